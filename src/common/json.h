@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string_view>
+
+namespace tvr {
+
+// Ordered JSON keeps key order and number spelling, which signing and the
+// answer stream need byte for byte.
+using Json = nlohmann::ordered_json;
+
+inline QString toQString(const std::string &s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+inline std::string toStdString(const QString &s)
+{
+    return s.toUtf8().toStdString();
+}
+
+// The text form of a JSON value: strings as they are, numbers and booleans as
+// written, null and containers as empty text unless `containers` asks for their dump.
+QString jsonText(const Json &value, bool containers = false);
+
+// Parses text as JSON; nullopt when it is not valid JSON.
+std::optional<Json> parseJson(std::string_view text);
+std::optional<Json> parseJson(const QString &text);
+
+} // namespace tvr

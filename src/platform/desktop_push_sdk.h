@@ -1,0 +1,23 @@
+#pragma once
+
+#include "domain/services/push_sdk.h"
+
+namespace tvr {
+
+// Desktop has no push channel: every operation only records and logs.
+class DesktopPushSdk final : public PushSdk
+{
+public:
+    void initialize() override;
+    QCoro::Task<bool> setAlias(QString alias) override;
+    QCoro::Task<bool> deleteAlias() override;
+    bool notificationsEnabled() const override { return false; }
+    void openNotificationSettings() override;
+
+    QString alias() const { return m_alias; }
+
+private:
+    QString m_alias;
+};
+
+} // namespace tvr

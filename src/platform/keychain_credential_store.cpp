@@ -1,0 +1,70 @@
+#include "platform/keychain_credential_store.h"
+
+#include <QCoroSignal>
+#include <qt6keychain/keychain.h>
+
+namespace tvr {
+
+namespace {
+CredentialStore::Status statusOf(QKeychain::Error error)
+{
+    switch (error) {
+    case QKeychain::NoError:
+        return CredentialStore::Status::Ok;
+    case QKeychain::EntryNotFound:
+        return CredentialStore::Status::NotFound;
+    case QKeychain::NoBackendAvailable:
+    case QKeychain::NotImplemented:
+    case QKeychain::AccessDeniedByUser:
+    case QKeychain::AccessDenied:
+        return CredentialStore::Status::Unavailable;
+    default:
+        return CredentialStore::Status::Failed;
+    }
+}
+
+template<typename Job>
+QCoro::Task<QKeychain::Error> runJob(Job *job)
+{
+    job->setAutoDelete(false);
+    job->start();
+    co_await qCoro(job, &QKeychain::Job::finished);
+    const auto error = job->error();
+    co_return error;
+}
+} // namespace
+
+KeychainCredentialStore::KeychainCredentialStore(QString service)
+    : m_service(std::move(service))
+{
+}
+
+QCoro::Task<CredentialStore::ReadResult> KeychainCredentialStore::read(QString key)
+{
+    std::unique_ptr<QKeychain::ReadPasswordJob> job(new QKeychain::ReadPasswordJob(m_service));
+    job->setKey(key);
+    const auto error = co_await runJob(job.get());
+    ReadResult result;
+    result.status = statusOf(error);
+    if (result.status == Status::Ok)
+        result.value = job->textData();
+    co_return result;
+}
+
+QCoro::Task<CredentialStore::Status> KeychainCredentialStore::write(QString key, QString value)
+{
+    std::unique_ptr<QKeychain::WritePasswordJob> job(new QKeychain::WritePasswordJob(m_service));
+    job->setKey(key);
+    job->setTextData(value);
+    co_return statusOf(co_await runJob(job.get()));
+}
+
+QCoro::Task<CredentialStore::Status> KeychainCredentialStore::remove(QString key)
+{
+    std::unique_ptr<QKeychain::DeletePasswordJob> job(new QKeychain::DeletePasswordJob(m_service));
+    job->setKey(key);
+    const auto status = statusOf(co_await runJob(job.get()));
+    co_return status == Status::NotFound ? Status::Ok : status;
+}
+
+} // namespace tvr

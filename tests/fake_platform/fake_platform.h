@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+namespace tvr::fake {
+
+// One event of a streamed reply: written after `delayMs`, as raw bytes
+// (an SSE block such as "event: answer\ndata: {...}\n\n").
+struct StreamEvent
+{
+    int delayMs = 0;
+    QByteArray bytes;
+};
+
+// How the server answers one route.
+struct Reply
+{
+    enum class Kind {
+        Json,        // status + body
+        Stream,      // status 200, text/event-stream, events written one by one
+        Hang,        // never answers (past any client time-out)
+        CutMidBody,  // announces a long body, sends part of it, closes the connection
+        Malformed,   // status 200 with a body that is not JSON
+    };
+
+    Kind kind = Kind::Json;
+    int status = 200;
+    QByteArray body;                 // for Json and Malformed and the prefix of CutMidBody
+    QList<StreamEvent> events;       // for Stream
+    QMap<QByteArray, QByteArray> headers;
+    int delayMs = 0;                 // before the first byte
+
+    static Reply json(const QByteArray &body, int status = 200);
+    static Reply envelope(int state, const QString &msg, const QByteArray &dataJson = "null");
+    static Reply authError();        // HTTP 200 with the envelope state 403
+    static Reply httpStatus(int status, const QByteArray &body = {});
+    static Reply stream(QList<StreamEvent> events);
+    static Reply hang();
+    static Reply cutMidBody(const QByteArray &prefix = R"({"state":1,"data":)");
+    static Reply malformed(const QByteArray &body = "<html>oops</html>");
+};
+
+// A request the server received, as the client sent it.
+struct RecordedRequest
+{
+    QByteArray method;               // "GET", "POST", ...
+    QString path;                    // without the query
+    QMap<QString, QString> query;    // decoded query parameters
+    QMap<QByteArray, QByteArray> headers; // header names in lower case
+    QByteArray body;                 // raw body
+};
+
+// The platform's API on a loopback port, driven by scenario files or by code.
+// Test infrastructure: it answers only on 127.0.0.1.
+class FakePlatform final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FakePlatform(QObject *parent = nullptr);
+    ~FakePlatform() override;
+
+    // Listens on 127.0.0.1; port 0 picks a free one. False when it cannot listen.
+    bool start(quint16 port = 0);
+    quint16 port() const;
+    QUrl baseUrl() const; // "http://127.0.0.1:<port>"
+
+    // Replies by method ("GET", "POST" or "*" for any) and path. A later call for
+    // the same route replaces the earlier one. Unknown routes answer HTTP 404.
+    void setReply(const QByteArray &method, const QString &path, const Reply &reply);
+    void clearReplies();
+
+    // Loads a scenario file (JSON, see scenarios/README.md). False on a bad file.
+    bool loadScenario(const QString &path);
+
+    QList<RecordedRequest> requests() const;
+    QList<RecordedRequest> requestsTo(const QString &path) const;
+    void clearRequests();
+
+    // Number of client connections that were closed by the client before the
+    // server answered (a time-out or an abort on the client's side).
+    int abortedConnections() const;
+
+Q_SIGNALS:
+    void requestReceived(const QString &path);
+    void connectionAborted();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace tvr::fake
