@@ -1,14 +1,20 @@
+#include "views/app/client_bootstrap.h"
+
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
 #include <QtQml/qqmlextensionplugin.h>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 int main(int argc, char *argv[])
 {
+    // The web engine must be initialised before the application object exists.
+    QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/app/Main.qml")));
+    QGuiApplication::setOrganizationName(QStringLiteral("durevarir"));
+    QGuiApplication::setApplicationName(QStringLiteral("tvr-terminal"));
+
+    tvr::ClientBootstrap bootstrap({});
+    bootstrap.start();
     return app.exec();
 }

@@ -71,11 +71,17 @@ void refreshExpireTime()
 
 // Writes a secret: the value goes to the credential store and the preferences
 // keep only the marker. Without a store the key is removed, never written in clear.
-QCoro::Task<void> writeSecret(QString key, QString value)
+QCoro::Task<void> writeSecret(QString key, QString value, quint64 generation)
 {
     auto &prefs = Preferences::instance();
     if (session().storeUsable) {
         const auto status = co_await store().write(key, value);
+        if (session().generation != generation) {
+            // The session ended or changed while the store was busy: leave nothing behind.
+            if (status == CredentialStore::Status::Ok)
+                co_await store().remove(key);
+            co_return;
+        }
         if (status == CredentialStore::Status::Ok) {
             prefs.setString(key, AuthManager::kProtectedMarker);
             co_return;
@@ -111,10 +117,10 @@ QCoro::Task<SecretRead> readSecret(QString key)
 
 QCoro::Task<void> syncLegacyKeys(QString token, QString secret, quint64 generation)
 {
-    co_await writeSecret(AuthManager::kLegacyTokenKey, token);
+    co_await writeSecret(AuthManager::kLegacyTokenKey, token, generation);
     if (session().generation != generation)
         co_return;
-    co_await writeSecret(AuthManager::kLegacyTokenSecretKey, secret);
+    co_await writeSecret(AuthManager::kLegacyTokenSecretKey, secret, generation);
 }
 
 void clearPushAliasInBackground()
@@ -253,7 +259,7 @@ QCoro::Task<void> AuthManager::restoreAuth()
     for (const auto &key : {kTokenKey, kTokenSecretKey}) {
         const auto stored = prefs.string(key);
         if (stored && !stored->isEmpty() && *stored != kProtectedMarker)
-            co_await writeSecret(key, key == kTokenKey ? token.value : secret.value);
+            co_await writeSecret(key, key == kTokenKey ? token.value : secret.value, generation);
         if (s.generation != generation)
             co_return;
     }
@@ -278,11 +284,11 @@ QCoro::Task<void> AuthManager::persistAuth(QString token, QString tokenSecret, Q
         list.push_back(agent.toJson());
     prefs.setString(kCommonAgentsKey, toQString(list.dump()));
     prefs.setString(kAgentIdKey, s.agentId);
-    co_await writeSecret(kTokenKey, token);
+    co_await writeSecret(kTokenKey, token, generation);
     // A clear or a newer login while the store was busy wins; stop writing.
     if (s.generation != generation)
         co_return;
-    co_await writeSecret(kTokenSecretKey, tokenSecret);
+    co_await writeSecret(kTokenSecretKey, tokenSecret, generation);
     if (s.generation != generation)
         co_return;
     prefs.setString(kUserProfileKey, toQString(copy.dump()));

@@ -1,0 +1,45 @@
+#include "app/my_app.h"
+
+#include "common/auth_manager.h"
+#include "navigation/app_page_factory.h"
+#include "navigation/app_session_controller.h"
+#include "navigation/home_navigation_controller.h"
+#include "navigation/native_app_navigation.h"
+#include "navigation/push_open_coordinator.h"
+#include "views_models/stock_context.h"
+
+namespace tvr {
+
+MyApp::MyApp(PushOpenCoordinator &coordinator, HomeNavigationController &homeController, QObject *parent)
+    : QObject(parent)
+    , m_pushCoordinator(coordinator)
+    , m_homeController(homeController)
+{
+    m_stockContext = new StockContext(this);
+    const bool loggedIn = AuthManager::isLoggedIn();
+    m_sessionController = new AppSessionController(loggedIn, this);
+    m_pageFactory = std::make_unique<AppPageFactory>();
+    m_navigation = new NativeAppNavigation(m_pageFactory.get(), m_sessionController, this);
+    m_pushCoordinator.setAuthenticated(loggedIn);
+}
+
+MyApp::~MyApp()
+{
+    m_pushCoordinator.setNavigationReady(false);
+}
+
+void MyApp::handleFirstFrame()
+{
+    m_pushCoordinator.setNavigationReady(true);
+}
+
+void MyApp::handleAuthExpired()
+{
+    if (!m_sessionController->isLoggedIn())
+        return;
+    m_pushCoordinator.setAuthenticated(false);
+    m_sessionController->setLoggedIn(false);
+    m_navigation->go(QStringLiteral("/login"));
+}
+
+} // namespace tvr

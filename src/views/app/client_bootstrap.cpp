@@ -1,0 +1,157 @@
+#include "views/app/client_bootstrap.h"
+
+#include "app/my_app.h"
+#include "app/process_objects.h"
+#include "common/auth_manager.h"
+#include "common/jpush_service.h"
+#include "navigation/app_session_controller.h"
+#include "navigation/home_navigation_controller.h"
+#include "navigation/native_app_navigation.h"
+#include "navigation/push_open_coordinator.h"
+#include "views_models/stock_context.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QQmlApplicationEngine>
+#include <QQuickWebEngineProfile>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace tvr {
+
+namespace {
+// Runs `callback` once, after the next frame of the window.
+void afterNextFrame(QQuickWindow *window, std::function<void()> callback)
+{
+    if (!window) {
+        QTimer::singleShot(0, std::move(callback));
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(window, &QQuickWindow::afterAnimating, window, [connection, callback]() {
+        QObject::disconnect(*connection);
+        QTimer::singleShot(0, callback);
+    });
+    window->update();
+}
+} // namespace
+
+ClientBootstrap::ClientBootstrap(Options options, QObject *parent)
+    : QObject(parent)
+    , m_options(std::move(options))
+{
+    m_callbacks = std::make_unique<StartupCallbacks>(pushOpenCoordinator(), JPushService::instance(),
+                                                     [this](std::function<void()> callback) {
+                                                         afterNextFrame(window(), std::move(callback));
+                                                     });
+}
+
+ClientBootstrap::~ClientBootstrap()
+{
+    m_engine.reset();
+}
+
+QQuickWindow *ClientBootstrap::window() const
+{
+    if (!m_engine || m_engine->rootObjects().isEmpty())
+        return nullptr;
+    return qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+}
+
+QCoro::Task<void> ClientBootstrap::start()
+{
+    co_await runStartup(*this);
+}
+
+void ClientBootstrap::initializeToolkit()
+{
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("塔维琳终端"));
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+}
+
+QCoro::Task<void> ClientBootstrap::initializePlatformWebView()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString folder = QDir(base).filePath(QStringLiteral("WebView2"));
+    if (base.isEmpty() || !QDir().mkpath(folder)) {
+        qDebug().noquote() << "Failed to initialize WebView2 environment: cannot create" << folder;
+        co_return;
+    }
+    auto *profile = QQuickWebEngineProfile::defaultProfile();
+    profile->setPersistentStoragePath(folder);
+    profile->setCachePath(QDir(folder).filePath(QStringLiteral("cache")));
+    co_return;
+}
+
+QCoro::Task<void> ClientBootstrap::initializeAppVersion()
+{
+    co_return;
+}
+
+QCoro::Task<void> ClientBootstrap::initializeUserAgent()
+{
+    co_return;
+}
+
+QCoro::Task<void> ClientBootstrap::restoreAuth()
+{
+    co_await AuthManager::restoreAuth();
+}
+
+QCoro::Task<void> ClientBootstrap::loadThemeMode()
+{
+    co_return;
+}
+
+void ClientBootstrap::tellCoordinatorAuthenticated()
+{
+    pushOpenCoordinator().setAuthenticated(AuthManager::isLoggedIn());
+}
+
+void ClientBootstrap::installPushOpenHandler()
+{
+    JPushService::instance().setOpenHandler(
+        [this](JPushNotificationPayload payload) { return m_callbacks->handlePushOpen(std::move(payload)); });
+}
+
+void ClientBootstrap::enterApplication()
+{
+    m_callbacks->handleStartupReady();
+}
+
+void ClientBootstrap::runApplication()
+{
+    m_app = new MyApp(pushOpenCoordinator(), homeNavigationController(), this);
+
+    // The shared objects, outermost first.
+    const char *uri = "TvrTerminal.App";
+    qmlRegisterSingletonInstance(uri, 1, 0, "StockContext", m_app->stockContext());
+    qmlRegisterSingletonInstance(uri, 1, 0, "PushOpenCoordinator", &m_app->pushCoordinator());
+    qmlRegisterSingletonInstance(uri, 1, 0, "AppNavigation", m_app->navigation());
+    qmlRegisterSingletonInstance(uri, 1, 0, "HomeNavigationController", &m_app->homeController());
+    qmlRegisterSingletonInstance(uri, 1, 0, "AppSession", m_app->sessionController());
+    qmlRegisterSingletonInstance(uri, 1, 0, "Startup", this);
+
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_engine->setInitialProperties({{QStringLiteral("initialRoute"), m_options.initialRoute}});
+    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/app/Main.qml")));
+    QQuickWindow *w = window();
+    if (!w) {
+        qCritical() << "The main window could not be created";
+        QCoreApplication::exit(1);
+        return;
+    }
+    if (m_options.windowSize.isValid())
+        w->resize(m_options.windowSize);
+    afterNextFrame(w, [app = QPointer<MyApp>(m_app)] {
+        if (app)
+            app->handleFirstFrame();
+    });
+    emit started();
+}
+
+} // namespace tvr

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/startup_sequence.h"
+
+#include <QObject>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+class QQmlApplicationEngine;
+class QQuickWindow;
+
+namespace tvr {
+
+class MyApp;
+
+// Runs the client's start-up steps for real: the program and the screenshot
+// tool start the client through it.
+class ClientBootstrap final : public QObject, public StartupSteps
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        QString initialRoute = QStringLiteral("/");
+        QSize windowSize;            // empty: the window's own default
+    };
+
+    explicit ClientBootstrap(Options options, QObject *parent = nullptr);
+    ~ClientBootstrap() override;
+
+    // Steps 1 to 9 of start-up, in order.
+    QCoro::Task<void> start();
+
+    QQmlApplicationEngine *engine() const { return m_engine.get(); }
+    QQuickWindow *window() const;
+    MyApp *app() const { return m_app; }
+    StartupCallbacks &callbacks() { return *m_callbacks; }
+
+    // The start-up gates let the user in (after the frame that first shows the application).
+    Q_INVOKABLE void enterApplication();
+
+    void initializeToolkit() override;
+    QCoro::Task<void> initializePlatformWebView() override;
+    QCoro::Task<void> initializeAppVersion() override;
+    QCoro::Task<void> initializeUserAgent() override;
+    QCoro::Task<void> restoreAuth() override;
+    QCoro::Task<void> loadThemeMode() override;
+    void tellCoordinatorAuthenticated() override;
+    void installPushOpenHandler() override;
+    void runApplication() override;
+
+Q_SIGNALS:
+    // The window is shown and its first page is in place.
+    void started();
+
+private:
+    Options m_options;
+    std::unique_ptr<StartupCallbacks> m_callbacks;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    MyApp *m_app = nullptr;
+};
+
+} // namespace tvr

@@ -1,0 +1,199 @@
+#include "app/my_app.h"
+#include "app/startup_sequence.h"
+#include "common/auth_manager.h"
+#include "common/jpush_service.h"
+#include "common/preferences.h"
+#include "navigation/app_session_controller.h"
+#include "navigation/home_navigation_controller.h"
+#include "navigation/native_app_navigation.h"
+#include "navigation/push_open_coordinator.h"
+#include "platform/memory_credential_store.h"
+
+#include <QCoroTask>
+#include <QCoroTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <chrono>
+
+using namespace tvr;
+
+namespace {
+
+// Records every step; the asynchronous ones really suspend, so a step that
+// did not wait for the one before it shows up out of order.
+class RecordingSteps final : public StartupSteps
+{
+public:
+    QStringList log;
+
+    void initializeToolkit() override { log << "toolkit"; }
+    QCoro::Task<void> initializePlatformWebView() override { co_await step("webview"); }
+    QCoro::Task<void> initializeAppVersion() override { co_await step("app-version"); }
+    QCoro::Task<void> initializeUserAgent() override { co_await step("user-agent"); }
+    QCoro::Task<void> restoreAuth() override { co_await step("restore-auth"); }
+    QCoro::Task<void> loadThemeMode() override { co_await step("theme-mode"); }
+    void tellCoordinatorAuthenticated() override { log << "coordinator-auth"; }
+    void installPushOpenHandler() override { log << "push-handler"; }
+    void runApplication() override { log << "run-app"; }
+
+private:
+    QCoro::Task<void> step(const char *name)
+    {
+        log << QString::fromLatin1(name) + "-begin";
+        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        log << QString::fromLatin1(name) + "-end";
+    }
+};
+
+class RecordingExecutor final : public PushActionExecutor
+{
+public:
+    QStringList executed;
+    QCoro::Task<bool> execute(RawPushEnvelope envelope) override
+    {
+        executed << envelope.messageId;
+        co_return true;
+    }
+};
+
+} // namespace
+
+class TstStartup : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QMap<QString, QString> m_vault;
+
+private slots:
+    void init()
+    {
+        Preferences::useFile(m_dir.filePath(QStringLiteral("prefs-%1.ini").arg(QRandomGenerator::global()->generate())));
+        m_vault.clear();
+        AuthManager::setCredentialStore(std::make_unique<MemoryCredentialStore>(&m_vault));
+        AuthManager::resetForTests();
+    }
+
+    void stepsRunStrictlyInOrder()
+    {
+        RecordingSteps steps;
+        QCoro::waitFor(runStartup(steps));
+        const QStringList expected{"toolkit",           "webview-begin",     "webview-end",    "app-version-begin",
+                                   "app-version-end",   "user-agent-begin",  "user-agent-end", "restore-auth-begin",
+                                   "restore-auth-end",  "theme-mode-begin",  "theme-mode-end", "coordinator-auth",
+                                   "push-handler",      "run-app"};
+        QCOMPARE(steps.log, expected);
+    }
+
+    void startupReadySchedulesPostFrameStartOnce()
+    {
+        PushOpenCoordinator coordinator;
+        auto &push = JPushService::instance();
+        QList<std::function<void()>> scheduled;
+        StartupCallbacks callbacks(coordinator, push, [&](std::function<void()> f) { scheduled.append(std::move(f)); });
+        QStringList opened;
+        push.setOpenHandler([&](JPushNotificationPayload p) -> QCoro::Task<void> {
+            opened << p.messageId;
+            co_return;
+        });
+
+        push.notificationOpened(JPushNotificationPayload{"jpush", "m1", {}, {}, Json::object()});
+        callbacks.handleStartupReady();
+        QVERIFY(coordinator.isStartupReady());
+        QCOMPARE(scheduled.size(), 1);
+        QCOMPARE(opened, QStringList{"m1"});
+
+        push.notificationOpened(JPushNotificationPayload{"jpush", "m2", {}, {}, Json::object()});
+        callbacks.handleStartupReady();
+        QCOMPARE(scheduled.size(), 1);
+        QCOMPARE(opened, (QStringList{"m1", "m2"}));
+
+        QVERIFY(!push.isInitialized());
+        scheduled.first()();
+        QTRY_VERIFY(push.isInitialized());
+    }
+
+    void pushOpenWaitsForEveryGate()
+    {
+        PushOpenCoordinator coordinator;
+        RecordingExecutor executor;
+        StartupCallbacks callbacks(coordinator, JPushService::instance(), [](std::function<void()>) {});
+        QCoro::waitFor(callbacks.handlePushOpen(JPushNotificationPayload{"jpush", "early", {}, {}, Json::object()}));
+        coordinator.setExecutor(&executor);
+        coordinator.setAuthenticated(true);
+        coordinator.setNavigationReady(true);
+        QVERIFY(executor.executed.isEmpty());
+        callbacks.handleStartupReady();
+        QTRY_COMPARE(executor.executed, QStringList{"early"});
+        QCOMPARE(coordinator.queuedCount(), 0);
+    }
+
+    void rootAppTakesStoredSession_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("firstLocation");
+        QTest::newRow("stored session") << true << "/";
+        QTest::newRow("no session") << false << "/login?redirect=%2F";
+    }
+
+    void rootAppTakesStoredSession()
+    {
+        QFETCH(bool, stored);
+        QFETCH(QString, firstLocation);
+        if (stored)
+            QCoro::waitFor(AuthManager::persistAuth(QStringLiteral("t"), QStringLiteral("s"), {}, Json::object()));
+        PushOpenCoordinator coordinator;
+        HomeNavigationController home;
+        MyApp app(coordinator, home);
+        QCOMPARE(coordinator.isAuthenticated(), stored);
+        QCOMPARE(app.sessionController()->isLoggedIn(), stored);
+        QVERIFY(!coordinator.isNavigationReady());
+
+        QObject navigator;
+        app.navigation()->setNavigator(&navigator);
+        QSignalSpy replaced(app.navigation(), &NativeAppNavigation::replaceAllRequested);
+        app.navigation()->showInitialRoute();
+        QCOMPARE(replaced.count(), 1);
+        QCOMPARE(replaced.first().at(2).toString(), firstLocation);
+
+        app.handleFirstFrame();
+        QVERIFY(coordinator.isNavigationReady());
+    }
+
+    void twoAuthErrorsReturnToLoginOnce()
+    {
+        QCoro::waitFor(AuthManager::persistAuth(QStringLiteral("t"), QStringLiteral("s"), {}, Json::object()));
+        PushOpenCoordinator coordinator;
+        HomeNavigationController home;
+        MyApp app(coordinator, home);
+        QObject navigator;
+        app.navigation()->setNavigator(&navigator);
+        QSignalSpy replaced(app.navigation(), &NativeAppNavigation::replaceAllRequested);
+
+        app.handleAuthExpired();
+        app.handleAuthExpired();
+
+        QCOMPARE(replaced.count(), 1);
+        QCOMPARE(replaced.first().at(2).toString(), QStringLiteral("/login"));
+        QVERIFY(!app.sessionController()->isLoggedIn());
+        QVERIFY(!coordinator.isAuthenticated());
+    }
+
+    void disposingRootClosesNavigationGate()
+    {
+        PushOpenCoordinator coordinator;
+        HomeNavigationController home;
+        {
+            MyApp app(coordinator, home);
+            app.handleFirstFrame();
+            QVERIFY(coordinator.isNavigationReady());
+        }
+        QVERIFY(!coordinator.isNavigationReady());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstStartup)
+#include "tst_startup.moc"
