@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Sets up and runs the client against the local fake platform with demo data.
+# Closing the client window stops the fake platform too.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+PORT="${TVR_DEMO_PORT:-18765}"
+BUILD_DIR="${BUILD_DIR:-build-demo}"
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTVR_API_HOST="http://127.0.0.1:${PORT}" -DTVR_BUILD_TESTS=OFF -DTVR_BUILD_BENCH=OFF
+cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target tvr-terminal tvr-fake-platform
+
+"$BUILD_DIR/tests/fake_platform/tvr-fake-platform" --port "$PORT" \
+  --scenario tests/fake_platform/scenarios/demo.json &
+FAKE_PID=$!
+trap 'kill "$FAKE_PID" 2>/dev/null || true; wait "$FAKE_PID" 2>/dev/null || true' EXIT
+
+echo "Demo login: phone 13800138000, SMS code 123456"
+
+if [ "$(id -u)" -eq 0 ]; then
+  # Qt WebEngine will not start its sandbox as root.
+  export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display found: running under a virtual X server (xvfb-run)."
+  xvfb-run -a -s "-screen 0 1440x900x24" "$BUILD_DIR/src/tvr-terminal"
+else
+  "$BUILD_DIR/src/tvr-terminal"
+fi

@@ -1,0 +1,116 @@
+// Renders one route of the client at a given window size and theme to a PNG,
+// headless, against the in-process fake platform, once the page has settled.
+
+#include "common/auth_manager.h"
+#include "common/preferences.h"
+#include "fake_platform/fake_platform.h"
+#include "platform/memory_credential_store.h"
+#include "views/app/client_bootstrap.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
+
+using namespace tvr;
+
+namespace {
+constexpr int kQuietMs = 700;
+constexpr int kLimitMs = 20000;
+
+QSize parseSize(const QString &text)
+{
+    const auto parts = text.toLower().split(QLatin1Char('x'));
+    if (parts.size() != 2)
+        return {};
+    return {parts[0].toInt(), parts[1].toInt()};
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QtWebEngineQuick::initialize();
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setOrganizationName(QStringLiteral("durevarir"));
+    QGuiApplication::setApplicationName(QStringLiteral("tvr-screenshot"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Renders a route of the client to a PNG."));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("route"), QStringLiteral("Route location, e.g. /login."), QStringLiteral("location"), QStringLiteral("/")});
+    parser.addOption({QStringLiteral("size"), QStringLiteral("Window size WxH."), QStringLiteral("size"), QStringLiteral("1440x900")});
+    parser.addOption({QStringLiteral("theme"), QStringLiteral("light or dark."), QStringLiteral("theme"), QStringLiteral("light")});
+    parser.addOption({QStringLiteral("out"), QStringLiteral("Output PNG file."), QStringLiteral("file")});
+    parser.addOption({QStringLiteral("scenario"), QStringLiteral("Fake platform scenario file."), QStringLiteral("file"),
+                      QStringLiteral(TVR_DEMO_SCENARIO)});
+    parser.addOption({QStringLiteral("logged-in"), QStringLiteral("Start with the demo user's session.")});
+    parser.process(app);
+
+    const QSize size = parseSize(parser.value(QStringLiteral("size")));
+    const QString out = parser.value(QStringLiteral("out"));
+    const QString theme = parser.value(QStringLiteral("theme"));
+    if (!size.isValid() || out.isEmpty() || (theme != QLatin1String("light") && theme != QLatin1String("dark"))) {
+        std::fprintf(stderr, "usage: tvr-screenshot --route /login --size 390x844 --theme light|dark --out file.png\n");
+        return 2;
+    }
+
+    // A private, throw-away profile: the tool never touches the user's preferences or keychain.
+    QTemporaryDir profileDir;
+    Preferences::useFile(profileDir.filePath(QStringLiteral("preferences.ini")));
+    QMap<QString, QString> vault;
+    AuthManager::setCredentialStore(std::make_unique<MemoryCredentialStore>(&vault));
+    Preferences::instance().setString(QStringLiteral("app_theme_mode"), theme);
+
+    fake::FakePlatform platform;
+    if (!platform.start() || !platform.loadScenario(parser.value(QStringLiteral("scenario")))) {
+        std::fprintf(stderr, "cannot start the fake platform with that scenario\n");
+        return 1;
+    }
+    screenshotToolPointClientAt(platform.baseUrl());
+
+    if (parser.isSet(QStringLiteral("logged-in"))) {
+        Preferences::instance().setString(AuthManager::kUserProfileKey,
+                                          QStringLiteral(R"({"uid":"10001","nickname":"演示用户","stock_code":"600519"})"));
+        vault.insert(AuthManager::kTokenKey, QStringLiteral("demo-token"));
+        vault.insert(AuthManager::kTokenSecretKey, QStringLiteral("demo-secret"));
+        Preferences::instance().setString(AuthManager::kTokenKey, AuthManager::kProtectedMarker);
+        Preferences::instance().setString(AuthManager::kTokenSecretKey, AuthManager::kProtectedMarker);
+    }
+
+    ClientBootstrap bootstrap({parser.value(QStringLiteral("route")), size});
+
+    // Settled: no request for a while after the window came up.
+    QTimer quiet;
+    quiet.setSingleShot(true);
+    quiet.setInterval(kQuietMs);
+    QObject::connect(&platform, &fake::FakePlatform::requestReceived, &quiet, [&quiet] { quiet.start(); });
+    QObject::connect(&bootstrap, &ClientBootstrap::started, &quiet, [&quiet] { quiet.start(); });
+    QTimer limit;
+    limit.setSingleShot(true);
+    int rc = 0;
+    auto capture = [&] {
+        QQuickWindow *window = bootstrap.window();
+        const QImage image = window ? window->grabWindow() : QImage();
+        if (image.isNull() || !image.save(out)) {
+            std::fprintf(stderr, "could not capture the window\n");
+            rc = 1;
+        }
+        QCoreApplication::exit(rc);
+    };
+    QObject::connect(&quiet, &QTimer::timeout, &app, capture);
+    QObject::connect(&limit, &QTimer::timeout, &app, capture);
+    limit.start(kLimitMs);
+
+    bootstrap.start();
+    return app.exec();
+}
