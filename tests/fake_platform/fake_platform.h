@@ -76,6 +76,10 @@ public:
     // Replies by method ("GET", "POST" or "*" for any) and path. A later call for
     // the same route replaces the earlier one. Unknown routes answer HTTP 404.
     void setReply(const QByteArray &method, const QString &path, const Reply &reply);
+    // A reply used only when every entry of `when` equals a query or body parameter
+    // of the request (a JSON object body or a form body); the plain reply is the fallback.
+    void setReply(const QByteArray &method, const QString &path,
+                  const QMap<QString, QString> &when, const Reply &reply);
     void clearReplies();
 
     // Loads a scenario file (JSON, see scenarios/README.md). False on a bad file.
@@ -86,12 +90,15 @@ public:
     void clearRequests();
 
     // Number of client connections that were closed by the client before the
-    // server answered (a time-out or an abort on the client's side).
+    // server had written the whole reply (a time-out or an abort on the client's
+    // side, also in the middle of a stream).
     int abortedConnections() const;
 
 Q_SIGNALS:
     void requestReceived(const QString &path);
     void connectionAborted();
+    // An event of a streamed reply was handed to the socket (index from 0).
+    void streamEventWritten(const QString &path, int index);
 
 private:
     struct Private;

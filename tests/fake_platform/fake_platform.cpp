@@ -1,0 +1,614 @@
+#include "fake_platform.h"
+
+#include <QAbstractHttpServer>
+#include <QFile>
+#include <QHttpServerRequest>
+#include <QMetaEnum>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+namespace tvr::fake {
+
+using Json = nlohmann::ordered_json;
+
+// ---------------------------------------------------------------------------
+// Reply factories
+
+Reply Reply::json(const QByteArray &body, int status)
+{
+    Reply r;
+    r.status = status;
+    r.body = body;
+    return r;
+}
+
+Reply Reply::envelope(int state, const QString &msg, const QByteArray &dataJson)
+{
+    const std::string text = Json(msg.toStdString()).dump();
+    return json(QByteArray("{\"state\":") + QByteArray::number(state) + ",\"msg\":"
+                + QByteArray::fromStdString(text) + ",\"data\":" + dataJson + '}');
+}
+
+Reply Reply::authError()
+{
+    return envelope(403, QStringLiteral("登录已失效，请重新登录"));
+}
+
+Reply Reply::httpStatus(int status, const QByteArray &body)
+{
+    return json(body, status);
+}
+
+Reply Reply::stream(QList<StreamEvent> events)
+{
+    Reply r;
+    r.kind = Kind::Stream;
+    r.events = std::move(events);
+    return r;
+}
+
+Reply Reply::hang()
+{
+    Reply r;
+    r.kind = Kind::Hang;
+    return r;
+}
+
+Reply Reply::cutMidBody(const QByteArray &prefix)
+{
+    Reply r;
+    r.kind = Kind::CutMidBody;
+    r.body = prefix;
+    return r;
+}
+
+Reply Reply::malformed(const QByteArray &body)
+{
+    Reply r;
+    r.kind = Kind::Malformed;
+    r.body = body;
+    return r;
+}
+
+namespace {
+
+struct Route
+{
+    QByteArray method;
+    QString path;
+    QMap<QString, QString> when;
+    Reply reply;
+};
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 201: return "Created";
+    case 204: return "No Content";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    default: return "Status";
+    }
+}
+
+// Status line and headers; the reply's own headers replace defaults of the same name.
+QByteArray head(int status, QList<QPair<QByteArray, QByteArray>> headers,
+                const QMap<QByteArray, QByteArray> &overrides)
+{
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+        headers.removeIf([&](const auto &h) { return h.first.toLower() == it.key().toLower(); });
+        headers.append({it.key(), it.value()});
+    }
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
+    for (const auto &[name, value] : headers)
+        out += name + ": " + value + "\r\n";
+    return out + "\r\n";
+}
+
+QByteArray fullResponse(const Reply &reply, const QByteArray &contentType)
+{
+    return head(reply.status,
+                {{"Content-Type", contentType},
+                 {"Content-Length", QByteArray::number(reply.body.size())}},
+                reply.headers)
+        + reply.body;
+}
+
+QString textOf(const Json &v)
+{
+    return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString::fromStdString(v.dump());
+}
+
+// Query parameters plus the parameters of a JSON object body or a form body.
+QMap<QString, QString> requestParameters(const RecordedRequest &request)
+{
+    QMap<QString, QString> params = request.query;
+    const Json body = Json::parse(request.body.constData(),
+                                  request.body.constData() + request.body.size(), nullptr, false);
+    if (body.is_object()) {
+        for (const auto &[key, value] : body.items())
+            params.insert(QString::fromStdString(key), textOf(value));
+    } else if (!request.body.isEmpty()) {
+        QByteArray form = request.body;
+        form.replace('+', ' ');
+        const QUrlQuery query(QString::fromUtf8(form));
+        for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded))
+            params.insert(key, value);
+    }
+    return params;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Server and per-request writer
+
+class HttpServer final : public QAbstractHttpServer
+{
+public:
+    std::function<void(const QHttpServerRequest &, QTcpSocket *)> handler;
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
+    {
+        handler(request, socket);
+        return true;
+    }
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override
+    {
+        handler(request, socket);
+    }
+};
+
+struct FakePlatform::Private
+{
+    FakePlatform *q = nullptr;
+    std::unique_ptr<HttpServer> server;
+    quint16 port = 0;
+    QList<Route> routes;
+    QList<RecordedRequest> requests;
+    int aborted = 0;
+    bool closing = false;
+
+    void handle(const QHttpServerRequest &request, QTcpSocket *socket);
+    std::optional<Reply> find(const RecordedRequest &request) const;
+    void store(Route route);
+
+    void countAbort()
+    {
+        if (closing)
+            return;
+        ++aborted;
+        Q_EMIT q->connectionAborted();
+    }
+};
+
+namespace {
+
+// Writes one reply to its socket, step by step; lives as a child of the socket so
+// that a closed connection cancels every pending step.
+class ReplyWriter final : public QObject
+{
+public:
+    struct Hooks
+    {
+        std::function<void()> aborted;
+        std::function<void(int)> eventWritten;
+    };
+
+    ReplyWriter(QTcpSocket *socket, Reply reply, Hooks hooks)
+        : QObject(socket), m_socket(socket), m_reply(std::move(reply)), m_hooks(std::move(hooks))
+    {
+        connect(socket, &QTcpSocket::disconnected, this, [this] {
+            // The client went away before the reply was complete: a time-out or an abort.
+            if (!m_done) {
+                m_done = true;
+                m_hooks.aborted();
+            }
+            deleteLater();
+        });
+        after(m_reply.delayMs, [this] { begin(); });
+    }
+
+private:
+    void after(int ms, std::function<void()> step)
+    {
+        QTimer::singleShot(std::max(ms, 0), Qt::PreciseTimer, this, std::move(step));
+    }
+
+    void begin()
+    {
+        switch (m_reply.kind) {
+        case Reply::Kind::Json:
+            m_socket->write(fullResponse(m_reply, "application/json; charset=utf-8"));
+            finish();
+            break;
+        case Reply::Kind::Malformed:
+            m_socket->write(fullResponse(m_reply, "text/html; charset=utf-8"));
+            finish();
+            break;
+        case Reply::Kind::Hang:
+            break;
+        case Reply::Kind::CutMidBody:
+            m_socket->write(head(m_reply.status,
+                                 {{"Content-Type", "application/json; charset=utf-8"},
+                                  {"Content-Length", QByteArray::number(m_reply.body.size() + 4096)},
+                                  {"Connection", "close"}},
+                                 m_reply.headers)
+                            + m_reply.body);
+            m_socket->flush();
+            finish();
+            m_socket->disconnectFromHost();
+            break;
+        case Reply::Kind::Stream:
+            m_socket->write(head(m_reply.status,
+                                 {{"Content-Type", "text/event-stream; charset=utf-8"},
+                                  {"Cache-Control", "no-cache"},
+                                  {"Transfer-Encoding", "chunked"}},
+                                 m_reply.headers));
+            m_socket->flush();
+            writeEvent(0);
+            break;
+        }
+    }
+
+    void writeEvent(int index)
+    {
+        if (index == m_reply.events.size()) {
+            m_socket->write("0\r\n\r\n");
+            finish();
+            return;
+        }
+        const StreamEvent &event = m_reply.events.at(index);
+        after(event.delayMs, [this, index] {
+            const QByteArray &bytes = m_reply.events.at(index).bytes;
+            if (!bytes.isEmpty()) // an empty chunk would end the body
+                m_socket->write(QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n");
+            m_socket->flush();
+            m_hooks.eventWritten(index);
+            writeEvent(index + 1);
+        });
+    }
+
+    void finish()
+    {
+        m_done = true;
+        m_socket->flush();
+        disconnect(m_socket, nullptr, this, nullptr);
+        deleteLater();
+    }
+
+    QTcpSocket *m_socket;
+    Reply m_reply;
+    Hooks m_hooks;
+    bool m_done = false;
+};
+
+} // namespace
+
+void FakePlatform::Private::handle(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    RecordedRequest recorded;
+    const auto method = QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(request.method()));
+    recorded.method = QByteArray(method ? method : "UNKNOWN").toUpper();
+    recorded.path = request.url().path();
+    for (const auto &[key, value] : request.query().queryItems(QUrl::FullyDecoded))
+        recorded.query.insert(key, value);
+    for (const auto &[name, value] : request.headers())
+        recorded.headers.insert(name.toLower(), value);
+    recorded.body = request.body();
+    requests.append(recorded);
+
+    const Reply reply = find(recorded).value_or(
+        Reply::httpStatus(404, "{\"error\":\"no reply for " + recorded.method + ' '
+                                   + recorded.path.toUtf8() + "\"}"));
+    new ReplyWriter(socket, reply,
+                    {[this] { countAbort(); },
+                     [this, path = recorded.path](int index) { Q_EMIT q->streamEventWritten(path, index); }});
+    Q_EMIT q->requestReceived(recorded.path);
+}
+
+std::optional<Reply> FakePlatform::Private::find(const RecordedRequest &request) const
+{
+    const auto routeMatches = [&](const Route &r) {
+        return r.path == request.path && (r.method == "*" || r.method == request.method);
+    };
+    const QMap<QString, QString> params = requestParameters(request);
+    for (const Route &r : routes) {
+        if (r.when.isEmpty() || !routeMatches(r))
+            continue;
+        bool all = true;
+        for (auto it = r.when.begin(); all && it != r.when.end(); ++it)
+            all = params.contains(it.key()) && params.value(it.key()) == it.value();
+        if (all)
+            return r.reply;
+    }
+    for (const Route &r : routes) {
+        if (r.when.isEmpty() && routeMatches(r))
+            return r.reply;
+    }
+    return std::nullopt;
+}
+
+void FakePlatform::Private::store(Route route)
+{
+    route.method = route.method.toUpper();
+    for (Route &r : routes) {
+        if (r.method == route.method && r.path == route.path && r.when == route.when) {
+            r = std::move(route);
+            return;
+        }
+    }
+    routes.append(std::move(route));
+}
+
+// ---------------------------------------------------------------------------
+// Scenario files
+
+namespace {
+
+struct ScenarioError
+{
+    QString what;
+};
+
+void allowOnly(const Json &object, std::initializer_list<const char *> keys, const QString &where)
+{
+    for (const auto &[key, value] : object.items()) {
+        if (std::find_if(keys.begin(), keys.end(), [&](const char *k) { return key == k; }) == keys.end())
+            throw ScenarioError{QStringLiteral("%1: unknown key \"%2\"").arg(where, QString::fromStdString(key))};
+    }
+}
+
+int intOf(const Json &object, const char *key, int fallback, int min, int max, const QString &where)
+{
+    if (!object.contains(key))
+        return fallback;
+    const Json &v = object.at(key);
+    if (!v.is_number_integer() || v.get<long long>() < min || v.get<long long>() > max)
+        throw ScenarioError{QStringLiteral("%1: \"%2\" must be an integer from %3 to %4").arg(where).arg(key).arg(min).arg(max)};
+    return v.get<int>();
+}
+
+QString stringOf(const Json &object, const char *key, const QString &where)
+{
+    const Json &v = object.at(key);
+    if (!v.is_string())
+        throw ScenarioError{QStringLiteral("%1: \"%2\" must be a string").arg(where, key)};
+    return QString::fromStdString(v.get<std::string>());
+}
+
+QByteArray bytesOf(const std::string &s)
+{
+    return QByteArray::fromStdString(s);
+}
+
+StreamEvent readEvent(const Json &e, const QString &where)
+{
+    if (!e.is_object())
+        throw ScenarioError{where + QStringLiteral(": must be an object")};
+    allowOnly(e, {"delayMs", "event", "data", "raw"}, where);
+    StreamEvent event;
+    event.delayMs = intOf(e, "delayMs", 0, 0, 3600000, where);
+    if (e.contains("raw") == e.contains("data"))
+        throw ScenarioError{where + QStringLiteral(": needs either \"raw\" or \"data\"")};
+    if (e.contains("raw")) {
+        event.bytes = stringOf(e, "raw", where).toUtf8();
+        return event;
+    }
+    if (e.contains("event"))
+        event.bytes = "event: " + stringOf(e, "event", where).toUtf8() + '\n';
+    const Json &data = e.at("data");
+    event.bytes += "data: " + bytesOf(data.is_string() ? data.get<std::string>() : data.dump()) + "\n\n";
+    return event;
+}
+
+Reply readReply(const Json &r, const QString &where)
+{
+    if (!r.is_object())
+        throw ScenarioError{where + QStringLiteral(": must be an object")};
+    allowOnly(r, {"kind", "status", "delayMs", "headers", "body", "text", "events"}, where);
+    static const QMap<QString, Reply::Kind> kinds{
+        {"json", Reply::Kind::Json},           {"stream", Reply::Kind::Stream},
+        {"hang", Reply::Kind::Hang},           {"cutMidBody", Reply::Kind::CutMidBody},
+        {"malformed", Reply::Kind::Malformed},
+    };
+    Reply reply;
+    if (r.contains("kind")) {
+        const QString kind = stringOf(r, "kind", where);
+        if (!kinds.contains(kind))
+            throw ScenarioError{QStringLiteral("%1: unknown kind \"%2\"").arg(where, kind)};
+        reply.kind = kinds.value(kind);
+    }
+    reply.status = intOf(r, "status", 200, 100, 599, where);
+    reply.delayMs = intOf(r, "delayMs", 0, 0, 3600000, where);
+    if (r.contains("body") && r.contains("text"))
+        throw ScenarioError{where + QStringLiteral(": \"body\" and \"text\" exclude each other")};
+    if (r.contains("body"))
+        reply.body = bytesOf(r.at("body").dump());
+    else if (r.contains("text"))
+        reply.body = stringOf(r, "text", where).toUtf8();
+    else if (reply.kind == Reply::Kind::Malformed)
+        reply.body = Reply::malformed().body;
+    else if (reply.kind == Reply::Kind::CutMidBody)
+        reply.body = Reply::cutMidBody().body;
+    if (r.contains("headers")) {
+        const Json &headers = r.at("headers");
+        if (!headers.is_object())
+            throw ScenarioError{where + QStringLiteral(": \"headers\" must be an object")};
+        for (const auto &[name, value] : headers.items()) {
+            if (!value.is_string())
+                throw ScenarioError{where + QStringLiteral(": header values must be strings")};
+            reply.headers.insert(bytesOf(name), bytesOf(value.get<std::string>()));
+        }
+    }
+    if (r.contains("events") != (reply.kind == Reply::Kind::Stream))
+        throw ScenarioError{where + QStringLiteral(": \"events\" belongs to, and only to, kind \"stream\"")};
+    if (r.contains("events")) {
+        const Json &events = r.at("events");
+        if (!events.is_array())
+            throw ScenarioError{where + QStringLiteral(": \"events\" must be an array")};
+        for (size_t i = 0; i < events.size(); ++i)
+            reply.events.append(readEvent(events.at(i), QStringLiteral("%1 event %2").arg(where).arg(i)));
+    }
+    return reply;
+}
+
+QList<Route> readScenario(const Json &doc)
+{
+    if (!doc.is_object() || !doc.contains("routes") || !doc.at("routes").is_array())
+        throw ScenarioError{QStringLiteral("the file must be an object with a \"routes\" array")};
+    allowOnly(doc, {"comment", "routes"}, QStringLiteral("top level"));
+    QList<Route> routes;
+    const Json &list = doc.at("routes");
+    for (size_t i = 0; i < list.size(); ++i) {
+        const QString where = QStringLiteral("route %1").arg(i);
+        const Json &r = list.at(i);
+        if (!r.is_object() || !r.contains("path") || !r.contains("reply"))
+            throw ScenarioError{where + QStringLiteral(": needs \"path\" and \"reply\"")};
+        allowOnly(r, {"comment", "method", "path", "when", "reply"}, where);
+        Route route;
+        route.method = r.contains("method") ? stringOf(r, "method", where).toUtf8() : QByteArray("*");
+        route.path = stringOf(r, "path", where);
+        if (!route.path.startsWith(u'/') || route.path.contains(u'?'))
+            throw ScenarioError{where + QStringLiteral(": \"path\" must start with \"/\" and hold no query")};
+        if (r.contains("when")) {
+            const Json &when = r.at("when");
+            if (!when.is_object() || when.empty())
+                throw ScenarioError{where + QStringLiteral(": \"when\" must be a non-empty object")};
+            for (const auto &[key, value] : when.items()) {
+                if (!value.is_primitive() || value.is_null())
+                    throw ScenarioError{where + QStringLiteral(": \"when\" values must be strings, numbers or booleans")};
+                route.when.insert(QString::fromStdString(key), textOf(value));
+            }
+        }
+        route.reply = readReply(r.at("reply"), where + QStringLiteral(" reply"));
+        routes.append(route);
+    }
+    return routes;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// FakePlatform
+
+FakePlatform::FakePlatform(QObject *parent)
+    : QObject(parent), d(std::make_unique<Private>())
+{
+    d->q = this;
+}
+
+FakePlatform::~FakePlatform()
+{
+    // Sockets closed by our own shutdown are no client aborts.
+    d->closing = true;
+    d->server.reset();
+}
+
+bool FakePlatform::start(quint16 port)
+{
+    if (d->server)
+        return d->port != 0;
+    d->server = std::make_unique<HttpServer>();
+    d->server->handler = [this](const QHttpServerRequest &request, QTcpSocket *socket) {
+        d->handle(request, socket);
+    };
+    d->port = d->server->listen(QHostAddress::LocalHost, port);
+    if (d->port == 0) {
+        d->server.reset();
+        return false;
+    }
+    return true;
+}
+
+quint16 FakePlatform::port() const
+{
+    return d->port;
+}
+
+QUrl FakePlatform::baseUrl() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(d->port));
+}
+
+void FakePlatform::setReply(const QByteArray &method, const QString &path, const Reply &reply)
+{
+    d->store({method, path, {}, reply});
+}
+
+void FakePlatform::setReply(const QByteArray &method, const QString &path,
+                            const QMap<QString, QString> &when, const Reply &reply)
+{
+    d->store({method, path, when, reply});
+}
+
+void FakePlatform::clearReplies()
+{
+    d->routes.clear();
+}
+
+bool FakePlatform::loadScenario(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("fake platform: cannot read scenario %s", qPrintable(path));
+        return false;
+    }
+    const QByteArray text = file.readAll();
+    const Json doc = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+    if (doc.is_discarded()) {
+        qWarning("fake platform: scenario %s is not valid JSON", qPrintable(path));
+        return false;
+    }
+    try {
+        // Read the whole file before touching the routes: a bad file changes nothing.
+        for (Route &route : readScenario(doc))
+            d->store(std::move(route));
+    } catch (const ScenarioError &e) {
+        qWarning("fake platform: scenario %s: %s", qPrintable(path), qPrintable(e.what));
+        return false;
+    }
+    return true;
+}
+
+QList<RecordedRequest> FakePlatform::requests() const
+{
+    return d->requests;
+}
+
+QList<RecordedRequest> FakePlatform::requestsTo(const QString &path) const
+{
+    QList<RecordedRequest> out;
+    for (const RecordedRequest &r : d->requests) {
+        if (r.path == path)
+            out.append(r);
+    }
+    return out;
+}
+
+void FakePlatform::clearRequests()
+{
+    d->requests.clear();
+}
+
+int FakePlatform::abortedConnections() const
+{
+    return d->aborted;
+}
+
+} // namespace tvr::fake

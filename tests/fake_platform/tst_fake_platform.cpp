@@ -1,0 +1,489 @@
+#include "fake_platform/fake_platform.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace tvr::fake;
+
+Q_DECLARE_METATYPE(tvr::fake::Reply)
+
+namespace {
+
+struct Result
+{
+    int status = 0;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QByteArray body;
+    QByteArray contentType;
+    qint64 elapsedMs = 0;
+};
+
+QJsonObject jsonObject(const QByteArray &body)
+{
+    return QJsonDocument::fromJson(body).object();
+}
+
+} // namespace
+
+class TestFakePlatform : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FakePlatform> platform;
+    std::unique_ptr<QNetworkAccessManager> nam;
+    QTemporaryDir dir;
+
+    QNetworkReply *send(const QByteArray &method, const QString &pathAndQuery, const QByteArray &body = {},
+                        const QList<QPair<QByteArray, QByteArray>> &headers = {}, int timeoutMs = 0)
+    {
+        QNetworkRequest request(platform->baseUrl().resolved(QUrl(pathAndQuery)));
+        for (const auto &[name, value] : headers)
+            request.setRawHeader(name, value);
+        if (timeoutMs > 0)
+            request.setTransferTimeout(timeoutMs);
+        if (!body.isEmpty() && !request.hasRawHeader("Content-Type"))
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+        return nam->sendCustomRequest(request, method, body);
+    }
+
+    Result finish(QNetworkReply *reply)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        if (!reply->isFinished())
+            finished.wait(10000);
+        Result r;
+        r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        r.error = reply->error();
+        if (reply->isOpen())
+            r.body = reply->readAll();
+        r.contentType = reply->rawHeader("Content-Type");
+        r.elapsedMs = clock.elapsed();
+        reply->deleteLater();
+        return r;
+    }
+
+    Result call(const QByteArray &method, const QString &pathAndQuery, const QByteArray &body = {},
+                const QList<QPair<QByteArray, QByteArray>> &headers = {})
+    {
+        return finish(send(method, pathAndQuery, body, headers));
+    }
+
+    QString writeScenario(const QString &name, const QByteArray &content)
+    {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write(content);
+        return file.fileName();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(dir.isValid());
+        platform = std::make_unique<FakePlatform>();
+        QVERIFY(platform->start());
+        QVERIFY(platform->port() != 0);
+        QCOMPARE(platform->baseUrl().host(), QStringLiteral("127.0.0.1"));
+        nam = std::make_unique<QNetworkAccessManager>();
+        nam->setProxy(QNetworkProxy::NoProxy);
+    }
+
+    void cleanup()
+    {
+        nam.reset();
+        platform.reset();
+    }
+
+    void replies_data()
+    {
+        QTest::addColumn<bool>("routed");
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QNetworkReply::NetworkError>("error");
+        QTest::addColumn<QByteArray>("body"); // empty: not compared
+        QTest::addColumn<int>("state");       // -1: the body is not JSON
+        QTest::addColumn<int>("minElapsedMs");
+
+        QTest::newRow("json") << true << Reply::json(R"({"state":1,"data":{"b":2,"a":1}})") << 200
+                              << QNetworkReply::NoError << QByteArray(R"({"state":1,"data":{"b":2,"a":1}})") << 1 << 0;
+        QTest::newRow("failure envelope")
+            << true << Reply::envelope(0, QStringLiteral("验证码错误\"x\""), R"({"n":1})") << 200 << QNetworkReply::NoError
+            << QByteArray("{\"state\":0,\"msg\":\"验证码错误\\\"x\\\"\",\"data\":{\"n\":1}}") << 0 << 0;
+        QTest::newRow("auth error envelope") << true << Reply::authError() << 200 << QNetworkReply::NoError
+                                             << QByteArray() << 403 << 0;
+        QTest::newRow("http 500") << true << Reply::httpStatus(500, "boom") << 500
+                                  << QNetworkReply::InternalServerError << QByteArray("boom") << -1 << 0;
+        QTest::newRow("http 403") << true << Reply::httpStatus(403) << 403
+                                  << QNetworkReply::ContentAccessDenied << QByteArray() << -1 << 0;
+        QTest::newRow("malformed") << true << Reply::malformed() << 200 << QNetworkReply::NoError
+                                   << QByteArray("<html>oops</html>") << -1 << 0;
+        QTest::newRow("unknown route") << false << Reply() << 404 << QNetworkReply::ContentNotFoundError
+                                       << QByteArray() << -1 << 0;
+        Reply delayed = Reply::json(R"({"state":1})");
+        delayed.delayMs = 250;
+        QTest::newRow("initial delay") << true << delayed << 200 << QNetworkReply::NoError
+                                       << QByteArray(R"({"state":1})") << 1 << 250;
+    }
+
+    void replies()
+    {
+        QFETCH(bool, routed);
+        QFETCH(Reply, reply);
+        QFETCH(int, status);
+        QFETCH(QNetworkReply::NetworkError, error);
+        QFETCH(QByteArray, body);
+        QFETCH(int, state);
+        QFETCH(int, minElapsedMs);
+
+        if (routed)
+            platform->setReply("POST", QStringLiteral("/route"), reply);
+        const Result r = call("POST", QStringLiteral("/route"), "{}");
+        QCOMPARE(r.status, status);
+        QCOMPARE(r.error, error);
+        if (!body.isEmpty())
+            QCOMPARE(r.body, body);
+        QJsonParseError parseError;
+        const QJsonDocument doc = QJsonDocument::fromJson(r.body, &parseError);
+        if (state >= 0)
+            QCOMPARE(doc.object().value("state").toInt(-1), state);
+        else if (status == 200)
+            QVERIFY(parseError.error != QJsonParseError::NoError);
+        QVERIFY2(r.elapsedMs >= minElapsedMs, qPrintable(QString::number(r.elapsedMs)));
+    }
+
+    void startFailsOnABusyPort()
+    {
+        FakePlatform second;
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("listen failed")));
+        QVERIFY(!second.start(platform->port()));
+        QCOMPARE(second.port(), quint16(0));
+    }
+
+    void routesByMethodAndLaterReplyWins()
+    {
+        platform->setReply("GET", QStringLiteral("/m"), Reply::json(R"({"v":"get"})"));
+        platform->setReply("*", QStringLiteral("/m"), Reply::json(R"({"v":"any"})"));
+        platform->setReply("GET", QStringLiteral("/m"), Reply::json(R"({"v":"get2"})"));
+        QCOMPARE(call("GET", QStringLiteral("/m")).body, QByteArray(R"({"v":"get2"})"));
+        QCOMPARE(call("POST", QStringLiteral("/m"), "{}").body, QByteArray(R"({"v":"any"})"));
+        QCOMPARE(call("GET", QStringLiteral("/m?x=1")).body, QByteArray(R"({"v":"get2"})"));
+
+        platform->clearReplies();
+        QCOMPARE(call("GET", QStringLiteral("/m")).status, 404);
+    }
+
+    void streamArrivesEventByEvent()
+    {
+        const QList<StreamEvent> events{
+            {0, "event: answer\ndata: {\"text\":\"第一\"}\n\n"},
+            {200, "event: answer\ndata: {\"text\":\"第二\"}\n\n"},
+            {200, "data: [DONE]\n\n"},
+        };
+        platform->setReply("POST", QStringLiteral("/stream"), Reply::stream(events));
+
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> writtenAt;
+        connect(platform.get(), &FakePlatform::streamEventWritten, this, [&](const QString &path, int index) {
+            QCOMPARE(path, QStringLiteral("/stream"));
+            QCOMPARE(index, writtenAt.size());
+            writtenAt.append(clock.elapsed());
+        });
+
+        struct Arrival
+        {
+            QByteArray event;
+            qint64 at;
+            qsizetype writtenSoFar;
+        };
+        QList<Arrival> arrivals;
+        QByteArray buffer;
+        QNetworkReply *reply = send("POST", QStringLiteral("/stream"), "{}");
+        connect(reply, &QNetworkReply::readyRead, this, [&] {
+            buffer += reply->readAll();
+            for (qsizetype end; (end = buffer.indexOf("\n\n")) >= 0;) {
+                arrivals.append({buffer.left(end + 2), clock.elapsed(), writtenAt.size()});
+                buffer.remove(0, end + 2);
+            }
+        });
+        const Result r = finish(reply);
+
+        QCOMPARE(r.error, QNetworkReply::NoError);
+        QVERIFY(r.contentType.startsWith("text/event-stream"));
+        QVERIFY(buffer.isEmpty());
+        QCOMPARE(arrivals.size(), events.size());
+        QCOMPARE(writtenAt.size(), events.size());
+        for (qsizetype i = 0; i < events.size(); ++i) {
+            QCOMPARE(arrivals[i].event, events[i].bytes);
+            // Each event reaches the client before the server writes the next one.
+            QCOMPARE(arrivals[i].writtenSoFar, i + 1);
+            if (i > 0) {
+                QVERIFY(writtenAt[i] - writtenAt[i - 1] >= events[i].delayMs);
+                QVERIFY(arrivals[i].at - writtenAt[i - 1] >= events[i].delayMs);
+            }
+        }
+    }
+
+    void hangIsAbortedByTheClient()
+    {
+        platform->setReply("POST", QStringLiteral("/hang"), Reply::hang());
+        QSignalSpy aborted(platform.get(), &FakePlatform::connectionAborted);
+
+        // A completed exchange first: its connection must not count as aborted.
+        platform->setReply("POST", QStringLiteral("/ok"), Reply::json("{}"));
+        QCOMPARE(call("POST", QStringLiteral("/ok"), "{}").error, QNetworkReply::NoError);
+
+        const Result r = finish(send("POST", QStringLiteral("/hang"), "{}", {}, 200));
+        QCOMPARE(r.error, QNetworkReply::OperationCanceledError); // the client's time-out
+        QTRY_COMPARE(aborted.size(), 1);
+        QCOMPARE(platform->abortedConnections(), 1);
+        QCOMPARE(platform->requestsTo(QStringLiteral("/hang")).size(), 1);
+    }
+
+    void cutMidBodyIsAnErrorForTheClient()
+    {
+        platform->setReply("POST", QStringLiteral("/cut"), Reply::cutMidBody(R"({"state":1,"data":[)"));
+        const Result r = finish(send("POST", QStringLiteral("/cut"), "{}"));
+        QCOMPARE(r.error, QNetworkReply::RemoteHostClosedError);
+        QCOMPARE(platform->requestsTo(QStringLiteral("/cut")).size(), 1);
+        QCOMPARE(platform->abortedConnections(), 0); // the server closed it, not the client
+    }
+
+    void recordsRequests()
+    {
+        QSignalSpy received(platform.get(), &FakePlatform::requestReceived);
+        platform->setReply("*", QStringLiteral("/rec"), Reply::json("{}"));
+
+        call("GET", QStringLiteral("/rec?page=1&q=a%20b&name=%E4%B8%AD%E6%96%87&sym=%26%3D"), {},
+             {{"X-Trace-Id", "Abc-1"}, {"User-Agent", "tester/1.0"}});
+        const QByteArray body = R"({"phone":"13800138000","list":[1,2],"名":"值"})";
+        call("POST", QStringLiteral("/rec"), body);
+        call("GET", QStringLiteral("/elsewhere"));
+
+        QCOMPARE(received.size(), 3);
+        QCOMPARE(received.at(0).at(0).toString(), QStringLiteral("/rec"));
+        QCOMPARE(received.at(2).at(0).toString(), QStringLiteral("/elsewhere"));
+
+        const QList<RecordedRequest> all = platform->requests();
+        QCOMPARE(all.size(), 3);
+        const RecordedRequest &get = all.at(0);
+        QCOMPARE(get.method, QByteArray("GET"));
+        QCOMPARE(get.path, QStringLiteral("/rec"));
+        const QMap<QString, QString> query{{"page", "1"}, {"q", "a b"}, {"name", QStringLiteral("中文")}, {"sym", "&="}};
+        QCOMPARE(get.query, query);
+        QCOMPARE(get.headers.value("x-trace-id"), QByteArray("Abc-1"));
+        QCOMPARE(get.headers.value("user-agent"), QByteArray("tester/1.0"));
+        QVERIFY(!get.headers.contains("X-Trace-Id"));
+        QVERIFY(get.body.isEmpty());
+
+        const RecordedRequest &post = all.at(1);
+        QCOMPARE(post.method, QByteArray("POST"));
+        QVERIFY(post.query.isEmpty());
+        QCOMPARE(post.body, body);
+        QCOMPARE(post.headers.value("content-type"), QByteArray("application/json"));
+
+        QCOMPARE(platform->requestsTo(QStringLiteral("/rec")).size(), 2);
+        QCOMPARE(platform->requestsTo(QStringLiteral("/elsewhere")).size(), 1);
+        QVERIFY(platform->requestsTo(QStringLiteral("/none")).isEmpty());
+        platform->clearRequests();
+        QVERIFY(platform->requests().isEmpty());
+    }
+
+    void scenarioFileIsServed()
+    {
+        const QString file = writeScenario("served.json", R"({
+          "comment": "test",
+          "routes": [
+            {"method": "GET", "path": "/plain",
+             "reply": {"status": 201, "headers": {"X-Kind": "plain"}, "body": {"b": 1.0, "a": "中"}}},
+            {"method": "POST", "path": "/sse",
+             "reply": {"kind": "stream", "delayMs": 10, "events": [
+               {"event": "answer", "data": {"t": "x"}},
+               {"delayMs": 30, "data": "[DONE]"},
+               {"raw": ": ping\n\n"}]}},
+            {"path": "/broken", "reply": {"kind": "malformed", "text": "not json"}},
+            {"path": "/cut", "reply": {"kind": "cutMidBody"}},
+            {"path": "/hang", "reply": {"kind": "hang"}},
+            {"path": "/num", "when": {"page": 2}, "reply": {"body": {"page": "two"}}},
+            {"path": "/num", "reply": {"body": {"page": "other"}}}
+          ]})");
+        QVERIFY(platform->loadScenario(file));
+
+        const Result plain = call("GET", QStringLiteral("/plain"));
+        QCOMPARE(plain.status, 201);
+        QCOMPARE(plain.body, QByteArray(R"({"b":1.0,"a":"中"})")); // key order and number spelling kept
+        QCOMPARE(call("POST", QStringLiteral("/plain"), "{}").status, 404);
+
+        const Result sse = call("POST", QStringLiteral("/sse"), "{}");
+        QCOMPARE(sse.error, QNetworkReply::NoError);
+        QCOMPARE(sse.body, QByteArray("event: answer\ndata: {\"t\":\"x\"}\n\ndata: [DONE]\n\n: ping\n\n"));
+
+        const Result broken = call("GET", QStringLiteral("/broken"));
+        QCOMPARE(broken.status, 200);
+        QCOMPARE(broken.body, QByteArray("not json"));
+
+        QCOMPARE(call("GET", QStringLiteral("/cut")).error, QNetworkReply::RemoteHostClosedError);
+        QVERIFY(finish(send("GET", QStringLiteral("/hang"), {}, {}, 100)).error != QNetworkReply::NoError);
+        QTRY_COMPARE(platform->abortedConnections(), 1);
+
+        QCOMPARE(call("POST", QStringLiteral("/num"), R"({"page":2})").body, QByteArray(R"({"page":"two"})"));
+        QCOMPARE(call("GET", QStringLiteral("/num?page=2")).body, QByteArray(R"({"page":"two"})"));
+        QCOMPARE(call("POST", QStringLiteral("/num"), R"({"page":3})").body, QByteArray(R"({"page":"other"})"));
+    }
+
+    void badScenarioIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        const QByteArray valid = R"({"path": "/added", "reply": {"body": {}}})";
+        const auto withValid = [&](const QByteArray &bad) { return R"({"routes": [)" + valid + ", " + bad + "]}"; };
+
+        QTest::newRow("not json") << QByteArray("{\"routes\": [");
+        QTest::newRow("no routes") << QByteArray(R"({"route": []})");
+        QTest::newRow("routes not a list") << QByteArray(R"({"routes": {}})");
+        QTest::newRow("no path") << withValid(R"({"reply": {}})");
+        QTest::newRow("relative path") << withValid(R"({"path": "x", "reply": {}})");
+        QTest::newRow("no reply") << withValid(R"({"path": "/x"})");
+        QTest::newRow("unknown kind") << withValid(R"({"path": "/x", "reply": {"kind": "slow"}})");
+        QTest::newRow("misspelt key") << withValid(R"({"path": "/x", "reply": {"dealyMs": 5}})");
+        QTest::newRow("status out of range") << withValid(R"({"path": "/x", "reply": {"status": 999}})");
+        QTest::newRow("negative delay") << withValid(R"({"path": "/x", "reply": {"delayMs": -1}})");
+        QTest::newRow("stream without events") << withValid(R"({"path": "/x", "reply": {"kind": "stream"}})");
+        QTest::newRow("events on json") << withValid(R"({"path": "/x", "reply": {"events": []}})");
+        QTest::newRow("event without data")
+            << withValid(R"({"path": "/x", "reply": {"kind": "stream", "events": [{"event": "a"}]}})");
+        QTest::newRow("empty when") << withValid(R"({"path": "/x", "when": {}, "reply": {}})");
+        QTest::newRow("body and text") << withValid(R"({"path": "/x", "reply": {"body": {}, "text": "t"}})");
+    }
+
+    void badScenarioIsRefused()
+    {
+        QFETCH(QByteArray, content);
+        QVERIFY(!platform->loadScenario(writeScenario("bad.json", content)));
+        // A refused file changes nothing, not even its valid routes.
+        QCOMPARE(call("GET", QStringLiteral("/added")).status, 404);
+        QVERIFY(!platform->loadScenario(dir.filePath("missing.json")));
+    }
+
+    void demoLogin_data()
+    {
+        QTest::addColumn<QString>("pathAndQuery");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<int>("state");
+
+        const QByteArray json = "application/json";
+        QTest::newRow("demo pair") << "/login/check_code"
+                                   << QByteArray(R"({"app_type":"windows","phone":"13800138000","phoneVerifyCode":"123456"})")
+                                   << json << 1;
+        QTest::newRow("wrong code") << "/login/check_code"
+                                    << QByteArray(R"({"phone":"13800138000","phoneVerifyCode":"123455"})") << json << 0;
+        QTest::newRow("other phone") << "/login/check_code"
+                                     << QByteArray(R"({"phone":"13800138001","phoneVerifyCode":"123456"})") << json << 0;
+        QTest::newRow("code missing") << "/login/check_code" << QByteArray(R"({"phone":"13800138000"})") << json << 0;
+        QTest::newRow("form body") << "/login/check_code" << QByteArray("phone=13800138000&phoneVerifyCode=123456")
+                                   << QByteArray("application/x-www-form-urlencoded") << 1;
+        QTest::newRow("query parameters") << "/login/check_code?phone=13800138000&phoneVerifyCode=123456"
+                                          << QByteArray("{}") << json << 1;
+    }
+
+    void demoLogin()
+    {
+        QFETCH(QString, pathAndQuery);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+        QFETCH(int, state);
+
+        QVERIFY(platform->loadScenario(QStringLiteral(TVR_SCENARIOS_DIR "/demo.json")));
+        const Result r = call("POST", pathAndQuery, body, {{"Content-Type", contentType}});
+        QCOMPARE(r.status, 200);
+        const QJsonObject envelope = jsonObject(r.body);
+        QCOMPARE(envelope.value("state").toInt(-1), state);
+        if (state == 1) {
+            const QJsonObject data = envelope.value("data").toObject();
+            QVERIFY(!data.value("oauth_token").toString().isEmpty());
+            QVERIFY(!data.value("oauth_token_secret").toString().isEmpty());
+        } else {
+            QVERIFY(!envelope.value("msg").toString().isEmpty());
+        }
+    }
+
+    void whenRuleFromCode()
+    {
+        platform->setReply("POST", QStringLiteral("/w"), {{"kind", "a"}}, Reply::json(R"({"r":"a"})"));
+        platform->setReply("POST", QStringLiteral("/w"), Reply::json(R"({"r":"default"})"));
+        QCOMPARE(call("POST", QStringLiteral("/w"), R"({"kind":"a"})").body, QByteArray(R"({"r":"a"})"));
+        QCOMPARE(call("POST", QStringLiteral("/w"), R"({"kind":"b"})").body, QByteArray(R"({"r":"default"})"));
+        QCOMPARE(call("POST", QStringLiteral("/w"), "not json").body, QByteArray(R"({"r":"default"})"));
+    }
+
+    void demoEndpointsAnswer_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const char *path : {"/login/send_verify", "/set_api/user_info", "/agent/my_common_use", "/login/app_logout",
+                                 "/set_api/version", "/api/v2/feed/filter-tabs-new", "/api/v2/feed/cards",
+                                 "/api/v2/feed/urgent-reminder", "/api/v2/feed/ai-entry",
+                                 "/market/get_trend_and_quotes", "/other_new/user_sub_search"})
+            QTest::newRow(path) << QString::fromLatin1(path);
+    }
+
+    void demoEndpointsAnswer()
+    {
+        QFETCH(QString, path);
+        QVERIFY(platform->loadScenario(QStringLiteral(TVR_SCENARIOS_DIR "/demo.json")));
+        const Result r = call("POST", path, R"({"stock_code":"600519"})");
+        QCOMPARE(r.status, 200);
+        QCOMPARE(jsonObject(r.body).value("state").toInt(-1), 1);
+    }
+
+    void programServesUntilTerminated()
+    {
+        QProcess program;
+        program.start(QStringLiteral(TVR_FAKE_PLATFORM_PROGRAM),
+                      {"--port", "0", "--scenario", QStringLiteral(TVR_SCENARIOS_DIR "/demo.json")});
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(program.canReadLine(), 10000);
+        const QString line = QString::fromUtf8(program.readLine()).trimmed();
+        static const QRegularExpression listening(QStringLiteral("^fake platform listening on (http://127\\.0\\.0\\.1:\\d+)$"));
+        const QRegularExpressionMatch match = listening.match(line);
+        QVERIFY2(match.hasMatch(), qPrintable(line));
+
+        QNetworkRequest request(QUrl(match.captured(1) + QStringLiteral("/login/send_verify")));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+        const Result r = finish(nam->post(request, QByteArray(R"({"phone":"13800138000"})")));
+        QCOMPARE(r.status, 200);
+        QCOMPARE(jsonObject(r.body).value("state").toInt(), 1);
+
+        program.terminate(); // SIGTERM
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+    }
+
+    void programRefusesABadScenario()
+    {
+        QProcess program;
+        program.start(QStringLiteral(TVR_FAKE_PLATFORM_PROGRAM),
+                      {"--port", "0", "--scenario", writeScenario("bad.json", "[]")});
+        QVERIFY(program.waitForFinished(10000));
+        QVERIFY(program.exitCode() != 0);
+        QVERIFY(program.readAllStandardOutput().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFakePlatform)
+#include "tst_fake_platform.moc"
