@@ -1,3 +1,4 @@
+#include "design/design_system.h"
 #include "views/app/client_bootstrap.h"
 
 #include <QGuiApplication>
@@ -13,6 +14,8 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("durevarir"));
     QGuiApplication::setApplicationName(QStringLiteral("tvr-terminal"));
+
+    tvr::installDesignSystem();
 
     tvr::ClientBootstrap bootstrap({});
     bootstrap.start();

@@ -1,13 +1,45 @@
 # The QML module: views/ and widgets/, with the C++ types only QML needs.
 set(TVR_QML_FILES
+  design/TvrBoxShadow.qml
+  design/TvrIcon.qml
+  design/TvrPanel.qml
+  design/TvrScreenUtilScope.qml
+  design/TvrText.qml
+  widgets/AppToastScope.qml
+  widgets/CircularThemeTransitionHost.qml
+  widgets/CompactToast.qml
+  widgets/DismissKeyboardOnTapOutside.qml
+  widgets/TvrPillTab.qml
   views/app/Main.qml
   views/app/PageFrame.qml
   views/app/PlaceholderPage.qml
   views/home/HomePage.qml
+  views/home/CenteredState.qml
+  views/home/CurrentBindingBanner.qml
+  views/home/DesktopStockSwitcherPanel.qml
+  views/home/DesktopStockSwitcherShell.qml
+  views/home/StockListPanel.qml
+  views/home/StockResultTile.qml
+  views/home/StockSearchField.qml
+  views/home/StockSearchPage.qml
+  views/app/AppRouteErrorPage.qml
+  views/login/LoginBrandMark.qml
+  views/login/LoginContent.qml
+  views/login/LoginDesktopBrandPanel.qml
+  views/login/LoginFieldBox.qml
+  views/login/LoginForm.qml
+  views/login/LoginGridBackground.qml
   views/login/LoginPage.qml
 )
 set(TVR_UI_SOURCES
+  design/design_system.cpp design/design_system.h
+  design/tvr_design_qml.cpp design/tvr_design_qml.h
+  widgets/circular_reveal_overlay.cpp widgets/circular_reveal_overlay.h
+  widgets/keyboard_dismisser.cpp widgets/keyboard_dismisser.h
+  widgets/theme_transition_runner.cpp widgets/theme_transition_runner.h
   views/app/client_bootstrap.cpp views/app/client_bootstrap.h
+  views/home/stock_search_qml_types.h
+  views/login/login_qml_types.h
 )
 qt_add_qml_module(tvr_ui
   URI TvrTerminal
@@ -17,3 +49,40 @@ qt_add_qml_module(tvr_ui
   QML_FILES ${TVR_QML_FILES}
   SOURCES ${TVR_UI_SOURCES}
 )
+# The type registration includes QML_ELEMENT headers by their bare names.
+target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/design ${CMAKE_CURRENT_SOURCE_DIR}/widgets ${CMAKE_CURRENT_SOURCE_DIR}/views/login ${CMAKE_CURRENT_SOURCE_DIR}/views/home)
+
+# Our Qt Quick Controls style on top of the Basic style; selected by
+# installDesignSystem() (design/design_system.h).
+set(TVR_STYLE_QML_FILES
+  design/style/ApplicationWindow.qml
+  design/style/Button.qml
+  design/style/CheckBox.qml
+  design/style/Dialog.qml
+  design/style/Drawer.qml
+  design/style/Label.qml
+  design/style/MenuSeparator.qml
+  design/style/Page.qml
+  design/style/ScrollBar.qml
+  design/style/Switch.qml
+  design/style/TextArea.qml
+  design/style/TextField.qml
+  design/style/ToolBar.qml
+  design/style/ToolButton.qml
+  design/style/ToolTip.qml
+)
+qt_add_library(tvr_style STATIC)
+foreach(style_file IN LISTS TVR_STYLE_QML_FILES)
+  get_filename_component(style_name ${style_file} NAME)
+  set_source_files_properties(${style_file} PROPERTIES QT_RESOURCE_ALIAS ${style_name})
+endforeach()
+qt_add_qml_module(tvr_style
+  URI TvrStyle
+  VERSION 1.0
+  RESOURCE_PREFIX /qt/qml
+  OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/qml/TvrStyle
+  IMPORTS QtQuick.Controls.Basic
+  QML_FILES ${TVR_STYLE_QML_FILES}
+)
+target_link_libraries(tvr_style PUBLIC Qt6::Quick Qt6::QuickControls2)
+target_link_libraries(tvr_ui PUBLIC tvr_styleplugin)

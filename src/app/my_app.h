@@ -27,7 +27,7 @@ public:
     HomeNavigationController &homeController() const { return m_homeController; }
     StockContext *stockContext() const { return m_stockContext; }
     AppSessionController *sessionController() const { return m_sessionController; }
-    AppPageFactory *pageFactory() const { return m_pageFactory.get(); }
+    AppPageFactory *pageFactory() const { return m_pageFactory; }
     NativeAppNavigation *navigation() const { return m_navigation; }
 
     // The end of the first frame: navigation may now carry out push opens.
@@ -42,7 +42,7 @@ private:
     HomeNavigationController &m_homeController;
     StockContext *m_stockContext = nullptr;
     AppSessionController *m_sessionController = nullptr;
-    std::unique_ptr<AppPageFactory> m_pageFactory;
+    AppPageFactory *m_pageFactory = nullptr;
     NativeAppNavigation *m_navigation = nullptr;
 };
 

@@ -1,10 +1,23 @@
 #include "navigation/native_app_navigation.h"
 
+#include "navigation/app_page_factory.h"
+#include "navigation/app_route_locations.h"
+#include "navigation/app_route_payloads.h"
 #include "navigation/app_session_controller.h"
 
+#include <QCoroFuture>
 #include <QUrlQuery>
 
 namespace tvr {
+
+namespace {
+const QString kLoginPath = QStringLiteral("/login");
+
+bool isInstant(const QVariant &extra)
+{
+    return extra.metaType() == QMetaType::fromType<InstantNavigationRoutePayload>();
+}
+} // namespace
 
 NativeAppNavigation::NativeAppNavigation(AppPageFactory *factory, AppSessionController *session, QObject *parent)
     : QObject(parent)
@@ -13,52 +26,99 @@ NativeAppNavigation::NativeAppNavigation(AppPageFactory *factory, AppSessionCont
 {
 }
 
+NativeAppNavigation::~NativeAppNavigation()
+{
+    completeAllPending();
+}
+
 void NativeAppNavigation::setNavigator(QObject *navigator)
 {
     if (m_navigator == navigator)
         return;
     m_navigator = navigator;
+    // Pages of a navigator that went away will never report back.
+    completeAllPending();
     emit navigatorChanged();
-}
-
-bool NativeAppNavigation::isPublicLocation(const QString &path)
-{
-    return path == QLatin1String("/login") || path == QLatin1String("/legal/service-agreement")
-           || path == QLatin1String("/legal/privacy-policy");
 }
 
 QString NativeAppNavigation::guardedLocation(const QString &location) const
 {
-    const QString normalized = location.trimmed().isEmpty() ? QStringLiteral("/") : location.trimmed();
-    const QUrl url(normalized);
-    if (m_session->isLoggedIn() || isPublicLocation(url.path()))
+    const QString normalized = normalizeInternalRoute(location);
+    const QString path = QUrl(normalized).path();
+    if (m_session->isLoggedIn() || path == kLoginPath || isPublicAppRoute(path))
         return normalized;
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("redirect"), QString::fromUtf8(QUrl::toPercentEncoding(normalized)));
-    return QStringLiteral("/login?") + query.toString(QUrl::FullyEncoded);
+    return kLoginPath + QLatin1Char('?') + query.toString(QUrl::FullyEncoded);
 }
 
-void NativeAppNavigation::go(const QString &location)
+void NativeAppNavigation::go(const QString &location, const QVariant &extra)
 {
     if (!m_navigator)
         return;
     const QString shown = guardedLocation(location);
-    const AppPage page = m_factory->build(shown);
-    emit replaceAllRequested(page.component, page.properties, shown);
+    const AppPage page = m_factory->build(shown, extra);
+    emit replaceAllRequested(page.component, page.properties, shown, isInstant(extra));
 }
 
-void NativeAppNavigation::push(const QString &location)
+QCoro::Task<QVariant> NativeAppNavigation::push(QString location, QVariant extra)
 {
     if (!m_navigator)
-        return;
+        co_return QVariant();
     const QString shown = guardedLocation(location);
-    const AppPage page = m_factory->build(shown);
-    emit pushRequested(page.component, page.properties, shown);
+    AppPage page = m_factory->build(shown, extra);
+    // Named values only: g++ 12 mishandles temporaries inside a co_await expression.
+    AppRouteSettings settings{shown, extra};
+    QCoro::Task<QVariant> pushed = pushPage(std::move(page), std::move(settings));
+    QVariant result = co_await pushed;
+    co_return result;
 }
 
-void NativeAppNavigation::showInitialRoute()
+QCoro::Task<QVariant> NativeAppNavigation::pushPage(AppPage page, AppRouteSettings settings)
 {
-    go(QStringLiteral("/"));
+    if (!m_navigator)
+        co_return QVariant();
+    const int id = ++m_nextRequestId;
+    auto promise = std::make_shared<QPromise<QVariant>>();
+    promise->start();
+    QFuture<QVariant> result = promise->future();
+    m_pending.insert(id, promise);
+    emit pushRequested(id, page.component, page.properties, settings.name);
+    // The promise outlives this object: a destroyed service completes it with nothing.
+    QVariant value = co_await result;
+    co_return value;
+}
+
+void NativeAppNavigation::pushAppRoute(const QString &location)
+{
+    push(location, QVariant());
+}
+
+void NativeAppNavigation::pop(const QVariant &result)
+{
+    if (m_navigator)
+        emit popRequested(result);
+}
+
+void NativeAppNavigation::showInitialRoute(const QString &initialRoute)
+{
+    go(initialRoute.isEmpty() ? QStringLiteral("/") : initialRoute, QVariant());
+}
+
+void NativeAppNavigation::completePush(int requestId, const QVariant &result)
+{
+    const auto promise = m_pending.take(requestId);
+    if (!promise)
+        return;
+    promise->addResult(result);
+    promise->finish();
+}
+
+void NativeAppNavigation::completeAllPending()
+{
+    const QList<int> ids = m_pending.keys();
+    for (int id : ids)
+        completePush(id, QVariant());
 }
 
 } // namespace tvr

@@ -1,49 +1,72 @@
 #pragma once
 
-#include "navigation/app_page_factory.h"
+#include "navigation/app_navigation.h"
 
+#include <QHash>
+#include <QPromise>
 #include <QObject>
 #include <QPointer>
-#include <QUrl>
-#include <QVariantMap>
+
+#include <memory>
 
 namespace tvr {
 
+class AppPageFactory;
 class AppSessionController;
 
-// The navigation service over the root navigator (a QML StackView that
-// attaches itself). Every way of opening a page goes through the login guard.
-class NativeAppNavigation final : public QObject
+// The navigation service over the root navigator, a QML StackView that
+// attaches itself and carries out the signals below. Every way of opening a
+// page by location (the first route, go and push) passes the login guard.
+class NativeAppNavigation final : public QObject, public AppNavigation
 {
     Q_OBJECT
     Q_PROPERTY(QObject *navigator READ navigator WRITE setNavigator NOTIFY navigatorChanged)
 
 public:
     NativeAppNavigation(AppPageFactory *factory, AppSessionController *session, QObject *parent = nullptr);
+    ~NativeAppNavigation() override;
 
     QObject *navigator() const { return m_navigator; }
     void setNavigator(QObject *navigator);
 
-    // The location actually shown for a requested one: protected locations
-    // become "/login?redirect=<location>" while logged out.
+    // The location actually opened for a requested one: normalised, and while
+    // logged out a protected location becomes "/login?redirect=<location>".
     QString guardedLocation(const QString &location) const;
-    static bool isPublicLocation(const QString &path);
 
-    Q_INVOKABLE void go(const QString &location);
-    Q_INVOKABLE void push(const QString &location);
-    // The first page, for the initial route "/".
-    Q_INVOKABLE void showInitialRoute();
+    void go(const QString &location, const QVariant &extra) override;
+    QCoro::Task<QVariant> push(QString location, QVariant extra = {}) override;
+    QCoro::Task<QVariant> pushPage(AppPage page, AppRouteSettings settings = {}) override;
+
+    // For QML: go and push without waiting for a result.
+    Q_INVOKABLE void go(const QString &location) { go(location, QVariant()); }
+    Q_INVOKABLE void pushAppRoute(const QString &location);
+    // Closes the top page with a result for whoever pushed it.
+    Q_INVOKABLE void pop(const QVariant &result = {});
+    // The navigator's first route, "/" unless another is asked for.
+    Q_INVOKABLE void showInitialRoute(const QString &initialRoute = QStringLiteral("/"));
+    // The navigator reports that the page of a push request has left the stack.
+    Q_INVOKABLE void completePush(int requestId, const QVariant &result);
+
+    int pendingPushCount() const { return int(m_pending.size()); }
 
 Q_SIGNALS:
     void navigatorChanged();
-    // For the QML navigator: replace the whole stack, or push one page.
-    void replaceAllRequested(const QUrl &component, const QVariantMap &properties, const QString &location);
-    void pushRequested(const QUrl &component, const QVariantMap &properties, const QString &location);
+    // For the QML navigator: replace the whole stack (without transition when
+    // `instant`), push one page, or close the top page.
+    void replaceAllRequested(const QUrl &component, const QVariantMap &properties, const QString &location,
+                             bool instant);
+    void pushRequested(int requestId, const QUrl &component, const QVariantMap &properties, const QString &location);
+    void popRequested(const QVariant &result);
 
 private:
+    void completeAllPending();
+
     AppPageFactory *m_factory;
     AppSessionController *m_session;
     QPointer<QObject> m_navigator;
+    int m_nextRequestId = 0;
+    // Completed by the navigator when the pushed page leaves the stack.
+    QHash<int, std::shared_ptr<QPromise<QVariant>>> m_pending;
 };
 
 } // namespace tvr

@@ -2,7 +2,9 @@
 // headless, against the in-process fake platform, once the page has settled.
 
 #include "common/auth_manager.h"
+#include "common/http_utils.h"
 #include "common/preferences.h"
+#include "design/design_system.h"
 #include "fake_platform/fake_platform.h"
 #include "platform/memory_credential_store.h"
 #include "views/app/client_bootstrap.h"
@@ -43,6 +45,7 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("durevarir"));
     QGuiApplication::setApplicationName(QStringLiteral("tvr-screenshot"));
+    installDesignSystem();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders a route of the client to a PNG."));
@@ -76,7 +79,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "cannot start the fake platform with that scenario\n");
         return 1;
     }
-    screenshotToolPointClientAt(platform.baseUrl());
+    HttpUtils::setApiHost(platform.baseUrl().toString());
 
     if (parser.isSet(QStringLiteral("logged-in"))) {
         Preferences::instance().setString(AuthManager::kUserProfileKey,

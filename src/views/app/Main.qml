@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import TvrTerminal
 import TvrTerminal.App
 
 ApplicationWindow {
@@ -20,30 +21,74 @@ ApplicationWindow {
     visible: true
     title: "塔维琳终端"
 
-    PageFrame {
-        id: frame
+    TvrScreenUtilScope {
         anchors.fill: parent
 
-        StackView {
-            id: navigator
-            objectName: "root-navigator"
+        CircularThemeTransitionHost {
+            anchors.fill: parent
+            controller: ThemeController
+            duration: 1000
+
+            PageFrame {
+                id: frame
+                anchors.fill: parent
+
+                StackView {
+                    id: navigator
+                    objectName: "root-navigator"
+                    anchors.fill: parent
+
+                    // Pages pushed for a result: request id, the page, and what it returns.
+                    property var pending: []
+
+                    function settlePending() {
+                        const still = []
+                        for (const entry of pending) {
+                            if (entry.item && navigator.find(function (item) { return item === entry.item }) !== null)
+                                still.push(entry)
+                            else
+                                AppNavigation.completePush(entry.id, entry.result)
+                        }
+                        pending = still
+                    }
+
+                    onDepthChanged: settlePending()
+                }
+            }
+        }
+
+        // Drawn over everything else.
+        AppToastScope {
             anchors.fill: parent
         }
     }
 
     Connections {
         target: AppNavigation
-        function onReplaceAllRequested(component, properties, location) {
-            navigator.replace(null, component, properties)
+        function onReplaceAllRequested(component, properties, location, instant) {
+            navigator.replace(null, component, properties, instant ? StackView.Immediate : StackView.Transition)
+            navigator.settlePending()
         }
-        function onPushRequested(component, properties, location) {
-            navigator.push(component, properties)
+        function onPushRequested(requestId, component, properties, location) {
+            const item = navigator.push(component, properties)
+            navigator.pending = navigator.pending.concat([{ id: requestId, item: item, result: undefined }])
+            if (!item)
+                navigator.settlePending()
+        }
+        function onPopRequested(result) {
+            if (navigator.depth <= 1)
+                return
+            for (const entry of navigator.pending) {
+                if (entry.item === navigator.currentItem)
+                    entry.result = result
+            }
+            navigator.pop()
         }
     }
 
     Component.onCompleted: {
         AppNavigation.navigator = navigator
-        AppNavigation.go(initialRoute)
+        AppNavigation.showInitialRoute(initialRoute)
     }
 
     // The start-up gates are pass-through for now: the user enters after the first frame.

@@ -1,4 +1,5 @@
 import QtQuick
+import TvrTerminal
 
 // Surrounds every page: the start-up gates and keyboard dismissal sit here.
 FocusScope {
@@ -6,7 +7,7 @@ FocusScope {
     objectName: "page-frame"
     default property alias content: container.data
 
-    Item {
+    DismissKeyboardOnTapOutside {
         id: container
         anchors.fill: parent
     }

@@ -2,8 +2,12 @@
 
 #include "app/my_app.h"
 #include "app/process_objects.h"
+#include "common/app_user_agent.h"
 #include "common/auth_manager.h"
+#include "common/http_utils.h"
 #include "common/jpush_service.h"
+#include "design/theme_mode_controller.h"
+#include "navigation/app_page_factory.h"
 #include "navigation/app_session_controller.h"
 #include "navigation/home_navigation_controller.h"
 #include "navigation/native_app_navigation.h"
@@ -88,12 +92,12 @@ QCoro::Task<void> ClientBootstrap::initializePlatformWebView()
 
 QCoro::Task<void> ClientBootstrap::initializeAppVersion()
 {
-    co_return;
+    co_await HttpUtils::initializeAppVersion();
 }
 
 QCoro::Task<void> ClientBootstrap::initializeUserAgent()
 {
-    co_return;
+    co_await AppUserAgent::initialize();
 }
 
 QCoro::Task<void> ClientBootstrap::restoreAuth()
@@ -103,6 +107,7 @@ QCoro::Task<void> ClientBootstrap::restoreAuth()
 
 QCoro::Task<void> ClientBootstrap::loadThemeMode()
 {
+    m_themeController = ThemeModeController::load();
     co_return;
 }
 
@@ -131,7 +136,9 @@ void ClientBootstrap::runApplication()
     qmlRegisterSingletonInstance(uri, 1, 0, "StockContext", m_app->stockContext());
     qmlRegisterSingletonInstance(uri, 1, 0, "PushOpenCoordinator", &m_app->pushCoordinator());
     qmlRegisterSingletonInstance(uri, 1, 0, "AppNavigation", m_app->navigation());
+    qmlRegisterSingletonInstance(uri, 1, 0, "AppPageFactory", m_app->pageFactory());
     qmlRegisterSingletonInstance(uri, 1, 0, "HomeNavigationController", &m_app->homeController());
+    qmlRegisterSingletonInstance(uri, 1, 0, "ThemeController", m_themeController.get());
     qmlRegisterSingletonInstance(uri, 1, 0, "AppSession", m_app->sessionController());
     qmlRegisterSingletonInstance(uri, 1, 0, "Startup", this);
 

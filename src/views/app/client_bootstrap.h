@@ -14,6 +14,7 @@ class QQuickWindow;
 namespace tvr {
 
 class MyApp;
+class ThemeModeController;
 
 // Runs the client's start-up steps for real: the program and the screenshot
 // tool start the client through it.
@@ -37,6 +38,7 @@ public:
     QQmlApplicationEngine *engine() const { return m_engine.get(); }
     QQuickWindow *window() const;
     MyApp *app() const { return m_app; }
+    ThemeModeController *themeController() const { return m_themeController.get(); }
     StartupCallbacks &callbacks() { return *m_callbacks; }
 
     // The start-up gates let the user in (after the frame that first shows the application).
@@ -61,6 +63,7 @@ private:
     std::unique_ptr<StartupCallbacks> m_callbacks;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     MyApp *m_app = nullptr;
+    std::unique_ptr<ThemeModeController> m_themeController;
 };
 
 } // namespace tvr

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "common/json.h"
+#include "data/repositories/stock_exception.h"
+#include "domain/models/kline_point.h"
+#include "domain/models/stock_market_snapshot.h"
+#include "domain/models/stock_quote.h"
+#include "domain/models/stock_search_item.h"
+#include "domain/models/time_trend_series.h"
+
+#include <QCoroTask>
+#include <QList>
+
+#include <memory>
+#include <optional>
+
+namespace tvr {
+
+class StockService;
+
+// Tests the market-data replies, digs the payload out of their loose shapes and
+// builds the models; failures throw StockException. Holds no state but its
+// service, so any number of calls may run at once.
+class StockRepository
+{
+public:
+    explicit StockRepository(std::shared_ptr<StockService> service);
+
+    QCoro::Task<QList<StockSearchItem>> searchStocks(QString keywords);
+    // Nothing, without a request, for an empty code.
+    QCoro::Task<std::optional<StockQuote>> fetchStockQuote(QString stockCode);
+    // Sends the code and the clean name.
+    QCoro::Task<void> bindUserStock(StockSearchItem item);
+    QCoro::Task<QList<KlinePoint>> fetchKline(QString code, QString type);
+    QCoro::Task<TimeTrendSeries> fetchTimeTrend(QString code);
+    QCoro::Task<std::optional<StockMarketSnapshot>> fetchStockMarketSnapshot(QString code);
+
+    // Reply readers, public for the readers' tests.
+    static void throwIfFailed(const Json &reply, const QString &fallbackMessage);
+    static Json responseData(const Json &reply);
+    static Json extractItems(const Json &value);
+
+private:
+    std::shared_ptr<StockService> m_service;
+};
+
+} // namespace tvr

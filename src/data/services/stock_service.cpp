@@ -1,0 +1,62 @@
+#include "data/services/stock_service.h"
+
+namespace tvr {
+
+StockService::StockService(RequestFunction request)
+    : m_request(request ? std::move(request) : defaultRequest())
+{
+}
+
+QCoro::Task<Json> StockService::searchStocks(QString keywords)
+{
+    return request(Json{{"keywords", toStdString(keywords)}, {"page", 1}, {"page_size", 10}},
+                   QStringLiteral("/other_new/user_sub_search"));
+}
+
+QCoro::Task<Json> StockService::fetchStockQuote(QString stockCode)
+{
+    return request(Json{{"stock_code", toStdString(stockCode)}}, QStringLiteral("/market/get_trend_and_quotes"));
+}
+
+QCoro::Task<Json> StockService::bindUserStock(QString stockCode, QString stockName)
+{
+    return request(Json{{"stock_code", toStdString(stockCode)}, {"stock_name", toStdString(stockName)}},
+                   QStringLiteral("/set_api/set_bind_company"));
+}
+
+QCoro::Task<Json> StockService::fetchKline(QString code, QString type)
+{
+    return request(Json{{"code", toStdString(code)}, {"type", toStdString(type)}, {"complex_type", "before"}},
+                   QStringLiteral("/quote/kline"));
+}
+
+QCoro::Task<Json> StockService::fetchTimeTrend(QString code)
+{
+    return request(Json{{"code", toStdString(code)}}, QStringLiteral("/quote/time_trend"));
+}
+
+QCoro::Task<Json> StockService::fetchStockMarketSnapshot(QString code)
+{
+    return request(Json{{"code", toStdString(code)}}, QStringLiteral("/quote/get_stock_data"));
+}
+
+QCoro::Task<Json> StockService::request(Json params, QString path)
+{
+    // The copy lives in this frame, so the service may go away while we wait.
+    const RequestFunction send = m_request;
+    HttpRequest request;
+    request.url = std::move(path);
+    request.params = std::move(params);
+    request.returnWhole = true;
+    Json reply = (co_await send(std::move(request))).takeValue();
+    if (reply.is_object())
+        co_return reply;
+    co_return Json{{"state", 0}, {"msg", "接口返回格式异常"}};
+}
+
+StockService::RequestFunction StockService::defaultRequest()
+{
+    return [](HttpRequest request) { return HttpUtils::request(std::move(request)); };
+}
+
+} // namespace tvr

@@ -1,0 +1,62 @@
+#include "data/services/workbench_output_service.h"
+
+#include "common/auth_manager.h"
+
+namespace tvr {
+
+namespace {
+constexpr int kPageSize = 10;
+
+Json normalizedEnvelope(Json reply)
+{
+    if (reply.is_object())
+        return reply;
+    return Json{{"state", 0}, {"msg", "接口返回格式异常"}};
+}
+} // namespace
+
+WorkbenchOutputService::WorkbenchOutputService(RequestFunction request)
+    : m_request(request ? std::move(request) : defaultRequest())
+{
+}
+
+Json WorkbenchOutputService::outputListParams(const OutputListQuery &query)
+{
+    Json params = Json::object();
+    params["stock_code"] = toStdString(query.stockCode);
+    params["agent_id"] = toStdString(query.agentId);
+    params["global_agent_id"] = toStdString(AuthManager::agentId());
+    params["page"] = query.page;
+    params["page_size"] = kPageSize;
+    if (const QString start = query.startDate.trimmed(); !start.isEmpty())
+        params["start_date"] = toStdString(start);
+    if (const QString end = query.endDate.trimmed(); !end.isEmpty())
+        params["end_date"] = toStdString(end);
+    if (query.polling)
+        params["polling"] = true;
+    params["version"] = "v4";
+    return params;
+}
+
+QCoro::Task<Json> WorkbenchOutputService::fetchOutputList(OutputListQuery query)
+{
+    // The copy lives in this frame, so the service may go away while we wait.
+    const RequestFunction send = m_request;
+    HttpRequest request;
+    request.url = kOutputListPath;
+    request.params = outputListParams(query);
+    request.returnWhole = true;
+    Json reply = (co_await send(std::move(request))).takeValue();
+    co_return normalizedEnvelope(std::move(reply));
+}
+
+WorkbenchOutputService::RequestFunction WorkbenchOutputService::defaultRequest()
+{
+    return [](HttpRequest request) {
+        if (request.url.contains(QStringLiteral("/agent_output/get_report_html")))
+            request.options = HttpRequestOptions::reportHtml();
+        return HttpUtils::request(std::move(request));
+    };
+}
+
+} // namespace tvr

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "common/http_utils.h"
+#include "common/json.h"
+
+#include <QCoroTask>
+#include <QString>
+
+namespace tvr {
+
+// Builds the requests of the workbench output endpoints. Every request asks
+// for the whole envelope; a reply that is not an object becomes a failure
+// envelope.
+class WorkbenchOutputService
+{
+public:
+    using RequestFunction = HttpRequestFunction;
+
+    static inline const QString kOutputListPath = QStringLiteral("/agent_output/get_output_type_list");
+
+    // The API client's request: 60 s for the report HTML, 20 s otherwise.
+    static RequestFunction defaultRequest();
+
+    explicit WorkbenchOutputService(RequestFunction request = defaultRequest());
+
+    struct OutputListQuery
+    {
+        QString agentId;
+        QString stockCode;
+        int page = 1;
+        QString startDate;
+        QString endDate;
+        // Marks background refreshes (the generating-count badge).
+        bool polling = false;
+    };
+    QCoro::Task<Json> fetchOutputList(OutputListQuery query);
+
+    // The parameters of a list request, in the order they are sent.
+    static Json outputListParams(const OutputListQuery &query);
+
+private:
+    RequestFunction m_request;
+};
+
+} // namespace tvr

@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Controls.impl
+import QtQuick.Templates as T
+import TvrTerminal
+
+// highlighted: the filled button; flat: the text button; otherwise outlined.
+T.Button {
+    id: control
+
+    readonly property bool filled: highlighted && !flat
+    readonly property color foreground: {
+        if (filled)
+            return TvrPalette.dark ? TvrPalette.accent : "#FFFFFFFF"
+        if (flat)
+            return TvrPalette.accent
+        return TvrPalette.textBody
+    }
+
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
+
+    padding: 8
+    horizontalPadding: 16
+    spacing: 8
+    font: TvrTypography.labelLargeFont
+    opacity: enabled ? 1 : 0.5
+
+    icon.width: 18
+    icon.height: 18
+    icon.color: foreground
+
+    contentItem: IconLabel {
+        spacing: control.spacing
+        mirrored: control.mirrored
+        display: control.display
+        icon: control.icon
+        text: control.text
+        font: control.font
+        color: control.foreground
+    }
+
+    background: Rectangle {
+        implicitWidth: 44
+        implicitHeight: 40
+        radius: 10
+        color: control.filled ? (TvrPalette.dark ? "#1FD97757" : TvrPalette.textPrimary) : "transparent"
+        border.width: control.flat ? 0 : (control.filled && !TvrPalette.dark ? 0 : 1)
+        border.color: control.filled ? TvrPalette.accentBorder : TvrPalette.border
+
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: TvrPalette.brandOverlay(control.enabled, control.down, control.hovered, control.visualFocus)
+        }
+    }
+}

@@ -1,0 +1,8 @@
+import QtQuick
+import QtQuick.Templates as T
+import TvrTerminal
+
+T.Label {
+    color: TvrPalette.textBody
+    linkColor: TvrPalette.accent
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantMap>
+
+namespace tvr {
+
+// What the navigator shows: a QML component and its initial properties.
+struct AppPage
+{
+    QUrl component;
+    QVariantMap properties;
+};
+
+// The name and arguments a pushed page route carries.
+struct AppRouteSettings
+{
+    QString name;
+    QVariant arguments;
+};
+
+// The navigation service through which features open pages by location.
+// `extra` is a route payload (see app_route_payloads.h) or empty.
+class AppNavigation
+{
+public:
+    virtual ~AppNavigation() = default;
+
+    // Replaces the whole page stack with the page of the location.
+    virtual void go(const QString &location, const QVariant &extra = {}) = 0;
+    // Pushes the page of the location; completes with what the page returns when it closes.
+    virtual QCoro::Task<QVariant> push(QString location, QVariant extra = {}) = 0;
+    // Pushes a page the caller built.
+    virtual QCoro::Task<QVariant> pushPage(AppPage page, AppRouteSettings settings = {}) = 0;
+};
+
+} // namespace tvr

@@ -1,0 +1,205 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <optional>
+
+class QAbstractItemModel;
+
+namespace tvr {
+
+// The layout state of the desktop home shell: which columns are collapsed,
+// where the split between the main pane and the AI pane lies, the split-handle
+// drag, the selected feed category and the main-pane restore on the AI tab.
+// The shell view binds its inputs (the layout width, the current tab, the
+// width of the pane area and the home tabs) and draws what this computes.
+class DesktopShellState : public QObject
+{
+    Q_OBJECT
+    // Inputs.
+    Q_PROPERTY(qreal layoutWidth READ layoutWidth WRITE setLayoutWidth NOTIFY layoutChanged)
+    Q_PROPERTY(int navIndex READ navIndex WRITE setNavIndex NOTIFY layoutChanged)
+    Q_PROPERTY(qreal paneAreaWidth READ paneAreaWidth WRITE setPaneAreaWidth NOTIFY layoutChanged)
+    // The home tabs: a list of maps or a list model with the roles "key",
+    // "title", "icon", "section" (a tab index or a section path segment) and
+    // "pageIndex"; the entries are the visible tabs in display order.
+    Q_PROPERTY(QVariant navItems READ navItems WRITE setNavItems NOTIFY navEntriesChanged)
+    Q_PROPERTY(QVariantList navEntries READ navEntries NOTIFY navEntriesChanged)
+
+    // Derived layout.
+    Q_PROPERTY(bool split READ isSplit NOTIFY layoutChanged)
+    Q_PROPERTY(bool showAiEntry READ showAiEntry NOTIFY layoutChanged)
+    Q_PROPERTY(qreal maxContentWidth READ maxContentWidth NOTIFY layoutChanged)
+    Q_PROPERTY(qreal sidebarTargetWidth READ sidebarTargetWidth NOTIFY sidebarCollapsedChanged)
+    Q_PROPERTY(bool bothPanesOpen READ bothPanesOpen NOTIFY paneCollapseChanged)
+    Q_PROPERTY(qreal targetFraction READ targetFraction NOTIFY splitTargetChanged)
+    Q_PROPERTY(qreal usableWidth READ usableWidth NOTIFY splitTargetChanged)
+    Q_PROPERTY(qreal minMainWidth READ minMainWidth NOTIFY splitTargetChanged)
+    Q_PROPERTY(qreal maxMainWidth READ maxMainWidth NOTIFY splitTargetChanged)
+
+    // State.
+    Q_PROPERTY(bool sidebarCollapsed READ sidebarCollapsed NOTIFY sidebarCollapsedChanged)
+    Q_PROPERTY(bool mainPaneCollapsed READ mainPaneCollapsed NOTIFY paneCollapseChanged)
+    Q_PROPERTY(bool aiRailCollapsed READ aiRailCollapsed NOTIFY paneCollapseChanged)
+    Q_PROPERTY(qreal splitRatio READ splitRatio NOTIFY splitRatioChanged)
+    Q_PROPERTY(bool splitHandleHovered READ splitHandleHovered WRITE setSplitHandleHovered NOTIFY splitHandleHoveredChanged)
+    Q_PROPERTY(bool splitDragging READ splitDragging NOTIFY splitDraggingChanged)
+    Q_PROPERTY(bool splitJustCommitted READ splitJustCommitted NOTIFY splitJustCommittedChanged)
+    Q_PROPERTY(qreal splitDragOffset READ splitDragOffset NOTIFY splitDragOffsetChanged)
+    Q_PROPERTY(QString selectedCategoryKey READ selectedCategoryKey NOTIFY selectedCategoryKeyChanged)
+    Q_PROPERTY(QVariant lastTabsGeneration READ lastTabsGeneration NOTIFY lastTabsGenerationChanged)
+    Q_PROPERTY(int lastMainPaneIndex READ lastMainPaneIndex NOTIFY lastMainPaneIndexChanged)
+
+public:
+    explicit DesktopShellState(QObject *parent = nullptr);
+
+    qreal layoutWidth() const { return m_layoutWidth; }
+    void setLayoutWidth(qreal width);
+    int navIndex() const { return m_navIndex; }
+    void setNavIndex(int index);
+    qreal paneAreaWidth() const { return m_paneAreaWidth; }
+    void setPaneAreaWidth(qreal width);
+    QVariant navItems() const { return m_navItems; }
+    void setNavItems(const QVariant &items);
+    QVariantList navEntries() const;
+    // The tab indexes of the visible entries, in display order.
+    QList<int> visibleTabIndexes() const;
+
+    bool isSplit() const;
+    bool showAiEntry() const { return !isSplit(); }
+    qreal maxContentWidth() const;
+    qreal sidebarTargetWidth() const;
+    bool bothPanesOpen() const { return !m_mainPaneCollapsed && !m_aiRailCollapsed; }
+    qreal targetFraction() const;
+    qreal usableWidth() const;
+    qreal minMainWidth() const;
+    qreal maxMainWidth() const;
+
+    bool sidebarCollapsed() const { return m_sidebarCollapsed; }
+    bool mainPaneCollapsed() const { return m_mainPaneCollapsed; }
+    bool aiRailCollapsed() const { return m_aiRailCollapsed; }
+    qreal splitRatio() const { return m_splitRatio; }
+    bool splitHandleHovered() const { return m_splitHandleHovered; }
+    void setSplitHandleHovered(bool hovered);
+    bool splitDragging() const { return m_splitDragging; }
+    bool splitJustCommitted() const { return m_splitJustCommitted; }
+    qreal splitDragOffset() const { return m_splitDragOffset; }
+    std::optional<qreal> pendingSplitRatio() const { return m_pendingSplitRatio; }
+    QString selectedCategoryKey() const { return m_selectedCategoryKey; }
+    QVariant lastTabsGeneration() const { return m_lastTabsGeneration; }
+    int lastMainPaneIndex() const { return m_lastMainPaneIndex; }
+
+    // Widths of the split at the animated main fraction.
+    Q_INVOKABLE qreal mainWidthAt(qreal fraction) const;
+    Q_INVOKABLE qreal aiWidthAt(qreal fraction) const;
+    Q_INVOKABLE bool showsCollapsedSidebar(qreal columnWidth) const;
+    Q_INVOKABLE bool showsPaneRail(bool collapsed, qreal columnWidth) const;
+
+    Q_INVOKABLE void toggleSidebar();
+    // The main and AI panes are never both collapsed: collapsing one opens the
+    // other, and opening one puts the split back to its default ratio.
+    Q_INVOKABLE void toggleMainPane();
+    Q_INVOKABLE void toggleAiRail();
+    // Double click on the handle; ends a drag under way without committing it.
+    Q_INVOKABLE void resetSplitRatio();
+
+    // The drag of the split handle. x is the pointer's horizontal position in
+    // any fixed coordinate system; mainWidth the main pane's width as shown.
+    Q_INVOKABLE void beginSplitDrag(int pointerId, qreal x, qreal mainWidth);
+    Q_INVOKABLE void moveSplitDrag(int pointerId, qreal x);
+    Q_INVOKABLE void endSplitDrag(int pointerId, bool commit);
+    // Called once the frame that applied a committed drag was drawn.
+    Q_INVOKABLE void clearSplitJustCommitted();
+
+    // The feed category selection. With rebuild the home screen is told at
+    // once; otherwise on the next event-loop turn if the key is still selected.
+    Q_INVOKABLE void selectCategory(const QString &key, bool rebuild = true, bool force = false);
+    // Follows the category tabs. defaultKeyAfterLoad is what the tabs view
+    // model answers for lastTabsGeneration: a key for a freshly loaded
+    // generation, else empty.
+    Q_INVOKABLE void syncCategoryTabs(const QStringList &keys, const QVariant &generation,
+                                      const QString &defaultKeyAfterLoad, bool rebuild = true);
+
+    // The tab to show in the main pane for `index`: itself when it is a
+    // visible tab other than the AI tab, else the first such tab (-1 if none).
+    Q_INVOKABLE int resolvedMainPaneIndex(int index) const;
+    bool mainPaneRestoreScheduled() const { return m_mainPaneRestoreScheduled; }
+
+signals:
+    void layoutChanged();
+    void navEntriesChanged();
+    void sidebarCollapsedChanged();
+    void paneCollapseChanged();
+    void splitTargetChanged();
+    void splitRatioChanged();
+    void splitHandleHoveredChanged();
+    void splitDraggingChanged();
+    void splitJustCommittedChanged();
+    void splitDragOffsetChanged();
+    void selectedCategoryKeyChanged();
+    void lastTabsGenerationChanged();
+    void lastMainPaneIndexChanged();
+
+    // The shell tells the home screen of a category choice.
+    void categoryTabSelected(const QString &key);
+    // On a wide window the AI tab lives in the AI pane: the main pane goes back
+    // to this tab.
+    void mainPaneRestoreRequested(int tabIndex);
+
+private:
+    struct NavEntry
+    {
+        int tabIndex = -1;
+        QString key;
+        QString title;
+        QString icon;
+    };
+
+    void setSplitRatio(qreal ratio);
+    void setSplitDragOffset(qreal offset);
+    void setSplitDragging(bool dragging);
+    void setSplitJustCommitted(bool committed);
+    void clearDrag();
+    void followNavigation();
+    void scheduleMainPaneRestore();
+    void rebuildNavEntries();
+    void watchModel(QAbstractItemModel *model);
+
+    qreal m_layoutWidth = 0;
+    int m_navIndex = 0;
+    qreal m_paneAreaWidth = 0;
+    QVariant m_navItems;
+    QList<NavEntry> m_entries;
+    QList<QMetaObject::Connection> m_modelConnections;
+
+    bool m_sidebarCollapsed = false;
+    bool m_mainPaneCollapsed = false;
+    bool m_aiRailCollapsed = false;
+    qreal m_splitRatio;
+    bool m_splitHandleHovered = false;
+    bool m_splitDragging = false;
+    bool m_splitJustCommitted = false;
+    qreal m_splitDragOffset = 0;
+
+    std::optional<int> m_splitPointer;
+    std::optional<qreal> m_splitDragStartX;
+    std::optional<qreal> m_splitDragStartWidth;
+    std::optional<qreal> m_pendingSplitRatio;
+    // The clamps of the layout in which the drag began.
+    qreal m_dragUsable = 0;
+    qreal m_dragMinMain = 0;
+    qreal m_dragMaxMain = 0;
+
+    QString m_selectedCategoryKey;
+    QVariant m_lastTabsGeneration;
+
+    int m_lastMainPaneIndex = -1;
+    bool m_wasWideOnAiTab = false;
+    bool m_mainPaneRestoreScheduled = false;
+};
+
+} // namespace tvr

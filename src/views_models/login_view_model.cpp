@@ -1,0 +1,268 @@
+#include "views_models/login_view_model.h"
+
+#include "common/app_toast.h"
+#include "common/preferences.h"
+
+#include <QDesktopServices>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace tvr {
+
+namespace {
+const QRegularExpression &phonePattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^1[3-9]\\d{9}$"));
+    return pattern;
+}
+
+const QRegularExpression &codePattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\d{6}$"));
+    return pattern;
+}
+
+bool isWebAddress(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty()
+           && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+void storeAgreementAccepted(bool accepted)
+{
+    Preferences::instance().setInteger(QStringLiteral("tvr_user_agreement_accepted"), accepted ? 1 : 0);
+}
+
+LoginViewModel::Dependencies defaultDependencies()
+{
+    LoginViewModel::Dependencies deps{AuthRepository(), {}, {}, 1000};
+    return deps;
+}
+} // namespace
+
+LoginViewModel::LoginViewModel(QObject *parent)
+    : LoginViewModel(defaultDependencies(), parent)
+{
+}
+
+LoginViewModel::LoginViewModel(Dependencies dependencies, QObject *parent)
+    : QObject(parent)
+    , m_deps(std::move(dependencies))
+{
+    if (!m_deps.storeAgreement)
+        m_deps.storeAgreement = [](bool accepted) { storeAgreementAccepted(accepted); };
+    if (!m_deps.openUrl)
+        m_deps.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    m_timer = new QTimer(this);
+    m_timer->setInterval(m_deps.tickIntervalMs);
+    connect(m_timer, &QTimer::timeout, this, &LoginViewModel::tick);
+}
+
+LoginViewModel::~LoginViewModel() = default;
+
+bool LoginViewModel::isValidPhone(const QString &phone)
+{
+    return phonePattern().match(phone).hasMatch();
+}
+
+bool LoginViewModel::isValidCode(const QString &code)
+{
+    return codePattern().match(code).hasMatch();
+}
+
+void LoginViewModel::setPhone(const QString &phone)
+{
+    if (m_phone == phone)
+        return;
+    m_phone = phone;
+    emit changed();
+}
+
+void LoginViewModel::setCode(const QString &code)
+{
+    if (m_code == code)
+        return;
+    m_code = code;
+    emit changed();
+}
+
+bool LoginViewModel::canSendCode() const
+{
+    return isValidPhone(m_phone);
+}
+
+bool LoginViewModel::sendCodeEnabled() const
+{
+    return canSendCode() && !m_isLoading && !m_isSendingCode && m_countdown == 0;
+}
+
+void LoginViewModel::toggleAgreeTerms()
+{
+    m_agreeTerms = !m_agreeTerms;
+    m_deps.storeAgreement(m_agreeTerms);
+    emit changed();
+}
+
+void LoginViewModel::acceptTerms()
+{
+    if (m_agreeTerms)
+        return;
+    m_agreeTerms = true;
+    m_deps.storeAgreement(true);
+    emit changed();
+}
+
+QCoro::Task<LoginActionFeedback> LoginViewModel::sendCode()
+{
+    if (m_countdown > 0)
+        co_return LoginActionFeedback{QStringLiteral("验证码已发送，请稍后重试"), false};
+    // A second tap while the first request is out would send a second SMS.
+    if (m_isSendingCode)
+        co_return LoginActionFeedback{QString(), false};
+    if (!isValidPhone(m_phone))
+        co_return LoginActionFeedback{QStringLiteral("请输入正确的手机号码"), false};
+
+    QPointer<LoginViewModel> self(this);
+    m_isSendingCode = true;
+    emit changed();
+    AuthRepository repository = m_deps.repository;
+    const LoginActionFeedback feedback = co_await repository.sendVerificationCode(m_phone);
+    if (!self)
+        co_return feedback;
+    m_isSendingCode = false;
+    if (feedback.success)
+        startCountdown();
+    emit changed();
+    co_return feedback;
+}
+
+QCoro::Task<LoginSubmitResult> LoginViewModel::login()
+{
+    if (m_isLoading)
+        co_return LoginSubmitResult{};
+    if (!isValidPhone(m_phone))
+        co_return LoginSubmitResult{LoginNextStep::None, QStringLiteral("请输入正确的手机号码"), {}};
+    if (!isValidCode(m_code))
+        co_return LoginSubmitResult{LoginNextStep::None, QStringLiteral("请输入6位数字验证码"), {}};
+    if (!m_agreeTerms)
+        co_return LoginSubmitResult{LoginNextStep::RequireAgreement, {}, {}};
+
+    QPointer<LoginViewModel> self(this);
+    setLoading(true);
+    AuthRepository repository = m_deps.repository;
+    LoginSubmitResult result;
+    try {
+        result = co_await repository.loginWithVerificationCode(m_phone, m_code);
+    } catch (...) {
+        if (self)
+            setLoading(false);
+        throw;
+    }
+    if (self)
+        setLoading(false);
+    co_return result;
+}
+
+void LoginViewModel::submitSendCode()
+{
+    runSendCode();
+}
+
+void LoginViewModel::submitLogin()
+{
+    runLogin();
+}
+
+void LoginViewModel::confirmAgreementAndLogin()
+{
+    acceptTerms();
+    runLogin();
+}
+
+QCoro::Task<void> LoginViewModel::runSendCode()
+{
+    QPointer<LoginViewModel> self(this);
+    const LoginActionFeedback feedback = co_await sendCode();
+    if (self)
+        showToast(feedback.message, feedback.success);
+}
+
+QCoro::Task<void> LoginViewModel::runLogin()
+{
+    QPointer<LoginViewModel> self(this);
+    LoginSubmitResult result;
+    try {
+        result = co_await login();
+    } catch (const std::exception &) {
+        // The data layer does not fail for server or network errors; anything
+        // else leaves the form usable again (login() cleared the busy flag).
+        co_return;
+    }
+    if (!self)
+        co_return;
+    if (result.nextStep == LoginNextStep::RequireAgreement) {
+        emit agreementConfirmationRequested();
+        co_return;
+    }
+    consumeLoginResult(result);
+}
+
+void LoginViewModel::consumeLoginResult(const LoginSubmitResult &result)
+{
+    if (result.message && !result.message->isEmpty())
+        showToast(*result.message, result.nextStep != LoginNextStep::None);
+    switch (result.nextStep) {
+    case LoginNextStep::NavigateHome:
+        emit loginSucceeded();
+        break;
+    case LoginNextStep::OpenH5:
+        // Only a web address is handed to the system.
+        if (!result.h5Url || !isWebAddress(*result.h5Url) || !m_deps.openUrl(*result.h5Url))
+            showToast(QStringLiteral("无法打开链接"), false);
+        break;
+    case LoginNextStep::None:
+    case LoginNextStep::RequireAgreement:
+        break;
+    }
+}
+
+void LoginViewModel::showToast(const QString &message, bool success)
+{
+    if (message.isEmpty())
+        return;
+    if (success)
+        AppToast::success(message);
+    else
+        AppToast::error(message);
+}
+
+void LoginViewModel::startCountdown()
+{
+    m_timer->stop();
+    m_countdown = kCountdownSeconds;
+    emit changed();
+    m_timer->start();
+}
+
+void LoginViewModel::tick()
+{
+    if (m_countdown > 1) {
+        --m_countdown;
+    } else {
+        m_countdown = 0;
+        m_timer->stop();
+    }
+    emit changed();
+}
+
+void LoginViewModel::setLoading(bool loading)
+{
+    if (m_isLoading == loading)
+        return;
+    m_isLoading = loading;
+    emit changed();
+}
+
+} // namespace tvr

@@ -1,0 +1,115 @@
+#include "views_models/stock_header_info.h"
+
+#include "common/auth_manager.h"
+#include "views_models/stock_context.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace tvr {
+
+namespace {
+
+QString firstProfileText(std::initializer_list<const char *> keys)
+{
+    const Json &profile = AuthManager::userProfile();
+    if (!profile.is_object())
+        return {};
+    for (const char *key : keys) {
+        const auto it = profile.find(key);
+        if (it == profile.end())
+            continue;
+        if (const QString text = jsonText(*it).trimmed(); !text.isEmpty())
+            return text;
+    }
+    return {};
+}
+
+// A finite decimal number, read in the C locale; nothing otherwise.
+std::optional<double> readNumber(const QString &text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QString cleanedRate(const QString &text)
+{
+    QString cleaned = text;
+    cleaned.remove(QLatin1Char('%')).remove(QLatin1Char(','));
+    return cleaned.trimmed();
+}
+
+} // namespace
+
+std::optional<QString> StockHeaderInfo::normalizePrice(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    QString cleaned = text;
+    cleaned.remove(QLatin1Char(','));
+    if (const auto value = readNumber(cleaned))
+        return QString::number(*value, 'f', 2);
+    return text;
+}
+
+std::optional<QString> StockHeaderInfo::normalizeRate(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    const auto value = readNumber(cleanedRate(text));
+    if (!value)
+        return std::nullopt;
+    return (*value > 0 ? QStringLiteral("+") : QString()) + QString::number(*value, 'f', 2) + QLatin1Char('%');
+}
+
+double StockHeaderInfo::parseRate(const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    return readNumber(cleanedRate(text)).value_or(0);
+}
+
+StockHeaderInfo StockHeaderInfo::from(const StockContext *context)
+{
+    StockHeaderInfo info;
+    if (context && !context->stockName().isEmpty())
+        info.name = context->stockName();
+    else
+        info.name = firstProfileText({"company_name", "companyName", "stock_name", "stockName", "name"});
+    if (info.name.isEmpty())
+        info.name = kFallbackName;
+
+    QString price;
+    QString change;
+    bool suspended = false;
+    if (!context) {
+        price = firstProfileText({"stock_price", "latest_price", "latestPrice", "price", "current_price", "currentPrice"});
+        change = firstProfileText(
+            {"change_percent", "changePercent", "pct_chg", "pctChg", "percent", "change_rate", "changeRate"});
+    } else if (context->quote()) {
+        price = context->quote()->price;
+        change = context->quote()->changePct;
+        suspended = context->quote()->isSuspended();
+    }
+    info.rate = parseRate(change);
+    info.price = suspended ? kSuspended : normalizePrice(price).value_or(kNoValue);
+    info.change = suspended ? kNoValue : normalizeRate(change).value_or(kNoValue);
+    info.canSwitch = !context || context->canSwitchCompany();
+    return info;
+}
+
+QVariantMap StockHeaderInfo::toMap() const
+{
+    return {{QStringLiteral("name"), name},
+            {QStringLiteral("price"), price},
+            {QStringLiteral("change"), change},
+            {QStringLiteral("rate"), rate},
+            {QStringLiteral("direction"), direction()},
+            {QStringLiteral("canSwitch"), canSwitch}};
+}
+
+} // namespace tvr

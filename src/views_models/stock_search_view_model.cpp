@@ -1,0 +1,279 @@
+#include "views_models/stock_search_view_model.h"
+
+#include "common/app_toast.h"
+#include "common/preferences.h"
+#include "data/repositories/stock_repository.h"
+#include "data/services/stock_service.h"
+#include "views_models/stock_context.h"
+#include "views_models/stock_item_list_model.h"
+
+#include <QDebug>
+#include <QTimer>
+
+namespace tvr {
+
+namespace {
+const QString kSwitchFailed = QStringLiteral("切换股票失败，请重试");
+const QString kListedCompanyCannotSwitch = QStringLiteral("上市公司用户不能切换公司");
+} // namespace
+
+StockSearchViewModel::StockSearchViewModel(QObject *parent)
+    : StockSearchViewModel(nullptr, nullptr, kDefaultDebounce, parent)
+{
+}
+
+StockSearchViewModel::StockSearchViewModel(std::shared_ptr<StockRepository> repository, StockContext *context,
+                                           std::chrono::milliseconds searchDebounce, QObject *parent)
+    : QObject(parent)
+    , m_repository(std::move(repository))
+    , m_context(context)
+    , m_results(new StockItemListModel(this))
+    , m_history(new StockItemListModel(this))
+{
+    m_debounceTimer = new QTimer(this);
+    m_debounceTimer->setSingleShot(true);
+    m_debounceTimer->setInterval(searchDebounce);
+    // The text at the moment the timer fires, not the one that started it.
+    connect(m_debounceTimer, &QTimer::timeout, this, [this] { search(m_text); });
+}
+
+StockSearchViewModel::~StockSearchViewModel() = default;
+
+void StockSearchViewModel::setStockContext(StockContext *context)
+{
+    if (m_context == context)
+        return;
+    m_context = context;
+    emit stockContextChanged();
+}
+
+int StockSearchViewModel::searchDebounceMs() const
+{
+    return m_debounceTimer->interval();
+}
+
+void StockSearchViewModel::setSearchDebounceMs(int ms)
+{
+    if (ms < 0 || ms == m_debounceTimer->interval())
+        return;
+    m_debounceTimer->setInterval(ms);
+    emit changed();
+}
+
+void StockSearchViewModel::initialize()
+{
+    if (!m_repository)
+        m_repository = std::make_shared<StockRepository>(std::make_shared<StockService>());
+    loadHistory();
+}
+
+bool StockSearchViewModel::showHistory() const
+{
+    return !hasQuery() && !m_history->isEmpty();
+}
+
+void StockSearchViewModel::updateInput(const QString &text, bool composing)
+{
+    const bool textDiffers = text != m_text;
+    const bool compositionEnded = m_composing && !composing;
+    m_text = text;
+    m_composing = composing;
+    if (textDiffers)
+        emit textChanged();
+    if (!textDiffers && !compositionEnded)
+        return;
+
+    m_debounceTimer->stop();
+    if (composing) {
+        m_isLoading = false;
+    } else if (!text.trimmed().isEmpty()) {
+        m_isLoading = true;
+        m_debounceTimer->start();
+    } else {
+        m_results->setItems({});
+        m_errorMessage.reset();
+        m_isLoading = false;
+    }
+    emit changed();
+}
+
+bool StockSearchViewModel::setLoading(bool loading)
+{
+    if (m_isLoading == loading)
+        return false;
+    m_isLoading = loading;
+    return true;
+}
+
+QCoro::Task<void> StockSearchViewModel::search(QString query)
+{
+    const QString q = query.trimmed();
+    if (q.isEmpty()) {
+        m_results->setItems({});
+        m_errorMessage.reset();
+        setLoading(false);
+        emit changed();
+        co_return;
+    }
+    if (setLoading(true))
+        emit changed();
+    if (!m_repository)
+        initialize();
+
+    QPointer<StockSearchViewModel> self(this);
+    const auto repository = m_repository;
+    QList<StockSearchItem> items;
+    std::optional<QString> failure;
+    try {
+        items = co_await repository->searchStocks(q);
+    } catch (const StockException &error) {
+        failure = error.msg();
+    } catch (...) {
+        failure = QStringLiteral("搜索失败，请稍后重试");
+    }
+    // A reply, success or failure, for a text no longer in the field changes nothing.
+    if (!self || trimmedQuery() != q)
+        co_return;
+    if (failure) {
+        m_results->setItems({});
+        m_errorMessage = failure;
+    } else {
+        m_results->setItems(items);
+        m_errorMessage.reset();
+    }
+    setLoading(false);
+    emit changed();
+}
+
+QCoro::Task<void> StockSearchViewModel::submitSearch()
+{
+    m_debounceTimer->stop();
+    if (m_composing)
+        co_return;
+    co_await search(m_text);
+}
+
+QCoro::Task<bool> StockSearchViewModel::selectStock(StockSearchItem item)
+{
+    co_return co_await trySelectStock(std::move(item)) == SelectOutcome::Switched;
+}
+
+QCoro::Task<StockSearchViewModel::SelectOutcome> StockSearchViewModel::trySelectStock(StockSearchItem item)
+{
+    if (m_switchingCode || !m_context)
+        co_return SelectOutcome::NotStarted;
+    m_switchingCode = item.stockCode;
+    m_errorMessage.reset();
+    emit changed();
+
+    QPointer<StockSearchViewModel> self(this);
+    QPointer<StockContext> context = m_context;
+    std::optional<QString> failure;
+    SelectOutcome outcome = SelectOutcome::Failed;
+    try {
+        const auto result = co_await context->switchStock(item);
+        // Busy: another switch (a push, the home screen) runs; this one did not happen.
+        outcome = result == StockContext::SwitchResult::Switched ? SelectOutcome::Switched : SelectOutcome::NotStarted;
+    } catch (const StockException &error) {
+        failure = error.msg();
+    } catch (...) {
+        failure = kSwitchFailed;
+    }
+    if (!self)
+        co_return outcome;
+    if (failure)
+        m_errorMessage = failure;
+    if (outcome == SelectOutcome::Switched) {
+        saveHistory(item);
+        clearText();
+    }
+    m_switchingCode.reset();
+    emit changed();
+    co_return outcome;
+}
+
+void StockSearchViewModel::saveHistory(const StockSearchItem &item)
+{
+    QList<StockSearchItem> next{item};
+    for (const StockSearchItem &old : m_history->items()) {
+        if (next.size() == kHistoryLimit)
+            break;
+        if (old.stockCode != item.stockCode)
+            next.append(old);
+    }
+    m_history->setItems(next);
+    // The switch has already happened; a history that cannot be stored does not undo it.
+    try {
+        Json stored = Json::array();
+        for (const StockSearchItem &entry : next)
+            stored.push_back(entry.toJson());
+        Preferences::instance().setString(kHistoryKey, toQString(stored.dump()));
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "[StockSearch] storing the search history failed:" << error.what();
+    }
+}
+
+QCoro::Task<void> StockSearchViewModel::loadHistory()
+{
+    const std::optional<QString> stored = Preferences::instance().string(kHistoryKey);
+    if (!stored || stored->isEmpty())
+        co_return;
+    const std::optional<Json> decoded = parseJson(*stored);
+    if (!decoded) {
+        Preferences::instance().remove(kHistoryKey);
+        co_return;
+    }
+    if (!decoded->is_array())
+        co_return;
+    QList<StockSearchItem> items;
+    for (const Json &entry : *decoded) {
+        if (!entry.is_object())
+            continue;
+        if (auto item = StockSearchItem::fromMap(entry))
+            items.append(*item);
+    }
+    m_history->setItems(items);
+    emit changed();
+}
+
+QCoro::Task<void> StockSearchViewModel::clearHistory()
+{
+    m_history->setItems({});
+    Preferences::instance().remove(kHistoryKey);
+    emit changed();
+    co_return;
+}
+
+void StockSearchViewModel::select(const QString &stockCode, const QString &stockName)
+{
+    QPointer<StockSearchViewModel> self(this);
+    QCoro::connect(selectStock(StockSearchItem{stockCode, stockName}), this, [self](bool switchedNow) {
+        if (self)
+            emit self->selectionFinished(switchedNow);
+    });
+}
+
+void StockSearchViewModel::choose(const QString &stockCode, const QString &stockName)
+{
+    if (!m_context)
+        return;
+    if (!m_context->canSwitchCompany()) {
+        AppToast::error(kListedCompanyCannotSwitch);
+        return;
+    }
+    chooseFromPage(StockSearchItem{stockCode, stockName});
+}
+
+QCoro::Task<void> StockSearchViewModel::chooseFromPage(StockSearchItem item)
+{
+    QPointer<StockSearchViewModel> self(this);
+    const SelectOutcome outcome = co_await trySelectStock(std::move(item));
+    if (!self)
+        co_return;
+    if (outcome == SelectOutcome::Switched)
+        emit switched();
+    else if (outcome == SelectOutcome::Failed)
+        AppToast::error(hasError() ? errorMessage() : kSwitchFailed);
+}
+
+} // namespace tvr

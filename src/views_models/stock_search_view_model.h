@@ -1,0 +1,127 @@
+#pragma once
+
+#include "domain/models/stock_search_item.h"
+#include "views_models/stock_context.h"
+#include "views_models/stock_item_list_model.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+class QTimer;
+
+namespace tvr {
+
+class StockRepository;
+
+// The company search of the stock search page and the desktop switcher: owns
+// the search text, debounces typing (waiting for input-method compositions to
+// end), searches, switches the bound company and keeps a history of five.
+class StockSearchViewModel : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(tvr::StockContext *stockContext READ stockContext WRITE setStockContext NOTIFY stockContextChanged)
+    Q_PROPERTY(int searchDebounceMs READ searchDebounceMs WRITE setSearchDebounceMs NOTIFY changed)
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    Q_PROPERTY(bool composing READ composing WRITE setComposing NOTIFY changed)
+    Q_PROPERTY(tvr::StockItemListModel *results READ results CONSTANT)
+    Q_PROPERTY(tvr::StockItemListModel *history READ history CONSTANT)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
+    Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
+    Q_PROPERTY(QString switchingCode READ switchingCode NOTIFY changed)
+    Q_PROPERTY(bool hasQuery READ hasQuery NOTIFY changed)
+    Q_PROPERTY(QString trimmedQuery READ trimmedQuery NOTIFY changed)
+    Q_PROPERTY(bool showHistory READ showHistory NOTIFY changed)
+
+public:
+    static constexpr std::chrono::milliseconds kDefaultDebounce{280};
+    static constexpr std::chrono::milliseconds kDesktopSwitcherDebounce{600};
+    static inline const QString kHistoryKey = QStringLiteral("companySearchHistory");
+    static constexpr int kHistoryLimit = 5;
+
+    // For QML: the repository is built on initialize() unless one was given.
+    explicit StockSearchViewModel(QObject *parent = nullptr);
+    StockSearchViewModel(std::shared_ptr<StockRepository> repository, StockContext *context,
+                         std::chrono::milliseconds searchDebounce = kDefaultDebounce, QObject *parent = nullptr);
+    ~StockSearchViewModel() override;
+
+    StockContext *stockContext() const { return m_context; }
+    void setStockContext(StockContext *context);
+    int searchDebounceMs() const;
+    void setSearchDebounceMs(int ms);
+    // Builds a repository over a new service when none was given, then loads the history.
+    Q_INVOKABLE void initialize();
+
+    QString text() const { return m_text; }
+    bool composing() const { return m_composing; }
+    void setText(const QString &text) { updateInput(text, m_composing); }
+    void setComposing(bool composing) { updateInput(m_text, composing); }
+    // The search field's value changed (text or composition).
+    Q_INVOKABLE void updateInput(const QString &text, bool composing);
+    Q_INVOKABLE void clearText() { updateInput(QString(), false); }
+
+    StockItemListModel *results() const { return m_results; }
+    StockItemListModel *history() const { return m_history; }
+    bool isLoading() const { return m_isLoading; }
+    QString errorMessage() const { return m_errorMessage.value_or(QString()); }
+    bool hasError() const { return m_errorMessage.has_value(); }
+    QString switchingCode() const { return m_switchingCode.value_or(QString()); }
+    bool isSwitching() const { return m_switchingCode.has_value(); }
+    QString trimmedQuery() const { return m_text.trimmed(); }
+    bool hasQuery() const { return !trimmedQuery().isEmpty(); }
+    bool showHistory() const;
+
+    QCoro::Task<void> loadHistory();
+    // Searches at once (the field's submit and the retry action).
+    QCoro::Task<void> submitSearch();
+    // True when the bound company was switched.
+    QCoro::Task<bool> selectStock(StockSearchItem item);
+    QCoro::Task<void> clearHistory();
+
+    // QML entry points; each runs its operation without waiting.
+    Q_INVOKABLE void submit() { submitSearch(); }
+    Q_INVOKABLE void removeHistory() { clearHistory(); }
+    // The desktop switcher's choice: reports through selectionFinished.
+    Q_INVOKABLE void select(const QString &stockCode, const QString &stockName);
+    // The search page's choice: refuses listed-company users, shows failures
+    // as an error toast and reports a switch through switched().
+    Q_INVOKABLE void choose(const QString &stockCode, const QString &stockName);
+
+Q_SIGNALS:
+    void changed();
+    void textChanged();
+    void stockContextChanged();
+    void selectionFinished(bool switched);
+    void switched();
+
+private:
+    enum class SelectOutcome {
+        Switched,
+        Failed,
+        NotStarted, // a switch was already running here or in the context
+    };
+
+    QCoro::Task<SelectOutcome> trySelectStock(StockSearchItem item);
+    QCoro::Task<void> search(QString query);
+    QCoro::Task<void> chooseFromPage(StockSearchItem item);
+    bool setLoading(bool loading);
+    void saveHistory(const StockSearchItem &item);
+
+    std::shared_ptr<StockRepository> m_repository;
+    QPointer<StockContext> m_context;
+    QTimer *m_debounceTimer = nullptr;
+    StockItemListModel *m_results = nullptr;
+    StockItemListModel *m_history = nullptr;
+    QString m_text;
+    bool m_composing = false;
+    bool m_isLoading = false;
+    std::optional<QString> m_errorMessage;
+    std::optional<QString> m_switchingCode;
+};
+
+} // namespace tvr

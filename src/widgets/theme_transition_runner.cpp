@@ -1,0 +1,172 @@
+#include "widgets/theme_transition_runner.h"
+
+#include <QCoroSignal>
+#include <QQuickItemGrabResult>
+#include <QQuickWindow>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tvr {
+
+namespace {
+
+constexpr std::chrono::milliseconds kCaptureTimeout{2000};
+constexpr std::chrono::milliseconds kFrameTimeout{250};
+
+} // namespace
+
+ThemeTransitionRunner::ThemeTransitionRunner(QObject *parent)
+    : QObject(parent)
+{
+}
+
+ThemeTransitionRunner::~ThemeTransitionRunner()
+{
+    m_destroying = true;
+    if (m_controller)
+        m_controller->detachTransitionRunner(this);
+    // Lets a running reveal resume and end before the object goes.
+    stopAnimation();
+}
+
+qreal ThemeTransitionRunner::maximumRadius(QPointF origin, QSizeF size)
+{
+    const auto distance = [&](qreal x, qreal y) { return std::hypot(origin.x() - x, origin.y() - y); };
+    return std::max({0.0, distance(0, 0), distance(size.width(), 0), distance(0, size.height()),
+                     distance(size.width(), size.height())});
+}
+
+void ThemeTransitionRunner::setController(ThemeModeController *controller)
+{
+    if (m_controller == controller)
+        return;
+    if (m_controller)
+        m_controller->detachTransitionRunner(this);
+    m_controller = controller;
+    if (controller) {
+        QPointer<ThemeTransitionRunner> self(this);
+        controller->setTransitionRunner(this, [self](QPointF origin, std::function<void()> before,
+                                                     std::function<void()> apply) -> QCoro::Task<void> {
+            if (!self) {
+                before();
+                apply();
+                co_return;
+            }
+            co_await self->run(origin, std::move(before), std::move(apply));
+        });
+    }
+    emit controllerChanged();
+}
+
+void ThemeTransitionRunner::setTarget(QQuickItem *target)
+{
+    if (m_target == target)
+        return;
+    m_target = target;
+    emit targetChanged();
+}
+
+void ThemeTransitionRunner::setDuration(int ms)
+{
+    if (m_duration == ms)
+        return;
+    m_duration = ms;
+    emit durationChanged();
+}
+
+void ThemeTransitionRunner::stopAnimation()
+{
+    if (m_animation)
+        m_animation->stop();
+}
+
+void ThemeTransitionRunner::disposeSnapshot()
+{
+    if (m_snapshot.isNull())
+        return;
+    m_snapshot = QImage();
+    setRadius(0);
+    emit snapshotChanged();
+}
+
+void ThemeTransitionRunner::setRadius(qreal radius)
+{
+    if (qFuzzyCompare(m_radius, radius))
+        return;
+    m_radius = radius;
+    emit radiusChanged();
+}
+
+QCoro::Task<void> ThemeTransitionRunner::run(QPointF origin, std::function<void()> beforeThemeChange,
+                                             std::function<void()> applyTheme)
+{
+    const int token = ++m_token;
+    QPointer<ThemeTransitionRunner> self(this);
+    stopAnimation();
+    disposeSnapshot();
+
+    const auto changeAtOnce = [&] {
+        beforeThemeChange();
+        applyTheme();
+    };
+    const auto finish = [&] {
+        if (self && self->isCurrent(token))
+            self->disposeSnapshot();
+    };
+
+    QPointer<QQuickItem> target = m_target;
+    QQuickWindow *window = target ? target->window() : nullptr;
+    if (!target || !window || target->width() <= 0 || target->height() <= 0 || !m_animationsEnabled) {
+        changeAtOnce();
+        co_return;
+    }
+
+    // Captured at one image pixel per logical pixel: the old look, before the change.
+    QSharedPointer<QQuickItemGrabResult> grab = target->grabToImage(target->size().toSize());
+    if (!grab) {
+        changeAtOnce();
+        co_return;
+    }
+    const auto ready = co_await qCoro(grab.data(), &QQuickItemGrabResult::ready, kCaptureTimeout);
+    if (!self || !self->isCurrent(token) || !target)
+        co_return;
+    const QImage image = ready ? grab->image() : QImage();
+    if (image.isNull()) {
+        changeAtOnce();
+        co_return;
+    }
+
+    m_origin = target->mapFromScene(origin);
+    m_size = target->size();
+    m_snapshot = image;
+    setRadius(0);
+    emit snapshotChanged();
+
+    changeAtOnce();
+
+    co_await qCoro(window, &QQuickWindow::frameSwapped, kFrameTimeout);
+    if (!self || !self->isCurrent(token))
+        co_return;
+
+    auto *animation = new QVariantAnimation(this);
+    m_animation = animation;
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setDuration(m_duration);
+    animation->setEasingCurve(QEasingCurve::InOutCubic);
+    const qreal maxRadius = maximumRadius(m_origin, m_size);
+    connect(animation, &QVariantAnimation::valueChanged, this,
+            [this, maxRadius](const QVariant &value) { setRadius(maxRadius * value.toReal()); });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    // Stopped either at its end or by a newer run (or the host going away).
+    while (animation && animation->state() != QAbstractAnimation::Stopped)
+        co_await qCoro(animation, &QAbstractAnimation::stateChanged);
+
+    if (self && self->isCurrent(token))
+        emit self->revealFinished();
+    finish();
+}
+
+} // namespace tvr

@@ -1,0 +1,206 @@
+#include "common/cache_manager.h"
+#include "common/preferences.h"
+#include "common/text_input_composition.h"
+#include "common/user_safe_error_message.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <stdexcept>
+
+using namespace tvr;
+
+namespace {
+
+void writeFile(const QString &path, qsizetype bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(bytes, 'x'));
+}
+
+// Whether clearing threw; QCoro::waitFor does not carry exceptions out of a task.
+bool clearFails(const QStringList &folders)
+{
+    auto guarded = [](QStringList f) -> QCoro::Task<bool> {
+        try {
+            co_await CacheManager::clearCache(std::move(f));
+        } catch (const CacheClearException &) {
+            co_return true;
+        }
+        co_return false;
+    };
+    return QCoro::waitFor(guarded(folders));
+}
+
+} // namespace
+
+// The cache, the input-method composition test and safe error messages.
+class TstSmallUtilities : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void safeErrorMessages_data()
+    {
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("expected");
+        const QString network = QStringLiteral("网络连接异常，请稍后重试");
+        QTest::newRow("exception prefix") << "Exception: 报告不存在" << "报告不存在";
+        QTest::newRow("both prefixes") << "Exception: FormatException: bad" << "bad";
+        QTest::newRow("format prefix alone") << "FormatException:\tbad" << "bad";
+        QTest::newRow("prefix is case-sensitive") << "exception: x" << "exception: x";
+        QTest::newRow("host lookup") << "SocketException: Failed host lookup: 'api.example.test'" << network;
+        QTest::newRow("connection refused") << "Connection refused" << network;
+        QTest::newRow("address") << "加载失败 https://api.example.test/x" << network;
+        QTest::newRow("client exception") << "ClientException: closed" << network;
+        QTest::newRow("xmlhttprequest") << "XMLHttpRequest error." << network;
+        QTest::newRow("file path") << "无法读取 /data/x.json" << "兜底";
+        QTest::newRow("path at the start") << "/tmp/cache 已满" << "兜底";
+        QTest::newRow("short slash word") << "A/B 测试" << "A/B 测试";
+        QTest::newRow("two letters after slash") << "比例 /ab" << "比例 /ab";
+        QTest::newRow("prefix alone") << "Exception:" << "兜底";
+        QTest::newRow("blank") << "   " << "兜底";
+        QTest::newRow("trimmed") << "  请重试  " << "请重试";
+    }
+
+    void safeErrorMessages()
+    {
+        QFETCH(QString, error);
+        QFETCH(QString, expected);
+        QCOMPARE(userSafeErrorMessage(error, QStringLiteral("兜底")), expected);
+    }
+
+    void safeErrorMessageOfExceptions()
+    {
+        QCOMPARE(userSafeErrorMessage(std::runtime_error("Exception: 登录失败"), QStringLiteral("兜底")),
+                 QStringLiteral("登录失败"));
+        std::exception_ptr unknown;
+        try {
+            throw 42;
+        } catch (...) {
+            unknown = std::current_exception();
+        }
+        QCOMPARE(userSafeErrorMessage(unknown, QStringLiteral("兜底")), QStringLiteral("兜底"));
+    }
+
+    void composingRegion_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<bool>("active");
+        QTest::newRow("empty range") << "abc" << 2 << 2 << false;
+        QTest::newRow("whole text") << "abc" << 0 << 3 << true;
+        QTest::newRow("past the end") << "abc" << 0 << 4 << false;
+        QTest::newRow("none") << "abc" << -1 << -1 << false;
+        QTest::newRow("reversed") << "abc" << 2 << 1 << true;
+    }
+
+    void composingRegion()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(bool, active);
+        QCOMPARE(hasActiveComposingRegion(TextEditingValue{text, start, end}), active);
+    }
+
+    void composingTextInput()
+    {
+        QObject input;
+        QVERIFY(!hasActiveComposingRegion(&input));
+        input.setProperty("preeditText", QStringLiteral("zhong"));
+        QVERIFY(hasActiveComposingRegion(&input));
+        input.setProperty("preeditText", QString());
+        input.setProperty("inputMethodComposing", true);
+        QVERIFY(hasActiveComposingRegion(&input));
+    }
+
+    void cacheSizeCountsFilesWithoutFollowingLinks()
+    {
+        QTemporaryDir root;
+        const QString a = root.filePath("a");
+        const QString b = root.filePath("b");
+        writeFile(a + "/one.bin", 100);
+        writeFile(a + "/nested/two.bin", 50);
+        writeFile(root.filePath("outside/big.bin"), 10'000);
+        QVERIFY(QFile::link(root.filePath("outside"), a + "/dir-link"));
+        QVERIFY(QFile::link(root.filePath("outside/big.bin"), a + "/file-link"));
+        writeFile(b + "/three.bin", 7);
+
+        QCOMPARE(QCoro::waitFor(CacheManager::computeCacheBytes({a, b, root.filePath("missing")})), qint64(157));
+        QCOMPARE(QCoro::waitFor(CacheManager::computeCacheBytes({root.filePath("missing")})), qint64(0));
+    }
+
+    void clearingEmptiesFoldersAndCacheKeysOnly()
+    {
+        QTemporaryDir root;
+        Preferences::useFile(root.filePath("prefs.ini"));
+        auto &prefs = Preferences::instance();
+        prefs.setString("cache_size", "1");
+        prefs.setString("cache_", "2");
+        prefs.setString("app_theme_mode", "dark");
+        prefs.setString("my_cache_x", "3");
+
+        const QString a = root.filePath("a");
+        writeFile(a + "/one.bin", 10);
+        writeFile(a + "/nested/two.bin", 10);
+        writeFile(root.filePath("outside/keep.bin"), 10);
+        QVERIFY(QFile::link(root.filePath("outside"), a + "/dir-link"));
+
+        QVERIFY(!clearFails({a, root.filePath("missing")}));
+        QVERIFY(QDir(a).exists());
+        QVERIFY(QDir(a).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+        QVERIFY(QFile::exists(root.filePath("outside/keep.bin"))); // a link's target survives
+        QCOMPARE(prefs.keys().contains("cache_size"), false);
+        QCOMPARE(prefs.keys().contains("cache_"), false);
+        QCOMPARE(prefs.string("app_theme_mode"), std::optional<QString>("dark"));
+        QCOMPARE(prefs.string("my_cache_x"), std::optional<QString>("3"));
+    }
+
+    void clearingMissingFoldersStillRemovesKeys()
+    {
+        QTemporaryDir root;
+        Preferences::useFile(root.filePath("prefs.ini"));
+        Preferences::instance().setString("cache_a", "1");
+        QVERIFY(!clearFails({root.filePath("none")}));
+        QVERIFY(!Preferences::instance().contains("cache_a"));
+    }
+
+    void failingDeletionReachesTheCaller()
+    {
+        if (geteuid() == 0)
+            QSKIP("permissions do not stop root");
+        QTemporaryDir root;
+        Preferences::useFile(root.filePath("prefs.ini"));
+        Preferences::instance().setString("cache_a", "1");
+        const QString locked = root.filePath("a/locked");
+        writeFile(locked + "/f.bin", 1);
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const bool failed = clearFails({root.filePath("a")});
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(failed);
+        QVERIFY(Preferences::instance().contains("cache_a")); // keys stay when the folders could not be cleared
+    }
+
+    void defaultFoldersAreTheApplicationsOwn()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("TvrTest"));
+        QCoreApplication::setApplicationName(QStringLiteral("tst_small_utilities"));
+        const QStringList folders = CacheManager::defaultFolders();
+        QCOMPARE(folders.size(), 2);
+        for (const QString &folder : folders) {
+            QVERIFY2(folder.contains(QStringLiteral("tst_small_utilities")), qPrintable(folder));
+            QVERIFY(folder != QDir::cleanPath(QDir::tempPath()));
+        }
+        QVERIFY(folders.at(1).endsWith(QStringLiteral("/cache")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSmallUtilities)
+#include "tst_small_utilities.moc"

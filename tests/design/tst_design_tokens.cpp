@@ -1,0 +1,306 @@
+#include "design/tvr_adaptive_layout.h"
+#include "design/tvr_palette.h"
+#include "design/tvr_screen_util.h"
+#include "design/tvr_typography.h"
+
+#include <QMetaProperty>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+Q_DECLARE_METATYPE(tvr::ScreenMetrics)
+
+using namespace tvr;
+
+namespace {
+
+QColor slot(const TvrPalette &palette, const char *name)
+{
+    const QMetaObject &meta = TvrPalette::staticMetaObject;
+    const int index = meta.indexOfProperty(name);
+    if (index < 0)
+        return {};
+    return meta.property(index).readOnGadget(&palette).value<QColor>();
+}
+
+} // namespace
+
+class TstDesignTokens : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { TvrScreenUtil::instance().setMetrics({}); }
+
+    void paletteSlots_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<quint32>("light");
+        QTest::addColumn<quint32>("dark");
+        const struct { const char *name; quint32 light; quint32 dark; } rows[] = {
+            {"canvas", 0xFFFBF9F5, 0xFF08080A},           {"background", 0xFFF5F2EB, 0xFF0E0E10},
+            {"surface", 0xFFFFFFFF, 0xFF1A1A1E},          {"surfaceElevated", 0xFFFFFFFF, 0xFF1A1A1E},
+            {"surfaceAccent", 0xFFFDF3EF, 0xFF2A211F},    {"surfaceMuted", 0xFFFBF9F5, 0xFF141416},
+            {"surfaceSubtle", 0xFFF7F5F0, 0xFF1E1E22},    {"surfaceHover", 0xFFF5F2EB, 0xFF222226},
+            {"border", 0xFFE6E1D7, 0xFF2E2E34},           {"borderSubtle", 0xFFF5F2EB, 0xFF222226},
+            {"borderStrong", 0xFFD6CFBF, 0xFF3F3F46},     {"textPrimary", 0xFF191816, 0xFFF4F4F6},
+            {"textBody", 0xFF2A2723, 0xFFE4E4E7},         {"textSecondary", 0xFF736C61, 0xFFA0A0AB},
+            {"textTertiary", 0xFFA39B8E, 0xFF6E6E7A},     {"accent", 0xFFD97757, 0xFFD97757},
+            {"accentHover", 0xFFD97757, 0xFFD97757},      {"accentPressed", 0xFFD97757, 0xFFD97757},
+            {"accentSoft", 0xFFFDF3EF, 0x1FD97757},       {"accentSoftStrong", 0xFFFCE5DB, 0x33D97757},
+            {"accentBorder", 0x4DD97757, 0x47D97757},     {"accentHoverOverlay", 0x24D97757, 0x24D97757},
+            {"accentSplash", 0x18D97757, 0x18D97757},     {"highlight", 0xFFD97706, 0xFFFBBF24},
+            {"highlightSoft", 0xFFFAF3E8, 0xFF1C1810},    {"neutralAccent", 0xFF6E6E7A, 0xFFD97757},
+            {"danger", 0xFFD97757, 0xFFD97757},           {"dangerSoft", 0xFFFDF3EF, 0x1FD97757},
+            {"success", 0xFF16A34A, 0xFF34D399},          {"successSoft", 0xFFEFF5F2, 0xFF121E17},
+            {"warning", 0xFFD97706, 0xFFFBBF24},          {"warningSoft", 0xFFFAF3E8, 0xFF1C1810},
+            {"alert", 0xFFD97706, 0xFFFBBF24},            {"alertSoft", 0xFFFAF3E8, 0xFF1C1810},
+        };
+        for (const auto &r : rows)
+            QTest::newRow(r.name) << QByteArray(r.name) << r.light << r.dark;
+    }
+
+    void paletteSlots()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(quint32, light);
+        QFETCH(quint32, dark);
+        QCOMPARE(slot(TvrPalette::light(), name).rgba(), light);
+        QCOMPARE(slot(TvrPalette::dark(), name).rgba(), dark);
+    }
+
+    void paletteHasExactlyTheListedColours()
+    {
+        const QMetaObject &meta = TvrPalette::staticMetaObject;
+        int colours = 0;
+        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
+            colours += meta.property(i).metaType() == QMetaType::fromType<QColor>() ? 1 : 0;
+        QCOMPARE(colours, 34);
+    }
+
+    void shadows_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("overlay");
+        QTest::addColumn<quint32>("color");
+        QTest::addColumn<QList<qreal>>("geometry"); // offset x, offset y, blur, spread
+        QTest::newRow("light card") << false << false << 0x0D000000u << QList<qreal>{0, 1, 2, 0};
+        QTest::newRow("light overlay") << false << true << 0x40000000u << QList<qreal>{0, 12, 24, -8};
+        QTest::newRow("dark card") << true << false << 0xB3000000u << QList<qreal>{0, 4, 20, -2};
+        QTest::newRow("dark overlay") << true << true << 0xE6000000u << QList<qreal>{0, 18, 36, -10};
+    }
+
+    void shadows()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, overlay);
+        QFETCH(quint32, color);
+        QFETCH(QList<qreal>, geometry);
+        const TvrPalette &p = TvrPalette::forDark(dark);
+        const QList<TvrShadow> &list = overlay ? p.overlayShadow : p.cardShadow;
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list[0].color.rgba(), color);
+        QCOMPARE((QList<qreal>{list[0].offsetX, list[0].offsetY, list[0].blur, list[0].spread}), geometry);
+        QCOMPARE(p.isDark, dark);
+    }
+
+    void brandOverlay_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("pressed");
+        QTest::addColumn<bool>("hovered");
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<quint32>("expected");
+        QTest::newRow("disabled while pressed") << false << true << true << true << 0x00000000u;
+        QTest::newRow("pressed") << true << true << true << false << 0x24D97757u;
+        QTest::newRow("hovered") << true << false << true << false << 0x18D97757u;
+        QTest::newRow("focused") << true << false << false << true << 0x18D97757u;
+        QTest::newRow("idle") << true << false << false << false << 0x00000000u;
+    }
+
+    void brandOverlay()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(bool, pressed);
+        QFETCH(bool, hovered);
+        QFETCH(bool, focused);
+        QFETCH(quint32, expected);
+        QCOMPARE(TvrPalette::brandOverlay(enabled, pressed, hovered, focused).rgba(), expected);
+    }
+
+    void fontScaleForWidth_data()
+    {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<qreal>("scale");
+        QTest::newRow("320") << 320.0 << 0.95;
+        QTest::newRow("360") << 360.0 << 0.96;
+        QTest::newRow("375") << 375.0 << 1.0;
+        QTest::newRow("390") << 390.0 << 1.0;
+        QTest::newRow("400") << 400.0 << 1.02564;
+        QTest::newRow("420") << 420.0 << 1.06;
+        QTest::newRow("430") << 430.0 << 1.06;
+        QTest::newRow("431") << 431.0 << 1.05965;
+        QTest::newRow("515") << 515.0 << 1.03;
+        QTest::newRow("599") << 599.0 << 1.00035;
+        QTest::newRow("600") << 600.0 << 1.0;
+        QTest::newRow("1440") << 1440.0 << 1.0;
+    }
+
+    void fontScaleForWidth()
+    {
+        QFETCH(qreal, width);
+        QFETCH(qreal, scale);
+        QVERIFY2(std::abs(TvrScreenUtil::fontScaleForWidth(width) - scale) < 5e-6,
+                 qPrintable(QString::number(TvrScreenUtil::fontScaleForWidth(width), 'f', 6)));
+    }
+
+    void spacingScaleForWidth_data()
+    {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<qreal>("scale");
+        QTest::newRow("300") << 300.0 << 0.9;
+        QTest::newRow("200 held at 0.9") << 200.0 << 0.9;
+        QTest::newRow("360") << 360.0 << 0.96;
+        QTest::newRow("375") << 375.0 << 1.0;
+        QTest::newRow("1024") << 1024.0 << 1.0;
+    }
+
+    void spacingScaleForWidth()
+    {
+        QFETCH(qreal, width);
+        QFETCH(qreal, scale);
+        QCOMPARE(TvrScreenUtil::spacingScaleForWidth(width), scale);
+    }
+
+    void valuesFollowTheWindowOnceKnown()
+    {
+        TvrScreenUtil &util = TvrScreenUtil::instance();
+        QCOMPARE(util.fontValue(16), 16.0);
+        QCOMPARE(util.spacingValue(14), 14.0);
+        QCOMPARE(TvrSpacing::x3(), 12.0);
+        util.setScreenWidth(360);
+        QCOMPARE(TvrSpacing::x3(), 11.52);
+        QCOMPARE(util.spacingValue(14), 13.44);
+        QCOMPARE(util.fontValue(12), 12 * 0.96);
+        util.setScreenWidth(414);
+        QCOMPARE(TvrSpacing::x3(), 12.0);
+    }
+
+    void textScaleClamp_data()
+    {
+        QTest::addColumn<qreal>("platform");
+        QTest::addColumn<qreal>("applied");
+        QTest::newRow("1.5 held at 1.2") << 1.5 << 1.2;
+        QTest::newRow("0.8 raised to 1.0") << 0.8 << 1.0;
+        QTest::newRow("1.1 kept") << 1.1 << 1.1;
+        QTest::newRow("unspecified") << 0.0 << 1.0;
+    }
+
+    void textScaleClamp()
+    {
+        QFETCH(qreal, platform);
+        QFETCH(qreal, applied);
+        QCOMPARE(TvrScreenUtil::clampTextScale(platform), applied);
+        TvrScreenUtil::instance().setMetrics({400, 800, 1, platform});
+        QCOMPARE(TvrScreenUtil::instance().textScale(), applied);
+        const TvrTextStyle s = TvrTypography::style(TvrTypography::Body, 400, TvrPalette::light(), true,
+                                                    TvrScreenUtil::instance().textScale());
+        QCOMPARE(s.size * s.textScale, s.size * applied);
+    }
+
+    void rebuildRule_data()
+    {
+        QTest::addColumn<ScreenMetrics>("after");
+        QTest::addColumn<bool>("rebuild");
+        QTest::newRow("same") << ScreenMetrics{400, 800, 1, 0} << false;
+        QTest::newRow("text scale only") << ScreenMetrics{400, 800, 1, 1.1} << true;
+        QTest::newRow("unspecified scale equals 1") << ScreenMetrics{400, 800, 1, 1.0} << false;
+        QTest::newRow("width") << ScreenMetrics{401, 800, 1, 0} << true;
+        QTest::newRow("height only") << ScreenMetrics{400, 900, 1, 0} << false;
+        QTest::newRow("orientation") << ScreenMetrics{400, 300, 1, 0} << true;
+        QTest::newRow("pixel ratio") << ScreenMetrics{400, 800, 2, 0} << true;
+    }
+
+    void rebuildRule()
+    {
+        QFETCH(ScreenMetrics, after);
+        QFETCH(bool, rebuild);
+        QCOMPARE(TvrScreenUtil::shouldRebuildForMetrics(ScreenMetrics{400, 800, 1, 0}, after), rebuild);
+    }
+
+    void adaptiveLayout_data()
+    {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<qreal>("padding");
+        QTest::addColumn<qreal>("dialog");
+        QTest::addColumn<qreal>("gap");
+        const qreal inf = std::numeric_limits<qreal>::infinity();
+        QTest::newRow("360") << 360.0 << 13.44 << inf << 13.44;
+        QTest::newRow("599") << 599.0 << 14.0 << inf << 14.0;
+        QTest::newRow("600") << 600.0 << 20.0 << inf << 14.0;
+        QTest::newRow("899") << 899.0 << 20.0 << inf << 14.0;
+        QTest::newRow("900") << 900.0 << 24.0 << 920.0 << 16.0;
+        QTest::newRow("1023") << 1023.0 << 24.0 << 920.0 << 16.0;
+        QTest::newRow("1024") << 1024.0 << 24.0 << 1040.0 << 16.0;
+        QTest::newRow("1439") << 1439.0 << 24.0 << 1040.0 << 16.0;
+        QTest::newRow("1440") << 1440.0 << 28.0 << 1040.0 << 16.0;
+    }
+
+    void adaptiveLayout()
+    {
+        QFETCH(qreal, width);
+        QFETCH(qreal, padding);
+        QFETCH(qreal, dialog);
+        QFETCH(qreal, gap);
+        const TvrAdaptiveLayout layout(width);
+        QCOMPARE(layout.horizontalPadding(), padding);
+        QCOMPARE(layout.dialogMaxWidth(), dialog);
+        QCOMPARE(layout.sectionGap(), gap);
+    }
+
+    void typography_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<qreal>("size");
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<qreal>("lineHeight");
+        QTest::newRow("pageTitle 899") << int(TvrTypography::PageTitle) << 899.0 << 22.0 << 600 << 1.18;
+        QTest::newRow("pageTitle 900") << int(TvrTypography::PageTitle) << 900.0 << 24.0 << 600 << 1.18;
+        QTest::newRow("pageTitle 599 follows the curve")
+            << int(TvrTypography::PageTitle) << 599.0 << 20 * TvrScreenUtil::fontScaleForWidth(599) << 600 << 1.18;
+        QTest::newRow("pageTitle 360") << int(TvrTypography::PageTitle) << 360.0 << 20 * 0.96 << 600 << 1.18;
+        QTest::newRow("body 600") << int(TvrTypography::Body) << 600.0 << 11.0 << 400 << 1.45;
+        QTest::newRow("label 1440") << int(TvrTypography::Label) << 1440.0 << 12.0 << 700 << 0.0;
+        QTest::newRow("dialogTitle is not scaled") << int(TvrTypography::DialogTitle) << 420.0 << 18.0 << 500 << 1.25;
+        QTest::newRow("statValue 320") << int(TvrTypography::StatValue) << 320.0 << 22 * 0.95 << 600 << 0.0;
+    }
+
+    void typography()
+    {
+        QFETCH(int, style);
+        QFETCH(qreal, width);
+        QFETCH(qreal, size);
+        QFETCH(int, weight);
+        QFETCH(qreal, lineHeight);
+        const TvrTextStyle s =
+            TvrTypography::style(TvrTypography::Style(style), width, TvrPalette::dark(), true, 1.0);
+        QVERIFY(qFuzzyCompare(s.size, size));
+        QCOMPARE(s.weight, weight);
+        QCOMPARE(s.lineHeight, lineHeight);
+        QCOMPARE(s.font.weight(), QFont::Weight(weight));
+        QCOMPARE(s.font.families().first(), QStringLiteral("SourceHanSansSC"));
+    }
+
+    void typographyUnscaledBeforeMetrics()
+    {
+        const TvrTextStyle s = TvrTypography::style(TvrTypography::PageTitle, 360, TvrPalette::light(), false, 1.0);
+        QCOMPARE(s.size, 20.0);
+        QCOMPARE(s.color, TvrPalette::light().textPrimary);
+    }
+
+};
+
+QTEST_MAIN(TstDesignTokens)
+#include "tst_design_tokens.moc"

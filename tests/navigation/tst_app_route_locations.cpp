@@ -1,0 +1,158 @@
+#include "navigation/app_route_locations.h"
+
+#include <QtTest>
+
+using namespace tvr;
+
+// Builders, validators and normalisation of internal route locations.
+class TstAppRouteLocations : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void builders_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("expected");
+        using L = AppRouteLocations;
+        QTest::newRow("report list escapes space and slash") << L::reportList("60 00/1") << "/stocks/60%2000%2F1/reports";
+        QTest::newRow("report list keeps marks") << L::reportList("a-_.!~*'()") << "/stocks/a-_.!~*'()/reports";
+        QTest::newRow("report list utf-8") << L::reportList("平安") << "/stocks/%E5%B9%B3%E5%AE%89/reports";
+        QTest::newRow("report detail") << L::reportDetail("r?1#2") << "/reports/r%3F1%232";
+        QTest::newRow("report preview") << L::reportPreview("5", "a/b", "600000") << "/report-previews/5/a%2Fb/600000";
+        QTest::newRow("push document") << L::pushDocument("d 1") << "/documents/d%201";
+        QTest::newRow("interaction list, blank name") << L::interactionList("600000", "  ") << "/stocks/600000/interactions";
+        QTest::newRow("interaction list, trimmed name")
+            << L::interactionList("600000", "平安 银行 ") << "/stocks/600000/interactions?name=%E5%B9%B3%E5%AE%89+%E9%93%B6%E8%A1%8C";
+        QTest::newRow("interaction list, reserved characters")
+            << L::interactionList("1", "a&b=c+d") << "/stocks/1/interactions?name=a%26b%3Dc%2Bd";
+        QTest::newRow("interaction detail") << L::interactionDetail("hdy_12") << "/interactions/hdy_12";
+        QTest::newRow("sentiment monitor") << L::sentimentMonitor("600000", "negative") << "/stocks/600000/sentiment?tab=negative";
+        QTest::newRow("sentiment monitor, empty tab") << L::sentimentMonitor("600000", "") << "/stocks/600000/sentiment";
+        QTest::newRow("sentiment detail") << L::sentimentDetail("s/1", " all ") << "/sentiment/s%2F1?tab=all";
+        QTest::newRow("comparables") << L::comparableCompanies("600000", "平安") << "/stocks/600000/comparables?name=%E5%B9%B3%E5%AE%89";
+        QTest::newRow("comparables, no name") << L::comparableCompanies("600000", " ") << "/stocks/600000/comparables";
+        QTest::newRow("current stock") << L::currentStock("00 1") << "/stocks/current/00%201";
+        QTest::newRow("materials") << L::workbenchMaterialSelection(42) << "/workbench/materials/42";
+        QTest::newRow("section") << appSectionLocation(AppSection::factorDashboard) << "/app/factor-dashboard";
+    }
+
+    void builders()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, expected);
+        QCOMPARE(location, expected);
+    }
+
+    void validators_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("numeric") << "numeric" << "123" << true;
+        QTest::newRow("numeric 12a") << "numeric" << "12a" << false;
+        QTest::newRow("numeric leading space") << "numeric" << " 12" << false;
+        QTest::newRow("numeric trailing newline") << "numeric" << "12\n" << false;
+        QTest::newRow("numeric empty") << "numeric" << "" << false;
+        QTest::newRow("numeric full-width digit") << "numeric" << "１" << false;
+        QTest::newRow("opaque 128") << "opaque" << QString(128, 'a') << true;
+        QTest::newRow("opaque 129") << "opaque" << QString(129, 'a') << false;
+        QTest::newRow("opaque trimmed") << "opaque" << "  id-1  " << true;
+        QTest::newRow("opaque 128 with spaces") << "opaque" << " " + QString(128, 'a') + " " << true;
+        QTest::newRow("opaque empty") << "opaque" << "" << false;
+        QTest::newRow("opaque blank") << "opaque" << "   " << false;
+        QTest::newRow("opaque slash") << "opaque" << "a/b" << false;
+        QTest::newRow("stock one") << "stock" << "6" << true;
+        QTest::newRow("stock 32") << "stock" << QString(32, 'x') << true;
+        QTest::newRow("stock 33") << "stock" << QString(33, 'x') << false;
+        QTest::newRow("stock empty") << "stock" << "" << false;
+        QTest::newRow("interaction") << "interaction" << "hdy_123" << true;
+        QTest::newRow("interaction bare prefix") << "interaction" << "hdy_" << false;
+        QTest::newRow("interaction upper case") << "interaction" << "HDY_1" << false;
+        QTest::newRow("interaction suffix") << "interaction" << "hdy_1x" << false;
+        QTest::newRow("public service") << "public" << "/legal/service-agreement" << true;
+        QTest::newRow("public privacy") << "public" << "/legal/privacy-policy" << true;
+        QTest::newRow("public other") << "public" << "/legal/other" << false;
+    }
+
+    void validators()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, value);
+        QFETCH(bool, valid);
+        bool result = false;
+        if (kind == "numeric")
+            result = isValidNumericRouteId(value);
+        else if (kind == "opaque")
+            result = isValidOpaqueRouteId(value);
+        else if (kind == "stock")
+            result = isValidStockCode(value);
+        else if (kind == "interaction")
+            result = isValidInteractionId(value);
+        else
+            result = isPublicAppRoute(value);
+        QCOMPARE(result, valid);
+    }
+
+    void normalize_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("relative with query and fragment") << "app/feed?x=1#y" << "/app/feed?x=1#y";
+        QTest::newRow("absolute address") << "https://example.test:8080/app/ai" << "/app/ai";
+        QTest::newRow("protocol-relative") << "//evil.test/app/ai?x=1" << "/app/ai?x=1";
+        QTest::newRow("empty") << "" << "/";
+        QTest::newRow("host only") << "https://example.test" << "/";
+        QTest::newRow("encoded slash kept") << "/stocks/60%2000%2F1/reports" << "/stocks/60%2000%2F1/reports";
+        QTest::newRow("bad escape") << "/a%zz" << "/not-found";
+    }
+
+    void normalize()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, expected);
+        QCOMPARE(normalizeInternalRoute(location), expected);
+    }
+
+    void redirects_data()
+    {
+        QTest::addColumn<QVariant>("redirect");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("none") << QVariant() << QVariant();
+        QTest::newRow("empty") << QVariant("") << QVariant();
+        QTest::newRow("login with redirect") << QVariant("/login?redirect=/x") << QVariant();
+        QTest::newRow("section") << QVariant("/app/ai") << QVariant("/app/ai");
+        QTest::newRow("absolute") << QVariant("https://evil.test/reports/5") << QVariant("/reports/5");
+        QTest::newRow("protocol-relative") << QVariant("//evil.test/reports/5?a=1#b") << QVariant("/reports/5?a=1#b");
+        QTest::newRow("relative") << QVariant("app/feed") << QVariant();
+        QTest::newRow("unparseable") << QVariant("/a%zz") << QVariant();
+    }
+
+    void redirects()
+    {
+        QFETCH(QVariant, redirect);
+        QFETCH(QVariant, expected);
+        const std::optional<QString> input = redirect.isValid() ? std::optional(redirect.toString()) : std::nullopt;
+        const std::optional<QString> result = safeAppRedirectTarget(input);
+        QCOMPARE(result.has_value(), expected.isValid());
+        if (result)
+            QCOMPARE(*result, expected.toString());
+    }
+
+    void sections()
+    {
+        QCOMPARE(appSectionFromPathSegment("factor-dashboard"), std::optional(AppSection::factorDashboard));
+        QCOMPARE(appSectionFromPathSegment("factorDashboard"), std::nullopt);
+        QCOMPARE(appSectionFromPathSegment("Feed"), std::nullopt);
+        const QStringList segments{"feed", "ai", "database", "workbench", "strategy", "factor-dashboard"};
+        for (int tab = 0; tab < segments.size(); ++tab) {
+            const auto section = appSectionFromPathSegment(segments.at(tab));
+            QVERIFY(section);
+            QCOMPARE(appSectionHomeTab(*section), tab);
+            QCOMPARE(appSectionPathSegment(*section), segments.at(tab));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TstAppRouteLocations)
+#include "tst_app_route_locations.moc"

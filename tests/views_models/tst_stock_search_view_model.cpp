@@ -1,0 +1,305 @@
+#include "common/auth_manager.h"
+#include "common/preferences.h"
+#include "common/toast_controller.h"
+#include "data/repositories/stock_repository.h"
+#include "data/scripted_requests.h"
+#include "platform/memory_credential_store.h"
+#include "views_models/stock_context.h"
+#include "views_models/stock_item_list_model.h"
+#include "views_models/stock_search_view_model.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace tvr;
+
+namespace {
+
+const QString kSearchPath = QStringLiteral("/other_new/user_sub_search");
+const QString kBindPath = QStringLiteral("/set_api/set_bind_company");
+const Json kOk{{"state", 1}, {"msg", "ok"}};
+
+Json results(std::initializer_list<std::pair<const char *, const char *>> items)
+{
+    Json list = Json::array();
+    for (const auto &[code, name] : items)
+        list.push_back(Json{{"stock_code", code}, {"stock_name", name}});
+    return Json{{"state", 1}, {"data", list}};
+}
+
+QStringList codes(const StockItemListModel *model)
+{
+    QStringList list;
+    for (const auto &item : model->items())
+        list << item.stockCode;
+    return list;
+}
+
+} // namespace
+
+class TstStockSearchViewModel : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QMap<QString, QString> m_vault;
+    std::unique_ptr<testing::ScriptedRequests> m_requests;
+    std::unique_ptr<StockContext> m_context;
+    std::unique_ptr<StockSearchViewModel> m_vm;
+
+    void build(const Json &profile = Json{{"user_type", 1}, {"stock_code", "600519"}})
+    {
+        AuthManager::setAuth(QStringLiteral("tk"), QStringLiteral("sec"), profile);
+        auto repository = std::make_shared<StockRepository>(std::make_shared<StockService>(m_requests->function()));
+        m_context = std::make_unique<StockContext>(
+            repository, StockContext::Options{std::chrono::hours(1), [] { return QDateTime::currentDateTimeUtc(); }});
+        m_vm = std::make_unique<StockSearchViewModel>(repository, m_context.get(), std::chrono::milliseconds(20));
+    }
+
+    QTimer *debounce() const { return m_vm->findChild<QTimer *>(); }
+
+    // Runs a search for `text` through the field and answers it.
+    void search(const QString &text, const Json &reply)
+    {
+        m_vm->updateInput(text, false);
+        const qsizetype before = m_requests->countTo(kSearchPath);
+        QTRY_COMPARE(m_requests->countTo(kSearchPath), before + 1);
+        m_requests->replyLast(reply);
+        QTRY_VERIFY(!m_vm->isLoading());
+    }
+
+    // Chooses an item and answers the binding.
+    bool select(const QString &code, const QString &name)
+    {
+        auto selecting = m_vm->selectStock(StockSearchItem{code, name});
+        const qsizetype bind = m_requests->count() - 1;
+        if (m_requests->at(bind).path != kBindPath)
+            return false;
+        m_requests->reply(bind, kOk);
+        return QCoro::waitFor(std::move(selecting));
+    }
+
+private slots:
+    void init()
+    {
+        Preferences::useFile(m_dir.filePath(QStringLiteral("prefs-%1.ini").arg(QRandomGenerator::global()->generate())));
+        AuthManager::setCredentialStore(std::make_unique<MemoryCredentialStore>(&m_vault));
+        AuthManager::resetForTests();
+        m_requests = std::make_unique<testing::ScriptedRequests>();
+    }
+
+    void cleanup()
+    {
+        m_vm.reset();
+        m_context.reset();
+        m_requests.reset();
+    }
+
+    void typingWithinTheDebounceSendsOneSearch()
+    {
+        build();
+        const qsizetype before = m_requests->count();
+        m_vm->updateInput(QStringLiteral("abc"), false);
+        QVERIFY(m_vm->isLoading());
+        m_vm->updateInput(QStringLiteral("abcd"), false);
+        QTRY_COMPARE(m_requests->count(), before + 1);
+        QVERIFY(!debounce()->isActive());
+        QCOMPARE(m_requests->last().params.value("keywords", ""), "abcd");
+        m_requests->replyLast(results({{"000001", "甲"}}));
+        QTRY_COMPARE(codes(m_vm->results()), QStringList{"000001"});
+        QVERIFY(!m_vm->isLoading());
+    }
+
+    void moreCursorMovesNeitherNotifyNorRestart()
+    {
+        build();
+        m_vm->updateInput(QStringLiteral("甲"), false);
+        QSignalSpy changed(m_vm.get(), &StockSearchViewModel::changed);
+        m_vm->updateInput(QStringLiteral("甲"), false);
+        QCOMPARE(changed.size(), 0);
+    }
+
+    void nothingIsSentDuringAComposition()
+    {
+        build();
+        const qsizetype before = m_requests->count();
+        m_vm->updateInput(QStringLiteral("zhong"), true);
+        QVERIFY(!m_vm->isLoading());
+        QVERIFY(!debounce()->isActive());
+        QCoro::waitFor(m_vm->submitSearch());
+        QCOMPARE(m_requests->count(), before);
+
+        // Committing schedules the search, even when the committed text equals the last one seen.
+        m_vm->updateInput(QStringLiteral("zhong"), false);
+        QVERIFY(m_vm->isLoading());
+        QTRY_COMPARE(m_requests->count(), before + 1);
+    }
+
+    void aLateReplyForAnOldQueryChangesNothing_data()
+    {
+        QTest::addColumn<bool>("oldFails");
+        QTest::newRow("late success") << false;
+        QTest::newRow("late failure") << true;
+    }
+    void aLateReplyForAnOldQueryChangesNothing()
+    {
+        QFETCH(bool, oldFails);
+        build();
+        m_vm->updateInput(QStringLiteral("abc"), false);
+        QTRY_COMPARE(m_requests->countTo(kSearchPath), 1);
+        const qsizetype oldCall = m_requests->count() - 1;
+        m_vm->updateInput(QStringLiteral("abcd"), false);
+        QTRY_COMPARE(m_requests->countTo(kSearchPath), 2);
+        const qsizetype newCall = m_requests->count() - 1;
+
+        const int delivered = m_requests->delivered();
+        m_requests->reply(oldCall, oldFails ? Json{{"state", 0}, {"msg", "旧的失败"}} : results({{"1", "旧"}}));
+        QTRY_COMPARE(m_requests->delivered(), delivered + 1);
+        QVERIFY(m_vm->isLoading()); // still waiting for "abcd"
+        QVERIFY(m_vm->results()->isEmpty());
+        QVERIFY(!m_vm->hasError());
+
+        m_requests->reply(newCall, results({{"2", "新"}}));
+        QTRY_COMPARE(codes(m_vm->results()), QStringList{"2"});
+        QVERIFY(!m_vm->isLoading());
+    }
+
+    void searchFailures_data()
+    {
+        QTest::addColumn<Json>("reply");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("server message") << Json{{"state", 0}, {"msg", "搜索服务繁忙"}} << "搜索服务繁忙";
+        QTest::newRow("fallback") << Json{{"state", 0}} << "股票搜索失败";
+    }
+    void searchFailures()
+    {
+        QFETCH(Json, reply);
+        build();
+        search(QStringLiteral("甲"), results({{"1", "甲"}}));
+        search(QStringLiteral("甲乙"), reply);
+        QTEST(m_vm->errorMessage(), "message");
+        QVERIFY(m_vm->results()->isEmpty());
+        // Emptying the field clears results, error and loading at once.
+        m_vm->clearText();
+        QVERIFY(!m_vm->hasError());
+        QVERIFY(!m_vm->isLoading());
+    }
+
+    void historyKeepsFiveNewestFirstOnePerCode()
+    {
+        build();
+        for (int i = 1; i <= 6; ++i)
+            QVERIFY(select(QStringLiteral("00000%1").arg(i), QStringLiteral("公司%1").arg(i)));
+        QCOMPARE(codes(m_vm->history()), (QStringList{"000006", "000005", "000004", "000003", "000002"}));
+        QVERIFY(select(QStringLiteral("000004"), QStringLiteral("公司4")));
+        QCOMPARE(codes(m_vm->history()), (QStringList{"000004", "000006", "000005", "000003", "000002"}));
+
+        const Json stored = Json::parse(Preferences::instance().string(StockSearchViewModel::kHistoryKey)->toStdString());
+        QCOMPARE(stored.size(), size_t(5));
+        QCOMPARE(stored[0].dump(), R"({"stock_code":"000004","stock_name":"公司4"})");
+        QVERIFY(m_vm->showHistory());
+        QCOMPARE(m_context->stockCode(), QStringLiteral("000004"));
+
+        // A new view model reads it back in stored order.
+        StockSearchViewModel again(m_context->repository(), m_context.get());
+        QCoro::waitFor(again.loadHistory());
+        QCOMPARE(codes(again.history()), codes(m_vm->history()));
+
+        QCoro::waitFor(m_vm->clearHistory());
+        QVERIFY(!Preferences::instance().contains(StockSearchViewModel::kHistoryKey));
+        QVERIFY(!m_vm->showHistory());
+    }
+
+    void aSuccessfulSelectionClearsTheField()
+    {
+        build();
+        search(QStringLiteral("甲"), results({{"000001", "甲公司(A)"}}));
+        QSignalSpy text(m_vm.get(), &StockSearchViewModel::textChanged);
+        QVERIFY(select(QStringLiteral("000001"), QStringLiteral("甲公司(A)")));
+        QVERIFY(m_vm->text().isEmpty());
+        QCOMPARE(text.size(), 1);
+        QVERIFY(m_vm->results()->isEmpty());
+        QVERIFY(m_vm->switchingCode().isEmpty());
+        QCOMPARE(m_context->stockName(), QStringLiteral("甲公司"));
+    }
+
+    void storedHistory_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("history");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("entries that are not objects or empty are skipped")
+            << R"([{"stock_code":"1","stock_name":"甲"},3,{"x":1},{"code":"2"}])" << QStringList{"1", "2"} << true;
+        QTest::newRow("valid JSON but not a list stays") << R"({"stock_code":"1"})" << QStringList{} << true;
+        QTest::newRow("invalid JSON is removed") << R"([{"stock_code":)" << QStringList{} << false;
+    }
+    void storedHistory()
+    {
+        QFETCH(QString, stored);
+        build();
+        Preferences::instance().setString(StockSearchViewModel::kHistoryKey, stored);
+        QCoro::waitFor(m_vm->loadHistory());
+        QTEST(codes(m_vm->history()), "history");
+        QTEST(Preferences::instance().contains(StockSearchViewModel::kHistoryKey), "kept");
+    }
+
+    void aSecondSelectionDuringASwitchDoesNothing()
+    {
+        build();
+        auto first = m_vm->selectStock(StockSearchItem{"000001", "甲"});
+        QCOMPARE(m_vm->switchingCode(), QStringLiteral("000001"));
+        QVERIFY(!QCoro::waitFor(m_vm->selectStock(StockSearchItem{"000002", "乙"})));
+        QCOMPARE(m_requests->countTo(kBindPath), 1);
+        m_requests->replyLast(kOk);
+        QVERIFY(QCoro::waitFor(std::move(first)));
+    }
+
+    void aBusyContextIsNotASuccess()
+    {
+        build();
+        // Another caller (a push, the home screen) is switching.
+        auto other = m_context->switchStock(StockSearchItem{"000009", "丙"});
+        QSignalSpy toasts(&ToastController::instance(), &ToastController::toastShown);
+        QSignalSpy switched(m_vm.get(), &StockSearchViewModel::switched);
+        m_vm->choose(QStringLiteral("000001"), QStringLiteral("甲"));
+        QTRY_VERIFY(m_vm->switchingCode().isEmpty());
+        QCOMPARE(switched.size(), 0);
+        QCOMPARE(toasts.size(), 0);
+        QVERIFY(m_vm->history()->isEmpty());
+        m_requests->replyLast(kOk);
+        QCOMPARE(QCoro::waitFor(std::move(other)), StockContext::SwitchResult::Switched);
+    }
+
+    void pageChoiceOutcomes()
+    {
+        build();
+        QSignalSpy toasts(&ToastController::instance(), &ToastController::toastShown);
+        QSignalSpy switched(m_vm.get(), &StockSearchViewModel::switched);
+        m_vm->choose(QStringLiteral("000001"), QStringLiteral("甲"));
+        m_requests->replyLast(Json{{"state", 0}, {"msg", "该公司暂不支持"}});
+        QTRY_COMPARE(toasts.size(), 1);
+        QCOMPARE(m_vm->errorMessage(), QStringLiteral("该公司暂不支持"));
+        QCOMPARE(switched.size(), 0);
+
+        m_vm->choose(QStringLiteral("000001"), QStringLiteral("甲"));
+        m_requests->replyLast(kOk);
+        QTRY_COMPARE(switched.size(), 1);
+        QCOMPARE(toasts.size(), 1);
+    }
+
+    void listedCompanyUsersGetAToastAndNoRequest()
+    {
+        build(Json{{"user_type", "2"}, {"stock_code", "600519"}});
+        const qsizetype before = m_requests->count();
+        QSignalSpy toasts(&ToastController::instance(), &ToastController::toastShown);
+        m_vm->choose(QStringLiteral("000001"), QStringLiteral("甲"));
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(m_requests->count(), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstStockSearchViewModel)
+#include "tst_stock_search_view_model.moc"
