@@ -7,7 +7,7 @@
 #include "navigation/home_navigation_controller.h"
 #include "navigation/native_app_navigation.h"
 #include "navigation/push_open_coordinator.h"
-#include "platform/memory_credential_store.h"
+#include "support/session_sandbox.h"
 
 #include <QCoroTask>
 #include <QCoroTimer>
@@ -65,16 +65,12 @@ class TstStartup : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    QMap<QString, QString> m_vault;
+    test::SessionSandbox m_sandbox;
 
 private slots:
     void init()
     {
-        Preferences::useFile(m_dir.filePath(QStringLiteral("prefs-%1.ini").arg(QRandomGenerator::global()->generate())));
-        m_vault.clear();
-        AuthManager::setCredentialStore(std::make_unique<MemoryCredentialStore>(&m_vault));
-        AuthManager::resetForTests();
+        m_sandbox.reset();
     }
 
     void stepsRunStrictlyInOrder()

@@ -1,7 +1,7 @@
 #include "common/auth_manager.h"
 #include "common/jpush_service.h"
 #include "common/preferences.h"
-#include "platform/memory_credential_store.h"
+#include "support/session_sandbox.h"
 
 #include <QCoroTask>
 #include <QFile>
@@ -29,31 +29,25 @@ class TstAuthManager : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    QString m_prefsPath;
-    QMap<QString, QString> m_vault;
+    test::SessionSandbox m_sandbox;
 
     void useStore(bool available)
     {
-        AuthManager::setCredentialStore(std::make_unique<MemoryCredentialStore>(&m_vault, available));
+        AuthManager::setCredentialStore(std::make_unique<MemoryCredentialStore>(&m_sandbox.vault(), available));
     }
 
     QByteArray prefsFileText()
     {
         Preferences::instance().sync();
-        QFile f(m_prefsPath);
+        QFile f(m_sandbox.preferencesPath());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
 private slots:
     void init()
     {
-        m_prefsPath = m_dir.filePath(QStringLiteral("prefs-%1.ini").arg(QRandomGenerator::global()->generate()));
-        Preferences::useFile(m_prefsPath);
-        m_vault.clear();
-        useStore(true);
+        m_sandbox.reset();
         AuthManager::setClock([] { return kNow; });
-        AuthManager::resetForTests();
     }
 
     void persistWritesEveryKeyWithoutSecretsInPreferences()
@@ -70,8 +64,8 @@ private slots:
                                 AuthManager::kLegacyTokenSecretKey}) {
             QCOMPARE(p.string(key), std::optional<QString>(kMarker));
         }
-        QCOMPARE(m_vault.value(AuthManager::kTokenKey), QStringLiteral("tok-123"));
-        QCOMPARE(m_vault.value(AuthManager::kLegacyTokenSecretKey), QStringLiteral("sec-456"));
+        QCOMPARE(m_sandbox.vault().value(AuthManager::kTokenKey), QStringLiteral("tok-123"));
+        QCOMPARE(m_sandbox.vault().value(AuthManager::kLegacyTokenSecretKey), QStringLiteral("sec-456"));
         const QByteArray raw = prefsFileText();
         QVERIFY(!raw.contains("tok-123"));
         QVERIFY(!raw.contains("sec-456"));
@@ -118,7 +112,7 @@ private slots:
                                     AuthManager::kLegacyTokenKey, AuthManager::kLegacyTokenSecretKey}) {
                 QVERIFY2(!p.contains(key), qPrintable(key));
             }
-            QVERIFY(m_vault.isEmpty());
+            QVERIFY(m_sandbox.vault().isEmpty());
         }
     }
 
@@ -155,7 +149,7 @@ private slots:
             QCOMPARE(AuthManager::tokenSecret(), QStringLiteral("ls"));
             QCOMPARE(p.integer(AuthManager::kExpireKey), std::optional<qint64>(kNow + 172'800'000));
             QCOMPARE(p.string(AuthManager::kLegacyTokenKey), std::optional<QString>(kMarker));
-            QCOMPARE(m_vault.value(AuthManager::kLegacyTokenSecretKey), QStringLiteral("ls"));
+            QCOMPARE(m_sandbox.vault().value(AuthManager::kLegacyTokenSecretKey), QStringLiteral("ls"));
             QCOMPARE(p.contains(AuthManager::kTokenKey), newKeysPresent);
             if (newKeysPresent)
                 QCOMPARE(p.string(AuthManager::kTokenKey), std::optional<QString>(kMarker));
@@ -251,7 +245,7 @@ private slots:
 
     void clearDuringPersistWritesNoSession()
     {
-        auto store = std::make_unique<MemoryCredentialStore>(&m_vault);
+        auto store = std::make_unique<MemoryCredentialStore>(&m_sandbox.vault());
         store->setDeferredWrites(true);
         AuthManager::setCredentialStore(std::move(store));
         auto persisting = AuthManager::persistAuth(QStringLiteral("t"), QStringLiteral("s"), {}, Json::object());
@@ -260,7 +254,7 @@ private slots:
         QVERIFY(!AuthManager::isLoggedIn());
         for (const auto &key : {AuthManager::kTokenKey, AuthManager::kTokenSecretKey, AuthManager::kExpireKey})
             QVERIFY2(!Preferences::instance().contains(key), qPrintable(key));
-        QVERIFY(m_vault.isEmpty());
+        QVERIFY(m_sandbox.vault().isEmpty());
         QVERIFY(!Preferences::instance().contains(AuthManager::kUserProfileKey));
     }
 

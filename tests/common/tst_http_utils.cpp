@@ -3,7 +3,7 @@
 #include "common/http_utils.h"
 #include "common/preferences.h"
 #include "fake_platform/fake_platform.h"
-#include "platform/memory_credential_store.h"
+#include "support/session_sandbox.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -69,8 +69,7 @@ class TstHttpUtils : public QObject
 
 private:
     FakePlatform m_fake;
-    QTemporaryDir m_dir;
-    QMap<QString, QString> m_vault;
+    test::SessionSandbox m_sandbox;
 
     void login(const QString &token)
     {
@@ -81,8 +80,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_fake.start());
-        Preferences::useFile(m_dir.filePath(QStringLiteral("prefs.ini")));
-        AuthManager::setCredentialStore(std::make_unique<MemoryCredentialStore>(&m_vault));
+        m_sandbox.reset();
         AppUserAgent::setVersion(QStringLiteral("3.1.4"));
         HttpUtils::setAppVersion(QStringLiteral("8"));
     }

@@ -3,7 +3,7 @@
 #include "common/preferences.h"
 #include "data/repositories/auth_repository.h"
 #include "fake_platform/fake_platform.h"
-#include "platform/memory_credential_store.h"
+#include "support/session_sandbox.h"
 
 #include <QCoroTask>
 #include <QTemporaryDir>
@@ -53,16 +53,12 @@ class TstAuthRepository : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    QMap<QString, QString> m_vault;
+    test::SessionSandbox m_sandbox;
 
 private slots:
     void init()
     {
-        Preferences::useFile(m_dir.filePath(QStringLiteral("prefs-%1.ini").arg(QRandomGenerator::global()->generate())));
-        m_vault.clear();
-        AuthManager::setCredentialStore(std::make_unique<MemoryCredentialStore>(&m_vault));
-        AuthManager::resetForTests();
+        m_sandbox.reset();
     }
 
     // The answer of "/login/check_code" and what the login makes of it.
@@ -224,7 +220,7 @@ private slots:
         QCOMPARE(AuthManager::userProfile().value("stock_code", ""), "600519");
         QCOMPARE(AuthManager::commonAgents().size(), 1);
         QVERIFY(Preferences::instance().contains(AuthManager::kExpireKey));
-        QCOMPARE(m_vault.value(AuthManager::kTokenKey), "tk-1");
+        QCOMPARE(m_sandbox.vault().value(AuthManager::kTokenKey), "tk-1");
     }
 
 private:

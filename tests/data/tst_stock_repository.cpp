@@ -5,7 +5,7 @@
 #include "data/services/stock_service.h"
 #include "data/scripted_requests.h"
 #include "fake_platform/fake_platform.h"
-#include "platform/memory_credential_store.h"
+#include "support/session_sandbox.h"
 
 #include <QCoroTask>
 #include <QTemporaryDir>
@@ -38,8 +38,7 @@ class TstStockRepository : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    QMap<QString, QString> m_vault;
+    test::SessionSandbox m_sandbox;
     fake::FakePlatform m_platform;
     StockRepository m_repository{std::make_shared<StockService>()};
 
@@ -57,9 +56,7 @@ private:
 private slots:
     void initTestCase()
     {
-        Preferences::useFile(m_dir.filePath(QStringLiteral("prefs.ini")));
-        AuthManager::setCredentialStore(std::make_unique<MemoryCredentialStore>(&m_vault));
-        AuthManager::resetForTests();
+        m_sandbox.reset();
         QVERIFY(m_platform.start());
         QVERIFY(HttpUtils::setApiHost(m_platform.baseUrl().toString()));
     }

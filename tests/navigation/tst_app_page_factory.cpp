@@ -8,7 +8,7 @@
 #include "navigation/app_page_factory.h"
 #include "navigation/app_route_payloads.h"
 #include "navigation/app_session_controller.h"
-#include "platform/memory_credential_store.h"
+#include "support/session_sandbox.h"
 #include "views_models/stock_context.h"
 
 #include <QCoroTask>
@@ -68,16 +68,12 @@ class TstAppPageFactory : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    QMap<QString, QString> m_vault;
+    test::SessionSandbox m_sandbox;
 
 private slots:
     void init()
     {
-        Preferences::useFile(m_dir.filePath(QStringLiteral("prefs-%1.ini").arg(QRandomGenerator::global()->generate())));
-        m_vault.clear();
-        AuthManager::setCredentialStore(std::make_unique<MemoryCredentialStore>(&m_vault));
-        AuthManager::resetForTests();
+        m_sandbox.reset();
     }
 
     // Every row of the route table: the page it builds (the placeholder's page
@@ -292,7 +288,7 @@ private slots:
                                    AuthManager::kUserProfileKey, AuthManager::kCommonAgentsKey, AuthManager::kAgentIdKey,
                                    AuthManager::kLegacyTokenKey, AuthManager::kLegacyTokenSecretKey})
             QVERIFY2(!Preferences::instance().contains(key), qPrintable(key));
-        QVERIFY(m_vault.isEmpty());
+        QVERIFY(m_sandbox.vault().isEmpty());
     }
 
     void accountCancellation_data()

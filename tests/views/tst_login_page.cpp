@@ -5,7 +5,7 @@
 #include "navigation/app_page_factory.h"
 #include "navigation/app_session_controller.h"
 #include "navigation/native_app_navigation.h"
-#include "platform/memory_credential_store.h"
+#include "support/session_sandbox.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -25,8 +25,7 @@ class TstLoginPage : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    QMap<QString, QString> m_vault;
+    test::SessionSandbox m_sandbox;
     std::unique_ptr<AppSessionController> m_session;
     std::unique_ptr<AppPageFactory> m_factory;
     std::unique_ptr<NativeAppNavigation> m_navigation;
@@ -34,9 +33,7 @@ private:
 private slots:
     void initTestCase()
     {
-        Preferences::useFile(m_dir.filePath(QStringLiteral("prefs.ini")));
-        AuthManager::setCredentialStore(std::make_unique<MemoryCredentialStore>(&m_vault));
-        AuthManager::resetForTests();
+        m_sandbox.reset();
         m_session = std::make_unique<AppSessionController>(false);
         m_factory = std::make_unique<AppPageFactory>(AppPageFactory::SetAuthenticated{}, m_session.get(), nullptr);
         m_navigation = std::make_unique<NativeAppNavigation>(m_factory.get(), m_session.get());

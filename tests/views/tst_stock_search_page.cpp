@@ -7,7 +7,7 @@
 #include "navigation/app_page_factory.h"
 #include "navigation/app_session_controller.h"
 #include "navigation/native_app_navigation.h"
-#include "platform/memory_credential_store.h"
+#include "support/session_sandbox.h"
 #include "views_models/stock_context.h"
 #include "views_models/stock_search_view_model.h"
 
@@ -28,8 +28,7 @@ class TstStockSearchPage : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    QMap<QString, QString> m_vault;
+    test::SessionSandbox m_sandbox;
     testing::ScriptedRequests m_requests; // the bound company's quote
     fake::FakePlatform m_platform;       // the page's own search
     std::unique_ptr<StockContext> m_context;
@@ -40,9 +39,7 @@ private:
 private slots:
     void initTestCase()
     {
-        Preferences::useFile(m_dir.filePath(QStringLiteral("prefs.ini")));
-        AuthManager::setCredentialStore(std::make_unique<MemoryCredentialStore>(&m_vault));
-        AuthManager::resetForTests();
+        m_sandbox.reset();
         AuthManager::setAuth("tk", "sec", Json{{"user_type", 1}, {"stock_code", "600519"}, {"stock_name", "云岭酿造"}});
         m_context = std::make_unique<StockContext>(
             std::make_shared<StockRepository>(std::make_shared<StockService>(m_requests.function())));

@@ -1,7 +1,7 @@
 #include "common/app_toast.h"
 #include "common/auth_manager.h"
 #include "common/preferences.h"
-#include "platform/memory_credential_store.h"
+#include "support/session_sandbox.h"
 #include "views_models/login_view_model.h"
 
 #include <QCoroFuture>
@@ -106,16 +106,12 @@ class TstLoginViewModel : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    QMap<QString, QString> m_vault;
+    test::SessionSandbox m_sandbox;
 
 private slots:
     void init()
     {
-        Preferences::useFile(m_dir.filePath(QStringLiteral("prefs-%1.ini").arg(QRandomGenerator::global()->generate())));
-        m_vault.clear();
-        AuthManager::setCredentialStore(std::make_unique<MemoryCredentialStore>(&m_vault));
-        AuthManager::resetForTests();
+        m_sandbox.reset();
         ToastController::instance().reset();
     }
 

@@ -2,7 +2,7 @@
 #include "common/preferences.h"
 #include "data/repositories/stock_repository.h"
 #include "data/scripted_requests.h"
-#include "platform/memory_credential_store.h"
+#include "support/session_sandbox.h"
 #include "views_models/stock_context.h"
 
 #include <QSignalSpy>
@@ -38,8 +38,7 @@ class TstStockContext : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    QMap<QString, QString> m_vault;
+    test::SessionSandbox m_sandbox;
     testing::ScriptedRequests *m_requests = nullptr;
     QDateTime m_now;
 
@@ -61,9 +60,7 @@ private:
 private slots:
     void init()
     {
-        Preferences::useFile(m_dir.filePath(QStringLiteral("prefs-%1.ini").arg(QRandomGenerator::global()->generate())));
-        AuthManager::setCredentialStore(std::make_unique<MemoryCredentialStore>(&m_vault));
-        AuthManager::resetForTests();
+        m_sandbox.reset();
         m_requests = new testing::ScriptedRequests;
         m_now = beijing(23, 0);
     }

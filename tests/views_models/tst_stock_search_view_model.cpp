@@ -3,7 +3,7 @@
 #include "common/toast_controller.h"
 #include "data/repositories/stock_repository.h"
 #include "data/scripted_requests.h"
-#include "platform/memory_credential_store.h"
+#include "support/session_sandbox.h"
 #include "views_models/stock_context.h"
 #include "views_models/stock_item_list_model.h"
 #include "views_models/stock_search_view_model.h"
@@ -44,8 +44,7 @@ class TstStockSearchViewModel : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    QMap<QString, QString> m_vault;
+    test::SessionSandbox m_sandbox;
     std::unique_ptr<testing::ScriptedRequests> m_requests;
     std::unique_ptr<StockContext> m_context;
     std::unique_ptr<StockSearchViewModel> m_vm;
@@ -85,9 +84,7 @@ private:
 private slots:
     void init()
     {
-        Preferences::useFile(m_dir.filePath(QStringLiteral("prefs-%1.ini").arg(QRandomGenerator::global()->generate())));
-        AuthManager::setCredentialStore(std::make_unique<MemoryCredentialStore>(&m_vault));
-        AuthManager::resetForTests();
+        m_sandbox.reset();
         m_requests = std::make_unique<testing::ScriptedRequests>();
     }
 
