@@ -14,6 +14,17 @@ set(TVR_QML_FILES
   views/app/PageFrame.qml
   views/app/PlaceholderPage.qml
   views/home/HomePage.qml
+  views/home/AppTopBar.qml
+  views/home/AssistantTag.qml
+  views/home/BottomNavItem.qml
+  views/home/BrandLogo.qml
+  views/home/HeaderIconButton.qml
+  views/home/HomeTabPager.qml
+  views/home/HomeTabPlaceholder.qml
+  views/home/MobileBottomNav.qml
+  views/home/MobileShell.qml
+  views/home/NavigationCountBadge.qml
+  views/home/StockInfoButton.qml
   views/home/CenteredState.qml
   views/home/CurrentBindingBanner.qml
   views/home/DesktopStockSwitcherPanel.qml
@@ -22,6 +33,22 @@ set(TVR_QML_FILES
   views/home/StockResultTile.qml
   views/home/StockSearchField.qml
   views/home/StockSearchPage.qml
+  views/home/desktop/DesktopShell.qml
+  views/home/desktop/ChatModeSelectorPlaceholder.qml
+  views/home/desktop/DesktopAiRail.qml
+  views/home/desktop/DesktopCollapsedAiRail.qml
+  views/home/desktop/DesktopCollapsedMainPane.qml
+  views/home/desktop/DesktopCollapsedPaneButton.qml
+  views/home/desktop/DesktopCollapsedSidebar.qml
+  views/home/desktop/DesktopMainPane.qml
+  views/home/desktop/DesktopMainPaneToggleIcon.qml
+  views/home/desktop/DesktopRailIconButton.qml
+  views/home/desktop/DesktopSidePaneToggleButton.qml
+  views/home/desktop/DesktopSidePaneToggleIcon.qml
+  views/home/desktop/DesktopSidebar.qml
+  views/home/desktop/DesktopSplitHandle.qml
+  views/home/desktop/DesktopSquareButton.qml
+  views/home/desktop/DesktopViewHeader.qml
   views/app/AppRouteErrorPage.qml
   views/login/LoginBrandMark.qml
   views/login/LoginContent.qml
@@ -39,6 +66,9 @@ set(TVR_UI_SOURCES
   widgets/theme_transition_runner.cpp widgets/theme_transition_runner.h
   views/app/client_bootstrap.cpp views/app/client_bootstrap.h
   views/home/stock_search_qml_types.h
+  views/home/home_qml_types.h
+  views/home/page_boundary_handoff.cpp views/home/page_boundary_handoff.h
+  views/home/desktop/desktop_shell_qml_types.h
   views/login/login_qml_types.h
 )
 qt_add_qml_module(tvr_ui
@@ -51,6 +81,13 @@ qt_add_qml_module(tvr_ui
 )
 # The type registration includes QML_ELEMENT headers by their bare names.
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/design ${CMAKE_CURRENT_SOURCE_DIR}/widgets ${CMAKE_CURRENT_SOURCE_DIR}/views/login ${CMAKE_CURRENT_SOURCE_DIR}/views/home)
+target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/home/desktop)
+# The brand mark (drawn by scripts/make_logo.py), at qrc:/qt/qml/TvrTerminal/assets/images/logo.png.
+qt_add_resources(tvr_ui "tvr_brand_assets"
+  PREFIX /qt/qml/TvrTerminal
+  BASE ${PROJECT_SOURCE_DIR}
+  FILES ${PROJECT_SOURCE_DIR}/assets/images/logo.png
+)
 
 # Our Qt Quick Controls style on top of the Basic style; selected by
 # installDesignSystem() (design/design_system.h).

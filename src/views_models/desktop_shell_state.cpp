@@ -55,8 +55,11 @@ void DesktopShellState::setLayoutWidth(qreal width)
 {
     if (qFuzzyCompare(m_layoutWidth + 1, width + 1))
         return;
+    const bool wasSplit = isSplit();
     m_layoutWidth = width;
     emit layoutChanged();
+    if (wasSplit != isSplit())
+        emit sidebarEntriesChanged();
     followNavigation();
 }
 
@@ -64,8 +67,11 @@ void DesktopShellState::setNavIndex(int index)
 {
     if (m_navIndex == index)
         return;
+    const bool wasSplit = isSplit();
     m_navIndex = index;
     emit layoutChanged();
+    if (wasSplit != isSplit())
+        emit sidebarEntriesChanged();
     followNavigation();
 }
 
@@ -126,18 +132,22 @@ void DesktopShellState::rebuildNavEntries()
     QList<NavEntry> entries;
     for (int row = 0; row < maps.size(); ++row) {
         const QVariantMap &map = maps.at(row);
+        const QString icon = map.value(QStringLiteral("icon")).toString();
+        const QString selectedIcon = map.value(QStringLiteral("selectedIcon")).toString();
         entries << NavEntry{tabIndexOfEntry(map, row), map.value(QStringLiteral("key")).toString(),
-                            map.value(QStringLiteral("title")).toString(),
-                            map.value(QStringLiteral("icon")).toString()};
+                            map.value(QStringLiteral("title")).toString(), icon,
+                            selectedIcon.isEmpty() ? icon : selectedIcon};
     }
     const bool changed = entries.size() != m_entries.size()
         || !std::equal(entries.cbegin(), entries.cend(), m_entries.cbegin(), [](const NavEntry &a, const NavEntry &b) {
-               return a.tabIndex == b.tabIndex && a.key == b.key && a.title == b.title && a.icon == b.icon;
+               return a.tabIndex == b.tabIndex && a.key == b.key && a.title == b.title && a.icon == b.icon
+                   && a.selectedIcon == b.selectedIcon;
            });
     if (!changed)
         return;
     m_entries = entries;
     emit navEntriesChanged();
+    emit sidebarEntriesChanged();
 }
 
 QVariantList DesktopShellState::navEntries() const
@@ -149,7 +159,19 @@ QVariantList DesktopShellState::navEntries() const
                             {QStringLiteral("key"), e.key},
                             {QStringLiteral("title"), e.title},
                             {QStringLiteral("icon"), e.icon},
+                            {QStringLiteral("selectedIcon"), e.selectedIcon},
                             {QStringLiteral("pageIndex"), i}};
+    }
+    return list;
+}
+
+QVariantList DesktopShellState::sidebarEntries() const
+{
+    const bool withAi = showAiEntry();
+    QVariantList list;
+    for (const QVariant &entry : navEntries()) {
+        if (withAi || entry.toMap().value(QStringLiteral("tabIndex")).toInt() != Layout::kAiTabIndex)
+            list << entry;
     }
     return list;
 }
@@ -207,9 +229,19 @@ qreal DesktopShellState::aiWidthAt(qreal fraction) const
     return Layout::split(m_paneAreaWidth, fraction, m_mainPaneCollapsed, m_aiRailCollapsed).ai;
 }
 
-bool DesktopShellState::showsCollapsedSidebar(qreal columnWidth) const
+qreal DesktopShellState::mainWidthFor(qreal area, qreal fraction, bool mainCollapsed, bool aiCollapsed) const
 {
-    return Layout::showsCollapsedSidebar(m_sidebarCollapsed, columnWidth);
+    return Layout::split(area, fraction, mainCollapsed, aiCollapsed).main;
+}
+
+qreal DesktopShellState::aiWidthFor(qreal area, qreal fraction, bool mainCollapsed, bool aiCollapsed) const
+{
+    return Layout::split(area, fraction, mainCollapsed, aiCollapsed).ai;
+}
+
+bool DesktopShellState::showsCollapsedSidebar(bool collapsed, qreal columnWidth) const
+{
+    return Layout::showsCollapsedSidebar(collapsed, columnWidth);
 }
 
 bool DesktopShellState::showsPaneRail(bool collapsed, qreal columnWidth) const

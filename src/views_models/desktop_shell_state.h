@@ -25,10 +25,14 @@ class DesktopShellState : public QObject
     Q_PROPERTY(int navIndex READ navIndex WRITE setNavIndex NOTIFY layoutChanged)
     Q_PROPERTY(qreal paneAreaWidth READ paneAreaWidth WRITE setPaneAreaWidth NOTIFY layoutChanged)
     // The home tabs: a list of maps or a list model with the roles "key",
-    // "title", "icon", "section" (a tab index or a section path segment) and
-    // "pageIndex"; the entries are the visible tabs in display order.
+    // "title", "icon", optionally "selectedIcon", "tabIndex" or "section" (a
+    // tab index or a section path segment); the entries are the visible tabs
+    // in display order.
     Q_PROPERTY(QVariant navItems READ navItems WRITE setNavItems NOTIFY navEntriesChanged)
     Q_PROPERTY(QVariantList navEntries READ navEntries NOTIFY navEntriesChanged)
+    // The entries the sidebars show: without the AI tab while the AI pane is
+    // beside the main pane.
+    Q_PROPERTY(QVariantList sidebarEntries READ sidebarEntries NOTIFY sidebarEntriesChanged)
 
     // Derived layout.
     Q_PROPERTY(bool split READ isSplit NOTIFY layoutChanged)
@@ -66,6 +70,7 @@ public:
     QVariant navItems() const { return m_navItems; }
     void setNavItems(const QVariant &items);
     QVariantList navEntries() const;
+    QVariantList sidebarEntries() const;
     // The tab indexes of the visible entries, in display order.
     QList<int> visibleTabIndexes() const;
 
@@ -93,10 +98,14 @@ public:
     QVariant lastTabsGeneration() const { return m_lastTabsGeneration; }
     int lastMainPaneIndex() const { return m_lastMainPaneIndex; }
 
-    // Widths of the split at the animated main fraction.
-    Q_INVOKABLE qreal mainWidthAt(qreal fraction) const;
-    Q_INVOKABLE qreal aiWidthAt(qreal fraction) const;
-    Q_INVOKABLE bool showsCollapsedSidebar(qreal columnWidth) const;
+    // Widths of the split at the animated main fraction, for the current area.
+    qreal mainWidthAt(qreal fraction) const;
+    qreal aiWidthAt(qreal fraction) const;
+    // The same for QML, with every input an argument so a binding that calls
+    // them depends on all of them.
+    Q_INVOKABLE qreal mainWidthFor(qreal area, qreal fraction, bool mainCollapsed, bool aiCollapsed) const;
+    Q_INVOKABLE qreal aiWidthFor(qreal area, qreal fraction, bool mainCollapsed, bool aiCollapsed) const;
+    Q_INVOKABLE bool showsCollapsedSidebar(bool collapsed, qreal columnWidth) const;
     Q_INVOKABLE bool showsPaneRail(bool collapsed, qreal columnWidth) const;
 
     Q_INVOKABLE void toggleSidebar();
@@ -132,6 +141,7 @@ public:
 signals:
     void layoutChanged();
     void navEntriesChanged();
+    void sidebarEntriesChanged();
     void sidebarCollapsedChanged();
     void paneCollapseChanged();
     void splitTargetChanged();
@@ -157,6 +167,7 @@ private:
         QString key;
         QString title;
         QString icon;
+        QString selectedIcon;
     };
 
     void setSplitRatio(qreal ratio);

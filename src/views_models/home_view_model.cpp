@@ -6,6 +6,7 @@
 #include "data/services/workbench_output_service.h"
 #include "navigation/app_navigation.h"
 #include "navigation/app_route_locations.h"
+#include "views_models/home_nav_page_physics.h"
 #include "views_models/stock_context.h"
 #include "views_models/stock_header_info.h"
 
@@ -144,7 +145,8 @@ bool HomeViewModel::isTabBuilt(int tab) const
 QVariantList HomeViewModel::builtTabs() const
 {
     QSet<int> built;
-    for (const HomeNavItem &item : table().items()) {
+    const HomeTabTable current = table();
+    for (const HomeNavItem &item : current.items()) {
         if (isTabBuilt(item.tabIndex))
             built.insert(item.tabIndex);
     }
@@ -282,6 +284,8 @@ void HomeViewModel::selectTab(int tabIndex, bool updateLocation)
     if (std::abs(from - target) == 1) {
         emit pagerAnimateRequested(target, ++m_navAnimationSerial, kAdjacentAnimationMs);
     } else {
+        // The jump also ends a running animation, whose completion must not undo it.
+        ++m_navAnimationSerial;
         // The pager jumps and reports back a frame later (completeNavigationJump).
         emit pagerJumpRequested(target);
     }
@@ -357,9 +361,9 @@ qreal HomeViewModel::itemProgress(int index, qreal page, int fromPage, int targe
     return std::clamp(1 - std::abs(page - index), 0.0, 1.0);
 }
 
-QString HomeViewModel::countBadgeText(int count)
+int HomeViewModel::settlePage(qreal position, qreal dragDistance, qreal velocity) const
 {
-    return count >= 100 ? QStringLiteral("99+") : QString::number(count);
+    return HomeNavPagePhysics::settlePage(position, dragDistance, velocity, pageCount());
 }
 
 QVariantList HomeViewModel::topBarActions(int tabIndex)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views_models/home_tab_table.h"
+#include "views_models/stock_context.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -19,7 +20,6 @@ class QTimer;
 namespace tvr {
 
 class AppNavigation;
-class StockContext;
 class WorkbenchOutputRepository;
 
 // The state of the home screen shared by its mobile and desktop layouts: the
@@ -143,8 +143,8 @@ public:
     // with the highlight at `page`; from/target are the pages of a tab change
     // under way, -1 when none.
     Q_INVOKABLE static qreal itemProgress(int index, qreal page, int fromPage, int targetPage);
-    // The badge text: the count up to 99, then "99+".
-    Q_INVOKABLE static QString countBadgeText(int count);
+    // The page a released swipe of the tab pager settles on (HomeNavPagePhysics).
+    Q_INVOKABLE int settlePage(qreal position, qreal dragDistance, qreal velocity) const;
     // The mobile top bar's buttons of a tab: maps with glyph, codePoint, label
     // and action (the name of the operation to call).
     Q_INVOKABLE static QVariantList topBarActions(int tabIndex);

@@ -267,20 +267,34 @@ private slots:
     {
         QTest::addColumn<QVariant>("items");
         QTest::addColumn<QList<int>>("tabIndexes");
-        QTest::newRow("numeric sections") << QVariant(tabs({4, 5, 3, 1})) << QList<int>{4, 5, 3, 1};
+        QTest::addColumn<QString>("firstSelectedIcon");
+        QTest::newRow("numeric sections, no selected icon")
+            << QVariant(tabs({4, 5, 3, 1})) << QList<int>{4, 5, 3, 1} << "x";
         QVariantList segments;
         for (const char *segment : {"feed", "ai", "database", "workbench"})
-            segments << QVariantMap{{"key", segment}, {"title", segment}, {"section", segment}};
-        QTest::newRow("section segments") << QVariant(segments) << QList<int>{0, 1, 2, 3};
-        QTest::newRow("none") << QVariant() << QList<int>{};
+            segments << QVariantMap{{"key", segment}, {"title", segment}, {"section", segment}, {"icon", "o"}};
+        QTest::newRow("section segments") << QVariant(segments) << QList<int>{0, 1, 2, 3} << "o";
+        QVariantList explicitIndexes;
+        for (int tab : {4, 5, 3, 1})
+            explicitIndexes << QVariantMap{{"key", "k"}, {"tabIndex", tab}, {"section", 0}, {"icon", "o"}, {"selectedIcon", "f"}};
+        QTest::newRow("explicit tab index wins") << QVariant(explicitIndexes) << QList<int>{4, 5, 3, 1} << "f";
+        QTest::newRow("none") << QVariant() << QList<int>{} << "";
     }
     void navEntries()
     {
         QFETCH(QVariant, items);
         QFETCH(QList<int>, tabIndexes);
+        QFETCH(QString, firstSelectedIcon);
         DesktopShellState state;
         state.setNavItems(items);
         QCOMPARE(state.visibleTabIndexes(), tabIndexes);
+        if (!tabIndexes.isEmpty())
+            QCOMPARE(state.navEntries().first().toMap().value("selectedIcon").toString(), firstSelectedIcon);
+        // The sidebars drop the AI tab exactly while the layout is split.
+        state.setLayoutWidth(1440);
+        QCOMPARE(state.sidebarEntries().size(), tabIndexes.size() - int(tabIndexes.contains(1)));
+        state.setLayoutWidth(1100);
+        QCOMPARE(state.sidebarEntries().size(), tabIndexes.size());
     }
 
     void navEntriesFromModel()

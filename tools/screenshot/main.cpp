@@ -83,7 +83,8 @@ int main(int argc, char *argv[])
 
     if (parser.isSet(QStringLiteral("logged-in"))) {
         Preferences::instance().setString(AuthManager::kUserProfileKey,
-                                          QStringLiteral(R"({"uid":"10001","nickname":"演示用户","stock_code":"600519"})"));
+                                          QStringLiteral(R"({"uid":"10001","nickname":"林知远","stock_code":"600519",)"
+                                                         R"("stock_name":"云岭酿造","company_name":"云岭酿造股份有限公司"})"));
         vault.insert(AuthManager::kTokenKey, QStringLiteral("demo-token"));
         vault.insert(AuthManager::kTokenSecretKey, QStringLiteral("demo-secret"));
         Preferences::instance().setString(AuthManager::kTokenKey, AuthManager::kProtectedMarker);

@@ -1,0 +1,63 @@
+import QtQuick
+import QtQuick.Layouts
+import TvrTerminal
+
+// The mobile bottom navigation: one equal-width item per visible tab, its
+// highlight following the pager frame by frame.
+Item {
+    id: root
+    objectName: "mobile-bottom-navigation"
+    required property HomeViewModel home
+
+    implicitHeight: 64 + 2 * TvrScreenUtil.spacingValue(2)
+
+    // The shadow above the bar.
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.top
+        height: 14
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: "transparent" }
+            GradientStop { position: 1.0; color: TvrPalette.dark ? Qt.rgba(0, 0, 0, 0.22) : "#0C1F1D1B" }
+        }
+    }
+    Rectangle {
+        anchors.fill: parent
+        color: TvrPalette.surface
+    }
+    Rectangle {
+        width: parent.width
+        height: 1
+        color: TvrPalette.borderSubtle
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: TvrAdaptive.width >= 600 ? TvrScreenUtil.spacingValue(14) : TvrScreenUtil.spacingValue(10)
+        anchors.rightMargin: anchors.leftMargin
+        anchors.topMargin: TvrScreenUtil.spacingValue(2)
+        anchors.bottomMargin: TvrScreenUtil.spacingValue(2)
+        spacing: 0
+
+        Repeater {
+            model: root.home.tabs
+            delegate: BottomNavItem {
+                required property var modelData
+                required property int index
+                objectName: "mobile-bottom-nav-item-" + modelData.key
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.preferredWidth: 1
+                label: modelData.title
+                glyph: modelData.icon
+                selectedGlyph: modelData.selectedIcon
+                progress: root.home.itemProgress(index, root.home.visualPage,
+                                                 root.home.navTransitionFromPage, root.home.navTransitionTargetPage)
+                selected: modelData.tabIndex === root.home.currentTabIndex
+                count: modelData.tabIndex === 3 ? root.home.generatingCount : 0
+                onClicked: root.home.selectTab(modelData.tabIndex)
+            }
+        }
+    }
+}

@@ -1,0 +1,51 @@
+import QtQuick
+import TvrTerminal
+
+// The main pane: the header over the current tab's page, limited to the
+// maximum content width and centred at the top; an optional overlay covers
+// both. The shell places the page and the overlay into the two hosts.
+Rectangle {
+    id: root
+    property int navIndex: 0
+    property real maxContentWidth: 1100
+    property bool allowCollapse: false
+    property var categories: []
+    property string selectedCategoryKey
+    readonly property Item contentHost: host
+    readonly property Item overlayHost: overlay
+    signal categoryChosen(string key)
+    signal collapseRequested()
+
+    objectName: "desktop-main-pane"
+    color: TvrPalette.surfaceMuted
+
+    Item {
+        id: column
+        width: Math.min(root.width, root.maxContentWidth)
+        height: root.height
+        x: Math.round((root.width - width) / 2)
+
+        DesktopViewHeader {
+            id: header
+            width: parent.width
+            navIndex: root.navIndex
+            categories: root.categories
+            selectedCategoryKey: root.selectedCategoryKey
+            allowCollapse: root.allowCollapse
+            onCategoryChosen: key => root.categoryChosen(key)
+            onCollapseRequested: root.collapseRequested()
+        }
+        Item {
+            id: host
+            objectName: "desktop-main-pane-content"
+            y: header.height
+            width: parent.width
+            height: parent.height - header.height
+        }
+        Item {
+            id: overlay
+            objectName: "desktop-main-pane-overlay"
+            anchors.fill: parent
+        }
+    }
+}

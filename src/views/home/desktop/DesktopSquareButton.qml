@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Controls
+import TvrTerminal
+
+// The outlined square icon button of the desktop rails and pane headers. The
+// icon is `iconView` when given, else the `glyph` of the icon font.
+Item {
+    id: root
+    property string tooltip
+    property string glyph
+    property Component iconView: null
+    property real side: 32
+    property real iconSize: 18
+    property color foreground: TvrPalette.textSecondary
+    property color fill: TvrPalette.surface
+    property color outline: TvrPalette.border
+    signal activated()
+
+    width: side
+    height: side
+    implicitWidth: side
+    implicitHeight: side
+
+    Accessible.role: Accessible.Button
+    Accessible.name: tooltip
+    Accessible.onPressAction: root.activated()
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 8
+        color: root.fill
+        border.width: 1
+        border.color: root.outline
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 8
+        color: TvrPalette.brandOverlay(root.enabled, tap.pressed, hover.hovered, false)
+    }
+    Loader {
+        anchors.centerIn: parent
+        sourceComponent: root.iconView ? root.iconView : glyphIcon
+    }
+    Component {
+        id: glyphIcon
+        TvrIcon {
+            glyph: root.glyph
+            size: root.iconSize
+            color: root.foreground
+        }
+    }
+
+    HoverHandler {
+        id: hover
+        cursorShape: Qt.PointingHandCursor
+    }
+    TapHandler {
+        id: tap
+        onTapped: root.activated()
+    }
+    ToolTip.visible: hover.hovered && tooltip.length > 0
+    ToolTip.text: tooltip
+    ToolTip.delay: 400
+}

@@ -1,0 +1,216 @@
+#include "common/auth_manager.h"
+#include "common/http_utils.h"
+#include "data/repositories/stock_repository.h"
+#include "data/services/stock_service.h"
+#include "fake_platform/fake_platform.h"
+#include "navigation/app_page_factory.h"
+#include "navigation/app_session_controller.h"
+#include "navigation/native_app_navigation.h"
+#include "support/session_sandbox.h"
+#include "views_models/home_view_model.h"
+#include "views_models/stock_context.h"
+
+#include <QElapsedTimer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
+
+using namespace tvr;
+
+namespace {
+const QString kCountPath = QStringLiteral("/agent_output/get_output_type_list");
+
+// Repeater delegates are visual children only, so search the item tree.
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+class TstHomePage : public QObject
+{
+    Q_OBJECT
+
+private:
+    test::SessionSandbox m_sandbox;
+    fake::FakePlatform m_platform;
+    std::unique_ptr<StockContext> m_context;
+    std::unique_ptr<AppSessionController> m_session;
+    std::unique_ptr<AppPageFactory> m_factory;
+    std::unique_ptr<NativeAppNavigation> m_navigation;
+
+    qsizetype requestsBesidesPoll() const
+    {
+        qsizetype n = 0;
+        for (const auto &request : m_platform.requests())
+            n += request.path != kCountPath;
+        return n;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_sandbox.reset();
+        AuthManager::setAuth("tk", "sec", Json{{"user_type", 1}, {"stock_code", "600519"}, {"stock_name", "云岭酿造"}});
+        QVERIFY(m_platform.start());
+        QVERIFY(HttpUtils::setApiHost(m_platform.baseUrl().toString()));
+        m_platform.setReply("POST", "/market/get_trend_and_quotes",
+                            fake::Reply::json(R"({"state":1,"data":{"price":"8.5","change_pct":"-1.2"}})"));
+        m_platform.setReply("POST", kCountPath,
+                            fake::Reply::json(R"({"state":1,"data":{"list":[{"is_generating":true},{"is_generating":1}]}})"));
+        m_context = std::make_unique<StockContext>(std::make_shared<StockRepository>(std::make_shared<StockService>()));
+        m_session = std::make_unique<AppSessionController>(true);
+        m_factory = std::make_unique<AppPageFactory>(AppPageFactory::SetAuthenticated{}, m_session.get(), nullptr);
+        m_navigation = std::make_unique<NativeAppNavigation>(m_factory.get(), m_session.get());
+        qmlRegisterSingletonInstance("TvrTerminal.App", 1, 0, "AppNavigation", m_navigation.get());
+        qmlRegisterSingletonInstance("TvrTerminal.App", 1, 0, "StockContext", m_context.get());
+    }
+
+    void mobileAndDesktop()
+    {
+        QQuickWindow window;
+        window.resize(390, 844);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/home/HomePage.qml")));
+        std::unique_ptr<QObject> object(component.createWithInitialProperties(
+            {{QStringLiteral("location"), QStringLiteral("/app/feed")}, {QStringLiteral("homeTab"), 0}}));
+        QVERIFY2(object, qPrintable(component.errorString()));
+        auto *page = qobject_cast<QQuickItem *>(object.get());
+        page->setParentItem(window.contentItem());
+        page->setSize(window.size());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto find = [&](const QString &key) { return findItem(page, key); };
+        auto *home = page->findChild<HomeViewModel *>();
+        QVERIFY(home);
+
+        // Mobile: top bar, pager and bottom navigation with the deliverables badge.
+        QTRY_VERIFY(find("mobile-bottom-navigation"));
+        QVERIFY(find("mobile-bottom-navigation")->isVisible());
+        QVERIFY(find("app-top-bar"));
+        QTRY_COMPARE(home->generatingCount(), 2);
+        QVERIFY(find("mobile-bottom-nav-item-workbench"));
+        QTRY_VERIFY(find("mobile-workbench-generating-badge") && find("mobile-workbench-generating-badge")->isVisible());
+        QTRY_COMPARE(find("mobile-stock-price")->property("text").toString(), QStringLiteral("8.50"));
+        QCOMPARE(find("mobile-stock-change")->property("text").toString(), QStringLiteral("-1.20%"));
+        QVERIFY(find("app-top-action-57710-可比公司管理"));
+        QVERIFY(find("home-tab-page-feed"));
+        QVERIFY(!find("home-tab-page-workbench")); // neither visited nor next to the feed
+        auto *pager = find("home-nav-pager");
+        QVERIFY(pager);
+
+        // A tap on a bottom item selects its tab; the pager follows.
+        auto *item = find("mobile-bottom-nav-item-workbench");
+        QTest::mouseClick(&window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, 20)).toPoint());
+        QCOMPARE(home->currentTabIndex(), 3);
+        QTRY_COMPARE(home->navTransitionTargetPage(), -1);
+        QTRY_COMPARE(home->pagerPosition(), 3.0);
+        QVERIFY(find("home-tab-page-workbench"));
+        auto *workbenchPage = find("home-tab-page-workbench");
+
+        // Ten tab switches and three layout switches load nothing but the poll.
+        const qsizetype before = requestsBesidesPoll();
+        for (int i = 0; i < 10; ++i) {
+            home->selectTab(i % 4);
+            QTest::qWait(30);
+        }
+        for (int width : {1100, 390, 1440}) {
+            window.resize(width, 844);
+            page->setWidth(width);
+            QTest::qWait(50);
+        }
+        QTRY_VERIFY(find("desktop-home-shell") || find("desktop-home-shell-placeholder"));
+        QCOMPARE(requestsBesidesPoll(), before);
+        // The same pager and pages, now in the desktop shell, on the same tab.
+        QCOMPARE(find("home-nav-pager"), pager);
+        QCOMPARE(find("home-tab-page-workbench"), workbenchPage);
+        const int tab = home->currentTabIndex();
+        QVERIFY(!find("mobile-bottom-navigation"));
+        window.resize(390, 844);
+        page->setWidth(390);
+        QTRY_VERIFY(find("mobile-bottom-navigation"));
+        QCOMPARE(home->currentTabIndex(), tab);
+        QCOMPARE(find("home-nav-pager"), pager);
+        QTRY_COMPARE(home->pagerPosition(), double(home->currentPageIndex()));
+
+        // A short quick swipe settles back; a long one turns the page. Frame times are recorded.
+        home->selectTab(1);
+        QTRY_COMPARE(home->pagerPosition(), 1.0);
+        QList<qint64> frames;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        const auto conn = connect(&window, &QQuickWindow::frameSwapped, this, [&] {
+            frames.append(clock.nsecsElapsed() - last);
+            last = clock.nsecsElapsed();
+        });
+        const QPoint start(300, 400);
+        QTest::mousePress(&window, Qt::LeftButton, {}, start);
+        for (int dx = 10; dx <= 250; dx += 10) {
+            QTest::mouseMove(&window, start - QPoint(dx, 0), 16);
+        }
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, start - QPoint(250, 0), 16);
+        QTRY_COMPARE(home->currentTabIndex(), 2);
+        QTRY_COMPARE(home->pagerPosition(), 2.0);
+        disconnect(conn);
+        if (frames.size() > 1) {
+            frames.removeFirst();
+            std::sort(frames.begin(), frames.end());
+            qInfo("swipe: %lld frames, median %.2f ms, max %.2f ms", qint64(frames.size()),
+                  frames.at(frames.size() / 2) / 1e6, frames.last() / 1e6);
+        }
+        QTest::mousePress(&window, Qt::LeftButton, {}, start);
+        QTest::mouseMove(&window, start - QPoint(20, 0), 16); // below the drag threshold
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, start - QPoint(20, 0), 16);
+        QTest::qWait(50);
+        QCOMPARE(home->pagerPosition(), 2.0);
+
+        // Disposal stops the poll.
+        page->setProperty("visible", false);
+        object.reset();
+        const qsizetype polls = m_platform.requestsTo(kCountPath).size();
+        QTest::qWait(100);
+        QCOMPARE(m_platform.requestsTo(kCountPath).size(), polls);
+    }
+
+    void countBadge_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("7") << 7 << "7";
+        QTest::newRow("99") << 99 << "99";
+        QTest::newRow("100") << 100 << "99+";
+        QTest::newRow("120") << 120 << "99+";
+    }
+    void countBadge()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, text);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData("import TvrTerminal\nNavigationCountBadge {}", QUrl());
+        std::unique_ptr<QObject> badge(component.createWithInitialProperties({{QStringLiteral("count"), count}}));
+        QVERIFY2(badge, qPrintable(component.errorString()));
+        auto *label = badge->findChild<QQuickItem *>(QStringLiteral("navigation-count-badge-text"));
+        QCOMPARE(label->property("text").toString(), text);
+        QCOMPARE(qobject_cast<QQuickItem *>(badge.get())->width(), 26.0);
+    }
+};
+
+QTEST_MAIN(TstHomePage)
+#include "tst_home_page.moc"

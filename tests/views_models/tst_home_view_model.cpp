@@ -1,0 +1,606 @@
+#include "common/auth_manager.h"
+#include "common/http_utils.h"
+#include "data/repositories/api_workbench_output_repository.h"
+#include "data/repositories/stock_repository.h"
+#include "data/scripted_requests.h"
+#include "data/services/workbench_output_service.h"
+#include "fake_platform/fake_platform.h"
+#include "support/session_sandbox.h"
+#include "views_models/home_nav_page_physics.h"
+#include "views_models/home_view_model.h"
+#include "views_models/page_boundary_gesture.h"
+#include "views_models/stock_context.h"
+#include "views_models/stock_header_info.h"
+
+#include <QCoroFuture>
+#include <QPromise>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace tvr;
+
+namespace {
+
+const Json kOrdinaryProfile{{"user_type", 1}, {"stock_code", "600519"}, {"stock_name", "云岭酿造"}};
+
+// The generating count answered by the test, call by call.
+class ScriptedWorkbenchRepository final : public WorkbenchOutputRepository
+{
+public:
+    struct Call
+    {
+        QString stockCode;
+        std::shared_ptr<QPromise<int>> promise;
+    };
+    QList<Call> calls;
+
+    QCoro::Task<int> fetchGeneratingOutputCount(QString stockCode) override
+    {
+        auto promise = std::make_shared<QPromise<int>>();
+        promise->start();
+        QFuture<int> future = promise->future();
+        calls.append({stockCode, promise});
+        const int count = co_await future;
+        co_return count;
+    }
+    void reply(qsizetype i, int count)
+    {
+        calls[i].promise->addResult(count);
+        calls[i].promise->finish();
+    }
+    ~ScriptedWorkbenchRepository() override
+    {
+        for (auto &call : calls) {
+            if (!call.promise->future().isFinished()) {
+                call.promise->addResult(0);
+                call.promise->finish();
+            }
+        }
+    }
+};
+
+QList<int> ints(const QVariantList &list)
+{
+    QList<int> out;
+    for (const QVariant &v : list)
+        out.append(v.toInt());
+    return out;
+}
+
+QList<int> tabOrder(const HomeViewModel &vm)
+{
+    QList<int> out;
+    for (const QVariant &tab : vm.tabs())
+        out.append(tab.toMap().value(QStringLiteral("tabIndex")).toInt());
+    return out;
+}
+
+} // namespace
+
+class TstHomeViewModel : public QObject
+{
+    Q_OBJECT
+
+private:
+    test::SessionSandbox m_sandbox;
+    testing::ScriptedRequests m_quotes;
+    std::unique_ptr<StockContext> m_context;
+
+    // An ordinary user, or the research assistant when `research` is set.
+    void signIn(bool research, const Json &profile = kOrdinaryProfile)
+    {
+        m_sandbox.reset();
+        const QList<CommonAgent> agents{CommonAgent{QStringLiteral("201"), QStringLiteral("市值管理助手")},
+                                        CommonAgent{QStringLiteral("203"), QStringLiteral("投研助手")}};
+        QCoro::waitFor(AuthManager::persistAuth(QStringLiteral("tk"), QStringLiteral("sec"), agents, profile));
+        QCoro::waitFor(AuthManager::updateAgentId(research ? QStringLiteral("203") : QStringLiteral("201")));
+        QCOMPARE(AuthManager::isInvestmentResearchAssistant(), research);
+        m_context = std::make_unique<StockContext>(
+            std::make_shared<StockRepository>(std::make_shared<StockService>(m_quotes.function())),
+            StockContext::Options{std::chrono::hours(1), {}});
+    }
+
+    std::unique_ptr<HomeViewModel> makeHome(int initialIndex, std::shared_ptr<WorkbenchOutputRepository> repo = {})
+    {
+        if (!repo)
+            repo = std::make_shared<ScriptedWorkbenchRepository>();
+        auto vm = std::make_unique<HomeViewModel>(repo);
+        vm->setStockContext(m_context.get());
+        vm->setInitialIndex(initialIndex);
+        vm->setGeneratingCountIntervalMs(3'600'000);
+        vm->initialize();
+        return vm;
+    }
+
+private slots:
+    void tabTables_data()
+    {
+        QTest::addColumn<bool>("research");
+        QTest::addColumn<QList<int>>("pages");
+        QTest::addColumn<int>("tableSize");
+        QTest::newRow("ordinary") << false << QList<int>{0, 1, 2, 3} << 4;
+        QTest::newRow("research assistant") << true << QList<int>{4, 5, 3, 1} << 6;
+    }
+    void tabTables()
+    {
+        QFETCH(bool, research);
+        QFETCH(QList<int>, pages);
+        QFETCH(int, tableSize);
+        const HomeTabTable table = HomeTabTable::forUser(research);
+        QCOMPARE(table.size(), tableSize);
+        QList<int> order;
+        for (const HomeNavItem &item : table.visibleEntries())
+            order.append(item.tabIndex);
+        QCOMPARE(order, pages);
+        for (int page = 0; page < pages.size(); ++page) {
+            QCOMPARE(table.tabIndexForPage(page), pages.at(page));
+            QCOMPARE(table.pageIndexForTab(pages.at(page)), page);
+        }
+        // Pages outside the list clamp; tabs without an entry map to page 0.
+        QCOMPARE(table.tabIndexForPage(-3), pages.first());
+        QCOMPARE(table.tabIndexForPage(42), pages.last());
+        QCOMPARE(table.pageIndexForTab(9), 0);
+
+        signIn(research);
+        auto vm = makeHome(0);
+        QCOMPARE(tabOrder(*vm), pages);
+        QCOMPARE(vm->isResearchAssistant(), research);
+        const QVariantMap first = vm->tabs().first().toMap();
+        QCOMPARE(first.value("pageIndex").toInt(), 0);
+        QCOMPARE(first.value("section").toInt(), pages.first());
+    }
+
+    // Where a location's section lands, and which tabs get their pages.
+    void initialTab_data()
+    {
+        QTest::addColumn<bool>("research");
+        QTest::addColumn<int>("initialIndex");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QList<int>>("visited");
+        QTest::addColumn<QList<int>>("built");
+        QTest::newRow("ordinary /app/database") << false << 2 << 2 << 2 << QList<int>{1, 2, 3} << QList<int>{1, 2, 3};
+        QTest::newRow("ordinary /app/feed") << false << 0 << 0 << 0 << QList<int>{0, 1} << QList<int>{0, 1};
+        // Clamped to the table first: the strategy and factor tabs become the last ordinary tab.
+        QTest::newRow("ordinary /app/strategy") << false << 4 << 3 << 3 << QList<int>{2, 3} << QList<int>{2, 3};
+        QTest::newRow("ordinary /app/factor-dashboard") << false << 5 << 3 << 3 << QList<int>{2, 3} << QList<int>{2, 3};
+        QTest::newRow("ordinary negative") << false << -1 << 0 << 0 << QList<int>{0, 1} << QList<int>{0, 1};
+        // Hidden for the research assistant: the first visible entry.
+        QTest::newRow("research /app/feed") << true << 0 << 4 << 0 << QList<int>{4, 5} << QList<int>{3, 4, 5};
+        QTest::newRow("research /app/database") << true << 2 << 4 << 0 << QList<int>{4, 5} << QList<int>{3, 4, 5};
+        QTest::newRow("research /app/ai") << true << 1 << 1 << 3 << QList<int>{1, 3} << QList<int>{1, 3};
+    }
+    void initialTab()
+    {
+        QFETCH(bool, research);
+        QFETCH(int, initialIndex);
+        QFETCH(int, tab);
+        QFETCH(int, page);
+        QFETCH(QList<int>, visited);
+        QFETCH(QList<int>, built);
+        signIn(research);
+        auto vm = makeHome(initialIndex);
+        QCOMPARE(vm->currentTabIndex(), tab);
+        QCOMPARE(vm->currentPageIndex(), page);
+        QCOMPARE(ints(vm->visitedTabs()), visited);
+        // The pager has pages only for visible tabs.
+        QList<int> builtVisible;
+        for (int t : ints(vm->builtTabs())) {
+            if (HomeTabTable::forUser(research).items().at(t).visible)
+                builtVisible.append(t);
+        }
+        QCOMPARE(builtVisible, built);
+    }
+
+    void selectTab()
+    {
+        signIn(false);
+        auto vm = makeHome(0);
+        vm->setPagerAttached(true);
+        vm->setPagerPosition(0);
+        QSignalSpy sections(vm.get(), &HomeViewModel::sectionChanged);
+        QSignalSpy animations(vm.get(), &HomeViewModel::pagerAnimateRequested);
+        QSignalSpy jumps(vm.get(), &HomeViewModel::pagerJumpRequested);
+        QSignalSpy redraws(vm.get(), &HomeViewModel::navigationStateChanged);
+
+        // Outside the table: nothing at all.
+        vm->selectTab(9);
+        vm->selectTab(-1);
+        QCOMPARE(redraws.count(), 0);
+
+        // The current tab without a transition: no redraw, no location change.
+        vm->selectTab(0);
+        QCOMPARE(redraws.count(), 0);
+        QCOMPARE(sections.count(), 0);
+
+        // The neighbouring page animates over 180 ms.
+        vm->selectTab(1);
+        QCOMPARE(vm->currentTabIndex(), 1);
+        QCOMPARE(vm->navTransitionFromPage(), 0);
+        QCOMPARE(vm->navTransitionTargetPage(), 1);
+        QCOMPARE(sections.count(), 1);
+        QCOMPARE(animations.count(), 1);
+        QCOMPARE(animations.first().at(0).toInt(), 1);
+        QCOMPARE(animations.first().at(2).toInt(), 180);
+        const int firstSerial = animations.first().at(1).toInt();
+
+        // A later change overtakes it: the first completion does nothing.
+        vm->setPagerPosition(0.4);
+        vm->selectTab(3);
+        QCOMPARE(jumps.count(), 1);
+        QCOMPARE(jumps.first().at(0).toInt(), 3);
+        QCOMPARE(vm->navTransitionTargetPage(), 3);
+        vm->completeNavigationAnimation(firstSerial);
+        QCOMPARE(vm->currentTabIndex(), 3);
+        QCOMPARE(vm->navTransitionTargetPage(), 3);
+        // The jump settles a frame later; a jump report for another page is stale.
+        vm->setPagerPosition(3);
+        vm->completeNavigationJump(2);
+        QCOMPARE(vm->navTransitionTargetPage(), 3);
+        vm->completeNavigationJump(3);
+        QCOMPARE(vm->navTransitionTargetPage(), -1);
+        QCOMPARE(vm->navTransitionFromPage(), -1);
+        QVERIFY(ints(vm->visitedTabs()).contains(2));
+
+        // An animation that completes takes the tab of the page the pager reached.
+        vm->selectTab(2);
+        QCOMPARE(animations.count(), 2);
+        vm->setPagerPosition(2.0);
+        vm->completeNavigationAnimation(animations.last().at(1).toInt());
+        QCOMPARE(vm->currentTabIndex(), 2);
+        QCOMPARE(vm->navTransitionTargetPage(), -1);
+
+        // Without an attached pager (desktop) a tab change neither animates nor jumps.
+        vm->setPagerAttached(false);
+        vm->selectTab(0);
+        QCOMPARE(vm->currentTabIndex(), 0);
+        QCOMPARE(animations.count(), 2);
+        QCOMPARE(jumps.count(), 1);
+        QCOMPARE(vm->navTransitionTargetPage(), -1);
+
+        // A new location for the shown screen selects without reporting back.
+        const int reported = sections.count();
+        vm->setInitialIndex(2);
+        QCOMPARE(vm->currentTabIndex(), 2);
+        QCOMPARE(sections.count(), reported);
+    }
+
+    void selectTabForResearchAssistant()
+    {
+        signIn(true);
+        // On tab 4 the pages of 4, 5 and 3 exist; tab 1 waits until it is visited.
+        auto start = makeHome(0);
+        QCOMPARE(ints(start->builtTabs()), (QList<int>{3, 4, 5}));
+        start.reset();
+
+        auto vm = makeHome(3);
+        QCOMPARE(vm->currentTabIndex(), 3);
+        vm->selectTab(2); // hidden: the first visible entry instead
+        QCOMPARE(vm->currentTabIndex(), 4);
+        vm->selectAdjacentTab(4, -1); // before the first: nothing
+        QCOMPARE(vm->currentTabIndex(), 4);
+        vm->selectAdjacentTab(4, +1);
+        QCOMPARE(vm->currentTabIndex(), 5);
+    }
+
+    void pagingByTheUser()
+    {
+        signIn(false);
+        auto vm = makeHome(0);
+        QSignalSpy sections(vm.get(), &HomeViewModel::sectionChanged);
+        vm->handleNavPageChanged(0); // the page of the current, visited tab
+        QCOMPARE(sections.count(), 0);
+        vm->handleNavPageChanged(3);
+        QCOMPARE(vm->currentTabIndex(), 3);
+        QCOMPARE(sections.count(), 1);
+        QCOMPARE(ints(vm->visitedTabs()), (QList<int>{0, 1, 2, 3}));
+    }
+
+    // A swipe onto the deliverables tab does not refresh the badge; selecting it does.
+    void deliverablesTabRefreshesTheBadge()
+    {
+        signIn(false);
+        auto repo = std::make_shared<ScriptedWorkbenchRepository>();
+        auto vm = makeHome(0, repo);
+        QCOMPARE(repo->calls.size(), 1);
+        repo->reply(0, 1);
+        QTRY_VERIFY(!vm->isRefreshingGeneratingCount());
+        vm->handleNavPageChanged(3);
+        QCOMPARE(repo->calls.size(), 1);
+        vm->selectTab(3); // already current, still refreshed
+        QCOMPARE(repo->calls.size(), 2);
+    }
+
+    void itemProgress_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<qreal>("page");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<qreal>("progress");
+        QTest::newRow("dragging 30% from tab 0, tab 0") << 0 << 0.3 << -1 << -1 << 0.7;
+        QTest::newRow("dragging 30% from tab 0, tab 1") << 1 << 0.3 << -1 << -1 << 0.3;
+        QTest::newRow("halfway") << 1 << 0.5 << -1 << -1 << 0.5;
+        QTest::newRow("far item") << 3 << 0.3 << -1 << -1 << 0.0;
+        QTest::newRow("jump 0 to 3, from item") << 0 << 1.5 << 0 << 3 << 0.5;
+        QTest::newRow("jump 0 to 3, target item") << 3 << 1.5 << 0 << 3 << 0.5;
+        QTest::newRow("jump 0 to 3, passed item") << 1 << 1.0 << 0 << 3 << 0.0;
+        QTest::newRow("jump back 3 to 0") << 0 << 2.4 << 3 << 0 << 0.2;
+        QTest::newRow("overshoot clamps") << 3 << 3.5 << 0 << 3 << 1.0;
+    }
+    void itemProgress()
+    {
+        QFETCH(int, index);
+        QFETCH(qreal, page);
+        QFETCH(int, from);
+        QFETCH(int, target);
+        QFETCH(qreal, progress);
+        QVERIFY(qAbs(HomeViewModel::itemProgress(index, page, from, target) - progress) < 1e-9);
+    }
+
+    void topBarActions_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("feed") << 0 << QStringList{"可比公司管理", "订阅通知"};
+        QTest::newRow("ai") << 1 << QStringList{"新建对话", "历史对话"};
+        QTest::newRow("database") << 2 << QStringList{"搜索新来源"};
+        QTest::newRow("deliverables") << 3 << QStringList{"订阅通知"};
+        QTest::newRow("factor dashboard") << 5 << QStringList{"订阅通知"};
+    }
+    void topBarActions()
+    {
+        QFETCH(int, tab);
+        QFETCH(QStringList, labels);
+        QStringList got;
+        for (const QVariant &action : HomeViewModel::topBarActions(tab))
+            got.append(action.toMap().value("label").toString());
+        QCOMPARE(got, labels);
+    }
+
+    // Requests every interval against the fake platform, and none after disposal.
+    void generatingCountPoll()
+    {
+        signIn(false);
+        fake::FakePlatform platform;
+        QVERIFY(platform.start());
+        QVERIFY(HttpUtils::setApiHost(platform.baseUrl().toString()));
+        platform.setReply("POST", WorkbenchOutputService::kOutputListPath,
+                          fake::Reply::json(R"({"state":1,"data":{"list":[{"is_generating":true},)"
+                                            R"({"is_generating":"TRUE"},{"is_generating":0},{"is_generating":"1"},)"
+                                            R"({"is_generating":2.0},{"name":"x"}]}})"));
+        auto vm = std::make_unique<HomeViewModel>();
+        vm->setStockContext(m_context.get());
+        vm->setGeneratingCountIntervalMs(40);
+        vm->initialize();
+        QTRY_COMPARE(vm->generatingCount(), 4);
+        QTRY_VERIFY(platform.requestsTo(WorkbenchOutputService::kOutputListPath).size() >= 3);
+
+        const Json sent =
+            Json::parse(platform.requestsTo(WorkbenchOutputService::kOutputListPath).first().body.toStdString());
+        QCOMPARE(sent.value("stock_code", ""), "600519");
+        QCOMPARE(sent.value("agent_id", ""), "0");
+        QCOMPARE(sent.value("page", 0), 1);
+        QCOMPARE(sent.value("page_size", 0), 10);
+        QCOMPARE(sent.value("polling", false), true);
+        QCOMPARE(sent.value("version", ""), "v4");
+        QCOMPARE(sent.value("global_agent_id", ""), "201");
+
+        vm->dispose();
+        QTest::qWait(60); // a request already on its way may still arrive
+        const qsizetype afterDispose = platform.requestsTo(WorkbenchOutputService::kOutputListPath).size();
+        QTest::qWait(300);
+        QCOMPARE(platform.requestsTo(WorkbenchOutputService::kOutputListPath).size(), afterDispose);
+    }
+
+    void generatingCountFailures_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("failure with msg") << QByteArray(R"({"state":0,"msg":"无权限"})") << "无权限";
+        QTest::newRow("failure without msg") << QByteArray(R"({"state":0})") << "交付物产出列表加载失败";
+        QTest::newRow("state true is no success") << QByteArray(R"({"state":true,"data":[]})") << "交付物产出列表加载失败";
+        QTest::newRow("not an object") << QByteArray(R"([1,2])") << "接口返回格式异常";
+    }
+    void generatingCountFailures()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, message);
+        testing::ScriptedRequests requests;
+        ApiWorkbenchOutputRepository repo(std::make_shared<WorkbenchOutputService>(requests.function()));
+        auto task = [&]() -> QCoro::Task<QString> {
+            try {
+                co_await repo.fetchGeneratingOutputCount(QStringLiteral("600519"));
+            } catch (const WorkbenchOutputException &error) {
+                co_return error.message();
+            }
+            co_return QString();
+        }();
+        QCOMPARE(requests.count(), 1);
+        requests.replyLast(Json::parse(reply.toStdString()));
+        QCOMPARE(QCoro::waitFor(std::move(task)), message);
+    }
+
+    // Overlapping triggers collapse into one further request; a count for
+    // another company than the bound one is dropped.
+    void staleCountDropped()
+    {
+        signIn(false);
+        auto repo = std::make_shared<ScriptedWorkbenchRepository>();
+        auto vm = makeHome(0, repo);
+        QCOMPARE(repo->calls.size(), 1);
+        QCOMPARE(repo->calls.at(0).stockCode, QStringLiteral("600519"));
+
+        vm->refreshGeneratingCount();
+        vm->refreshGeneratingCount();
+        vm->refreshGeneratingCount();
+        QCOMPARE(repo->calls.size(), 1);
+
+        // The company changes while the first request runs.
+        AuthManager::setAuth(QStringLiteral("tk"), QStringLiteral("sec"),
+                             Json{{"user_type", 1}, {"stock_code", "000001"}, {"stock_name", "甲公司"}});
+        m_context->syncFromAuth();
+        QCOMPARE(repo->calls.size(), 1);
+
+        repo->reply(0, 7);
+        QTRY_COMPARE(repo->calls.size(), 2);
+        QCOMPARE(vm->generatingCount(), 0);
+        QCOMPARE(repo->calls.at(1).stockCode, QStringLiteral("000001"));
+        repo->reply(1, 3);
+        QTRY_COMPARE(vm->generatingCount(), 3);
+        QCOMPARE(repo->calls.size(), 2);
+
+        // Without a bound company the badge is 0 without a request.
+        AuthManager::setAuth(QStringLiteral("tk"), QStringLiteral("sec"), Json{{"user_type", 1}});
+        m_context->syncFromAuth();
+        QCOMPARE(vm->generatingCount(), 0);
+        QCOMPARE(repo->calls.size(), 2);
+    }
+
+    void disposalDropsLateReplies()
+    {
+        signIn(false);
+        auto repo = std::make_shared<ScriptedWorkbenchRepository>();
+        auto vm = makeHome(0, repo);
+        vm->dispose();
+        repo->reply(0, 9);
+        QTest::qWait(20);
+        QCOMPARE(vm->generatingCount(), 0);
+        vm.reset();
+    }
+
+    void stockHeader_data()
+    {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("shownPrice");
+        QTest::addColumn<QString>("shownChange");
+        QTest::addColumn<int>("direction");
+        QTest::newRow("falling") << "8.5" << "-1.2" << "" << "8.50" << "-1.20%" << -1;
+        QTest::newRow("unchanged") << "12.3" << "0" << "" << "12.30" << "0.00%" << 0;
+        QTest::newRow("rising with %") << "1,234.5" << "+3%" << "" << "1234.50" << "+3.00%" << 1;
+        QTest::newRow("rounded") << "10" << "1.234" << "" << "10.00" << "+1.23%" << 1;
+        QTest::newRow("rate not a number") << "10" << "N/A" << "" << "10.00" << "--" << 0;
+        QTest::newRow("NaN is not a number") << "10" << "NaN" << "" << "10.00" << "--" << 0;
+        QTest::newRow("price not a number") << "abc" << "" << "" << "abc" << "--" << 0;
+        QTest::newRow("no values") << "" << "" << "停" << "--" << "--" << 0;
+        QTest::newRow("suspended") << "9.9" << "" << "STOPT" << "停牌" << "--" << 0;
+        QTest::newRow("suspended keeps colour") << "9.9" << "-2" << "停牌" << "停牌" << "--" << -1;
+    }
+    void stockHeader()
+    {
+        QFETCH(QString, price);
+        QFETCH(QString, change);
+        QFETCH(QString, status);
+        QFETCH(QString, shownPrice);
+        QFETCH(QString, shownChange);
+        QFETCH(int, direction);
+        signIn(false);
+        m_quotes.replyLast(Json{{"state", 1},
+                                {"data", {{"price", toStdString(price)}, {"change_pct", toStdString(change)},
+                                          {"trade_status", toStdString(status)}}}});
+        QTRY_VERIFY(m_context->hasQuote());
+        const StockHeaderInfo info = StockHeaderInfo::from(m_context.get());
+        QCOMPARE(info.price, shownPrice);
+        QCOMPARE(info.change, shownChange);
+        QCOMPARE(info.direction(), direction);
+    }
+
+    // The header from the bound company's quote, and from the profile without one.
+    void stockHeaderSources()
+    {
+        signIn(false, Json{{"user_type", "02"}, {"stock_code", "600519"}, {"stock_name", "云岭酿造"}});
+        QCOMPARE(m_quotes.last().path, QStringLiteral("/market/get_trend_and_quotes"));
+        m_quotes.replyLast(Json{{"state", 1}, {"data", {{"price", "8.5"}, {"change_pct", "-1.2"}}}});
+        QTRY_VERIFY(m_context->hasQuote());
+        StockHeaderInfo info = StockHeaderInfo::from(m_context.get());
+        QCOMPARE(info.name, QStringLiteral("云岭酿造"));
+        QCOMPARE(info.price, QStringLiteral("8.50"));
+        QCOMPARE(info.change, QStringLiteral("-1.20%"));
+        QVERIFY(!info.canSwitch); // user type "02" is a listed-company user
+
+        AuthManager::setAuth(QStringLiteral("tk"), QStringLiteral("sec"), Json{{"price", "3"}});
+        info = StockHeaderInfo::from(nullptr);
+        QCOMPARE(info.name, StockHeaderInfo::kFallbackName);
+        QCOMPARE(info.price, QStringLiteral("3.00"));
+        QCOMPARE(info.change, QStringLiteral("--"));
+        QVERIFY(info.canSwitch);
+    }
+
+    void swipePhysics_data()
+    {
+        QTest::addColumn<qreal>("dragPx");
+        QTest::addColumn<qreal>("velocity");
+        QTest::addColumn<int>("page");
+        // On a 390-wide pager starting on page 1; a finger moving left is negative.
+        QTest::newRow("quick 60 px swipe settles back") << -60.0 << -2000.0 << 1;
+        QTest::newRow("fast 100 px fling turns the page") << -100.0 << -1200.0 << 2;
+        QTest::newRow("slow 100 px drag settles back") << -100.0 << -300.0 << 1;
+        QTest::newRow("slow drag past the middle") << -220.0 << -100.0 << 2;
+        QTest::newRow("fling back") << 120.0 << 1500.0 << 0;
+    }
+    void swipePhysics()
+    {
+        QFETCH(qreal, dragPx);
+        QFETCH(qreal, velocity);
+        QFETCH(int, page);
+        const qreal position = 1 - dragPx / 390;
+        QCOMPARE(HomeNavPagePhysics::settlePage(position, dragPx, velocity, 4), page);
+    }
+
+    void boundaryHandoff_data()
+    {
+        QTest::addColumn<qreal>("startPage");
+        QTest::addColumn<bool>("primary");
+        QTest::addColumn<QPointF>("travel");
+        QTest::addColumn<int>("result"); // -1 none, 0 before first, 1 after last
+        QTest::newRow("first page, 80 right, 20 down") << 0.0 << true << QPointF(80, 20) << 0;
+        QTest::newRow("first page, 50 right") << 0.0 << true << QPointF(50, 0) << -1;
+        QTest::newRow("exactly the threshold") << 0.0 << true << QPointF(56, 0) << 0;
+        QTest::newRow("80 right, 70 down is not sideways") << 0.0 << true << QPointF(80, 70) << -1;
+        QTest::newRow("last page, 100 left") << 2.0 << true << QPointF(-100, 0) << 1;
+        QTest::newRow("middle page") << 1.0 << true << QPointF(-300, 0) << -1;
+        QTest::newRow("settling at 0.02") << 0.02 << true << QPointF(100, 0) << -1;
+        QTest::newRow("secondary button") << 0.0 << false << QPointF(100, 0) << -1;
+        QTest::newRow("first page, swipe left") << 0.0 << true << QPointF(-100, 0) << -1;
+    }
+    void boundaryHandoff()
+    {
+        QFETCH(qreal, startPage);
+        QFETCH(bool, primary);
+        QFETCH(QPointF, travel);
+        QFETCH(int, result);
+        PageBoundaryGesture gesture;
+        const QPointF start(200, 300);
+        QCOMPARE(gesture.press(1, primary, start, startPage, 3), primary);
+        // A second finger is not tracked while the first one is.
+        if (primary)
+            QVERIFY(!gesture.press(2, true, QPointF(10, 10), startPage, 3));
+        gesture.move(2, QPointF(-500, 0));
+        gesture.move(1, start + travel);
+        const auto handoff = gesture.release(1, start + travel);
+        QCOMPARE(handoff.has_value(), result >= 0);
+        if (handoff) {
+            QCOMPARE(handoff->direction == PageBoundaryGesture::Direction::BeforeFirst, result == 0);
+            QCOMPARE(handoff->targetPage, result == 0 ? 0 : 2);
+        }
+        QVERIFY(!gesture.isTracking());
+    }
+
+    void boundaryHandoffEdges()
+    {
+        PageBoundaryGesture gesture;
+        // A single page is both first and last; no known page arms nothing.
+        QVERIFY(!gesture.press(1, true, {}, std::nullopt, 1));
+        QVERIFY(!gesture.press(1, true, {}, 0.0, 0));
+        QVERIFY(gesture.press(1, true, {}, 0.0, 1));
+        QVERIFY(gesture.startedAtFirst() && gesture.startedAtLast());
+        gesture.cancel(1);
+        QVERIFY(!gesture.isTracking());
+        QVERIFY(!gesture.release(1, QPointF(200, 0)));
+    }
+};
+
+QTEST_MAIN(TstHomeViewModel)
+#include "tst_home_view_model.moc"
