@@ -6,6 +6,7 @@
 #include "navigation/app_page_factory.h"
 #include "navigation/app_session_controller.h"
 #include "navigation/native_app_navigation.h"
+#include "support/navigation_harness.h"
 #include "support/session_sandbox.h"
 #include "views_models/home_view_model.h"
 #include "views_models/stock_context.h"
@@ -48,9 +49,7 @@ private:
     test::SessionSandbox m_sandbox;
     fake::FakePlatform m_platform;
     std::unique_ptr<StockContext> m_context;
-    std::unique_ptr<AppSessionController> m_session;
-    std::unique_ptr<AppPageFactory> m_factory;
-    std::unique_ptr<NativeAppNavigation> m_navigation;
+    std::unique_ptr<test::NavigationHarness> m_navigation;
 
     qsizetype requestsBesidesPoll() const
     {
@@ -72,10 +71,8 @@ private slots:
         m_platform.setReply("POST", kCountPath,
                             fake::Reply::json(R"({"state":1,"data":{"list":[{"is_generating":true},{"is_generating":1}]}})"));
         m_context = std::make_unique<StockContext>(std::make_shared<StockRepository>(std::make_shared<StockService>()));
-        m_session = std::make_unique<AppSessionController>(true);
-        m_factory = std::make_unique<AppPageFactory>(AppPageFactory::SetAuthenticated{}, m_session.get(), nullptr);
-        m_navigation = std::make_unique<NativeAppNavigation>(m_factory.get(), m_session.get());
-        qmlRegisterSingletonInstance("TvrTerminal.App", 1, 0, "AppNavigation", m_navigation.get());
+        m_navigation = std::make_unique<test::NavigationHarness>(true);
+        m_navigation->registerForQml();
         qmlRegisterSingletonInstance("TvrTerminal.App", 1, 0, "StockContext", m_context.get());
     }
 

@@ -5,6 +5,7 @@
 #include "navigation/app_page_factory.h"
 #include "navigation/app_session_controller.h"
 #include "navigation/native_app_navigation.h"
+#include "support/navigation_harness.h"
 #include "support/session_sandbox.h"
 
 #include <QQmlComponent>
@@ -26,19 +27,14 @@ class TstLoginPage : public QObject
 
 private:
     test::SessionSandbox m_sandbox;
-    std::unique_ptr<AppSessionController> m_session;
-    std::unique_ptr<AppPageFactory> m_factory;
-    std::unique_ptr<NativeAppNavigation> m_navigation;
+    std::unique_ptr<test::NavigationHarness> m_navigation;
 
 private slots:
     void initTestCase()
     {
         m_sandbox.reset();
-        m_session = std::make_unique<AppSessionController>(false);
-        m_factory = std::make_unique<AppPageFactory>(AppPageFactory::SetAuthenticated{}, m_session.get(), nullptr);
-        m_navigation = std::make_unique<NativeAppNavigation>(m_factory.get(), m_session.get());
-        qmlRegisterSingletonInstance("TvrTerminal.App", 1, 0, "AppNavigation", m_navigation.get());
-        qmlRegisterSingletonInstance("TvrTerminal.App", 1, 0, "AppPageFactory", m_factory.get());
+        m_navigation = std::make_unique<test::NavigationHarness>(false);
+        m_navigation->registerForQml();
     }
 
     // The three layouts by width, each with every view key of the form.
@@ -83,7 +79,8 @@ private slots:
 
         const auto find = [&](const QString &key) { return page->findChild<QQuickItem *>(key); };
         QTRY_VERIFY(find(layoutKey));
-        for (const QString &other : {"login-plain-layout", "login-phone-shell", "login_desktop_card"}) {
+        for (const QString &other : {QStringLiteral("login-plain-layout"), QStringLiteral("login-phone-shell"),
+                                    QStringLiteral("login_desktop_card")}) {
             if (other != layoutKey)
                 QVERIFY2(!find(other) || !find(other)->isVisible(), qPrintable(other));
         }

@@ -7,6 +7,7 @@
 #include "navigation/app_page_factory.h"
 #include "navigation/app_session_controller.h"
 #include "navigation/native_app_navigation.h"
+#include "support/navigation_harness.h"
 #include "support/session_sandbox.h"
 #include "views_models/stock_context.h"
 #include "views_models/stock_search_view_model.h"
@@ -32,9 +33,7 @@ private:
     testing::ScriptedRequests m_requests; // the bound company's quote
     fake::FakePlatform m_platform;       // the page's own search
     std::unique_ptr<StockContext> m_context;
-    std::unique_ptr<AppSessionController> m_session;
-    std::unique_ptr<AppPageFactory> m_factory;
-    std::unique_ptr<NativeAppNavigation> m_navigation;
+    std::unique_ptr<test::NavigationHarness> m_navigation;
 
 private slots:
     void initTestCase()
@@ -48,10 +47,8 @@ private slots:
         m_platform.setReply("POST", "/other_new/user_sub_search",
                             fake::Reply::json(R"({"state":1,"data":[{"stock_code":"600519","stock_name":"云岭酿造"},)"
                                               R"json({"stock_code":"600500","stock_name":"青川科技(A)"}]})json"));
-        m_session = std::make_unique<AppSessionController>(true);
-        m_factory = std::make_unique<AppPageFactory>(AppPageFactory::SetAuthenticated{}, m_session.get(), nullptr);
-        m_navigation = std::make_unique<NativeAppNavigation>(m_factory.get(), m_session.get());
-        qmlRegisterSingletonInstance("TvrTerminal.App", 1, 0, "AppNavigation", m_navigation.get());
+        m_navigation = std::make_unique<test::NavigationHarness>(true);
+        m_navigation->registerForQml();
         qmlRegisterSingletonInstance("TvrTerminal.App", 1, 0, "StockContext", m_context.get());
     }
 
