@@ -35,7 +35,7 @@ void afterNextFrame(QQuickWindow *window, std::function<void()> callback)
         return;
     }
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(window, &QQuickWindow::afterAnimating, window, [connection, callback]() {
+    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [connection, callback]() {
         QObject::disconnect(*connection);
         QTimer::singleShot(0, callback);
     });
