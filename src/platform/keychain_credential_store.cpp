@@ -15,6 +15,8 @@ CredentialStore::Status statusOf(QKeychain::Error error)
         return CredentialStore::Status::NotFound;
     case QKeychain::NoBackendAvailable:
     case QKeychain::NotImplemented:
+    // What the Linux backends report when no keyring service can be reached.
+    case QKeychain::OtherError:
     case QKeychain::AccessDeniedByUser:
     case QKeychain::AccessDenied:
         return CredentialStore::Status::Unavailable;
