@@ -59,8 +59,12 @@ bool PushOpenCoordinator::canRun() const
 void PushOpenCoordinator::enqueue(RawPushEnvelope envelope)
 {
     m_queue.append(std::move(envelope));
-    while (m_queue.size() > kMaxQueued)
+    while (m_queue.size() > kMaxQueued) {
         m_queue.removeFirst();
+        // The head may be the entry being executed: its end must not remove the next one.
+        if (m_running)
+            m_headDropped = true;
+    }
 }
 
 QCoro::Task<void> PushOpenCoordinator::tryRun()
@@ -71,6 +75,7 @@ QCoro::Task<void> PushOpenCoordinator::tryRun()
     QPointer<PushOpenCoordinator> self(this);
     while (self && canRun() && !m_queue.isEmpty()) {
         bool done = false;
+        m_headDropped = false;
         try {
             done = co_await m_executor->execute(m_queue.first());
         } catch (const std::exception &e) {
@@ -80,7 +85,7 @@ QCoro::Task<void> PushOpenCoordinator::tryRun()
             co_return;
         if (!done)
             break;
-        if (!m_queue.isEmpty())
+        if (!m_headDropped && !m_queue.isEmpty())
             m_queue.removeFirst();
     }
     if (self)

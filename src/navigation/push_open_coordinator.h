@@ -55,6 +55,7 @@ private:
     bool m_authenticated = false;
     bool m_navigationReady = false;
     bool m_running = false;
+    bool m_headDropped = false;
     PushActionExecutor *m_executor = nullptr;
     QList<RawPushEnvelope> m_queue;
 };

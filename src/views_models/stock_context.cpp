@@ -103,6 +103,7 @@ QCoro::Task<StockContext::SwitchResult> StockContext::switchStock(StockSearchIte
 
     QPointer<StockContext> self(this);
     const auto repository = m_repository;
+    const quint64 session = AuthManager::sessionGeneration();
     m_isSwitching = true;
     emit changed();
     try {
@@ -113,6 +114,15 @@ QCoro::Task<StockContext::SwitchResult> StockContext::switchStock(StockSearchIte
             emit changed();
         }
         throw;
+    }
+    // A logout or another login while the request was out: this binding
+    // belongs to the old session and must not land in the current profile.
+    if (AuthManager::sessionGeneration() != session) {
+        if (self) {
+            m_isSwitching = false;
+            emit changed();
+        }
+        co_return SwitchResult::Busy;
     }
 
     // The server has bound the company: the local state follows it even when

@@ -107,6 +107,7 @@ bool StockSearchViewModel::setLoading(bool loading)
 
 QCoro::Task<void> StockSearchViewModel::search(QString query)
 {
+    const int serial = ++m_searchSerial;
     const QString q = query.trimmed();
     if (q.isEmpty()) {
         m_results->setItems({});
@@ -131,8 +132,9 @@ QCoro::Task<void> StockSearchViewModel::search(QString query)
     } catch (...) {
         failure = QStringLiteral("搜索失败，请稍后重试");
     }
-    // A reply, success or failure, for a text no longer in the field changes nothing.
-    if (!self || trimmedQuery() != q)
+    // A reply, success or failure, for a text no longer in the field or for a
+    // search overtaken by a newer one (the same text searched again) changes nothing.
+    if (!self || serial != m_searchSerial || trimmedQuery() != q)
         co_return;
     if (failure) {
         m_results->setItems({});

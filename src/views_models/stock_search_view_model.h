@@ -122,6 +122,7 @@ private:
     bool m_isLoading = false;
     std::optional<QString> m_errorMessage;
     std::optional<QString> m_switchingCode;
+    int m_searchSerial = 0;
 };
 
 } // namespace tvr

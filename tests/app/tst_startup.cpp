@@ -51,9 +51,12 @@ class RecordingExecutor final : public PushActionExecutor
 {
 public:
     QStringList executed;
+    bool suspends = false; // waits one event-loop turn, as a real page push does
     QCoro::Task<bool> execute(RawPushEnvelope envelope) override
     {
         executed << envelope.messageId;
+        if (suspends)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
         co_return true;
     }
 };
@@ -124,6 +127,31 @@ private slots:
         QVERIFY(executor.executed.isEmpty());
         callbacks.handleStartupReady();
         QTRY_COMPARE(executor.executed, QStringList{"early"});
+        QCOMPARE(coordinator.queuedCount(), 0);
+    }
+
+    // A full queue drops its oldest entry, which may be the one being
+    // executed; its completion must then not drop a newer, unopened one.
+    void overflowDuringAnExecutionLosesNoNewerPush()
+    {
+        PushOpenCoordinator coordinator;
+        RecordingExecutor executor;
+        executor.suspends = true;
+        coordinator.setExecutor(&executor);
+        coordinator.setAuthenticated(true);
+        coordinator.setNavigationReady(true);
+        coordinator.setStartupReady();
+
+        QStringList ids;
+        for (int i = 0; i <= PushOpenCoordinator::kMaxQueued; ++i) {
+            const QString id = QStringLiteral("m%1").arg(i);
+            RawPushEnvelope envelope{QStringLiteral("jpush"), id, {}, {}, Json::object()};
+            coordinator.handle(std::move(envelope));
+            ids << id;
+        }
+        // m0 is out with the executor; m1..m5 arrived before it came back.
+        QCOMPARE(executor.executed, QStringList{"m0"});
+        QTRY_COMPARE(executor.executed, ids);
         QCOMPARE(coordinator.queuedCount(), 0);
     }
 

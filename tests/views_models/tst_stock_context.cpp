@@ -266,6 +266,22 @@ private slots:
         QCOMPARE(context->stockCode(), QStringLiteral("000001"));
     }
 
+    void aBindingThatOutlivesItsSessionChangesNothing()
+    {
+        setProfile(Json{{"uid", "7"}, {"stock_code", "600519"}});
+        auto context = makeContext();
+        auto switching = context->switchStock(StockSearchItem{"000001", "甲"});
+        QCOMPARE(m_requests->last().path, kBindPath);
+        // Another user logs in while the old binding is out.
+        AuthManager::setAuth(QStringLiteral("tk2"), QStringLiteral("sec2"), Json{{"uid", "8"}, {"stock_code", "300001"}});
+        m_requests->replyLast(kOk);
+        QCOMPARE(QCoro::waitFor(std::move(switching)), StockContext::SwitchResult::Busy);
+        QVERIFY(!context->isSwitching());
+        QCOMPARE(AuthManager::userProfile().value("stock_code", ""), "300001");
+        QCOMPARE(AuthManager::userProfile().value("uid", ""), "8");
+        QVERIFY(!Preferences::instance().string(AuthManager::kUserProfileKey).has_value());
+    }
+
     void aRefusedBindingChangesNothing()
     {
         setProfile(Json{{"stock_code", "600519"}, {"stock_name", "云岭酿造"}});

@@ -164,6 +164,30 @@ private slots:
         QVERIFY(!m_vm->isLoading());
     }
 
+    // The same text searched twice (debounce, then Enter): the first search's
+    // late reply must not replace what the second one showed.
+    void aLateReplyForAnOverriddenSearchOfTheSameTextChangesNothing()
+    {
+        build();
+        m_vm->updateInput(QStringLiteral("abc"), false);
+        QTRY_COMPARE(m_requests->countTo(kSearchPath), 1);
+        const qsizetype oldCall = m_requests->count() - 1;
+        auto submitted = m_vm->submitSearch();
+        QCOMPARE(m_requests->countTo(kSearchPath), 2);
+        const qsizetype newCall = m_requests->count() - 1;
+
+        m_requests->reply(newCall, results({{"2", "新"}}));
+        QCoro::waitFor(std::move(submitted));
+        QCOMPARE(codes(m_vm->results()), QStringList{"2"});
+
+        const int delivered = m_requests->delivered();
+        m_requests->reply(oldCall, Json{{"state", 0}, {"msg", "旧的失败"}});
+        QTRY_COMPARE(m_requests->delivered(), delivered + 1);
+        QCOMPARE(codes(m_vm->results()), QStringList{"2"});
+        QVERIFY(!m_vm->hasError());
+        QVERIFY(!m_vm->isLoading());
+    }
+
     void searchFailures_data()
     {
         QTest::addColumn<Json>("reply");

@@ -144,7 +144,13 @@ void ClientBootstrap::runApplication()
 
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    m_engine->setInitialProperties({{QStringLiteral("initialRoute"), m_options.initialRoute}});
+    QVariantMap initial{{QStringLiteral("initialRoute"), m_options.initialRoute}};
+    if (m_options.windowSize.isValid()) {
+        // Sized before the first page exists, so it starts in the layout of that size.
+        initial.insert(QStringLiteral("width"), m_options.windowSize.width());
+        initial.insert(QStringLiteral("height"), m_options.windowSize.height());
+    }
+    m_engine->setInitialProperties(initial);
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/app/Main.qml")));
     QQuickWindow *w = window();
     if (!w) {
@@ -152,8 +158,6 @@ void ClientBootstrap::runApplication()
         QCoreApplication::exit(1);
         return;
     }
-    if (m_options.windowSize.isValid())
-        w->resize(m_options.windowSize);
     afterNextFrame(w, [app = QPointer<MyApp>(m_app)] {
         if (app)
             app->handleFirstFrame();
