@@ -27,9 +27,7 @@ KlinePoint KlinePoint::fromMap(const Json &map)
 KlinePoint KlinePoint::fromList(const Json &list)
 {
     using namespace market;
-    const auto at = [&list](size_t i) -> const Json * {
-        return list.is_array() && i < list.size() ? &list[i] : nullptr;
-    };
+    const auto at = [&list](size_t i) { return elementAt(list, i); };
     KlinePoint point;
     point.day = textValue(at(0));
     point.open = seriesNumber(at(1));

@@ -14,6 +14,11 @@ const Json *firstPresent(const Json &map, std::initializer_list<const char *> al
     return nullptr;
 }
 
+const Json *elementAt(const Json &list, size_t index)
+{
+    return list.is_array() && index < list.size() ? &list[index] : nullptr;
+}
+
 QString textValue(const Json *value)
 {
     if (!value || value->is_null())

@@ -15,6 +15,9 @@ namespace tvr::market {
 // when no alias is present or `map` is not an object.
 const Json *firstPresent(const Json &map, std::initializer_list<const char *> aliases);
 
+// Element `index` of a JSON array; nullptr when `list` is not an array or is too short.
+const Json *elementAt(const Json &list, size_t index);
+
 // Null or missing reads as ""; anything else as its text form, trimmed.
 QString textValue(const Json *value);
 QString textValue(const Json &map, std::initializer_list<const char *> aliases);

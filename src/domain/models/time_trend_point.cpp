@@ -23,9 +23,7 @@ TimeTrendPoint TimeTrendPoint::fromMap(const Json &map, const Json &time)
 TimeTrendPoint TimeTrendPoint::fromNode(const Json &node)
 {
     using namespace market;
-    const auto at = [&node](size_t i) -> const Json * {
-        return node.is_array() && i < node.size() ? &node[i] : nullptr;
-    };
+    const auto at = [&node](size_t i) { return elementAt(node, i); };
     TimeTrendPoint point;
     point.rawTime = textValue(at(0));
     point.label = formatTime(point.rawTime);
