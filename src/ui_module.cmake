@@ -25,14 +25,14 @@ set(TVR_QML_FILES
   views/home/MobileShell.qml
   views/home/NavigationCountBadge.qml
   views/home/StockInfoButton.qml
-  views/home/CenteredState.qml
-  views/home/CurrentBindingBanner.qml
-  views/home/DesktopStockSwitcherPanel.qml
-  views/home/DesktopStockSwitcherShell.qml
-  views/home/StockListPanel.qml
-  views/home/StockResultTile.qml
-  views/home/StockSearchField.qml
-  views/home/StockSearchPage.qml
+  views/market/CenteredState.qml
+  views/market/CurrentBindingBanner.qml
+  views/market/DesktopStockSwitcherPanel.qml
+  views/market/DesktopStockSwitcherShell.qml
+  views/market/StockListPanel.qml
+  views/market/StockResultTile.qml
+  views/market/StockSearchField.qml
+  views/market/StockSearchPage.qml
   views/home/desktop/DesktopShell.qml
   views/home/desktop/ChatModeSelectorPlaceholder.qml
   views/home/desktop/DesktopAiRail.qml
@@ -65,7 +65,7 @@ set(TVR_UI_SOURCES
   widgets/keyboard_dismisser.cpp widgets/keyboard_dismisser.h
   widgets/theme_transition_runner.cpp widgets/theme_transition_runner.h
   views/app/client_bootstrap.cpp views/app/client_bootstrap.h
-  views/home/stock_search_qml_types.h
+  views/market/stock_search_qml_types.h
   views/home/home_qml_types.h
   views/home/page_boundary_handoff.cpp views/home/page_boundary_handoff.h
   views/home/desktop/desktop_shell_qml_types.h
@@ -80,7 +80,7 @@ qt_add_qml_module(tvr_ui
   SOURCES ${TVR_UI_SOURCES}
 )
 # The type registration includes QML_ELEMENT headers by their bare names.
-target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/design ${CMAKE_CURRENT_SOURCE_DIR}/widgets ${CMAKE_CURRENT_SOURCE_DIR}/views/login ${CMAKE_CURRENT_SOURCE_DIR}/views/home)
+target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/design ${CMAKE_CURRENT_SOURCE_DIR}/widgets ${CMAKE_CURRENT_SOURCE_DIR}/views/login ${CMAKE_CURRENT_SOURCE_DIR}/views/home ${CMAKE_CURRENT_SOURCE_DIR}/views/market)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/home/desktop)
 # The brand mark (drawn by scripts/make_logo.py), at qrc:/qt/qml/TvrTerminal/assets/images/logo.png.
 qt_add_resources(tvr_ui "tvr_brand_assets"

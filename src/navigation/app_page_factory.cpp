@@ -8,7 +8,7 @@
 #include "navigation/app_route_locations.h"
 #include "navigation/app_route_payloads.h"
 #include "navigation/app_session_controller.h"
-#include "views_models/stock_context.h"
+#include "views_models/market/stock_context.h"
 
 #include <QJsonDocument>
 #include <QUrlQuery>
@@ -107,7 +107,7 @@ AppPage AppPageFactory::build(const QString &location, const QVariant &extra) co
         return buildHome(location, segments[1]);
     }
     if (path == QLatin1String("/stocks/search"))
-        return page(QStringLiteral("home/StockSearchPage.qml"), location);
+        return page(QStringLiteral("market/StockSearchPage.qml"), location);
     for (const Constant &row : kConstantPages) {
         if (path == QLatin1String(row.path))
             return placeholder(location, QLatin1String(row.pageName), QString::fromUtf8(row.title));

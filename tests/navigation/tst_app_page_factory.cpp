@@ -9,7 +9,7 @@
 #include "navigation/app_route_payloads.h"
 #include "navigation/app_session_controller.h"
 #include "support/session_sandbox.h"
-#include "views_models/stock_context.h"
+#include "views_models/market/stock_context.h"
 
 #include <QCoroTask>
 #include <QCoroTimer>
@@ -116,7 +116,7 @@ private slots:
         row("personal info", true, "/profile/personal-info-collection", "", ph, "PersonalInfoCollectionPage");
         row("service agreement", false, "/legal/service-agreement", "", ph, "ProfileWebViewPage");
         row("privacy policy", false, "/legal/privacy-policy", "", ph, "ProfileWebViewPage");
-        row("stock search", true, "/stocks/search", "", QStringLiteral("home/StockSearchPage.qml"), "/stocks/search");
+        row("stock search", true, "/stocks/search", "", QStringLiteral("market/StockSearchPage.qml"), "/stocks/search");
         row("not found", true, "/not-found", "", err, "页面不存在");
         row("stock detail", true, "/stocks/current/600000", "", ph, "StockDetailPage");
         row("stock detail wins over interactions", true, "/stocks/current/interactions", "", ph, "StockDetailPage");

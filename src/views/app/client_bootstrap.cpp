@@ -12,7 +12,7 @@
 #include "navigation/home_navigation_controller.h"
 #include "navigation/native_app_navigation.h"
 #include "navigation/push_open_coordinator.h"
-#include "views_models/stock_context.h"
+#include "views_models/market/stock_context.h"
 
 #include <QDebug>
 #include <QDir>

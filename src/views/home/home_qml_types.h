@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views_models/home_view_model.h"
+#include "views_models/home/home_view_model.h"
 
 #include <QtQml/qqmlregistration.h>
 

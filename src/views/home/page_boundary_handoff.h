@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views_models/page_boundary_gesture.h"
+#include "views_models/home/page_boundary_gesture.h"
 
 #include <QPointer>
 #include <QQuickItem>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views_models/login_view_model.h"
+#include "views_models/login/login_view_model.h"
 
 #include <QtQml/qqmlregistration.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views_models/desktop_shell_state.h"
+#include "views_models/home/desktop_shell_state.h"
 
 #include <QtQml/qqmlregistration.h>
 

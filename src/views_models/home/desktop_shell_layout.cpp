@@ -1,4 +1,4 @@
-#include "views_models/desktop_shell_layout.h"
+#include "views_models/home/desktop_shell_layout.h"
 
 namespace tvr {
 

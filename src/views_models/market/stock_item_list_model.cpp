@@ -1,4 +1,4 @@
-#include "views_models/stock_item_list_model.h"
+#include "views_models/market/stock_item_list_model.h"
 
 namespace tvr {
 

@@ -1,4 +1,4 @@
-#include "views_models/page_boundary_gesture.h"
+#include "views_models/home/page_boundary_gesture.h"
 
 #include <cmath>
 

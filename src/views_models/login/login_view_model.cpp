@@ -1,4 +1,4 @@
-#include "views_models/login_view_model.h"
+#include "views_models/login/login_view_model.h"
 
 #include "common/app_toast.h"
 #include "common/preferences.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "views_models/stock_item_list_model.h"
-#include "views_models/stock_search_view_model.h"
+#include "views_models/market/stock_item_list_model.h"
+#include "views_models/market/stock_search_view_model.h"
 
 #include <QtQml/qqmlregistration.h>
 

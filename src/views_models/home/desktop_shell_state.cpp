@@ -1,7 +1,7 @@
-#include "views_models/desktop_shell_state.h"
+#include "views_models/home/desktop_shell_state.h"
 
 #include "navigation/app_route_locations.h"
-#include "views_models/desktop_shell_layout.h"
+#include "views_models/home/desktop_shell_layout.h"
 
 #include <QAbstractItemModel>
 #include <QJSValue>

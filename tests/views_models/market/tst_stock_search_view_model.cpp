@@ -4,9 +4,9 @@
 #include "data/repositories/stock_repository.h"
 #include "data/scripted_requests.h"
 #include "support/session_sandbox.h"
-#include "views_models/stock_context.h"
-#include "views_models/stock_item_list_model.h"
-#include "views_models/stock_search_view_model.h"
+#include "views_models/market/stock_context.h"
+#include "views_models/market/stock_item_list_model.h"
+#include "views_models/market/stock_search_view_model.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -8,8 +8,8 @@
 #include "navigation/native_app_navigation.h"
 #include "support/navigation_harness.h"
 #include "support/session_sandbox.h"
-#include "views_models/home_view_model.h"
-#include "views_models/stock_context.h"
+#include "views_models/home/home_view_model.h"
+#include "views_models/market/stock_context.h"
 
 #include <QElapsedTimer>
 #include <QQmlComponent>

@@ -1,4 +1,4 @@
-#include "views_models/home_view_model.h"
+#include "views_models/home/home_view_model.h"
 
 #include "common/app_toast.h"
 #include "common/auth_manager.h"
@@ -6,9 +6,9 @@
 #include "data/services/workbench_output_service.h"
 #include "navigation/app_navigation.h"
 #include "navigation/app_route_locations.h"
-#include "views_models/home_nav_page_physics.h"
-#include "views_models/stock_context.h"
-#include "views_models/stock_header_info.h"
+#include "views_models/home/home_nav_page_physics.h"
+#include "views_models/market/stock_context.h"
+#include "views_models/home/stock_header_info.h"
 
 #include <QTimer>
 

@@ -1,11 +1,11 @@
-#include "views_models/stock_search_view_model.h"
+#include "views_models/market/stock_search_view_model.h"
 
 #include "common/app_toast.h"
 #include "common/preferences.h"
 #include "data/repositories/stock_repository.h"
 #include "data/services/stock_service.h"
-#include "views_models/stock_context.h"
-#include "views_models/stock_item_list_model.h"
+#include "views_models/market/stock_context.h"
+#include "views_models/market/stock_item_list_model.h"
 
 #include <QDebug>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "views_models/home_tab_table.h"
-#include "views_models/stock_context.h"
+#include "views_models/home/home_tab_table.h"
+#include "views_models/market/stock_context.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "views_models/home_tab_table.h"
+#include "views_models/home/home_tab_table.h"
 
 #include "common/auth_manager.h"
 

@@ -1,4 +1,4 @@
-#include "views_models/stock_context.h"
+#include "views_models/market/stock_context.h"
 
 #include "common/auth_manager.h"
 #include "data/repositories/stock_repository.h"

@@ -1,5 +1,5 @@
-#include "views_models/desktop_shell_layout.h"
-#include "views_models/desktop_shell_state.h"
+#include "views_models/home/desktop_shell_layout.h"
+#include "views_models/home/desktop_shell_state.h"
 
 #include <QSignalSpy>
 #include <QStandardItemModel>

@@ -1,4 +1,4 @@
-#include "views_models/home_nav_page_physics.h"
+#include "views_models/home/home_nav_page_physics.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 #include "common/auth_manager.h"
 #include "common/preferences.h"
 #include "support/session_sandbox.h"
-#include "views_models/login_view_model.h"
+#include "views_models/login/login_view_model.h"
 
 #include <QCoroFuture>
 #include <QCoroTask>

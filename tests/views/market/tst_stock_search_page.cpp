@@ -9,8 +9,8 @@
 #include "navigation/native_app_navigation.h"
 #include "support/navigation_harness.h"
 #include "support/session_sandbox.h"
-#include "views_models/stock_context.h"
-#include "views_models/stock_search_view_model.h"
+#include "views_models/market/stock_context.h"
+#include "views_models/market/stock_search_view_model.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -70,7 +70,7 @@ private slots:
         window.resize(width, 844);
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/home/StockSearchPage.qml")));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/market/StockSearchPage.qml")));
         std::unique_ptr<QObject> object(
             component.createWithInitialProperties({{QStringLiteral("location"), QStringLiteral("/stocks/search")}}));
         QVERIFY2(object, qPrintable(component.errorString()));

@@ -6,11 +6,11 @@
 #include "data/services/workbench_output_service.h"
 #include "fake_platform/fake_platform.h"
 #include "support/session_sandbox.h"
-#include "views_models/home_nav_page_physics.h"
-#include "views_models/home_view_model.h"
-#include "views_models/page_boundary_gesture.h"
-#include "views_models/stock_context.h"
-#include "views_models/stock_header_info.h"
+#include "views_models/home/home_nav_page_physics.h"
+#include "views_models/home/home_view_model.h"
+#include "views_models/home/page_boundary_gesture.h"
+#include "views_models/market/stock_context.h"
+#include "views_models/home/stock_header_info.h"
 
 #include <QCoroFuture>
 #include <QPromise>

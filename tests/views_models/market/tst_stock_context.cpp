@@ -3,7 +3,7 @@
 #include "data/repositories/stock_repository.h"
 #include "data/scripted_requests.h"
 #include "support/session_sandbox.h"
-#include "views_models/stock_context.h"
+#include "views_models/market/stock_context.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "domain/models/stock_search_item.h"
-#include "views_models/stock_context.h"
-#include "views_models/stock_item_list_model.h"
+#include "views_models/market/stock_context.h"
+#include "views_models/market/stock_item_list_model.h"
 
 #include <QCoroTask>
 #include <QObject>
