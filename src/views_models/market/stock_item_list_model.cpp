@@ -2,16 +2,8 @@
 
 namespace tvr {
 
-int StockItemListModel::rowCount(const QModelIndex &parent) const
+QVariant StockItemListModel::itemData(const StockSearchItem &item, int role) const
 {
-    return parent.isValid() ? 0 : int(m_items.size());
-}
-
-QVariant StockItemListModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const StockSearchItem &item = m_items.at(index.row());
     switch (role) {
     case StockCodeRole:
         return item.stockCode;
@@ -33,18 +25,6 @@ QHash<int, QByteArray> StockItemListModel::roleNames() const
             {StockNameRole, "stockName"},
             {DisplayNameRole, "displayName"},
             {DisplayNameWithCodeRole, "displayNameWithCode"}};
-}
-
-void StockItemListModel::setItems(const QList<StockSearchItem> &items)
-{
-    if (items == m_items)
-        return;
-    const bool countChanges = items.size() != m_items.size();
-    beginResetModel();
-    m_items = items;
-    endResetModel();
-    if (countChanges)
-        emit countChanged();
 }
 
 } // namespace tvr

@@ -1,17 +1,14 @@
 #pragma once
 
 #include "domain/models/stock_search_item.h"
-
-#include <QAbstractListModel>
-#include <QList>
+#include "views_models/item_list_model.h"
 
 namespace tvr {
 
 // A list of companies for QML (search results, search history).
-class StockItemListModel : public QAbstractListModel
+class StockItemListModel : public ItemListModel<StockSearchItem>
 {
     Q_OBJECT
-    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 
 public:
     enum Role {
@@ -21,21 +18,12 @@ public:
         DisplayNameWithCodeRole,
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using ItemListModel::ItemListModel;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    const QList<StockSearchItem> &items() const { return m_items; }
-    void setItems(const QList<StockSearchItem> &items);
-    bool isEmpty() const { return m_items.isEmpty(); }
-
-Q_SIGNALS:
-    void countChanged();
-
-private:
-    QList<StockSearchItem> m_items;
+protected:
+    QVariant itemData(const StockSearchItem &item, int role) const override;
 };
 
 } // namespace tvr

@@ -90,7 +90,7 @@ void StockSearchViewModel::updateInput(const QString &text, bool composing)
         m_isLoading = true;
         m_debounceTimer->start();
     } else {
-        m_results->setItems({});
+        m_results->resetItems({});
         m_errorMessage.reset();
         m_isLoading = false;
     }
@@ -110,7 +110,7 @@ QCoro::Task<void> StockSearchViewModel::search(QString query)
     const int serial = ++m_searchSerial;
     const QString q = query.trimmed();
     if (q.isEmpty()) {
-        m_results->setItems({});
+        m_results->resetItems({});
         m_errorMessage.reset();
         setLoading(false);
         emit changed();
@@ -137,10 +137,10 @@ QCoro::Task<void> StockSearchViewModel::search(QString query)
     if (!self || serial != m_searchSerial || trimmedQuery() != q)
         co_return;
     if (failure) {
-        m_results->setItems({});
+        m_results->resetItems({});
         m_errorMessage = failure;
     } else {
-        m_results->setItems(items);
+        m_results->resetItems(items);
         m_errorMessage.reset();
     }
     setLoading(false);
@@ -203,7 +203,7 @@ void StockSearchViewModel::saveHistory(const StockSearchItem &item)
         if (old.stockCode != item.stockCode)
             next.append(old);
     }
-    m_history->setItems(next);
+    m_history->assign(next);
     // The switch has already happened; a history that cannot be stored does not undo it.
     try {
         Json stored = Json::array();
@@ -234,13 +234,13 @@ QCoro::Task<void> StockSearchViewModel::loadHistory()
         if (auto item = StockSearchItem::fromMap(entry))
             items.append(*item);
     }
-    m_history->setItems(items);
+    m_history->assign(items);
     emit changed();
 }
 
 QCoro::Task<void> StockSearchViewModel::clearHistory()
 {
-    m_history->setItems({});
+    m_history->assign({});
     Preferences::instance().remove(kHistoryKey);
     emit changed();
     co_return;
