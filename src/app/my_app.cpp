@@ -2,8 +2,6 @@
 
 #include "common/auth_manager.h"
 #include "common/http_utils.h"
-#include "data/repositories/stock_repository.h"
-#include "data/services/stock_service.h"
 #include "navigation/app_page_factory.h"
 #include "navigation/app_session_controller.h"
 #include "navigation/home_navigation_controller.h"
@@ -13,18 +11,19 @@
 
 namespace tvr {
 
-MyApp::MyApp(PushOpenCoordinator &coordinator, HomeNavigationController &homeController, QObject *parent)
+MyApp::MyApp(PushOpenCoordinator &coordinator, HomeNavigationController &homeController,
+             AppServices::Repositories repositories, QObject *parent)
     : QObject(parent)
     , m_pushCoordinator(coordinator)
     , m_homeController(homeController)
 {
-    m_stockContext = new StockContext(std::make_shared<StockRepository>(std::make_shared<StockService>()), this);
+    m_services = new AppServices(std::move(repositories), this);
     const bool loggedIn = AuthManager::isLoggedIn();
     m_sessionController = new AppSessionController(loggedIn, this);
     connect(HttpUtils::authExpiredNotifier(), &AuthExpiredNotifier::authExpired, this, &MyApp::handleAuthExpired);
     m_pageFactory = new AppPageFactory(
         [coordinator = &m_pushCoordinator](bool authenticated) { coordinator->setAuthenticated(authenticated); },
-        m_sessionController, m_stockContext, this);
+        m_sessionController, stockContext(), this);
     m_navigation = new NativeAppNavigation(m_pageFactory, m_sessionController, this);
     // The factory's login and logout flows navigate through the service.
     m_pageFactory->setNavigation(m_navigation);

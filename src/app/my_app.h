@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/app_services.h"
+
 #include <QObject>
 
 #include <memory>
@@ -11,7 +13,6 @@ class AppSessionController;
 class HomeNavigationController;
 class NativeAppNavigation;
 class PushOpenCoordinator;
-class StockContext;
 
 // The root application: creates, once, the application-wide objects that are
 // not process-wide singletons, wires them together and owns them.
@@ -20,12 +21,15 @@ class MyApp final : public QObject
     Q_OBJECT
 
 public:
-    MyApp(PushOpenCoordinator &coordinator, HomeNavigationController &homeController, QObject *parent = nullptr);
+    // Missing repositories are the platform's (tests hand in doubles).
+    MyApp(PushOpenCoordinator &coordinator, HomeNavigationController &homeController,
+          AppServices::Repositories repositories = {}, QObject *parent = nullptr);
     ~MyApp() override;
 
     PushOpenCoordinator &pushCoordinator() const { return m_pushCoordinator; }
     HomeNavigationController &homeController() const { return m_homeController; }
-    StockContext *stockContext() const { return m_stockContext; }
+    AppServices *services() const { return m_services; }
+    StockContext *stockContext() const { return m_services->stockContext(); }
     AppSessionController *sessionController() const { return m_sessionController; }
     AppPageFactory *pageFactory() const { return m_pageFactory; }
     NativeAppNavigation *navigation() const { return m_navigation; }
@@ -40,7 +44,7 @@ public Q_SLOTS:
 private:
     PushOpenCoordinator &m_pushCoordinator;
     HomeNavigationController &m_homeController;
-    StockContext *m_stockContext = nullptr;
+    AppServices *m_services = nullptr;
     AppSessionController *m_sessionController = nullptr;
     AppPageFactory *m_pageFactory = nullptr;
     NativeAppNavigation *m_navigation = nullptr;

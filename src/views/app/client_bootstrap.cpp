@@ -129,7 +129,7 @@ void ClientBootstrap::enterApplication()
 
 void ClientBootstrap::runApplication()
 {
-    m_app = new MyApp(pushOpenCoordinator(), homeNavigationController(), this);
+    m_app = new MyApp(pushOpenCoordinator(), homeNavigationController(), {}, this);
 
     // The shared objects, outermost first.
     const char *uri = "TvrTerminal.App";

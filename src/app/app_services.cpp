@@ -1,0 +1,39 @@
+#include "app/app_services.h"
+
+#include "data/repositories/api_workbench_output_repository.h"
+#include "data/repositories/auth_repository.h"
+#include "data/repositories/stock_repository.h"
+#include "data/services/stock_service.h"
+#include "data/services/workbench_output_service.h"
+#include "views_models/market/stock_context.h"
+
+namespace tvr {
+
+AppServices::Repositories AppServices::platformRepositories()
+{
+    return {
+        std::make_shared<StockRepository>(std::make_shared<StockService>()),
+        std::make_shared<ApiWorkbenchOutputRepository>(std::make_shared<WorkbenchOutputService>()),
+        std::make_shared<AuthRepository>(),
+    };
+}
+
+AppServices::AppServices(Repositories repositories, QObject *parent)
+    : QObject(parent)
+    , m_repositories(std::move(repositories))
+{
+    if (!m_repositories.stocks || !m_repositories.workbenchOutputs || !m_repositories.auth) {
+        const Repositories platform = platformRepositories();
+        if (!m_repositories.stocks)
+            m_repositories.stocks = platform.stocks;
+        if (!m_repositories.workbenchOutputs)
+            m_repositories.workbenchOutputs = platform.workbenchOutputs;
+        if (!m_repositories.auth)
+            m_repositories.auth = platform.auth;
+    }
+    m_stockContext = new StockContext(m_repositories.stocks, this);
+}
+
+AppServices::~AppServices() = default;
+
+} // namespace tvr
