@@ -389,6 +389,14 @@ private slots:
         QTest::newRow("protocol-relative") << "//elsewhere/x" << "post";
         QTest::newRow("dot-dot") << "/a/../x" << "get";
         QTest::newRow("relative") << "x" << "post";
+        QTest::newRow("empty segment") << "/a//b" << "post";
+        QTest::newRow("empty segment before query") << "/a//?x=1" << "get";
+        QTest::newRow("encoded nul") << "/x%00y" << "post";
+        QTest::newRow("encoded line feed, lower case") << "/x%0a" << "post";
+        QTest::newRow("encoded carriage return, upper case") << "/x%0D" << "post";
+        QTest::newRow("encoded unit separator") << "/x%1f" << "post";
+        QTest::newRow("encoded delete") << "/x%7F" << "post";
+        QTest::newRow("encoded control in the query") << "/x?a=%0d%0a" << "get";
         QTest::newRow("put") << "/x" << "put";
         QTest::newRow("delete") << "/x" << "DELETE";
     }

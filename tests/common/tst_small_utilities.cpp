@@ -1,4 +1,6 @@
+#include "common/auth_manager.h"
 #include "common/cache_manager.h"
+#include "common/json.h"
 #include "common/preferences.h"
 #include "common/text_input_composition.h"
 #include "common/user_safe_error_message.h"
@@ -199,6 +201,42 @@ private slots:
             QVERIFY(folder != QDir::cleanPath(QDir::tempPath()));
         }
         QVERIFY(folders.at(1).endsWith(QStringLiteral("/cache")));
+    }
+
+    // The one JSON entry point refuses hostile nesting, and only that.
+    void jsonDepthLimit_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("accepted");
+        const auto arrays = [](int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); };
+        QByteArray objects;
+        for (int i = 0; i < kMaxJsonDepth; ++i)
+            objects += "{\"data\":";
+        objects += "1" + QByteArray(kMaxJsonDepth, '}');
+        QTest::newRow("arrays at the limit") << arrays(kMaxJsonDepth) << true;
+        QTest::newRow("arrays one past the limit") << arrays(kMaxJsonDepth + 1) << false;
+        QTest::newRow("objects at the limit") << objects << true;
+        QTest::newRow("objects one past the limit") << "[" + objects + "]" << false;
+        QTest::newRow("58,000 levels") << arrays(58'000) << false;
+        QTest::newRow("brackets inside strings do not count")
+            << "[\"" + QByteArray(2000, '[') + "\\\"" + QByteArray(2000, '{') + "\"]" << true;
+        QTest::newRow("many siblings, shallow") << "[" + QByteArray("[],").repeated(20'000) + "[]]" << true;
+        QTest::newRow("malformed stays malformed") << QByteArray("{oops") << false;
+    }
+
+    void jsonDepthLimit()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, accepted);
+        QCOMPARE(parseJson(std::string_view(text.constData(), size_t(text.size()))).has_value(), accepted);
+    }
+
+    // Stored preferences JSON goes through the same limit.
+    void hostileStoredJsonReadsAsAbsent()
+    {
+        const QString deep = QString(58'000, QLatin1Char('[')) + QString(58'000, QLatin1Char(']'));
+        QVERIFY(AuthManager::decodeUserProfile(QStringLiteral("{\"a\":") + deep + QLatin1Char('}')).empty());
+        QVERIFY(AuthManager::decodeCommonAgents(deep).isEmpty());
     }
 };
 
