@@ -294,15 +294,16 @@ private slots:
         QFETCH(QString, slowValue);
         auto store = std::make_unique<MemoryCredentialStore>(&m_sandbox.vault());
         store->setWriteDelay([slowValue](const QString &, const QString &value) {
-            return std::chrono::milliseconds(value == slowValue ? 40 : 1);
+            return std::chrono::milliseconds(value == slowValue ? 200 : 1);
         });
         AuthManager::setCredentialStore(std::move(store));
 
         auto older = AuthManager::persistAuth(QStringLiteral("tok-A"), QStringLiteral("sec-A"), {}, Json::object());
         if (slowValue == QLatin1String("sec-A")) // the older login is past its token when the newer one starts
-            QTRY_COMPARE(m_sandbox.vault().value(AuthManager::kTokenKey), QStringLiteral("tok-A"));
+            QVERIFY(QTest::qWaitFor([this] { return m_sandbox.vault().contains(AuthManager::kTokenKey); }, 150));
         QCoro::waitFor(AuthManager::persistAuth(QStringLiteral("tok-B"), QStringLiteral("sec-B"), {}, Json::object()));
         QCOMPARE(m_sandbox.vault().value(AuthManager::kTokenKey), QStringLiteral("tok-B"));
+        QVERIFY(!older.isReady()); // the older write is still on its way
         QCoro::waitFor(std::move(older));
 
         for (const auto &key : {AuthManager::kTokenKey, AuthManager::kLegacyTokenKey})
