@@ -375,8 +375,10 @@ QCoro::Task<void> AuthManager::restoreAuth()
     // A secret found in clear text is protected now rather than at the next write.
     for (const auto &key : {kTokenKey, kTokenSecretKey}) {
         const auto stored = prefs.string(key);
-        if (stored && !stored->isEmpty() && *stored != kProtectedMarker)
-            co_await writeSecret(key, key == kTokenKey ? token.value : secret.value, generation);
+        if (stored && !stored->isEmpty() && *stored != kProtectedMarker) {
+            const QString value = key == kTokenKey ? token.value : secret.value;
+            co_await writeSecret(key, value, generation);
+        }
         if (s.generation != generation)
             co_return;
     }

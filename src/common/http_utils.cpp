@@ -167,7 +167,8 @@ QCoro::Task<HttpResult> HttpUtils::request(QString url, Json params, bool return
     req.url = std::move(url);
     req.params = std::move(params);
     req.returnWhole = returnWhole;
-    co_return co_await request(std::move(req));
+    HttpResult result = co_await request(std::move(req));
+    co_return result;
 }
 
 QCoro::Task<HttpResult> HttpUtils::request(HttpRequest req)

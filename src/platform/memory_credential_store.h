@@ -43,7 +43,8 @@ public:
             const std::chrono::milliseconds delay = m_delay(key, value);
             co_await QCoro::sleepFor(delay);
         } else if (m_deferred) {
-            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+            const std::chrono::milliseconds turn(1);
+            co_await QCoro::sleepFor(turn);
         }
         if (!m_available)
             co_return Status::Unavailable;

@@ -39,7 +39,8 @@ private slots:
         ApiWorkbenchOutputRepository repository(std::make_shared<WorkbenchOutputService>(requests.function()));
         auto task = [&]() -> QCoro::Task<std::optional<AppException>> {
             try {
-                co_await repository.fetchGeneratingOutputCount(QStringLiteral("600519"));
+                const QString code = QStringLiteral("600519");
+                co_await repository.fetchGeneratingOutputCount(code);
             } catch (const AppException &error) {
                 co_return error;
             }
