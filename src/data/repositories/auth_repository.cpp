@@ -27,14 +27,8 @@ bool AuthRepository::isSuccess(const std::optional<Json> &envelope)
 
 QString AuthRepository::messageOrDefault(const std::optional<Json> &envelope, const QString &fallback)
 {
-    if (!envelope || !envelope->is_object())
-        return fallback;
-    const auto it = envelope->find("msg");
-    if (it == envelope->end() || it->is_null())
-        return fallback;
     // A blank message says nothing: the operation's own text is shown instead.
-    const QString text = jsonText(*it, true);
-    return text.trimmed().isEmpty() ? fallback : text;
+    return envelope ? envelopeMessage(*envelope, fallback) : fallback;
 }
 
 QString AuthRepository::readFirstString(const Json &map, std::initializer_list<const char *> keys)
