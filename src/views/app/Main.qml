@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import TvrTerminal
-import TvrTerminal.App
 
 ApplicationWindow {
     id: window

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import TvrTerminal
-import TvrTerminal.App
 
 // The screen of a signed-in user: its sections as tabs, in the mobile layout
 // below 1024 logical pixels and in the desktop shell from 1024. One pager holds

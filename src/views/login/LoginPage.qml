@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TvrTerminal
-import TvrTerminal.App
 
 // The screen of "/login": desktop card from 900 wide, a phone-shaped shell
 // from 600, and the plain mobile content below that.
@@ -21,8 +20,9 @@ Page {
 
     LoginViewModel {
         id: vm
+        services: AppServices
         onAgreementConfirmationRequested: agreementDialog.open()
-        onLoginSucceeded: AppPageFactory.completeLogin(page.location)
+        onLoginSucceeded: SessionService.completeLogin(page.location)
     }
 
     function openServiceAgreement() { AppNavigation.pushAppRoute("/legal/service-agreement") }

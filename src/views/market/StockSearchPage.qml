@@ -2,14 +2,13 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TvrTerminal
-import TvrTerminal.App
 
 // "/stocks/search": search a company and bind the account to it. Closes with
 // the result true after a switch; the opener re-reads the bound company.
 Page {
     id: page
     objectName: "stock-search-page"
-    property string location
+    required property string location
     readonly property bool canSwitch: StockContext.canSwitchCompany
     readonly property real contentMaxWidth: width >= 1024 ? 1040 : (width >= 900 ? 920 : width)
 
@@ -18,8 +17,7 @@ Page {
 
     // The page's own search state, built once the page is created.
     readonly property StockSearchViewModel vm: StockSearchViewModel {
-        stockContext: StockContext
-        Component.onCompleted: initialize()
+        services: AppServices
         onSwitched: AppNavigation.pop(true)
     }
 

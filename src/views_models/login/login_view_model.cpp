@@ -3,6 +3,7 @@
 #include "common/app_toast.h"
 #include "common/preferences.h"
 
+#include <QDebug>
 #include <QDesktopServices>
 #include <QPointer>
 #include <QRegularExpression>
@@ -34,16 +35,10 @@ void storeAgreementAccepted(bool accepted)
 {
     Preferences::instance().setInteger(QStringLiteral("tvr_user_agreement_accepted"), accepted ? 1 : 0);
 }
-
-LoginViewModel::Dependencies defaultDependencies()
-{
-    LoginViewModel::Dependencies deps{AuthRepository(), {}, {}, 1000};
-    return deps;
-}
 } // namespace
 
 LoginViewModel::LoginViewModel(QObject *parent)
-    : LoginViewModel(defaultDependencies(), parent)
+    : LoginViewModel(Dependencies{}, parent)
 {
 }
 
@@ -60,7 +55,30 @@ LoginViewModel::LoginViewModel(Dependencies dependencies, QObject *parent)
     connect(m_timer, &QTimer::timeout, this, &LoginViewModel::tick);
 }
 
-LoginViewModel::~LoginViewModel() = default;
+LoginViewModel::~LoginViewModel()
+{
+    // Stops with its page: the countdown ends and late replies find no owner.
+    m_timer->stop();
+}
+
+void LoginViewModel::setServices(AppServices *services)
+{
+    if (m_services == services)
+        return;
+    m_services = services;
+    if (services)
+        m_deps.repository = services->authRepository();
+    emit servicesChanged();
+}
+
+void LoginViewModel::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    if (!m_deps.repository)
+        qWarning().noquote() << "[Login] started without services: sending and logging in are refused";
+}
 
 bool LoginViewModel::isValidPhone(const QString &phone)
 {
@@ -124,11 +142,13 @@ QCoro::Task<LoginActionFeedback> LoginViewModel::sendCode()
     if (!isValidPhone(m_phone))
         co_return LoginActionFeedback{QStringLiteral("请输入正确的手机号码"), false};
 
+    const std::shared_ptr<AuthRepository> repository = m_deps.repository;
+    if (!repository)
+        co_return LoginActionFeedback{QStringLiteral("验证码发送失败"), false};
     QPointer<LoginViewModel> self(this);
     m_isSendingCode = true;
     emit changed();
-    AuthRepository repository = m_deps.repository;
-    const LoginActionFeedback feedback = co_await repository.sendVerificationCode(m_phone);
+    const LoginActionFeedback feedback = co_await repository->sendVerificationCode(m_phone);
     if (!self)
         co_return feedback;
     m_isSendingCode = false;
@@ -149,12 +169,14 @@ QCoro::Task<LoginSubmitResult> LoginViewModel::login()
     if (!m_agreeTerms)
         co_return LoginSubmitResult{LoginNextStep::RequireAgreement, {}, {}};
 
+    const std::shared_ptr<AuthRepository> repository = m_deps.repository;
+    if (!repository)
+        co_return LoginSubmitResult{LoginNextStep::None, QStringLiteral("登录失败，请稍后重试"), {}};
     QPointer<LoginViewModel> self(this);
     setLoading(true);
-    AuthRepository repository = m_deps.repository;
     LoginSubmitResult result;
     try {
-        result = co_await repository.loginWithVerificationCode(m_phone, m_code);
+        result = co_await repository->loginWithVerificationCode(m_phone, m_code);
     } catch (...) {
         if (self)
             setLoading(false);

@@ -72,7 +72,7 @@ struct Fixture
 {
     Fixture()
     {
-        LoginViewModel::Dependencies deps{AuthRepository(AuthService(requests.function())),
+        LoginViewModel::Dependencies deps{std::make_shared<AuthRepository>(AuthService(requests.function())),
                                           [this](bool accepted) { stored << accepted; },
                                           [this](const QUrl &url) {
                                               opened << url;
@@ -80,6 +80,7 @@ struct Fixture
                                           },
                                           1};
         vm = std::make_unique<LoginViewModel>(std::move(deps));
+        vm->start();
     }
 
     HeldRequests requests;
