@@ -25,7 +25,7 @@ ApplicationWindow {
 
         CircularThemeTransitionHost {
             anchors.fill: parent
-            controller: ThemeController
+            controller: Startup.themeController
             duration: 1000
 
             PageFrame {
@@ -95,7 +95,7 @@ ApplicationWindow {
     onFrameSwapped: {
         if (!entered) {
             entered = true
-            Qt.callLater(Startup.enterApplication)
+            Startup.enterApplication()
         }
     }
 }

@@ -3,10 +3,12 @@
 // The application's shared objects as QML singletons of the TvrTerminal
 // module. C++ creates and owns them (the root application, the start-up); the
 // start-up, or a test, installs them here before the first QML engine loads,
-// and each engine receives the installed instance.
+// and each engine receives the installed instance. The theme controller is
+// not one of them: its class is already the design module's
+// ThemeModeController type, and a second QML name for one class hides one of
+// the two from the QML tools; QML reaches it as Startup.themeController.
 
 #include "app/app_services.h"
-#include "design/theme_mode_controller.h"
 #include "navigation/app_session_controller.h"
 #include "navigation/home_navigation_controller.h"
 #include "navigation/native_app_navigation.h"
@@ -35,7 +37,6 @@ struct AppQmlInstances
     QPointer<NativeAppNavigation> navigation;
     QPointer<SessionService> sessionService;
     QPointer<HomeNavigationController> homeNavigationController;
-    QPointer<ThemeModeController> themeController;
     QPointer<AppSessionController> session;
     QPointer<ClientBootstrap> startup;
 
@@ -126,19 +127,6 @@ public:
     static HomeNavigationController *create(QQmlEngine *, QJSEngine *)
     {
         return static_cast<HomeNavigationController *>(detail::appQmlSingleton(AppQmlInstances::installed().homeNavigationController, "HomeNavigationController"));
-    }
-};
-
-struct ThemeControllerForeign
-{
-    Q_GADGET
-    QML_FOREIGN(tvr::ThemeModeController)
-    QML_NAMED_ELEMENT(ThemeController)
-    QML_SINGLETON
-public:
-    static ThemeModeController *create(QQmlEngine *, QJSEngine *)
-    {
-        return static_cast<ThemeModeController *>(detail::appQmlSingleton(AppQmlInstances::installed().themeController, "ThemeController"));
     }
 };
 

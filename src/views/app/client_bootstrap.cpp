@@ -119,7 +119,7 @@ void ClientBootstrap::installPushOpenHandler()
 
 void ClientBootstrap::enterApplication()
 {
-    m_callbacks->handleStartupReady();
+    QTimer::singleShot(0, this, [this] { m_callbacks->handleStartupReady(); });
 }
 
 void ClientBootstrap::runApplication()
@@ -128,7 +128,6 @@ void ClientBootstrap::runApplication()
 
     // The shared objects become the module's singletons (app_qml_types.h).
     AppQmlInstances instances = AppQmlInstances::of(*m_app);
-    instances.themeController = m_themeController.get();
     instances.startup = this;
     AppQmlInstances::install(instances);
 

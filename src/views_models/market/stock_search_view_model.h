@@ -37,6 +37,8 @@ class StockSearchViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool composing READ composing WRITE setComposing NOTIFY changed)
     Q_PROPERTY(tvr::StockItemListModel *results READ results CONSTANT)
     Q_PROPERTY(tvr::StockItemListModel *history READ history CONSTANT)
+    Q_PROPERTY(int resultCount READ resultCount NOTIFY changed)
+    Q_PROPERTY(int historyCount READ historyCount NOTIFY changed)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
     Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
@@ -80,6 +82,8 @@ public:
 
     StockItemListModel *results() const { return m_results; }
     StockItemListModel *history() const { return m_history; }
+    int resultCount() const { return m_results->count(); }
+    int historyCount() const { return m_history->count(); }
     bool isLoading() const { return m_isLoading; }
     QString errorMessage() const { return m_errorMessage.value_or(QString()); }
     bool hasError() const { return m_errorMessage.has_value(); }

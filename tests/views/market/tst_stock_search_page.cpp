@@ -93,7 +93,8 @@ private slots:
             QTest::keyClick(&window, c);
         QCOMPARE(vm->text(), QStringLiteral("6005"));
         QVERIFY(find("stock-search-state-loading"));
-        QTRY_VERIFY(find("stock-search-results"));
+        QTRY_VERIFY(find("stock-search-results")->isVisible());
+        QVERIFY(!find("stock-search-history")->isVisible());
         auto *list = find("stock-search-results")->findChild<QQuickItem *>("stock-list");
         QVERIFY(list);
         QTRY_COMPARE(list->property("count").toInt(), 2);
@@ -108,8 +109,9 @@ private slots:
         QCoro::waitFor(vm->loadHistory());
         vm->clearText();
         QCOMPARE(field->property("text").toString(), QString());
-        QTRY_VERIFY(find("stock-search-history"));
-        QVERIFY(find("stock-search-clear-history"));
+        QTRY_VERIFY(find("stock-search-history")->isVisible());
+        QVERIFY(!find("stock-search-results")->isVisible());
+        QVERIFY(find("stock-search-clear-history")->isVisible());
     }
 };
 
