@@ -1,6 +1,8 @@
 #include "views_models/login/login_view_model.h"
 
 #include "common/app_toast.h"
+#include "common/latest_request.h"
+#include "common/task_launcher.h"
 #include "common/preferences.h"
 
 #include <QDebug>
@@ -145,7 +147,7 @@ QCoro::Task<LoginActionFeedback> LoginViewModel::sendCode()
     const std::shared_ptr<AuthRepository> repository = m_deps.repository;
     if (!repository)
         co_return LoginActionFeedback{QStringLiteral("验证码发送失败"), false};
-    QPointer<LoginViewModel> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     m_isSendingCode = true;
     emit changed();
     const LoginActionFeedback feedback = co_await repository->sendVerificationCode(m_phone);
@@ -172,7 +174,7 @@ QCoro::Task<LoginSubmitResult> LoginViewModel::login()
     const std::shared_ptr<AuthRepository> repository = m_deps.repository;
     if (!repository)
         co_return LoginSubmitResult{LoginNextStep::None, QStringLiteral("登录失败，请稍后重试"), {}};
-    QPointer<LoginViewModel> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     setLoading(true);
     LoginSubmitResult result;
     try {
@@ -189,23 +191,23 @@ QCoro::Task<LoginSubmitResult> LoginViewModel::login()
 
 void LoginViewModel::submitSendCode()
 {
-    runSendCode();
+    launchTask(runSendCode(), QStringLiteral("send verification code"), QStringLiteral("验证码发送失败"));
 }
 
 void LoginViewModel::submitLogin()
 {
-    runLogin();
+    launchTask(runLogin(), QStringLiteral("login"));
 }
 
 void LoginViewModel::confirmAgreementAndLogin()
 {
     acceptTerms();
-    runLogin();
+    launchTask(runLogin(), QStringLiteral("login"));
 }
 
 QCoro::Task<void> LoginViewModel::runSendCode()
 {
-    QPointer<LoginViewModel> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     const LoginActionFeedback feedback = co_await sendCode();
     if (self)
         showToast(feedback.message, feedback.success);
@@ -213,7 +215,7 @@ QCoro::Task<void> LoginViewModel::runSendCode()
 
 QCoro::Task<void> LoginViewModel::runLogin()
 {
-    QPointer<LoginViewModel> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     LoginSubmitResult result;
     try {
         result = co_await login();

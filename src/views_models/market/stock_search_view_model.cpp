@@ -175,7 +175,7 @@ QCoro::Task<StockSearchViewModel::SelectOutcome> StockSearchViewModel::trySelect
     m_errorMessage.reset();
     emit changed();
 
-    QPointer<StockSearchViewModel> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     QPointer<StockContext> context = m_context;
     std::optional<QString> failure;
     SelectOutcome outcome = SelectOutcome::Failed;
@@ -270,12 +270,12 @@ void StockSearchViewModel::choose(const QString &stockCode, const QString &stock
         AppToast::error(kListedCompanyCannotSwitch);
         return;
     }
-    chooseFromPage(StockSearchItem{stockCode, stockName});
+    launchTask(chooseFromPage(StockSearchItem{stockCode, stockName}), QStringLiteral("switch company"), kSwitchFailed);
 }
 
 QCoro::Task<void> StockSearchViewModel::chooseFromPage(StockSearchItem item)
 {
-    QPointer<StockSearchViewModel> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     const SelectOutcome outcome = co_await trySelectStock(std::move(item));
     if (!self)
         co_return;

@@ -2,6 +2,7 @@
 
 #include "app/app_services.h"
 #include "common/latest_request.h"
+#include "common/task_launcher.h"
 #include "domain/models/stock_search_item.h"
 #include "views_models/market/stock_context.h"
 #include "views_models/market/stock_item_list_model.h"
@@ -101,8 +102,8 @@ public:
     QCoro::Task<void> clearHistory();
 
     // QML entry points; each runs its operation without waiting.
-    Q_INVOKABLE void submit() { submitSearch(); }
-    Q_INVOKABLE void removeHistory() { clearHistory(); }
+    Q_INVOKABLE void submit() { launchTask(submitSearch(), QStringLiteral("stock search")); }
+    Q_INVOKABLE void removeHistory() { launchTask(clearHistory(), QStringLiteral("clear search history")); }
     // The desktop switcher's choice: reports through selectionFinished.
     Q_INVOKABLE void select(const QString &stockCode, const QString &stockName);
     // The search page's choice: refuses listed-company users, shows failures
