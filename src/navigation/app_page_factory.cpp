@@ -46,8 +46,10 @@ AppPage AppPageFactory::build(const QString &location, const QVariant &extra) co
         return row->build(request);
     } catch (const std::exception &error) {
         qWarning().noquote() << "[Routes] the row" << row->pattern << "failed:" << error.what();
-        return errorPage(location, notFound);
+    } catch (...) {
+        qWarning().noquote() << "[Routes] the row" << row->pattern << "failed";
     }
+    return errorPage(location, notFound);
 }
 
 } // namespace tvr
