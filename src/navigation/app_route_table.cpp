@@ -40,8 +40,8 @@ const AppRouteTable::Row *AppRouteTable::find(const QStringList &segments) const
         }
         return true;
     };
-    // True when `a` is more specific than `b` (both match the same segments).
-    const auto moreSpecific = [](const Row &a, const Row &b) {
+    // True when `a` is narrower than `b` (both match the same segments).
+    const auto narrower = [](const Row &a, const Row &b) {
         for (qsizetype i = 0; i < a.segments.size(); ++i) {
             const bool aFixed = !a.segments[i].isEmpty();
             const bool bFixed = !b.segments[i].isEmpty();
@@ -52,7 +52,7 @@ const AppRouteTable::Row *AppRouteTable::find(const QStringList &segments) const
     };
     const Row *best = nullptr;
     for (const Row &row : m_rows) {
-        if (matches(row) && (!best || moreSpecific(row, *best)))
+        if (matches(row) && (!best || narrower(row, *best)))
             best = &row;
     }
     return best;

@@ -41,7 +41,7 @@ using AppRouteBuilder = std::function<AppPage(const AppRouteRequest &)>;
 // Routes by path pattern. A pattern is a list of segments, each fixed text or a
 // variable (":name"); "/" is the pattern without segments. A location matches
 // a row of as many segments whose fixed segments equal its own; of several
-// matching rows the most specific wins: at the first place where they differ,
+// matching rows the narrowest wins: at the first place where they differ,
 // a fixed segment beats a variable one ("/stocks/current/:code" over
 // "/stocks/:code/interactions").
 class AppRouteTable
@@ -60,7 +60,7 @@ public:
 
     // Adds a row; a pattern already present is refused with a diagnostic line.
     void add(const QString &pattern, AppRouteBuilder build);
-    // The most specific row matching the decoded segments, or nullptr.
+    // The narrowest row matching the decoded segments, or nullptr.
     const Row *find(const QStringList &segments) const;
     const QList<Row> &rows() const { return m_rows; }
 

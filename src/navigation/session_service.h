@@ -20,7 +20,7 @@ class StockContext;
 
 // Starts and ends the signed-in session. Every way a session ends — logout,
 // privacy revocation, account cancellation, an authentication error (403) —
-// runs the one routine endSession(), so none of them leaves a piece of the old
+// runs the one routine endSession(), so none of them leaves anything of the old
 // session behind (a bound company still polling, a queued push open).
 class SessionService final : public QObject
 {

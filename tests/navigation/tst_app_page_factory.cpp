@@ -190,8 +190,8 @@ private slots:
         QCOMPARE(factory.build("/sentiment/42?tab=news").properties["arguments"].toMap()["tab"].toString(), "news");
     }
 
-    // A feature adds a route with a row in its own registration; the most
-    // specific row wins whatever the order, a second row for a pattern is
+    // A feature adds a route with a row in its own registration; the narrowest
+    // row wins whatever the order, a second row for a pattern is
     // refused, and a failing row yields the error page instead of an exception.
     void rowsFromFeatureRegistrations()
     {
@@ -205,9 +205,9 @@ private slots:
                 });
             },
             [](AppRouteTable &table) {
-                table.add("/things/special/:part", [](const AppRouteRequest &r) {
-                    built << "special:" + r.variable(0) + ":" + r.queryValue("q");
-                    return placeholderPage(r.location, "SpecialPage", "special");
+                table.add("/things/featured/:part", [](const AppRouteRequest &r) {
+                    built << "featured:" + r.variable(0) + ":" + r.queryValue("q");
+                    return placeholderPage(r.location, "FeaturedPage", "featured");
                 });
                 table.add("/things/:other/parts", [](const AppRouteRequest &) -> AppPage {
                     built << "duplicate";
@@ -220,9 +220,9 @@ private slots:
         AppPageFactory factory(AppRouteTable(registrations), &session);
         QCOMPARE(factory.routes().rows().size(), 3);
 
-        QCOMPARE(factory.build("/things/special/parts?q=a%20b").properties["pageName"].toString(), "SpecialPage");
+        QCOMPARE(factory.build("/things/featured/parts?q=a%20b").properties["pageName"].toString(), "FeaturedPage");
         QCOMPARE(factory.build("/things/a%2Fb/parts").properties["pageName"].toString(), "PartsPage");
-        QCOMPARE(built, (QStringList{"special:parts:a b", "parts:a/b"}));
+        QCOMPARE(built, (QStringList{"featured:parts:a b", "parts:a/b"}));
         for (const char *location : {"/broken", "/things", "/login"}) {
             const AppPage page = factory.build(location);
             QCOMPARE(fileOf(page), "app/AppRouteErrorPage.qml");
