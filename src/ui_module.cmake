@@ -64,6 +64,7 @@ set(TVR_UI_SOURCES
   widgets/circular_reveal_overlay.cpp widgets/circular_reveal_overlay.h
   widgets/keyboard_dismisser.cpp widgets/keyboard_dismisser.h
   widgets/theme_transition_runner.cpp widgets/theme_transition_runner.h
+  views/app/app_qml_types.cpp views/app/app_qml_types.h
   views/app/client_bootstrap.cpp views/app/client_bootstrap.h
   views/market/stock_search_qml_types.h
   views/home/home_qml_types.h
@@ -78,8 +79,10 @@ qt_add_qml_module(tvr_ui
   OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/qml/TvrTerminal
   QML_FILES ${TVR_QML_FILES}
   SOURCES ${TVR_UI_SOURCES}
+  DEPENDENCIES QtQuick
 )
 # The type registration includes QML_ELEMENT headers by their bare names.
+target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/app)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/design ${CMAKE_CURRENT_SOURCE_DIR}/widgets ${CMAKE_CURRENT_SOURCE_DIR}/views/login ${CMAKE_CURRENT_SOURCE_DIR}/views/home ${CMAKE_CURRENT_SOURCE_DIR}/views/market)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/home/desktop)
 # The brand mark (drawn by scripts/make_logo.py), at qrc:/qt/qml/TvrTerminal/assets/images/logo.png.

@@ -7,6 +7,8 @@
 #include "navigation/home_navigation_controller.h"
 #include "navigation/native_app_navigation.h"
 #include "navigation/push_open_coordinator.h"
+#include "navigation/routes/app_routes.h"
+#include "navigation/session_service.h"
 #include "views_models/market/stock_context.h"
 
 namespace tvr {
@@ -21,13 +23,10 @@ MyApp::MyApp(PushOpenCoordinator &coordinator, HomeNavigationController &homeCon
     const bool loggedIn = AuthManager::isLoggedIn();
     m_sessionController = new AppSessionController(loggedIn, this);
     connect(HttpUtils::authExpiredNotifier(), &AuthExpiredNotifier::authExpired, this, &MyApp::handleAuthExpired);
-    m_pageFactory = new AppPageFactory(
-        [coordinator = &m_pushCoordinator](bool authenticated) { coordinator->setAuthenticated(authenticated); },
-        m_sessionController, stockContext(), this);
+    m_pageFactory = new AppPageFactory(AppRouteTable(appRouteRegistrations()), m_sessionController, this);
     m_navigation = new NativeAppNavigation(m_pageFactory, m_sessionController, this);
     m_services->setNavigation(m_navigation);
-    // The factory's login and logout flows navigate through the service.
-    m_pageFactory->setNavigation(m_navigation);
+    m_sessionService = new SessionService(m_services, &m_pushCoordinator, m_sessionController, m_navigation, this);
     m_pushCoordinator.setAuthenticated(loggedIn);
 }
 
@@ -45,9 +44,7 @@ void MyApp::handleAuthExpired()
 {
     if (!m_sessionController->isLoggedIn())
         return;
-    m_pushCoordinator.setAuthenticated(false);
-    m_sessionController->setLoggedIn(false);
-    m_navigation->go(QStringLiteral("/login"));
+    m_sessionService->endSession();
 }
 
 } // namespace tvr

@@ -13,6 +13,7 @@ class AppSessionController;
 class HomeNavigationController;
 class NativeAppNavigation;
 class PushOpenCoordinator;
+class SessionService;
 
 // The root application: creates, once, the application-wide objects that are
 // not process-wide singletons, wires them together and owns them.
@@ -33,12 +34,14 @@ public:
     AppSessionController *sessionController() const { return m_sessionController; }
     AppPageFactory *pageFactory() const { return m_pageFactory; }
     NativeAppNavigation *navigation() const { return m_navigation; }
+    SessionService *sessionService() const { return m_sessionService; }
 
     // The end of the first frame: navigation may now carry out push opens.
     void handleFirstFrame();
 
 public Q_SLOTS:
-    // Listener of the API client's auth-expired notification; idempotent.
+    // Listener of the API client's auth-expired notification (the stored
+    // session is already cleared): ends the session like a logout; idempotent.
     void handleAuthExpired();
 
 private:
@@ -48,6 +51,7 @@ private:
     AppSessionController *m_sessionController = nullptr;
     AppPageFactory *m_pageFactory = nullptr;
     NativeAppNavigation *m_navigation = nullptr;
+    SessionService *m_sessionService = nullptr;
 };
 
 } // namespace tvr

@@ -51,6 +51,17 @@ QCoro::Task<void> PushOpenCoordinator::handle(RawPushEnvelope envelope)
     co_await tryRun();
 }
 
+void PushOpenCoordinator::dropQueued()
+{
+    if (m_queue.isEmpty())
+        return;
+    // The entry out with the executor is gone too: its end must not remove a newer one.
+    if (m_running)
+        m_headDropped = true;
+    m_queue.clear();
+    qDebug().noquote() << "[PushNavigation] queued opens dropped at the end of the session";
+}
+
 bool PushOpenCoordinator::canRun() const
 {
     return m_startupReady && m_authenticated && m_navigationReady && m_executor;

@@ -19,7 +19,8 @@ public:
 
 // The single queue of push opens with its readiness gates: the queue runs only
 // once start-up is ready, a user is authenticated, navigation is ready and an
-// executor is installed. Closing a gate pauses the queue; nothing is dropped.
+// executor is installed. Closing a gate pauses the queue; only the end of a
+// session (dropQueued) drops it.
 class PushOpenCoordinator final : public QObject
 {
     Q_OBJECT
@@ -36,6 +37,9 @@ public:
 
     QCoro::Task<void> restorePending();
     QCoro::Task<void> handle(RawPushEnvelope envelope);
+    // The session ended: every queued open belonged to it and is dropped
+    // (the queue lives in memory only, so nothing stored remains).
+    void dropQueued();
 
     bool isAuthenticated() const { return m_authenticated; }
     bool isNavigationReady() const { return m_navigationReady; }

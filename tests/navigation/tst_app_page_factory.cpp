@@ -1,34 +1,16 @@
-#include "common/auth_manager.h"
-#include "common/app_toast.h"
-#include "common/http_utils.h"
-#include "common/preferences.h"
-#include "fake_platform/fake_platform.h"
-#include "data/repositories/stock_repository.h"
-#include "data/services/stock_service.h"
 #include "navigation/app_page_factory.h"
 #include "navigation/app_route_payloads.h"
 #include "navigation/app_session_controller.h"
+#include "navigation/routes/app_routes.h"
 #include "support/session_sandbox.h"
-#include "views_models/market/stock_context.h"
 
-#include <QCoroTask>
-#include <QCoroTimer>
-#include <QTemporaryDir>
 #include <QtTest>
+
+#include <stdexcept>
 
 using namespace tvr;
 
 namespace {
-
-// Records what the factory's flows ask of the navigation.
-class RecordingNavigation final : public AppNavigation
-{
-public:
-    QStringList gone;
-    void go(const QString &location, const QVariant &) override { gone << location; }
-    QCoro::Task<QVariant> push(QString, QVariant) override { co_return QVariant(); }
-    QCoro::Task<QVariant> pushPage(AppPage, AppRouteSettings) override { co_return QVariant(); }
-};
 
 QVariant payload(const QString &kind)
 {
@@ -168,7 +150,7 @@ private slots:
         QFETCH(QString, expected);
 
         AppSessionController session(loggedIn);
-        AppPageFactory factory({}, &session, nullptr);
+        AppPageFactory factory(AppRouteTable(appRouteRegistrations()), &session);
         const AppPage page = factory.build(location, payload(extra));
         QCOMPARE(fileOf(page), file);
         const QVariantMap &p = page.properties;
@@ -186,7 +168,7 @@ private slots:
     void pageArguments()
     {
         AppSessionController session(true);
-        AppPageFactory factory({}, &session, nullptr);
+        AppPageFactory factory(AppRouteTable(appRouteRegistrations()), &session);
 
         auto args = factory.build("/stocks/600000/interactions?name=%E6%B5%A6%E5%8F%91").properties["arguments"].toMap();
         QCOMPARE(args["stockCode"].toString(), "600000");
@@ -208,145 +190,45 @@ private slots:
         QCOMPARE(factory.build("/sentiment/42?tab=news").properties["arguments"].toMap()["tab"].toString(), "news");
     }
 
-    void loginSuccessGoesToSafeRedirect_data()
+    // A feature adds a route with a row in its own registration; the narrowest
+    // row wins whatever the order, a second row for a pattern is
+    // refused, and a failing row yields the error page instead of an exception.
+    void rowsFromFeatureRegistrations()
     {
-        QTest::addColumn<QString>("loginLocation");
-        QTest::addColumn<QString>("landing");
-        QTest::newRow("redirect to a report") << "/login?redirect=%2Freports%2F5" << "/reports/5";
-        QTest::newRow("redirect keeps its query") << "/login?redirect=%2Freports%2F5%3Ftab%3Da" << "/reports/5?tab=a";
-        QTest::newRow("redirect to login") << "/login?redirect=%2Flogin" << "/app/feed";
-        QTest::newRow("no redirect") << "/login" << "/app/feed";
-        QTest::newRow("relative redirect") << "/login?redirect=app%2Ffeed" << "/app/feed";
-        QTest::newRow("absolute address keeps only its path")
-            << "/login?redirect=https%3A%2F%2Fevil.example%2Freports%2F5" << "/reports/5";
-    }
-
-    void loginSuccessGoesToSafeRedirect()
-    {
-        QFETCH(QString, loginLocation);
-        QFETCH(QString, landing);
-        AppSessionController session(false);
-        QList<bool> authenticated;
-        AppPageFactory factory([&](bool a) { authenticated << a; }, &session, nullptr);
-        RecordingNavigation navigation;
-        factory.setNavigation(&navigation);
-
-        factory.completeLogin(loginLocation);
-
-        QCOMPARE(authenticated, QList<bool>{true});
-        QVERIFY(session.isLoggedIn());
-        QCOMPARE(navigation.gone, QStringList{landing});
-    }
-
-    void logoutEndsOnLoginAfterTheNotice()
-    {
-        QCoro::waitFor(AuthManager::persistAuth("t", "s", {}, Json{{"stock_code", "600000"}}));
+        static QStringList built;
+        built.clear();
+        const QList<AppRouteRegistration> registrations{
+            [](AppRouteTable &table) {
+                table.add("/things/:id/parts", [](const AppRouteRequest &r) {
+                    built << "parts:" + r.variable(0);
+                    return placeholderPage(r.location, "PartsPage", "parts");
+                });
+            },
+            [](AppRouteTable &table) {
+                table.add("/things/featured/:part", [](const AppRouteRequest &r) {
+                    built << "featured:" + r.variable(0) + ":" + r.queryValue("q");
+                    return placeholderPage(r.location, "FeaturedPage", "featured");
+                });
+                table.add("/things/:other/parts", [](const AppRouteRequest &) -> AppPage {
+                    built << "duplicate";
+                    return {};
+                });
+                table.add("/broken", [](const AppRouteRequest &) -> AppPage { throw std::runtime_error("broken"); });
+            },
+        };
         AppSessionController session(true);
-        StockContext stock(std::make_shared<StockRepository>(std::make_shared<StockService>()));
-        stock.syncFromAuth();
-        QCOMPARE(stock.stockCode(), "600000");
-        QList<bool> authenticated;
-        AppPageFactory factory([&](bool a) { authenticated << a; }, &session, &stock);
-        RecordingNavigation navigation;
-        factory.setNavigation(&navigation);
-        QString tokenAtNotice;
-        factory.setLogoutNotice([&]() -> QCoro::Task<void> {
-            tokenAtNotice = AuthManager::token();
-            co_return;
-        });
+        AppPageFactory factory(AppRouteTable(registrations), &session);
+        QCOMPARE(factory.routes().rows().size(), 3);
 
-        QCoro::waitFor(factory.runLogout());
-
-        QCOMPARE(tokenAtNotice, "t");
-        QVERIFY(AuthManager::token().isEmpty());
-        QVERIFY(!Preferences::instance().contains(AuthManager::kExpireKey));
-        QCOMPARE(authenticated, QList<bool>{false});
-        QVERIFY(!session.isLoggedIn());
-        QCOMPARE(navigation.gone, QStringList{"/login"});
-        QVERIFY(stock.stockCode().isEmpty());
-    }
-
-    // A server that never answers delays the logout by the notice's time-out only.
-    void logoutAgainstSilentServer()
-    {
-        fake::FakePlatform platform;
-        QVERIFY(platform.start());
-        QVERIFY(HttpUtils::setApiHost(platform.baseUrl().toString()));
-        platform.setReply("POST", "/login/app_logout", fake::Reply::hang());
-        QCoro::waitFor(AuthManager::persistAuth("t", "s", {}, Json{{"uid", "1"}}));
-        AppSessionController session(true);
-        AppPageFactory factory([](bool) {}, &session, nullptr);
-        RecordingNavigation navigation;
-        factory.setNavigation(&navigation);
-        factory.setLogoutNoticeTimeout(std::chrono::milliseconds(200));
-
-        QCoro::waitFor(factory.runLogout());
-
-        QCOMPARE(platform.requestsTo("/login/app_logout").size(), 1);
-        QCOMPARE(navigation.gone, QStringList{"/login"});
-        for (const QString &key : {AuthManager::kTokenKey, AuthManager::kTokenSecretKey, AuthManager::kExpireKey,
-                                   AuthManager::kUserProfileKey, AuthManager::kCommonAgentsKey, AuthManager::kAgentIdKey,
-                                   AuthManager::kLegacyTokenKey, AuthManager::kLegacyTokenSecretKey})
-            QVERIFY2(!Preferences::instance().contains(key), qPrintable(key));
-        QVERIFY(m_sandbox.vault().isEmpty());
-    }
-
-    void accountCancellation_data()
-    {
-        QTest::addColumn<QByteArray>("reply");
-        QTest::addColumn<bool>("cancelled");
-        QTest::addColumn<QString>("toast");
-        QTest::newRow("accepted") << QByteArray("{\"state\":1,\"msg\":\"\"}") << true << "";
-        QTest::newRow("refused") << QByteArray("{\"state\":0,\"msg\":\"存在未完成订单\"}") << false << "存在未完成订单";
-    }
-
-    void accountCancellation()
-    {
-        QFETCH(QByteArray, reply);
-        QFETCH(bool, cancelled);
-        QFETCH(QString, toast);
-        fake::FakePlatform platform;
-        QVERIFY(platform.start());
-        QVERIFY(HttpUtils::setApiHost(platform.baseUrl().toString()));
-        platform.setReply("POST", "/login/log_off", fake::Reply::json(reply));
-        QCoro::waitFor(AuthManager::persistAuth("t", "s", {}, Json::object()));
-        ToastController::instance().reset();
-        AppSessionController session(true);
-        AppPageFactory factory([](bool) {}, &session, nullptr);
-        RecordingNavigation navigation;
-        factory.setNavigation(&navigation);
-
-        QCOMPARE(QCoro::waitFor(factory.runAccountCancellation()), cancelled);
-        QCOMPARE(session.isLoggedIn(), !cancelled);
-        QCOMPARE(AuthManager::token().isEmpty(), cancelled);
-        QCOMPARE(navigation.gone, cancelled ? QStringList{"/login"} : QStringList{});
-        auto &toasts = ToastController::instance();
-        QCOMPARE(toasts.rowCount(), toast.isEmpty() ? 0 : 1);
-        if (!toast.isEmpty())
-            QCOMPARE(toasts.data(toasts.index(0), ToastController::MessageRole).toString(), toast);
-    }
-
-    // Revoking consent ends the server session with the credentials it had and
-    // waits for that before clearing the session and closing the application.
-    void privacyRevocationWaitsForTheNoticeThenCloses()
-    {
-        QCoro::waitFor(AuthManager::persistAuth("t", "s", {}, Json::object()));
-        AppSessionController session(true);
-        AppPageFactory factory([](bool) {}, &session, nullptr);
-        RecordingNavigation navigation;
-        factory.setNavigation(&navigation);
-        QStringList steps;
-        factory.setLogoutNotice([&]() -> QCoro::Task<void> {
-            steps << "notice-begin:" + AuthManager::token() + "/" + AuthManager::tokenSecret();
-            co_await QCoro::sleepFor(std::chrono::milliseconds(20));
-            steps << "notice-end:" + AuthManager::token();
-        });
-        factory.setCloseApplication([&] { steps << "close:" + AuthManager::token() + navigation.gone.join(','); });
-
-        QCoro::waitFor(factory.runPrivacyRevocation());
-
-        QCOMPARE(steps, (QStringList{"notice-begin:t/s", "notice-end:t", "close:/login"}));
-        QVERIFY(!session.isLoggedIn());
+        QCOMPARE(factory.build("/things/featured/parts?q=a%20b").properties["pageName"].toString(), "FeaturedPage");
+        QCOMPARE(factory.build("/things/a%2Fb/parts").properties["pageName"].toString(), "PartsPage");
+        QCOMPARE(built, (QStringList{"featured:parts:a b", "parts:a/b"}));
+        for (const char *location : {"/broken", "/things", "/login"}) {
+            const AppPage page = factory.build(location);
+            QCOMPARE(fileOf(page), "app/AppRouteErrorPage.qml");
+            QCOMPARE(page.properties["message"].toString(), QString::fromUtf8("页面不存在"));
+            QCOMPARE(page.properties["location"].toString(), QString::fromLatin1(location));
+        }
     }
 };
 

@@ -2,6 +2,7 @@
 #include "navigation/app_route_payloads.h"
 #include "navigation/app_session_controller.h"
 #include "navigation/native_app_navigation.h"
+#include "navigation/routes/app_routes.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>
@@ -16,10 +17,9 @@ struct Fixture
 {
     explicit Fixture(bool loggedIn)
         : session(loggedIn)
-        , factory({}, &session, nullptr)
+        , factory(AppRouteTable(appRouteRegistrations()), &session)
         , navigation(&factory, &session)
     {
-        factory.setNavigation(&navigation);
         navigation.setNavigator(&navigator);
     }
 
@@ -110,7 +110,7 @@ private slots:
     void withoutNavigatorNothingIsShown()
     {
         AppSessionController session(true);
-        AppPageFactory factory({}, &session, nullptr);
+        AppPageFactory factory(AppRouteTable(appRouteRegistrations()), &session);
         NativeAppNavigation navigation(&factory, &session);
         QSignalSpy replaced(&navigation, &NativeAppNavigation::replaceAllRequested);
         QSignalSpy pushed(&navigation, &NativeAppNavigation::pushRequested);

@@ -1,34 +1,53 @@
 #pragma once
 
+#include "app/app_services.h"
 #include "navigation/app_page_factory.h"
 #include "navigation/app_session_controller.h"
 #include "navigation/native_app_navigation.h"
-
-#include <QtQml/qqml.h>
+#include "navigation/push_open_coordinator.h"
+#include "navigation/routes/app_routes.h"
+#include "navigation/session_service.h"
+#include "views/app/app_qml_types.h"
 
 namespace tvr::test {
 
-// The session flag, route table and navigation service that a QML page reaches
-// through the "TvrTerminal.App" singletons, without the rest of the application.
+// The services, session flag, route table, navigation and session service that
+// a QML page reaches through the TvrTerminal singletons, without the rest of
+// the application. Missing repositories are the platform's.
 class NavigationHarness
 {
 public:
-    explicit NavigationHarness(bool loggedIn)
-        : session(loggedIn)
-        , factory(AppPageFactory::SetAuthenticated{}, &session, nullptr)
+    explicit NavigationHarness(bool loggedIn, AppServices::Repositories repositories = {})
+        : services(std::move(repositories))
+        , session(loggedIn)
+        , factory(AppRouteTable(appRouteRegistrations()), &session)
         , navigation(&factory, &session)
+        , sessionService(&services, &pushCoordinator, &session, &navigation)
     {
     }
 
-    void registerForQml()
+    ~NavigationHarness() { AppQmlInstances::install({}); }
+
+    // Installs the objects as the QML singletons; `stockContext` stands in for
+    // the services' own company when given.
+    void registerForQml(StockContext *stockContext = nullptr)
     {
-        qmlRegisterSingletonInstance("TvrTerminal.App", 1, 0, "AppNavigation", &navigation);
-        qmlRegisterSingletonInstance("TvrTerminal.App", 1, 0, "AppPageFactory", &factory);
+        AppQmlInstances instances;
+        instances.services = &services;
+        instances.stockContext = stockContext ? stockContext : services.stockContext();
+        instances.pushOpenCoordinator = &pushCoordinator;
+        instances.navigation = &navigation;
+        instances.sessionService = &sessionService;
+        instances.session = &session;
+        AppQmlInstances::install(instances);
     }
 
+    AppServices services;
     AppSessionController session;
     AppPageFactory factory;
     NativeAppNavigation navigation;
+    PushOpenCoordinator pushCoordinator;
+    SessionService sessionService;
 };
 
 } // namespace tvr::test

@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Controls
 import TvrTerminal
-import DesignPreview
 
 // A sample page under the toast overlay and the theme transition host.
 Item {
     id: root
     objectName: "preview-root"
+    // The theme of the preview, owned by the tool.
+    required property ThemeModeController themeController
 
     TvrScreenUtilScope {
         anchors.fill: parent
@@ -15,7 +16,7 @@ Item {
             id: host
             objectName: "preview-host"
             anchors.fill: parent
-            controller: PreviewThemeController
+            controller: root.themeController
 
             Rectangle {
                 anchors.fill: parent

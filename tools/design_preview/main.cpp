@@ -82,9 +82,8 @@ int main(int argc, char *argv[])
     installDesignSystem();
 
     ThemeModeController controller(dark ? ThemeModeController::Dark : ThemeModeController::Light);
-    qmlRegisterSingletonInstance("DesignPreview", 1, 0, "PreviewThemeController", &controller);
-
     QQuickView view;
+    view.setInitialProperties({{QStringLiteral("themeController"), QVariant::fromValue(&controller)}});
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(size);

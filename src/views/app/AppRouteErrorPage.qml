@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import TvrTerminal.App
+import TvrTerminal
 
 // Shown for a location the route table cannot serve.
 Page {

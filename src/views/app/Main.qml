@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import TvrTerminal
-import TvrTerminal.App
 
 ApplicationWindow {
     id: window
@@ -26,7 +25,7 @@ ApplicationWindow {
 
         CircularThemeTransitionHost {
             anchors.fill: parent
-            controller: ThemeController
+            controller: Startup.themeController
             duration: 1000
 
             PageFrame {
@@ -96,7 +95,7 @@ ApplicationWindow {
     onFrameSwapped: {
         if (!entered) {
             entered = true
-            Qt.callLater(Startup.enterApplication)
+            Startup.enterApplication()
         }
     }
 }

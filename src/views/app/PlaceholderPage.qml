@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import TvrTerminal.App
+import TvrTerminal
 
 // Stands in for a page whose feature is not built yet: its title and location.
 Page {
@@ -8,10 +8,10 @@ Page {
     objectName: "placeholder-page"
     required property string location
     // The page the route table will show here.
-    property string pageName
-    // What the real page will be built from.
-    property var arguments: ({})
-    title: location
+    required property string pageName
+    // What the real page will be built from: the route's arguments by name.
+    required property var arguments
+    required title
 
     header: ToolBar {
         ToolButton {

@@ -7,12 +7,7 @@
 #include "common/http_utils.h"
 #include "common/jpush_service.h"
 #include "design/theme_mode_controller.h"
-#include "navigation/app_page_factory.h"
-#include "navigation/app_session_controller.h"
-#include "navigation/home_navigation_controller.h"
-#include "navigation/native_app_navigation.h"
-#include "navigation/push_open_coordinator.h"
-#include "views_models/market/stock_context.h"
+#include "views/app/app_qml_types.h"
 
 #include <QDebug>
 #include <QDir>
@@ -124,23 +119,17 @@ void ClientBootstrap::installPushOpenHandler()
 
 void ClientBootstrap::enterApplication()
 {
-    m_callbacks->handleStartupReady();
+    QTimer::singleShot(0, this, [this] { m_callbacks->handleStartupReady(); });
 }
 
 void ClientBootstrap::runApplication()
 {
     m_app = new MyApp(pushOpenCoordinator(), homeNavigationController(), {}, this);
 
-    // The shared objects, outermost first.
-    const char *uri = "TvrTerminal.App";
-    qmlRegisterSingletonInstance(uri, 1, 0, "StockContext", m_app->stockContext());
-    qmlRegisterSingletonInstance(uri, 1, 0, "PushOpenCoordinator", &m_app->pushCoordinator());
-    qmlRegisterSingletonInstance(uri, 1, 0, "AppNavigation", m_app->navigation());
-    qmlRegisterSingletonInstance(uri, 1, 0, "AppPageFactory", m_app->pageFactory());
-    qmlRegisterSingletonInstance(uri, 1, 0, "HomeNavigationController", &m_app->homeController());
-    qmlRegisterSingletonInstance(uri, 1, 0, "ThemeController", m_themeController.get());
-    qmlRegisterSingletonInstance(uri, 1, 0, "AppSession", m_app->sessionController());
-    qmlRegisterSingletonInstance(uri, 1, 0, "Startup", this);
+    // The shared objects become the module's singletons (app_qml_types.h).
+    AppQmlInstances instances = AppQmlInstances::of(*m_app);
+    instances.startup = this;
+    AppQmlInstances::install(instances);
 
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -21,6 +21,9 @@ class ThemeModeController;
 class ClientBootstrap final : public QObject, public StartupSteps
 {
     Q_OBJECT
+    // The theme mode of the whole window (QML reaches it as Startup.themeController).
+    Q_PROPERTY(tvr::ThemeModeController *themeController READ themeController CONSTANT)
+    Q_MOC_INCLUDE("design/theme_mode_controller.h")
 
 public:
     struct Options
@@ -41,7 +44,8 @@ public:
     ThemeModeController *themeController() const { return m_themeController.get(); }
     StartupCallbacks &callbacks() { return *m_callbacks; }
 
-    // The start-up gates let the user in (after the frame that first shows the application).
+    // The start-up gates let the user in (after the frame that first shows the
+    // application); carried out on the next turn of the event loop.
     Q_INVOKABLE void enterApplication();
 
     void initializeToolkit() override;

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import TvrTerminal
 
@@ -7,7 +6,7 @@ import TvrTerminal
 // footer at the bottom when there is room.
 Flickable {
     id: content
-    required property var viewModel
+    required property LoginViewModel viewModel
     signal serviceAgreementRequested()
     signal privacyPolicyRequested()
 

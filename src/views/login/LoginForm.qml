@@ -7,7 +7,7 @@ import TvrTerminal
 // and the agreement wording.
 ColumnLayout {
     id: form
-    required property var viewModel
+    required property LoginViewModel viewModel
     property bool desktop: false
     signal serviceAgreementRequested()
     signal privacyPolicyRequested()
@@ -136,7 +136,7 @@ ColumnLayout {
             objectName: "login-send-code-button"
             anchors.verticalCenter: parent.verticalCenter
             height: 34
-            width: sendLabel.implicitWidth + 24
+            width: contentItem.implicitWidth + 24
             enabled: form.sendEnabled
             onClicked: form.viewModel.submitSendCode()
             background: Rectangle {
@@ -144,7 +144,6 @@ ColumnLayout {
                 color: sendButton.enabled ? TvrPalette.accentSoft : TvrPalette.surfaceMuted
             }
             contentItem: Text {
-                id: sendLabel
                 text: form.viewModel.countdown < 1 ? "获取验证码" : form.viewModel.countdown + " 秒后重新发送"
                 color: sendButton.enabled ? TvrPalette.accent : TvrPalette.textTertiary
                 font: TvrTypography.font(14, Font.Medium)

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TvrTerminal
-import TvrTerminal.App
 
 // The screen of "/login": desktop card from 900 wide, a phone-shaped shell
 // from 600, and the plain mobile content below that.
@@ -21,8 +20,9 @@ Page {
 
     LoginViewModel {
         id: vm
+        services: AppServices
         onAgreementConfirmationRequested: agreementDialog.open()
-        onLoginSucceeded: AppPageFactory.completeLogin(page.location)
+        onLoginSucceeded: SessionService.completeLogin(page.location)
     }
 
     function openServiceAgreement() { AppNavigation.pushAppRoute("/legal/service-agreement") }
@@ -109,10 +109,11 @@ Page {
                             }
                             LoginForm {
                                 Layout.fillWidth: true
-                                viewModel: vm
+                                // A Loader creates this layout in the page's own context (on Qt 6.4 a Loader cannot create Bound components).
+                                viewModel: vm // qmllint disable unqualified
                                 desktop: true
-                                onServiceAgreementRequested: page.openServiceAgreement()
-                                onPrivacyPolicyRequested: page.openPrivacyPolicy()
+                                onServiceAgreementRequested: page.openServiceAgreement() // qmllint disable unqualified
+                                onPrivacyPolicyRequested: page.openPrivacyPolicy() // qmllint disable unqualified
                             }
                         }
                     }
@@ -126,8 +127,8 @@ Page {
                             readonly property bool atBottom: index >= 2
                             width: 14
                             height: 14
-                            x: atRight ? card.width - 12 - width : 12
-                            y: atBottom ? card.height - 12 - height : 12
+                            x: atRight ? parent.width - 12 - width : 12
+                            y: atBottom ? parent.height - 12 - height : 12
                             enabled: false
                             Rectangle { width: 14; height: 2; color: TvrPalette.accent; y: parent.atBottom ? 12 : 0 }
                             Rectangle { width: 2; height: 14; color: TvrPalette.accent; x: parent.atRight ? 12 : 0 }
@@ -188,9 +189,10 @@ Page {
                         anchors.left: parent.left
                         anchors.right: parent.right
                         anchors.bottom: parent.bottom
-                        viewModel: vm
-                        onServiceAgreementRequested: page.openServiceAgreement()
-                        onPrivacyPolicyRequested: page.openPrivacyPolicy()
+                        // A Loader creates this layout in the page's own context (on Qt 6.4 a Loader cannot create Bound components).
+                        viewModel: vm // qmllint disable unqualified
+                        onServiceAgreementRequested: page.openServiceAgreement() // qmllint disable unqualified
+                        onPrivacyPolicyRequested: page.openPrivacyPolicy() // qmllint disable unqualified
                     }
                 }
             }
@@ -203,9 +205,10 @@ Page {
         id: plainLayout
         LoginContent {
             objectName: "login-plain-layout"
-            viewModel: vm
-            onServiceAgreementRequested: page.openServiceAgreement()
-            onPrivacyPolicyRequested: page.openPrivacyPolicy()
+            // A Loader creates this layout in the page's own context (on Qt 6.4 a Loader cannot create Bound components).
+            viewModel: vm // qmllint disable unqualified
+            onServiceAgreementRequested: page.openServiceAgreement() // qmllint disable unqualified
+            onPrivacyPolicyRequested: page.openPrivacyPolicy() // qmllint disable unqualified
         }
     }
 
@@ -225,12 +228,12 @@ Page {
             Button {
                 objectName: "login-agreement-cancel"
                 text: "取消"
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                onClicked: agreementDialog.reject()
             }
             Button {
                 objectName: "login-agreement-confirm"
                 text: "确定"
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                onClicked: agreementDialog.accept()
             }
         }
         onAccepted: vm.confirmAgreementAndLogin()

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -14,10 +16,11 @@ DesktopStockSwitcherShell {
     property alias searchField: field
     signal chosen(string stockCode, string stockName)
 
-    readonly property var shownList: viewModel.showHistory ? viewModel.history : viewModel.results
-    readonly property string mode: (viewModel.hasError && viewModel.results.count === 0 && viewModel.hasQuery) ? "error"
-        : (viewModel.isLoading && viewModel.results.count === 0) ? "loading"
-        : shownList.count === 0 ? (viewModel.hasQuery ? "empty" : "hint")
+    readonly property StockItemListModel shownList: viewModel.showHistory ? viewModel.history : viewModel.results
+    readonly property int shownCount: viewModel.showHistory ? viewModel.historyCount : viewModel.resultCount
+    readonly property string mode: (viewModel.hasError && viewModel.resultCount === 0 && viewModel.hasQuery) ? "error"
+        : (viewModel.isLoading && viewModel.resultCount === 0) ? "loading"
+        : shownCount === 0 ? (viewModel.hasQuery ? "empty" : "hint")
         : "list"
 
     ColumnLayout {

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -8,11 +10,14 @@ TvrPanel {
     id: panel
     property string title
     property string note
-    property var model
+    property StockItemListModel model
     property string switchingCode
-    // An optional view at the right of the header (the history's "清空").
-    property Component trailingAction
+    // An optional flat button at the right of the header (the history's "清空"):
+    // shown when it has a label; `actionName` is its object name.
+    property string actionLabel
+    property string actionName
     signal selected(string stockCode, string stockName)
+    signal actionTriggered()
 
     ColumnLayout {
         anchors.fill: parent
@@ -34,7 +39,14 @@ TvrPanel {
                     wrapMode: Text.Wrap
                 }
             }
-            Loader { sourceComponent: panel.trailingAction }
+            Button {
+                objectName: panel.actionName
+                visible: panel.actionLabel.length > 0
+                flat: true
+                text: panel.actionLabel
+                icon.name: "edit-delete"
+                onClicked: panel.actionTriggered()
+            }
         }
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: TvrPalette.border }
         ListView {

@@ -18,8 +18,9 @@ ItemDelegate {
     contentItem: Item {
         TvrText {
             anchors.left: parent.left
-            anchors.right: trailing.left
-            anchors.rightMargin: 8
+            anchors.right: parent.right
+            // Clear of the 20-wide trailing mark and its 8 of spacing.
+            anchors.rightMargin: 28
             anchors.verticalCenter: parent.verticalCenter
             text: tile.label
             textStyle: TvrTypography.bodyStrong
@@ -27,7 +28,6 @@ ItemDelegate {
             maximumLineCount: 1
         }
         Item {
-            id: trailing
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             width: 20

@@ -2,14 +2,13 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TvrTerminal
-import TvrTerminal.App
 
 // "/stocks/search": search a company and bind the account to it. Closes with
 // the result true after a switch; the opener re-reads the bound company.
 Page {
     id: page
     objectName: "stock-search-page"
-    property string location
+    required property string location
     readonly property bool canSwitch: StockContext.canSwitchCompany
     readonly property real contentMaxWidth: width >= 1024 ? 1040 : (width >= 900 ? 920 : width)
 
@@ -18,8 +17,7 @@ Page {
 
     // The page's own search state, built once the page is created.
     readonly property StockSearchViewModel vm: StockSearchViewModel {
-        stockContext: StockContext
-        Component.onCompleted: initialize()
+        services: AppServices
         onSwitched: AppNavigation.pop(true)
     }
 
@@ -71,76 +69,65 @@ Page {
             onSubmitted: page.vm.submit()
         }
 
-        Loader {
+        // One view per state; the state's own shows, first match wins in the
+        // order the page lists its states.
+        Item {
             id: content
             objectName: "stock-search-content"
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
-            // First match wins, in the order the page lists its states.
             readonly property string mode: !page.canSwitch ? "locked"
-                : (page.vm.hasError && page.vm.results.count === 0 && page.vm.hasQuery) ? "error"
-                : (page.vm.isLoading && page.vm.results.count === 0) ? "loading"
+                : (page.vm.hasError && page.vm.resultCount === 0 && page.vm.hasQuery) ? "error"
+                : (page.vm.isLoading && page.vm.resultCount === 0) ? "loading"
                 : page.vm.showHistory ? "history"
                 : !page.vm.hasQuery ? "hint"
-                : page.vm.results.count === 0 ? "empty"
+                : page.vm.resultCount === 0 ? "empty"
                 : "results"
-            sourceComponent: mode === "history" ? historyPanel
-                : mode === "results" ? resultsPanel
-                : centredState
-        }
-    }
 
-    Component {
-        id: centredState
-        CenteredState {
-            objectName: "stock-search-state-" + content.mode
-            busy: content.mode === "loading"
-            glyph: content.mode === "locked" ? "\ue897" // lock
-                : content.mode === "error" ? "\ue001" // error
-                : content.mode === "empty" ? "\uea76" // search_off
-                : "\ue8b6" // search
-            message: content.mode === "locked" ? "上市公司用户不能切换公司"
-                : content.mode === "error" ? page.vm.errorMessage
-                : content.mode === "loading" ? "正在搜索股票"
-                : content.mode === "hint" ? "输入公司名称或股票代码"
-                : "没有找到匹配股票"
-            actionLabel: content.mode === "error" ? "重新搜索" : ""
-            onActionTriggered: page.vm.submit()
-        }
-    }
-
-    Component {
-        id: historyPanel
-        StockListPanel {
-            objectName: "stock-search-history"
-            title: "搜索历史"
-            note: "点击结果后切换当前登录用户关联股票"
-            model: page.vm.history
-            switchingCode: page.vm.switchingCode
-            onSelected: (stockCode, stockName) => page.vm.choose(stockCode, stockName)
-            trailingAction: Component {
-                Button {
-                    objectName: "stock-search-clear-history"
-                    flat: true
-                    text: "清空"
-                    icon.name: "edit-delete"
-                    onClicked: page.vm.removeHistory()
-                }
+            CenteredState {
+                anchors.fill: parent
+                visible: content.mode !== "history" && content.mode !== "results"
+                objectName: visible ? "stock-search-state-" + content.mode : "stock-search-state"
+                busy: content.mode === "loading"
+                glyph: content.mode === "locked" ? "\ue897" // lock
+                    : content.mode === "error" ? "\ue001" // error
+                    : content.mode === "empty" ? "\uea76" // search_off
+                    : "\ue8b6" // search
+                message: content.mode === "locked" ? "上市公司用户不能切换公司"
+                    : content.mode === "error" ? page.vm.errorMessage
+                    : content.mode === "loading" ? "正在搜索股票"
+                    : content.mode === "hint" ? "输入公司名称或股票代码"
+                    : "没有找到匹配股票"
+                actionLabel: content.mode === "error" ? "重新搜索" : ""
+                onActionTriggered: page.vm.submit()
             }
-        }
-    }
 
-    Component {
-        id: resultsPanel
-        StockListPanel {
-            objectName: "stock-search-results"
-            title: "搜索结果"
-            note: "点击结果后切换公司"
-            model: page.vm.results
-            switchingCode: page.vm.switchingCode
-            onSelected: (stockCode, stockName) => page.vm.choose(stockCode, stockName)
+            StockListPanel {
+                objectName: "stock-search-history"
+                anchors.fill: parent
+                visible: content.mode === "history"
+                title: "搜索历史"
+                note: "点击结果后切换当前登录用户关联股票"
+                model: page.vm.history
+                switchingCode: page.vm.switchingCode
+                actionLabel: "清空"
+                actionName: "stock-search-clear-history"
+                onSelected: (stockCode, stockName) => page.vm.choose(stockCode, stockName)
+                onActionTriggered: page.vm.removeHistory()
+            }
+
+            StockListPanel {
+                objectName: "stock-search-results"
+                anchors.fill: parent
+                visible: content.mode === "results"
+                title: "搜索结果"
+                note: "点击结果后切换公司"
+                model: page.vm.results
+                switchingCode: page.vm.switchingCode
+                onSelected: (stockCode, stockName) => page.vm.choose(stockCode, stockName)
+            }
         }
     }
 }

@@ -1,8 +1,11 @@
 #include "views_models/login/login_view_model.h"
 
 #include "common/app_toast.h"
+#include "common/latest_request.h"
+#include "common/task_launcher.h"
 #include "common/preferences.h"
 
+#include <QDebug>
 #include <QDesktopServices>
 #include <QPointer>
 #include <QRegularExpression>
@@ -34,16 +37,10 @@ void storeAgreementAccepted(bool accepted)
 {
     Preferences::instance().setInteger(QStringLiteral("tvr_user_agreement_accepted"), accepted ? 1 : 0);
 }
-
-LoginViewModel::Dependencies defaultDependencies()
-{
-    LoginViewModel::Dependencies deps{AuthRepository(), {}, {}, 1000};
-    return deps;
-}
 } // namespace
 
 LoginViewModel::LoginViewModel(QObject *parent)
-    : LoginViewModel(defaultDependencies(), parent)
+    : LoginViewModel(Dependencies{}, parent)
 {
 }
 
@@ -60,7 +57,30 @@ LoginViewModel::LoginViewModel(Dependencies dependencies, QObject *parent)
     connect(m_timer, &QTimer::timeout, this, &LoginViewModel::tick);
 }
 
-LoginViewModel::~LoginViewModel() = default;
+LoginViewModel::~LoginViewModel()
+{
+    // Stops with its page: the countdown ends and late replies find no owner.
+    m_timer->stop();
+}
+
+void LoginViewModel::setServices(AppServices *services)
+{
+    if (m_services == services)
+        return;
+    m_services = services;
+    if (services)
+        m_deps.repository = services->authRepository();
+    emit servicesChanged();
+}
+
+void LoginViewModel::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    if (!m_deps.repository)
+        qWarning().noquote() << "[Login] started without services: sending and logging in are refused";
+}
 
 bool LoginViewModel::isValidPhone(const QString &phone)
 {
@@ -124,11 +144,13 @@ QCoro::Task<LoginActionFeedback> LoginViewModel::sendCode()
     if (!isValidPhone(m_phone))
         co_return LoginActionFeedback{QStringLiteral("请输入正确的手机号码"), false};
 
-    QPointer<LoginViewModel> self(this);
+    const std::shared_ptr<AuthRepository> repository = m_deps.repository;
+    if (!repository)
+        co_return LoginActionFeedback{QStringLiteral("验证码发送失败"), false};
+    const auto self = LatestRequest::ownerGuard(this);
     m_isSendingCode = true;
     emit changed();
-    AuthRepository repository = m_deps.repository;
-    const LoginActionFeedback feedback = co_await repository.sendVerificationCode(m_phone);
+    const LoginActionFeedback feedback = co_await repository->sendVerificationCode(m_phone);
     if (!self)
         co_return feedback;
     m_isSendingCode = false;
@@ -149,12 +171,14 @@ QCoro::Task<LoginSubmitResult> LoginViewModel::login()
     if (!m_agreeTerms)
         co_return LoginSubmitResult{LoginNextStep::RequireAgreement, {}, {}};
 
-    QPointer<LoginViewModel> self(this);
+    const std::shared_ptr<AuthRepository> repository = m_deps.repository;
+    if (!repository)
+        co_return LoginSubmitResult{LoginNextStep::None, QStringLiteral("登录失败，请稍后重试"), {}};
+    const auto self = LatestRequest::ownerGuard(this);
     setLoading(true);
-    AuthRepository repository = m_deps.repository;
     LoginSubmitResult result;
     try {
-        result = co_await repository.loginWithVerificationCode(m_phone, m_code);
+        result = co_await repository->loginWithVerificationCode(m_phone, m_code);
     } catch (...) {
         if (self)
             setLoading(false);
@@ -167,23 +191,23 @@ QCoro::Task<LoginSubmitResult> LoginViewModel::login()
 
 void LoginViewModel::submitSendCode()
 {
-    runSendCode();
+    launchTask(runSendCode(), QStringLiteral("send verification code"), QStringLiteral("验证码发送失败"));
 }
 
 void LoginViewModel::submitLogin()
 {
-    runLogin();
+    launchTask(runLogin(), QStringLiteral("login"));
 }
 
 void LoginViewModel::confirmAgreementAndLogin()
 {
     acceptTerms();
-    runLogin();
+    launchTask(runLogin(), QStringLiteral("login"));
 }
 
 QCoro::Task<void> LoginViewModel::runSendCode()
 {
-    QPointer<LoginViewModel> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     const LoginActionFeedback feedback = co_await sendCode();
     if (self)
         showToast(feedback.message, feedback.success);
@@ -191,7 +215,7 @@ QCoro::Task<void> LoginViewModel::runSendCode()
 
 QCoro::Task<void> LoginViewModel::runLogin()
 {
-    QPointer<LoginViewModel> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     LoginSubmitResult result;
     try {
         result = co_await login();

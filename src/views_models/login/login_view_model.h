@@ -1,12 +1,16 @@
 #pragma once
 
+#include "app/app_services.h"
 #include "data/repositories/auth_repository.h"
 #include "domain/models/login_flow_models.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 class QTimer;
 
@@ -15,10 +19,14 @@ namespace tvr {
 // The state of the login form: inputs, agreement checkbox, busy flag and the
 // 60-second resend countdown. The page calls submitSendCode/submitLogin and
 // draws the properties; outcomes are shown as toasts from here so that a
-// result arriving after the page closed shows nothing.
-class LoginViewModel : public QObject
+// result arriving after the page closed shows nothing. In QML the page hands it
+// the application's services; it starts when the page is complete and stops
+// when the page goes.
+class LoginViewModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(tvr::AppServices *services READ services WRITE setServices NOTIFY servicesChanged REQUIRED)
     Q_PROPERTY(QString phone READ phone WRITE setPhone NOTIFY changed)
     Q_PROPERTY(QString code READ code WRITE setCode NOTIFY changed)
     Q_PROPERTY(bool agreeTerms READ agreeTerms NOTIFY changed)
@@ -33,7 +41,7 @@ public:
 
     struct Dependencies
     {
-        AuthRepository repository;
+        std::shared_ptr<AuthRepository> repository;
         // Stores the agreement flag (not awaited by the caller).
         std::function<void(bool)> storeAgreement;
         // Hands a web address to the system; false when it could not be opened.
@@ -42,9 +50,19 @@ public:
         int tickIntervalMs = 1000;
     };
 
+    // For QML: the repository comes from `services`.
     explicit LoginViewModel(QObject *parent = nullptr);
     LoginViewModel(Dependencies dependencies, QObject *parent = nullptr);
     ~LoginViewModel() override;
+
+    AppServices *services() const { return m_services; }
+    void setServices(AppServices *services);
+
+    // Called by QML when the page is built; C++ callers call start() themselves.
+    void classBegin() override {}
+    void componentComplete() override { start(); }
+    void start();
+    bool isStarted() const { return m_started; }
 
     QString phone() const { return m_phone; }
     void setPhone(const QString &phone);
@@ -74,6 +92,7 @@ public:
     static bool isValidCode(const QString &code);
 
 Q_SIGNALS:
+    void servicesChanged();
     void changed();
     // Valid inputs, box unchecked: the page asks "提示".
     void agreementConfirmationRequested();
@@ -90,6 +109,8 @@ private:
     void setLoading(bool loading);
 
     Dependencies m_deps;
+    QPointer<AppServices> m_services;
+    bool m_started = false;
     QString m_phone;
     QString m_code;
     bool m_agreeTerms = false;

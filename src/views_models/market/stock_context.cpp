@@ -4,7 +4,6 @@
 #include "data/repositories/stock_repository.h"
 
 #include <QDebug>
-#include <QPointer>
 #include <QTimeZone>
 #include <QTimer>
 
@@ -37,15 +36,38 @@ StockContext::StockContext(std::shared_ptr<StockRepository> repository, Options 
     : QObject(parent)
     , m_repository(std::move(repository))
     , m_clock(options.clock ? std::move(options.clock) : Clock([] { return QDateTime::currentDateTimeUtc(); }))
+    , m_writeProfile(options.writeProfile ? std::move(options.writeProfile)
+                                          : ProfileWriter([](Json profile) { return AuthManager::updateUserProfile(std::move(profile)); }))
 {
-    syncFromAuth(false);
     m_quoteTimer = new QTimer(this);
     m_quoteTimer->setInterval(options.pollInterval);
     connect(m_quoteTimer, &QTimer::timeout, this, &StockContext::pollTick);
-    m_quoteTimer->start();
+    syncFromAuth(false);
 }
 
 StockContext::~StockContext() = default;
+
+bool StockContext::isPolling() const
+{
+    return m_quoteTimer->isActive();
+}
+
+void StockContext::setPollInterval(std::chrono::milliseconds interval)
+{
+    m_quoteTimer->setInterval(interval);
+}
+
+void StockContext::setClock(Clock clock)
+{
+    if (clock)
+        m_clock = std::move(clock);
+}
+
+void StockContext::startPolling()
+{
+    if (!m_quoteTimer->isActive())
+        m_quoteTimer->start();
+}
 
 std::optional<int> StockContext::userType() const
 {
@@ -87,10 +109,11 @@ void StockContext::syncFromAuth(bool notify, bool forceNotify)
         m_stockCode = code;
         m_stockName = name;
         m_quote.reset();
-        ++m_quoteGeneration;
+        m_quoteRequests.invalidate();
         if (notify)
             emit changed();
     }
+    startPolling();
     refreshQuote();
 }
 
@@ -101,27 +124,29 @@ QCoro::Task<StockContext::SwitchResult> StockContext::switchStock(StockSearchIte
     if (!canSwitchCompany())
         throw StockException(QStringLiteral("上市公司用户不能切换公司"));
 
-    QPointer<StockContext> self(this);
+    const auto ticket = m_switchRequests.start();
     const auto repository = m_repository;
+    const auto writeProfile = m_writeProfile;
     const quint64 session = AuthManager::sessionGeneration();
+    // A logout or another login while a request was out: this binding belongs
+    // to the old session and must land neither in the current profile nor here.
+    const auto sessionEnded = [session] { return AuthManager::sessionGeneration() != session; };
+    const auto finishWithout = [this, &ticket] {
+        if (ticket) {
+            m_isSwitching = false;
+            emit changed();
+        }
+    };
     m_isSwitching = true;
     emit changed();
     try {
         co_await repository->bindUserStock(item);
     } catch (...) {
-        if (self) {
-            m_isSwitching = false;
-            emit changed();
-        }
+        finishWithout();
         throw;
     }
-    // A logout or another login while the request was out: this binding
-    // belongs to the old session and must not land in the current profile.
-    if (AuthManager::sessionGeneration() != session) {
-        if (self) {
-            m_isSwitching = false;
-            emit changed();
-        }
+    if (sessionEnded() || (ticket.ownerAlive() && !ticket)) {
+        finishWithout();
         co_return SwitchResult::Busy;
     }
 
@@ -134,32 +159,34 @@ QCoro::Task<StockContext::SwitchResult> StockContext::switchStock(StockSearchIte
     for (const char *key : kNameKeysToWrite)
         profile[key] = toStdString(name);
     try {
-        co_await AuthManager::updateUserProfile(std::move(profile));
+        QCoro::Task<void> writing = writeProfile(std::move(profile));
+        co_await std::move(writing);
     } catch (const std::exception &error) {
         qDebug().noquote() << "[StockContext] storing the switched company failed:" << error.what();
     }
-    if (!self)
-        co_return SwitchResult::Switched;
+    if (sessionEnded()) {
+        finishWithout();
+        co_return SwitchResult::Busy;
+    }
+    if (!ticket) // gone, or cleared by the end of the session
+        co_return ticket.ownerAlive() ? SwitchResult::Busy : SwitchResult::Switched;
 
     m_stockCode = item.stockCode;
     m_stockName = name;
     m_quote.reset();
-    ++m_quoteGeneration;
+    m_quoteRequests.invalidate();
+    startPolling();
     refreshQuote();
     m_isSwitching = false;
     emit changed();
     co_return SwitchResult::Switched;
 }
 
-bool StockContext::isStaleQuoteRequest(int generation, const QString &code) const
-{
-    return m_quoteGeneration != generation || m_stockCode != code;
-}
-
 QCoro::Task<void> StockContext::refreshQuote()
 {
     const QString code = m_stockCode;
     if (code.isEmpty()) {
+        m_quoteRequests.invalidate();
         if (m_quote || m_isLoadingQuote) {
             m_quote.reset();
             m_isLoadingQuote = false;
@@ -167,15 +194,14 @@ QCoro::Task<void> StockContext::refreshQuote()
         }
         co_return;
     }
-    const int generation = m_quoteGeneration;
+    // The newest load for the bound company wins; older ones land nowhere.
+    const auto ticket = m_quoteRequests.start();
     if (!m_isLoadingQuote) {
         m_isLoadingQuote = true;
         emit changed();
     }
 
-    QPointer<StockContext> self(this);
     const auto repository = m_repository;
-    ++m_quoteLoadsInFlight;
     std::optional<StockQuote> quote;
     bool failed = false;
     try {
@@ -183,10 +209,7 @@ QCoro::Task<void> StockContext::refreshQuote()
     } catch (...) {
         failed = true; // quote failures are silent: the quote just goes away
     }
-    if (!self)
-        co_return;
-    --m_quoteLoadsInFlight;
-    if (isStaleQuoteRequest(generation, code))
+    if (!ticket)
         co_return;
     m_quote = failed ? std::nullopt : quote;
     m_isLoadingQuote = false;
@@ -195,12 +218,16 @@ QCoro::Task<void> StockContext::refreshQuote()
 
 void StockContext::clearLocal()
 {
-    if (m_stockCode.isEmpty() && m_stockName.isEmpty() && !m_quote)
+    m_quoteRequests.invalidate();
+    m_switchRequests.invalidate();
+    m_quoteTimer->stop();
+    if (m_stockCode.isEmpty() && m_stockName.isEmpty() && !m_quote && !m_isLoadingQuote && !m_isSwitching)
         return;
     m_stockCode.clear();
     m_stockName.clear();
     m_quote.reset();
-    ++m_quoteGeneration;
+    m_isLoadingQuote = false;
+    m_isSwitching = false;
     emit changed();
 }
 
@@ -219,7 +246,7 @@ bool StockContext::isMarketOpenAt(const QDateTime &moment)
 void StockContext::pollTick()
 {
     // One load at a time: a slow reply is not piled up behind by further ticks.
-    if (m_quoteLoadsInFlight > 0 || !isMarketOpen())
+    if (m_isLoadingQuote || !isMarketOpen())
         return;
     refreshQuote();
 }

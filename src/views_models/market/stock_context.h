@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/json.h"
+#include "common/latest_request.h"
 #include "domain/models/stock_quote.h"
 #include "domain/models/stock_search_item.h"
 
@@ -36,11 +38,14 @@ class StockContext final : public QObject
 
 public:
     using Clock = std::function<QDateTime()>;
+    // Stores the user profile with the switched company; AuthManager's when empty.
+    using ProfileWriter = std::function<QCoro::Task<void>(Json)>;
 
     struct Options
     {
         std::chrono::milliseconds pollInterval{10'000};
         Clock clock; // the wall clock when empty
+        ProfileWriter writeProfile;
     };
 
     enum class SwitchResult {
@@ -60,14 +65,18 @@ public:
     StockQuote quoteOrEmpty() const { return m_quote.value_or(StockQuote{}); }
     bool isLoadingQuote() const { return m_isLoadingQuote; }
     bool isSwitching() const { return m_isSwitching; }
-    int quoteGeneration() const { return m_quoteGeneration; }
+    // Whether the quote poll runs: from a bound company until clearLocal().
+    bool isPolling() const;
+    // For tests and tools: the poll's period and the clock of the trading hours.
+    void setPollInterval(std::chrono::milliseconds interval);
+    void setClock(Clock clock);
 
     // The profile's user type; nothing when it is not an integer.
     std::optional<int> userType() const;
     // Listed-company users (type 2) may not switch.
     bool canSwitchCompany() const;
 
-    // Re-reads the bound company from the login session's profile.
+    // Re-reads the bound company from the login session's profile; starts the quote poll.
     void syncFromAuth(bool notify = true, bool forceNotify = false);
     Q_INVOKABLE void syncFromAuthForced() { syncFromAuth(true, true); }
     // Binds the account to another company on the server, then locally.
@@ -75,7 +84,9 @@ public:
     QCoro::Task<SwitchResult> switchStock(StockSearchItem item);
     // Reloads the light quote; never fails.
     QCoro::Task<void> refreshQuote();
-    // Forgets the company locally at logout; the server binding stays.
+    // Forgets the company locally when the session ends (the server binding
+    // stays): drops every quote load and switch in flight and stops the poll
+    // until the next syncFromAuth().
     Q_INVOKABLE void clearLocal();
 
     // Trading hours 9:30–11:30 and 13:00–15:00 (ends included), Beijing time.
@@ -87,19 +98,23 @@ Q_SIGNALS:
 
 private:
     void pollTick();
-    bool isStaleQuoteRequest(int generation, const QString &code) const;
+    void startPolling();
     QString profileString(std::initializer_list<const char *> keys) const;
 
     std::shared_ptr<StockRepository> m_repository;
     Clock m_clock;
+    ProfileWriter m_writeProfile;
     QTimer *m_quoteTimer = nullptr;
     QString m_stockCode;
     QString m_stockName;
     std::optional<StockQuote> m_quote;
     bool m_isLoadingQuote = false;
     bool m_isSwitching = false;
-    int m_quoteGeneration = 0;
-    int m_quoteLoadsInFlight = 0;
+    // A quote load lands only while it is the latest one; a company change
+    // or clearLocal() invalidates every load in flight.
+    LatestRequest m_quoteRequests{this};
+    // clearLocal() invalidates a switch in flight.
+    LatestRequest m_switchRequests{this};
 };
 
 } // namespace tvr

@@ -3,7 +3,6 @@
 #include "common/app_toast.h"
 #include "common/preferences.h"
 #include "data/repositories/stock_repository.h"
-#include "data/services/stock_service.h"
 #include "views_models/market/stock_context.h"
 #include "views_models/market/stock_item_list_model.h"
 
@@ -37,14 +36,20 @@ StockSearchViewModel::StockSearchViewModel(std::shared_ptr<StockRepository> repo
     connect(m_debounceTimer, &QTimer::timeout, this, [this] { search(m_text); });
 }
 
-StockSearchViewModel::~StockSearchViewModel() = default;
-
-void StockSearchViewModel::setStockContext(StockContext *context)
+StockSearchViewModel::~StockSearchViewModel()
 {
-    if (m_context == context)
+    // Stops with its page: no debounced search fires, late replies find no owner.
+    m_debounceTimer->stop();
+}
+
+void StockSearchViewModel::setServices(AppServices *services)
+{
+    if (m_services == services)
         return;
-    m_context = context;
-    emit stockContextChanged();
+    m_services = services;
+    m_repository = services ? services->stockRepository() : nullptr;
+    m_context = services ? services->stockContext() : nullptr;
+    emit servicesChanged();
 }
 
 int StockSearchViewModel::searchDebounceMs() const
@@ -60,10 +65,13 @@ void StockSearchViewModel::setSearchDebounceMs(int ms)
     emit changed();
 }
 
-void StockSearchViewModel::initialize()
+void StockSearchViewModel::start()
 {
-    if (!m_repository)
-        m_repository = std::make_shared<StockRepository>(std::make_shared<StockService>());
+    if (m_started)
+        return;
+    m_started = true;
+    if (!m_repository || !m_context)
+        qWarning().noquote() << "[StockSearch] started without services: searching and switching are refused";
     loadHistory();
 }
 
@@ -107,7 +115,7 @@ bool StockSearchViewModel::setLoading(bool loading)
 
 QCoro::Task<void> StockSearchViewModel::search(QString query)
 {
-    const int serial = ++m_searchSerial;
+    const auto ticket = m_searches.start();
     const QString q = query.trimmed();
     if (q.isEmpty()) {
         m_results->resetItems({});
@@ -118,14 +126,13 @@ QCoro::Task<void> StockSearchViewModel::search(QString query)
     }
     if (setLoading(true))
         emit changed();
-    if (!m_repository)
-        initialize();
 
-    QPointer<StockSearchViewModel> self(this);
     const auto repository = m_repository;
     QList<StockSearchItem> items;
     std::optional<QString> failure;
     try {
+        if (!repository)
+            throw StockException(QStringLiteral("搜索失败，请稍后重试"));
         items = co_await repository->searchStocks(q);
     } catch (const StockException &error) {
         failure = error.msg();
@@ -134,7 +141,7 @@ QCoro::Task<void> StockSearchViewModel::search(QString query)
     }
     // A reply, success or failure, for a text no longer in the field or for a
     // search overtaken by a newer one (the same text searched again) changes nothing.
-    if (!self || serial != m_searchSerial || trimmedQuery() != q)
+    if (!ticket || trimmedQuery() != q)
         co_return;
     if (failure) {
         m_results->resetItems({});
@@ -168,7 +175,7 @@ QCoro::Task<StockSearchViewModel::SelectOutcome> StockSearchViewModel::trySelect
     m_errorMessage.reset();
     emit changed();
 
-    QPointer<StockSearchViewModel> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     QPointer<StockContext> context = m_context;
     std::optional<QString> failure;
     SelectOutcome outcome = SelectOutcome::Failed;
@@ -263,12 +270,12 @@ void StockSearchViewModel::choose(const QString &stockCode, const QString &stock
         AppToast::error(kListedCompanyCannotSwitch);
         return;
     }
-    chooseFromPage(StockSearchItem{stockCode, stockName});
+    launchTask(chooseFromPage(StockSearchItem{stockCode, stockName}), QStringLiteral("switch company"), kSwitchFailed);
 }
 
 QCoro::Task<void> StockSearchViewModel::chooseFromPage(StockSearchItem item)
 {
-    QPointer<StockSearchViewModel> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     const SelectOutcome outcome = co_await trySelectStock(std::move(item));
     if (!self)
         co_return;

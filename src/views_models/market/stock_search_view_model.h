@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/app_services.h"
+#include "common/latest_request.h"
+#include "common/task_launcher.h"
 #include "domain/models/stock_search_item.h"
 #include "views_models/market/stock_context.h"
 #include "views_models/market/stock_item_list_model.h"
@@ -7,6 +10,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QString>
 
 #include <chrono>
@@ -21,15 +25,21 @@ class StockRepository;
 // The company search of the stock search page and the desktop switcher: owns
 // the search text, debounces typing (waiting for input-method compositions to
 // end), searches, switches the bound company and keeps a history of five.
-class StockSearchViewModel : public QObject
+// In QML the page hands it the application's services; it starts (loads the
+// history) when the page is complete and stops when the page goes.
+class StockSearchViewModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
-    Q_PROPERTY(tvr::StockContext *stockContext READ stockContext WRITE setStockContext NOTIFY stockContextChanged)
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(tvr::AppServices *services READ services WRITE setServices NOTIFY servicesChanged REQUIRED)
+    Q_PROPERTY(tvr::StockContext *stockContext READ stockContext NOTIFY servicesChanged)
     Q_PROPERTY(int searchDebounceMs READ searchDebounceMs WRITE setSearchDebounceMs NOTIFY changed)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(bool composing READ composing WRITE setComposing NOTIFY changed)
     Q_PROPERTY(tvr::StockItemListModel *results READ results CONSTANT)
     Q_PROPERTY(tvr::StockItemListModel *history READ history CONSTANT)
+    Q_PROPERTY(int resultCount READ resultCount NOTIFY changed)
+    Q_PROPERTY(int historyCount READ historyCount NOTIFY changed)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
     Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
@@ -44,18 +54,24 @@ public:
     static inline const QString kHistoryKey = QStringLiteral("companySearchHistory");
     static constexpr int kHistoryLimit = 5;
 
-    // For QML: the repository is built on initialize() unless one was given.
+    // For QML: the repository and the company come from `services`.
     explicit StockSearchViewModel(QObject *parent = nullptr);
     StockSearchViewModel(std::shared_ptr<StockRepository> repository, StockContext *context,
                          std::chrono::milliseconds searchDebounce = kDefaultDebounce, QObject *parent = nullptr);
     ~StockSearchViewModel() override;
 
+    AppServices *services() const { return m_services; }
+    void setServices(AppServices *services);
     StockContext *stockContext() const { return m_context; }
-    void setStockContext(StockContext *context);
     int searchDebounceMs() const;
     void setSearchDebounceMs(int ms);
-    // Builds a repository over a new service when none was given, then loads the history.
-    Q_INVOKABLE void initialize();
+
+    // Called by QML when the page is built; C++ callers call start() themselves.
+    void classBegin() override {}
+    void componentComplete() override { start(); }
+    // Loads the history (once).
+    void start();
+    bool isStarted() const { return m_started; }
 
     QString text() const { return m_text; }
     bool composing() const { return m_composing; }
@@ -67,6 +83,8 @@ public:
 
     StockItemListModel *results() const { return m_results; }
     StockItemListModel *history() const { return m_history; }
+    int resultCount() const { return m_results->count(); }
+    int historyCount() const { return m_history->count(); }
     bool isLoading() const { return m_isLoading; }
     QString errorMessage() const { return m_errorMessage.value_or(QString()); }
     bool hasError() const { return m_errorMessage.has_value(); }
@@ -84,8 +102,8 @@ public:
     QCoro::Task<void> clearHistory();
 
     // QML entry points; each runs its operation without waiting.
-    Q_INVOKABLE void submit() { submitSearch(); }
-    Q_INVOKABLE void removeHistory() { clearHistory(); }
+    Q_INVOKABLE void submit() { launchTask(submitSearch(), QStringLiteral("stock search")); }
+    Q_INVOKABLE void removeHistory() { launchTask(clearHistory(), QStringLiteral("clear search history")); }
     // The desktop switcher's choice: reports through selectionFinished.
     Q_INVOKABLE void select(const QString &stockCode, const QString &stockName);
     // The search page's choice: refuses listed-company users, shows failures
@@ -95,7 +113,7 @@ public:
 Q_SIGNALS:
     void changed();
     void textChanged();
-    void stockContextChanged();
+    void servicesChanged();
     void selectionFinished(bool switched);
     void switched();
 
@@ -112,8 +130,10 @@ private:
     bool setLoading(bool loading);
     void saveHistory(const StockSearchItem &item);
 
+    QPointer<AppServices> m_services;
     std::shared_ptr<StockRepository> m_repository;
     QPointer<StockContext> m_context;
+    bool m_started = false;
     QTimer *m_debounceTimer = nullptr;
     StockItemListModel *m_results = nullptr;
     StockItemListModel *m_history = nullptr;
@@ -122,7 +142,8 @@ private:
     bool m_isLoading = false;
     std::optional<QString> m_errorMessage;
     std::optional<QString> m_switchingCode;
-    int m_searchSerial = 0;
+    // A reply lands only for the latest search.
+    LatestRequest m_searches{this};
 };
 
 } // namespace tvr

@@ -72,8 +72,7 @@ private slots:
                             fake::Reply::json(R"({"state":1,"data":{"list":[{"is_generating":true},{"is_generating":1}]}})"));
         m_context = std::make_unique<StockContext>(std::make_shared<StockRepository>(std::make_shared<StockService>()));
         m_navigation = std::make_unique<test::NavigationHarness>(true);
-        m_navigation->registerForQml();
-        qmlRegisterSingletonInstance("TvrTerminal.App", 1, 0, "StockContext", m_context.get());
+        m_navigation->registerForQml(m_context.get());
     }
 
     void mobileAndDesktop()

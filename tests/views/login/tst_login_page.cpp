@@ -7,6 +7,7 @@
 #include "navigation/native_app_navigation.h"
 #include "support/navigation_harness.h"
 #include "support/session_sandbox.h"
+#include "views_models/login/login_view_model.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -103,6 +104,33 @@ private slots:
         QCOMPARE(phone->property("text").toString(), QStringLiteral("13800138000"));
         QTRY_VERIFY(send->isEnabled());
         QVERIFY(find("login-phone-clear")->isVisible());
+    }
+
+    // The page's view model takes the installed services and starts with the
+    // page; a login success goes through the session service to the redirect.
+    void loginSuccessGoesThroughTheSessionService()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/login/LoginPage.qml")));
+        std::unique_ptr<QObject> page(component.createWithInitialProperties(
+            {{QStringLiteral("location"), QStringLiteral("/login?redirect=%2Freports%2F5")}}));
+        QVERIFY2(page, qPrintable(component.errorString()));
+        auto *vm = page->findChild<LoginViewModel *>();
+        QVERIFY(vm);
+        QCOMPARE(vm->services(), &m_navigation->services);
+        QVERIFY(vm->isStarted());
+
+        QObject navigator;
+        m_navigation->navigation.setNavigator(&navigator);
+        QSignalSpy replaced(&m_navigation->navigation, &NativeAppNavigation::replaceAllRequested);
+        emit vm->loginSucceeded();
+        QVERIFY(m_navigation->session.isLoggedIn());
+        QVERIFY(m_navigation->pushCoordinator.isAuthenticated());
+        QCOMPARE(replaced.size(), 1);
+        QCOMPARE(replaced.first().at(2).toString(), QStringLiteral("/reports/5"));
+        m_navigation->navigation.setNavigator(nullptr);
+        m_navigation->session.setLoggedIn(false);
     }
 };
 

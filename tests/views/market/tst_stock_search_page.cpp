@@ -2,7 +2,6 @@
 #include "common/preferences.h"
 #include "data/repositories/stock_repository.h"
 #include "common/http_utils.h"
-#include "data/scripted_requests.h"
 #include "fake_platform/fake_platform.h"
 #include "navigation/app_page_factory.h"
 #include "navigation/app_session_controller.h"
@@ -30,9 +29,7 @@ class TstStockSearchPage : public QObject
 
 private:
     test::SessionSandbox m_sandbox;
-    testing::ScriptedRequests m_requests; // the bound company's quote
-    fake::FakePlatform m_platform;       // the page's own search
-    std::unique_ptr<StockContext> m_context;
+    fake::FakePlatform m_platform; // the page's search and the bound company's quote
     std::unique_ptr<test::NavigationHarness> m_navigation;
 
 private slots:
@@ -40,16 +37,14 @@ private slots:
     {
         m_sandbox.reset();
         AuthManager::setAuth("tk", "sec", Json{{"user_type", 1}, {"stock_code", "600519"}, {"stock_name", "云岭酿造"}});
-        m_context = std::make_unique<StockContext>(
-            std::make_shared<StockRepository>(std::make_shared<StockService>(m_requests.function())));
         QVERIFY(m_platform.start());
         QVERIFY(HttpUtils::setApiHost(m_platform.baseUrl().toString()));
         m_platform.setReply("POST", "/other_new/user_sub_search",
                             fake::Reply::json(R"({"state":1,"data":[{"stock_code":"600519","stock_name":"云岭酿造"},)"
                                               R"json({"stock_code":"600500","stock_name":"青川科技(A)"}]})json"));
+        // The page takes its repository and company from the installed services.
         m_navigation = std::make_unique<test::NavigationHarness>(true);
         m_navigation->registerForQml();
-        qmlRegisterSingletonInstance("TvrTerminal.App", 1, 0, "StockContext", m_context.get());
     }
 
     // Every state of the page at a phone and a desktop width.
@@ -82,6 +77,10 @@ private slots:
         const auto find = [&](const QString &key) { return page->findChild<QQuickItem *>(key); };
         auto *vm = page->findChild<StockSearchViewModel *>();
         QVERIFY(vm);
+        // The page hands over the services and the view model starts with it.
+        QCOMPARE(vm->services(), &m_navigation->services);
+        QCOMPARE(vm->stockContext(), m_navigation->services.stockContext());
+        QVERIFY(vm->isStarted());
 
         QTRY_VERIFY(find("stock-search-state-hint"));
         QCOMPARE(find("stock-search-body")->width(), bodyWidth);
@@ -94,7 +93,8 @@ private slots:
             QTest::keyClick(&window, c);
         QCOMPARE(vm->text(), QStringLiteral("6005"));
         QVERIFY(find("stock-search-state-loading"));
-        QTRY_VERIFY(find("stock-search-results"));
+        QTRY_VERIFY(find("stock-search-results")->isVisible());
+        QVERIFY(!find("stock-search-history")->isVisible());
         auto *list = find("stock-search-results")->findChild<QQuickItem *>("stock-list");
         QVERIFY(list);
         QTRY_COMPARE(list->property("count").toInt(), 2);
@@ -109,8 +109,9 @@ private slots:
         QCoro::waitFor(vm->loadHistory());
         vm->clearText();
         QCOMPARE(field->property("text").toString(), QString());
-        QTRY_VERIFY(find("stock-search-history"));
-        QVERIFY(find("stock-search-clear-history"));
+        QTRY_VERIFY(find("stock-search-history")->isVisible());
+        QVERIFY(!find("stock-search-results")->isVisible());
+        QVERIFY(find("stock-search-clear-history")->isVisible());
     }
 };
 

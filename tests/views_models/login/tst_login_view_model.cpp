@@ -72,7 +72,7 @@ struct Fixture
 {
     Fixture()
     {
-        LoginViewModel::Dependencies deps{AuthRepository(AuthService(requests.function())),
+        LoginViewModel::Dependencies deps{std::make_shared<AuthRepository>(AuthService(requests.function())),
                                           [this](bool accepted) { stored << accepted; },
                                           [this](const QUrl &url) {
                                               opened << url;
@@ -80,6 +80,7 @@ struct Fixture
                                           },
                                           1};
         vm = std::make_unique<LoginViewModel>(std::move(deps));
+        vm->start();
     }
 
     HeldRequests requests;
@@ -109,6 +110,33 @@ private:
     test::SessionSandbox m_sandbox;
 
 private slots:
+    // Built by a page: the account repository comes from the services; without
+    // services nothing is sent and the user sees the failure.
+    void takesItsRepositoryFromTheServices()
+    {
+        HeldRequests requests;
+        requests.autoAnswers["/login/send_verify"] = Json{{"state", 1}};
+        AppServices::Repositories repositories;
+        repositories.auth = std::make_shared<AuthRepository>(AuthService(requests.function()));
+        AppServices services(repositories);
+        LoginViewModel vm;
+        vm.setServices(&services);
+        vm.componentComplete();
+        QVERIFY(vm.isStarted());
+        vm.setPhone(QStringLiteral("13800138000"));
+        QVERIFY(QCoro::waitFor(vm.sendCode()).success);
+        QCOMPARE(requests.calls.size(), 1);
+        QCOMPARE(requests.calls.first().path, QStringLiteral("/login/send_verify"));
+
+        LoginViewModel orphan;
+        orphan.start();
+        orphan.setPhone(QStringLiteral("13800138000"));
+        const LoginActionFeedback feedback = QCoro::waitFor(orphan.sendCode());
+        QVERIFY(!feedback.success);
+        QCOMPARE(feedback.message, QStringLiteral("验证码发送失败"));
+        QCOMPARE(requests.calls.size(), 1);
+    }
+
     void init()
     {
         m_sandbox.reset();

@@ -5,6 +5,8 @@
 #include "support/session_sandbox.h"
 #include "views_models/market/stock_context.h"
 
+#include <QCoroFuture>
+#include <QPromise>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -320,24 +322,83 @@ private slots:
         QCOMPARE(m_requests->count(), before + 2);
     }
 
-    void clearLocal()
+    // Cleared while a quote load is out (outside trading hours, so no tick
+    // would ever clear it): the loading flag drops at once, the poll stops, and
+    // the late reply changes nothing.
+    void clearLocalDuringAQuoteLoad()
     {
         setProfile(Json{{"stock_code", "600519"}});
         auto context = makeContext();
+        QVERIFY(context->isLoadingQuote());
+        QVERIFY(context->isPolling());
         QSignalSpy changed(context.get(), &StockContext::changed);
         context->clearLocal();
         context->clearLocal();
         QCOMPARE(changed.size(), 1);
         QCOMPARE(AuthManager::userProfile().value("stock_code", ""), "600519"); // the stored binding stays
+        QVERIFY(context->stockCode().isEmpty());
+        QVERIFY(!context->isLoadingQuote());
+        QVERIFY(!context->isPolling());
 
-        // Ticking on after logout: a leftover loading flag is cleared, nothing is sent.
-        QVERIFY(context->isLoadingQuote());
+        const int delivered = m_requests->delivered();
         m_requests->reply(0, quoteReply("1"));
+        QTRY_COMPARE(m_requests->delivered(), delivered + 1);
+        QVERIFY(!context->hasQuote());
+        QVERIFY(!context->isLoadingQuote());
+        // A tick that still comes (trading hours now) sends nothing.
         m_now = beijing(10, 0);
-        auto *timer = context->findChild<QTimer *>();
-        // Ticks are skipped until the stale reply has landed, then one clears the flag.
-        QTRY_VERIFY((QMetaObject::invokeMethod(timer, "timeout"), !context->isLoadingQuote()));
+        QVERIFY(QMetaObject::invokeMethod(context->findChild<QTimer *>(), "timeout"));
         QCOMPARE(m_requests->count(), 1);
+
+        // The next session's company polls again.
+        setProfile(Json{{"stock_code", "000001"}});
+        context->syncFromAuth();
+        QVERIFY(context->isPolling());
+        QCOMPARE(m_requests->count(), 2);
+        QVERIFY(context->isLoadingQuote());
+    }
+
+    // The session ends while the switched company's profile is being stored
+    // (the switch's second wait): the switch must not land in the context.
+    void aSwitchWhoseSessionEndsWhileStoringTheProfileChangesNothing_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("another login") << "login";
+        QTest::newRow("cleared at logout") << "clear";
+    }
+    void aSwitchWhoseSessionEndsWhileStoringTheProfileChangesNothing()
+    {
+        QFETCH(QString, ending);
+        setProfile(Json{{"uid", "7"}, {"stock_code", "600519"}});
+        auto stored = std::make_shared<QPromise<void>>();
+        stored->start();
+        int writes = 0;
+        StockContext::Options options{std::chrono::hours(1), [this] { return m_now; },
+                                      [stored, &writes](Json) -> QCoro::Task<void> {
+                                          ++writes;
+                                          QFuture<void> done = stored->future();
+                                          co_await done;
+                                      }};
+        auto context = std::make_unique<StockContext>(
+            std::make_shared<StockRepository>(std::make_shared<StockService>(m_requests->function())), options);
+        m_requests->reply(0, quoteReply("10"));
+        QTRY_VERIFY(context->hasQuote());
+        auto switching = context->switchStock(StockSearchItem{"000001", "甲"});
+        QCOMPARE(m_requests->last().path, kBindPath);
+        m_requests->replyLast(kOk);
+        QTRY_COMPARE(writes, 1);
+
+        if (ending == QLatin1String("login"))
+            AuthManager::setAuth(QStringLiteral("tk2"), QStringLiteral("sec2"), Json{{"uid", "8"}, {"stock_code", "300001"}});
+        else
+            context->clearLocal();
+        const qsizetype sent = m_requests->count();
+        stored->finish();
+
+        QCOMPARE(QCoro::waitFor(std::move(switching)), StockContext::SwitchResult::Busy);
+        QVERIFY(!context->isSwitching());
+        QCOMPARE(context->stockCode(), ending == QLatin1String("login") ? QStringLiteral("600519") : QString());
+        QCOMPARE(m_requests->count(), sent); // no quote load for the switched company
     }
 };
 

@@ -1,3 +1,4 @@
+#include "app/app_services.h"
 #include "common/auth_manager.h"
 #include "common/preferences.h"
 #include "common/toast_controller.h"
@@ -93,6 +94,42 @@ private slots:
         m_vm.reset();
         m_context.reset();
         m_requests.reset();
+    }
+
+    // Built by a page: the services hand over the repository and the company;
+    // starting loads the history once. Without services it refuses to search.
+    void takesItsDataLayerFromTheServices()
+    {
+        AuthManager::setAuth(QStringLiteral("tk"), QStringLiteral("sec"), Json{{"stock_code", "600519"}});
+        Preferences::instance().setString(StockSearchViewModel::kHistoryKey,
+                                          R"([{"stock_code":"000001","stock_name":"甲公司"}])");
+        AppServices::Repositories repositories;
+        repositories.stocks = std::make_shared<StockRepository>(std::make_shared<StockService>(m_requests->function()));
+        AppServices services(repositories);
+        StockSearchViewModel vm;
+        QSignalSpy servicesChanged(&vm, &StockSearchViewModel::servicesChanged);
+        vm.setServices(&services);
+        QCOMPARE(servicesChanged.size(), 1);
+        QCOMPARE(vm.stockContext(), services.stockContext());
+        QCOMPARE(vm.historyCount(), 0);
+        vm.componentComplete();
+        QVERIFY(vm.isStarted());
+        QTRY_COMPARE(vm.historyCount(), 1);
+
+        const qsizetype before = m_requests->countTo(kSearchPath);
+        vm.setSearchDebounceMs(1);
+        vm.updateInput(QStringLiteral("甲"), false);
+        QTRY_COMPARE(m_requests->countTo(kSearchPath), before + 1);
+        m_requests->replyLast(results({{"000001", "甲公司"}, {"000002", "乙"}}));
+        QTRY_COMPARE(vm.resultCount(), 2);
+
+        StockSearchViewModel orphan;
+        orphan.start();
+        orphan.setSearchDebounceMs(1);
+        orphan.updateInput(QStringLiteral("甲"), false);
+        QTRY_VERIFY(orphan.hasError());
+        QCOMPARE(orphan.errorMessage(), QStringLiteral("搜索失败，请稍后重试"));
+        QCOMPARE(m_requests->countTo(kSearchPath), before + 1);
     }
 
     void typingWithinTheDebounceSendsOneSearch()

@@ -1,0 +1,31 @@
+#include "navigation/app_route_locations.h"
+#include "navigation/routes/app_routes.h"
+
+namespace tvr {
+
+namespace {
+AppPage homePage(const QString &location, const QString &segment)
+{
+    const auto section = appSectionFromPathSegment(segment);
+    return appPage(QStringLiteral("home/HomePage.qml"), location,
+                   {{QStringLiteral("section"), segment},
+                    {QStringLiteral("homeTab"), appSectionHomeTab(section.value_or(AppSection::feed))}});
+}
+} // namespace
+
+void registerHomeRoutes(AppRouteTable &table)
+{
+    // The root is the feed when signed in, the login page otherwise.
+    table.add(QStringLiteral("/"), [](const AppRouteRequest &r) {
+        if (r.loggedIn)
+            return homePage(r.location, QStringLiteral("feed"));
+        return appPage(QStringLiteral("login/LoginPage.qml"), AppRouteLocations::login);
+    });
+    table.add(QStringLiteral("/app/:section"), [](const AppRouteRequest &r) {
+        if (!appSectionFromPathSegment(r.variable(0)))
+            return routeErrorPage(r.location, QStringLiteral("主导航地址无效"));
+        return homePage(r.location, r.variable(0));
+    });
+}
+
+} // namespace tvr

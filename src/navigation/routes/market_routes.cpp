@@ -1,0 +1,26 @@
+#include "navigation/app_route_locations.h"
+#include "navigation/routes/app_routes.h"
+
+namespace tvr {
+
+void registerMarketRoutes(AppRouteTable &table)
+{
+    table.add(QStringLiteral("/stocks/search"), [](const AppRouteRequest &r) {
+        return appPage(QStringLiteral("market/StockSearchPage.qml"), r.location);
+    });
+    table.add(QStringLiteral("/stocks/current/:code"), [](const AppRouteRequest &r) {
+        if (!isValidStockCode(r.variable(0)))
+            return routeErrorPage(r.location, QStringLiteral("股票代码无效"));
+        return placeholderPage(r.location, QStringLiteral("StockDetailPage"), QStringLiteral("股票详情"),
+                               {{QStringLiteral("stockCode"), r.variable(0)}});
+    });
+    table.add(QStringLiteral("/stocks/:code/comparables"), [](const AppRouteRequest &r) {
+        if (!isValidStockCode(r.variable(0)))
+            return routeErrorPage(r.location, QStringLiteral("股票代码无效"));
+        return placeholderPage(r.location, QStringLiteral("ComparableCompanyPage"), QStringLiteral("可比公司"),
+                               {{QStringLiteral("stockCode"), r.variable(0)},
+                                {QStringLiteral("stockName"), r.queryValue("name")}});
+    });
+}
+
+} // namespace tvr
