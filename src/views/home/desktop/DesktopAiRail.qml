@@ -5,9 +5,9 @@ import TvrTerminal
 // collapse) over the conversation body.
 Rectangle {
     id: root
-    property bool showLeftBorder: false
+    required property bool showLeftBorder
     readonly property Item bodyHost: body
-    property bool hasContent: false
+    required property bool hasContent
     signal newConversationRequested()
     signal conversationHistoryRequested()
     signal collapseRequested()
