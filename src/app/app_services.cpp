@@ -5,7 +5,6 @@
 #include "data/repositories/stock_repository.h"
 #include "data/services/stock_service.h"
 #include "data/services/workbench_output_service.h"
-#include "views_models/market/stock_context.h"
 
 namespace tvr {
 
@@ -19,6 +18,11 @@ AppServices::Repositories AppServices::platformRepositories()
 }
 
 AppServices::AppServices(Repositories repositories, QObject *parent)
+    : AppServices(std::move(repositories), StockContext::Options{}, parent)
+{
+}
+
+AppServices::AppServices(Repositories repositories, StockContext::Options stockContextOptions, QObject *parent)
     : QObject(parent)
     , m_repositories(std::move(repositories))
 {
@@ -31,7 +35,7 @@ AppServices::AppServices(Repositories repositories, QObject *parent)
         if (!m_repositories.auth)
             m_repositories.auth = platform.auth;
     }
-    m_stockContext = new StockContext(m_repositories.stocks, this);
+    m_stockContext = new StockContext(m_repositories.stocks, std::move(stockContextOptions), this);
 }
 
 AppServices::~AppServices() = default;

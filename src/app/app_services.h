@@ -1,13 +1,15 @@
 #pragma once
 
+#include "views_models/market/stock_context.h"
+
 #include <QObject>
 
 #include <memory>
 
 namespace tvr {
 
+class AppNavigation;
 class AuthRepository;
-class StockContext;
 class StockRepository;
 class WorkbenchOutputRepository;
 
@@ -19,7 +21,6 @@ class AppServices final : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(tvr::StockContext *stockContext READ stockContext CONSTANT)
-    Q_MOC_INCLUDE("views_models/market/stock_context.h")
 
 public:
     struct Repositories
@@ -34,6 +35,8 @@ public:
 
     // Missing repositories are taken from platformRepositories().
     explicit AppServices(Repositories repositories = {}, QObject *parent = nullptr);
+    // With the bound company's quote poll set (tests).
+    AppServices(Repositories repositories, StockContext::Options stockContextOptions, QObject *parent = nullptr);
     ~AppServices() override;
 
     const std::shared_ptr<StockRepository> &stockRepository() const { return m_repositories.stocks; }
@@ -46,9 +49,14 @@ public:
     // The company bound to the signed-in user, shared by every page.
     StockContext *stockContext() const { return m_stockContext; }
 
+    // The navigation service; set by the root application once it exists.
+    AppNavigation *navigation() const { return m_navigation; }
+    void setNavigation(AppNavigation *navigation) { m_navigation = navigation; }
+
 private:
     Repositories m_repositories;
     StockContext *m_stockContext = nullptr;
+    AppNavigation *m_navigation = nullptr;
 };
 
 } // namespace tvr

@@ -25,6 +25,7 @@ MyApp::MyApp(PushOpenCoordinator &coordinator, HomeNavigationController &homeCon
         [coordinator = &m_pushCoordinator](bool authenticated) { coordinator->setAuthenticated(authenticated); },
         m_sessionController, stockContext(), this);
     m_navigation = new NativeAppNavigation(m_pageFactory, m_sessionController, this);
+    m_services->setNavigation(m_navigation);
     // The factory's login and logout flows navigate through the service.
     m_pageFactory->setNavigation(m_navigation);
     m_pushCoordinator.setAuthenticated(loggedIn);

@@ -12,8 +12,8 @@ Rectangle {
     property string assistantTag: ""
     // StockHeaderInfo as a map.
     property var stockInfo: ({})
-    // Maps with glyph, codePoint, label and action.
-    property var actions: []
+    // The current tab's buttons (roles glyph, codePoint, label, action).
+    property TopBarActionListModel actions: null
     property real horizontalPadding: TvrAdaptive.horizontalPadding
     property string profileTooltip: "我的"
 
@@ -84,22 +84,23 @@ Rectangle {
                 }
             }
             Item {
-                visible: root.actions.length > 0
+                visible: root.actions !== null && root.actions.count > 0
                 Layout.preferredWidth: TvrScreenUtil.spacingValue(8)
             }
             Flow {
-                visible: root.actions.length > 0
+                visible: root.actions !== null && root.actions.count > 0
                 Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
                 spacing: TvrScreenUtil.spacingValue(10)
                 layoutDirection: Qt.LeftToRight
                 Repeater {
                     model: root.actions
                     delegate: HeaderIconButton {
-                        required property var modelData
-                        objectName: "app-top-action-" + modelData.codePoint + "-" + modelData.label
-                        glyph: modelData.glyph
-                        label: modelData.label
-                        onClicked: root.actionTriggered(modelData.action)
+                        required glyph
+                        required label
+                        required property int codePoint
+                        required property string action
+                        objectName: "app-top-action-" + codePoint + "-" + label
+                        onClicked: root.actionTriggered(action)
                     }
                 }
             }

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import TvrTerminal
-import TvrTerminal.App
 
 // The screen of a signed-in user: its sections as tabs, in the mobile layout
 // below 1024 logical pixels and in the desktop shell from 1024. One pager holds
@@ -10,10 +9,10 @@ import TvrTerminal.App
 Page {
     id: page
     objectName: "home-page"
-    property string location
-    property string section
+    required property string location
+    required property string section
     // The tab of the requested section.
-    property int homeTab: 0
+    required property int homeTab
     // The user changed the tab.
     signal sectionSelected(int tabIndex)
 
@@ -24,15 +23,16 @@ Page {
     title: "首页"
     background: Rectangle { color: page.desktopShown ? TvrPalette.surfaceMuted : TvrPalette.background }
 
+    // Starts when the page is complete and stops with it.
     readonly property HomeViewModel home: HomeViewModel {
-        stockContext: StockContext
-        navigation: AppNavigation
-        initialIndex: page.homeTab
-        layoutWidth: page.width
-        Component.onCompleted: initialize()
-        onSectionChanged: (tabIndex) => page.sectionSelected(tabIndex)
+        services: AppServices
+        navigator.initialIndex: page.homeTab
+        actions.layoutWidth: page.width
     }
-    Component.onDestruction: home.dispose()
+    Connections {
+        target: page.home.navigator
+        function onSectionChanged(tabIndex: int) { page.sectionSelected(tabIndex) }
+    }
 
     // Holds the pager and the AI pane content while no shell has them.
     Item {
@@ -42,9 +42,8 @@ Page {
         HomeTabPager {
             id: pager
             anchors.fill: parent
-            home: page.home
+            navigator: page.home.navigator
             interactive: !page.desktopShown
-            pageDelegate: Component { HomeTabPlaceholder {} }
         }
         // The desktop AI pane's content until the chat exists.
         HomeTabPlaceholder {
@@ -90,61 +89,14 @@ Page {
         id: desktopShell
         anchors.fill: parent
         active: page.desktopShown
-        onActiveChanged: load()
-        Component.onCompleted: load()
-        function load() {
-            if (active)
-                setSource("qrc:/qt/qml/TvrTerminal/views/home/desktop/DesktopShell.qml", { home: page.home })
-            else
-                source = ""
+        sourceComponent: DesktopShell {
+            home: page.home
+            mainContent: pager
+            aiContent: aiPane
         }
         onLoaded: {
-            if (!("mainContent" in item))
-                return
             pager.visible = true
             aiPane.visible = true
-            item.mainContent = pager
-            item.aiContent = aiPane
-        }
-        onStatusChanged: if (status === Loader.Error) sourceComponent = desktopPlaceholder
-    }
-
-    Connections {
-        target: desktopShell.item
-        ignoreUnknownSignals: true
-        function onTabRequested(tabIndex) { page.home.selectTab(tabIndex) }
-        function onProfileRequested() { page.home.openProfile() }
-        function onSubscriptionSettingsRequested() { page.home.openSubscriptionSettings() }
-        function onConversationHistoryRequested() { page.home.openConversationHistory() }
-    }
-
-    // Stands in for the desktop shell until it exists: the tab buttons and the main pane.
-    Component {
-        id: desktopPlaceholder
-        Row {
-            objectName: "desktop-home-shell-placeholder"
-            Column {
-                width: 200
-                height: parent.height
-                padding: TvrSpacing.x3
-                spacing: TvrSpacing.x1
-                Repeater {
-                    model: page.home.tabs
-                    delegate: TvrPillTab {
-                        required property var modelData
-                        objectName: "desktop-placeholder-nav-" + modelData.tabIndex
-                        label: modelData.title
-                        selected: modelData.tabIndex === page.home.currentTabIndex
-                        onTapped: page.home.selectTab(modelData.tabIndex)
-                    }
-                }
-            }
-            Item {
-                id: mainPane
-                width: parent.width - 200
-                height: parent.height
-                Component.onCompleted: page.place(pager, mainPane)
-            }
         }
     }
 }

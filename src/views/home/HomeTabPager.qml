@@ -8,11 +8,9 @@ import TvrTerminal
 Item {
     id: root
     objectName: "home-nav-pager"
-    required property HomeViewModel home
+    required property HomeTabNavigator navigator
     // Mobile: the user may swipe and the view model animates through the pager.
     property bool interactive: true
-    // Builds the page of a tab: a component with the properties tabIndex, title, key and active.
-    property Component pageDelegate
 
     readonly property real position: width > 0 ? flick.contentX / width : 0
     readonly property bool moving: drag.active || settle.running || programmatic.running
@@ -21,7 +19,7 @@ Item {
 
     clip: true
 
-    function maxContentX() { return Math.max(0, (root.home.pageCount - 1) * width) }
+    function maxContentX() { return Math.max(0, (root.navigator.pageCount - 1) * width) }
     function placeAt(page) {
         programmatic.stop()
         settle.stop()
@@ -30,32 +28,32 @@ Item {
     }
     function syncToCurrent() {
         if (!drag.active && !settle.running && !programmatic.running)
-            placeAt(root.home.currentPageIndex)
+            placeAt(root.navigator.currentPageIndex)
     }
 
     onPositionChanged: {
-        root.home.pagerPosition = position
+        root.navigator.pagerPosition = position
         if (!moving || !root.interactive)
             return
         const page = Math.round(position)
         if (page !== lastReportedPage) {
             lastReportedPage = page
-            root.home.handleNavPageChanged(page)
+            root.navigator.handleNavPageChanged(page)
         }
     }
-    onWidthChanged: placeAt(root.home.currentPageIndex)
+    onWidthChanged: placeAt(root.navigator.currentPageIndex)
     onInteractiveChanged: {
-        root.home.pagerAttached = interactive
-        placeAt(root.home.currentPageIndex)
+        root.navigator.pagerAttached = interactive
+        placeAt(root.navigator.currentPageIndex)
     }
     Component.onCompleted: {
-        root.home.pagerAttached = interactive
-        placeAt(root.home.currentPageIndex)
+        root.navigator.pagerAttached = interactive
+        placeAt(root.navigator.currentPageIndex)
     }
 
     Connections {
-        target: root.home
-        function onPagerAnimateRequested(page, serial, durationMs) {
+        target: root.navigator
+        function onPagerAnimateRequested(page: int, serial: int, durationMs: int) {
             programmatic.stop()
             settle.stop()
             programmatic.serial = serial
@@ -64,7 +62,7 @@ Item {
             programmatic.duration = durationMs
             programmatic.start()
         }
-        function onPagerJumpRequested(page) {
+        function onPagerJumpRequested(page: int) {
             root.placeAt(page)
             root.pendingJump = page
             if (root.Window.window)
@@ -75,7 +73,7 @@ Item {
         // Outside the mobile layout the pager simply shows the current tab.
         function onCurrentPageIndexChanged() {
             if (!root.interactive)
-                root.placeAt(root.home.currentPageIndex)
+                root.placeAt(root.navigator.currentPageIndex)
         }
         function onTabsChanged() { root.syncToCurrent() }
     }
@@ -87,7 +85,7 @@ Item {
             return
         if (Math.round(position) !== page)
             placeAt(page)
-        root.home.completeNavigationJump(page)
+        root.navigator.completeNavigationJump(page)
     }
     Connections {
         target: root.Window.window
@@ -105,7 +103,7 @@ Item {
             if (!running && serial > 0) {
                 const done = serial
                 serial = 0
-                root.home.completeNavigationAnimation(done)
+                root.navigator.completeNavigationAnimation(done)
             }
         }
     }
@@ -121,22 +119,26 @@ Item {
         id: flick
         anchors.fill: parent
         interactive: false
-        contentWidth: Math.max(1, root.home.pageCount) * width
+        contentWidth: Math.max(1, root.navigator.pageCount) * width
         contentHeight: height
 
         Repeater {
-            model: root.home.tabs
+            model: root.navigator.tabs
             delegate: Item {
                 id: slot
-                required property var modelData
                 required property int index
-                readonly property int tabIndex: modelData.tabIndex
-                readonly property bool current: tabIndex === root.home.currentTabIndex
+                required property int tabIndex
+                required property string title
+                required property string key
+                // The navigator lets this tab's page exist (visited or next to the current tab).
+                required property bool built
+                readonly property bool current: tabIndex === root.navigator.currentTabIndex
                 // Desktop builds only the current tab; mobile also the visited and neighbouring ones.
-                readonly property bool wanted: root.interactive ? root.home.builtTabs.indexOf(tabIndex) >= 0 : current
-                property bool built: false
-                onWantedChanged: if (wanted) built = true
-                Component.onCompleted: if (wanted) built = true
+                readonly property bool wanted: root.interactive ? built : current
+                // Once built, a page lives as long as the pager.
+                property bool pageBuilt: false
+                onWantedChanged: if (wanted) pageBuilt = true
+                Component.onCompleted: if (wanted) pageBuilt = true
 
                 objectName: "home-nav-page-" + tabIndex
                 x: index * flick.width
@@ -146,13 +148,12 @@ Item {
 
                 Loader {
                     anchors.fill: parent
-                    active: slot.built && root.pageDelegate !== null
-                    sourceComponent: root.pageDelegate
-                    onLoaded: {
-                        item.tabIndex = Qt.binding(() => slot.tabIndex)
-                        item.title = Qt.binding(() => slot.modelData.title)
-                        item.key = Qt.binding(() => slot.modelData.key)
-                        item.active = Qt.binding(() => slot.current)
+                    active: slot.pageBuilt
+                    sourceComponent: HomeTabPlaceholder {
+                        tabIndex: slot.tabIndex
+                        title: slot.title
+                        key: slot.key
+                        active: slot.current
                     }
                 }
             }
@@ -164,7 +165,7 @@ Item {
     DragHandler {
         id: drag
         target: null
-        enabled: root.interactive && root.home.pageCount > 1
+        enabled: root.interactive && root.navigator.pageCount > 1
         xAxis.enabled: true
         yAxis.enabled: false
         dragThreshold: 28
@@ -179,7 +180,7 @@ Item {
                 return
             }
             const travelled = flick.contentX - startContentX
-            const target = root.home.settlePage(root.position, -travelled, velocityX)
+            const target = root.navigator.settlePage(root.position, -travelled, velocityX)
             settle.from = flick.contentX
             settle.to = target * root.width
             settle.start()

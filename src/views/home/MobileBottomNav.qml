@@ -41,22 +41,27 @@ Item {
         spacing: 0
 
         Repeater {
-            model: root.home.tabs
+            model: root.home.navigator.tabs
             delegate: BottomNavItem {
-                required property var modelData
                 required property int index
-                objectName: "mobile-bottom-nav-item-" + modelData.key
+                required property string key
+                required property string title
+                required property string icon
+                required property string selectedIcon
+                required property int tabIndex
+                readonly property HomeTabNavigator navigator: root.home.navigator
+                objectName: "mobile-bottom-nav-item-" + key
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.preferredWidth: 1
-                label: modelData.title
-                glyph: modelData.icon
-                selectedGlyph: modelData.selectedIcon
-                progress: root.home.itemProgress(index, root.home.visualPage,
-                                                 root.home.navTransitionFromPage, root.home.navTransitionTargetPage)
-                selected: modelData.tabIndex === root.home.currentTabIndex
-                count: modelData.tabIndex === 3 ? root.home.generatingCount : 0
-                onClicked: root.home.selectTab(modelData.tabIndex)
+                label: title
+                glyph: icon
+                selectedGlyph: selectedIcon
+                progress: navigator.itemProgress(index, navigator.visualPage,
+                                                 navigator.navTransitionFromPage, navigator.navTransitionTargetPage)
+                selected: tabIndex === navigator.currentTabIndex
+                count: tabIndex === 3 ? root.home.badge.count : 0
+                onClicked: navigator.selectTab(tabIndex)
             }
         }
     }

@@ -16,14 +16,14 @@ Item {
 
         AppTopBar {
             Layout.fillWidth: true
-            showStockInfo: !root.home.isResearchAssistant
-            assistantTag: root.home.isResearchAssistant ? "投研助手" : ""
+            showStockInfo: !root.home.navigator.isResearchAssistant
+            assistantTag: root.home.navigator.isResearchAssistant ? "投研助手" : ""
             stockInfo: root.home.stockHeader
-            actions: root.home.topBarActions(root.home.currentTabIndex)
-            onProfileRequested: root.home.openProfile()
-            onStockInfoRequested: root.home.openStockDetail()
-            onSwitchCompanyRequested: root.home.openStockSearch()
-            onActionTriggered: (action) => root.home.triggerTopBarAction(action)
+            actions: root.home.actions.topBarActions
+            onProfileRequested: root.home.actions.openProfile()
+            onStockInfoRequested: root.home.actions.openStockDetail()
+            onSwitchCompanyRequested: root.home.actions.openStockSearch()
+            onActionTriggered: (action) => root.home.actions.triggerTopBarAction(action)
         }
         Item {
             id: slot

@@ -99,7 +99,7 @@ private slots:
         QTRY_VERIFY(find("mobile-bottom-navigation"));
         QVERIFY(find("mobile-bottom-navigation")->isVisible());
         QVERIFY(find("app-top-bar"));
-        QTRY_COMPARE(home->generatingCount(), 2);
+        QTRY_COMPARE(home->badge()->count(), 2);
         QVERIFY(find("mobile-bottom-nav-item-workbench"));
         QTRY_VERIFY(find("mobile-workbench-generating-badge") && find("mobile-workbench-generating-badge")->isVisible());
         QTRY_COMPARE(find("mobile-stock-price")->property("text").toString(), QStringLiteral("8.50"));
@@ -113,16 +113,16 @@ private slots:
         // A tap on a bottom item selects its tab; the pager follows.
         auto *item = find("mobile-bottom-nav-item-workbench");
         QTest::mouseClick(&window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, 20)).toPoint());
-        QCOMPARE(home->currentTabIndex(), 3);
-        QTRY_COMPARE(home->navTransitionTargetPage(), -1);
-        QTRY_COMPARE(home->pagerPosition(), 3.0);
+        QCOMPARE(home->navigator()->currentTabIndex(), 3);
+        QTRY_COMPARE(home->navigator()->navTransitionTargetPage(), -1);
+        QTRY_COMPARE(home->navigator()->pagerPosition(), 3.0);
         QVERIFY(find("home-tab-page-workbench"));
         auto *workbenchPage = find("home-tab-page-workbench");
 
         // Ten tab switches and three layout switches load nothing but the poll.
         const qsizetype before = requestsBesidesPoll();
         for (int i = 0; i < 10; ++i) {
-            home->selectTab(i % 4);
+            home->navigator()->selectTab(i % 4);
             QTest::qWait(30);
         }
         for (int width : {1100, 390, 1440}) {
@@ -135,18 +135,18 @@ private slots:
         // The same pager and pages, now in the desktop shell, on the same tab.
         QCOMPARE(find("home-nav-pager"), pager);
         QCOMPARE(find("home-tab-page-workbench"), workbenchPage);
-        const int tab = home->currentTabIndex();
+        const int tab = home->navigator()->currentTabIndex();
         QVERIFY(!find("mobile-bottom-navigation"));
         window.resize(390, 844);
         page->setWidth(390);
         QTRY_VERIFY(find("mobile-bottom-navigation"));
-        QCOMPARE(home->currentTabIndex(), tab);
+        QCOMPARE(home->navigator()->currentTabIndex(), tab);
         QCOMPARE(find("home-nav-pager"), pager);
-        QTRY_COMPARE(home->pagerPosition(), double(home->currentPageIndex()));
+        QTRY_COMPARE(home->navigator()->pagerPosition(), double(home->navigator()->currentPageIndex()));
 
         // A short quick swipe settles back; a long one turns the page. Frame times are recorded.
-        home->selectTab(1);
-        QTRY_COMPARE(home->pagerPosition(), 1.0);
+        home->navigator()->selectTab(1);
+        QTRY_COMPARE(home->navigator()->pagerPosition(), 1.0);
         QList<qint64> frames;
         QElapsedTimer clock;
         clock.start();
@@ -161,8 +161,8 @@ private slots:
             QTest::mouseMove(&window, start - QPoint(dx, 0), 16);
         }
         QTest::mouseRelease(&window, Qt::LeftButton, {}, start - QPoint(250, 0), 16);
-        QTRY_COMPARE(home->currentTabIndex(), 2);
-        QTRY_COMPARE(home->pagerPosition(), 2.0);
+        QTRY_COMPARE(home->navigator()->currentTabIndex(), 2);
+        QTRY_COMPARE(home->navigator()->pagerPosition(), 2.0);
         disconnect(conn);
         if (frames.size() > 1) {
             frames.removeFirst();
@@ -174,7 +174,7 @@ private slots:
         QTest::mouseMove(&window, start - QPoint(20, 0), 16); // below the drag threshold
         QTest::mouseRelease(&window, Qt::LeftButton, {}, start - QPoint(20, 0), 16);
         QTest::qWait(50);
-        QCOMPARE(home->pagerPosition(), 2.0);
+        QCOMPARE(home->navigator()->pagerPosition(), 2.0);
 
         // Disposal stops the poll.
         page->setProperty("visible", false);

@@ -1,3 +1,4 @@
+#include "app/app_services.h"
 #include "common/auth_manager.h"
 #include "common/http_utils.h"
 #include "data/repositories/api_workbench_output_repository.h"
@@ -59,19 +60,42 @@ public:
     }
 };
 
-QList<int> ints(const QVariantList &list)
+// The workbench repository the services hold; each test points it at its own double.
+class ForwardingWorkbenchRepository final : public WorkbenchOutputRepository
 {
-    QList<int> out;
-    for (const QVariant &v : list)
-        out.append(v.toInt());
-    return out;
+public:
+    std::shared_ptr<WorkbenchOutputRepository> target;
+
+    QCoro::Task<int> fetchGeneratingOutputCount(QString stockCode) override
+    {
+        const auto repository = target;
+        const int count = co_await repository->fetchGeneratingOutputCount(std::move(stockCode));
+        co_return count;
+    }
+};
+
+QList<int> ints(const QList<int> &list)
+{
+    return list;
 }
 
 QList<int> tabOrder(const HomeViewModel &vm)
 {
     QList<int> out;
-    for (const QVariant &tab : vm.tabs())
-        out.append(tab.toMap().value(QStringLiteral("tabIndex")).toInt());
+    for (const HomeTabEntry &tab : vm.navigator()->tabs()->items())
+        out.append(tab.tabIndex);
+    return out;
+}
+
+// The visible tabs whose pages the pager may build.
+QList<int> builtTabs(const HomeViewModel &vm)
+{
+    QList<int> out;
+    for (const HomeTabEntry &tab : vm.navigator()->tabs()->items()) {
+        if (tab.built)
+            out.append(tab.tabIndex);
+    }
+    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -84,7 +108,9 @@ class TstHomeViewModel : public QObject
 private:
     test::SessionSandbox m_sandbox;
     testing::ScriptedRequests m_quotes;
-    std::unique_ptr<StockContext> m_context;
+    std::shared_ptr<ForwardingWorkbenchRepository> m_workbench;
+    std::unique_ptr<AppServices> m_services;
+    StockContext *m_context = nullptr;
 
     // An ordinary user, or the research assistant when `research` is set.
     void signIn(bool research, const Json &profile = kOrdinaryProfile)
@@ -95,20 +121,22 @@ private:
         QCoro::waitFor(AuthManager::persistAuth(QStringLiteral("tk"), QStringLiteral("sec"), agents, profile));
         QCoro::waitFor(AuthManager::updateAgentId(research ? QStringLiteral("203") : QStringLiteral("201")));
         QCOMPARE(AuthManager::isInvestmentResearchAssistant(), research);
-        m_context = std::make_unique<StockContext>(
-            std::make_shared<StockRepository>(std::make_shared<StockService>(m_quotes.function())),
+        m_services.reset();
+        m_workbench = std::make_shared<ForwardingWorkbenchRepository>();
+        m_services = std::make_unique<AppServices>(
+            AppServices::Repositories{
+                std::make_shared<StockRepository>(std::make_shared<StockService>(m_quotes.function())), m_workbench, {}},
             StockContext::Options{std::chrono::hours(1), {}});
+        m_context = m_services->stockContext();
     }
 
     std::unique_ptr<HomeViewModel> makeHome(int initialIndex, std::shared_ptr<WorkbenchOutputRepository> repo = {})
     {
-        if (!repo)
-            repo = std::make_shared<ScriptedWorkbenchRepository>();
-        auto vm = std::make_unique<HomeViewModel>(repo);
-        vm->setStockContext(m_context.get());
-        vm->setInitialIndex(initialIndex);
-        vm->setGeneratingCountIntervalMs(3'600'000);
-        vm->initialize();
+        m_workbench->target = repo ? repo : std::make_shared<ScriptedWorkbenchRepository>();
+        auto vm = std::make_unique<HomeViewModel>(m_services.get());
+        vm->navigator()->setInitialIndex(initialIndex);
+        vm->badge()->setIntervalMs(3'600'000);
+        vm->start();
         return vm;
     }
 
@@ -144,10 +172,12 @@ private slots:
         signIn(research);
         auto vm = makeHome(0);
         QCOMPARE(tabOrder(*vm), pages);
-        QCOMPARE(vm->isResearchAssistant(), research);
-        const QVariantMap first = vm->tabs().first().toMap();
-        QCOMPARE(first.value("pageIndex").toInt(), 0);
-        QCOMPARE(first.value("section").toInt(), pages.first());
+        QCOMPARE(vm->navigator()->isResearchAssistant(), research);
+        const HomeTabListModel *tabs = vm->navigator()->tabs();
+        QCOMPARE(tabs->data(tabs->index(0), HomeTabListModel::PageIndexRole).toInt(), 0);
+        QCOMPARE(tabs->data(tabs->index(0), HomeTabListModel::TabIndexRole).toInt(), pages.first());
+        QCOMPARE(tabs->data(tabs->index(0), HomeTabListModel::LocationRole).toString(),
+                 QStringLiteral("/app/") + tabs->at(0).key);
     }
 
     // Where a location's section lands, and which tabs get their pages.
@@ -180,12 +210,12 @@ private slots:
         QFETCH(QList<int>, built);
         signIn(research);
         auto vm = makeHome(initialIndex);
-        QCOMPARE(vm->currentTabIndex(), tab);
-        QCOMPARE(vm->currentPageIndex(), page);
-        QCOMPARE(ints(vm->visitedTabs()), visited);
+        QCOMPARE(vm->navigator()->currentTabIndex(), tab);
+        QCOMPARE(vm->navigator()->currentPageIndex(), page);
+        QCOMPARE(ints(vm->navigator()->visitedTabs()), visited);
         // The pager has pages only for visible tabs.
         QList<int> builtVisible;
-        for (int t : ints(vm->builtTabs())) {
+        for (int t : builtTabs(*vm)) {
             if (HomeTabTable::forUser(research).items().at(t).visible)
                 builtVisible.append(t);
         }
@@ -196,28 +226,28 @@ private slots:
     {
         signIn(false);
         auto vm = makeHome(0);
-        vm->setPagerAttached(true);
-        vm->setPagerPosition(0);
-        QSignalSpy sections(vm.get(), &HomeViewModel::sectionChanged);
-        QSignalSpy animations(vm.get(), &HomeViewModel::pagerAnimateRequested);
-        QSignalSpy jumps(vm.get(), &HomeViewModel::pagerJumpRequested);
-        QSignalSpy redraws(vm.get(), &HomeViewModel::navigationStateChanged);
+        vm->navigator()->setPagerAttached(true);
+        vm->navigator()->setPagerPosition(0);
+        QSignalSpy sections(vm->navigator(), &HomeTabNavigator::sectionChanged);
+        QSignalSpy animations(vm->navigator(), &HomeTabNavigator::pagerAnimateRequested);
+        QSignalSpy jumps(vm->navigator(), &HomeTabNavigator::pagerJumpRequested);
+        QSignalSpy redraws(vm->navigator(), &HomeTabNavigator::navigationStateChanged);
 
         // Outside the table: nothing at all.
-        vm->selectTab(9);
-        vm->selectTab(-1);
+        vm->navigator()->selectTab(9);
+        vm->navigator()->selectTab(-1);
         QCOMPARE(redraws.count(), 0);
 
         // The current tab without a transition: no redraw, no location change.
-        vm->selectTab(0);
+        vm->navigator()->selectTab(0);
         QCOMPARE(redraws.count(), 0);
         QCOMPARE(sections.count(), 0);
 
         // The neighbouring page animates over 180 ms.
-        vm->selectTab(1);
-        QCOMPARE(vm->currentTabIndex(), 1);
-        QCOMPARE(vm->navTransitionFromPage(), 0);
-        QCOMPARE(vm->navTransitionTargetPage(), 1);
+        vm->navigator()->selectTab(1);
+        QCOMPARE(vm->navigator()->currentTabIndex(), 1);
+        QCOMPARE(vm->navigator()->navTransitionFromPage(), 0);
+        QCOMPARE(vm->navigator()->navTransitionTargetPage(), 1);
         QCOMPARE(sections.count(), 1);
         QCOMPARE(animations.count(), 1);
         QCOMPARE(animations.first().at(0).toInt(), 1);
@@ -225,43 +255,43 @@ private slots:
         const int firstSerial = animations.first().at(1).toInt();
 
         // A later change overtakes it: the first completion does nothing.
-        vm->setPagerPosition(0.4);
-        vm->selectTab(3);
+        vm->navigator()->setPagerPosition(0.4);
+        vm->navigator()->selectTab(3);
         QCOMPARE(jumps.count(), 1);
         QCOMPARE(jumps.first().at(0).toInt(), 3);
-        QCOMPARE(vm->navTransitionTargetPage(), 3);
-        vm->completeNavigationAnimation(firstSerial);
-        QCOMPARE(vm->currentTabIndex(), 3);
-        QCOMPARE(vm->navTransitionTargetPage(), 3);
+        QCOMPARE(vm->navigator()->navTransitionTargetPage(), 3);
+        vm->navigator()->completeNavigationAnimation(firstSerial);
+        QCOMPARE(vm->navigator()->currentTabIndex(), 3);
+        QCOMPARE(vm->navigator()->navTransitionTargetPage(), 3);
         // The jump settles a frame later; a jump report for another page is stale.
-        vm->setPagerPosition(3);
-        vm->completeNavigationJump(2);
-        QCOMPARE(vm->navTransitionTargetPage(), 3);
-        vm->completeNavigationJump(3);
-        QCOMPARE(vm->navTransitionTargetPage(), -1);
-        QCOMPARE(vm->navTransitionFromPage(), -1);
-        QVERIFY(ints(vm->visitedTabs()).contains(2));
+        vm->navigator()->setPagerPosition(3);
+        vm->navigator()->completeNavigationJump(2);
+        QCOMPARE(vm->navigator()->navTransitionTargetPage(), 3);
+        vm->navigator()->completeNavigationJump(3);
+        QCOMPARE(vm->navigator()->navTransitionTargetPage(), -1);
+        QCOMPARE(vm->navigator()->navTransitionFromPage(), -1);
+        QVERIFY(ints(vm->navigator()->visitedTabs()).contains(2));
 
         // An animation that completes takes the tab of the page the pager reached.
-        vm->selectTab(2);
+        vm->navigator()->selectTab(2);
         QCOMPARE(animations.count(), 2);
-        vm->setPagerPosition(2.0);
-        vm->completeNavigationAnimation(animations.last().at(1).toInt());
-        QCOMPARE(vm->currentTabIndex(), 2);
-        QCOMPARE(vm->navTransitionTargetPage(), -1);
+        vm->navigator()->setPagerPosition(2.0);
+        vm->navigator()->completeNavigationAnimation(animations.last().at(1).toInt());
+        QCOMPARE(vm->navigator()->currentTabIndex(), 2);
+        QCOMPARE(vm->navigator()->navTransitionTargetPage(), -1);
 
         // Without an attached pager (desktop) a tab change neither animates nor jumps.
-        vm->setPagerAttached(false);
-        vm->selectTab(0);
-        QCOMPARE(vm->currentTabIndex(), 0);
+        vm->navigator()->setPagerAttached(false);
+        vm->navigator()->selectTab(0);
+        QCOMPARE(vm->navigator()->currentTabIndex(), 0);
         QCOMPARE(animations.count(), 2);
         QCOMPARE(jumps.count(), 1);
-        QCOMPARE(vm->navTransitionTargetPage(), -1);
+        QCOMPARE(vm->navigator()->navTransitionTargetPage(), -1);
 
         // A new location for the shown screen selects without reporting back.
         const int reported = sections.count();
-        vm->setInitialIndex(2);
-        QCOMPARE(vm->currentTabIndex(), 2);
+        vm->navigator()->setInitialIndex(2);
+        QCOMPARE(vm->navigator()->currentTabIndex(), 2);
         QCOMPARE(sections.count(), reported);
     }
 
@@ -270,30 +300,54 @@ private slots:
         signIn(true);
         // On tab 4 the pages of 4, 5 and 3 exist; tab 1 waits until it is visited.
         auto start = makeHome(0);
-        QCOMPARE(ints(start->builtTabs()), (QList<int>{3, 4, 5}));
+        QCOMPARE(builtTabs(*start), (QList<int>{3, 4, 5}));
         start.reset();
 
         auto vm = makeHome(3);
-        QCOMPARE(vm->currentTabIndex(), 3);
-        vm->selectTab(2); // hidden: the first visible entry instead
-        QCOMPARE(vm->currentTabIndex(), 4);
-        vm->selectAdjacentTab(4, -1); // before the first: nothing
-        QCOMPARE(vm->currentTabIndex(), 4);
-        vm->selectAdjacentTab(4, +1);
-        QCOMPARE(vm->currentTabIndex(), 5);
+        QCOMPARE(vm->navigator()->currentTabIndex(), 3);
+        vm->navigator()->selectTab(2); // hidden: the first visible entry instead
+        QCOMPARE(vm->navigator()->currentTabIndex(), 4);
+        vm->navigator()->selectAdjacentTab(4, -1); // before the first: nothing
+        QCOMPARE(vm->navigator()->currentTabIndex(), 4);
+        vm->navigator()->selectAdjacentTab(4, +1);
+        QCOMPARE(vm->navigator()->currentTabIndex(), 5);
+    }
+
+    // A tab change marks pages built and swaps the top bar's buttons row by
+    // row; neither list model is reset.
+    void tabChangeUpdatesRowsInPlace()
+    {
+        signIn(false);
+        auto vm = makeHome(0);
+        HomeTabListModel *tabs = vm->navigator()->tabs();
+        TopBarActionListModel *actions = vm->actions()->topBarActions();
+        QCOMPARE(actions->count(), 2);
+        QSignalSpy tabResets(tabs, &QAbstractItemModel::modelReset);
+        QSignalSpy tabChanges(tabs, &QAbstractItemModel::dataChanged);
+        QSignalSpy actionResets(actions, &QAbstractItemModel::modelReset);
+        QSignalSpy actionRemovals(actions, &QAbstractItemModel::rowsRemoved);
+
+        vm->navigator()->selectTab(2);
+        QCOMPARE(builtTabs(*vm), (QList<int>{0, 1, 2, 3}));
+        QCOMPARE(tabChanges.count(), 2); // tabs 2 and 3 became built
+        QCOMPARE(actions->count(), 1);
+        QCOMPARE(actions->at(0).label, QStringLiteral("搜索新来源"));
+        QCOMPARE(actionRemovals.count(), 1);
+        QCOMPARE(tabResets.count(), 0);
+        QCOMPARE(actionResets.count(), 0);
     }
 
     void pagingByTheUser()
     {
         signIn(false);
         auto vm = makeHome(0);
-        QSignalSpy sections(vm.get(), &HomeViewModel::sectionChanged);
-        vm->handleNavPageChanged(0); // the page of the current, visited tab
+        QSignalSpy sections(vm->navigator(), &HomeTabNavigator::sectionChanged);
+        vm->navigator()->handleNavPageChanged(0); // the page of the current, visited tab
         QCOMPARE(sections.count(), 0);
-        vm->handleNavPageChanged(3);
-        QCOMPARE(vm->currentTabIndex(), 3);
+        vm->navigator()->handleNavPageChanged(3);
+        QCOMPARE(vm->navigator()->currentTabIndex(), 3);
         QCOMPARE(sections.count(), 1);
-        QCOMPARE(ints(vm->visitedTabs()), (QList<int>{0, 1, 2, 3}));
+        QCOMPARE(ints(vm->navigator()->visitedTabs()), (QList<int>{0, 1, 2, 3}));
     }
 
     // A swipe onto the deliverables tab does not refresh the badge; selecting it does.
@@ -304,10 +358,10 @@ private slots:
         auto vm = makeHome(0, repo);
         QCOMPARE(repo->calls.size(), 1);
         repo->reply(0, 1);
-        QTRY_VERIFY(!vm->isRefreshingGeneratingCount());
-        vm->handleNavPageChanged(3);
+        QTRY_VERIFY(!vm->badge()->isRefreshing());
+        vm->navigator()->handleNavPageChanged(3);
         QCOMPARE(repo->calls.size(), 1);
-        vm->selectTab(3); // already current, still refreshed
+        vm->navigator()->selectTab(3); // already current, still refreshed
         QCOMPARE(repo->calls.size(), 2);
     }
 
@@ -335,7 +389,7 @@ private slots:
         QFETCH(int, from);
         QFETCH(int, target);
         QFETCH(qreal, progress);
-        QVERIFY(qAbs(HomeViewModel::itemProgress(index, page, from, target) - progress) < 1e-9);
+        QVERIFY(qAbs(HomeTabNavigator::itemProgress(index, page, from, target) - progress) < 1e-9);
     }
 
     void topBarActions_data()
@@ -353,8 +407,8 @@ private slots:
         QFETCH(int, tab);
         QFETCH(QStringList, labels);
         QStringList got;
-        for (const QVariant &action : HomeViewModel::topBarActions(tab))
-            got.append(action.toMap().value("label").toString());
+        for (const TopBarAction &action : TopBarActionListModel::actionsForTab(tab))
+            got.append(action.label);
         QCOMPARE(got, labels);
     }
 
@@ -369,11 +423,11 @@ private slots:
                           fake::Reply::json(R"({"state":1,"data":{"list":[{"is_generating":true},)"
                                             R"({"is_generating":"TRUE"},{"is_generating":0},{"is_generating":"1"},)"
                                             R"({"is_generating":2.0},{"name":"x"}]}})"));
-        auto vm = std::make_unique<HomeViewModel>();
-        vm->setStockContext(m_context.get());
-        vm->setGeneratingCountIntervalMs(40);
-        vm->initialize();
-        QTRY_COMPARE(vm->generatingCount(), 4);
+        m_workbench->target = std::make_shared<ApiWorkbenchOutputRepository>(std::make_shared<WorkbenchOutputService>());
+        auto vm = std::make_unique<HomeViewModel>(m_services.get());
+        vm->badge()->setIntervalMs(40);
+        vm->start();
+        QTRY_COMPARE(vm->badge()->count(), 4);
         QTRY_VERIFY(platform.requestsTo(WorkbenchOutputService::kOutputListPath).size() >= 3);
 
         const Json sent =
@@ -386,7 +440,7 @@ private slots:
         QCOMPARE(sent.value("version", ""), "v4");
         QCOMPARE(sent.value("global_agent_id", ""), "201");
 
-        vm->dispose();
+        vm->stop();
         QTest::qWait(60); // a request already on its way may still arrive
         const qsizetype afterDispose = platform.requestsTo(WorkbenchOutputService::kOutputListPath).size();
         QTest::qWait(300);
@@ -431,9 +485,9 @@ private slots:
         QCOMPARE(repo->calls.size(), 1);
         QCOMPARE(repo->calls.at(0).stockCode, QStringLiteral("600519"));
 
-        vm->refreshGeneratingCount();
-        vm->refreshGeneratingCount();
-        vm->refreshGeneratingCount();
+        vm->badge()->refresh();
+        vm->badge()->refresh();
+        vm->badge()->refresh();
         QCOMPARE(repo->calls.size(), 1);
 
         // The company changes while the first request runs.
@@ -444,16 +498,16 @@ private slots:
 
         repo->reply(0, 7);
         QTRY_COMPARE(repo->calls.size(), 2);
-        QCOMPARE(vm->generatingCount(), 0);
+        QCOMPARE(vm->badge()->count(), 0);
         QCOMPARE(repo->calls.at(1).stockCode, QStringLiteral("000001"));
         repo->reply(1, 3);
-        QTRY_COMPARE(vm->generatingCount(), 3);
+        QTRY_COMPARE(vm->badge()->count(), 3);
         QCOMPARE(repo->calls.size(), 2);
 
         // Without a bound company the badge is 0 without a request.
         AuthManager::setAuth(QStringLiteral("tk"), QStringLiteral("sec"), Json{{"user_type", 1}});
         m_context->syncFromAuth();
-        QCOMPARE(vm->generatingCount(), 0);
+        QCOMPARE(vm->badge()->count(), 0);
         QCOMPARE(repo->calls.size(), 2);
     }
 
@@ -462,10 +516,10 @@ private slots:
         signIn(false);
         auto repo = std::make_shared<ScriptedWorkbenchRepository>();
         auto vm = makeHome(0, repo);
-        vm->dispose();
+        vm->stop();
         repo->reply(0, 9);
         QTest::qWait(20);
-        QCOMPARE(vm->generatingCount(), 0);
+        QCOMPARE(vm->badge()->count(), 0);
         vm.reset();
     }
 
@@ -501,7 +555,7 @@ private slots:
                                 {"data", {{"price", toStdString(price)}, {"change_pct", toStdString(change)},
                                           {"trade_status", toStdString(status)}}}});
         QTRY_VERIFY(m_context->hasQuote());
-        const StockHeaderInfo info = StockHeaderInfo::from(m_context.get());
+        const StockHeaderInfo info = StockHeaderInfo::from(m_context);
         QCOMPARE(info.price, shownPrice);
         QCOMPARE(info.change, shownChange);
         QCOMPARE(info.direction(), direction);
@@ -514,7 +568,7 @@ private slots:
         QCOMPARE(m_quotes.last().path, QStringLiteral("/market/get_trend_and_quotes"));
         m_quotes.replyLast(Json{{"state", 1}, {"data", {{"price", "8.5"}, {"change_pct", "-1.2"}}}});
         QTRY_VERIFY(m_context->hasQuote());
-        StockHeaderInfo info = StockHeaderInfo::from(m_context.get());
+        StockHeaderInfo info = StockHeaderInfo::from(m_context);
         QCOMPARE(info.name, QStringLiteral("云岭酿造"));
         QCOMPARE(info.price, QStringLiteral("8.50"));
         QCOMPARE(info.change, QStringLiteral("-1.20%"));

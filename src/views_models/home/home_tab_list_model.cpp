@@ -1,0 +1,37 @@
+#include "views_models/home/home_tab_list_model.h"
+
+namespace tvr {
+
+QHash<int, QByteArray> HomeTabListModel::roleNames() const
+{
+    return {{KeyRole, "key"},           {TitleRole, "title"},         {IconRole, "icon"},
+            {SelectedIconRole, "selectedIcon"}, {TabIndexRole, "tabIndex"}, {PageIndexRole, "pageIndex"},
+            {LocationRole, "location"}, {BuiltRole, "built"}};
+}
+
+QVariant HomeTabListModel::itemData(const HomeTabEntry &entry, int role) const
+{
+    switch (role) {
+    case KeyRole:
+        return entry.key;
+    case Qt::DisplayRole:
+    case TitleRole:
+        return entry.title;
+    case IconRole:
+        return entry.icon;
+    case SelectedIconRole:
+        return entry.selectedIcon;
+    case TabIndexRole:
+        return entry.tabIndex;
+    case PageIndexRole:
+        return entry.pageIndex;
+    case LocationRole:
+        return entry.location();
+    case BuiltRole:
+        return entry.built;
+    default:
+        return {};
+    }
+}
+
+} // namespace tvr
