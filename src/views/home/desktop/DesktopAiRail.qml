@@ -66,12 +66,10 @@ Rectangle {
             DesktopRailIconButton {
                 objectName: "desktop-ai-rail-collapse-button"
                 tooltip: "收起对话区"
-                iconView: Component {
-                    DesktopSidePaneToggleIcon {
-                        mirrored: true
-                        expand: false
-                        size: 15
-                    }
+                iconContent: DesktopSidePaneToggleIcon {
+                    mirrored: true
+                    expand: false
+                    size: 15
                 }
                 onActivated: root.collapseRequested()
             }

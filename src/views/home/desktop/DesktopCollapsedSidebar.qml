@@ -46,7 +46,7 @@ Item {
         DesktopCollapsedPaneButton {
             objectName: "desktop-sidebar-expand-button"
             tooltip: "展开侧边栏"
-            iconView: Component { DesktopSidePaneToggleIcon { expand: true } }
+            iconContent: DesktopSidePaneToggleIcon { expand: true }
             onActivated: root.expandRequested()
         }
         Rectangle {

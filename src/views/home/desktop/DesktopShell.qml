@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import TvrTerminal
 
@@ -153,6 +151,10 @@ Rectangle {
             }
         }
     }
+    // The loaded sidebars bind to the shell's ids. qmllint asks for
+    // "pragma ComponentBehavior: Bound" here, but a 6.4 Loader refuses to
+    // create bound components.
+    // qmllint disable unqualified
     Component {
         id: fullSidebar
         DesktopSidebar {
@@ -179,6 +181,7 @@ Rectangle {
             onProfileRequested: shell.home.actions.openProfile()
         }
     }
+    // qmllint enable unqualified
 
     // ---- Pane area ----------------------------------------------------------
     Item {

@@ -31,7 +31,7 @@ Rectangle {
             visible: root.allowCollapse
             anchors.verticalCenter: parent.verticalCenter
             tooltip: "收起主展示区"
-            iconView: Component { DesktopMainPaneToggleIcon { maximize: false; color: TvrPalette.textBody } }
+            iconContent: DesktopMainPaneToggleIcon { maximize: false; color: TvrPalette.textBody }
             onActivated: root.collapseRequested()
         }
         Text {
