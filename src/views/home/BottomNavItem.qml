@@ -37,7 +37,8 @@ AbstractButton {
         radius: 12
         color: TvrPalette.brandOverlay(root.enabled, root.pressed, root.hovered, root.visualFocus)
     }
-    contentItem: Item {
+    // The ids below are used only inside the content item itself.
+    contentItem: Item { // qmllint disable deferred-property-id
         Column {
             anchors.centerIn: parent
             spacing: TvrScreenUtil.spacingValue(2)

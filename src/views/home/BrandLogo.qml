@@ -29,7 +29,8 @@ Item {
         width: root.markSize
         height: root.markSize
         source: "qrc:/qt/qml/TvrTerminal/assets/images/logo.png"
-        sourceSize: Qt.size(64, 64)
+        sourceSize.width: 64
+        sourceSize.height: 64
         fillMode: Image.PreserveAspectFit
         smooth: true
         mipmap: true

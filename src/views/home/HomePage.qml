@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import TvrTerminal
@@ -60,11 +61,6 @@ Page {
         item.anchors.fill = undefined
         item.parent = holder
     }
-    function place(item, container) {
-        item.parent = container
-        item.anchors.fill = container
-        item.visible = true
-    }
     function switchLayout() {
         if (desktopShown === desktop)
             return
@@ -81,8 +77,10 @@ Page {
         id: mobileShell
         anchors.fill: parent
         active: !page.desktopShown
-        sourceComponent: MobileShell { home: page.home }
-        onLoaded: page.place(pager, item.pagerSlot)
+        sourceComponent: MobileShell {
+            home: page.home
+            pager: pager
+        }
     }
 
     Loader {

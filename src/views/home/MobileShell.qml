@@ -8,7 +8,8 @@ Item {
     id: root
     objectName: "mobile-home-shell"
     required property HomeViewModel home
-    readonly property alias pagerSlot: slot
+    // The home page's one tab pager; shown here while this shell exists.
+    required property Item pager
 
     ColumnLayout {
         anchors.fill: parent
@@ -30,6 +31,11 @@ Item {
             objectName: "mobile-pager-slot"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            Component.onCompleted: {
+                root.pager.parent = slot
+                root.pager.anchors.fill = slot
+                root.pager.visible = true
+            }
         }
         MobileBottomNav {
             Layout.fillWidth: true

@@ -24,7 +24,8 @@ AbstractButton {
         radius: 14
         color: TvrPalette.brandOverlay(root.enabled, root.pressed, root.hovered, root.visualFocus)
     }
-    contentItem: Item {
+    // The ids below are used only inside the content item itself.
+    contentItem: Item { // qmllint disable deferred-property-id
         Column {
             id: column
             anchors.left: parent.left

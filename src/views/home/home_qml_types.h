@@ -1,17 +1,62 @@
 #pragma once
 
+#include "views_models/home/generating_count_poll.h"
+#include "views_models/home/home_actions.h"
+#include "views_models/home/home_tab_list_model.h"
+#include "views_models/home/home_tab_navigator.h"
 #include "views_models/home/home_view_model.h"
+#include "views_models/home/top_bar_action_list_model.h"
 
 #include <QtQml/qqmlregistration.h>
 
 namespace tvr {
 
-// The home screen's state, created by the home page for its own life.
+// The home screen's state, declared by the home page and living as long as it.
 struct HomeViewModelForeign
 {
     Q_GADGET
     QML_FOREIGN(tvr::HomeViewModel)
     QML_NAMED_ELEMENT(HomeViewModel)
+};
+
+struct HomeTabNavigatorForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::HomeTabNavigator)
+    QML_NAMED_ELEMENT(HomeTabNavigator)
+    QML_UNCREATABLE("Owned by HomeViewModel")
+};
+
+struct GeneratingCountPollForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::GeneratingCountPoll)
+    QML_NAMED_ELEMENT(GeneratingCountPoll)
+    QML_UNCREATABLE("Owned by HomeViewModel")
+};
+
+struct HomeActionsForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::HomeActions)
+    QML_NAMED_ELEMENT(HomeActions)
+    QML_UNCREATABLE("Owned by HomeViewModel")
+};
+
+struct HomeTabListModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::HomeTabListModel)
+    QML_NAMED_ELEMENT(HomeTabListModel)
+    QML_UNCREATABLE("Owned by HomeTabNavigator")
+};
+
+struct TopBarActionListModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::TopBarActionListModel)
+    QML_NAMED_ELEMENT(TopBarActionListModel)
+    QML_UNCREATABLE("Owned by HomeActions")
 };
 
 } // namespace tvr

@@ -25,6 +25,8 @@ struct HomeTabEntry
 class HomeTabListModel : public ItemListModel<HomeTabEntry>
 {
     Q_OBJECT
+    // QML tooling does not see through the class template to ListModelBase.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role {

@@ -21,6 +21,8 @@ struct TopBarAction
 class TopBarActionListModel : public ItemListModel<TopBarAction>
 {
     Q_OBJECT
+    // QML tooling does not see through the class template to ListModelBase.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role {

@@ -9,6 +9,8 @@ namespace tvr {
 class StockItemListModel : public ItemListModel<StockSearchItem>
 {
     Q_OBJECT
+    // QML tooling does not see through the class template to ListModelBase.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role {
