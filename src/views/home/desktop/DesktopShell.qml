@@ -35,7 +35,8 @@ Rectangle {
         layoutWidth: shell.width
         navIndex: shell.navIndex
         paneAreaWidth: paneArea.width
-        navItems: shell.home.navigator.tabs
+        // A HomeTabListModel is a QAbstractItemModel; qmllint 6.4 does not see through its class template.
+        navItems: shell.home.navigator.tabs // qmllint disable type
         onMainPaneRestoreRequested: index => shell.home.navigator.selectTab(index)
     }
     FeedCategorySelection {
