@@ -3,6 +3,7 @@
 #include "views_models/home/desktop_shell_layout.h"
 
 #include <QAbstractItemModel>
+#include <QStringList>
 #include <QTimer>
 
 namespace tvr {

@@ -302,6 +302,10 @@ private slots:
     {
         QVERIFY(load(1440, false));
         QTRY_COMPARE(m_home->badge()->count(), 2);
+        auto *badge = findIn(find("desktop-nav-3"), "desktop-workbench-generating-badge");
+        QTRY_VERIFY(badge->isVisible());
+        QCOMPARE(badge->property("count").toInt(), 2);
+        QVERIFY(!findIn(find("desktop-nav-2"), "desktop-workbench-generating-badge")->isVisible());
         click("desktop-sidebar-collapse-button");
         QTRY_VERIFY(shown("desktop-collapsed-sidebar"));
         QTRY_COMPARE(widthOf("desktop-sidebar"), 55.0);

@@ -93,6 +93,9 @@ private slots:
         QCOMPARE(state.isSplit(), split);
         QCOMPARE(state.showAiEntry(), !split);
         QCOMPARE(state.maxContentWidth(), navIndex == 0 ? 960.0 : 1100.0);
+        // The main pane header: the feed's categories, else the tab's title.
+        QCOMPARE(state.showsCategorySelector(), navIndex == 0);
+        QCOMPARE(state.viewTitle().isEmpty(), navIndex == 0);
     }
 
     void splitWidths_data()
