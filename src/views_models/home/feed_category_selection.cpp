@@ -56,6 +56,7 @@ void FeedCategorySelection::setSource(QObject *source)
             if (property.hasNotifySignal())
                 m_sourceConnections << connect(source, property.notifySignal(), this, follow);
         }
+        m_sourceConnections << connect(source, &QObject::destroyed, this, [this] { m_categories->assign({}); });
     }
     emit sourceChanged();
     // A source handed over later is followed on the next turn, as a rebuild
