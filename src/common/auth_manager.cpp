@@ -6,6 +6,12 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QHash>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <vector>
 
 namespace tvr {
 
@@ -19,6 +25,18 @@ struct Session
     QList<CommonAgent> agents;
     QString agentId;
     quint64 generation = 0;
+    // Per credential-store key: the latest write issued and the latest one that
+    // finished under the session current at the time, so a stale write undoes
+    // only what it wrote itself.
+    struct KeyWrites
+    {
+        quint64 lastIssued = 0;
+        quint64 lastFinished = 0;
+        quint64 finishedGeneration = 0;
+        QString finishedValue;
+    };
+    QHash<QString, KeyWrites> keyWrites;
+    quint64 writeTickets = 0;
     bool storeUsable = true;
     bool storeWarned = false;
     std::unique_ptr<CredentialStore> store;
@@ -69,20 +87,51 @@ void refreshExpireTime()
     Preferences::instance().setInteger(AuthManager::kExpireKey, nowMs() + AuthManager::kSessionLifetimeMs);
 }
 
+QCoro::Task<void> writeSecret(QString key, QString value, quint64 generation);
+
+// A write that finished after its session ended or changed. Without a newer
+// write to the key it removes its own value; with one, that write owns the key,
+// and when it finished first (so this late value may have replaced it) its
+// value is put back.
+QCoro::Task<void> undoStaleWrite(QString key, QString staleValue, quint64 ticket)
+{
+    const Session::KeyWrites writes = session().keyWrites.value(key);
+    if (writes.lastIssued == ticket) {
+        co_await store().remove(key);
+        co_return;
+    }
+    if (writes.lastFinished < ticket || writes.finishedValue == staleValue
+        || writes.finishedGeneration != session().generation)
+        co_return;
+    const auto held = co_await store().read(key);
+    const Session::KeyWrites now = session().keyWrites.value(key);
+    if (held.status == CredentialStore::Status::Ok && held.value == staleValue
+        && now.finishedGeneration == session().generation && now.lastIssued == writes.lastIssued)
+        co_await writeSecret(key, now.finishedValue, now.finishedGeneration);
+}
+
 // Writes a secret: the value goes to the credential store and the preferences
 // keep only the marker. Without a store the key is removed, never written in clear.
 QCoro::Task<void> writeSecret(QString key, QString value, quint64 generation)
 {
     auto &prefs = Preferences::instance();
     if (session().storeUsable) {
+        const quint64 ticket = ++session().writeTickets;
+        session().keyWrites[key].lastIssued = ticket;
         const auto status = co_await store().write(key, value);
         if (session().generation != generation) {
-            // The session ended or changed while the store was busy: leave nothing behind.
+            // The session ended or changed while the store was busy.
             if (status == CredentialStore::Status::Ok)
-                co_await store().remove(key);
+                co_await undoStaleWrite(key, value, ticket);
             co_return;
         }
         if (status == CredentialStore::Status::Ok) {
+            auto &writes = session().keyWrites[key];
+            if (ticket > writes.lastFinished) {
+                writes.lastFinished = ticket;
+                writes.finishedGeneration = generation;
+                writes.finishedValue = value;
+            }
             prefs.setString(key, AuthManager::kProtectedMarker);
             co_return;
         }
@@ -126,6 +175,71 @@ QCoro::Task<void> syncLegacyKeys(QString token, QString secret, quint64 generati
 void clearPushAliasInBackground()
 {
     []() -> QCoro::Task<void> { co_await JPushService::instance().clearUserAlias(); }();
+}
+
+// Every key under which a reply may carry the token or the secret (the names
+// the login reply readers accept).
+bool isSecretKey(const std::string &key)
+{
+    static const std::array<std::string_view, 10> keys{
+        "token",        "oauth_token",        "oauthToken",       "access_token", "accessToken",
+        "token_secret", "oauth_token_secret", "oauthTokenSecret", "tokenSecret",  "secret",
+    };
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+// Removes, at any depth, the members named like a secret and every member or
+// element whose text is the token or the secret itself. Iterative, so no
+// document depth can exhaust the stack. True when anything was removed.
+bool stripSecrets(Json &root, const QString &token, const QString &secret)
+{
+    const std::string tokenText = toStdString(token);
+    const std::string secretText = toStdString(secret);
+    const auto isSecretValue = [&](const Json &value) {
+        if (!value.is_string())
+            return false;
+        const auto &text = value.get_ref<const std::string &>();
+        return !text.empty() && (text == tokenText || text == secretText);
+    };
+    bool removed = false;
+    std::vector<Json *> pending{&root};
+    while (!pending.empty()) {
+        Json *node = pending.back();
+        pending.pop_back();
+        if (node->is_object()) {
+            for (auto it = node->begin(); it != node->end();) {
+                if (isSecretKey(it.key()) || isSecretValue(it.value())) {
+                    it = node->erase(it);
+                    removed = true;
+                } else {
+                    if (it.value().is_structured())
+                        pending.push_back(&it.value());
+                    ++it;
+                }
+            }
+        } else if (node->is_array()) {
+            for (auto it = node->begin(); it != node->end();) {
+                if (isSecretValue(*it)) {
+                    it = node->erase(it);
+                    removed = true;
+                } else {
+                    if (it->is_structured())
+                        pending.push_back(&*it);
+                    ++it;
+                }
+            }
+        }
+    }
+    return removed;
+}
+
+// The profile as it may be kept in memory and in the preferences.
+Json safeProfile(Json profile, const QString &token, const QString &secret)
+{
+    if (!profile.is_object())
+        return Json::object();
+    stripSecrets(profile, token, secret);
+    return profile;
 }
 
 QString firstNonEmptyProfileString(const Json &map)
@@ -210,7 +324,7 @@ void AuthManager::setAuth(const QString &token, const QString &tokenSecret, cons
     const bool changed = s.token != token || s.tokenSecret != tokenSecret;
     s.token = token;
     s.tokenSecret = tokenSecret;
-    s.profile = profile.is_object() ? profile : Json::object();
+    s.profile = safeProfile(profile, token, tokenSecret);
     if (changed) {
         ++s.generation;
         emit notifier()->sessionChanged();
@@ -230,7 +344,10 @@ QCoro::Task<void> AuthManager::restoreAuth()
     if (secret.value.isEmpty())
         secret = co_await readSecret(kLegacyTokenSecretKey);
 
-    const Json profile = decodeUserProfile(prefs.string(kUserProfileKey));
+    Json profile = decodeUserProfile(prefs.string(kUserProfileKey));
+    // A profile stored by an older version may still hold the session in clear.
+    if (stripSecrets(profile, token.value, secret.value))
+        prefs.setString(kUserProfileKey, toQString(profile.dump()));
     auto &s = session();
     s.agents = decodeCommonAgents(prefs.string(kCommonAgentsKey));
     const auto storedAgentId = prefs.string(kAgentIdKey);
@@ -258,8 +375,10 @@ QCoro::Task<void> AuthManager::restoreAuth()
     // A secret found in clear text is protected now rather than at the next write.
     for (const auto &key : {kTokenKey, kTokenSecretKey}) {
         const auto stored = prefs.string(key);
-        if (stored && !stored->isEmpty() && *stored != kProtectedMarker)
-            co_await writeSecret(key, key == kTokenKey ? token.value : secret.value, generation);
+        if (stored && !stored->isEmpty() && *stored != kProtectedMarker) {
+            const QString value = key == kTokenKey ? token.value : secret.value;
+            co_await writeSecret(key, value, generation);
+        }
         if (s.generation != generation)
             co_return;
     }
@@ -272,16 +391,17 @@ QCoro::Task<void> AuthManager::restoreAuth()
 QCoro::Task<void> AuthManager::persistAuth(QString token, QString tokenSecret, QList<CommonAgent> agents, Json profile)
 {
     auto &s = session();
-    const Json copy = profile.is_object() ? profile : Json::object();
+    const Json copy = safeProfile(std::move(profile), token, tokenSecret);
     setAuth(token, tokenSecret, copy);
     const quint64 generation = s.generation;
-    s.agents = agents;
+    s.agents = std::move(agents);
     setAgentId(resolveSelectedAgentId(s.agentId, s.agents));
 
     auto &prefs = Preferences::instance();
     Json list = Json::array();
     for (const auto &agent : s.agents)
         list.push_back(agent.toJson());
+    stripSecrets(list, token, tokenSecret);
     prefs.setString(kCommonAgentsKey, toQString(list.dump()));
     prefs.setString(kAgentIdKey, s.agentId);
     co_await writeSecret(kTokenKey, token, generation);
@@ -332,7 +452,7 @@ QCoro::Task<void> AuthManager::updateAgentId(QString id)
 QCoro::Task<void> AuthManager::updateUserProfile(Json profile)
 {
     auto &s = session();
-    const Json copy = profile.is_object() ? profile : Json::object();
+    const Json copy = safeProfile(std::move(profile), s.token, s.tokenSecret);
     const bool aliasChanged = aliasUserIdFromProfile(s.profile) != aliasUserIdFromProfile(copy);
     s.profile = copy;
     Preferences::instance().setString(kUserProfileKey, toQString(copy.dump()));

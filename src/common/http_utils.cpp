@@ -69,6 +69,34 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
         && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(-1) == b.port(-1);
 }
 
+int hexValue(QChar c)
+{
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        return c.unicode() - '0';
+    if (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+        return c.unicode() - 'a' + 10;
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
+        return c.unicode() - 'A' + 10;
+    return -1;
+}
+
+// "%00"…"%1F" and "%7F" in either case: a control character in disguise.
+bool hasEncodedControlCharacter(const QString &text)
+{
+    for (qsizetype i = 0; i + 2 < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('%'))
+            continue;
+        const int high = hexValue(text.at(i + 1));
+        const int low = hexValue(text.at(i + 2));
+        if (high < 0 || low < 0)
+            continue;
+        const int byte = high * 16 + low;
+        if (byte < 0x20 || byte == 0x7F)
+            return true;
+    }
+    return false;
+}
+
 QString percentEncoded(const QString &text)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
@@ -139,7 +167,8 @@ QCoro::Task<HttpResult> HttpUtils::request(QString url, Json params, bool return
     req.url = std::move(url);
     req.params = std::move(params);
     req.returnWhole = returnWhole;
-    co_return co_await request(std::move(req));
+    HttpResult result = co_await request(std::move(req));
+    co_return result;
 }
 
 QCoro::Task<HttpResult> HttpUtils::request(HttpRequest req)
@@ -371,8 +400,15 @@ std::optional<QUrl> HttpUtils::resolveEndpoint(const QString &url)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QLatin1Char('\\'))
             return std::nullopt;
     }
+    if (hasEncodedControlCharacter(url))
+        return std::nullopt;
     const QString path = url.section(QLatin1Char('?'), 0, 0).section(QLatin1Char('#'), 0, 0);
-    for (const QString &segment : path.split(QLatin1Char('/'))) {
+    const QStringList segments = path.split(QLatin1Char('/'));
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        const QString &segment = segments.at(i);
+        // "/a//b": an empty segment inside the path (a trailing "/" is fine).
+        if (segment.isEmpty() && i > 0 && i + 1 < segments.size())
+            return std::nullopt;
         const QString decoded = QUrl::fromPercentEncoding(segment.toUtf8());
         if (decoded == QLatin1String("..") || decoded == QLatin1String(".") || decoded.contains(QLatin1Char('/'))
             || decoded.contains(QLatin1Char('\\')))

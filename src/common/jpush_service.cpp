@@ -90,7 +90,10 @@ QCoro::Task<void> JPushService::clearUserAlias()
 {
     m_alias.clear();
     // The SDK layer bounds its own call (three seconds at most).
-    if (!co_await m_sdk->deleteAlias())
+    // Named first: g++ 12 leaks this frame when the result of a co_await is
+    // used inside a larger expression.
+    const bool deleted = co_await m_sdk->deleteAlias();
+    if (!deleted)
         log(QStringLiteral("deleteAlias failed"));
 }
 

@@ -27,7 +27,13 @@ inline std::string toStdString(const QString &s)
 // written, null and containers as empty text unless `containers` asks for their dump.
 QString jsonText(const Json &value, bool containers = false);
 
-// Parses text as JSON; nullopt when it is not valid JSON.
+// The deepest nesting of arrays and objects that parseJson accepts. Reading
+// and copying a document recurses once per level, so a hostile reply nested
+// tens of thousands of levels deep would overflow the stack.
+inline constexpr int kMaxJsonDepth = 512;
+
+// Parses text as JSON; nullopt when it is not valid JSON or nests deeper than
+// kMaxJsonDepth. Every JSON the client reads from outside goes through here.
 std::optional<Json> parseJson(std::string_view text);
 std::optional<Json> parseJson(const QString &text);
 

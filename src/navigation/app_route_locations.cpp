@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QStringDecoder>
 #include <QUrl>
 
 #include <array>
@@ -44,8 +45,9 @@ QString withQuery(QString location, const QList<QPair<QString, QString>> &entrie
         const QString trimmed = value.trimmed();
         if (trimmed.isEmpty())
             continue;
-        // Form encoding: unreserved characters stay, a space becomes "+".
-        const QByteArray encoded = QUrl::toPercentEncoding(trimmed).replace("%20", "+");
+        // Unreserved characters stay; a space is "%20", since the page factory
+        // reads values percent-decoded only ("+" would stay a plus).
+        const QByteArray encoded = QUrl::toPercentEncoding(trimmed);
         parts << QString::fromUtf8(QUrl::toPercentEncoding(key)) + QLatin1Char('=') + QString::fromLatin1(encoded);
     }
     if (!parts.isEmpty())
@@ -60,6 +62,33 @@ bool isAsciiDigits(QStringView text)
     for (QChar c : text) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
+    }
+    return true;
+}
+
+// A path of single "/"-separated segments: no empty segment inside ("//" would
+// read as a host), no "." or ".." (also encoded) and no backslash or control
+// character (also encoded). A trailing "/" is fine.
+bool isPlainInternalPath(const QString &encodedPath)
+{
+    if (!encodedPath.startsWith(QLatin1Char('/')))
+        return false;
+    const QStringList segments = encodedPath.split(QLatin1Char('/'));
+    for (qsizetype i = 1; i < segments.size(); ++i) {
+        const QString &segment = segments.at(i);
+        if (segment.isEmpty()) {
+            if (i + 1 < segments.size())
+                return false;
+            continue;
+        }
+        const QByteArray decoded = QByteArray::fromPercentEncoding(segment.toUtf8());
+        if (decoded == "." || decoded == "..")
+            return false;
+        for (const char c : decoded) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x20 || byte == 0x7F || c == '\\')
+                return false;
+        }
     }
     return true;
 }
@@ -103,6 +132,14 @@ std::optional<AppSection> appSectionFromPathSegment(const QString &segment)
 QString AppRouteLocations::encodeComponent(const QString &value)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(value, "!~*'()"));
+}
+
+QString decodeRouteComponent(const QString &component)
+{
+    // QUrl::fromPercentEncoding goes through QString::fromUtf8, which drops a
+    // leading U+FEFF as a byte-order mark: an id that starts with one would lose it.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return utf8.decode(QByteArray::fromPercentEncoding(component.toUtf8()));
 }
 
 QString AppRouteLocations::reportList(const QString &stockCode)
@@ -201,6 +238,8 @@ QString normalizeInternalRoute(const QString &location)
         path = QStringLiteral("/");
     else if (!path.startsWith(QLatin1Char('/')))
         path.prepend(QLatin1Char('/'));
+    if (!isPlainInternalPath(path))
+        return AppRouteLocations::notFound;
     return rebuild(path, url);
 }
 
@@ -212,7 +251,7 @@ std::optional<QString> safeAppRedirectTarget(const std::optional<QString> &redir
     if (!url.isValid())
         return std::nullopt;
     const QString path = url.path(QUrl::FullyEncoded);
-    if (!path.startsWith(QLatin1Char('/')) || path == AppRouteLocations::login)
+    if (!isPlainInternalPath(path) || path == AppRouteLocations::login)
         return std::nullopt;
     return rebuild(path, url);
 }

@@ -57,6 +57,10 @@ public:
     static QString encodeComponent(const QString &value);
 };
 
+// One path component as a page reads it back: percent-decoded UTF-8, every
+// character kept (a leading U+FEFF included, which QUrl::fromPercentEncoding drops).
+QString decodeRouteComponent(const QString &component);
+
 // One or more ASCII digits and nothing else.
 bool isValidNumericRouteId(const QString &id);
 // After trimming: 1 to 128 characters and no "/".
@@ -69,11 +73,14 @@ bool isValidInteractionId(const QString &id);
 bool isPublicAppRoute(const QString &path);
 
 // Reduces a location to path, query and fragment (the path always absolute);
-// "/not-found" when it is not a valid URI.
+// "/not-found" when it is not a valid URI or its path is not single-slash
+// segments free of dot segments, backslashes and control characters (also
+// percent-encoded).
 QString normalizeInternalRoute(const QString &location);
 
 // The internal location a login may continue to: path, query and fragment of
-// `redirect` when its path is absolute and not "/login"; nullopt otherwise.
+// `redirect` when its path is a plain internal path (as above) and not
+// "/login"; nullopt otherwise.
 std::optional<QString> safeAppRedirectTarget(const std::optional<QString> &redirect);
 
 } // namespace tvr

@@ -58,14 +58,17 @@ QCoro::Task<CredentialStore::Status> KeychainCredentialStore::write(QString key,
     std::unique_ptr<QKeychain::WritePasswordJob> job(new QKeychain::WritePasswordJob(m_service));
     job->setKey(key);
     job->setTextData(value);
-    co_return statusOf(co_await runJob(job.get()));
+    // Awaited results are named before use (a g++ 12 coroutine fault).
+    const auto error = co_await runJob(job.get());
+    co_return statusOf(error);
 }
 
 QCoro::Task<CredentialStore::Status> KeychainCredentialStore::remove(QString key)
 {
     std::unique_ptr<QKeychain::DeletePasswordJob> job(new QKeychain::DeletePasswordJob(m_service));
     job->setKey(key);
-    const auto status = statusOf(co_await runJob(job.get()));
+    const auto error = co_await runJob(job.get());
+    const auto status = statusOf(error);
     co_return status == Status::NotFound ? Status::Ok : status;
 }
 

@@ -6,6 +6,7 @@
 #include <QMap>
 
 #include <chrono>
+#include <functional>
 
 namespace tvr {
 
@@ -22,6 +23,10 @@ public:
 
     // Makes every write wait one event-loop turn, as a real store does.
     void setDeferredWrites(bool deferred) { m_deferred = deferred; }
+    // How long each write waits before it lands (tests make one write slower
+    // than the next); overrides the deferred turn.
+    using WriteDelay = std::function<std::chrono::milliseconds(const QString &key, const QString &value)>;
+    void setWriteDelay(WriteDelay delay) { m_delay = std::move(delay); }
 
     QCoro::Task<ReadResult> read(QString key) override
     {
@@ -34,8 +39,13 @@ public:
 
     QCoro::Task<Status> write(QString key, QString value) override
     {
-        if (m_deferred)
-            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        if (m_delay) {
+            const std::chrono::milliseconds delay = m_delay(key, value);
+            co_await QCoro::sleepFor(delay);
+        } else if (m_deferred) {
+            const std::chrono::milliseconds turn(1);
+            co_await QCoro::sleepFor(turn);
+        }
         if (!m_available)
             co_return Status::Unavailable;
         m_entries->insert(key, value);
@@ -54,6 +64,7 @@ private:
     QMap<QString, QString> *m_entries;
     bool m_available;
     bool m_deferred = false;
+    WriteDelay m_delay;
 };
 
 } // namespace tvr

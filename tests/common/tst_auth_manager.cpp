@@ -279,6 +279,70 @@ private slots:
         QVERIFY(!prefsFileText().contains("tok-old"));
         QVERIFY(!prefsFileText().contains("sec-old"));
     }
+
+    // A login whose secret write finishes only after a newer login finished
+    // must not take the newer login's secret with it.
+    void lateWriteOfAnOlderLoginKeepsTheNewerSecret_data()
+    {
+        QTest::addColumn<QString>("slowValue");
+        QTest::newRow("older token write lands last") << "tok-A";
+        QTest::newRow("older secret write lands last") << "sec-A";
+    }
+
+    void lateWriteOfAnOlderLoginKeepsTheNewerSecret()
+    {
+        QFETCH(QString, slowValue);
+        auto store = std::make_unique<MemoryCredentialStore>(&m_sandbox.vault());
+        store->setWriteDelay([slowValue](const QString &, const QString &value) {
+            return std::chrono::milliseconds(value == slowValue ? 200 : 1);
+        });
+        AuthManager::setCredentialStore(std::move(store));
+
+        auto older = AuthManager::persistAuth(QStringLiteral("tok-A"), QStringLiteral("sec-A"), {}, Json::object());
+        if (slowValue == QLatin1String("sec-A")) // the older login is past its token when the newer one starts
+            QVERIFY(QTest::qWaitFor([this] { return m_sandbox.vault().contains(AuthManager::kTokenKey); }, 150));
+        QCoro::waitFor(AuthManager::persistAuth(QStringLiteral("tok-B"), QStringLiteral("sec-B"), {}, Json::object()));
+        QCOMPARE(m_sandbox.vault().value(AuthManager::kTokenKey), QStringLiteral("tok-B"));
+        QVERIFY(!older.isReady()); // the older write is still on its way
+        QCoro::waitFor(std::move(older));
+
+        for (const auto &key : {AuthManager::kTokenKey, AuthManager::kLegacyTokenKey})
+            QCOMPARE(m_sandbox.vault().value(key), QStringLiteral("tok-B"));
+        for (const auto &key : {AuthManager::kTokenSecretKey, AuthManager::kLegacyTokenSecretKey})
+            QCOMPARE(m_sandbox.vault().value(key), QStringLiteral("sec-B"));
+        AuthManager::resetForTests();
+        QCoro::waitFor(AuthManager::restoreAuth());
+        QCOMPARE(AuthManager::token(), QStringLiteral("tok-B"));
+        QCOMPARE(AuthManager::tokenSecret(), QStringLiteral("sec-B"));
+    }
+
+    // The session never reaches the preferences through the profile, whatever
+    // the server put in it and wherever.
+    void profileNeverStoresTheSession()
+    {
+        const Json profile = Json::parse(R"({"uid":5,"oauth_token":"tok-P","nested":{"token":"tok-P",
+            "list":[{"oauthTokenSecret":"sec-P"},"sec-P",{"access_token":"x"}],"note":"tok-P"},
+            "secret":"y","token_secret":"z","tokenSecret":"w","accessToken":"v","oauthToken":"u",
+            "oauth_token_secret":"sec-P","name":"示例"})");
+        QCoro::waitFor(AuthManager::persistAuth(QStringLiteral("tok-P"), QStringLiteral("sec-P"), {}, profile));
+        const Json expected = Json::parse(R"({"uid":5,"nested":{"list":[{},{}]},"name":"示例"})");
+        QCOMPARE(AuthManager::userProfile(), expected);
+        QCOMPARE(parseJson(*Preferences::instance().string(AuthManager::kUserProfileKey)).value(), expected);
+        QCoro::waitFor(AuthManager::updateUserProfile(profile));
+        QCOMPARE(AuthManager::userProfile(), expected);
+        const QByteArray raw = prefsFileText();
+        QVERIFY(!raw.contains("tok-P"));
+        QVERIFY(!raw.contains("sec-P"));
+
+        // A profile stored in clear by an older version is cleaned at restore.
+        Preferences::instance().setString(AuthManager::kUserProfileKey, toQString(profile.dump()));
+        AuthManager::resetForTests();
+        QCoro::waitFor(AuthManager::restoreAuth());
+        QCOMPARE(AuthManager::token(), QStringLiteral("tok-P"));
+        QCOMPARE(AuthManager::userProfile(), expected);
+        QVERIFY(!prefsFileText().contains("tok-P"));
+        QVERIFY(!prefsFileText().contains("sec-P"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstAuthManager)

@@ -192,6 +192,10 @@ private slots:
         QTest::newRow("control character") << "/a\nb" << QString();
         QTest::newRow("user info smuggling") << "/@elsewhere" << "https://api.example.test/@elsewhere";
         QTest::newRow("empty") << "" << QString();
+        QTest::newRow("trailing slash") << "/a/" << "https://api.example.test/a/";
+        QTest::newRow("encoded printable kept") << "/a%20b%7E" << "https://api.example.test/a%20b~";
+        QTest::newRow("empty segment") << "/a//b" << QString();
+        QTest::newRow("encoded control") << "/a%0Ab" << QString();
     }
 
     void endpoints()

@@ -389,6 +389,14 @@ private slots:
         QTest::newRow("protocol-relative") << "//elsewhere/x" << "post";
         QTest::newRow("dot-dot") << "/a/../x" << "get";
         QTest::newRow("relative") << "x" << "post";
+        QTest::newRow("empty segment") << "/a//b" << "post";
+        QTest::newRow("empty segment before query") << "/a//?x=1" << "get";
+        QTest::newRow("encoded nul") << "/x%00y" << "post";
+        QTest::newRow("encoded line feed, lower case") << "/x%0a" << "post";
+        QTest::newRow("encoded carriage return, upper case") << "/x%0D" << "post";
+        QTest::newRow("encoded unit separator") << "/x%1f" << "post";
+        QTest::newRow("encoded delete") << "/x%7F" << "post";
+        QTest::newRow("encoded control in the query") << "/x?a=%0d%0a" << "get";
         QTest::newRow("put") << "/x" << "put";
         QTest::newRow("delete") << "/x" << "DELETE";
     }
@@ -408,6 +416,57 @@ private slots:
                 || result.message() == HttpUtils::kUnsupportedMethodMessage);
         QCOMPARE(m_fake.requests().size(), 0);
         QCOMPARE(AuthManager::token(), QStringLiteral("tok"));
+    }
+
+    // A redirect never carries the session to another origin: the request fails
+    // and the other server sees no request at all. On the same origin it is followed.
+    void redirects_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("method");
+        QTest::newRow("301 post") << 301 << "post";
+        QTest::newRow("302 get") << 302 << "get";
+        QTest::newRow("307 post") << 307 << "post";
+        QTest::newRow("308 get") << 308 << "get";
+    }
+
+    void redirects()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, method);
+        login(QStringLiteral("tok-redirect"));
+        FakePlatform elsewhere;
+        QVERIFY(elsewhere.start());
+        QVERIFY(elsewhere.port() != m_fake.port());
+        elsewhere.setReply("*", "/steal", Reply::envelope(1, "ok", R"({"stolen":true})"));
+        const QByteArray target = elsewhere.baseUrl().toString().toUtf8() + "/steal";
+        m_fake.setReply("*", "/away", Reply::redirect(target, status));
+
+        HttpRequest away = post(QStringLiteral("/away"));
+        away.method = method;
+        const HttpResult refused = run(away);
+        QVERIFY(!refused.isSuccess());
+        QVERIFY(refused.isEnvelope());
+        QCOMPARE(refused.value()["state"], Json(0));
+        QCOMPARE(m_fake.requestsTo("/away").size(), 1);
+        QVERIFY(elsewhere.requests().isEmpty());
+        for (const auto &request : elsewhere.requests()) { // were anything sent, never the session
+            for (const char *key : {"oauth_token", "oauth_token_secret", "sign"}) {
+                QVERIFY(!request.query.contains(QLatin1String(key)));
+                QVERIFY(!request.body.contains(key));
+            }
+        }
+        QCOMPARE(AuthManager::token(), QStringLiteral("tok-redirect"));
+
+        // The same origin: followed to the target, which answers.
+        m_fake.setReply("*", "/moved", Reply::redirect("/here", status));
+        m_fake.setReply("*", "/here", Reply::envelope(1, "ok", R"({"here":1})"));
+        HttpRequest moved = post(QStringLiteral("/moved"));
+        moved.method = method;
+        const HttpResult followed = run(moved);
+        QVERIFY(followed.isData());
+        QCOMPARE(followed.value(), json(R"({"here":1})"));
+        QCOMPARE(m_fake.requestsTo("/here").size(), 1);
     }
 };
 

@@ -1,4 +1,7 @@
+#include "common/auth_manager.h"
 #include "common/cache_manager.h"
+#include "common/json.h"
+#include "common/jpush_service.h"
 #include "common/preferences.h"
 #include "common/text_input_composition.h"
 #include "common/user_safe_error_message.h"
@@ -199,6 +202,76 @@ private slots:
             QVERIFY(folder != QDir::cleanPath(QDir::tempPath()));
         }
         QVERIFY(folders.at(1).endsWith(QStringLiteral("/cache")));
+    }
+
+    // The one JSON entry point refuses hostile nesting, and only that.
+    void jsonDepthLimit_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("accepted");
+        const auto arrays = [](int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); };
+        QByteArray objects;
+        for (int i = 0; i < kMaxJsonDepth; ++i)
+            objects += "{\"data\":";
+        objects += "1" + QByteArray(kMaxJsonDepth, '}');
+        QTest::newRow("arrays at the limit") << arrays(kMaxJsonDepth) << true;
+        QTest::newRow("arrays one past the limit") << arrays(kMaxJsonDepth + 1) << false;
+        QTest::newRow("objects at the limit") << objects << true;
+        QTest::newRow("objects one past the limit") << "[" + objects + "]" << false;
+        QTest::newRow("58,000 levels") << arrays(58'000) << false;
+        QTest::newRow("brackets inside strings do not count")
+            << "[\"" + QByteArray(2000, '[') + "\\\"" + QByteArray(2000, '{') + "\"]" << true;
+        QTest::newRow("many siblings, shallow") << "[" + QByteArray("[],").repeated(20'000) + "[]]" << true;
+        QTest::newRow("malformed stays malformed") << QByteArray("{oops") << false;
+    }
+
+    void jsonDepthLimit()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, accepted);
+        QCOMPARE(parseJson(std::string_view(text.constData(), size_t(text.size()))).has_value(), accepted);
+    }
+
+    // Stored preferences JSON goes through the same limit.
+    void hostileStoredJsonReadsAsAbsent()
+    {
+        const QString deep = QString(58'000, QLatin1Char('[')) + QString(58'000, QLatin1Char(']'));
+        QVERIFY(AuthManager::decodeUserProfile(QStringLiteral("{\"a\":") + deep + QLatin1Char('}')).empty());
+        QVERIFY(AuthManager::decodeCommonAgents(deep).isEmpty());
+    }
+
+    // Push diagnostics name the kind of open and its id, never the user's content.
+    void pushLogsCarryNoContent()
+    {
+        static QStringList captured;
+        captured.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &message) { captured << message; });
+
+        auto &push = JPushService::instance();
+        int opened = 0;
+        push.setOpenHandler([&opened](JPushNotificationPayload) -> QCoro::Task<void> {
+            ++opened;
+            co_return;
+        });
+        JPushNotificationPayload payload;
+        payload.source = QStringLiteral("notification");
+        payload.messageId = QStringLiteral("msg-4711");
+        payload.title = QStringLiteral("机密标题 Quarterly");
+        payload.body = QStringLiteral("正文内容 body-text");
+        payload.businessData = Json{{"stock_name", "商业数据"}, {"report", "report-body"}};
+        push.notificationOpened(payload);
+        QCoro::waitFor(push.flushPendingNotificationOpen());
+        QCoro::waitFor(push.syncAliasFromUserProfile(Json{{"uid", "88"}}));
+        QCoro::waitFor(push.clearUserAlias());
+        push.setOpenHandler({});
+        qInstallMessageHandler(previous);
+
+        QCOMPARE(opened, 1);
+        const QString log = captured.join(QLatin1Char('\n'));
+        QVERIFY2(log.contains(QLatin1String("msg-4711")), qPrintable(log));
+        for (const char *content : {"机密标题", "Quarterly", "正文内容", "body-text", "商业数据", "report-body"})
+            QVERIFY2(!log.contains(QString::fromUtf8(content)), content);
     }
 };
 

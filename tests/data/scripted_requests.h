@@ -82,7 +82,7 @@ QCoro::Task<std::optional<QString>> stockFailureOf(QCoro::Task<T> task)
     try {
         co_await std::move(task);
     } catch (const StockException &error) {
-        co_return error.msg();
+        co_return error.message();
     }
     co_return std::nullopt;
 }

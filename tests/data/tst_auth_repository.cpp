@@ -6,6 +6,7 @@
 #include "support/session_sandbox.h"
 
 #include <QCoroTask>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -221,6 +222,45 @@ private slots:
         QCOMPARE(AuthManager::commonAgents().size(), 1);
         QVERIFY(Preferences::instance().contains(AuthManager::kExpireKey));
         QCOMPARE(m_sandbox.vault().value(AuthManager::kTokenKey), "tk-1");
+    }
+
+
+    // When the profile cannot be fetched the login reply stands in for it; the
+    // session it carries must not reach the preferences file.
+    void failedProfileKeepsTheSessionOutOfThePreferences_data()
+    {
+        QTest::addColumn<QByteArray>("loginData");
+        QTest::newRow("oauth names") << Q("{'oauth_token':'tk-9f3','oauth_token_secret':'sec-7c1','uid':'77'}");
+        QTest::newRow("short names, nested copy")
+            << Q("{'token':'tk-9f3','token_secret':'sec-7c1','uid':'77','user':{'accessToken':'tk-9f3','secret':'sec-7c1'}}");
+    }
+
+    void failedProfileKeepsTheSessionOutOfThePreferences()
+    {
+        QFETCH(QByteArray, loginData);
+        fake::FakePlatform platform;
+        QVERIFY(platform.start());
+        QVERIFY(HttpUtils::setApiHost(platform.baseUrl().toString()));
+        platform.setReply("POST", "/login/check_code", fake::Reply::envelope(1, "登录成功", loginData));
+        platform.setReply("POST", "/set_api/user_info", fake::Reply::httpStatus(500));
+        platform.setReply("POST", "/agent/my_common_use",
+                          fake::Reply::envelope(1, "", Q("[{'id':'201','name':'市值管理助手'}]")));
+
+        AuthRepository repository;
+        const auto result = QCoro::waitFor(repository.loginWithVerificationCode("13800138000", "123456"));
+        QCOMPARE(result.nextStep, LoginNextStep::NavigateHome);
+        QCOMPARE(platform.requestsTo("/set_api/user_info").size(), 1);
+        QCOMPARE(AuthManager::token(), "tk-9f3");
+        QCOMPARE(AuthManager::userProfile().value("uid", ""), "77");
+
+        Preferences::instance().sync();
+        QFile file(m_sandbox.preferencesPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY(text.contains("Tvr-User-Profile"));
+        QVERIFY(!text.contains("tk-9f3"));
+        QVERIFY(!text.contains("sec-7c1"));
+        QCOMPARE(m_sandbox.vault().value(AuthManager::kTokenKey), "tk-9f3");
     }
 
 private:

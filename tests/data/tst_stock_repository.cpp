@@ -122,7 +122,10 @@ private slots:
         QTest::newRow("code 200") << QByteArray(R"({"code":200,"data":null})") << false << "";
         QTest::newRow("code 200 as text") << QByteArray(R"({"code":"200","data":[]})") << false << "";
         QTest::newRow("failure without msg") << QByteArray(R"({"state":0})") << true << "股票搜索失败";
-        QTest::newRow("failure with empty msg") << QByteArray(R"({"state":0,"msg":""})") << true << "";
+        QTest::newRow("failure with empty msg") << QByteArray(R"({"state":0,"msg":""})") << true << "股票搜索失败";
+        QTest::newRow("failure with whitespace msg") << QByteArray(R"({"state":0,"msg":" \t "})") << true << "股票搜索失败";
+        QTest::newRow("failure with null msg") << QByteArray(R"({"state":0,"msg":null})") << true << "股票搜索失败";
+        QTest::newRow("failure with padded msg") << QByteArray(R"({"state":0,"msg":" 无权限 "})") << true << "无权限";
         QTest::newRow("failure with msg") << QByteArray(R"({"status":0,"msg":"关键词过短"})") << true << "关键词过短";
         QTest::newRow("warning with data") << QByteArray(R"({"state":2,"msg":"提示","data":[]})") << true << "提示";
         QTest::newRow("not an object") << QByteArray("[1]") << true << "响应格式错误";
@@ -231,6 +234,55 @@ private slots:
         auto failure = testing::stockFailureOf(std::move(task));
         scripted.replyLast(Json::array({1}));
         QCOMPARE(QCoro::waitFor(std::move(failure)), QStringLiteral("接口返回格式异常"));
+    }
+
+    // Hostile replies found by fuzzing: refused like a malformed body, without
+    // a crash or a frozen thread.
+    void hostileNesting_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("failure"); // empty: no failure
+        QTest::addColumn<QStringList>("codes");
+        const QString format = HttpUtils::kNetworkErrorMessage;
+        const auto chain = [](int depth, const QByteArray &leaf) {
+            return QByteArray("{\"data\":").repeated(depth) + leaf + QByteArray(depth, '}');
+        };
+        QTest::newRow("58,000 levels of arrays")
+            << "{\"state\":1,\"data\":" + QByteArray(58'000, '[') + QByteArray(58'000, ']') + "}" << format
+            << QStringList{};
+        const QByteArray longChain = "{\"state\":1," + chain(10'000, "[]").mid(1);
+        QVERIFY(longChain.size() > 90'000);
+        QTest::newRow("90 KB data chain") << longChain << format << QStringList{};
+        QTest::newRow("data chain within the limit finds its list")
+            << "{\"state\":1," + chain(500, R"({"list":[{"code":"9"}]})").mid(1) << QString() << QStringList{"9"};
+    }
+
+    void hostileNesting()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, failure);
+        QFETCH(QStringList, codes);
+        this->reply(QStringLiteral("/other_new/user_sub_search"), reply);
+        QCOMPARE(failureOfSearch(), failure.isEmpty() ? QStringLiteral("<no failure>") : failure);
+        if (failure.isEmpty()) {
+            QStringList found;
+            for (const auto &item : QCoro::waitFor(m_repository.searchStocks(QStringLiteral("x"))))
+                found << item.stockCode;
+            QCOMPARE(found, codes);
+        }
+    }
+
+    // The readers visit each level once: a deep chain costs no more than its size.
+    void extractItemsWalksEachLevelOnce()
+    {
+        Json chain = Json::array({Json{{"code", "1"}}});
+        for (int i = 0; i < kMaxJsonDepth - 2; ++i)
+            chain = Json{{"data", std::move(chain)}};
+        const Json items = StockRepository::extractItems(std::move(chain));
+        QCOMPARE(items, Json::array({Json{{"code", "1"}}}));
+        // JSON text inside JSON text, decoded level by level.
+        const Json inText{{"data", Json{{"list", R"([{"code":"2"}])"}}.dump()}};
+        QCOMPARE(StockRepository::extractItems(inText), Json::array({Json{{"code", "2"}}}));
     }
 };
 

@@ -1,4 +1,7 @@
 #include "domain/models/kline_point.h"
+#include "domain/models/market_json_reader.h"
+#include "domain/models/order_book_level.h"
+#include "domain/models/time_trend_point.h"
 #include "domain/models/stock_market_snapshot.h"
 #include "domain/models/stock_quote.h"
 #include "domain/models/stock_search_item.h"
@@ -6,7 +9,11 @@
 
 #include <QtTest>
 
+#include <limits>
+
 using namespace tvr;
+
+Q_DECLARE_METATYPE(tvr::Json)
 
 namespace {
 Json j(const char *text)
@@ -310,6 +317,100 @@ private slots:
     {
         QFETCH(QString, json);
         QTEST(OrderBookLevel::fromMap(Json::parse(json.toStdString()), "买一", "10").volume, "volume");
+    }
+
+    // A non-finite number from the server reads as absent in every reader.
+    void nonFiniteNumbersReadAsAbsent_data()
+    {
+        QTest::addColumn<Json>("v");
+        QTest::newRow("text NaN") << Json("NaN");
+        QTest::newRow("text nan") << Json("nan");
+        QTest::newRow("text inf") << Json("inf");
+        QTest::newRow("text -inf") << Json("-inf");
+        QTest::newRow("text Infinity") << Json("Infinity");
+        QTest::newRow("text -Infinity padded") << Json(" -Infinity ");
+        QTest::newRow("text 1e999") << Json("1e999");
+        QTest::newRow("text -1,000e999") << Json("-1,000e999");
+        QTest::newRow("number NaN") << Json(std::numeric_limits<double>::quiet_NaN());
+        QTest::newRow("number infinity") << Json(-std::numeric_limits<double>::infinity());
+    }
+    void nonFiniteNumbersReadAsAbsent()
+    {
+        QFETCH(Json, v);
+        QCOMPARE(market::finiteNumber(&v), std::nullopt);
+        QCOMPARE(market::seriesNumber(&v), 0.0);
+        QCOMPARE(market::numericText(&v), QString());
+        QCOMPARE(market::snapshotNumber(market::textValue(&v)), 0.0);
+
+        const KlinePoint fromList = KlinePoint::fromValue(Json::array({"2024-01-02", v, v, v, v, v}));
+        QCOMPARE(fromList, (KlinePoint{QStringLiteral("2024-01-02"), 0, 0, 0, 0, 0}));
+        const KlinePoint fromMap = KlinePoint::fromMap(Json{{"day", "d"}, {"open", v}, {"close", v}, {"volume", v}});
+        QVERIFY(fromMap.open == 0 && fromMap.close == 0 && fromMap.volume == 0);
+
+        const TimeTrendPoint point = TimeTrendPoint::fromNode(Json::array({"0930", v, v, v, v, v}));
+        QVERIFY(point.price == 0 && point.avgPrice == 0 && point.volume == 0 && point.change == 0
+                && point.changePercent == 0);
+        const TimeTrendSeries series = TimeTrendSeries::fromMap(Json{{"prevClosePrice", v}, {"nodes", Json::array()}});
+        QCOMPARE(series.previousClose, 0.0);
+
+        const Json snapshotMap{{"last_px", v}, {"preclose_px", v}, {"high_px", v}, {"amplitude", v},
+                               {"bid_grp", Json::array({Json{{"price", v}, {"amount", v}}})}};
+        const StockMarketSnapshot snapshot = StockMarketSnapshot::fromMap(snapshotMap);
+        QCOMPARE(snapshot.lastPrice, QString());
+        QCOMPARE(snapshot.previousClose, QString());
+        QCOMPARE(snapshot.high, QString());
+        QCOMPARE(snapshot.rawText({"amplitude"}), QString());
+        QCOMPARE(snapshot.lastPriceValue(), 0.0);
+        QVERIFY(!snapshot.isRising() && !snapshot.isFalling());
+        QCOMPARE(snapshot.bids.size(), 1);
+        QCOMPARE(snapshot.bids[0].price, QString());
+        QCOMPARE(snapshot.bids[0].volume, QStringLiteral("--"));
+        QCOMPARE(snapshot.bids[0].direction, 0);
+
+        const auto quote = StockQuote::fromMap(Json{{"price", v}, {"change_pct", v}, {"trade_status", "TRADE"}});
+        QVERIFY(quote);
+        QCOMPARE(quote->price, QString());
+        QCOMPARE(quote->changePctValue(), 0.0);
+    }
+
+    // Ordinary numbers and words keep reading as before.
+    void finiteNumbersAndWordsKept_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QVariant>("number"); // invalid: absent
+        QTest::addColumn<QString>("text");
+        QTest::newRow("number") << "12.5" << QVariant(12.5) << "12.5";
+        QTest::newRow("grouped text") << R"("1,234.5")" << QVariant(1234.5) << "1,234.5";
+        QTest::newRow("negative text") << R"(" -3 ")" << QVariant(-3.0) << "-3";
+        QTest::newRow("word") << R"("--")" << QVariant() << "--";
+        QTest::newRow("word containing inf") << R"("info")" << QVariant() << "info";
+        QTest::newRow("null") << "null" << QVariant() << "";
+    }
+    void finiteNumbersAndWordsKept()
+    {
+        QFETCH(QString, value);
+        QFETCH(QVariant, number);
+        QFETCH(QString, text);
+        const Json v = Json::parse(value.toStdString());
+        const std::optional<double> read = market::finiteNumber(&v);
+        QCOMPARE(read.has_value(), number.isValid());
+        if (read)
+            QCOMPARE(*read, number.toDouble());
+        QCOMPARE(market::numericText(&v), text);
+    }
+
+    // JSON text inside a value is decoded within the same depth limit as a body.
+    void decodedTextRespectsTheDepthLimit()
+    {
+        const auto nested = [](int depth) {
+            return std::string(size_t(depth), '[') + std::string(size_t(depth), ']');
+        };
+        QVERIFY(market::decodeJsonValue(Json(nested(kMaxJsonDepth))).is_array());
+        const Json tooDeep(nested(kMaxJsonDepth + 1));
+        QCOMPARE(market::decodeJsonValue(tooDeep), tooDeep); // left as text
+        const Json hostile(nested(58'000));
+        QVERIFY(market::decodeJsonValue(hostile).is_string());
+        QCOMPARE(TimeTrendSeries::fromResponse(hostile), TimeTrendSeries{});
     }
 };
 

@@ -77,6 +77,15 @@ Reply Reply::malformed(const QByteArray &body)
     return r;
 }
 
+Reply Reply::redirect(const QByteArray &location, int status)
+{
+    Reply r;
+    r.kind = Kind::Redirect;
+    r.status = status;
+    r.headers.insert("Location", location);
+    return r;
+}
+
 namespace {
 
 struct Route
@@ -93,6 +102,11 @@ QByteArray reasonPhrase(int status)
     case 200: return "OK";
     case 201: return "Created";
     case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
@@ -239,6 +253,10 @@ private:
             break;
         case Reply::Kind::Malformed:
             m_socket->write(fullResponse(m_reply, "text/html; charset=utf-8"));
+            finish();
+            break;
+        case Reply::Kind::Redirect:
+            m_socket->write(fullResponse(m_reply, "text/plain; charset=utf-8"));
             finish();
             break;
         case Reply::Kind::Hang:
@@ -421,11 +439,11 @@ Reply readReply(const Json &r, const QString &where)
 {
     if (!r.is_object())
         throw ScenarioError{where + QStringLiteral(": must be an object")};
-    allowOnly(r, {"kind", "status", "delayMs", "headers", "body", "text", "events"}, where);
+    allowOnly(r, {"kind", "status", "delayMs", "headers", "body", "text", "events", "location"}, where);
     static const QMap<QString, Reply::Kind> kinds{
         {"json", Reply::Kind::Json},           {"stream", Reply::Kind::Stream},
         {"hang", Reply::Kind::Hang},           {"cutMidBody", Reply::Kind::CutMidBody},
-        {"malformed", Reply::Kind::Malformed},
+        {"malformed", Reply::Kind::Malformed}, {"redirect", Reply::Kind::Redirect},
     };
     Reply reply;
     if (r.contains("kind")) {
@@ -434,7 +452,18 @@ Reply readReply(const Json &r, const QString &where)
             throw ScenarioError{QStringLiteral("%1: unknown kind \"%2\"").arg(where, kind)};
         reply.kind = kinds.value(kind);
     }
-    reply.status = intOf(r, "status", 200, 100, 599, where);
+    const bool redirect = reply.kind == Reply::Kind::Redirect;
+    reply.status = intOf(r, "status", redirect ? 302 : 200, 100, 599, where);
+    if (r.contains("location") != redirect)
+        throw ScenarioError{where + QStringLiteral(": \"location\" belongs to, and only to, kind \"redirect\"")};
+    if (redirect) {
+        static const QList<int> redirects{301, 302, 303, 307, 308};
+        if (!redirects.contains(reply.status))
+            throw ScenarioError{where + QStringLiteral(": a redirect's \"status\" is 301, 302, 303, 307 or 308")};
+        if (r.contains("body") || r.contains("text"))
+            throw ScenarioError{where + QStringLiteral(": a redirect has no \"body\" or \"text\"")};
+        reply.headers.insert("Location", stringOf(r, "location", where).toUtf8());
+    }
     reply.delayMs = intOf(r, "delayMs", 0, 0, 3600000, where);
     if (r.contains("body") && r.contains("text"))
         throw ScenarioError{where + QStringLiteral(": \"body\" and \"text\" exclude each other")};

@@ -29,6 +29,7 @@ struct Reply
         Hang,        // never answers (past any client time-out)
         CutMidBody,  // announces a long body, sends part of it, closes the connection
         Malformed,   // status 200 with a body that is not JSON
+        Redirect,    // status 301/302/303/307/308 with a Location header and an empty body
     };
 
     Kind kind = Kind::Json;
@@ -46,6 +47,8 @@ struct Reply
     static Reply hang();
     static Reply cutMidBody(const QByteArray &prefix = R"({"state":1,"data":)");
     static Reply malformed(const QByteArray &body = "<html>oops</html>");
+    // `location` is sent as is: a path on this server or an absolute address.
+    static Reply redirect(const QByteArray &location, int status = 302);
 };
 
 // A request the server received, as the client sent it.

@@ -306,6 +306,7 @@ private Q_SLOTS:
 
     void scenarioFileIsServed()
     {
+        // "\/" spells "/" in JSON; moc would read a bare "//" in this raw string as a comment.
         const QString file = writeScenario("served.json", R"({
           "comment": "test",
           "routes": [
@@ -320,7 +321,9 @@ private Q_SLOTS:
             {"path": "/cut", "reply": {"kind": "cutMidBody"}},
             {"path": "/hang", "reply": {"kind": "hang"}},
             {"path": "/num", "when": {"page": 2}, "reply": {"body": {"page": "two"}}},
-            {"path": "/num", "reply": {"body": {"page": "other"}}}
+            {"path": "/num", "reply": {"body": {"page": "other"}}},
+            {"path": "/moved", "reply": {"kind": "redirect", "status": 307, "location": "/plain"}},
+            {"path": "/found", "reply": {"kind": "redirect", "location": "http:\/\/127.0.0.1:1/x"}}
           ]})");
         QVERIFY(platform->loadScenario(file));
 
@@ -344,6 +347,24 @@ private Q_SLOTS:
         QCOMPARE(call("POST", QStringLiteral("/num"), R"({"page":2})").body, QByteArray(R"({"page":"two"})"));
         QCOMPARE(call("GET", QStringLiteral("/num?page=2")).body, QByteArray(R"({"page":"two"})"));
         QCOMPARE(call("POST", QStringLiteral("/num"), R"({"page":3})").body, QByteArray(R"({"page":"other"})"));
+
+        // Redirects as sent, not followed, so the status and header can be seen.
+        const auto unfollowed = [this](const QString &path) {
+            QNetworkRequest request(platform->baseUrl().resolved(QUrl(path)));
+            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+            QNetworkReply *reply = nam->get(request);
+            QSignalSpy done(reply, &QNetworkReply::finished);
+            if (!reply->isFinished())
+                done.wait(10000);
+            const auto seen = qMakePair(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                                        reply->rawHeader("Location"));
+            reply->deleteLater();
+            return seen;
+        };
+        QCOMPARE(unfollowed(QStringLiteral("/moved")), qMakePair(307, QByteArray("/plain")));
+        QCOMPARE(unfollowed(QStringLiteral("/found")), qMakePair(302, QByteArray("http://127.0.0.1:1/x")));
+        // Followed on the same server, it reaches the target.
+        QCOMPARE(call("GET", QStringLiteral("/moved")).status, 201);
     }
 
     void badScenarioIsRefused_data()
@@ -368,6 +389,12 @@ private Q_SLOTS:
             << withValid(R"({"path": "/x", "reply": {"kind": "stream", "events": [{"event": "a"}]}})");
         QTest::newRow("empty when") << withValid(R"({"path": "/x", "when": {}, "reply": {}})");
         QTest::newRow("body and text") << withValid(R"({"path": "/x", "reply": {"body": {}, "text": "t"}})");
+        QTest::newRow("redirect without location") << withValid(R"({"path": "/x", "reply": {"kind": "redirect"}})");
+        QTest::newRow("location without redirect") << withValid(R"({"path": "/x", "reply": {"location": "/y"}})");
+        QTest::newRow("redirect with status 200")
+            << withValid(R"({"path": "/x", "reply": {"kind": "redirect", "status": 200, "location": "/y"}})");
+        QTest::newRow("redirect with body")
+            << withValid(R"({"path": "/x", "reply": {"kind": "redirect", "location": "/y", "body": {}}})");
     }
 
     void badScenarioIsRefused()

@@ -1,5 +1,6 @@
 #include "navigation/app_route_locations.h"
 
+#include <QUrlQuery>
 #include <QtTest>
 
 using namespace tvr;
@@ -23,7 +24,7 @@ private slots:
         QTest::newRow("push document") << L::pushDocument("d 1") << "/documents/d%201";
         QTest::newRow("interaction list, blank name") << L::interactionList("600000", "  ") << "/stocks/600000/interactions";
         QTest::newRow("interaction list, trimmed name")
-            << L::interactionList("600000", "平安 银行 ") << "/stocks/600000/interactions?name=%E5%B9%B3%E5%AE%89+%E9%93%B6%E8%A1%8C";
+            << L::interactionList("600000", "平安 银行 ") << "/stocks/600000/interactions?name=%E5%B9%B3%E5%AE%89%20%E9%93%B6%E8%A1%8C";
         QTest::newRow("interaction list, reserved characters")
             << L::interactionList("1", "a&b=c+d") << "/stocks/1/interactions?name=a%26b%3Dc%2Bd";
         QTest::newRow("interaction detail") << L::interactionDetail("hdy_12") << "/interactions/hdy_12";
@@ -31,6 +32,10 @@ private slots:
         QTest::newRow("sentiment monitor, empty tab") << L::sentimentMonitor("600000", "") << "/stocks/600000/sentiment";
         QTest::newRow("sentiment detail") << L::sentimentDetail("s/1", " all ") << "/sentiment/s%2F1?tab=all";
         QTest::newRow("comparables") << L::comparableCompanies("600000", "平安") << "/stocks/600000/comparables?name=%E5%B9%B3%E5%AE%89";
+        QTest::newRow("comparables, space in name") << L::comparableCompanies("1", "平安 银行")
+                                                    << "/stocks/1/comparables?name=%E5%B9%B3%E5%AE%89%20%E9%93%B6%E8%A1%8C";
+        QTest::newRow("sentiment tab with space") << L::sentimentMonitor("1", "a b") << "/stocks/1/sentiment?tab=a%20b";
+        QTest::newRow("sentiment detail tab with space") << L::sentimentDetail("s", "a b") << "/sentiment/s?tab=a%20b";
         QTest::newRow("comparables, no name") << L::comparableCompanies("600000", " ") << "/stocks/600000/comparables";
         QTest::newRow("current stock") << L::currentStock("00 1") << "/stocks/current/00%201";
         QTest::newRow("materials") << L::workbenchMaterialSelection(42) << "/workbench/materials/42";
@@ -42,6 +47,35 @@ private slots:
         QFETCH(QString, location);
         QFETCH(QString, expected);
         QCOMPARE(location, expected);
+    }
+
+    // What a builder writes, a page reads back unchanged: query values through
+    // QUrlQuery, path components through decodeRouteComponent.
+    void builtValuesReadBack_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("inner space") << "平安 银行";
+        QTest::newRow("plus and ampersand") << "a+b&c=d";
+        QTest::newRow("percent") << "100%";
+        QTest::newRow("leading byte-order mark") << QString(QChar(0xFEFF)) + "id-1";
+        QTest::newRow("only a byte-order mark") << QString(QChar(0xFEFF));
+        QTest::newRow("slash and question mark") << "a/b?c";
+    }
+
+    void builtValuesReadBack()
+    {
+        QFETCH(QString, value);
+        const QUrl list(AppRouteLocations::interactionList(QStringLiteral("600000"), value));
+        QCOMPARE(QUrlQuery(list).queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded), value);
+        const QUrl comparables(AppRouteLocations::comparableCompanies(QStringLiteral("600000"), value));
+        QCOMPARE(QUrlQuery(comparables).queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded), value);
+        const QUrl sentiment(AppRouteLocations::sentimentMonitor(QStringLiteral("600000"), value));
+        QCOMPARE(QUrlQuery(sentiment).queryItemValue(QStringLiteral("tab"), QUrl::FullyDecoded), value);
+
+        const QString path = QUrl(AppRouteLocations::reportDetail(value)).path(QUrl::FullyEncoded);
+        const QStringList segments = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        QCOMPARE(segments.size(), 2);
+        QCOMPARE(decodeRouteComponent(segments.at(1)), value);
     }
 
     void validators_data()
@@ -105,6 +139,20 @@ private slots:
         QTest::newRow("host only") << "https://example.test" << "/";
         QTest::newRow("encoded slash kept") << "/stocks/60%2000%2F1/reports" << "/stocks/60%2000%2F1/reports";
         QTest::newRow("bad escape") << "/a%zz" << "/not-found";
+        QTest::newRow("double slash after the host") << "http://x//evil.com/p" << "/not-found";
+        QTest::newRow("double slash inside") << "/app//feed" << "/not-found";
+        QTest::newRow("trailing slash") << "/app/feed/" << "/app/feed/";
+        QTest::newRow("dot-dot") << "/a/../x" << "/not-found";
+        QTest::newRow("dot") << "/./x" << "/not-found";
+        QTest::newRow("encoded dot-dot") << "/%2e%2e/x" << "/not-found";
+        QTest::newRow("encoded dot-dot, upper case") << "/a/%2E%2E" << "/not-found";
+        QTest::newRow("half-encoded dot-dot") << "/.%2e/x" << "/not-found";
+        QTest::newRow("encoded dot") << "/%2e/x" << "/not-found";
+        QTest::newRow("dots inside a name kept") << "/reports/a..b" << "/reports/a..b";
+        QTest::newRow("backslash") << "/a\\b" << "/not-found";
+        QTest::newRow("encoded backslash") << "/a%5Cb" << "/not-found";
+        QTest::newRow("encoded backslash, lower case") << "/%5c%5cevil.com" << "/not-found";
+        QTest::newRow("encoded control character") << "/a%0Ab" << "/not-found";
     }
 
     void normalize()
@@ -126,6 +174,13 @@ private slots:
         QTest::newRow("protocol-relative") << QVariant("//evil.test/reports/5?a=1#b") << QVariant("/reports/5?a=1#b");
         QTest::newRow("relative") << QVariant("app/feed") << QVariant();
         QTest::newRow("unparseable") << QVariant("/a%zz") << QVariant();
+        QTest::newRow("double slash after the host") << QVariant("http://x//evil.com/p") << QVariant();
+        QTest::newRow("double slash inside") << QVariant("/a//evil.com") << QVariant();
+        QTest::newRow("encoded dot-dot") << QVariant("/%2e%2e/x") << QVariant();
+        QTest::newRow("dot-dot") << QVariant("/reports/../login") << QVariant();
+        QTest::newRow("encoded backslash") << QVariant("/%5Cevil.com") << QVariant();
+        QTest::newRow("backslash") << QVariant("/\\evil.com") << QVariant();
+        QTest::newRow("query kept") << QVariant("/stocks/1/comparables?name=a%20b") << QVariant("/stocks/1/comparables?name=a%20b");
     }
 
     void redirects()

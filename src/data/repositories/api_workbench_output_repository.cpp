@@ -10,22 +10,17 @@ ApiWorkbenchOutputRepository::ApiWorkbenchOutputRepository(std::shared_ptr<Workb
 {
 }
 
-void ApiWorkbenchOutputRepository::throwIfFailed(const Json &envelope)
+void ApiWorkbenchOutputRepository::throwIfFailed(const HttpResult &result)
 {
-    if (envelope.is_object() && envelopeIsSuccess(envelope))
-        return;
-    if (envelope.is_object()) {
-        const auto msg = envelope.find("msg");
-        if (msg != envelope.end() && !msg->is_null())
-            throw WorkbenchOutputException(jsonText(*msg, true));
-    }
-    throw WorkbenchOutputException(kDefaultFailure);
+    if (!result.isSuccess())
+        throw WorkbenchOutputException(result, kDefaultFailure);
 }
 
-Json ApiWorkbenchOutputRepository::outputRows(const Json &envelope)
+const Json &ApiWorkbenchOutputRepository::outputRows(const Json &envelope)
 {
+    static const Json none = Json::array();
     if (!envelope.is_object())
-        return Json::array();
+        return none;
     const auto present = [](const Json &map, const char *key) -> const Json * {
         const auto it = map.find(key);
         return it == map.end() || it->is_null() ? nullptr : &*it;
@@ -41,10 +36,10 @@ Json ApiWorkbenchOutputRepository::outputRows(const Json &envelope)
     if (data && data->is_object()) {
         for (const char *key : {"list", "items", "records", "rows", "output_list", "data"}) {
             if (const Json *value = present(*data, key))
-                return value->is_array() ? *value : Json::array();
+                return value->is_array() ? *value : none;
         }
     }
-    return Json::array();
+    return none;
 }
 
 bool ApiWorkbenchOutputRepository::asBool(const Json &value)
@@ -67,10 +62,10 @@ QCoro::Task<int> ApiWorkbenchOutputRepository::fetchGeneratingOutputCount(QStrin
     query.stockCode = std::move(stockCode);
     query.page = 1;
     query.polling = true;
-    const Json envelope = co_await service->fetchOutputList(std::move(query));
-    throwIfFailed(envelope);
+    const HttpResult result = co_await service->fetchOutputList(std::move(query));
+    throwIfFailed(result);
     int count = 0;
-    for (const Json &row : outputRows(envelope)) {
+    for (const Json &row : outputRows(result.value())) {
         if (!row.is_object())
             continue;
         const auto flag = row.find("is_generating");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/http_result.h"
 #include "common/json.h"
 #include "data/repositories/workbench_output_exception.h"
 #include "domain/services/workbench_output_repository.h"
@@ -22,9 +23,12 @@ public:
     QCoro::Task<int> fetchGeneratingOutputCount(QString stockCode) override;
 
     // Reply readers, public for their tests.
-    static void throwIfFailed(const Json &envelope);
-    // The rows of a list reply, wherever the server put them.
-    static Json outputRows(const Json &envelope);
+    // Throws unless the result passed the shared success test; a blank or
+    // missing "msg" falls back to kDefaultFailure.
+    static void throwIfFailed(const HttpResult &result);
+    // The rows of a list reply, wherever the server put them: a reference into
+    // the envelope (or to an empty array), so the rows are never copied.
+    static const Json &outputRows(const Json &envelope);
     // The lenient bool of the output readers: numbers other than 0, "true" and "1".
     static bool asBool(const Json &value);
 

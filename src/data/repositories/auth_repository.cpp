@@ -8,9 +8,9 @@
 namespace tvr {
 
 namespace {
-Json normalizeMap(const Json &value)
+Json normalizeMap(Json value)
 {
-    return value.is_object() ? value : Json::object();
+    return value.is_object() ? std::move(value) : Json::object();
 }
 } // namespace
 
@@ -27,14 +27,8 @@ bool AuthRepository::isSuccess(const std::optional<Json> &envelope)
 
 QString AuthRepository::messageOrDefault(const std::optional<Json> &envelope, const QString &fallback)
 {
-    if (!envelope || !envelope->is_object())
-        return fallback;
-    const auto it = envelope->find("msg");
-    if (it == envelope->end() || it->is_null())
-        return fallback;
     // A blank message says nothing: the operation's own text is shown instead.
-    const QString text = jsonText(*it, true);
-    return text.trimmed().isEmpty() ? fallback : text;
+    return envelope ? envelopeMessage(*envelope, fallback) : fallback;
 }
 
 QString AuthRepository::readFirstString(const Json &map, std::initializer_list<const char *> keys)
@@ -104,20 +98,22 @@ QCoro::Task<void> AuthRepository::persistAuthSession(Json loginData)
 
     auto profileTask = fetchUserProfile();
     auto agentsTask = fetchMyCommonAgents();
-    const std::optional<Json> profile = co_await profileTask;
+    std::optional<Json> profile = co_await profileTask;
     QList<CommonAgent> agents = co_await agentsTask;
 
-    Json stored = profile ? *profile : loginData;
+    // Without the profile the login reply stands in; AuthManager strips the
+    // session from whatever it stores.
+    Json stored = profile ? std::move(*profile) : std::move(loginData);
     co_await AuthManager::persistAuth(token, secret, std::move(agents), std::move(stored));
 }
 
 QCoro::Task<std::optional<Json>> AuthRepository::fetchUserProfile()
 {
-    const auto envelope = co_await m_service.fetchUserProfile();
+    auto envelope = co_await m_service.fetchUserProfile();
     if (!isSuccess(envelope))
         co_return std::nullopt;
     const auto it = envelope->find("data");
-    co_return it == envelope->end() ? Json::object() : normalizeMap(*it);
+    co_return it == envelope->end() ? Json::object() : normalizeMap(std::move(*it));
 }
 
 QCoro::Task<QList<CommonAgent>> AuthRepository::fetchMyCommonAgents()

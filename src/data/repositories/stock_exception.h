@@ -1,27 +1,17 @@
 #pragma once
 
-#include <QString>
-
-#include <exception>
+#include "common/app_exception.h"
 
 namespace tvr {
 
-// A market-data failure with the message shown to the user unchanged.
-class StockException : public std::exception
+// A market-data failure; message() is what the user sees.
+class StockException : public AppException
 {
 public:
-    explicit StockException(QString msg)
-        : m_msg(std::move(msg))
-        , m_utf8(m_msg.toUtf8())
-    {
-    }
+    using AppException::AppException;
 
-    const QString &msg() const { return m_msg; }
-    const char *what() const noexcept override { return m_utf8.constData(); }
-
-private:
-    QString m_msg;
-    QByteArray m_utf8;
+    // The older name of message(), kept for callers not yet moved over.
+    const QString &msg() const { return message(); }
 };
 
 } // namespace tvr

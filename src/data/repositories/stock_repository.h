@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/http_result.h"
 #include "common/json.h"
 #include "data/repositories/stock_exception.h"
 #include "domain/models/kline_point.h"
@@ -36,9 +37,14 @@ public:
     QCoro::Task<std::optional<StockMarketSnapshot>> fetchStockMarketSnapshot(QString code);
 
     // Reply readers, public for the readers' tests.
-    static void throwIfFailed(const Json &reply, const QString &fallbackMessage);
-    static Json responseData(const Json &reply);
-    static Json extractItems(const Json &value);
+    // Throws unless the result passed the shared success test; a blank or
+    // missing "msg" falls back to `fallbackMessage`.
+    static void throwIfFailed(const HttpResult &result, const QString &fallbackMessage);
+    // The payload of a reply, moved out of it (JSON text decoded).
+    static Json responseData(Json reply);
+    // The first list found under the usual keys, however deep; each level is
+    // decoded in place and visited once, never copied.
+    static Json extractItems(Json value);
 
 private:
     std::shared_ptr<StockService> m_service;

@@ -1,28 +1,14 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
-
-#include <exception>
+#include "common/app_exception.h"
 
 namespace tvr {
 
-// A workbench failure with the message shown to the user unchanged.
-class WorkbenchOutputException : public std::exception
+// A workbench failure; message() is what the user sees.
+class WorkbenchOutputException : public AppException
 {
 public:
-    explicit WorkbenchOutputException(QString message)
-        : m_message(std::move(message))
-        , m_utf8(m_message.toUtf8())
-    {
-    }
-
-    const QString &message() const { return m_message; }
-    const char *what() const noexcept override { return m_utf8.constData(); }
-
-private:
-    QString m_message;
-    QByteArray m_utf8;
+    using AppException::AppException;
 };
 
 } // namespace tvr

@@ -7,40 +7,40 @@ StockService::StockService(RequestFunction request)
 {
 }
 
-QCoro::Task<Json> StockService::searchStocks(QString keywords)
+QCoro::Task<HttpResult> StockService::searchStocks(QString keywords)
 {
     return request(Json{{"keywords", toStdString(keywords)}, {"page", 1}, {"page_size", 10}},
                    QStringLiteral("/other_new/user_sub_search"));
 }
 
-QCoro::Task<Json> StockService::fetchStockQuote(QString stockCode)
+QCoro::Task<HttpResult> StockService::fetchStockQuote(QString stockCode)
 {
     return request(Json{{"stock_code", toStdString(stockCode)}}, QStringLiteral("/market/get_trend_and_quotes"));
 }
 
-QCoro::Task<Json> StockService::bindUserStock(QString stockCode, QString stockName)
+QCoro::Task<HttpResult> StockService::bindUserStock(QString stockCode, QString stockName)
 {
     return request(Json{{"stock_code", toStdString(stockCode)}, {"stock_name", toStdString(stockName)}},
                    QStringLiteral("/set_api/set_bind_company"));
 }
 
-QCoro::Task<Json> StockService::fetchKline(QString code, QString type)
+QCoro::Task<HttpResult> StockService::fetchKline(QString code, QString type)
 {
     return request(Json{{"code", toStdString(code)}, {"type", toStdString(type)}, {"complex_type", "before"}},
                    QStringLiteral("/quote/kline"));
 }
 
-QCoro::Task<Json> StockService::fetchTimeTrend(QString code)
+QCoro::Task<HttpResult> StockService::fetchTimeTrend(QString code)
 {
     return request(Json{{"code", toStdString(code)}}, QStringLiteral("/quote/time_trend"));
 }
 
-QCoro::Task<Json> StockService::fetchStockMarketSnapshot(QString code)
+QCoro::Task<HttpResult> StockService::fetchStockMarketSnapshot(QString code)
 {
     return request(Json{{"code", toStdString(code)}}, QStringLiteral("/quote/get_stock_data"));
 }
 
-QCoro::Task<Json> StockService::request(Json params, QString path)
+QCoro::Task<HttpResult> StockService::request(Json params, QString path)
 {
     // The copy lives in this frame, so the service may go away while we wait.
     const RequestFunction send = m_request;
@@ -48,10 +48,10 @@ QCoro::Task<Json> StockService::request(Json params, QString path)
     request.url = std::move(path);
     request.params = std::move(params);
     request.returnWhole = true;
-    Json reply = (co_await send(std::move(request))).takeValue();
-    if (reply.is_object())
-        co_return reply;
-    co_return Json{{"state", 0}, {"msg", "接口返回格式异常"}};
+    HttpResult result = co_await send(std::move(request));
+    if (result.isEnvelope() && result.value().is_object())
+        co_return result;
+    co_return HttpResult::failure(kBadReplyMessage);
 }
 
 StockService::RequestFunction StockService::defaultRequest()

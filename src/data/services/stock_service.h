@@ -11,7 +11,8 @@
 namespace tvr {
 
 // Builds the market-data calls. Every call is a POST whose whole envelope comes
-// back as an object; a reply of any other shape becomes a failure envelope.
+// back as an envelope result holding an object; a reply of any other shape
+// becomes a failure envelope.
 class StockService
 {
 public:
@@ -20,17 +21,19 @@ public:
     // The API client's request.
     static RequestFunction defaultRequest();
 
+    static inline const QString kBadReplyMessage = QStringLiteral("接口返回格式异常");
+
     explicit StockService(RequestFunction request = defaultRequest());
 
-    QCoro::Task<Json> searchStocks(QString keywords);
-    QCoro::Task<Json> fetchStockQuote(QString stockCode);
-    QCoro::Task<Json> bindUserStock(QString stockCode, QString stockName);
-    QCoro::Task<Json> fetchKline(QString code, QString type);
-    QCoro::Task<Json> fetchTimeTrend(QString code);
-    QCoro::Task<Json> fetchStockMarketSnapshot(QString code);
+    QCoro::Task<HttpResult> searchStocks(QString keywords);
+    QCoro::Task<HttpResult> fetchStockQuote(QString stockCode);
+    QCoro::Task<HttpResult> bindUserStock(QString stockCode, QString stockName);
+    QCoro::Task<HttpResult> fetchKline(QString code, QString type);
+    QCoro::Task<HttpResult> fetchTimeTrend(QString code);
+    QCoro::Task<HttpResult> fetchStockMarketSnapshot(QString code);
 
 private:
-    QCoro::Task<Json> request(Json params, QString path);
+    QCoro::Task<HttpResult> request(Json params, QString path);
 
     RequestFunction m_request;
 };

@@ -7,12 +7,6 @@ namespace tvr {
 namespace {
 constexpr int kPageSize = 10;
 
-Json normalizedEnvelope(Json reply)
-{
-    if (reply.is_object())
-        return reply;
-    return Json{{"state", 0}, {"msg", "接口返回格式异常"}};
-}
 } // namespace
 
 WorkbenchOutputService::WorkbenchOutputService(RequestFunction request)
@@ -38,7 +32,7 @@ Json WorkbenchOutputService::outputListParams(const OutputListQuery &query)
     return params;
 }
 
-QCoro::Task<Json> WorkbenchOutputService::fetchOutputList(OutputListQuery query)
+QCoro::Task<HttpResult> WorkbenchOutputService::fetchOutputList(OutputListQuery query)
 {
     // The copy lives in this frame, so the service may go away while we wait.
     const RequestFunction send = m_request;
@@ -46,8 +40,10 @@ QCoro::Task<Json> WorkbenchOutputService::fetchOutputList(OutputListQuery query)
     request.url = kOutputListPath;
     request.params = outputListParams(query);
     request.returnWhole = true;
-    Json reply = (co_await send(std::move(request))).takeValue();
-    co_return normalizedEnvelope(std::move(reply));
+    HttpResult result = co_await send(std::move(request));
+    if (result.isEnvelope() && result.value().is_object())
+        co_return result;
+    co_return HttpResult::failure(kBadReplyMessage);
 }
 
 WorkbenchOutputService::RequestFunction WorkbenchOutputService::defaultRequest()

@@ -9,13 +9,14 @@
 namespace tvr {
 
 // Builds the requests of the workbench output endpoints. Every request asks
-// for the whole envelope; a reply that is not an object becomes a failure
-// envelope.
+// for the whole envelope; a reply that is not an envelope holding an object
+// becomes a failure envelope.
 class WorkbenchOutputService
 {
 public:
     using RequestFunction = HttpRequestFunction;
 
+    static inline const QString kBadReplyMessage = QStringLiteral("接口返回格式异常");
     static inline const QString kOutputListPath = QStringLiteral("/agent_output/get_output_type_list");
 
     // The API client's request: 60 s for the report HTML, 20 s otherwise.
@@ -33,7 +34,7 @@ public:
         // Marks background refreshes (the generating-count badge).
         bool polling = false;
     };
-    QCoro::Task<Json> fetchOutputList(OutputListQuery query);
+    QCoro::Task<HttpResult> fetchOutputList(OutputListQuery query);
 
     // The parameters of a list request, in the order they are sent.
     static Json outputListParams(const OutputListQuery &query);

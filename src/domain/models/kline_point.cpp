@@ -8,7 +8,8 @@ KlinePoint KlinePoint::fromValue(const Json &value)
 {
     if (value.is_array())
         return fromList(value);
-    return fromMap(market::asMap(value));
+    static const Json empty = Json::object();
+    return fromMap(value.is_object() ? value : empty);
 }
 
 KlinePoint KlinePoint::fromMap(const Json &map)

@@ -1,5 +1,8 @@
 #include "domain/models/market_json_reader.h"
 
+#include <cmath>
+#include <cstdlib>
+
 namespace tvr::market {
 
 const Json *firstPresent(const Json &map, std::initializer_list<const char *> aliases)
@@ -31,17 +34,63 @@ QString textValue(const Json &map, std::initializer_list<const char *> aliases)
     return textValue(firstPresent(map, aliases));
 }
 
-double seriesNumber(const Json *value)
+bool isNonFiniteNumberText(const QString &text)
+{
+    QString word = text.trimmed().toLower();
+    if (word.startsWith(QLatin1Char('+')) || word.startsWith(QLatin1Char('-')))
+        word.remove(0, 1);
+    if (word == QLatin1String("nan") || word == QLatin1String("inf") || word == QLatin1String("infinity"))
+        return true;
+    // Also what overflows a double ("1e999"), which toDouble only reports as a failure.
+    QString digits = text.trimmed();
+    digits.remove(QLatin1Char(','));
+    const QByteArray latin = digits.toLatin1();
+    if (latin.isEmpty())
+        return false;
+    char *end = nullptr;
+    const double parsed = std::strtod(latin.constData(), &end);
+    return end == latin.constData() + latin.size() && !std::isfinite(parsed);
+}
+
+std::optional<double> finiteNumber(const QString &text, QStringView strip)
+{
+    QString cleaned = text;
+    for (const QChar c : strip)
+        cleaned.remove(c);
+    bool ok = false;
+    const double parsed = cleaned.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(parsed))
+        return std::nullopt;
+    return parsed;
+}
+
+std::optional<double> finiteNumber(const Json *value, QStringView strip)
 {
     if (!value || value->is_null())
-        return 0;
-    if (value->is_number())
-        return value->get<double>();
-    QString text = jsonText(*value, true);
-    text.remove(QLatin1Char(','));
-    bool ok = false;
-    const double parsed = text.trimmed().toDouble(&ok);
-    return ok ? parsed : 0;
+        return std::nullopt;
+    if (value->is_number()) {
+        const double number = value->get<double>();
+        return std::isfinite(number) ? std::optional(number) : std::nullopt;
+    }
+    return finiteNumber(jsonText(*value, true), strip);
+}
+
+QString numericText(const Json *value)
+{
+    if (value && value->is_number_float() && !std::isfinite(value->get<double>()))
+        return {};
+    const QString text = textValue(value);
+    return isNonFiniteNumberText(text) ? QString() : text;
+}
+
+QString numericText(const Json &map, std::initializer_list<const char *> aliases)
+{
+    return numericText(firstPresent(map, aliases));
+}
+
+double seriesNumber(const Json *value)
+{
+    return finiteNumber(value).value_or(0);
 }
 
 double seriesNumber(const Json &map, std::initializer_list<const char *> aliases)
@@ -51,15 +100,10 @@ double seriesNumber(const Json &map, std::initializer_list<const char *> aliases
 
 double snapshotNumber(const QString &text)
 {
-    QString cleaned = text;
-    cleaned.remove(QLatin1Char('%'));
-    cleaned.remove(QLatin1Char(','));
-    bool ok = false;
-    const double parsed = cleaned.trimmed().toDouble(&ok);
-    return ok ? parsed : 0;
+    return finiteNumber(text, u"%,").value_or(0);
 }
 
-Json decodeJsonValue(const Json &value)
+Json decodeJsonValue(Json value)
 {
     if (!value.is_string())
         return value;
@@ -67,13 +111,13 @@ Json decodeJsonValue(const Json &value)
     if (trimmed.isEmpty())
         return value;
     if (auto decoded = parseJson(trimmed))
-        return *decoded;
+        return std::move(*decoded);
     return value;
 }
 
-Json asMap(const Json &value)
+Json asMap(Json value)
 {
-    return value.is_object() ? value : Json::object();
+    return value.is_object() ? std::move(value) : Json::object();
 }
 
 } // namespace tvr::market

@@ -10,7 +10,7 @@ OrderBookLevel OrderBookLevel::fromMap(const Json &map, const QString &label, co
 {
     OrderBookLevel level;
     level.label = label;
-    level.price = market::textValue(map, {"price", "px"});
+    level.price = market::numericText(map, {"price", "px"});
     level.volume = formatVolume(market::firstPresent(map, {"amount", "volume"}));
     const double price = market::snapshotNumber(level.price);
     const double reference = market::snapshotNumber(previousClose);
@@ -23,17 +23,14 @@ OrderBookLevel OrderBookLevel::fromMap(const Json &map, const QString &label, co
 
 QString OrderBookLevel::formatVolume(const Json *value)
 {
-    const QString text = market::textValue(value);
+    const QString text = market::numericText(value);
     if (text.isEmpty() || text == QLatin1String("--"))
         return QStringLiteral("--");
-    QString digits = text;
-    digits.remove(QLatin1Char(','));
-    bool ok = false;
-    const double shares = digits.trimmed().toDouble(&ok);
-    if (!ok)
+    const std::optional<double> shares = market::finiteNumber(text);
+    if (!shares)
         return text;
     // std::round rounds halves away from zero; + 0.0 turns -0 into 0.
-    return QString::number(std::round(shares / 100) + 0.0, 'f', 0);
+    return QString::number(std::round(*shares / 100) + 0.0, 'f', 0);
 }
 
 } // namespace tvr

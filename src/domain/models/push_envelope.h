@@ -25,6 +25,7 @@ struct JPushNotificationPayload
     QString body;
     Json businessData = Json::object();
 
+    // For diagnostics: the source and the message id, never the content.
     QString summary() const;
     RawPushEnvelope envelope() const { return {source, messageId, title, body, businessData}; }
 };

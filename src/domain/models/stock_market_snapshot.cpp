@@ -38,27 +38,28 @@ QList<OrderBookLevel> levels(const Json *value, bool askSide, const QString &pre
 
 StockMarketSnapshot StockMarketSnapshot::fromMap(const Json &map)
 {
+    using market::numericText;
     using market::textValue;
     StockMarketSnapshot s;
     s.code = textValue(map, {"prod_code", "stock_code", "code"});
     s.name = textValue(map, {"prod_name", "stock_name", "name"});
-    s.lastPrice = textValue(map, {"last_px", "price", "newPrice"});
-    s.change = textValue(map, {"px_change", "change"});
-    s.changeRate = textValue(map, {"px_change_rate", "change_pct", "changePCT"});
-    s.open = textValue(map, {"open_px", "openPrice"});
-    s.previousClose = textValue(map, {"preclose_px", "preClose"});
-    s.high = textValue(map, {"high_px", "highPrice"});
-    s.low = textValue(map, {"low_px", "lowPrice"});
-    s.turnoverRatio = textValue(map, {"turnover_ratio", "turnoverRate"});
-    s.peRate = textValue(map, {"pe_rate", "peRate"});
-    s.pbRate = textValue(map, {"dyn_pb_rate", "pbRate"});
-    s.volume = textValue(map, {"business_amount", "turnoverVolume", "volume"});
-    s.amount = textValue(map, {"business_balance", "turnoverValue", "amount"});
-    s.amplitude = textValue(map, {"amplitude"});
-    s.circulationAmount = textValue(map, {"circulation_amount"});
-    s.totalShares = textValue(map, {"total_shares"});
-    s.circulationValue = textValue(map, {"circulation_value"});
-    s.marketValue = textValue(map, {"market_value"});
+    s.lastPrice = numericText(map, {"last_px", "price", "newPrice"});
+    s.change = numericText(map, {"px_change", "change"});
+    s.changeRate = numericText(map, {"px_change_rate", "change_pct", "changePCT"});
+    s.open = numericText(map, {"open_px", "openPrice"});
+    s.previousClose = numericText(map, {"preclose_px", "preClose"});
+    s.high = numericText(map, {"high_px", "highPrice"});
+    s.low = numericText(map, {"low_px", "lowPrice"});
+    s.turnoverRatio = numericText(map, {"turnover_ratio", "turnoverRate"});
+    s.peRate = numericText(map, {"pe_rate", "peRate"});
+    s.pbRate = numericText(map, {"dyn_pb_rate", "pbRate"});
+    s.volume = numericText(map, {"business_amount", "turnoverVolume", "volume"});
+    s.amount = numericText(map, {"business_balance", "turnoverValue", "amount"});
+    s.amplitude = numericText(map, {"amplitude"});
+    s.circulationAmount = numericText(map, {"circulation_amount"});
+    s.totalShares = numericText(map, {"total_shares"});
+    s.circulationValue = numericText(map, {"circulation_value"});
+    s.marketValue = numericText(map, {"market_value"});
     s.tradeStatus = textValue(map, {"trade_status", "tradeStatus"});
     s.asks = levels(market::firstPresent(map, {"offer_grp", "offers", "sell"}), true, s.previousClose);
     s.bids = levels(market::firstPresent(map, {"bid_grp", "bids", "buy"}), false, s.previousClose);
@@ -72,7 +73,7 @@ QString StockMarketSnapshot::rawText(std::initializer_list<const char *> keys) c
         const auto it = raw.find(key);
         if (it == raw.end())
             continue;
-        if (const QString text = market::textValue(&*it); !text.isEmpty())
+        if (const QString text = market::numericText(&*it); !text.isEmpty())
             return text;
     }
     return {};

@@ -7,12 +7,12 @@ namespace tvr {
 std::optional<StockQuote> StockQuote::fromMap(const Json &map)
 {
     StockQuote quote;
-    quote.price = market::textValue(map, {"price", "current_price"});
-    quote.changePct = market::textValue(map, {"change_pct", "changePercent", "pct_chg"});
+    quote.price = market::numericText(map, {"price", "current_price"});
+    quote.changePct = market::numericText(map, {"change_pct", "changePercent", "pct_chg"});
     quote.tradeStatus = market::textValue(
         map, {"trade_status", "tradeStatus", "status_name", "statusName", "trade_status_name", "tradeStatusName"});
     const QString changeAmount =
-        market::textValue(map, {"change", "px_change", "price_change", "change_amount", "changeAmount"});
+        market::numericText(map, {"change", "px_change", "price_change", "change_amount", "changeAmount"});
     if (quote.price.isEmpty() && changeAmount.isEmpty() && quote.changePct.isEmpty() && quote.tradeStatus.isEmpty())
         return std::nullopt;
     return quote;

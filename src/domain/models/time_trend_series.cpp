@@ -24,9 +24,9 @@ Json listOf(const Json &map, std::initializer_list<const char *> aliases)
 
 } // namespace
 
-TimeTrendSeries TimeTrendSeries::fromResponse(const Json &value)
+TimeTrendSeries TimeTrendSeries::fromResponse(Json value)
 {
-    const Json decoded = market::decodeJsonValue(value);
+    const Json decoded = market::decodeJsonValue(std::move(value));
     if (decoded.is_object())
         return fromMap(decoded);
     return {};
@@ -35,12 +35,14 @@ TimeTrendSeries TimeTrendSeries::fromResponse(const Json &value)
 TimeTrendSeries TimeTrendSeries::fromMap(const Json &map)
 {
     using namespace market;
-    Json payload = map;
+    // The nested series when there is one; the map itself is never copied.
+    Json nested;
     if (const auto it = map.find("data"); it != map.end()) {
-        Json data = decodeJsonValue(*it);
-        if (data.is_object() && looksLikeTimeTrend(data))
-            payload = std::move(data);
+        nested = decodeJsonValue(*it);
+        if (!nested.is_object() || !looksLikeTimeTrend(nested))
+            nested = nullptr;
     }
+    const Json &payload = nested.is_null() ? map : nested;
 
     const double given = seriesNumber(payload, {"prevClosePrice", "preclose_px", "previousClose"});
     const Json times = listOf(payload, {"timeZ", "times"});

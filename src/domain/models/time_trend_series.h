@@ -16,7 +16,7 @@ struct TimeTrendSeries
     QString tradeStatus;
 
     // A map, or JSON text of one, read by fromMap; anything else the empty series.
-    static TimeTrendSeries fromResponse(const Json &value);
+    static TimeTrendSeries fromResponse(Json value);
     // Reads "nodes" rows when there are any, else "data"/"list"/"items" maps
     // paired with "timeZ"/"times" by position.
     static TimeTrendSeries fromMap(const Json &map);
