@@ -19,7 +19,9 @@ public:
     static constexpr qreal kAiPaneMinWidth = 360;
     // A pane column narrower than this shows its rail even when not collapsed.
     static constexpr qreal kPaneRailThreshold = 360;
+    static constexpr int kFeedTabIndex = 0;
     static constexpr int kAiTabIndex = 1;
+    static constexpr int kWorkbenchTabIndex = 3;
 
     // The widths of the split at one (animated) main fraction.
     struct Split
@@ -39,7 +41,7 @@ public:
     static qreal sidebarWidth(bool collapsed) { return collapsed ? kRailWidth : kSidebarWidth; }
     // The rail stays while the column is still expanding towards 288.
     static bool showsCollapsedSidebar(bool collapsed, qreal columnWidth);
-    static qreal maxContentWidth(int navIndex) { return navIndex == 0 ? 960 : 1100; }
+    static qreal maxContentWidth(int navIndex) { return navIndex == kFeedTabIndex ? 960 : 1100; }
     static bool showsPaneRail(bool collapsed, qreal columnWidth) { return collapsed || columnWidth < kPaneRailThreshold; }
 
     // The main fraction the split animates towards.

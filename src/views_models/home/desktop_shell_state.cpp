@@ -1,10 +1,9 @@
 #include "views_models/home/desktop_shell_state.h"
 
-#include "navigation/app_route_locations.h"
 #include "views_models/home/desktop_shell_layout.h"
 
 #include <QAbstractItemModel>
-#include <QJSValue>
+#include <QStringList>
 #include <QTimer>
 
 namespace tvr {
@@ -13,41 +12,45 @@ namespace {
 
 using Layout = DesktopShellLayout;
 
-// The home tab an entry stands for: an explicit "tabIndex", else its
-// "section" as a number or as a section path segment, else its key as a
-// segment, else its position.
-int tabIndexOfEntry(const QVariantMap &map, int row)
-{
-    bool ok = false;
-    if (map.contains(QStringLiteral("tabIndex"))) {
-        const int index = map.value(QStringLiteral("tabIndex")).toInt(&ok);
-        if (ok)
-            return index;
-    }
-    const QVariant section = map.value(QStringLiteral("section"));
-    if (section.isValid()) {
-        const int index = section.toInt(&ok);
-        if (ok)
-            return index;
-        if (const auto s = appSectionFromPathSegment(section.toString()))
-            return appSectionHomeTab(*s);
-    }
-    if (const auto s = appSectionFromPathSegment(map.value(QStringLiteral("key")).toString()))
-        return appSectionHomeTab(*s);
-    return row;
-}
-
-QVariant plainVariant(const QVariant &value)
-{
-    if (value.metaType() == QMetaType::fromType<QJSValue>())
-        return value.value<QJSValue>().toVariant();
-    return value;
-}
+// The main pane header's title per tab index; the feed shows its categories instead.
+const QStringList kViewTitles = {QString(), QStringLiteral("AI"), QStringLiteral("知识库"),
+                                 QStringLiteral("交付物"), QStringLiteral("策略"), QStringLiteral("因子看板")};
 
 } // namespace
 
+QVariant DesktopNavEntryListModel::itemData(const DesktopNavEntry &item, int role) const
+{
+    switch (role) {
+    case KeyRole:
+        return item.key;
+    case Qt::DisplayRole:
+    case TitleRole:
+        return item.title;
+    case IconRole:
+        return item.icon;
+    case SelectedIconRole:
+        return item.selectedIcon;
+    case TabIndexRole:
+        return item.tabIndex;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> DesktopNavEntryListModel::roleNames() const
+{
+    return {{KeyRole, "key"},
+            {TitleRole, "title"},
+            {IconRole, "icon"},
+            {SelectedIconRole, "selectedIcon"},
+            {TabIndexRole, "tabIndex"}};
+}
+
 DesktopShellState::DesktopShellState(QObject *parent)
-    : QObject(parent), m_splitRatio(Layout::kDefaultSplitRatio)
+    : QObject(parent),
+      m_navEntries(new DesktopNavEntryListModel(this)),
+      m_sidebarEntries(new DesktopNavEntryListModel(this)),
+      m_splitRatio(Layout::kDefaultSplitRatio)
 {
 }
 
@@ -59,7 +62,7 @@ void DesktopShellState::setLayoutWidth(qreal width)
     m_layoutWidth = width;
     emit layoutChanged();
     if (wasSplit != isSplit())
-        emit sidebarEntriesChanged();
+        updateSidebarEntries();
     followNavigation();
 }
 
@@ -71,7 +74,7 @@ void DesktopShellState::setNavIndex(int index)
     m_navIndex = index;
     emit layoutChanged();
     if (wasSplit != isSplit())
-        emit sidebarEntriesChanged();
+        updateSidebarEntries();
     followNavigation();
 }
 
@@ -84,104 +87,90 @@ void DesktopShellState::setPaneAreaWidth(qreal width)
     emit splitTargetChanged();
 }
 
-void DesktopShellState::setNavItems(const QVariant &items)
+void DesktopShellState::setNavItems(QAbstractItemModel *items)
 {
-    m_navItems = items;
+    if (m_navItems == items)
+        return;
     for (const auto &c : std::as_const(m_modelConnections))
         disconnect(c);
     m_modelConnections.clear();
-    const QVariant plain = plainVariant(items);
-    if (auto *model = qobject_cast<QAbstractItemModel *>(plain.value<QObject *>()))
-        watchModel(model);
+    m_navItems = items;
+    if (items) {
+        const auto rebuild = [this] { rebuildNavEntries(); };
+        m_modelConnections << connect(items, &QAbstractItemModel::modelReset, this, rebuild)
+                           << connect(items, &QAbstractItemModel::rowsInserted, this, rebuild)
+                           << connect(items, &QAbstractItemModel::rowsRemoved, this, rebuild)
+                           << connect(items, &QAbstractItemModel::rowsMoved, this, rebuild)
+                           << connect(items, &QAbstractItemModel::layoutChanged, this, rebuild)
+                           << connect(items, &QAbstractItemModel::dataChanged, this, rebuild)
+                           << connect(items, &QObject::destroyed, this, rebuild);
+    }
+    emit navItemsChanged();
     rebuildNavEntries();
-}
-
-void DesktopShellState::watchModel(QAbstractItemModel *model)
-{
-    const auto rebuild = [this] { rebuildNavEntries(); };
-    m_modelConnections << connect(model, &QAbstractItemModel::modelReset, this, rebuild)
-                       << connect(model, &QAbstractItemModel::rowsInserted, this, rebuild)
-                       << connect(model, &QAbstractItemModel::rowsRemoved, this, rebuild)
-                       << connect(model, &QAbstractItemModel::rowsMoved, this, rebuild)
-                       << connect(model, &QAbstractItemModel::dataChanged, this, rebuild)
-                       << connect(model, &QObject::destroyed, this, [this] {
-                              m_modelConnections.clear();
-                              m_navItems = QVariant();
-                              rebuildNavEntries();
-                          });
 }
 
 void DesktopShellState::rebuildNavEntries()
 {
-    QList<QVariantMap> maps;
-    const QVariant plain = plainVariant(m_navItems);
-    if (auto *model = qobject_cast<QAbstractItemModel *>(plain.value<QObject *>())) {
+    QList<DesktopNavEntry> entries;
+    if (QAbstractItemModel *model = m_navItems.data()) {
         const auto roles = model->roleNames();
+        const int keyRole = roles.key("key", -1);
+        const int titleRole = roles.key("title", -1);
+        const int iconRole = roles.key("icon", -1);
+        const int selectedIconRole = roles.key("selectedIcon", -1);
+        const int tabIndexRole = roles.key("tabIndex", -1);
         for (int row = 0; row < model->rowCount(); ++row) {
-            QVariantMap map;
             const QModelIndex index = model->index(row, 0);
-            for (auto it = roles.cbegin(); it != roles.cend(); ++it)
-                map.insert(QString::fromUtf8(it.value()), plainVariant(model->data(index, it.key())));
-            maps << map;
+            const QString icon = model->data(index, iconRole).toString();
+            const QString selectedIcon = model->data(index, selectedIconRole).toString();
+            bool ok = false;
+            const int tabIndex = model->data(index, tabIndexRole).toInt(&ok);
+            entries << DesktopNavEntry{ok ? tabIndex : -1, model->data(index, keyRole).toString(),
+                                       model->data(index, titleRole).toString(), icon,
+                                       selectedIcon.isEmpty() ? icon : selectedIcon};
         }
-    } else {
-        for (const QVariant &item : plain.toList())
-            maps << plainVariant(item).toMap();
     }
+    m_navEntries->assign(entries);
+    updateSidebarEntries();
+}
 
-    QList<NavEntry> entries;
-    for (int row = 0; row < maps.size(); ++row) {
-        const QVariantMap &map = maps.at(row);
-        const QString icon = map.value(QStringLiteral("icon")).toString();
-        const QString selectedIcon = map.value(QStringLiteral("selectedIcon")).toString();
-        entries << NavEntry{tabIndexOfEntry(map, row), map.value(QStringLiteral("key")).toString(),
-                            map.value(QStringLiteral("title")).toString(), icon,
-                            selectedIcon.isEmpty() ? icon : selectedIcon};
-    }
-    const bool changed = entries.size() != m_entries.size()
-        || !std::equal(entries.cbegin(), entries.cend(), m_entries.cbegin(), [](const NavEntry &a, const NavEntry &b) {
-               return a.tabIndex == b.tabIndex && a.key == b.key && a.title == b.title && a.icon == b.icon
-                   && a.selectedIcon == b.selectedIcon;
-           });
-    if (!changed)
+void DesktopShellState::updateSidebarEntries()
+{
+    // A smallest change, never a reset: the sidebars keep their buttons when
+    // the AI entry comes and goes with the layout.
+    if (showAiEntry()) {
+        m_sidebarEntries->assign(m_navEntries->items());
         return;
-    m_entries = entries;
-    emit navEntriesChanged();
-    emit sidebarEntriesChanged();
-}
-
-QVariantList DesktopShellState::navEntries() const
-{
-    QVariantList list;
-    for (int i = 0; i < m_entries.size(); ++i) {
-        const NavEntry &e = m_entries.at(i);
-        list << QVariantMap{{QStringLiteral("tabIndex"), e.tabIndex},
-                            {QStringLiteral("key"), e.key},
-                            {QStringLiteral("title"), e.title},
-                            {QStringLiteral("icon"), e.icon},
-                            {QStringLiteral("selectedIcon"), e.selectedIcon},
-                            {QStringLiteral("pageIndex"), i}};
     }
-    return list;
-}
-
-QVariantList DesktopShellState::sidebarEntries() const
-{
-    const bool withAi = showAiEntry();
-    QVariantList list;
-    for (const QVariant &entry : navEntries()) {
-        if (withAi || entry.toMap().value(QStringLiteral("tabIndex")).toInt() != Layout::kAiTabIndex)
-            list << entry;
+    QList<DesktopNavEntry> entries;
+    for (const DesktopNavEntry &e : m_navEntries->items()) {
+        if (e.tabIndex != Layout::kAiTabIndex)
+            entries << e;
     }
-    return list;
+    m_sidebarEntries->assign(entries);
 }
 
 QList<int> DesktopShellState::visibleTabIndexes() const
 {
     QList<int> indexes;
-    for (const NavEntry &e : m_entries)
+    for (const DesktopNavEntry &e : m_navEntries->items())
         indexes << e.tabIndex;
     return indexes;
+}
+
+int DesktopShellState::workbenchTabIndex()
+{
+    return Layout::kWorkbenchTabIndex;
+}
+
+QString DesktopShellState::viewTitle() const
+{
+    return kViewTitles.value(m_navIndex);
+}
+
+bool DesktopShellState::showsCategorySelector() const
+{
+    return m_navIndex == Layout::kFeedTabIndex;
 }
 
 bool DesktopShellState::isSplit() const
@@ -386,45 +375,6 @@ void DesktopShellState::endSplitDrag(int pointerId, bool commit)
 void DesktopShellState::clearSplitJustCommitted()
 {
     setSplitJustCommitted(false);
-}
-
-void DesktopShellState::selectCategory(const QString &key, bool rebuild, bool force)
-{
-    if (!force && key == m_selectedCategoryKey)
-        return;
-    const bool changed = key != m_selectedCategoryKey;
-    m_selectedCategoryKey = key;
-    if (changed)
-        emit selectedCategoryKeyChanged();
-    if (rebuild) {
-        emit categoryTabSelected(key);
-        return;
-    }
-    QTimer::singleShot(0, this, [this, key] {
-        if (m_selectedCategoryKey == key)
-            emit categoryTabSelected(key);
-    });
-}
-
-void DesktopShellState::syncCategoryTabs(const QStringList &keys, const QVariant &generation,
-                                         const QString &defaultKeyAfterLoad, bool rebuild)
-{
-    if (keys.isEmpty())
-        return;
-    const QVariant plainGeneration = plainVariant(generation);
-    if (m_lastTabsGeneration != plainGeneration) {
-        m_lastTabsGeneration = plainGeneration;
-        emit lastTabsGenerationChanged();
-    }
-    if (!defaultKeyAfterLoad.isEmpty()) {
-        // A freshly loaded generation: the home screen is told even when the
-        // key did not change, because its feed belongs to another company now.
-        selectCategory(defaultKeyAfterLoad, rebuild, true);
-        return;
-    }
-    if (keys.contains(m_selectedCategoryKey))
-        return;
-    selectCategory(keys.first(), rebuild, false);
 }
 
 int DesktopShellState::resolvedMainPaneIndex(int index) const

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "views_models/item_list_model.h"
+
 #include <QObject>
+#include <QPointer>
 #include <QString>
-#include <QStringList>
-#include <QVariant>
-#include <QVariantList>
 
 #include <optional>
 
@@ -12,11 +12,46 @@ class QAbstractItemModel;
 
 namespace tvr {
 
+// One navigation button of the desktop sidebars: a visible home tab.
+struct DesktopNavEntry
+{
+    int tabIndex = -1;
+    QString key;
+    QString title;
+    QString icon;
+    QString selectedIcon;
+    bool operator==(const DesktopNavEntry &) const = default;
+};
+
+// The sidebars' navigation buttons in display order, roles "key", "title",
+// "icon", "selectedIcon" and "tabIndex".
+class DesktopNavEntryListModel : public ItemListModel<DesktopNavEntry>
+{
+    Q_OBJECT
+
+public:
+    enum Role {
+        KeyRole = Qt::UserRole + 1,
+        TitleRole,
+        IconRole,
+        SelectedIconRole,
+        TabIndexRole,
+    };
+
+    using ItemListModel::ItemListModel;
+
+    QHash<int, QByteArray> roleNames() const override;
+
+protected:
+    QVariant itemData(const DesktopNavEntry &item, int role) const override;
+};
+
 // The layout state of the desktop home shell: which columns are collapsed,
 // where the split between the main pane and the AI pane lies, the split-handle
-// drag, the selected feed category and the main-pane restore on the AI tab.
-// The shell view binds its inputs (the layout width, the current tab, the
-// width of the pane area and the home tabs) and draws what this computes.
+// drag, the navigation entries of the sidebars and the main-pane restore on
+// the AI tab. The shell view binds its inputs (the layout width, the current
+// tab, the width of the pane area and the home tabs) and draws what this
+// computes.
 class DesktopShellState : public QObject
 {
     Q_OBJECT
@@ -24,15 +59,19 @@ class DesktopShellState : public QObject
     Q_PROPERTY(qreal layoutWidth READ layoutWidth WRITE setLayoutWidth NOTIFY layoutChanged)
     Q_PROPERTY(int navIndex READ navIndex WRITE setNavIndex NOTIFY layoutChanged)
     Q_PROPERTY(qreal paneAreaWidth READ paneAreaWidth WRITE setPaneAreaWidth NOTIFY layoutChanged)
-    // The home tabs: a list of maps or a list model with the roles "key",
-    // "title", "icon", optionally "selectedIcon", "tabIndex" or "section" (a
-    // tab index or a section path segment); the entries are the visible tabs
-    // in display order.
-    Q_PROPERTY(QVariant navItems READ navItems WRITE setNavItems NOTIFY navEntriesChanged)
-    Q_PROPERTY(QVariantList navEntries READ navEntries NOTIFY navEntriesChanged)
+    // The visible home tabs in display order: a list model with the roles
+    // "key", "title", "icon", "selectedIcon" and "tabIndex"; other roles are
+    // ignored.
+    Q_PROPERTY(QAbstractItemModel *navItems READ navItems WRITE setNavItems NOTIFY navItemsChanged)
+    Q_PROPERTY(tvr::DesktopNavEntryListModel *navEntries READ navEntries CONSTANT)
     // The entries the sidebars show: without the AI tab while the AI pane is
     // beside the main pane.
-    Q_PROPERTY(QVariantList sidebarEntries READ sidebarEntries NOTIFY sidebarEntriesChanged)
+    Q_PROPERTY(tvr::DesktopNavEntryListModel *sidebarEntries READ sidebarEntries CONSTANT)
+    // The tab whose button carries the generating count and the recommendation dot.
+    Q_PROPERTY(int workbenchTabIndex READ workbenchTabIndex CONSTANT)
+    // The main pane header: the current tab's title, or the category selector on the feed.
+    Q_PROPERTY(QString viewTitle READ viewTitle NOTIFY layoutChanged)
+    Q_PROPERTY(bool showsCategorySelector READ showsCategorySelector NOTIFY layoutChanged)
 
     // Derived layout.
     Q_PROPERTY(bool split READ isSplit NOTIFY layoutChanged)
@@ -54,8 +93,6 @@ class DesktopShellState : public QObject
     Q_PROPERTY(bool splitDragging READ splitDragging NOTIFY splitDraggingChanged)
     Q_PROPERTY(bool splitJustCommitted READ splitJustCommitted NOTIFY splitJustCommittedChanged)
     Q_PROPERTY(qreal splitDragOffset READ splitDragOffset NOTIFY splitDragOffsetChanged)
-    Q_PROPERTY(QString selectedCategoryKey READ selectedCategoryKey NOTIFY selectedCategoryKeyChanged)
-    Q_PROPERTY(QVariant lastTabsGeneration READ lastTabsGeneration NOTIFY lastTabsGenerationChanged)
     Q_PROPERTY(int lastMainPaneIndex READ lastMainPaneIndex NOTIFY lastMainPaneIndexChanged)
 
 public:
@@ -67,12 +104,15 @@ public:
     void setNavIndex(int index);
     qreal paneAreaWidth() const { return m_paneAreaWidth; }
     void setPaneAreaWidth(qreal width);
-    QVariant navItems() const { return m_navItems; }
-    void setNavItems(const QVariant &items);
-    QVariantList navEntries() const;
-    QVariantList sidebarEntries() const;
+    QAbstractItemModel *navItems() const { return m_navItems; }
+    void setNavItems(QAbstractItemModel *items);
+    DesktopNavEntryListModel *navEntries() const { return m_navEntries; }
+    DesktopNavEntryListModel *sidebarEntries() const { return m_sidebarEntries; }
     // The tab indexes of the visible entries, in display order.
     QList<int> visibleTabIndexes() const;
+    static int workbenchTabIndex();
+    QString viewTitle() const;
+    bool showsCategorySelector() const;
 
     bool isSplit() const;
     bool showAiEntry() const { return !isSplit(); }
@@ -94,8 +134,6 @@ public:
     bool splitJustCommitted() const { return m_splitJustCommitted; }
     qreal splitDragOffset() const { return m_splitDragOffset; }
     std::optional<qreal> pendingSplitRatio() const { return m_pendingSplitRatio; }
-    QString selectedCategoryKey() const { return m_selectedCategoryKey; }
-    QVariant lastTabsGeneration() const { return m_lastTabsGeneration; }
     int lastMainPaneIndex() const { return m_lastMainPaneIndex; }
 
     // Widths of the split at the animated main fraction, for the current area.
@@ -124,15 +162,6 @@ public:
     // Called once the frame that applied a committed drag was drawn.
     Q_INVOKABLE void clearSplitJustCommitted();
 
-    // The feed category selection. With rebuild the home screen is told at
-    // once; otherwise on the next event-loop turn if the key is still selected.
-    Q_INVOKABLE void selectCategory(const QString &key, bool rebuild = true, bool force = false);
-    // Follows the category tabs. defaultKeyAfterLoad is what the tabs view
-    // model answers for lastTabsGeneration: a key for a freshly loaded
-    // generation, else empty.
-    Q_INVOKABLE void syncCategoryTabs(const QStringList &keys, const QVariant &generation,
-                                      const QString &defaultKeyAfterLoad, bool rebuild = true);
-
     // The tab to show in the main pane for `index`: itself when it is a
     // visible tab other than the AI tab, else the first such tab (-1 if none).
     Q_INVOKABLE int resolvedMainPaneIndex(int index) const;
@@ -140,8 +169,7 @@ public:
 
 signals:
     void layoutChanged();
-    void navEntriesChanged();
-    void sidebarEntriesChanged();
+    void navItemsChanged();
     void sidebarCollapsedChanged();
     void paneCollapseChanged();
     void splitTargetChanged();
@@ -150,26 +178,13 @@ signals:
     void splitDraggingChanged();
     void splitJustCommittedChanged();
     void splitDragOffsetChanged();
-    void selectedCategoryKeyChanged();
-    void lastTabsGenerationChanged();
     void lastMainPaneIndexChanged();
 
-    // The shell tells the home screen of a category choice.
-    void categoryTabSelected(const QString &key);
     // On a wide window the AI tab lives in the AI pane: the main pane goes back
     // to this tab.
     void mainPaneRestoreRequested(int tabIndex);
 
 private:
-    struct NavEntry
-    {
-        int tabIndex = -1;
-        QString key;
-        QString title;
-        QString icon;
-        QString selectedIcon;
-    };
-
     void setSplitRatio(qreal ratio);
     void setSplitDragOffset(qreal offset);
     void setSplitDragging(bool dragging);
@@ -178,14 +193,15 @@ private:
     void followNavigation();
     void scheduleMainPaneRestore();
     void rebuildNavEntries();
-    void watchModel(QAbstractItemModel *model);
+    void updateSidebarEntries();
 
     qreal m_layoutWidth = 0;
     int m_navIndex = 0;
     qreal m_paneAreaWidth = 0;
-    QVariant m_navItems;
-    QList<NavEntry> m_entries;
+    QPointer<QAbstractItemModel> m_navItems;
     QList<QMetaObject::Connection> m_modelConnections;
+    DesktopNavEntryListModel *m_navEntries;
+    DesktopNavEntryListModel *m_sidebarEntries;
 
     bool m_sidebarCollapsed = false;
     bool m_mainPaneCollapsed = false;
@@ -204,9 +220,6 @@ private:
     qreal m_dragUsable = 0;
     qreal m_dragMinMain = 0;
     qreal m_dragMaxMain = 0;
-
-    QString m_selectedCategoryKey;
-    QVariant m_lastTabsGeneration;
 
     int m_lastMainPaneIndex = -1;
     bool m_wasWideOnAiTab = false;

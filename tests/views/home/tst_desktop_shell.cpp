@@ -1,4 +1,13 @@
+#include "app/app_services.h"
+#include "common/auth_manager.h"
+#include "data/repositories/stock_repository.h"
+#include "data/scripted_requests.h"
 #include "design/tvr_design_qml.h"
+#include "domain/services/workbench_output_repository.h"
+#include "support/session_sandbox.h"
+#include "views_models/home/desktop_shell_state.h"
+#include "views_models/home/feed_category_selection.h"
+#include "views_models/home/home_view_model.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -15,34 +24,27 @@ using namespace tvr;
 
 namespace {
 
-// The shell with a stand-in for the home view model, the pager and the AI
-// workspace, as the home screen hands them over.
+// Two outputs of the bound company are being generated.
+class FixedWorkbenchRepository final : public WorkbenchOutputRepository
+{
+public:
+    QCoro::Task<int> fetchGeneratingOutputCount(QString) override { co_return 2; }
+};
+
+// The shell with the home view model, a stand-in for the pager and the AI
+// workspace, as the home screen hands them over, and a stand-in for the
+// feed's category tabs.
 const char *kScene = R"(
 import QtQuick
 import TvrTerminal
 
 Item {
     id: scene
+    required property HomeViewModel home
     property alias shell: shell
-    property alias home: home
     property alias categories: categories
-    property var requests: []
     property var categoryRequests: []
 
-    QtObject {
-        id: home
-        property var tabs: [
-            { key: "feed", title: "工作台", icon: "\ue871", section: 0, pageIndex: 0 },
-            { key: "ai", title: "AI", icon: "\ue0b7", section: 1, pageIndex: 1 },
-            { key: "database", title: "知识库", icon: "\ue2c7", section: 2, pageIndex: 2 },
-            { key: "workbench", title: "交付物", icon: "\ue873", section: 3, pageIndex: 3 }
-        ]
-        property int currentTabIndex: 0
-        property int currentPageIndex: 0
-        property bool isResearchAssistant: false
-        property int generatingCount: 2
-        function selectTab(index) { currentTabIndex = index }
-    }
     QtObject {
         id: categories
         property var tabs: []
@@ -66,18 +68,22 @@ Item {
     DesktopShell {
         id: shell
         anchors.fill: parent
-        home: home
+        home: scene.home
         mainContent: pager
         aiContent: ai
         categoryTabs: categories
-        onTabRequested: index => {
-            scene.requests = scene.requests.concat([index])
-            home.selectTab(index)
-        }
         onCategoryTabSelected: key => { scene.categoryRequests = scene.categoryRequests.concat([key]) }
     }
 }
 )";
+
+QList<int> tabsOf(const QSignalSpy &spy)
+{
+    QList<int> tabs;
+    for (const auto &args : spy)
+        tabs << args.at(0).toInt();
+    return tabs;
+}
 
 } // namespace
 
@@ -86,6 +92,10 @@ class TstDesktopShell : public QObject
     Q_OBJECT
 
 private:
+    test::SessionSandbox m_sandbox;
+    testing::ScriptedRequests m_quotes;
+    std::unique_ptr<AppServices> m_services;
+    std::unique_ptr<HomeViewModel> m_home;
     std::unique_ptr<QQuickWindow> m_window;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QObject> m_scene;
@@ -123,12 +133,15 @@ private:
         QVERIFY2(shown(key), qPrintable(key));
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(key));
     }
-    QVariantList requests() const { return m_scene->property("requests").toList(); }
-    QObject *home() const { return m_scene->property("home").value<QObject *>(); }
+    HomeTabNavigator *navigator() const { return m_home->navigator(); }
+    QObject *shell() const { return m_scene->property("shell").value<QObject *>(); }
 
     bool load(int width, bool dark)
     {
         m_scene.reset();
+        m_home = std::make_unique<HomeViewModel>(m_services.get());
+        m_home->badge()->setIntervalMs(3'600'000);
+        m_home->start();
         m_window = std::make_unique<QQuickWindow>();
         m_window->resize(width, 900);
         DesignState::instance().setDark(dark);
@@ -136,7 +149,8 @@ private:
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(m_engine.get());
         component.setData(kScene, QUrl(QStringLiteral("qrc:/tst/Scene.qml")));
-        m_scene.reset(component.create());
+        m_scene.reset(component.createWithInitialProperties(
+            {{QStringLiteral("home"), QVariant::fromValue<QObject *>(m_home.get())}}));
         if (!m_scene) {
             qWarning() << component.errorString();
             return false;
@@ -145,6 +159,11 @@ private:
         root()->setSize(m_window->size());
         m_window->show();
         return QTest::qWaitForWindowExposed(m_window.get());
+    }
+    void resize(int width)
+    {
+        m_window->resize(width, 900);
+        root()->setSize(QSizeF(width, 900));
     }
     void save(const QString &name)
     {
@@ -156,11 +175,22 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        m_sandbox.reset();
+        AuthManager::setAuth("tk", "sec", Json{{"user_type", 1}, {"stock_code", "600519"}, {"stock_name", "云岭酿造"}});
+        m_services = std::make_unique<AppServices>(
+            AppServices::Repositories{std::make_shared<StockRepository>(std::make_shared<StockService>(m_quotes.function())),
+                                      std::make_shared<FixedWorkbenchRepository>(), {}},
+            StockContext::Options{std::chrono::hours(1), {}});
+    }
+
     void cleanup()
     {
         m_scene.reset();
         m_engine.reset();
         m_window.reset();
+        m_home.reset();
         DesignState::instance().setDark(false);
     }
 
@@ -271,6 +301,11 @@ private slots:
     void sidebarCollapse()
     {
         QVERIFY(load(1440, false));
+        QTRY_COMPARE(m_home->badge()->count(), 2);
+        auto *badge = findIn(find("desktop-nav-3"), "desktop-workbench-generating-badge");
+        QTRY_VERIFY(badge->isVisible());
+        QCOMPARE(badge->property("count").toInt(), 2);
+        QVERIFY(!findIn(find("desktop-nav-2"), "desktop-workbench-generating-badge")->isVisible());
         click("desktop-sidebar-collapse-button");
         QTRY_VERIFY(shown("desktop-collapsed-sidebar"));
         QTRY_COMPARE(widthOf("desktop-sidebar"), 55.0);
@@ -281,9 +316,10 @@ private slots:
         QVERIFY(!find("desktop-collapsed-nav-1"));
         save(QStringLiteral("desktop-shell-sidebar-collapsed"));
 
+        QSignalSpy tabs(navigator(), &HomeTabNavigator::tabSelected);
         click("desktop-collapsed-nav-2");
-        QCOMPARE(requests(), QVariantList{2});
-        QCOMPARE(home()->property("currentTabIndex").toInt(), 2);
+        QCOMPARE(tabsOf(tabs), QList<int>{2});
+        QCOMPARE(navigator()->currentTabIndex(), 2);
         QTRY_VERIFY(find("desktop-collapsed-nav-2")->property("selected").toBool());
 
         // Expanding keeps the rail until the column reaches 288.
@@ -298,21 +334,48 @@ private slots:
     void aiTabRestoresMainPane()
     {
         QVERIFY(load(1440, false));
-        home()->setProperty("currentTabIndex", 3);
-        home()->setProperty("currentTabIndex", 1);
+        navigator()->selectTab(3);
+        navigator()->selectTab(1);
+        QSignalSpy tabs(navigator(), &HomeTabNavigator::tabSelected);
         // The AI tab is the AI pane here: the main pane goes back to tab 3.
         QVERIFY(shown("desktop-main-pane-width-animation"));
-        QTRY_COMPARE(requests(), QVariantList{3});
-        QCOMPARE(home()->property("currentTabIndex").toInt(), 3);
+        QTRY_COMPARE(tabsOf(tabs), QList<int>{3});
+        QCOMPARE(navigator()->currentTabIndex(), 3);
         QVERIFY(shown("desktop-content-pane-width-animation"));
 
         // Below 1280 the AI tab stays in the main pane, with an AI button in the sidebar.
         QVERIFY(load(1100, false));
-        home()->setProperty("currentTabIndex", 1);
+        navigator()->selectTab(1);
+        QSignalSpy none(navigator(), &HomeTabNavigator::tabSelected);
         QTest::qWait(50);
-        QCOMPARE(requests(), QVariantList{});
+        QCOMPARE(tabsOf(none), QList<int>{});
         QVERIFY(shown("desktop-nav-1"));
         QCOMPARE(find("desktop-view-title")->property("text").toString(), QStringLiteral("AI"));
+    }
+
+    // Switching between the split and the single layout inserts or removes the
+    // AI button; the other buttons are the same items as before.
+    void layoutSwitchKeepsSidebarButtons()
+    {
+        QVERIFY(load(1440, false));
+        auto *entries = shell()->property("layoutState").value<DesktopShellState *>()->sidebarEntries();
+        QSignalSpy reset(entries, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(entries, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(entries, &QAbstractItemModel::rowsRemoved);
+        QQuickItem *feedButton = find("desktop-nav-0");
+        QVERIFY(feedButton);
+        QVERIFY(!find("desktop-nav-1"));
+
+        resize(1100);
+        QTRY_VERIFY(shown("desktop-nav-1"));
+        QCOMPARE(find("desktop-nav-0"), feedButton);
+        QCOMPARE(inserted.count(), 1);
+        resize(1440);
+        QTRY_VERIFY(!find("desktop-nav-1"));
+        QCOMPARE(find("desktop-nav-0"), feedButton);
+        QVERIFY(shown("desktop-nav-3"));
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(reset.count(), 0);
     }
 
     void categories()
@@ -328,8 +391,7 @@ private slots:
         QTRY_VERIFY(find("desktop-home-news-option")->x() > 0); // the row is laid out
         click("desktop-home-news-option");
         QCOMPARE(m_scene->property("categoryRequests").toList(), (QVariantList{"all", "news"}));
-        QCOMPARE(m_scene->property("shell").value<QObject *>()->property("layoutState").value<QObject *>()
-                     ->property("selectedCategoryKey").toString(),
+        QCOMPARE(shell()->property("categorySelection").value<FeedCategorySelection *>()->selectedCategoryKey(),
                  QStringLiteral("news"));
     }
 };

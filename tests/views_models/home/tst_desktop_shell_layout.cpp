@@ -5,19 +5,56 @@
 #include <QStandardItemModel>
 #include <QtTest>
 
+#include <memory>
+
 using namespace tvr;
 
 namespace {
 
 using Steps = QList<QPair<qreal, int>>; // (width, navIndex) in order
 
-QVariantList tabs(const QList<int> &indexes)
+// The home tabs as the home view model lists them: the roles the shell reads
+// in an order of their own, and one it ignores.
+enum TabRole { PageIndexRole = Qt::UserRole, TabIndexRole, IconRole, KeyRole, SelectedIconRole, TitleRole };
+
+std::unique_ptr<QStandardItemModel> tabModel()
 {
-    QVariantList list;
-    for (int i = 0; i < indexes.size(); ++i)
-        list << QVariantMap{{"key", QString("tab%1").arg(indexes[i])}, {"title", QString("T%1").arg(indexes[i])},
-                            {"icon", "x"}, {"section", indexes[i]}, {"pageIndex", i}};
-    return list;
+    auto model = std::make_unique<QStandardItemModel>();
+    model->setItemRoleNames({{PageIndexRole, "pageIndex"},
+                             {TabIndexRole, "tabIndex"},
+                             {IconRole, "icon"},
+                             {KeyRole, "key"},
+                             {SelectedIconRole, "selectedIcon"},
+                             {TitleRole, "title"}});
+    return model;
+}
+
+void addTab(QStandardItemModel &model, int tabIndex, const QString &icon = "x", const QString &selectedIcon = {})
+{
+    auto *item = new QStandardItem;
+    item->setData(model.rowCount(), PageIndexRole);
+    item->setData(tabIndex, TabIndexRole);
+    item->setData(icon, IconRole);
+    item->setData(QString("tab%1").arg(tabIndex), KeyRole);
+    item->setData(selectedIcon, SelectedIconRole);
+    item->setData(QString("T%1").arg(tabIndex), TitleRole);
+    model.appendRow(item);
+}
+
+std::unique_ptr<QStandardItemModel> tabs(const QList<int> &indexes)
+{
+    auto model = tabModel();
+    for (int tab : indexes)
+        addTab(*model, tab);
+    return model;
+}
+
+QList<int> tabIndexesOf(const DesktopNavEntryListModel &model)
+{
+    QList<int> indexes;
+    for (int row = 0; row < model.rowCount(); ++row)
+        indexes << model.data(model.index(row), DesktopNavEntryListModel::TabIndexRole).toInt();
+    return indexes;
 }
 
 } // namespace
@@ -56,6 +93,9 @@ private slots:
         QCOMPARE(state.isSplit(), split);
         QCOMPARE(state.showAiEntry(), !split);
         QCOMPARE(state.maxContentWidth(), navIndex == 0 ? 960.0 : 1100.0);
+        // The main pane header: the feed's categories, else the tab's title.
+        QCOMPARE(state.showsCategorySelector(), navIndex == 0);
+        QCOMPARE(state.viewTitle().isEmpty(), navIndex == 0);
     }
 
     void splitWidths_data()
@@ -265,59 +305,96 @@ private slots:
 
     void navEntries_data()
     {
-        QTest::addColumn<QVariant>("items");
         QTest::addColumn<QList<int>>("tabIndexes");
+        QTest::addColumn<QString>("selectedIcon"); // of every tab; empty: none given
         QTest::addColumn<QString>("firstSelectedIcon");
-        QTest::newRow("numeric sections, no selected icon")
-            << QVariant(tabs({4, 5, 3, 1})) << QList<int>{4, 5, 3, 1} << "x";
-        QVariantList segments;
-        for (const char *segment : {"feed", "ai", "database", "workbench"})
-            segments << QVariantMap{{"key", segment}, {"title", segment}, {"section", segment}, {"icon", "o"}};
-        QTest::newRow("section segments") << QVariant(segments) << QList<int>{0, 1, 2, 3} << "o";
-        QVariantList explicitIndexes;
-        for (int tab : {4, 5, 3, 1})
-            explicitIndexes << QVariantMap{{"key", "k"}, {"tabIndex", tab}, {"section", 0}, {"icon", "o"}, {"selectedIcon", "f"}};
-        QTest::newRow("explicit tab index wins") << QVariant(explicitIndexes) << QList<int>{4, 5, 3, 1} << "f";
-        QTest::newRow("none") << QVariant() << QList<int>{} << "";
+        QTest::newRow("no selected icon falls back to the icon") << QList<int>{4, 5, 3, 1} << "" << "x";
+        QTest::newRow("selected icon") << QList<int>{0, 1, 2, 3} << "f" << "f";
+        QTest::newRow("none") << QList<int>{} << "" << "";
     }
     void navEntries()
     {
-        QFETCH(QVariant, items);
         QFETCH(QList<int>, tabIndexes);
+        QFETCH(QString, selectedIcon);
         QFETCH(QString, firstSelectedIcon);
+        auto model = tabModel();
+        for (int tab : tabIndexes)
+            addTab(*model, tab, "x", selectedIcon);
         DesktopShellState state;
-        state.setNavItems(items);
+        state.setNavItems(model.get());
         QCOMPARE(state.visibleTabIndexes(), tabIndexes);
-        if (!tabIndexes.isEmpty())
-            QCOMPARE(state.navEntries().first().toMap().value("selectedIcon").toString(), firstSelectedIcon);
+        QCOMPARE(tabIndexesOf(*state.navEntries()), tabIndexes);
+        if (!tabIndexes.isEmpty()) {
+            const auto *entries = state.navEntries();
+            QCOMPARE(entries->data(entries->index(0), DesktopNavEntryListModel::SelectedIconRole).toString(),
+                     firstSelectedIcon);
+            QCOMPARE(entries->data(entries->index(0), DesktopNavEntryListModel::KeyRole).toString(),
+                     QString("tab%1").arg(tabIndexes.first()));
+        }
         // The sidebars drop the AI tab exactly while the layout is split.
         state.setLayoutWidth(1440);
-        QCOMPARE(state.sidebarEntries().size(), tabIndexes.size() - int(tabIndexes.contains(1)));
+        QCOMPARE(state.sidebarEntries()->rowCount(), tabIndexes.size() - int(tabIndexes.contains(1)));
+        QVERIFY(!tabIndexesOf(*state.sidebarEntries()).contains(1));
         state.setLayoutWidth(1100);
-        QCOMPARE(state.sidebarEntries().size(), tabIndexes.size());
+        QCOMPARE(tabIndexesOf(*state.sidebarEntries()), tabIndexes);
     }
 
-    void navEntriesFromModel()
+    void navEntriesFollowTheModel()
     {
-        QStandardItemModel model;
-        model.setItemRoleNames({{Qt::UserRole, "key"}, {Qt::UserRole + 1, "title"}, {Qt::UserRole + 2, "section"}});
-        const auto add = [&](const QString &key, int section) {
-            auto *item = new QStandardItem;
-            item->setData(key, Qt::UserRole);
-            item->setData(key.toUpper(), Qt::UserRole + 1);
-            item->setData(section, Qt::UserRole + 2);
-            model.appendRow(item);
-        };
-        add("feed", 0);
-        add("ai", 1);
+        auto model = tabModel();
+        addTab(*model, 0);
+        addTab(*model, 1);
         DesktopShellState state;
-        QSignalSpy spy(&state, &DesktopShellState::navEntriesChanged);
-        state.setNavItems(QVariant::fromValue<QObject *>(&model));
-        QCOMPARE(state.visibleTabIndexes(), (QList<int>{0, 1}));
-        QCOMPARE(state.navEntries().at(1).toMap().value("title").toString(), QString("AI"));
-        add("database", 2);
+        state.setNavItems(model.get());
+        QSignalSpy inserted(state.navEntries(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(state.navEntries(), &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(state.navEntries(), &QAbstractItemModel::modelReset);
+        const auto *entries = state.navEntries();
+        QCOMPARE(entries->data(entries->index(1), DesktopNavEntryListModel::TitleRole).toString(), QString("T1"));
+        addTab(*model, 2);
         QCOMPARE(state.visibleTabIndexes(), (QList<int>{0, 1, 2}));
-        QCOMPARE(spy.count(), 2);
+        QCOMPARE(inserted.count(), 1);
+        model->item(1)->setData("AI", TitleRole);
+        QCOMPARE(entries->data(entries->index(1), DesktopNavEntryListModel::TitleRole).toString(), QString("AI"));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(reset.count(), 0);
+        // A model that goes away leaves no entries behind.
+        model.reset();
+        QCOMPARE(state.navEntries()->rowCount(), 0);
+        QCOMPARE(state.sidebarEntries()->rowCount(), 0);
+    }
+
+    // The sidebars keep their buttons across a layout change: the AI entry's
+    // row comes and goes, the model is never reset.
+    void sidebarEntriesChangeWithoutReset()
+    {
+        const auto model = tabs({0, 1, 2, 3});
+        DesktopShellState state;
+        state.setNavItems(model.get());
+        state.setLayoutWidth(1100);
+        auto *sidebar = state.sidebarEntries();
+        QSignalSpy reset(sidebar, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(sidebar, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(sidebar, &QAbstractItemModel::rowsInserted);
+        QSignalSpy count(sidebar, &ListModelBase::countChanged);
+
+        state.setLayoutWidth(1440);
+        QCOMPARE(tabIndexesOf(*sidebar), (QList<int>{0, 2, 3}));
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(inserted.count(), 0);
+        // Going to the AI tab on the wide window puts it back in the sidebar.
+        state.setNavIndex(1);
+        QCOMPARE(tabIndexesOf(*sidebar), (QList<int>{0, 1, 2, 3}));
+        QCOMPARE(inserted.count(), 1);
+        state.setNavIndex(2);
+        state.setLayoutWidth(1100);
+        QCOMPARE(tabIndexesOf(*sidebar), (QList<int>{0, 1, 2, 3}));
+        QCOMPARE(removed.count(), 2);
+        QCOMPARE(inserted.count(), 2);
+        QCOMPARE(count.count(), 4);
+        QCOMPARE(reset.count(), 0);
+        // The full list is untouched by the layout.
+        QCOMPARE(tabIndexesOf(*state.navEntries()), (QList<int>{0, 1, 2, 3}));
     }
 
     void mainPaneRestore_data()
@@ -343,8 +420,9 @@ private slots:
         QFETCH(QList<int>, visible);
         QFETCH(Steps, steps);
         QFETCH(QList<int>, restored);
+        const auto model = tabs(visible);
         DesktopShellState state;
-        state.setNavItems(tabs(visible));
+        state.setNavItems(model.get());
         QSignalSpy spy(&state, &DesktopShellState::mainPaneRestoreRequested);
         for (const auto &[width, nav] : steps) {
             state.setLayoutWidth(width);
@@ -356,67 +434,6 @@ private slots:
         for (const auto &args : spy)
             got << args.at(0).toInt();
         QCOMPARE(got, restored);
-    }
-
-    void categorySync_data()
-    {
-        QTest::addColumn<QString>("selected");
-        QTest::addColumn<QStringList>("keys");
-        QTest::addColumn<QVariant>("generation");
-        QTest::addColumn<QString>("defaultKey");
-        QTest::addColumn<QString>("expected");
-        QTest::addColumn<QStringList>("told");
-        QTest::newRow("new generation, same key still told")
-            << "a" << QStringList{"a", "b"} << QVariant(2) << "a" << "a" << QStringList{"a"};
-        QTest::newRow("new generation selects its first tab")
-            << "b" << QStringList{"a", "b"} << QVariant(2) << "a" << "a" << QStringList{"a"};
-        QTest::newRow("same generation drops the key") << "c" << QStringList{"a", "b"} << QVariant(1) << ""
-                                                       << "a" << QStringList{"a"};
-        QTest::newRow("same generation keeps the key") << "b" << QStringList{"a", "b"} << QVariant(1) << ""
-                                                       << "b" << QStringList{};
-        QTest::newRow("empty list changes nothing") << "b" << QStringList{} << QVariant(2) << "" << "b" << QStringList{};
-    }
-    void categorySync()
-    {
-        QFETCH(QString, selected);
-        QFETCH(QStringList, keys);
-        QFETCH(QVariant, generation);
-        QFETCH(QString, defaultKey);
-        QFETCH(QString, expected);
-        QFETCH(QStringList, told);
-        for (const bool rebuild : {true, false}) {
-            DesktopShellState state;
-            state.syncCategoryTabs({"a", "b", "c"}, 1, QString(), true);
-            state.selectCategory(selected);
-            QCoreApplication::processEvents();
-            QCOMPARE(state.lastTabsGeneration(), QVariant(1));
-            QSignalSpy spy(&state, &DesktopShellState::categoryTabSelected);
-            state.syncCategoryTabs(keys, generation, defaultKey, rebuild);
-            QCOMPARE(state.selectedCategoryKey(), expected);
-            QCOMPARE(state.lastTabsGeneration(), keys.isEmpty() ? QVariant(1) : generation);
-            // Without rebuild the home screen hears of it on the next turn.
-            if (!rebuild) {
-                QCOMPARE(spy.count(), 0);
-                QCoreApplication::processEvents();
-            }
-            QStringList got;
-            for (const auto &args : spy)
-                got << args.at(0).toString();
-            QCOMPARE(got, told);
-        }
-    }
-
-    void deferredCategoryDroppedWhenOvertaken()
-    {
-        DesktopShellState state;
-        QSignalSpy spy(&state, &DesktopShellState::categoryTabSelected);
-        state.selectCategory("a", false);
-        state.selectCategory("b", true);
-        QCoreApplication::processEvents();
-        QCOMPARE(spy.count(), 1);
-        QCOMPARE(spy.at(0).at(0).toString(), QString("b"));
-        state.selectCategory("b", true); // unchanged and not forced
-        QCOMPARE(spy.count(), 1);
     }
 };
 

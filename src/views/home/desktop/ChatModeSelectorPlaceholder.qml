@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import TvrTerminal
 
@@ -24,6 +26,7 @@ Rectangle {
         Repeater {
             model: root.modes
             delegate: Rectangle {
+                id: mode
                 required property string modelData
                 required property int index
                 readonly property bool selected: index === root.currentMode
@@ -47,7 +50,7 @@ Rectangle {
                     color: parent.selected ? TvrPalette.accent : TvrPalette.textSecondary
                     font: TvrTypography.font(12 * TvrScreenUtil.fontScale * TvrTypography.textScale, parent.selected ? 700 : 600)
                 }
-                TapHandler { onTapped: root.currentMode = index }
+                TapHandler { onTapped: root.currentMode = mode.index }
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
             }
         }

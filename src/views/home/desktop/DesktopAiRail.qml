@@ -5,9 +5,9 @@ import TvrTerminal
 // collapse) over the conversation body.
 Rectangle {
     id: root
-    property bool showLeftBorder: false
+    required property bool showLeftBorder
     readonly property Item bodyHost: body
-    property bool hasContent: false
+    required property bool hasContent
     signal newConversationRequested()
     signal conversationHistoryRequested()
     signal collapseRequested()
@@ -66,12 +66,10 @@ Rectangle {
             DesktopRailIconButton {
                 objectName: "desktop-ai-rail-collapse-button"
                 tooltip: "收起对话区"
-                iconView: Component {
-                    DesktopSidePaneToggleIcon {
-                        mirrored: true
-                        expand: false
-                        size: 15
-                    }
+                iconContent: DesktopSidePaneToggleIcon {
+                    mirrored: true
+                    expand: false
+                    size: 15
                 }
                 onActivated: root.collapseRequested()
             }

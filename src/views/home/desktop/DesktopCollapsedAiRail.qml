@@ -19,7 +19,7 @@ Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
         y: 12
         tooltip: "展开对话区"
-        iconView: Component { DesktopSidePaneToggleIcon { mirrored: true; expand: true } }
+        iconContent: DesktopSidePaneToggleIcon { mirrored: true; expand: true }
         onActivated: root.expandRequested()
     }
 }

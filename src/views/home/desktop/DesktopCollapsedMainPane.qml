@@ -14,7 +14,7 @@ Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
         y: 12
         tooltip: "展开主展示区"
-        iconView: Component { DesktopMainPaneToggleIcon { maximize: true } }
+        iconContent: DesktopMainPaneToggleIcon { maximize: true }
         onActivated: root.expandRequested()
     }
 }

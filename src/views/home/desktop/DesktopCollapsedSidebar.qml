@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import TvrTerminal
 
@@ -5,11 +7,12 @@ import TvrTerminal
 // the notification and profile buttons at the bottom.
 Item {
     id: root
-    // Entries of DesktopShellState.sidebarEntries (tabIndex, title, icon, selectedIcon).
-    property var entries: []
-    property int navIndex: 0
-    property int generatingCount: 0
-    property bool showWorkbenchDot: false
+    required property DesktopNavEntryListModel entries
+    required property int navIndex
+    // The tab whose button shows the generating dot and the recommendation dot.
+    required property int workbenchTabIndex
+    required property int generatingCount
+    required property bool showWorkbenchDot
     signal expandRequested()
     signal tabRequested(int tabIndex)
     signal subscriptionSettingsRequested()
@@ -34,7 +37,8 @@ Item {
                 width: 16
                 height: 16
                 source: "qrc:/qt/qml/TvrTerminal/assets/images/logo.png"
-                sourceSize: Qt.size(32, 32)
+                sourceSize.width: 32
+                sourceSize.height: 32
                 fillMode: Image.PreserveAspectFit
                 smooth: true
             }
@@ -42,7 +46,7 @@ Item {
         DesktopCollapsedPaneButton {
             objectName: "desktop-sidebar-expand-button"
             tooltip: "展开侧边栏"
-            iconView: Component { DesktopSidePaneToggleIcon { expand: true } }
+            iconContent: DesktopSidePaneToggleIcon { expand: true }
             onActivated: root.expandRequested()
         }
         Rectangle {
@@ -54,17 +58,20 @@ Item {
             model: root.entries
             delegate: DesktopCollapsedPaneButton {
                 id: navButton
-                required property var modelData
-                readonly property int tabIndex: modelData.tabIndex
+                required property int tabIndex
+                required property string title
+                required property string icon
+                required property string selectedIcon
+                readonly property bool isWorkbench: tabIndex === root.workbenchTabIndex
                 objectName: "desktop-collapsed-nav-" + tabIndex
-                tooltip: modelData.title
-                glyph: selected ? modelData.selectedIcon : modelData.icon
+                tooltip: title
+                glyph: selected ? selectedIcon : icon
                 selected: tabIndex === root.navIndex
                 onActivated: root.tabRequested(tabIndex)
 
                 Rectangle {
                     objectName: "desktop-collapsed-workbench-generating-dot"
-                    visible: navButton.tabIndex === 3 && root.generatingCount > 0
+                    visible: navButton.isWorkbench && root.generatingCount > 0
                     width: 10
                     height: 10
                     radius: 5
@@ -76,7 +83,7 @@ Item {
                 }
                 Rectangle {
                     objectName: "desktop-collapsed-workbench-recommendation-dot"
-                    visible: navButton.tabIndex === 3 && root.showWorkbenchDot
+                    visible: navButton.isWorkbench && root.showWorkbenchDot
                     width: 8
                     height: 8
                     radius: 4

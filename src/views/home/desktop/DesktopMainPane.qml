@@ -6,11 +6,13 @@ import TvrTerminal
 // both. The shell places the page and the overlay into the two hosts.
 Rectangle {
     id: root
-    property int navIndex: 0
-    property real maxContentWidth: 1100
-    property bool allowCollapse: false
-    property var categories: []
-    property string selectedCategoryKey
+    // The header's title, or the feed categories in its place.
+    required property string title
+    required property bool showsCategories
+    required property FeedCategoryListModel categories
+    required property string selectedCategoryKey
+    required property real maxContentWidth
+    required property bool allowCollapse
     readonly property Item contentHost: host
     readonly property Item overlayHost: overlay
     signal categoryChosen(string key)
@@ -28,7 +30,8 @@ Rectangle {
         DesktopViewHeader {
             id: header
             width: parent.width
-            navIndex: root.navIndex
+            title: root.title
+            showsCategories: root.showsCategories
             categories: root.categories
             selectedCategoryKey: root.selectedCategoryKey
             allowCollapse: root.allowCollapse

@@ -3,34 +3,29 @@ import TvrTerminal
 
 // The desktop form of the home screen: the sidebar column, then the main pane
 // and, from 1280 wide and off the AI tab, the AI pane beside it with a handle
-// between them. The shell keeps layout state only (DesktopShellState); the home
-// screen owns the pages it shows and the operations its buttons ask for.
+// between them. The shell keeps layout state (DesktopShellState) and the feed
+// category choice (FeedCategorySelection); the home screen owns the pages it
+// shows, and its view model the tabs and the operations the buttons call.
 Rectangle {
     id: shell
 
-    // The home view model: tabs, currentTabIndex, generatingCount, ...
-    required property QtObject home
+    required property HomeViewModel home
     // The home screen's tab pages, shown in the main pane. Placed, never destroyed.
     property Item mainContent: null
     // The conversation shown in the AI pane; a placeholder while null.
     property Item aiContent: null
     // Laid over the whole main pane when given (the embedded stock detail).
     property Item mainPaneOverlay: null
-    // The feed's category tabs view model (tabs, generation,
-    // defaultSelectedTabKeyAfterLoad); none until the feed provides it.
+    // The feed's category tabs view model, none until the feed provides it.
+    // It has no typed interface yet: FeedCategorySelection.source names what
+    // is read from it, and nothing here touches its members.
     property QtObject categoryTabs: null
 
-    signal tabRequested(int tabIndex)
     signal categoryTabSelected(string key)
-    signal newConversationRequested()
-    signal conversationHistoryRequested()
-    signal subscriptionSettingsRequested()
-    signal profileRequested()
 
-    readonly property int navIndex: home && home.currentTabIndex !== undefined ? home.currentTabIndex : 0
-    readonly property int generatingCount: home && home.generatingCount !== undefined ? home.generatingCount : 0
-    readonly property bool showWorkbenchDot: home ? home.showWorkbenchDot === true : false
-    readonly property QtObject layoutState: shellLayout
+    readonly property int navIndex: home.navigator.currentTabIndex
+    readonly property DesktopShellState layoutState: shellLayout
+    readonly property FeedCategorySelection categorySelection: feedCategories
 
     objectName: "desktop-home-shell"
     color: TvrPalette.surfaceMuted
@@ -40,95 +35,72 @@ Rectangle {
         layoutWidth: shell.width
         navIndex: shell.navIndex
         paneAreaWidth: paneArea.width
-        navItems: shell.home ? shell.home.tabs : undefined
+        // A HomeTabListModel is a QAbstractItemModel; qmllint 6.4 does not see through its class template.
+        navItems: shell.home.navigator.tabs // qmllint disable type
+        onMainPaneRestoreRequested: index => shell.home.navigator.selectTab(index)
+    }
+    FeedCategorySelection {
+        id: feedCategories
+        source: shell.categoryTabs
         onCategoryTabSelected: key => shell.categoryTabSelected(key)
-        onMainPaneRestoreRequested: index => shell.tabRequested(index)
     }
 
     // Width animations start once the shell has its first real size, so it
     // does not grow in from zero when it appears.
-    property bool _animate: false
-    function _armAnimations() {
-        if (!_animate && width > 0)
-            Qt.callLater(() => { shell._animate = true })
+    property bool animationsArmed: false
+    function armAnimations() {
+        // Qt.callLater is a method; qmllint 6.4 takes it for a QJSValue property.
+        if (!animationsArmed && width > 0)
+            Qt.callLater(() => { shell.animationsArmed = true }) // qmllint disable type
     }
-    onWidthChanged: _armAnimations()
+    onWidthChanged: armAnimations()
 
     // ---- Placing the home screen's items ----------------------------------
-    property Item _placedMain: null
-    property Item _placedAi: null
-    property Item _placedOverlay: null
+    property Item placedMain: null
+    property Item placedAi: null
+    property Item placedOverlay: null
 
-    function _place(item, host) {
+    function place(item: Item, host: Item) {
         if (!item)
             return
         item.parent = host
         item.anchors.fill = host
         item.visible = true
     }
-    function _release(item, host) {
+    // Untyped parameters: qmlcachegen 6.4 crashes on this body with typed ones.
+    function release(item, host) {
         // Only what is still ours: another shell may have taken it already.
         if (item && item.parent === host) {
             item.anchors.fill = undefined
             item.parent = null
         }
     }
-    function _syncPlacement() {
-        if (_placedMain !== mainContent)
-            _release(_placedMain, mainPane.contentHost)
-        if (_placedAi !== aiContent)
-            _release(_placedAi, aiRail.bodyHost)
-        if (_placedOverlay !== mainPaneOverlay)
-            _release(_placedOverlay, mainPane.overlayHost)
-        _placedMain = mainContent
-        _placedAi = aiContent
-        _placedOverlay = mainPaneOverlay
-        _place(mainContent, mainPane.contentHost)
-        _place(aiContent, aiRail.bodyHost)
-        _place(mainPaneOverlay, mainPane.overlayHost)
+    function syncPlacement() {
+        if (placedMain !== mainContent)
+            release(placedMain, mainPane.contentHost)
+        if (placedAi !== aiContent)
+            release(placedAi, aiRail.bodyHost)
+        if (placedOverlay !== mainPaneOverlay)
+            release(placedOverlay, mainPane.overlayHost)
+        placedMain = mainContent
+        placedAi = aiContent
+        placedOverlay = mainPaneOverlay
+        place(mainContent, mainPane.contentHost)
+        place(aiContent, aiRail.bodyHost)
+        place(mainPaneOverlay, mainPane.overlayHost)
     }
-    onMainContentChanged: _syncPlacement()
-    onAiContentChanged: _syncPlacement()
-    onMainPaneOverlayChanged: _syncPlacement()
-
-    // ---- Feed categories ----------------------------------------------------
-    readonly property var _categories: {
-        const tabs = categoryTabs && categoryTabs.tabs ? categoryTabs.tabs : []
-        const list = []
-        for (let i = 0; i < tabs.length; ++i) {
-            const tab = tabs[i]
-            if (tab && tab.key !== undefined)
-                list.push({ key: String(tab.key), label: String(tab.label !== undefined ? tab.label : tab.key) })
-        }
-        return list
-    }
-    function _syncCategories(rebuild) {
-        if (!categoryTabs)
-            return
-        const keys = _categories.map(tab => tab.key)
-        if (keys.length === 0)
-            return
-        const fresh = typeof categoryTabs.defaultSelectedTabKeyAfterLoad === "function"
-            ? categoryTabs.defaultSelectedTabKeyAfterLoad(shellLayout.lastTabsGeneration) : null
-        shellLayout.syncCategoryTabs(keys, categoryTabs.generation, fresh ? String(fresh) : "", rebuild)
-    }
-    onCategoryTabsChanged: _syncCategories(false)
-    Connections {
-        target: shell.categoryTabs
-        ignoreUnknownSignals: true
-        function onTabsChanged() { shell._syncCategories(true) }
-        function onGenerationChanged() { shell._syncCategories(true) }
-    }
+    onMainContentChanged: syncPlacement()
+    onAiContentChanged: syncPlacement()
+    onMainPaneOverlayChanged: syncPlacement()
 
     Component.onCompleted: {
-        _syncPlacement()
-        _syncCategories(false)
-        _armAnimations()
+        syncPlacement()
+        armAnimations()
     }
     Component.onDestruction: {
-        _release(_placedMain, mainPane.contentHost)
-        _release(_placedAi, aiRail.bodyHost)
-        _release(_placedOverlay, mainPane.overlayHost)
+        release(placedMain, mainPane.contentHost)
+        release(placedAi, aiRail.bodyHost)
+        release(placedOverlay, mainPane.overlayHost)
     }
 
     // A committed drag jumps to its split in one frame; later changes animate.
@@ -140,8 +112,9 @@ Rectangle {
     Connections {
         target: shellLayout
         function onSplitJustCommittedChanged() {
+            // Qt.callLater is a method; qmllint 6.4 takes it for a QJSValue property.
             if (shellLayout.splitJustCommitted && !shell.Window.window)
-                Qt.callLater(() => shellLayout.clearSplitJustCommitted())
+                Qt.callLater(() => shellLayout.clearSplitJustCommitted()) // qmllint disable type
         }
     }
 
@@ -152,7 +125,7 @@ Rectangle {
         width: shellLayout.sidebarTargetWidth
         height: parent.height
         Behavior on width {
-            enabled: shell._animate
+            enabled: shell.animationsArmed
             NumberAnimation { duration: 240; easing.type: Easing.InOutCubic }
         }
 
@@ -179,14 +152,19 @@ Rectangle {
             }
         }
     }
+    // The loaded sidebars bind to the shell's ids. qmllint asks for
+    // "pragma ComponentBehavior: Bound" here, but a 6.4 Loader refuses to
+    // create bound components.
+    // qmllint disable unqualified
     Component {
         id: fullSidebar
         DesktopSidebar {
             entries: shellLayout.sidebarEntries
             navIndex: shell.navIndex
-            generatingCount: shell.generatingCount
-            showWorkbenchDot: shell.showWorkbenchDot
-            onTabRequested: index => shell.tabRequested(index)
+            workbenchTabIndex: shellLayout.workbenchTabIndex
+            generatingCount: shell.home.badge.count
+            showWorkbenchDot: shell.home.badge.showWorkbenchDot
+            onTabRequested: index => shell.home.navigator.selectTab(index)
             onCollapseRequested: shellLayout.toggleSidebar()
         }
     }
@@ -195,14 +173,16 @@ Rectangle {
         DesktopCollapsedSidebar {
             entries: shellLayout.sidebarEntries
             navIndex: shell.navIndex
-            generatingCount: shell.generatingCount
-            showWorkbenchDot: shell.showWorkbenchDot
+            workbenchTabIndex: shellLayout.workbenchTabIndex
+            generatingCount: shell.home.badge.count
+            showWorkbenchDot: shell.home.badge.showWorkbenchDot
             onExpandRequested: shellLayout.toggleSidebar()
-            onTabRequested: index => shell.tabRequested(index)
-            onSubscriptionSettingsRequested: shell.subscriptionSettingsRequested()
-            onProfileRequested: shell.profileRequested()
+            onTabRequested: index => shell.home.navigator.selectTab(index)
+            onSubscriptionSettingsRequested: shell.home.actions.openSubscriptionSettings()
+            onProfileRequested: shell.home.actions.openProfile()
         }
     }
+    // qmllint enable unqualified
 
     // ---- Pane area ----------------------------------------------------------
     Item {
@@ -220,7 +200,7 @@ Rectangle {
 
             property real fraction: shellLayout.targetFraction
             Behavior on fraction {
-                enabled: shell._animate && !shellLayout.splitDragging && !shellLayout.splitJustCommitted
+                enabled: shell.animationsArmed && !shellLayout.splitDragging && !shellLayout.splitJustCommitted
                 NumberAnimation { duration: 240; easing.type: Easing.InOutCubic }
             }
             readonly property real mainWidth: shellLayout.mainWidthFor(width, fraction, shellLayout.mainPaneCollapsed,
@@ -237,7 +217,7 @@ Rectangle {
 
                 DesktopCollapsedMainPane {
                     anchors.fill: parent
-                    visible: shellLayout.split && shell._mainRailShown
+                    visible: shellLayout.split && shell.mainRailShown
                     onExpandRequested: shellLayout.toggleMainPane()
                 }
                 // Panes ignore the pointer while the handle is dragged.
@@ -265,8 +245,8 @@ Rectangle {
                     visible: !aiDrag.railShown
                     showLeftBorder: shellLayout.mainPaneCollapsed
                     hasContent: shell.aiContent !== null
-                    onNewConversationRequested: shell.newConversationRequested()
-                    onConversationHistoryRequested: shell.conversationHistoryRequested()
+                    onNewConversationRequested: shell.home.actions.openNewConversation()
+                    onConversationHistoryRequested: shell.home.actions.openConversationHistory()
                     onCollapseRequested: shellLayout.toggleAiRail()
                 }
                 DesktopCollapsedAiRail {
@@ -302,13 +282,13 @@ Rectangle {
             visible: !shellLayout.split
             clip: true
             Behavior on width {
-                enabled: shell._animate
+                enabled: shell.animationsArmed
                 NumberAnimation { duration: 240; easing.type: Easing.InOutCubic }
             }
 
             DesktopCollapsedMainPane {
                 anchors.fill: parent
-                visible: !shellLayout.split && shell._mainRailShown
+                visible: !shellLayout.split && shell.mainRailShown
                 // The collapse flags have no effect here; a narrow column has nothing to expand.
                 onExpandRequested: {}
             }
@@ -317,19 +297,20 @@ Rectangle {
 
     // The one main pane; it moves between the split and the single column, so
     // the page it holds is never rebuilt by a layout change.
-    readonly property bool _mainRailShown: shellLayout.showsPaneRail(shellLayout.split && shellLayout.mainPaneCollapsed,
+    readonly property bool mainRailShown: shellLayout.showsPaneRail(shellLayout.split && shellLayout.mainPaneCollapsed,
                                                                      shellLayout.split ? mainDrag.width : singleColumn.width)
     DesktopMainPane {
         id: mainPane
         parent: shellLayout.split ? mainDrag : singleColumn
         anchors.fill: parent
-        visible: !shell._mainRailShown
-        navIndex: shell.navIndex
+        visible: !shell.mainRailShown
+        title: shellLayout.viewTitle
+        showsCategories: shellLayout.showsCategorySelector
         maxContentWidth: shellLayout.maxContentWidth
         allowCollapse: shellLayout.split
-        categories: shell._categories
-        selectedCategoryKey: shellLayout.selectedCategoryKey
-        onCategoryChosen: key => shellLayout.selectCategory(key, true, false)
+        categories: feedCategories.categories
+        selectedCategoryKey: feedCategories.selectedCategoryKey
+        onCategoryChosen: key => feedCategories.selectCategory(key, true, false)
         onCollapseRequested: shellLayout.toggleMainPane()
     }
 }

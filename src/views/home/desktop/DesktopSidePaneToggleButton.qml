@@ -7,10 +7,8 @@ DesktopSquareButton {
     side: 32
     foreground: TvrPalette.textSecondary
     fill: TvrPalette.surface
-    iconView: Component {
-        DesktopSidePaneToggleIcon {
-            expand: false
-            size: 18
-        }
+    iconContent: DesktopSidePaneToggleIcon {
+        expand: false
+        size: 18
     }
 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import TvrTerminal
 
@@ -6,10 +8,12 @@ import TvrTerminal
 // with the sidebar's own work.
 Item {
     id: root
-    property var entries: []
-    property int navIndex: 0
-    property int generatingCount: 0
-    property bool showWorkbenchDot: false
+    required property DesktopNavEntryListModel entries
+    required property int navIndex
+    // The tab whose button shows the generating count and the recommendation dot.
+    required property int workbenchTabIndex
+    required property int generatingCount
+    required property bool showWorkbenchDot
     signal tabRequested(int tabIndex)
     signal collapseRequested()
 
@@ -38,7 +42,8 @@ Item {
                     width: 14
                     height: 14
                     source: "qrc:/qt/qml/TvrTerminal/assets/images/logo.png"
-                    sourceSize: Qt.size(28, 28)
+                    sourceSize.width: 28
+                    sourceSize.height: 28
                     fillMode: Image.PreserveAspectFit
                     smooth: true
                 }
@@ -62,16 +67,19 @@ Item {
                 model: root.entries
                 delegate: Item {
                     id: navButton
-                    required property var modelData
-                    readonly property int tabIndex: modelData.tabIndex
+                    required property int tabIndex
+                    required property string title
+                    required property string icon
+                    required property string selectedIcon
                     readonly property bool selected: tabIndex === root.navIndex
-                    readonly property int count: tabIndex === 3 ? root.generatingCount : 0
+                    readonly property bool isWorkbench: tabIndex === root.workbenchTabIndex
+                    readonly property int count: isWorkbench ? root.generatingCount : 0
                     objectName: "desktop-nav-" + tabIndex
                     width: parent.width
                     height: 40
 
                     Accessible.role: Accessible.Button
-                    Accessible.name: modelData.title
+                    Accessible.name: title
                     Accessible.onPressAction: root.tabRequested(tabIndex)
 
                     Rectangle {
@@ -93,14 +101,14 @@ Item {
 
                         TvrIcon {
                             anchors.verticalCenter: parent.verticalCenter
-                            glyph: navButton.selected ? navButton.modelData.selectedIcon : navButton.modelData.icon
+                            glyph: navButton.selected ? navButton.selectedIcon : navButton.icon
                             size: 18
                             color: navButton.selected ? TvrPalette.accent : TvrPalette.textSecondary
                         }
                         Text {
                             width: navButton.width - 24 - 28 - (badge.visible ? badge.width + 8 : 0)
                             anchors.verticalCenter: parent.verticalCenter
-                            text: navButton.modelData.title
+                            text: navButton.title
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             maximumLineCount: 1
@@ -108,26 +116,18 @@ Item {
                             font: TvrTypography.font(15 * TvrScreenUtil.fontScale * TvrTypography.textScale, 700)
                         }
                     }
-                    Rectangle {
+                    NavigationCountBadge {
                         id: badge
+                        objectName: "desktop-workbench-generating-badge"
                         visible: navButton.count > 0
+                        large: true
+                        count: navButton.count
                         anchors.right: parent.right
                         anchors.rightMargin: 12
                         anchors.verticalCenter: parent.verticalCenter
-                        height: 18
-                        width: Math.max(18, countText.implicitWidth + 10)
-                        radius: 9
-                        color: TvrPalette.accent
-                        Text {
-                            id: countText
-                            anchors.centerIn: parent
-                            text: navButton.count >= 100 ? "99+" : String(navButton.count)
-                            color: "#FFFFFFFF"
-                            font: TvrTypography.font(11, 700)
-                        }
                     }
                     Rectangle {
-                        visible: navButton.tabIndex === 3 && root.showWorkbenchDot
+                        visible: navButton.isWorkbench && root.showWorkbenchDot
                         width: 8
                         height: 8
                         radius: 4

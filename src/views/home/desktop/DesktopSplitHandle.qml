@@ -6,10 +6,10 @@ import TvrTerminal
 // `coordinateItem`, which does not move while the handle follows the drag.
 Item {
     id: root
-    required property QtObject shellState
+    required property DesktopShellState shellState
     required property Item coordinateItem
     // The main pane's width as shown, where a drag starts from.
-    property real mainWidth: 0
+    required property real mainWidth
     readonly property bool active: shellState.splitHandleHovered || shellState.splitDragging
     readonly property bool dragging: shellState.splitDragging
 

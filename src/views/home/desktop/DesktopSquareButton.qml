@@ -3,12 +3,13 @@ import QtQuick.Controls
 import TvrTerminal
 
 // The outlined square icon button of the desktop rails and pane headers. The
-// icon is `iconView` when given, else the `glyph` of the icon font.
+// icon is the `glyph` of the icon font, or a drawing given as `iconContent`.
 Item {
     id: root
     property string tooltip
     property string glyph
-    property Component iconView: null
+    // A drawn icon, centred in the button.
+    property alias iconContent: iconSlot.data
     property real side: 32
     property real iconSize: 18
     property color foreground: TvrPalette.textSecondary
@@ -37,17 +38,18 @@ Item {
         radius: 8
         color: TvrPalette.brandOverlay(root.enabled, tap.pressed, hover.hovered, false)
     }
-    Loader {
+    Item {
+        id: iconSlot
         anchors.centerIn: parent
-        sourceComponent: root.iconView ? root.iconView : glyphIcon
+        width: childrenRect.width
+        height: childrenRect.height
     }
-    Component {
-        id: glyphIcon
-        TvrIcon {
-            glyph: root.glyph
-            size: root.iconSize
-            color: root.foreground
-        }
+    TvrIcon {
+        anchors.centerIn: parent
+        visible: root.glyph.length > 0
+        glyph: root.glyph
+        size: root.iconSize
+        color: root.foreground
     }
 
     HoverHandler {

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import TvrTerminal
 
@@ -6,15 +8,14 @@ import TvrTerminal
 // search and the full category selector come with the header's own work.
 Rectangle {
     id: root
-    property int navIndex: 0
-    // Category tabs as {key, label} maps.
-    property var categories: []
-    property string selectedCategoryKey
-    property bool allowCollapse: false
+    required property string title
+    // The feed categories as pills in place of the title.
+    required property bool showsCategories
+    required property FeedCategoryListModel categories
+    required property string selectedCategoryKey
+    required property bool allowCollapse
     signal categoryChosen(string key)
     signal collapseRequested()
-
-    readonly property var titles: ["", "AI", "知识库", "交付物", "策略", "因子看板"]
 
     objectName: "desktop-view-header"
     height: 56
@@ -30,14 +31,14 @@ Rectangle {
             visible: root.allowCollapse
             anchors.verticalCenter: parent.verticalCenter
             tooltip: "收起主展示区"
-            iconView: Component { DesktopMainPaneToggleIcon { maximize: false; color: TvrPalette.textBody } }
+            iconContent: DesktopMainPaneToggleIcon { maximize: false; color: TvrPalette.textBody }
             onActivated: root.collapseRequested()
         }
         Text {
             objectName: "desktop-view-title"
-            visible: root.navIndex !== 0
+            visible: !root.showsCategories
             anchors.verticalCenter: parent.verticalCenter
-            text: root.navIndex >= 0 && root.navIndex < root.titles.length ? root.titles[root.navIndex] : ""
+            text: root.title
             textFormat: Text.PlainText
             color: TvrTypography.pageTitle.color
             font: TvrTypography.font(17 * TvrScreenUtil.fontScale * TvrTypography.textScale,
@@ -45,18 +46,18 @@ Rectangle {
         }
         Row {
             objectName: "desktop-home-view-selector"
-            visible: root.navIndex === 0
+            visible: root.showsCategories
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
 
             Repeater {
-                model: root.navIndex === 0 ? root.categories : []
+                model: root.showsCategories ? root.categories : null
                 delegate: TvrPillTab {
-                    required property var modelData
-                    objectName: "desktop-home-" + modelData.key + "-option"
-                    label: modelData.label
-                    selected: modelData.key === root.selectedCategoryKey
-                    onTapped: root.categoryChosen(modelData.key)
+                    required property string key
+                    required label
+                    objectName: "desktop-home-" + key + "-option"
+                    selected: key === root.selectedCategoryKey
+                    onTapped: root.categoryChosen(key)
                 }
             }
         }

@@ -1,0 +1,158 @@
+#include "views_models/home/feed_category_selection.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using namespace tvr;
+
+namespace {
+
+// The feed's category tabs as FeedCategorySelection reads them.
+class CategoryTabsSource : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariantList tabs MEMBER tabs NOTIFY tabsChanged)
+    Q_PROPERTY(int generation MEMBER generation NOTIFY generationChanged)
+
+public:
+    QVariantList tabs;
+    int generation = 0;
+
+    Q_INVOKABLE QVariant defaultSelectedTabKeyAfterLoad(const QVariant &lastGeneration) const
+    {
+        if (tabs.isEmpty() || lastGeneration == QVariant(generation))
+            return {};
+        return tabs.first().toMap().value("key");
+    }
+    void setTabs(const QStringList &keys)
+    {
+        tabs.clear();
+        for (const QString &key : keys)
+            tabs << QVariantMap{{"key", key}, {"label", key.toUpper()}};
+        emit tabsChanged();
+    }
+
+signals:
+    void tabsChanged();
+    void generationChanged();
+};
+
+QStringList keysOf(const FeedCategoryListModel &model)
+{
+    QStringList keys;
+    for (const FeedCategory &category : model.items())
+        keys << category.key;
+    return keys;
+}
+
+} // namespace
+
+class TstFeedCategorySelection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void categorySync_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QVariant>("generation");
+        QTest::addColumn<QString>("defaultKey");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("new generation, same key still told")
+            << "a" << QStringList{"a", "b"} << QVariant(2) << "a" << "a" << QStringList{"a"};
+        QTest::newRow("new generation selects its first tab")
+            << "b" << QStringList{"a", "b"} << QVariant(2) << "a" << "a" << QStringList{"a"};
+        QTest::newRow("same generation drops the key") << "c" << QStringList{"a", "b"} << QVariant(1) << ""
+                                                       << "a" << QStringList{"a"};
+        QTest::newRow("same generation keeps the key") << "b" << QStringList{"a", "b"} << QVariant(1) << ""
+                                                       << "b" << QStringList{};
+        QTest::newRow("empty list changes nothing") << "b" << QStringList{} << QVariant(2) << "" << "b" << QStringList{};
+    }
+    void categorySync()
+    {
+        QFETCH(QString, selected);
+        QFETCH(QStringList, keys);
+        QFETCH(QVariant, generation);
+        QFETCH(QString, defaultKey);
+        QFETCH(QString, expected);
+        QFETCH(QStringList, told);
+        for (const bool rebuild : {true, false}) {
+            FeedCategorySelection selection;
+            selection.syncCategoryTabs({"a", "b", "c"}, 1, QString(), true);
+            selection.selectCategory(selected);
+            QCoreApplication::processEvents();
+            QCOMPARE(selection.lastTabsGeneration(), QVariant(1));
+            QSignalSpy spy(&selection, &FeedCategorySelection::categoryTabSelected);
+            selection.syncCategoryTabs(keys, generation, defaultKey, rebuild);
+            QCOMPARE(selection.selectedCategoryKey(), expected);
+            QCOMPARE(selection.lastTabsGeneration(), keys.isEmpty() ? QVariant(1) : generation);
+            // Without rebuild the home screen hears of it on the next turn.
+            if (!rebuild) {
+                QCOMPARE(spy.count(), 0);
+                QCoreApplication::processEvents();
+            }
+            QStringList got;
+            for (const auto &args : spy)
+                got << args.at(0).toString();
+            QCOMPARE(got, told);
+        }
+    }
+
+    void deferredCategoryDroppedWhenOvertaken()
+    {
+        FeedCategorySelection selection;
+        QSignalSpy spy(&selection, &FeedCategorySelection::categoryTabSelected);
+        selection.selectCategory("a", false);
+        selection.selectCategory("b", true);
+        QCoreApplication::processEvents();
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toString(), QString("b"));
+        selection.selectCategory("b", true); // unchanged and not forced
+        QCOMPARE(spy.count(), 1);
+    }
+
+    // The shell follows the feed's tabs: the header's categories change row by
+    // row, a fresh generation is announced, a source that goes leaves none.
+    void followsTheSource()
+    {
+        auto source = std::make_unique<CategoryTabsSource>();
+        source->generation = 1;
+        source->setTabs({"a", "b"});
+        FeedCategorySelection selection;
+        QSignalSpy told(&selection, &FeedCategorySelection::categoryTabSelected);
+        selection.setSource(source.get());
+        QCOMPARE(keysOf(*selection.categories()), (QStringList{"a", "b"}));
+        QCOMPARE(selection.categories()->at(1).label, QString("B"));
+        QCOMPARE(selection.selectedCategoryKey(), QString("a"));
+        QCOMPARE(told.count(), 0); // handed over: told on the next turn
+        QCoreApplication::processEvents();
+        QCOMPARE(told.count(), 1);
+
+        QSignalSpy reset(selection.categories(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(selection.categories(), &QAbstractItemModel::rowsInserted);
+        source->setTabs({"a", "b", "c"});
+        QCOMPARE(keysOf(*selection.categories()), (QStringList{"a", "b", "c"}));
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(told.count(), 1); // same generation, key still there
+
+        source->setTabs({"x", "y"}); // the key went away
+        QCOMPARE(selection.selectedCategoryKey(), QString("x"));
+        QCOMPARE(told.count(), 2);
+        source->generation = 2;
+        emit source->generationChanged(); // a fresh load of the same tabs is told again
+        QCOMPARE(selection.lastTabsGeneration(), QVariant(2));
+        QCOMPARE(told.count(), 3);
+        QCOMPARE(told.last().at(0).toString(), QString("x"));
+        QCOMPARE(reset.count(), 0);
+
+        source.reset();
+        QCOMPARE(selection.categories()->rowCount(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstFeedCategorySelection)
+#include "tst_feed_category_selection.moc"
