@@ -99,9 +99,9 @@ Rectangle {
                         required glyph
                         required label
                         required property int codePoint
-                        required property string action
+                        required property string actionName
                         objectName: "app-top-action-" + codePoint + "-" + label
-                        onClicked: root.actionTriggered(action)
+                        onClicked: root.actionTriggered(actionName)
                     }
                 }
             }

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import TvrTerminal
@@ -77,9 +76,11 @@ Page {
         id: mobileShell
         anchors.fill: parent
         active: !page.desktopShown
+        // A 6.4 Loader cannot create components of a bound file, so this file
+        // is not bound and the shells reach the page by id.
         sourceComponent: MobileShell {
-            home: page.home
-            pager: pager
+            home: page.home // qmllint disable unqualified
+            tabPager: pager // qmllint disable unqualified
         }
     }
 
@@ -88,9 +89,9 @@ Page {
         anchors.fill: parent
         active: page.desktopShown
         sourceComponent: DesktopShell {
-            home: page.home
-            mainContent: pager
-            aiContent: aiPane
+            home: page.home // qmllint disable unqualified
+            mainContent: pager // qmllint disable unqualified
+            aiContent: aiPane // qmllint disable unqualified
         }
         onLoaded: {
             pager.visible = true

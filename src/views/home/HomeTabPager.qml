@@ -147,10 +147,13 @@ Item {
                 height: flick.height
                 visible: Math.abs(index - root.position) < 1
 
-                Loader {
-                    anchors.fill: parent
-                    active: slot.pageBuilt
-                    sourceComponent: HomeTabPlaceholder {
+                // The page, built on first need: a repeater of at most one
+                // (a 6.4 Loader cannot create components of a bound file).
+                Repeater {
+                    model: slot.pageBuilt ? 1 : 0
+                    delegate: HomeTabPlaceholder {
+                        width: slot.width
+                        height: slot.height
                         tabIndex: slot.tabIndex
                         title: slot.title
                         key: slot.key

@@ -47,8 +47,8 @@ Item {
                 required property int index
                 required property string key
                 required property string title
-                required property string icon
-                required property string selectedIcon
+                required glyph
+                required selectedGlyph
                 required property int tabIndex
                 readonly property HomeTabNavigator navigator: root.home.navigator
                 objectName: "mobile-bottom-nav-item-" + key
@@ -56,8 +56,6 @@ Item {
                 Layout.fillHeight: true
                 Layout.preferredWidth: 1
                 label: title
-                glyph: icon
-                selectedGlyph: selectedIcon
                 progress: navigator.itemProgress(index, navigator.visualPage,
                                                  navigator.navTransitionFromPage, navigator.navTransitionTargetPage)
                 selected: tabIndex === navigator.currentTabIndex

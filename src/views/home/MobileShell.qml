@@ -2,14 +2,14 @@ import QtQuick
 import QtQuick.Layouts
 import TvrTerminal
 
-// The home screen below 1024: top bar, the tab pager (placed into
-// `pagerSlot` by the home page) and the bottom navigation.
+// The home screen below 1024: top bar, the home page's tab pager and the
+// bottom navigation.
 Item {
     id: root
     objectName: "mobile-home-shell"
     required property HomeViewModel home
     // The home page's one tab pager; shown here while this shell exists.
-    required property Item pager
+    required property Item tabPager
 
     ColumnLayout {
         anchors.fill: parent
@@ -32,9 +32,9 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             Component.onCompleted: {
-                root.pager.parent = slot
-                root.pager.anchors.fill = slot
-                root.pager.visible = true
+                root.tabPager.parent = slot
+                root.tabPager.anchors.fill = slot
+                root.tabPager.visible = true
             }
         }
         MobileBottomNav {

@@ -116,8 +116,8 @@ void DesktopShellState::rebuildNavEntries()
         const auto roles = model->roleNames();
         const int keyRole = roles.key("key", -1);
         const int titleRole = roles.key("title", -1);
-        const int iconRole = roles.key("icon", -1);
-        const int selectedIconRole = roles.key("selectedIcon", -1);
+        const int iconRole = roles.key("glyph", -1);
+        const int selectedIconRole = roles.key("selectedGlyph", -1);
         const int tabIndexRole = roles.key("tabIndex", -1);
         for (int row = 0; row < model->rowCount(); ++row) {
             const QModelIndex index = model->index(row, 0);

@@ -60,7 +60,7 @@ class DesktopShellState : public QObject
     Q_PROPERTY(int navIndex READ navIndex WRITE setNavIndex NOTIFY layoutChanged)
     Q_PROPERTY(qreal paneAreaWidth READ paneAreaWidth WRITE setPaneAreaWidth NOTIFY layoutChanged)
     // The visible home tabs in display order: a list model with the roles
-    // "key", "title", "icon", "selectedIcon" and "tabIndex"; other roles are
+    // "key", "title", "glyph", "selectedGlyph" and "tabIndex"; other roles are
     // ignored.
     Q_PROPERTY(QAbstractItemModel *navItems READ navItems WRITE setNavItems NOTIFY navItemsChanged)
     Q_PROPERTY(tvr::DesktopNavEntryListModel *navEntries READ navEntries CONSTANT)

@@ -4,8 +4,8 @@ namespace tvr {
 
 QHash<int, QByteArray> HomeTabListModel::roleNames() const
 {
-    return {{KeyRole, "key"},           {TitleRole, "title"},         {IconRole, "icon"},
-            {SelectedIconRole, "selectedIcon"}, {TabIndexRole, "tabIndex"}, {PageIndexRole, "pageIndex"},
+    return {{KeyRole, "key"},           {TitleRole, "title"},         {GlyphRole, "glyph"},
+            {SelectedGlyphRole, "selectedGlyph"}, {TabIndexRole, "tabIndex"}, {PageIndexRole, "pageIndex"},
             {LocationRole, "location"}, {BuiltRole, "built"}};
 }
 
@@ -17,9 +17,9 @@ QVariant HomeTabListModel::itemData(const HomeTabEntry &entry, int role) const
     case Qt::DisplayRole:
     case TitleRole:
         return entry.title;
-    case IconRole:
+    case GlyphRole:
         return entry.icon;
-    case SelectedIconRole:
+    case SelectedGlyphRole:
         return entry.selectedIcon;
     case TabIndexRole:
         return entry.tabIndex;

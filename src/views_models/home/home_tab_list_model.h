@@ -32,8 +32,8 @@ public:
     enum Role {
         KeyRole = Qt::UserRole + 1,
         TitleRole,
-        IconRole,
-        SelectedIconRole,
+        GlyphRole,
+        SelectedGlyphRole,
         TabIndexRole,
         PageIndexRole,
         LocationRole,

@@ -25,7 +25,7 @@ QList<TopBarAction> TopBarActionListModel::actionsForTab(int tabIndex)
 
 QHash<int, QByteArray> TopBarActionListModel::roleNames() const
 {
-    return {{GlyphRole, "glyph"}, {CodePointRole, "codePoint"}, {LabelRole, "label"}, {ActionRole, "action"}};
+    return {{GlyphRole, "glyph"}, {CodePointRole, "codePoint"}, {LabelRole, "label"}, {ActionNameRole, "actionName"}};
 }
 
 QVariant TopBarActionListModel::itemData(const TopBarAction &item, int role) const
@@ -38,7 +38,7 @@ QVariant TopBarActionListModel::itemData(const TopBarAction &item, int role) con
     case Qt::DisplayRole:
     case LabelRole:
         return item.label;
-    case ActionRole:
+    case ActionNameRole:
         return item.action;
     default:
         return {};

@@ -29,7 +29,7 @@ public:
         GlyphRole = Qt::UserRole + 1,
         CodePointRole,
         LabelRole,
-        ActionRole,
+        ActionNameRole,
     };
 
     using ItemListModel::ItemListModel;

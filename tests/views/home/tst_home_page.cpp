@@ -83,7 +83,9 @@ private slots:
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/home/HomePage.qml")));
         std::unique_ptr<QObject> object(component.createWithInitialProperties(
-            {{QStringLiteral("location"), QStringLiteral("/app/feed")}, {QStringLiteral("homeTab"), 0}}));
+            {{QStringLiteral("location"), QStringLiteral("/app/feed")},
+             {QStringLiteral("section"), QStringLiteral("feed")},
+             {QStringLiteral("homeTab"), 0}}));
         QVERIFY2(object, qPrintable(component.errorString()));
         auto *page = qobject_cast<QQuickItem *>(object.get());
         page->setParentItem(window.contentItem());

@@ -22,9 +22,9 @@ std::unique_ptr<QStandardItemModel> tabModel()
     auto model = std::make_unique<QStandardItemModel>();
     model->setItemRoleNames({{PageIndexRole, "pageIndex"},
                              {TabIndexRole, "tabIndex"},
-                             {IconRole, "icon"},
+                             {IconRole, "glyph"},
                              {KeyRole, "key"},
-                             {SelectedIconRole, "selectedIcon"},
+                             {SelectedIconRole, "selectedGlyph"},
                              {TitleRole, "title"}});
     return model;
 }
