@@ -256,8 +256,16 @@ private:
             finish();
             break;
         case Reply::Kind::Redirect:
-            m_socket->write(fullResponse(m_reply, "text/plain; charset=utf-8"));
+            // The client follows on a new connection, so the redirected request
+            // never races this reply's end on a kept-alive one.
+            m_socket->write(head(m_reply.status,
+                                 {{"Content-Type", "text/plain; charset=utf-8"},
+                                  {"Content-Length", QByteArray::number(m_reply.body.size())},
+                                  {"Connection", "close"}},
+                                 m_reply.headers)
+                            + m_reply.body);
             finish();
+            m_socket->disconnectFromHost();
             break;
         case Reply::Kind::Hang:
             break;
