@@ -1,5 +1,6 @@
 #include "navigation/app_page_factory.h"
 
+#include "navigation/app_route_locations.h"
 #include "navigation/app_session_controller.h"
 
 #include <QDebug>
@@ -30,7 +31,7 @@ AppPage AppPageFactory::build(const QString &location, const QVariant &extra) co
     // Split before decoding, so an encoded "/" stays inside its segment.
     AppRouteRequest request;
     for (const QString &segment : url.path(QUrl::FullyEncoded).split(QLatin1Char('/'), Qt::SkipEmptyParts))
-        request.segments << QUrl::fromPercentEncoding(segment.toUtf8());
+        request.segments << decodeRouteComponent(segment);
     const AppRouteTable::Row *row = m_routes.find(request.segments);
     if (!row)
         return errorPage(location, notFound);

@@ -58,6 +58,19 @@ private slots:
         m_sandbox.reset();
     }
 
+    // A leading U+FEFF is part of the id: decoding the location keeps it, so
+    // the payload of the same id still matches.
+    void idWithLeadingByteOrderMark()
+    {
+        AppSessionController session(true);
+        AppPageFactory factory(AppRouteTable(appRouteRegistrations()), &session);
+        PushDocumentRoutePayload p;
+        p.content.id = QString(QChar(0xFEFF)) + QStringLiteral("abc");
+        const AppPage page = factory.build(QStringLiteral("/documents/%EF%BB%BFabc"), QVariant::fromValue(p));
+        QCOMPARE(fileOf(page), QStringLiteral("app/PlaceholderPage.qml"));
+        QCOMPARE(page.properties.value("arguments").toMap().value("documentId").toString(), p.content.id);
+    }
+
     // Every row of the route table: the page it builds (the placeholder's page
     // name, the error page's message) from a location and a payload.
     void routeTable_data()

@@ -9,9 +9,6 @@ class StockException : public AppException
 {
 public:
     using AppException::AppException;
-
-    // The older name of message(), kept for callers not yet moved over.
-    const QString &msg() const { return message(); }
 };
 
 } // namespace tvr

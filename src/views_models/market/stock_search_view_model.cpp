@@ -135,7 +135,7 @@ QCoro::Task<void> StockSearchViewModel::search(QString query)
             throw StockException(QStringLiteral("搜索失败，请稍后重试"));
         items = co_await repository->searchStocks(q);
     } catch (const StockException &error) {
-        failure = error.msg();
+        failure = error.message();
     } catch (...) {
         failure = QStringLiteral("搜索失败，请稍后重试");
     }
@@ -184,7 +184,7 @@ QCoro::Task<StockSearchViewModel::SelectOutcome> StockSearchViewModel::trySelect
         // Busy: another switch (a push, the home screen) runs; this one did not happen.
         outcome = result == StockContext::SwitchResult::Switched ? SelectOutcome::Switched : SelectOutcome::NotStarted;
     } catch (const StockException &error) {
-        failure = error.msg();
+        failure = error.message();
     } catch (...) {
         failure = kSwitchFailed;
     }
