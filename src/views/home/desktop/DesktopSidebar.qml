@@ -116,15 +116,24 @@ Item {
                             font: TvrTypography.font(15 * TvrScreenUtil.fontScale * TvrTypography.textScale, 700)
                         }
                     }
-                    NavigationCountBadge {
+                    Rectangle {
                         id: badge
                         objectName: "desktop-workbench-generating-badge"
                         visible: navButton.count > 0
-                        large: true
-                        count: navButton.count
                         anchors.right: parent.right
                         anchors.rightMargin: 12
                         anchors.verticalCenter: parent.verticalCenter
+                        height: 18
+                        width: Math.max(18, countText.implicitWidth + 10)
+                        radius: 9
+                        color: TvrPalette.accent
+                        Text {
+                            id: countText
+                            anchors.centerIn: parent
+                            text: navButton.count >= 100 ? "99+" : String(navButton.count)
+                            color: "#FFFFFFFF"
+                            font: TvrTypography.font(11, 700)
+                        }
                     }
                     Rectangle {
                         visible: navButton.isWorkbench && root.showWorkbenchDot
