@@ -129,6 +129,7 @@ Item {
                         color: TvrPalette.accent
                         Text {
                             id: countText
+                            objectName: "desktop-workbench-generating-count"
                             anchors.centerIn: parent
                             text: navButton.count >= 100 ? "99+" : String(navButton.count)
                             color: "#FFFFFFFF"
