@@ -65,6 +65,8 @@ set(TVR_UI_SOURCES
   widgets/keyboard_dismisser.cpp widgets/keyboard_dismisser.h
   widgets/theme_transition_runner.cpp widgets/theme_transition_runner.h
   views/app/client_bootstrap.cpp views/app/client_bootstrap.h
+  views/app/web_view_profile_provider.cpp views/app/web_view_profile_provider.h
+  views/app/first_frame_report.cpp views/app/first_frame_report.h
   views/market/stock_search_qml_types.h
   views/home/home_qml_types.h
   views/home/page_boundary_handoff.cpp views/home/page_boundary_handoff.h
