@@ -78,6 +78,8 @@ qt_add_qml_module(tvr_ui
   VERSION 1.0
   RESOURCE_PREFIX /qt/qml
   OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/qml/TvrTerminal
+  # The C++ types derive from and use QtQuick's (QQuickItem, QColor, ...): tooling loads its types too.
+  DEPENDENCIES QtQuick
   QML_FILES ${TVR_QML_FILES}
   SOURCES ${TVR_UI_SOURCES}
 )
