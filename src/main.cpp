@@ -1,16 +1,17 @@
 #include "design/design_system.h"
 #include "views/app/client_bootstrap.h"
+#include "views/app/first_frame_report.h"
+#include "views/app/web_view_profile_provider.h"
 
 #include <QGuiApplication>
 #include <QtQml/qqmlextensionplugin.h>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 int main(int argc, char *argv[])
 {
-    // The web engine must be initialised before the application object exists.
-    QtWebEngineQuick::initialize();
+    // Before the application object exists; the web engine itself loads with the first web view.
+    tvr::WebViewProfileProvider::prepareProcess();
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("durevarir"));
     QGuiApplication::setApplicationName(QStringLiteral("tvr-terminal"));
@@ -18,6 +19,8 @@ int main(int argc, char *argv[])
     tvr::installDesignSystem();
 
     tvr::ClientBootstrap bootstrap({});
+    QObject::connect(&bootstrap, &tvr::ClientBootstrap::started, &bootstrap,
+                     [&bootstrap] { tvr::reportFirstFrameWhenAsked(bootstrap.window(), QStringLiteral("login-page")); });
     bootstrap.start();
     return app.exec();
 }

@@ -66,6 +66,8 @@ set(TVR_UI_SOURCES
   widgets/theme_transition_runner.cpp widgets/theme_transition_runner.h
   views/app/app_qml_types.cpp views/app/app_qml_types.h
   views/app/client_bootstrap.cpp views/app/client_bootstrap.h
+  views/app/web_view_profile_provider.cpp views/app/web_view_profile_provider.h
+  views/app/first_frame_report.cpp views/app/first_frame_report.h
   views/market/stock_search_qml_types.h
   views/home/home_qml_types.h
   views/home/page_boundary_handoff.cpp views/home/page_boundary_handoff.h
@@ -77,6 +79,8 @@ qt_add_qml_module(tvr_ui
   VERSION 1.0
   RESOURCE_PREFIX /qt/qml
   OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/qml/TvrTerminal
+  # The C++ types derive from and use QtQuick's (QQuickItem, QColor, ...): tooling loads its types too.
+  DEPENDENCIES QtQuick
   QML_FILES ${TVR_QML_FILES}
   SOURCES ${TVR_UI_SOURCES}
   DEPENDENCIES QtQuick

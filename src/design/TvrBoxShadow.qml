@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // Box shadows behind a rounded rectangle of this item's size. Each blur is

@@ -34,7 +34,8 @@ Item {
         anchors.fill: parent
         visible: runner.revealing
         enabled: false
-        image: runner.snapshot
+        // QImage has no QML type, which qmllint reports; both ends of the binding are C++ properties.
+        image: runner.snapshot // qmllint disable type
         center: runner.origin
         radius: runner.radius
     }

@@ -27,7 +27,8 @@ Item {
     }
 
     // Enter and leave: slide from 12 % of its height above and fade.
-    property real appear: 0
+    // 0 to 1, driven by the animations below only (a value source cannot share it with a binding).
+    property real appear
     property real scaleNow: visualScale
     property bool leaving: false
 

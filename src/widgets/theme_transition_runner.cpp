@@ -3,6 +3,7 @@
 #include <QCoroSignal>
 #include <QQuickItemGrabResult>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -14,6 +15,8 @@ namespace {
 
 constexpr std::chrono::milliseconds kCaptureTimeout{2000};
 constexpr std::chrono::milliseconds kFrameTimeout{250};
+// How long after its planned end a reveal is given up on.
+constexpr std::chrono::milliseconds kRevealGrace{2000};
 
 } // namespace
 
@@ -150,8 +153,12 @@ QCoro::Task<void> ThemeTransitionRunner::run(QPointF origin, std::function<void(
     if (!self || !self->isCurrent(token))
         co_return;
 
+    // Owned by the runner and deleted by this run: an animation that deletes
+    // itself could go before its stop signal is delivered, and the reveal
+    // would never end.
     auto *animation = new QVariantAnimation(this);
     m_animation = animation;
+    QPointer<QVariantAnimation> ownAnimation(animation);
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
     animation->setDuration(m_duration);
@@ -159,11 +166,29 @@ QCoro::Task<void> ThemeTransitionRunner::run(QPointF origin, std::function<void(
     const qreal maxRadius = maximumRadius(m_origin, m_size);
     connect(animation, &QVariantAnimation::valueChanged, this,
             [this, maxRadius](const QVariant &value) { setRadius(maxRadius * value.toReal()); });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
-    // Stopped either at its end or by a newer run (or the host going away).
-    while (animation && animation->state() != QAbstractAnimation::Stopped)
-        co_await qCoro(animation, &QAbstractAnimation::stateChanged);
 
+    // Lives in this frame, so the wait ends whatever happens to the animation
+    // or the runner: when the animation stops (at its end or by a newer run),
+    // when it is destroyed, or at the latest a grace period after its end.
+    QTimer ended;
+    ended.setSingleShot(true);
+    const auto endNow = [&ended] { ended.start(0); };
+    connect(animation, &QAbstractAnimation::stateChanged, &ended,
+            [endNow](QAbstractAnimation::State state) {
+                if (state == QAbstractAnimation::Stopped)
+                    endNow();
+            });
+    connect(animation, &QObject::destroyed, &ended, endNow);
+    ended.start(std::chrono::milliseconds(m_duration) + kRevealGrace);
+    animation->start();
+    co_await qCoro(&ended, &QTimer::timeout);
+
+    if (ownAnimation) {
+        ownAnimation->stop();
+        if (self && self->m_animation == ownAnimation)
+            self->m_animation = nullptr;
+        ownAnimation->deleteLater();
+    }
     if (self && self->isCurrent(token))
         emit self->revealFinished();
     finish();

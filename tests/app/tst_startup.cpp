@@ -127,7 +127,8 @@ private slots:
         QVERIFY(executor.executed.isEmpty());
         callbacks.handleStartupReady();
         QTRY_COMPARE(executor.executed, QStringList{"early"});
-        QCOMPARE(coordinator.queuedCount(), 0);
+        // The entry leaves the queue once its execution has returned.
+        QTRY_COMPARE(coordinator.queuedCount(), 0);
     }
 
     // A full queue drops its oldest entry, which may be the one being
@@ -152,7 +153,8 @@ private slots:
         // m0 is out with the executor; m1..m5 arrived before it came back.
         QCOMPARE(executor.executed, QStringList{"m0"});
         QTRY_COMPARE(executor.executed, ids);
-        QCOMPARE(coordinator.queuedCount(), 0);
+        // The last execution is still suspended when it shows up above.
+        QTRY_COMPARE(coordinator.queuedCount(), 0);
     }
 
     void rootAppTakesStoredSession_data()

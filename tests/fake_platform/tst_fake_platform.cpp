@@ -34,6 +34,17 @@ QJsonObject jsonObject(const QByteArray &body)
     return QJsonDocument::fromJson(body).object();
 }
 
+// Set by CTest (tests/CMakeLists.txt), so no checkout path is compiled in.
+QString demoScenario()
+{
+    return qEnvironmentVariable("TVR_SCENARIOS_DIR") + QStringLiteral("/demo.json");
+}
+
+QString fakePlatformProgram()
+{
+    return qEnvironmentVariable("TVR_FAKE_PLATFORM_PROGRAM");
+}
+
 } // namespace
 
 class TestFakePlatform : public QObject
@@ -435,7 +446,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, contentType);
         QFETCH(int, state);
 
-        QVERIFY(platform->loadScenario(QStringLiteral(TVR_SCENARIOS_DIR "/demo.json")));
+        QVERIFY(platform->loadScenario(demoScenario()));
         const Result r = call("POST", pathAndQuery, body, {{"Content-Type", contentType}});
         QCOMPARE(r.status, 200);
         const QJsonObject envelope = jsonObject(r.body);
@@ -471,7 +482,7 @@ private Q_SLOTS:
     void demoEndpointsAnswer()
     {
         QFETCH(QString, path);
-        QVERIFY(platform->loadScenario(QStringLiteral(TVR_SCENARIOS_DIR "/demo.json")));
+        QVERIFY(platform->loadScenario(demoScenario()));
         const Result r = call("POST", path, R"({"stock_code":"600519"})");
         QCOMPARE(r.status, 200);
         QCOMPARE(jsonObject(r.body).value("state").toInt(-1), 1);
@@ -480,8 +491,8 @@ private Q_SLOTS:
     void programServesUntilTerminated()
     {
         QProcess program;
-        program.start(QStringLiteral(TVR_FAKE_PLATFORM_PROGRAM),
-                      {"--port", "0", "--scenario", QStringLiteral(TVR_SCENARIOS_DIR "/demo.json")});
+        program.start(fakePlatformProgram(),
+                      {"--port", "0", "--scenario", demoScenario()});
         QVERIFY(program.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(program.canReadLine(), 10000);
         const QString line = QString::fromUtf8(program.readLine()).trimmed();
@@ -504,7 +515,7 @@ private Q_SLOTS:
     void programRefusesABadScenario()
     {
         QProcess program;
-        program.start(QStringLiteral(TVR_FAKE_PLATFORM_PROGRAM),
+        program.start(fakePlatformProgram(),
                       {"--port", "0", "--scenario", writeScenario("bad.json", "[]")});
         QVERIFY(program.waitForFinished(10000));
         QVERIFY(program.exitCode() != 0);

@@ -1,6 +1,7 @@
 // Renders one route of the client at a given window size and theme to a PNG,
 // headless, against the in-process fake platform, once the page has settled.
 
+#include "screenshot_paths.h"
 #include "common/auth_manager.h"
 #include "common/http_utils.h"
 #include "common/preferences.h"

@@ -44,8 +44,8 @@ T.Switch {
         border.color: control.outlineColor
         Behavior on color { ColorAnimation { duration: 150 } }
 
+        // The thumb; no id, so the indicator stays deferred.
         Rectangle {
-            id: thumb
             width: 20
             height: 20
             radius: 10
@@ -56,13 +56,15 @@ T.Switch {
                 enabled: !control.down
                 NumberAnimation { duration: 150; easing.type: Easing.OutCubic }
             }
-        }
-        Rectangle {
-            anchors.centerIn: thumb
-            width: 36
-            height: 36
-            radius: 18
-            color: TvrPalette.brandOverlay(control.enabled, control.down, control.hovered, control.visualFocus)
+
+            // The hover and press overlay, centred on the thumb and drawn over it.
+            Rectangle {
+                anchors.centerIn: parent
+                width: 36
+                height: 36
+                radius: 18
+                color: TvrPalette.brandOverlay(control.enabled, control.down, control.hovered, control.visualFocus)
+            }
         }
     }
 

@@ -14,7 +14,6 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQmlApplicationEngine>
-#include <QQuickWebEngineProfile>
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTimer>
@@ -73,15 +72,15 @@ void ClientBootstrap::initializeToolkit()
 
 QCoro::Task<void> ClientBootstrap::initializePlatformWebView()
 {
+    // Only the folder: the profile, and with it the web engine, starts with the first web view.
     const QString base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     const QString folder = QDir(base).filePath(QStringLiteral("WebView2"));
     if (base.isEmpty() || !QDir().mkpath(folder)) {
         qDebug().noquote() << "Failed to initialize WebView2 environment: cannot create" << folder;
+        m_webViewProfiles = std::make_unique<WebViewProfileProvider>(QString());
         co_return;
     }
-    auto *profile = QQuickWebEngineProfile::defaultProfile();
-    profile->setPersistentStoragePath(folder);
-    profile->setCachePath(QDir(folder).filePath(QStringLiteral("cache")));
+    m_webViewProfiles = std::make_unique<WebViewProfileProvider>(folder);
     co_return;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/startup_sequence.h"
+#include "views/app/web_view_profile_provider.h"
 
 #include <QObject>
 #include <QSize>
@@ -43,6 +44,8 @@ public:
     MyApp *app() const { return m_app; }
     ThemeModeController *themeController() const { return m_themeController.get(); }
     StartupCallbacks &callbacks() { return *m_callbacks; }
+    // Set by the web-view step of start-up; null before it.
+    WebViewProfileProvider *webViewProfiles() const { return m_webViewProfiles.get(); }
 
     // The start-up gates let the user in (after the frame that first shows the
     // application); carried out on the next turn of the event loop.
@@ -68,6 +71,7 @@ private:
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     MyApp *m_app = nullptr;
     std::unique_ptr<ThemeModeController> m_themeController;
+    std::unique_ptr<WebViewProfileProvider> m_webViewProfiles;
 };
 
 } // namespace tvr
