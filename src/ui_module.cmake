@@ -83,7 +83,6 @@ qt_add_qml_module(tvr_ui
   DEPENDENCIES QtQuick
   QML_FILES ${TVR_QML_FILES}
   SOURCES ${TVR_UI_SOURCES}
-  DEPENDENCIES QtQuick
 )
 # The type registration includes QML_ELEMENT headers by their bare names.
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/app)
