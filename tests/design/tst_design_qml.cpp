@@ -25,7 +25,12 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        qmlRegisterSingletonInstance("DesignTest", 1, 0, "TestThemeController", &m_controller);
+        // The test's own controller, handed out by a typed factory; C++ keeps it.
+        qmlRegisterSingletonType<tvr::ThemeModeController>(
+            "DesignTest", 1, 0, "TestThemeController", [this](QQmlEngine *, QJSEngine *js) {
+                js->setObjectOwnership(&m_controller, QJSEngine::CppOwnership);
+                return &m_controller;
+            });
     }
 
 private:
