@@ -31,7 +31,9 @@ Item {
     CircularRevealOverlay {
         id: overlay
         objectName: "circular-theme-transition-overlay"
-        anchors.fill: parent
+        // Sized only while revealing: between reveals it keeps no window-sized texture.
+        width: runner.revealing ? host.width : 0
+        height: runner.revealing ? host.height : 0
         visible: runner.revealing
         enabled: false
         // QImage has no QML type, which qmllint reports; both ends of the binding are C++ properties.

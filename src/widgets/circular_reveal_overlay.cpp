@@ -38,16 +38,6 @@ void CircularRevealOverlay::setRadius(qreal radius)
     update();
 }
 
-QSGNode *CircularRevealOverlay::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data)
-{
-    // Between reveals there is nothing to draw: keep no window-sized texture.
-    if (m_image.isNull()) {
-        delete oldNode;
-        return nullptr;
-    }
-    return QQuickPaintedItem::updatePaintNode(oldNode, data);
-}
-
 void CircularRevealOverlay::paint(QPainter *painter)
 {
     if (m_image.isNull() || width() <= 0 || height() <= 0)

@@ -28,9 +28,6 @@ public:
 
     void paint(QPainter *painter) override;
 
-protected:
-    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
-
 signals:
     void imageChanged();
     void geometryOfHoleChanged();
