@@ -48,7 +48,6 @@ class TstHomePage : public QObject
 private:
     test::SessionSandbox m_sandbox;
     fake::FakePlatform m_platform;
-    std::unique_ptr<StockContext> m_context;
     std::unique_ptr<test::NavigationHarness> m_navigation;
 
     qsizetype requestsBesidesPoll() const
@@ -70,9 +69,9 @@ private slots:
                             fake::Reply::json(R"({"state":1,"data":{"price":"8.5","change_pct":"-1.2"}})"));
         m_platform.setReply("POST", kCountPath,
                             fake::Reply::json(R"({"state":1,"data":{"list":[{"is_generating":true},{"is_generating":1}]}})"));
-        m_context = std::make_unique<StockContext>(std::make_shared<StockRepository>(std::make_shared<StockService>()));
         m_navigation = std::make_unique<test::NavigationHarness>(true);
-        m_navigation->registerForQml(m_context.get());
+        // The home page reads the bound company from the services, as the application does.
+        m_navigation->registerForQml();
     }
 
     void mobileAndDesktop()
