@@ -1,0 +1,81 @@
+#include "common/oss_url_signing.h"
+
+#include "common/build_config.h"
+
+#include <QUrl>
+
+namespace tvr {
+
+namespace {
+
+QStringList &hostOverride()
+{
+    static QStringList hosts;
+    return hosts;
+}
+
+const QString kInvalidSignedUrl = QStringLiteral("签名后的文件地址无效");
+const QString kSigningFailed = QStringLiteral("文件地址签名失败");
+
+} // namespace
+
+QStringList OssUrlSigning::hosts()
+{
+    if (!hostOverride().isEmpty())
+        return hostOverride();
+    return {QString::fromLatin1(build::ossPublicHost), QString::fromLatin1(build::ossInternalHost)};
+}
+
+void OssUrlSigning::setHosts(const QStringList &hosts)
+{
+    QStringList lower;
+    for (const QString &host : hosts)
+        lower << host.trimmed().toLower();
+    hostOverride() = lower;
+}
+
+bool OssUrlSigning::requiresSigning(const QString &address)
+{
+    const QUrl url(address.trimmed(), QUrl::TolerantMode);
+    if (!url.isValid())
+        return false;
+    const QString host = url.host().toLower();
+    return !host.isEmpty() && hosts().contains(host);
+}
+
+QCoro::Task<QString> OssUrlSigning::resolveForLoading(QString address, HttpRequestFunction request)
+{
+    const QString trimmed = address.trimmed();
+    if (!requiresSigning(trimmed))
+        co_return trimmed;
+
+    HttpRequest signing;
+    signing.url = kSignPath;
+    signing.params = Json{{"url", toStdString(trimmed)}};
+    signing.returnWhole = true;
+    const HttpRequestFunction send =
+        request ? std::move(request) : HttpRequestFunction([](HttpRequest r) { return HttpUtils::request(std::move(r)); });
+    // Started outside the co_await expression (g++ 12 mishandles temporaries inside it).
+    QCoro::Task<HttpResult> pending = send(std::move(signing));
+    const HttpResult reply = co_await std::move(pending);
+    if (!reply.isSuccess())
+        throw OssUrlSigningException(reply, kSigningFailed);
+
+    const Json &envelope = reply.value();
+    const auto data = envelope.is_object() ? envelope.find("data") : envelope.end();
+    QString signedAddress;
+    if (envelope.is_object() && data != envelope.end() && data->is_object()) {
+        const auto url = data->find("url");
+        if (url != data->end() && !url->is_null())
+            signedAddress = jsonText(*url).trimmed();
+    }
+    const QUrl parsed(signedAddress, QUrl::StrictMode);
+    const QString scheme = parsed.scheme().toLower();
+    if (!parsed.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        || parsed.host().isEmpty())
+        throw OssUrlSigningException(kInvalidSignedUrl);
+    // As the platform signed it: re-encoding could alter the signature.
+    co_return signedAddress;
+}
+
+} // namespace tvr
