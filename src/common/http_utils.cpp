@@ -539,4 +539,14 @@ QString HttpUtils::transportErrorMessage(const QString &errorText)
     return kNetworkErrorMessage;
 }
 
+bool HttpUtils::isLoopback(const QString &host)
+{
+    return isLoopbackHost(host);
+}
+
+QNetworkAccessManager *HttpUtils::sharedClient()
+{
+    return sharedManager();
+}
+
 } // namespace tvr

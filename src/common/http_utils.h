@@ -104,6 +104,10 @@ public:
     static QString apiHost();
     static bool setApiHost(const QString &host);
     static bool isAcceptableApiHost(const QString &host);
+    // 127.0.0.1, ::1 or localhost.
+    static bool isLoopback(const QString &host);
+    // The process-wide client, so connections are reused.
+    static QNetworkAccessManager *sharedClient();
 
     // Seconds since 1970 for "pptime"; tests fix it. An empty function restores the clock.
     static void setClock(std::function<qint64()> unixSeconds);

@@ -1,0 +1,176 @@
+#include "common/file_download.h"
+
+#include "common/app_user_agent.h"
+#include "common/http_utils.h"
+#include "common/oss_url_signing.h"
+#include "common/user_safe_error_message.h"
+#include "domain/services/save_file_dialog.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QSaveFile>
+#include <QTimer>
+#include <QUrl>
+
+namespace tvr {
+
+namespace {
+
+const QString kInvalidAddress = QStringLiteral("文件下载地址无效");
+const QString kFailedPrefix = QStringLiteral("文件下载失败：");
+
+std::chrono::milliseconds &stallLimit()
+{
+    static std::chrono::milliseconds limit = FileDownload::kStallLimit;
+    return limit;
+}
+
+QPointer<QNetworkAccessManager> &clientOverride()
+{
+    static QPointer<QNetworkAccessManager> client;
+    return client;
+}
+
+bool isHttp(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+FileDownloadException failure(const QString &cause)
+{
+    return FileDownloadException(kFailedPrefix + cause);
+}
+
+// The address to fetch: signed when it is on the bucket, and never cleartext
+// off this machine.
+QCoro::Task<QUrl> fetchAddress(QString address)
+{
+    QString resolved;
+    try {
+        QCoro::Task<QString> signing = resolveUrlForLoading(std::move(address));
+        resolved = co_await std::move(signing);
+    } catch (const std::exception &error) {
+        throw failure(userSafeErrorMessage(error, QStringLiteral("文件地址签名失败")));
+    }
+    QUrl url(resolved, QUrl::StrictMode);
+    if (!url.isValid() || !isHttp(url) || url.host().isEmpty())
+        throw FileDownloadException(kInvalidAddress);
+    if (url.scheme().toLower() == QLatin1String("http") && !HttpUtils::isLoopback(url.host()))
+        url.setScheme(QStringLiteral("https"));
+    co_return url;
+}
+
+} // namespace
+
+void FileDownload::setStallLimit(std::chrono::milliseconds limit)
+{
+    stallLimit() = limit.count() > 0 ? limit : kStallLimit;
+}
+
+void FileDownload::setClient(QNetworkAccessManager *client)
+{
+    clientOverride() = client;
+}
+
+std::optional<QString> FileDownload::fileExtension(const QString &fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0 || dot == fileName.size() - 1)
+        return std::nullopt;
+    return fileName.mid(dot + 1);
+}
+
+QString FileDownload::cleanFileName(const QString &fileName)
+{
+    QString clean;
+    clean.reserve(fileName.size());
+    for (const QChar c : fileName) {
+        const bool reserved = QStringLiteral("/\\:*?\"<>|").contains(c);
+        clean.append(reserved || c.category() == QChar::Other_Control ? QLatin1Char('_') : c);
+    }
+    // No leading or trailing dots or spaces: never ".", ".." or a hidden name by accident.
+    while (!clean.isEmpty() && (clean.front() == QLatin1Char('.') || clean.front().isSpace()))
+        clean.remove(0, 1);
+    while (!clean.isEmpty() && (clean.back() == QLatin1Char('.') || clean.back().isSpace()))
+        clean.chop(1);
+    return clean.isEmpty() ? QStringLiteral("_") : clean;
+}
+
+QCoro::Task<std::optional<QString>> FileDownload::downloadUrlToFile(Request request, SaveFileDialog &dialog)
+{
+    const QString address = request.url.trimmed();
+    const QUrl given(address, QUrl::StrictMode);
+    if (!given.isValid() || !isHttp(given))
+        throw FileDownloadException(kInvalidAddress);
+
+    // The place first, so a cancelled choice sends nothing at all.
+    const QString suggested = cleanFileName(request.fileName);
+    QCoro::Task<std::optional<QString>> choosing =
+        dialog.chooseSavePath(request.dialogTitle, suggested, fileExtension(suggested).value_or(QString()));
+    const std::optional<QString> target = co_await std::move(choosing);
+    if (!target || target->isEmpty())
+        co_return std::nullopt;
+
+    QCoro::Task<QUrl> resolving = fetchAddress(address);
+    const QUrl url = co_await std::move(resolving);
+
+    QSaveFile file(*target);
+    if (!file.open(QIODevice::WriteOnly))
+        throw failure(QStringLiteral("无法写入所选位置"));
+
+    QNetworkRequest networkRequest(url);
+    const QMap<QString, QString> headers = AppUserAgent::appendToHeaders({});
+    for (auto it = headers.begin(); it != headers.end(); ++it)
+        networkRequest.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+    // Redirects stay on the address's own origin.
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    QNetworkAccessManager *client = clientOverride() ? clientOverride().data() : HttpUtils::sharedClient();
+    QNetworkReply *reply = client->get(networkRequest);
+
+    // The body goes to disk as it arrives; the limit counts a stall, not the whole transfer.
+    bool writeFailed = false;
+    bool stalled = false;
+    QTimer stall;
+    stall.setSingleShot(true);
+    stall.setInterval(stallLimit());
+    QObject::connect(&stall, &QTimer::timeout, reply, [reply, &stalled] {
+        stalled = true;
+        reply->abort();
+    });
+    const auto drain = [reply, &file, &writeFailed] {
+        const QByteArray chunk = reply->readAll();
+        if (!writeFailed && file.write(chunk) != chunk.size()) {
+            writeFailed = true;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&drain, &stall] {
+        drain();
+        stall.start();
+    });
+    stall.start();
+    co_await qCoro(reply).waitForFinished(std::chrono::milliseconds(-1));
+    stall.stop();
+    drain();
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QNetworkReply::NetworkError error = reply->error();
+    reply->deleteLater();
+
+    if (writeFailed)
+        throw failure(QStringLiteral("无法写入所选位置"));
+    if (stalled)
+        throw failure(QStringLiteral("下载超时"));
+    if (status != 0 && (status < 200 || status > 299))
+        throw failure(QString::number(status));
+    // Transport texts are English and may name the address: the user gets the network message.
+    if (error != QNetworkReply::NoError || status == 0)
+        throw failure(QStringLiteral("网络连接异常，请稍后重试"));
+    if (!file.commit())
+        throw failure(QStringLiteral("无法写入所选位置"));
+    co_return *target;
+}
+
+} // namespace tvr

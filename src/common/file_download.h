@@ -1,0 +1,61 @@
+#pragma once
+
+#include "common/app_exception.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace tvr {
+
+class SaveFileDialog;
+
+// A failed download; the message is what the user sees.
+class FileDownloadException : public AppException
+{
+public:
+    using AppException::AppException;
+};
+
+// The one file download of the client. The user picks the place first; the
+// body then streams into a temporary file beside it, which replaces the
+// target only when the whole body arrived.
+class FileDownload
+{
+public:
+    struct Request
+    {
+        QString url;
+        QString fileName;    // suggested; cleaned to a safe base name
+        QString dialogTitle;
+    };
+
+    // A transfer that receives nothing for this long fails.
+    static constexpr std::chrono::milliseconds kStallLimit{120'000};
+
+    // The saved path, or nothing when the user cancelled the dialog. Throws
+    // FileDownloadException only.
+    static QCoro::Task<std::optional<QString>> downloadUrlToFile(Request request, SaveFileDialog &dialog);
+
+    // For tests: another stall limit and network client.
+    static void setStallLimit(std::chrono::milliseconds limit);
+    static void setClient(QNetworkAccessManager *client);
+
+    // The text after the last "." of a name; none without a dot, for a name
+    // whose only dot comes first, or for one that ends with a dot.
+    static std::optional<QString> fileExtension(const QString &fileName);
+    // A base name without path separators, control or reserved characters;
+    // "_" for a name with nothing left.
+    static QString cleanFileName(const QString &fileName);
+};
+
+inline std::optional<QString> fileExtension(const QString &fileName)
+{
+    return FileDownload::fileExtension(fileName);
+}
+
+} // namespace tvr

@@ -1,0 +1,241 @@
+#include "common/auth_manager.h"
+#include "common/file_download.h"
+#include "common/http_utils.h"
+#include "common/oss_url_signing.h"
+#include "domain/services/save_file_dialog.h"
+#include "fake_platform/fake_platform.h"
+#include "support/session_sandbox.h"
+
+#include <QCoroTask>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tvr;
+
+namespace {
+
+// Answers the save dialog with a fixed path (or a cancel) and records what it was asked.
+class AnsweringDialog final : public SaveFileDialog
+{
+public:
+    std::optional<QString> answer;
+    int asked = 0;
+    QString title;
+    QString suggestedName;
+    QString extension;
+
+    QCoro::Task<std::optional<QString>> chooseSavePath(QString t, QString name, QString ext) override
+    {
+        ++asked;
+        title = t;
+        suggestedName = name;
+        extension = ext;
+        // A copy: QCoro 0.8 moves from an lvalue given to co_return.
+        std::optional<QString> chosen = answer;
+        co_return chosen;
+    }
+};
+
+struct Outcome
+{
+    std::optional<QString> path;
+    QString error;
+};
+
+Outcome download(const QString &url, const QString &fileName, SaveFileDialog &dialog)
+{
+    auto task = [](QString u, QString name, SaveFileDialog *d) -> QCoro::Task<Outcome> {
+        // Each value named before use: g++ 12 mishandles temporaries around co_await.
+        Outcome outcome;
+        try {
+            FileDownload::Request request{std::move(u), std::move(name), QStringLiteral("选择下载位置")};
+            QCoro::Task<std::optional<QString>> pending = FileDownload::downloadUrlToFile(std::move(request), *d);
+            outcome.path = co_await std::move(pending);
+        } catch (const FileDownloadException &error) {
+            outcome.error = error.message();
+        }
+        co_return outcome;
+    }(url, fileName, &dialog);
+    return QCoro::waitFor(std::move(task));
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TstFileDownload : public QObject
+{
+    Q_OBJECT
+
+private:
+    test::SessionSandbox m_sandbox;
+    fake::FakePlatform m_platform;
+    QTemporaryDir m_dir;
+
+    QString url(const char *path) const { return m_platform.baseUrl().toString() + QLatin1String(path); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(m_platform.start());
+        QVERIFY(HttpUtils::setApiHost(m_platform.baseUrl().toString()));
+    }
+
+    void init()
+    {
+        m_sandbox.reset();
+        AuthManager::setAuth(QStringLiteral("tk"), QStringLiteral("sec"), Json::object());
+        OssUrlSigning::setHosts({});
+        FileDownload::setStallLimit({});
+        m_platform.clearRequests();
+    }
+
+    void fileExtension_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("extension"); // empty: any file type
+        QTest::newRow("pdf") << "年报.pdf" << "pdf";
+        QTest::newRow("last dot counts") << "a.tar.gz" << "gz";
+        QTest::newRow("no dot") << "README" << "";
+        QTest::newRow("only dot first") << ".profile" << "";
+        QTest::newRow("ends with a dot") << "report." << "";
+    }
+
+    void fileExtension()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, extension);
+        QCOMPARE(FileDownload::fileExtension(name).value_or(QString()), extension);
+    }
+
+    void cleanFileName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("clean");
+        QTest::newRow("separator") << "a/b.html" << "a_b.html";
+        QTest::newRow("only a separator") << "/" << "_";
+        QTest::newRow("traversal") << "../../etc/passwd" << "_.._etc_passwd";
+        QTest::newRow("windows reserved") << "季报:Q1*?.docx" << "季报_Q1__.docx";
+        QTest::newRow("control character") << QString("a\nb.pdf") << "a_b.pdf";
+        QTest::newRow("dots and spaces at the ends") << " ..报告.pdf. " << "报告.pdf";
+        QTest::newRow("empty") << "" << "_";
+    }
+
+    void cleanFileName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, clean);
+        QCOMPARE(FileDownload::cleanFileName(name), clean);
+    }
+
+    // The place is chosen first, then the body is written there whole.
+    void downloadsToTheChosenPlace()
+    {
+        const QByteArray body(300'000, 'x');
+        m_platform.setReply("GET", "/files/report.pdf", fake::Reply::json(body));
+        AnsweringDialog dialog;
+        dialog.answer = m_dir.filePath(QStringLiteral("saved.pdf"));
+        const Outcome outcome = download(url("/files/report.pdf"), QStringLiteral("年度/报告.pdf"), dialog);
+        QCOMPARE(outcome.error, QString());
+        QCOMPARE(outcome.path, dialog.answer);
+        QCOMPARE(contentOf(*dialog.answer), body);
+        QCOMPARE(dialog.suggestedName, QStringLiteral("年度_报告.pdf"));
+        QCOMPARE(dialog.extension, QStringLiteral("pdf"));
+        QCOMPARE(dialog.title, QStringLiteral("选择下载位置"));
+        // No session parameters go with a file fetch.
+        const auto sent = m_platform.requestsTo("/files/report.pdf");
+        QCOMPARE(sent.size(), 1);
+        QVERIFY(!sent.first().query.contains(QStringLiteral("oauth_token")));
+    }
+
+    // A failure leaves nothing new and an earlier file as it was.
+    void failuresKeepTheEarlierFile_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("404") << 0 << "文件下载失败：404";
+        QTest::newRow("cut body") << 1 << "文件下载失败：网络连接异常，请稍后重试";
+        QTest::newRow("stall") << 2 << "文件下载失败：下载超时";
+    }
+
+    void failuresKeepTheEarlierFile()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, error);
+        const fake::Reply reply = kind == 0 ? fake::Reply::httpStatus(404, "missing")
+                                  : kind == 1 ? fake::Reply::cutMidBody("%PDF-1.7 partial")
+                                              : fake::Reply::hang();
+        m_platform.setReply("GET", "/files/broken.pdf", reply);
+        FileDownload::setStallLimit(std::chrono::milliseconds(150));
+        const QString target = m_dir.filePath(QStringLiteral("kept-%1.pdf").arg(kind));
+        {
+            QFile earlier(target);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+        }
+        AnsweringDialog dialog;
+        dialog.answer = target;
+        const Outcome outcome = download(url("/files/broken.pdf"), QStringLiteral("broken.pdf"), dialog);
+        QCOMPARE(outcome.error, error);
+        QVERIFY(!outcome.path);
+        QCOMPARE(contentOf(target), QByteArray("earlier"));
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files).filter(QStringLiteral("kept-%1").arg(kind)).size(), 1);
+    }
+
+    // Refused addresses and a cancelled dialog send nothing.
+    void nothingSent_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("asked");
+        QTest::newRow("file scheme") << "file:///etc/passwd" << false << "文件下载地址无效" << 0;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false << "文件下载地址无效" << 0;
+        QTest::newRow("cancelled dialog") << "" << true << "" << 1;
+    }
+
+    void nothingSent()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, cancel);
+        QFETCH(QString, error);
+        QFETCH(int, asked);
+        AnsweringDialog dialog;
+        if (!cancel)
+            dialog.answer = m_dir.filePath(QStringLiteral("never.pdf"));
+        const QString target = address.isEmpty() ? url("/files/report.pdf") : address;
+        const Outcome outcome = download(target, QStringLiteral("a.pdf"), dialog);
+        QCOMPARE(outcome.error, error);
+        QVERIFY(!outcome.path);
+        QCOMPARE(dialog.asked, asked);
+        QVERIFY(m_platform.requests().isEmpty());
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("never.pdf"))));
+    }
+
+    // An address on the bucket is signed first; the signed address is fetched.
+    void bucketAddressesAreSignedFirst()
+    {
+        OssUrlSigning::setHosts({QStringLiteral("127.0.0.1")});
+        const QByteArray signedUrl = (url("/signed/a.md") + QStringLiteral("?Signature=s")).toUtf8();
+        m_platform.setReply("POST", OssUrlSigning::kSignPath,
+                            fake::Reply::json("{\"state\":1,\"data\":{\"url\":\"" + signedUrl + "\"}}"));
+        m_platform.setReply("GET", "/signed/a.md", fake::Reply::json("# 标题"));
+        AnsweringDialog dialog;
+        dialog.answer = m_dir.filePath(QStringLiteral("a.md"));
+        const Outcome outcome = download(url("/bucket/a.md"), QStringLiteral("a.md"), dialog);
+        QCOMPARE(outcome.error, QString());
+        QCOMPARE(contentOf(*dialog.answer), QByteArray("# 标题"));
+        QCOMPARE(m_platform.requestsTo(OssUrlSigning::kSignPath).size(), 1);
+        QVERIFY(m_platform.requestsTo("/bucket/a.md").isEmpty());
+        QCOMPARE(m_platform.requestsTo("/signed/a.md").size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstFileDownload)
+#include "tst_file_download.moc"
