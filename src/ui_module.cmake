@@ -13,6 +13,8 @@ set(TVR_QML_FILES
   views/app/Main.qml
   views/app/PageFrame.qml
   views/app/PlaceholderPage.qml
+  views/app/SaveFileDialogHost.qml
+  views/app/SaveFilePicker.qml
   views/home/HomePage.qml
   views/home/AppTopBar.qml
   views/home/AssistantTag.qml

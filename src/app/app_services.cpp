@@ -36,6 +36,7 @@ AppServices::AppServices(Repositories repositories, StockContext::Options stockC
             m_repositories.auth = platform.auth;
     }
     m_stockContext = new StockContext(m_repositories.stocks, std::move(stockContextOptions), this);
+    m_saveFileDialog = new SaveFileDialogService(this);
 }
 
 AppServices::~AppServices() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/save_file_dialog_service.h"
 #include "views_models/market/stock_context.h"
 
 #include <QObject>
@@ -21,6 +22,7 @@ class AppServices final : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(tvr::StockContext *stockContext READ stockContext CONSTANT)
+    Q_PROPERTY(tvr::SaveFileDialogService *saveFileDialog READ saveFileDialog CONSTANT)
 
 public:
     struct Repositories
@@ -49,6 +51,9 @@ public:
     // The company bound to the signed-in user, shared by every page.
     StockContext *stockContext() const { return m_stockContext; }
 
+    // The save dialog every download asks; the window's dialog host answers it.
+    SaveFileDialogService *saveFileDialog() const { return m_saveFileDialog; }
+
     // The navigation service; set by the root application once it exists.
     AppNavigation *navigation() const { return m_navigation; }
     void setNavigation(AppNavigation *navigation) { m_navigation = navigation; }
@@ -57,6 +62,7 @@ private:
     Repositories m_repositories;
     StockContext *m_stockContext = nullptr;
     AppNavigation *m_navigation = nullptr;
+    SaveFileDialogService *m_saveFileDialog = nullptr;
 };
 
 } // namespace tvr

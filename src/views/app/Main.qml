@@ -57,6 +57,11 @@ ApplicationWindow {
         }
 
         // Drawn over everything else.
+        // The save dialog of downloads.
+        SaveFileDialogHost {
+            service: AppServices.saveFileDialog
+        }
+
         AppToastScope {
             anchors.fill: parent
         }

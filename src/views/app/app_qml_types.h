@@ -156,4 +156,13 @@ public:
     }
 };
 
+// Reached as AppServices.saveFileDialog by the window's dialog host.
+struct SaveFileDialogServiceForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::SaveFileDialogService)
+    QML_NAMED_ELEMENT(SaveFileDialogService)
+    QML_UNCREATABLE("Owned by AppServices")
+};
+
 } // namespace tvr

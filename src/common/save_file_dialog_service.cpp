@@ -1,0 +1,59 @@
+#include "common/save_file_dialog_service.h"
+
+#include <QCoroSignal>
+#include <QDebug>
+#include <QMetaMethod>
+#include <QPointer>
+#include <QStandardPaths>
+
+namespace tvr {
+
+QStringList SaveFileDialogService::nameFiltersFor(const QString &extension)
+{
+    if (extension.isEmpty())
+        return {QStringLiteral("所有文件 (*)")};
+    return {QStringLiteral("%1 文件 (*.%2)").arg(extension.toUpper(), extension)};
+}
+
+QCoro::Task<std::optional<QString>> SaveFileDialogService::chooseSavePath(QString title, QString suggestedName,
+                                                                          QString extension)
+{
+    if (!isSignalConnected(QMetaMethod::fromSignal(&SaveFileDialogService::dialogRequested))) {
+        qWarning() << "[SaveFileDialog] no dialog host in this window";
+        co_return std::nullopt;
+    }
+    // A newer request replaces one still open.
+    if (m_lastRequest > 0)
+        emit answered(m_lastRequest, QString());
+    const int id = ++m_lastRequest;
+    const QUrl folder = QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    const QPointer<SaveFileDialogService> self(this);
+    emit dialogRequested(id, title, suggestedName, folder, nameFiltersFor(extension));
+    while (self) {
+        // Named before the co_await (g++ 12 mishandles temporaries inside it).
+        auto next = qCoro(this, &SaveFileDialogService::answered);
+        const std::tuple<int, QString> answer = co_await std::move(next);
+        const auto &[answeredId, path] = answer;
+        if (answeredId != id)
+            continue;
+        if (self && m_lastRequest == id)
+            m_lastRequest = 0;
+        if (path.isEmpty())
+            co_return std::nullopt;
+        co_return path;
+    }
+    co_return std::nullopt;
+}
+
+void SaveFileDialogService::answer(int requestId, const QUrl &file)
+{
+    const QString path = file.isLocalFile() ? file.toLocalFile() : QString();
+    emit answered(requestId, path);
+}
+
+void SaveFileDialogService::cancel(int requestId)
+{
+    emit answered(requestId, QString());
+}
+
+} // namespace tvr

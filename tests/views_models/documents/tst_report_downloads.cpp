@@ -1,0 +1,172 @@
+#include "common/auth_manager.h"
+#include "common/http_utils.h"
+#include "common/toast_controller.h"
+#include "domain/services/save_file_dialog.h"
+#include "fake_platform/fake_platform.h"
+#include "support/session_sandbox.h"
+#include "views_models/documents/report_downloads.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tvr;
+
+namespace {
+
+class AnsweringDialog final : public SaveFileDialog
+{
+public:
+    std::optional<QString> answer;
+    QString suggestedName;
+
+    QCoro::Task<std::optional<QString>> chooseSavePath(QString, QString name, QString) override
+    {
+        suggestedName = name;
+        // A copy: QCoro 0.8 moves from an lvalue given to co_return.
+        std::optional<QString> chosen = answer;
+        co_return chosen;
+    }
+};
+
+// The toasts shown, oldest first, as "kind:message".
+QStringList toasts()
+{
+    QStringList shown;
+    const auto &controller = ToastController::instance();
+    for (int row = controller.rowCount() - 1; row >= 0; --row) {
+        const QModelIndex index = controller.index(row);
+        shown << QStringLiteral("%1:%2")
+                     .arg(controller.data(index, ToastController::KindRole).toInt())
+                     .arg(controller.data(index, ToastController::MessageRole).toString());
+    }
+    return shown;
+}
+
+QString toast(ToastController::Kind kind, const QString &message)
+{
+    return QStringLiteral("%1:%2").arg(int(kind)).arg(message);
+}
+
+} // namespace
+
+class TstReportDownloads : public QObject
+{
+    Q_OBJECT
+
+private:
+    test::SessionSandbox m_sandbox;
+    fake::FakePlatform m_platform;
+    QTemporaryDir m_dir;
+
+    QByteArray linkReply(const char *path, const char *title = "") const
+    {
+        return "{\"state\":1,\"data\":{\"download_url\":\"" + m_platform.baseUrl().toString().toUtf8() + path
+            + "\",\"title\":\"" + title + "\"}}";
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(m_platform.start());
+        QVERIFY(HttpUtils::setApiHost(m_platform.baseUrl().toString()));
+    }
+
+    void init()
+    {
+        m_sandbox.reset();
+        AuthManager::setAuth(QStringLiteral("tk"), QStringLiteral("sec"), Json::object());
+        ToastController::instance().reset();
+        m_platform.clearRequests();
+    }
+
+    void fileNames_data()
+    {
+        QTest::addColumn<QString>("linkName");
+        QTest::addColumn<QString>("uri");
+        QTest::addColumn<QString>("fallback");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("link name") << " 年报.pdf " << "https://b.test/x/y.pdf" << "t" << "年报.pdf";
+        QTest::newRow("last path segment, decoded") << "" << "https://b.test/x/%E5%B9%B4%E6%8A%A5.docx" << "t"
+                                                    << "年报.docx";
+        QTest::newRow("fallback cleaned") << "" << "https://b.test/" << " a/b:c   d " << "a_b_c d";
+        QTest::newRow("fallback of a slash") << "" << "https://b.test/" << "/" << "_";
+        QTest::newRow("nothing at all") << "" << "https://b.test/" << "  " << "report";
+    }
+
+    void fileNames()
+    {
+        QFETCH(QString, linkName);
+        QFETCH(QString, uri);
+        QFETCH(QString, fallback);
+        QFETCH(QString, name);
+        QCOMPARE(resolveReportDownloadFileName(linkName, QUrl(uri), fallback), name);
+    }
+
+    void outcomes_data()
+    {
+        QTest::addColumn<QByteArray>("link");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("saved") << linkReply("/files/r.pdf", "季度报告.pdf") << false << "success";
+        QTest::newRow("cancelled") << linkReply("/files/r.pdf") << true << toast(ToastController::Info, "已取消下载");
+        QTest::newRow("file missing") << linkReply("/files/missing.pdf") << false
+                                      << toast(ToastController::Error, "文件下载失败：404");
+        QTest::newRow("link refused") << QByteArray("{\"state\":0,\"msg\":\"报告已删除\"}") << false
+                                      << toast(ToastController::Error, "报告已删除");
+        QTest::newRow("no address") << QByteArray("{\"state\":1,\"data\":{}}") << false
+                                    << toast(ToastController::Error, "报告下载地址为空");
+    }
+
+    void outcomes()
+    {
+        QFETCH(QByteArray, link);
+        QFETCH(bool, cancel);
+        QFETCH(QString, shown);
+        m_platform.setReply("POST", ReportService::kDownloadPath, fake::Reply::json(link));
+        m_platform.setReply("GET", "/files/r.pdf", fake::Reply::json("%PDF-1.7 报告"));
+        m_platform.setReply("GET", "/files/missing.pdf", fake::Reply::httpStatus(404));
+        AnsweringDialog dialog;
+        const QString target = m_dir.filePath(QStringLiteral("saved-%1.pdf").arg(QTest::currentDataTag()));
+        if (!cancel)
+            dialog.answer = target;
+        QObject context;
+        QCoro::waitFor(downloadReportFile(&context, QStringLiteral("fallback"), QStringLiteral("r-1"),
+                                          std::make_shared<ReportRepository>(), &dialog));
+        const QString expected = shown == QLatin1String("success")
+            ? toast(ToastController::Success, QStringLiteral("已保存到 ") + target)
+            : shown;
+        QCOMPARE(toasts(), QStringList{expected});
+        QCOMPARE(QFile::exists(target), shown == QLatin1String("success"));
+        QVERIFY(m_platform.requestsTo(ReportService::kDownloadPath).first().body.contains("\"report_id\":\"r-1\""));
+    }
+
+    // The detail's title names the file; a view that went away hears nothing.
+    void detailTitleAndGoneContext()
+    {
+        m_platform.setReply("POST", ReportService::kDownloadPath, fake::Reply::json(linkReply("/files/")));
+        m_platform.setReply("GET", "/files/", fake::Reply::json("x"));
+        AnsweringDialog dialog;
+        dialog.answer = m_dir.filePath(QStringLiteral("detail.pdf"));
+        ReportDetail detail;
+        detail.id = QStringLiteral("r-2");
+        detail.title = QStringLiteral(" 研报 ");
+        QObject context;
+        QCoro::waitFor(downloadReportDetailFile(&context, detail, QStringLiteral("标题"),
+                                                std::make_shared<ReportRepository>(), &dialog));
+        QCOMPARE(dialog.suggestedName, QStringLiteral("研报"));
+
+        ToastController::instance().reset();
+        auto *gone = new QObject;
+        auto task = downloadReportFile(gone, QStringLiteral("x"), QStringLiteral("r-3"),
+                                       std::make_shared<ReportRepository>(), &dialog);
+        delete gone; // before the link arrives
+        QCoro::waitFor(std::move(task));
+        QVERIFY(toasts().isEmpty());
+        QVERIFY(m_platform.requestsTo("/files/").size() == 1); // only the first download fetched the file
+    }
+};
+
+QTEST_MAIN(TstReportDownloads)
+#include "tst_report_downloads.moc"
