@@ -2,11 +2,21 @@
 
 #include <QCoroSignal>
 #include <QDebug>
+#include <QDir>
 #include <QMetaMethod>
 #include <QPointer>
 #include <QStandardPaths>
 
 namespace tvr {
+
+QString SaveFileDialogService::downloadFolder()
+{
+    // The dialog opens only in a folder that exists.
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (!downloads.isEmpty() && QDir().mkpath(downloads))
+        return downloads;
+    return QDir::homePath();
+}
 
 QStringList SaveFileDialogService::nameFiltersFor(const QString &extension)
 {
@@ -26,7 +36,7 @@ QCoro::Task<std::optional<QString>> SaveFileDialogService::chooseSavePath(QStrin
     if (m_lastRequest > 0)
         emit answered(m_lastRequest, QString());
     const int id = ++m_lastRequest;
-    const QUrl folder = QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    const QUrl folder = QUrl::fromLocalFile(downloadFolder());
     const QPointer<SaveFileDialogService> self(this);
     emit dialogRequested(id, title, suggestedName, folder, nameFiltersFor(extension));
     while (self) {

@@ -21,6 +21,8 @@ public:
     QCoro::Task<std::optional<QString>> chooseSavePath(QString title, QString suggestedName,
                                                        QString extension) override;
 
+    // Where the dialog opens: the user's download folder (made when missing), else home.
+    static QString downloadFolder();
     // The name filters of the dialog: the one extension, or any file.
     static QStringList nameFiltersFor(const QString &extension);
 

@@ -2,7 +2,9 @@ import QtQuick
 import TvrTerminal
 
 // Answers the save dialog service with the platform's file dialog. The dialog
-// and its module load on the first request, not with the window.
+// and its module load on the first request, not with the window. Qt 6.4's
+// dialog takes a selected file only when it exists, so the suggested name is
+// not offered in it.
 Item {
     id: host
     objectName: "save-file-dialog-host"
@@ -23,7 +25,6 @@ Item {
                 requestId: requestId,
                 title: title,
                 currentFolder: folder,
-                selectedFile: folder + "/" + suggestedName,
                 nameFilters: nameFilters
             })
         }

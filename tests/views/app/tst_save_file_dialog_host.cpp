@@ -1,0 +1,74 @@
+#include "common/save_file_dialog_service.h"
+
+#include <QCoroTask>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QTemporaryDir>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
+
+using namespace tvr;
+
+// The window's dialog host opens the file dialog for a request of the save
+// dialog service, in the download folder for the file type, and hands
+// back what the user chose.
+class TstSaveFileDialogHost : public QObject
+{
+    Q_OBJECT
+
+private:
+    QObject *picker(QObject *host) { return host->findChild<QObject *>(QStringLiteral("save-file-picker")); }
+
+private slots:
+    void answersTheService_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("accepted") << true;
+        QTest::newRow("rejected") << false;
+    }
+
+    void answersTheService()
+    {
+        QFETCH(bool, accept);
+        SaveFileDialogService service;
+        QQuickWindow window;
+        window.resize(800, 600);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/app/SaveFileDialogHost.qml")));
+        std::unique_ptr<QObject> host(component.createWithInitialProperties(
+            {{QStringLiteral("service"), QVariant::fromValue(&service)}}));
+        QVERIFY2(host, qPrintable(component.errorString()));
+        qobject_cast<QQuickItem *>(host.get())->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!picker(host.get())); // nothing of the dialog before the first request
+
+        auto task = service.chooseSavePath(QStringLiteral("选择下载位置"), QStringLiteral("年报.pdf"), QStringLiteral("pdf"));
+        QTRY_VERIFY(picker(host.get()));
+        QObject *dialog = picker(host.get());
+        QCOMPARE(dialog->property("title").toString(), QStringLiteral("选择下载位置"));
+        QCOMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(SaveFileDialogService::downloadFolder()));
+        QCOMPARE(dialog->property("nameFilters").toStringList(), QStringList{QStringLiteral("PDF 文件 (*.pdf)")});
+
+        QTemporaryDir dir;
+        const QString chosen = dir.filePath(QStringLiteral("chosen.pdf"));
+        if (accept) {
+            // What the dialog's accepted handler hands over (a typed name cannot
+            // be entered offscreen: Qt 6.4 selects only files that exist).
+            service.answer(dialog->property("requestId").toInt(), QUrl::fromLocalFile(chosen));
+        } else {
+            QMetaObject::invokeMethod(dialog, "reject");
+        }
+        const std::optional<QString> path = QCoro::waitFor(std::move(task));
+        QCOMPARE(path.value_or(QString()), accept ? chosen : QString());
+        QTRY_VERIFY(!picker(host.get())); // the dialog goes with its request
+    }
+};
+
+QTEST_MAIN(TstSaveFileDialogHost)
+#include "tst_save_file_dialog_host.moc"
