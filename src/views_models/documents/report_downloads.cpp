@@ -4,6 +4,7 @@
 #include "common/file_download.h"
 #include "common/latest_request.h"
 #include "common/user_safe_error_message.h"
+#include "domain/models/document_file_types.h"
 
 #include <QRegularExpression>
 
@@ -22,6 +23,11 @@ QString resolveReportDownloadFileName(const QString &linkName, const QUrl &uri, 
     fallback.replace(spaces, QStringLiteral(" "));
     fallback = fallback.trimmed();
     return fallback.isEmpty() ? QStringLiteral("report") : fallback;
+}
+
+bool shouldDownloadReportDetailDirectly(const ReportDetail &detail)
+{
+    return !detail.url.trimmed().isEmpty() && isMicrosoftOfficeDocumentUrl(detail.url);
 }
 
 QCoro::Task<void> downloadReportFile(QObject *context, QString fallbackFileName, QString reportId,

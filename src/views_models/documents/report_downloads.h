@@ -21,6 +21,9 @@ using ReportLinkLoader = std::function<QCoro::Task<ReportDownloadLink>()>;
 // address's last path segment, else the cleaned fallback, else "report".
 QString resolveReportDownloadFileName(const QString &linkName, const QUrl &uri, const QString &fallbackName);
 
+// An Office file is saved, not shown.
+bool shouldDownloadReportDetailDirectly(const ReportDetail &detail);
+
 // Saves a report's file where the user chooses and tells the outcome in a
 // toast ("已保存到 …", "已取消下载" or the failure) while `context` lives.
 // Never throws.

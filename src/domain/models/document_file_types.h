@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+namespace tvr {
+
+// What a document page offers for its address: nothing, opening it in the
+// app's web view, or downloading it.
+enum class DocumentDetailActionType { None, OpenInBrowser, Download };
+
+// The file-type rules of documents: which types are downloaded (PDF and
+// Office), which are shown in the app (HTML, text, Markdown).
+class DocumentFileTypes
+{
+public:
+    static bool isDownloadable(const QString &type);
+    static bool isViewable(const QString &type);
+    static bool isOffice(const QString &type);
+
+    // The first recognised document extension in the address's path or any
+    // of its query values ("pdf", "docx", "md" …), or empty.
+    static QString documentExtension(const QString &address);
+    // A MIME type or loose name ("application/pdf", "Word", ".MD") as one of
+    // the types above; anything else cleaned but unchanged.
+    static QString normalizeDocumentType(const QString &hint);
+    // The last path segment or a query value ends in a dot and 1 to 12 letters or digits.
+    static bool hasExplicitFileExtension(const QUrl &url);
+};
+
+DocumentDetailActionType resolveDocumentDetailActionType(bool hasInlineContent, const QString &typeHint,
+                                                         const QString &address);
+// The address names a Word, Excel or PowerPoint file.
+bool isMicrosoftOfficeDocumentUrl(const QString &address);
+
+} // namespace tvr
