@@ -80,6 +80,58 @@ private slots:
         QCOMPARE(DocumentFileTypes::normalizeDocumentType(hint), type);
     }
 
+    void loadPlans_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("cleartextFallback");
+        QTest::addColumn<QString>("primary");
+        QTest::addColumn<QString>("fallback");
+        QTest::newRow("http upgraded, falls back once") << " http://news.example.test/a?x=1 " << true
+                                                        << "https://news.example.test/a?x=1"
+                                                        << "http://news.example.test/a?x=1";
+        QTest::newRow("signed: never cleartext") << "http://bucket.test/a.md?Signature=s" << false
+                                                 << "https://bucket.test/a.md?Signature=s" << "";
+        QTest::newRow("https as is") << "https://b.test/a.md" << true << "https://b.test/a.md" << "";
+        QTest::newRow("HTTP in capitals") << "HTTP://b.test/x" << true << "https://b.test/x" << "HTTP://b.test/x";
+        QTest::newRow("no host") << "http:///x" << true << "http:///x" << "";
+        QTest::newRow("relative") << "/docs/a.md" << true << "/docs/a.md" << "";
+    }
+
+    void loadPlans()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, cleartextFallback);
+        QFETCH(QString, primary);
+        QFETCH(QString, fallback);
+        const DocumentUrlLoadPlan plan = documentUrlLoadPlan(address, cleartextFallback);
+        QCOMPARE(plan.primary, primary);
+        QCOMPARE(plan.fallback, fallback);
+    }
+
+    void selectableText_data()
+    {
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("md path") << "" << "https://b.test/r/%E6%8A%A5%E5%91%8A.md" << "markdown";
+        QTest::newRow("markdown path") << "" << "https://b.test/r/a.MARKDOWN?x=1" << "markdown";
+        QTest::newRow("txt query value") << "" << "https://b.test/get?name=notes.txt" << "text";
+        QTest::newRow("mdx is not markdown") << "" << "https://b.test/a.mdx" << "";
+        QTest::newRow("text2 is not text") << "" << "https://b.test/a.text2" << "";
+        QTest::newRow("html page") << "" << "https://b.test/a.html" << "";
+        QTest::newRow("hint md wins") << ".MD" << "https://b.test/a.html" << "markdown";
+        QTest::newRow("hint text/plain") << "text/plain; charset=utf-8" << "https://b.test/a" << "text";
+        QTest::newRow("hint pdf, md address") << "application/pdf" << "https://b.test/a.md" << "markdown";
+    }
+
+    void selectableText()
+    {
+        QFETCH(QString, hint);
+        QFETCH(QString, address);
+        QFETCH(QString, kind);
+        QCOMPARE(selectableTextDocumentKind(hint, address), kind);
+    }
+
     void officeReportsAreDownloaded()
     {
         ReportDetail detail;

@@ -99,6 +99,49 @@ bool DocumentFileTypes::hasExplicitFileExtension(const QUrl &url)
     return false;
 }
 
+QString normalizeDocumentUrl(const QString &address)
+{
+    const QString trimmed = address.trimmed();
+    QUrl url(trimmed, QUrl::TolerantMode);
+    if (!url.isValid() || url.scheme().toLower() != QLatin1String("http") || url.host().isEmpty())
+        return trimmed;
+    url.setScheme(QStringLiteral("https"));
+    return url.toString(QUrl::FullyEncoded);
+}
+
+DocumentUrlLoadPlan documentUrlLoadPlan(const QString &address, bool cleartextFallback)
+{
+    const QString trimmed = address.trimmed();
+    DocumentUrlLoadPlan plan{normalizeDocumentUrl(trimmed), {}};
+    if (cleartextFallback && plan.primary != trimmed)
+        plan.fallback = trimmed;
+    return plan;
+}
+
+QString selectableTextDocumentKind(const QString &typeHint, const QString &address)
+{
+    QString hint = typeHint.trimmed().toLower();
+    if (hint.startsWith(QLatin1Char('.')))
+        hint.remove(0, 1);
+    if (hint == QLatin1String("md") || hint.contains(QLatin1String("markdown")))
+        return QStringLiteral("markdown");
+    if (hint == QLatin1String("txt") || hint == QLatin1String("text") || hint.contains(QLatin1String("text/plain")))
+        return QStringLiteral("text");
+
+    const QUrl url(address.trimmed(), QUrl::TolerantMode);
+    if (!url.isValid())
+        return {};
+    static const QRegularExpression pattern(QStringLiteral("\\.(txt|text|md|markdown)(?:$|[^a-z0-9])"));
+    for (const QString &candidate : nameCandidates(url)) {
+        const QRegularExpressionMatch match = pattern.match(candidate);
+        if (!match.hasMatch())
+            continue;
+        const QString extension = match.captured(1);
+        return extension.startsWith(QLatin1Char('m')) ? QStringLiteral("markdown") : QStringLiteral("text");
+    }
+    return {};
+}
+
 DocumentDetailActionType resolveDocumentDetailActionType(bool hasInlineContent, const QString &typeHint,
                                                          const QString &address)
 {

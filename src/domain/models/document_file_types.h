@@ -28,6 +28,22 @@ public:
     static bool hasExplicitFileExtension(const QUrl &url);
 };
 
+// How a document address is loaded: the https form first, and the address as
+// given once when that fails (only an upgraded http address has a fallback).
+struct DocumentUrlLoadPlan
+{
+    QString primary;
+    QString fallback; // empty: none
+};
+
+// The trimmed address, http upgraded to https when it names a host.
+QString normalizeDocumentUrl(const QString &address);
+// `cleartextFallback` false (a signed address) never falls back to http.
+DocumentUrlLoadPlan documentUrlLoadPlan(const QString &address, bool cleartextFallback = true);
+// "markdown", "text" or empty (the address goes to the web view): from the
+// type hint, else from a .md/.markdown/.txt/.text name in the path or a query value.
+QString selectableTextDocumentKind(const QString &typeHint, const QString &address);
+
 DocumentDetailActionType resolveDocumentDetailActionType(bool hasInlineContent, const QString &typeHint,
                                                          const QString &address);
 // The address names a Word, Excel or PowerPoint file.
