@@ -2,8 +2,8 @@
 #include "common/file_download.h"
 #include "common/http_utils.h"
 #include "common/oss_url_signing.h"
-#include "domain/services/save_file_dialog.h"
 #include "fake_platform/fake_platform.h"
+#include "support/answering_save_dialog.h"
 #include "support/session_sandbox.h"
 
 #include <QCoroTask>
@@ -14,28 +14,6 @@
 using namespace tvr;
 
 namespace {
-
-// Answers the save dialog with a fixed path (or a cancel) and records what it was asked.
-class AnsweringDialog final : public SaveFileDialog
-{
-public:
-    std::optional<QString> answer;
-    int asked = 0;
-    QString title;
-    QString suggestedName;
-    QString extension;
-
-    QCoro::Task<std::optional<QString>> chooseSavePath(QString t, QString name, QString ext) override
-    {
-        ++asked;
-        title = t;
-        suggestedName = name;
-        extension = ext;
-        // A copy: QCoro 0.8 moves from an lvalue given to co_return.
-        std::optional<QString> chosen = answer;
-        co_return chosen;
-    }
-};
 
 struct Outcome
 {
@@ -139,7 +117,7 @@ private slots:
     {
         const QByteArray body(300'000, 'x');
         m_platform.setReply("GET", "/files/report.pdf", fake::Reply::json(body));
-        AnsweringDialog dialog;
+        test::AnsweringSaveDialog dialog;
         dialog.answer = m_dir.filePath(QStringLiteral("saved.pdf"));
         const Outcome outcome = download(url("/files/report.pdf"), QStringLiteral("年度/报告.pdf"), dialog);
         QCOMPARE(outcome.error, QString());
@@ -179,7 +157,7 @@ private slots:
             QVERIFY(earlier.open(QIODevice::WriteOnly));
             earlier.write("earlier");
         }
-        AnsweringDialog dialog;
+        test::AnsweringSaveDialog dialog;
         dialog.answer = target;
         const Outcome outcome = download(url("/files/broken.pdf"), QStringLiteral("broken.pdf"), dialog);
         QCOMPARE(outcome.error, error);
@@ -206,7 +184,7 @@ private slots:
         QFETCH(bool, cancel);
         QFETCH(QString, error);
         QFETCH(int, asked);
-        AnsweringDialog dialog;
+        test::AnsweringSaveDialog dialog;
         if (!cancel)
             dialog.answer = m_dir.filePath(QStringLiteral("never.pdf"));
         const QString target = address.isEmpty() ? url("/files/report.pdf") : address;
@@ -226,7 +204,7 @@ private slots:
         m_platform.setReply("POST", OssUrlSigning::kSignPath,
                             fake::Reply::json("{\"state\":1,\"data\":{\"url\":\"" + signedUrl + "\"}}"));
         m_platform.setReply("GET", "/signed/a.md", fake::Reply::json("# 标题"));
-        AnsweringDialog dialog;
+        test::AnsweringSaveDialog dialog;
         dialog.answer = m_dir.filePath(QStringLiteral("a.md"));
         const Outcome outcome = download(url("/bucket/a.md"), QStringLiteral("a.md"), dialog);
         QCOMPARE(outcome.error, QString());

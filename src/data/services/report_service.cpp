@@ -85,17 +85,7 @@ QCoro::Task<ReportDownloadLink> ReportService::fetchReportDownloadLink(QString r
 
 QCoro::Task<HttpResult> ReportService::request(Json params, QString path)
 {
-    // The copy lives in this frame, so the service may go away while we wait.
-    const RequestFunction send = m_request;
-    HttpRequest request;
-    request.url = std::move(path);
-    request.params = std::move(params);
-    request.returnWhole = true;
-    QCoro::Task<HttpResult> pending = send(std::move(request));
-    HttpResult result = co_await std::move(pending);
-    if (result.isEnvelope() && result.value().is_object())
-        co_return result;
-    co_return HttpResult::failure(kBadReplyMessage);
+    return requestEnvelope(m_request, std::move(path), std::move(params));
 }
 
 ReportDownloadLink reportDownloadLinkFromResponse(const HttpResult &reply)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/http_utils.h"
+#include "data/services/envelope_request.h"
 #include "common/json.h"
 #include "domain/models/report_detail.h"
 
@@ -17,7 +18,7 @@ public:
 
     static inline const QString kDetailPath = QStringLiteral("/agent_output/get_output_detail");
     static inline const QString kDownloadPath = QStringLiteral("/api/v2/feed/reports/download");
-    static inline const QString kBadReplyMessage = QStringLiteral("接口返回格式异常");
+    static inline const QString &kBadReplyMessage = kBadEnvelopeMessage;
 
     static RequestFunction defaultRequest();
 

@@ -42,16 +42,7 @@ QCoro::Task<HttpResult> StockService::fetchStockMarketSnapshot(QString code)
 
 QCoro::Task<HttpResult> StockService::request(Json params, QString path)
 {
-    // The copy lives in this frame, so the service may go away while we wait.
-    const RequestFunction send = m_request;
-    HttpRequest request;
-    request.url = std::move(path);
-    request.params = std::move(params);
-    request.returnWhole = true;
-    HttpResult result = co_await send(std::move(request));
-    if (result.isEnvelope() && result.value().is_object())
-        co_return result;
-    co_return HttpResult::failure(kBadReplyMessage);
+    return requestEnvelope(m_request, std::move(path), std::move(params));
 }
 
 StockService::RequestFunction StockService::defaultRequest()

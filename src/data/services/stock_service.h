@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/http_utils.h"
+#include "data/services/envelope_request.h"
 #include "common/json.h"
 
 #include <QCoroTask>
@@ -21,7 +22,7 @@ public:
     // The API client's request.
     static RequestFunction defaultRequest();
 
-    static inline const QString kBadReplyMessage = QStringLiteral("接口返回格式异常");
+    static inline const QString &kBadReplyMessage = kBadEnvelopeMessage;
 
     explicit StockService(RequestFunction request = defaultRequest());
 

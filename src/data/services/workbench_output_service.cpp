@@ -34,16 +34,7 @@ Json WorkbenchOutputService::outputListParams(const OutputListQuery &query)
 
 QCoro::Task<HttpResult> WorkbenchOutputService::fetchOutputList(OutputListQuery query)
 {
-    // The copy lives in this frame, so the service may go away while we wait.
-    const RequestFunction send = m_request;
-    HttpRequest request;
-    request.url = kOutputListPath;
-    request.params = outputListParams(query);
-    request.returnWhole = true;
-    HttpResult result = co_await send(std::move(request));
-    if (result.isEnvelope() && result.value().is_object())
-        co_return result;
-    co_return HttpResult::failure(kBadReplyMessage);
+    return requestEnvelope(m_request, kOutputListPath, outputListParams(query));
 }
 
 WorkbenchOutputService::RequestFunction WorkbenchOutputService::defaultRequest()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/http_utils.h"
+#include "data/services/envelope_request.h"
 #include "common/json.h"
 
 #include <QCoroTask>
@@ -16,7 +17,7 @@ class WorkbenchOutputService
 public:
     using RequestFunction = HttpRequestFunction;
 
-    static inline const QString kBadReplyMessage = QStringLiteral("接口返回格式异常");
+    static inline const QString &kBadReplyMessage = kBadEnvelopeMessage;
     static inline const QString kOutputListPath = QStringLiteral("/agent_output/get_output_type_list");
 
     // The API client's request: 60 s for the report HTML, 20 s otherwise.

@@ -1,8 +1,8 @@
 #include "common/auth_manager.h"
 #include "common/http_utils.h"
 #include "common/toast_controller.h"
-#include "domain/services/save_file_dialog.h"
 #include "fake_platform/fake_platform.h"
+#include "support/answering_save_dialog.h"
 #include "support/session_sandbox.h"
 #include "views_models/documents/report_downloads.h"
 
@@ -13,21 +13,6 @@
 using namespace tvr;
 
 namespace {
-
-class AnsweringDialog final : public SaveFileDialog
-{
-public:
-    std::optional<QString> answer;
-    QString suggestedName;
-
-    QCoro::Task<std::optional<QString>> chooseSavePath(QString, QString name, QString) override
-    {
-        suggestedName = name;
-        // A copy: QCoro 0.8 moves from an lvalue given to co_return.
-        std::optional<QString> chosen = answer;
-        co_return chosen;
-    }
-};
 
 // The toasts shown, oldest first, as "kind:message".
 QStringList toasts()
@@ -127,7 +112,7 @@ private slots:
         m_platform.setReply("POST", ReportService::kDownloadPath, fake::Reply::json(link));
         m_platform.setReply("GET", "/files/r.pdf", fake::Reply::json("%PDF-1.7 报告"));
         m_platform.setReply("GET", "/files/missing.pdf", fake::Reply::httpStatus(404));
-        AnsweringDialog dialog;
+        test::AnsweringSaveDialog dialog;
         const QString target = m_dir.filePath(QStringLiteral("saved-%1.pdf").arg(QTest::currentDataTag()));
         if (!cancel)
             dialog.answer = target;
@@ -147,7 +132,7 @@ private slots:
     {
         m_platform.setReply("POST", ReportService::kDownloadPath, fake::Reply::json(linkReply("/files/")));
         m_platform.setReply("GET", "/files/", fake::Reply::json("x"));
-        AnsweringDialog dialog;
+        test::AnsweringSaveDialog dialog;
         dialog.answer = m_dir.filePath(QStringLiteral("detail.pdf"));
         ReportDetail detail;
         detail.id = QStringLiteral("r-2");
