@@ -5,6 +5,9 @@
 #include "common/latest_request.h"
 #include "common/user_safe_error_message.h"
 #include "domain/models/document_file_types.h"
+#include "navigation/app_navigation.h"
+#include "navigation/app_route_locations.h"
+#include "navigation/app_route_payloads.h"
 
 #include <QRegularExpression>
 
@@ -23,6 +26,36 @@ QString resolveReportDownloadFileName(const QString &linkName, const QUrl &uri, 
     fallback.replace(spaces, QStringLiteral(" "));
     fallback = fallback.trimmed();
     return fallback.isEmpty() ? QStringLiteral("report") : fallback;
+}
+
+QCoro::Task<void> openReport(AppNavigation *navigation, QString agentId, QString title, QString reportId,
+                             QString stockCode, Json extraParams, std::function<void(const QString &)> onAskAiWithTitle)
+{
+    reportId = reportId.trimmed();
+    agentId = agentId.trimmed();
+    stockCode = stockCode.trimmed();
+    if (reportId.isEmpty()) {
+        AppToast::warning(QStringLiteral("当前报告缺少详情标识"));
+        co_return;
+    }
+    if (agentId.isEmpty()) {
+        AppToast::warning(QStringLiteral("当前报告缺少智能体标识"));
+        co_return;
+    }
+    if (stockCode.isEmpty()) {
+        AppToast::warning(QStringLiteral("当前报告缺少股票代码"));
+        co_return;
+    }
+    if (!navigation)
+        co_return;
+    ReportPreviewRoutePayload payload;
+    payload.extraParams = extraParams.is_object() ? std::move(extraParams) : Json::object();
+    payload.title = std::move(title);
+    payload.onAskAiWithTitle = std::move(onAskAiWithTitle);
+    const QString location = AppRouteLocations::reportPreview(reportId, agentId, stockCode);
+    const QVariant extra = QVariant::fromValue(std::move(payload));
+    QCoro::Task<QVariant> pushing = navigation->push(location, extra);
+    co_await std::move(pushing);
 }
 
 bool shouldDownloadReportDetailDirectly(const ReportDetail &detail)

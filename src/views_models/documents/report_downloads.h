@@ -12,6 +12,7 @@
 
 namespace tvr {
 
+class AppNavigation;
 class SaveFileDialog;
 
 // Fetches a report's download link some other way (a card action's own endpoint).
@@ -20,6 +21,13 @@ using ReportLinkLoader = std::function<QCoro::Task<ReportDownloadLink>()>;
 // The name a downloaded report is offered under: the link's name, else the
 // address's last path segment, else the cleaned fallback, else "report".
 QString resolveReportDownloadFileName(const QString &linkName, const QUrl &uri, const QString &fallbackName);
+
+// Opens a report for reading: the report preview page of its ids, which loads
+// it. A missing id, agent or company is a warning toast and nothing opens.
+// Completes when that page closed.
+QCoro::Task<void> openReport(AppNavigation *navigation, QString agentId, QString title, QString reportId,
+                             QString stockCode, Json extraParams = Json::object(),
+                             std::function<void(const QString &)> onAskAiWithTitle = {});
 
 // An Office file is saved, not shown.
 bool shouldDownloadReportDetailDirectly(const ReportDetail &detail);

@@ -4,6 +4,9 @@
 #include "fake_platform/fake_platform.h"
 #include "support/answering_save_dialog.h"
 #include "support/session_sandbox.h"
+#include "navigation/app_navigation.h"
+#include "navigation/app_route_locations.h"
+#include "navigation/app_route_payloads.h"
 #include "views_models/documents/report_downloads.h"
 
 #include <QFile>
@@ -27,6 +30,23 @@ QStringList toasts()
     }
     return shown;
 }
+
+// Records what is pushed; a push completes at once.
+class RecordingNavigation final : public AppNavigation
+{
+public:
+    QStringList pushed;
+    QVariant lastExtra;
+
+    void go(const QString &, const QVariant &) override {}
+    QCoro::Task<QVariant> push(QString location, QVariant extra) override
+    {
+        pushed << location;
+        lastExtra = extra;
+        co_return QVariant();
+    }
+    QCoro::Task<QVariant> pushPage(AppPage, AppRouteSettings) override { co_return QVariant(); }
+};
 
 QString toast(ToastController::Kind kind, const QString &message)
 {
@@ -125,6 +145,50 @@ private slots:
         QCOMPARE(toasts(), QStringList{expected});
         QCOMPARE(QFile::exists(target), shown == QLatin1String("success"));
         QVERIFY(m_platform.requestsTo(ReportService::kDownloadPath).first().body.contains("\"report_id\":\"r-1\""));
+    }
+
+    void openingNeedsEveryId_data()
+    {
+        QTest::addColumn<QString>("reportId");
+        QTest::addColumn<QString>("agentId");
+        QTest::addColumn<QString>("stockCode");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("no report id") << " " << "" << "" << "当前报告缺少详情标识";
+        QTest::newRow("no agent") << "r-1" << "" << "600519" << "当前报告缺少智能体标识";
+        QTest::newRow("no company") << "r-1" << "7" << " " << "当前报告缺少股票代码";
+    }
+
+    void openingNeedsEveryId()
+    {
+        QFETCH(QString, reportId);
+        QFETCH(QString, agentId);
+        QFETCH(QString, stockCode);
+        QFETCH(QString, warning);
+        RecordingNavigation navigation;
+        QCoro::waitFor(openReport(&navigation, agentId, QStringLiteral("年报"), reportId, stockCode));
+        QCOMPARE(toasts(), QStringList{toast(ToastController::Warning, warning)});
+        QVERIFY(navigation.pushed.isEmpty());
+    }
+
+    // The preview page of the trimmed ids opens, carrying the title, the extra
+    // parameters and the ask-AI hook.
+    void openingPushesThePreview()
+    {
+        RecordingNavigation navigation;
+        QString asked;
+        QCoro::waitFor(openReport(&navigation, QStringLiteral(" 7 "), QStringLiteral("年报解读"), QStringLiteral(" r-1 "),
+                                  QStringLiteral("600519 "), Json{{"type", 3}},
+                                  [&asked](const QString &title) { asked = title; }));
+        QCOMPARE(navigation.pushed,
+                 QStringList{AppRouteLocations::reportPreview(QStringLiteral("r-1"), QStringLiteral("7"),
+                                                              QStringLiteral("600519"))});
+        const auto payload = navigation.lastExtra.value<ReportPreviewRoutePayload>();
+        QCOMPARE(payload.title.value_or(QString()), QStringLiteral("年报解读"));
+        QCOMPARE(payload.extraParams.value("type", 0), 3);
+        QVERIFY(payload.onAskAiWithTitle);
+        payload.onAskAiWithTitle(QStringLiteral("年报解读"));
+        QCOMPARE(asked, QStringLiteral("年报解读"));
+        QVERIFY(toasts().isEmpty());
     }
 
     // The detail's title names the file; a view that went away hears nothing.
