@@ -132,6 +132,37 @@ private slots:
         QVERIFY(!sent.first().query.contains(QStringLiteral("oauth_token")));
     }
 
+    // Large bodies stream to disk, announced or chunked; one cut short fails.
+    void generatedBodies_data()
+    {
+        QTest::addColumn<bool>("announceLength");
+        QTest::addColumn<qint64>("cutAfter");
+        QTest::newRow("3 MB announced") << true << qint64(-1);
+        QTest::newRow("3 MB chunked") << false << qint64(-1);
+        QTest::newRow("announced, cut after 1 MB") << true << qint64(1'000'000);
+    }
+
+    void generatedBodies()
+    {
+        QFETCH(bool, announceLength);
+        QFETCH(qint64, cutAfter);
+        const qint64 size = 3 * 1024 * 1024 + 7;
+        m_platform.setReply("GET", "/files/big.bin", fake::Reply::generated(size, announceLength, 0, cutAfter));
+        test::AnsweringSaveDialog dialog;
+        dialog.answer = m_dir.filePath(QStringLiteral("big-%1.bin").arg(QTest::currentDataTag()));
+        const Outcome outcome = download(url("/files/big.bin"), QStringLiteral("big.bin"), dialog);
+        if (cutAfter >= 0) {
+            QVERIFY(outcome.error.startsWith(QStringLiteral("文件下载失败：")));
+            QVERIFY(!QFile::exists(*dialog.answer));
+            return;
+        }
+        QCOMPARE(outcome.error, QString());
+        const QByteArray saved = contentOf(*dialog.answer);
+        QCOMPARE(saved.size(), size);
+        for (qint64 offset : {qint64(0), qint64(65535), qint64(65536), size / 2, size - 1})
+            QCOMPARE(saved.at(offset), fake::Reply::generatedByteAt(offset));
+    }
+
     // A failure leaves nothing new and an earlier file as it was.
     void failuresKeepTheEarlierFile_data()
     {

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <limits>
 #include <functional>
 #include <optional>
 
@@ -84,6 +85,23 @@ Reply Reply::redirect(const QByteArray &location, int status)
     r.status = status;
     r.headers.insert("Location", location);
     return r;
+}
+
+Reply Reply::generated(qint64 bytes, bool announceLength, int chunkDelayMs, qint64 cutAfter)
+{
+    Reply r;
+    r.kind = Kind::Generated;
+    r.generatedBytes = bytes;
+    r.announceLength = announceLength;
+    r.chunkDelayMs = chunkDelayMs;
+    r.cutAfter = cutAfter;
+    return r;
+}
+
+char Reply::generatedByteAt(qint64 offset)
+{
+    static const char pattern[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    return pattern[offset % (sizeof(pattern) - 1)];
 }
 
 namespace {
@@ -280,6 +298,18 @@ private:
             finish();
             m_socket->disconnectFromHost();
             break;
+        case Reply::Kind::Generated: {
+            QList<std::pair<QByteArray, QByteArray>> defaults{{"Content-Type", "application/octet-stream"}};
+            if (m_reply.announceLength)
+                defaults.append(std::pair<QByteArray, QByteArray>("Content-Length", QByteArray::number(m_reply.generatedBytes)));
+            else
+                defaults.append(std::pair<QByteArray, QByteArray>("Transfer-Encoding", "chunked"));
+            m_socket->write(head(m_reply.status, defaults, m_reply.headers));
+            // The next chunk goes out once the client has taken most of the last ones.
+            connect(m_socket, &QTcpSocket::bytesWritten, this, [this] { writeGenerated(); });
+            writeGenerated();
+            break;
+        }
         case Reply::Kind::Stream:
             m_socket->write(head(m_reply.status,
                                  {{"Content-Type", "text/event-stream; charset=utf-8"},
@@ -290,6 +320,38 @@ private:
             writeEvent(0);
             break;
         }
+    }
+
+    void writeGenerated()
+    {
+        static constexpr qint64 kChunk = 64 * 1024;
+        if (m_done || m_chunkPending || m_socket->bytesToWrite() > 4 * kChunk)
+            return;
+        const qint64 end = m_reply.cutAfter >= 0 ? std::min(m_reply.cutAfter, m_reply.generatedBytes)
+                                                 : m_reply.generatedBytes;
+        if (m_generatedWritten >= end) {
+            if (!m_reply.announceLength && m_reply.cutAfter < 0)
+                m_socket->write("0\r\n\r\n");
+            const bool cut = m_reply.cutAfter >= 0 && m_reply.cutAfter < m_reply.generatedBytes;
+            finish();
+            if (cut)
+                m_socket->disconnectFromHost();
+            return;
+        }
+        m_chunkPending = true;
+        after(m_reply.chunkDelayMs, [this, end] {
+            m_chunkPending = false;
+            const qint64 size = std::min(kChunk, end - m_generatedWritten);
+            QByteArray chunk(size, Qt::Uninitialized);
+            for (qint64 i = 0; i < size; ++i)
+                chunk[i] = Reply::generatedByteAt(m_generatedWritten + i);
+            m_generatedWritten += size;
+            if (m_reply.announceLength)
+                m_socket->write(chunk);
+            else
+                m_socket->write(QByteArray::number(size, 16) + "\r\n" + chunk + "\r\n");
+            writeGenerated();
+        });
     }
 
     void writeEvent(int index)
@@ -322,6 +384,8 @@ private:
     Reply m_reply;
     Hooks m_hooks;
     bool m_done = false;
+    qint64 m_generatedWritten = 0;
+    bool m_chunkPending = false;
 };
 
 } // namespace
@@ -339,9 +403,14 @@ void FakePlatform::Private::handle(const QHttpServerRequest &request, QTcpSocket
     recorded.body = request.body();
     requests.append(recorded);
 
-    const Reply reply = find(recorded).value_or(
+    Reply reply = find(recorded).value_or(
         Reply::httpStatus(404, "{\"error\":\"no reply for " + recorded.method + ' '
                                    + recorded.path.toUtf8() + "\"}"));
+    // Bodies and locations may name this server, whose port is known only now.
+    const QByteArray origin = q->baseUrl().toString().toUtf8();
+    reply.body.replace("{{origin}}", origin);
+    for (auto it = reply.headers.begin(); it != reply.headers.end(); ++it)
+        it.value().replace("{{origin}}", origin);
     new ReplyWriter(socket, reply,
                     {[this] { countAbort(); },
                      [this, path = recorded.path](int index) { Q_EMIT q->streamEventWritten(path, index); }});
@@ -447,11 +516,14 @@ Reply readReply(const Json &r, const QString &where)
 {
     if (!r.is_object())
         throw ScenarioError{where + QStringLiteral(": must be an object")};
-    allowOnly(r, {"kind", "status", "delayMs", "headers", "body", "text", "events", "location"}, where);
+    allowOnly(r, {"kind", "status", "delayMs", "headers", "body", "text", "events", "location", "size",
+                  "announceLength", "chunkDelayMs", "cutAfter"},
+              where);
     static const QMap<QString, Reply::Kind> kinds{
         {"json", Reply::Kind::Json},           {"stream", Reply::Kind::Stream},
         {"hang", Reply::Kind::Hang},           {"cutMidBody", Reply::Kind::CutMidBody},
         {"malformed", Reply::Kind::Malformed}, {"redirect", Reply::Kind::Redirect},
+        {"generated", Reply::Kind::Generated},
     };
     Reply reply;
     if (r.contains("kind")) {
@@ -473,6 +545,26 @@ Reply readReply(const Json &r, const QString &where)
         reply.headers.insert("Location", stringOf(r, "location", where).toUtf8());
     }
     reply.delayMs = intOf(r, "delayMs", 0, 0, 3600000, where);
+    const bool generated = reply.kind == Reply::Kind::Generated;
+    if (r.contains("size") != generated)
+        throw ScenarioError{where + QStringLiteral(": \"size\" belongs to, and only to, kind \"generated\"")};
+    if (generated) {
+        if (r.contains("body") || r.contains("text"))
+            throw ScenarioError{where + QStringLiteral(": a generated reply has no \"body\" or \"text\"")};
+        reply.generatedBytes = intOf(r, "size", 0, 0, std::numeric_limits<int>::max(), where);
+        reply.chunkDelayMs = intOf(r, "chunkDelayMs", 0, 0, 60000, where);
+        reply.cutAfter = intOf(r, "cutAfter", -1, -1, std::numeric_limits<int>::max(), where);
+        if (r.contains("announceLength")) {
+            if (!r.at("announceLength").is_boolean())
+                throw ScenarioError{where + QStringLiteral(": \"announceLength\" must be true or false")};
+            reply.announceLength = r.at("announceLength").get<bool>();
+        }
+    } else {
+        for (const char *key : {"announceLength", "chunkDelayMs", "cutAfter"}) {
+            if (r.contains(key))
+                throw ScenarioError{where + QStringLiteral(": \"%1\" belongs to kind \"generated\"").arg(key)};
+        }
+    }
     if (r.contains("body") && r.contains("text"))
         throw ScenarioError{where + QStringLiteral(": \"body\" and \"text\" exclude each other")};
     if (r.contains("body"))

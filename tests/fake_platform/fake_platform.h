@@ -30,6 +30,7 @@ struct Reply
         CutMidBody,  // announces a long body, sends part of it, closes the connection
         Malformed,   // status 200 with a body that is not JSON
         Redirect,    // status 301/302/303/307/308 with a Location header and an empty body
+        Generated,   // `generatedBytes` made-up bytes, written as the client reads them
     };
 
     Kind kind = Kind::Json;
@@ -38,6 +39,12 @@ struct Reply
     QList<StreamEvent> events;       // for Stream
     QMap<QByteArray, QByteArray> headers;
     int delayMs = 0;                 // before the first byte
+    // For Generated: the body's length, whether it is announced (else chunked),
+    // a pause before each 64 KiB chunk, and where the connection is cut (-1: never).
+    qint64 generatedBytes = 0;
+    bool announceLength = true;
+    int chunkDelayMs = 0;
+    qint64 cutAfter = -1;
 
     static Reply json(const QByteArray &body, int status = 200);
     static Reply envelope(int state, const QString &msg, const QByteArray &dataJson = "null");
@@ -49,6 +56,10 @@ struct Reply
     static Reply malformed(const QByteArray &body = "<html>oops</html>");
     // `location` is sent as is: a path on this server or an absolute address.
     static Reply redirect(const QByteArray &location, int status = 302);
+    // A large download without holding it: bytes of a repeating pattern.
+    static Reply generated(qint64 bytes, bool announceLength = true, int chunkDelayMs = 0, qint64 cutAfter = -1);
+    // The pattern's byte at `offset`, for checking what arrived.
+    static char generatedByteAt(qint64 offset);
 };
 
 // A request the server received, as the client sent it.

@@ -334,7 +334,10 @@ private Q_SLOTS:
             {"path": "/num", "when": {"page": 2}, "reply": {"body": {"page": "two"}}},
             {"path": "/num", "reply": {"body": {"page": "other"}}},
             {"path": "/moved", "reply": {"kind": "redirect", "status": 307, "location": "/plain"}},
-            {"path": "/found", "reply": {"kind": "redirect", "location": "http:\/\/127.0.0.1:1/x"}}
+            {"path": "/found", "reply": {"kind": "redirect", "location": "http:\/\/127.0.0.1:1/x"}},
+            {"path": "/self", "reply": {"body": {"url": "{{origin}}/files/a.pdf"}}},
+            {"path": "/big", "reply": {"kind": "generated", "size": 70000, "announceLength": false}},
+            {"path": "/short", "reply": {"kind": "generated", "size": 70000, "cutAfter": 100}}
           ]})");
         QVERIFY(platform->loadScenario(file));
 
@@ -376,6 +379,14 @@ private Q_SLOTS:
         QCOMPARE(unfollowed(QStringLiteral("/found")), qMakePair(302, QByteArray("http://127.0.0.1:1/x")));
         // Followed on the same server, it reaches the target.
         QCOMPARE(call("GET", QStringLiteral("/moved")).status, 201);
+
+        // Bodies may name this server; generated bodies arrive whole or cut.
+        QCOMPARE(call("GET", QStringLiteral("/self")).body,
+                 "{\"url\":\"" + platform->baseUrl().toString().toUtf8() + "/files/a.pdf\"}");
+        const Result big = call("GET", QStringLiteral("/big"));
+        QCOMPARE(big.body.size(), 70000);
+        QCOMPARE(big.body.at(69999), Reply::generatedByteAt(69999));
+        QCOMPARE(call("GET", QStringLiteral("/short")).error, QNetworkReply::RemoteHostClosedError);
     }
 
     void badScenarioIsRefused_data()
@@ -406,6 +417,11 @@ private Q_SLOTS:
             << withValid(R"({"path": "/x", "reply": {"kind": "redirect", "status": 200, "location": "/y"}})");
         QTest::newRow("redirect with body")
             << withValid(R"({"path": "/x", "reply": {"kind": "redirect", "location": "/y", "body": {}}})");
+        QTest::newRow("generated without size") << withValid(R"({"path": "/x", "reply": {"kind": "generated"}})");
+        QTest::newRow("size on json") << withValid(R"({"path": "/x", "reply": {"size": 5}})");
+        QTest::newRow("generated with body")
+            << withValid(R"({"path": "/x", "reply": {"kind": "generated", "size": 5, "body": {}}})");
+        QTest::newRow("cutAfter on json") << withValid(R"({"path": "/x", "reply": {"cutAfter": 5}})");
     }
 
     void badScenarioIsRefused()
