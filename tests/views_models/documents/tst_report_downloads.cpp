@@ -1,5 +1,6 @@
 #include "common/auth_manager.h"
 #include "common/http_utils.h"
+#include "common/oss_url_signing.h"
 #include "common/toast_controller.h"
 #include "fake_platform/fake_platform.h"
 #include "support/answering_save_dialog.h"
@@ -10,6 +11,7 @@
 #include "views_models/documents/report_downloads.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -145,6 +147,24 @@ private slots:
         QCOMPARE(toasts(), QStringList{expected});
         QCOMPARE(QFile::exists(target), shown == QLatin1String("success"));
         QVERIFY(m_platform.requestsTo(ReportService::kDownloadPath).first().body.contains("\"report_id\":\"r-1\""));
+    }
+
+    // The demo's Office report: its link names the bucket, the address is
+    // signed, and the signed file arrives whole where the user chose.
+    void demoReportDownloadsEndToEnd()
+    {
+        QVERIFY(m_platform.loadScenario(qEnvironmentVariable("TVR_SCENARIOS_DIR") + QStringLiteral("/demo.json")));
+        OssUrlSigning::setHosts({});
+        test::AnsweringSaveDialog dialog;
+        dialog.answer = m_dir.filePath(QStringLiteral("demo.docx"));
+        QObject context;
+        QCoro::waitFor(downloadReportFile(&context, QStringLiteral("简报"), QStringLiteral("r-9003"),
+                                          std::make_shared<ReportRepository>(), &dialog));
+        QCOMPARE(toasts(), QStringList{toast(ToastController::Success, QStringLiteral("已保存到 ") + *dialog.answer)});
+        QCOMPARE(dialog.suggestedName, QStringLiteral("同业估值对比简报.docx"));
+        QCOMPARE(QFileInfo(*dialog.answer).size(), 524288);
+        QCOMPARE(m_platform.requestsTo(OssUrlSigning::kSignPath).size(), 1);
+        QCOMPARE(m_platform.requestsTo(QStringLiteral("/bucket/reports/r-9003.docx")).size(), 1);
     }
 
     void openingNeedsEveryId_data()
