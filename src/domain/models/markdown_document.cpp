@@ -1,0 +1,249 @@
+#include "domain/models/markdown_document.h"
+
+#include <md4c.h>
+
+namespace tvr {
+
+namespace {
+
+struct ListLevel
+{
+    bool ordered = false;
+    unsigned next = 1;
+};
+
+// Collects blocks while md4c walks the text.
+class Builder
+{
+public:
+    QList<MarkdownBlock> blocks;
+
+    int enterBlock(MD_BLOCKTYPE type, void *detail)
+    {
+        // A tight list item's text comes without a paragraph of its own.
+        if (m_implicit && type != MD_BLOCK_LI)
+            end();
+        switch (type) {
+        case MD_BLOCK_UL:
+            m_lists.append({false, 1});
+            break;
+        case MD_BLOCK_OL:
+            m_lists.append({true, static_cast<MD_BLOCK_OL_DETAIL *>(detail)->start});
+            break;
+        case MD_BLOCK_LI: {
+            ListLevel &level = m_lists.last();
+            m_pendingMarker = level.ordered ? QStringLiteral("%1.").arg(level.next++) : QStringLiteral("•");
+            break;
+        }
+        case MD_BLOCK_QUOTE:
+            ++m_quoteDepth;
+            break;
+        case MD_BLOCK_H:
+            begin(MarkdownBlock::Kind::Heading);
+            m_current.headingLevel = int(static_cast<MD_BLOCK_H_DETAIL *>(detail)->level);
+            break;
+        case MD_BLOCK_P:
+            begin(MarkdownBlock::Kind::Paragraph);
+            break;
+        case MD_BLOCK_CODE: {
+            begin(MarkdownBlock::Kind::Code);
+            const auto *code = static_cast<MD_BLOCK_CODE_DETAIL *>(detail);
+            m_current.codeLanguage = QString::fromUtf8(code->lang.text, int(code->lang.size));
+            break;
+        }
+        case MD_BLOCK_HTML:
+            // Shown as text: server or AI HTML never runs here.
+            begin(MarkdownBlock::Kind::Paragraph);
+            break;
+        case MD_BLOCK_HR:
+            begin(MarkdownBlock::Kind::Rule);
+            break;
+        case MD_BLOCK_TABLE:
+            begin(MarkdownBlock::Kind::Table);
+            m_inTable = true;
+            break;
+        case MD_BLOCK_TR:
+            m_current.tableRows.append(QStringList());
+            break;
+        case MD_BLOCK_TH:
+        case MD_BLOCK_TD:
+            m_cell.clear();
+            m_inCell = true;
+            break;
+        default:
+            break;
+        }
+        return 0;
+    }
+
+    int leaveBlock(MD_BLOCKTYPE type)
+    {
+        if (m_implicit && type == MD_BLOCK_LI)
+            end();
+        switch (type) {
+        case MD_BLOCK_UL:
+        case MD_BLOCK_OL:
+            m_lists.removeLast();
+            break;
+        case MD_BLOCK_QUOTE:
+            --m_quoteDepth;
+            break;
+        case MD_BLOCK_H:
+        case MD_BLOCK_P:
+        case MD_BLOCK_CODE:
+        case MD_BLOCK_HTML:
+        case MD_BLOCK_HR:
+            end();
+            break;
+        case MD_BLOCK_TABLE:
+            m_inTable = false;
+            end();
+            break;
+        case MD_BLOCK_TH:
+        case MD_BLOCK_TD:
+            m_current.tableRows.last().append(m_cell);
+            m_inCell = false;
+            break;
+        default:
+            break;
+        }
+        return 0;
+    }
+
+    int enterSpan(MD_SPANTYPE type)
+    {
+        append(QLatin1String(openTag(type)), {});
+        return 0;
+    }
+
+    int leaveSpan(MD_SPANTYPE type)
+    {
+        append(QLatin1String(closeTag(type)), {});
+        return 0;
+    }
+
+    int text(MD_TEXTTYPE type, const MD_CHAR *data, MD_SIZE size)
+    {
+        const QString text = QString::fromUtf8(data, int(size));
+        switch (type) {
+        case MD_TEXT_BR:
+            append(QStringLiteral("<br>"), QStringLiteral("\n"));
+            break;
+        case MD_TEXT_SOFTBR:
+            append(QStringLiteral(" "), QStringLiteral(" "));
+            break;
+        case MD_TEXT_NULLCHAR:
+            append(QString(QChar::ReplacementCharacter), QString(QChar::ReplacementCharacter));
+            break;
+        case MD_TEXT_ENTITY:
+            // One entity ("&amp;", "&#x4E2D;"): rich text decodes it, and it cannot open markup.
+            append(text, text);
+            break;
+        default:
+            append(text.toHtmlEscaped(), text);
+            break;
+        }
+        return 0;
+    }
+
+private:
+    static const char *openTag(MD_SPANTYPE type)
+    {
+        switch (type) {
+        case MD_SPAN_EM: return "<i>";
+        case MD_SPAN_STRONG: return "<b>";
+        case MD_SPAN_CODE: return "<code>";
+        case MD_SPAN_DEL: return "<s>";
+        case MD_SPAN_A: return "<u>"; // inert: the text only
+        default: return "";
+        }
+    }
+
+    static const char *closeTag(MD_SPANTYPE type)
+    {
+        switch (type) {
+        case MD_SPAN_EM: return "</i>";
+        case MD_SPAN_STRONG: return "</b>";
+        case MD_SPAN_CODE: return "</code>";
+        case MD_SPAN_DEL: return "</s>";
+        case MD_SPAN_A: return "</u>";
+        default: return "";
+        }
+    }
+
+    void begin(MarkdownBlock::Kind kind)
+    {
+        m_open = true;
+        m_current = MarkdownBlock{};
+        m_current.kind = kind;
+        m_current.listDepth = int(m_lists.size());
+        m_current.quoteDepth = m_quoteDepth;
+        m_current.listMarker = m_pendingMarker;
+        m_pendingMarker.clear();
+    }
+
+    void end()
+    {
+        if (!m_open)
+            return;
+        while (m_current.plainText.endsWith(QLatin1Char('\n')))
+            m_current.plainText.chop(1);
+        while (m_current.richText.endsWith(QLatin1Char('\n')))
+            m_current.richText.chop(1);
+        blocks.append(m_current);
+        m_current = MarkdownBlock{};
+        m_open = false;
+        m_implicit = false;
+    }
+
+    void append(const QString &rich, const QString &plain)
+    {
+        if (m_inCell) {
+            m_cell += rich;
+            return;
+        }
+        if (m_inTable)
+            return;
+        if (!m_open) {
+            begin(MarkdownBlock::Kind::Paragraph);
+            m_implicit = true;
+        }
+        m_current.richText += rich;
+        m_current.plainText += plain;
+    }
+
+    QList<ListLevel> m_lists;
+    QString m_pendingMarker;
+    int m_quoteDepth = 0;
+    MarkdownBlock m_current;
+    bool m_open = false;
+    bool m_implicit = false;
+    bool m_inTable = false;
+    bool m_inCell = false;
+    QString m_cell;
+};
+
+} // namespace
+
+QList<MarkdownBlock> MarkdownDocument::parse(const QString &markdown)
+{
+    const QByteArray utf8 = markdown.toUtf8();
+    Builder builder;
+    MD_PARSER parser{};
+    parser.flags = MD_FLAG_TABLES | MD_FLAG_STRIKETHROUGH | MD_FLAG_PERMISSIVEAUTOLINKS;
+    parser.enter_block = [](MD_BLOCKTYPE type, void *detail, void *user) {
+        return static_cast<Builder *>(user)->enterBlock(type, detail);
+    };
+    parser.leave_block = [](MD_BLOCKTYPE type, void *, void *user) {
+        return static_cast<Builder *>(user)->leaveBlock(type);
+    };
+    parser.enter_span = [](MD_SPANTYPE type, void *, void *user) { return static_cast<Builder *>(user)->enterSpan(type); };
+    parser.leave_span = [](MD_SPANTYPE type, void *, void *user) { return static_cast<Builder *>(user)->leaveSpan(type); };
+    parser.text = [](MD_TEXTTYPE type, const MD_CHAR *text, MD_SIZE size, void *user) {
+        return static_cast<Builder *>(user)->text(type, text, size);
+    };
+    md_parse(utf8.constData(), MD_SIZE(utf8.size()), &parser, &builder);
+    return builder.blocks;
+}
+
+} // namespace tvr

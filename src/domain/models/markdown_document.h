@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace tvr {
+
+// One block of a Markdown text as a list shows it: its kind, where it sits
+// (list depth and marker, quote depth) and its text as the rich-text subset
+// Qt Quick's Text draws (bold, italic, strike, code; links inert).
+struct MarkdownBlock
+{
+    enum class Kind { Paragraph, Heading, Code, Rule, Table };
+
+    Kind kind = Kind::Paragraph;
+    int headingLevel = 0;   // 1 to 6 for a heading
+    int listDepth = 0;      // 0 outside lists
+    QString listMarker;     // "•" or "3." on a list item's first block, else empty
+    int quoteDepth = 0;
+    QString richText;       // paragraphs and headings
+    QString plainText;      // the text without markup (code blocks: verbatim)
+    QString codeLanguage;
+    QList<QStringList> tableRows; // rich text per cell; the first row is the header
+
+    bool operator==(const MarkdownBlock &) const = default;
+};
+
+// Markdown (CommonMark with tables and strike-through) parsed by md4c into
+// blocks; raw HTML in the text is shown as text, never interpreted.
+class MarkdownDocument
+{
+public:
+    static QList<MarkdownBlock> parse(const QString &markdown);
+};
+
+} // namespace tvr

@@ -1,0 +1,83 @@
+#include "domain/models/markdown_document.h"
+
+#include <QtTest>
+
+using namespace tvr;
+using Kind = MarkdownBlock::Kind;
+
+class TstMarkdownDocument : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void inlineMarkup()
+    {
+        const auto blocks = MarkdownDocument::parse(
+            QStringLiteral("# 三季度点评\n\n营收 **增长** *稳健*，`ROE` ~~下降~~ [公告](https://ir.example.test/a) &amp; 更多"));
+        QCOMPARE(blocks.size(), 2);
+        QCOMPARE(blocks.at(0).kind, Kind::Heading);
+        QCOMPARE(blocks.at(0).headingLevel, 1);
+        QCOMPARE(blocks.at(0).plainText, QStringLiteral("三季度点评"));
+        QCOMPARE(blocks.at(1).kind, Kind::Paragraph);
+        QCOMPARE(blocks.at(1).richText, QStringLiteral("营收 <b>增长</b> <i>稳健</i>，<code>ROE</code> <s>下降</s> "
+                                                       "<u>公告</u> &amp; 更多"));
+        // Links are inert: no address reaches the rich text.
+        QVERIFY(!blocks.at(1).richText.contains(QStringLiteral("https")));
+    }
+
+    void lists_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QStringList>("markers");
+        QTest::addColumn<QList<int>>("depths");
+        QTest::newRow("bullets") << "- 甲\n- 乙" << QStringList{"•", "•"} << QList<int>{1, 1};
+        QTest::newRow("numbered from 3") << "3. 甲\n4. 乙" << QStringList{"3.", "4."} << QList<int>{1, 1};
+        QTest::newRow("nested") << "- 甲\n  - 乙\n- 丙" << QStringList{"•", "•", "•"} << QList<int>{1, 2, 1};
+        QTest::newRow("loose item, second paragraph unmarked") << "1. 甲\n\n   续\n2. 乙" << QStringList{"1.", "", "2."}
+                                                                << QList<int>{1, 1, 1};
+    }
+
+    void lists()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QStringList, markers);
+        QFETCH(QList<int>, depths);
+        const auto blocks = MarkdownDocument::parse(markdown);
+        QStringList gotMarkers;
+        QList<int> gotDepths;
+        for (const MarkdownBlock &block : blocks) {
+            gotMarkers << block.listMarker;
+            gotDepths << block.listDepth;
+        }
+        QCOMPARE(gotMarkers, markers);
+        QCOMPARE(gotDepths, depths);
+    }
+
+    void otherBlocks()
+    {
+        const auto blocks = MarkdownDocument::parse(QStringLiteral(
+            "> 引用\n\n```cpp\nint x = 1;\n```\n\n---\n\n| 指标 | 同比 |\n|---|---|\n| 营收 | **+12%** |\n\n<script>alert(1)</script>\n"));
+        QCOMPARE(blocks.size(), 5);
+        QCOMPARE(blocks.at(0).quoteDepth, 1);
+        QCOMPARE(blocks.at(0).plainText, QStringLiteral("引用"));
+        QCOMPARE(blocks.at(1).kind, Kind::Code);
+        QCOMPARE(blocks.at(1).codeLanguage, QStringLiteral("cpp"));
+        QCOMPARE(blocks.at(1).plainText, QStringLiteral("int x = 1;"));
+        QCOMPARE(blocks.at(2).kind, Kind::Rule);
+        QCOMPARE(blocks.at(3).kind, Kind::Table);
+        QCOMPARE(blocks.at(3).tableRows,
+                 (QList<QStringList>{{QStringLiteral("指标"), QStringLiteral("同比")},
+                                     {QStringLiteral("营收"), QStringLiteral("<b>+12%</b>")}}));
+        // Raw HTML is text, never markup.
+        QCOMPARE(blocks.at(4).richText, QStringLiteral("&lt;script&gt;alert(1)&lt;/script&gt;"));
+    }
+
+    void emptyText()
+    {
+        QVERIFY(MarkdownDocument::parse(QString()).isEmpty());
+        QVERIFY(MarkdownDocument::parse(QStringLiteral("  \n\n ")).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstMarkdownDocument)
+#include "tst_markdown_document.moc"
