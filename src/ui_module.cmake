@@ -9,6 +9,7 @@ set(TVR_QML_FILES
   widgets/CircularThemeTransitionHost.qml
   widgets/CompactToast.qml
   widgets/DismissKeyboardOnTapOutside.qml
+  widgets/MarkdownView.qml
   widgets/TvrPillTab.qml
   views/app/Main.qml
   views/app/PageFrame.qml
@@ -65,6 +66,7 @@ set(TVR_UI_SOURCES
   design/tvr_design_qml.cpp design/tvr_design_qml.h
   widgets/circular_reveal_overlay.cpp widgets/circular_reveal_overlay.h
   widgets/keyboard_dismisser.cpp widgets/keyboard_dismisser.h
+  widgets/markdown_qml_types.h
   widgets/theme_transition_runner.cpp widgets/theme_transition_runner.h
   views/app/app_qml_types.cpp views/app/app_qml_types.h
   views/app/client_bootstrap.cpp views/app/client_bootstrap.h

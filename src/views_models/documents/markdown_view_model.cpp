@@ -1,0 +1,90 @@
+#include "views_models/documents/markdown_view_model.h"
+
+#include "common/task_launcher.h"
+
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace tvr {
+
+QHash<int, QByteArray> MarkdownBlockListModel::roleNames() const
+{
+    return {{KindRole, "kind"},           {HeadingLevelRole, "headingLevel"}, {ListDepthRole, "listDepth"},
+            {ListMarkerRole, "listMarker"}, {QuoteDepthRole, "quoteDepth"},     {RichTextRole, "richText"},
+            {PlainTextRole, "plainText"},   {CodeLanguageRole, "codeLanguage"}, {TableRowsRole, "tableRows"}};
+}
+
+QVariant MarkdownBlockListModel::itemData(const MarkdownBlock &block, int role) const
+{
+    switch (role) {
+    case KindRole:
+        return int(block.kind);
+    case HeadingLevelRole:
+        return block.headingLevel;
+    case ListDepthRole:
+        return block.listDepth;
+    case ListMarkerRole:
+        return block.listMarker;
+    case QuoteDepthRole:
+        return block.quoteDepth;
+    case Qt::DisplayRole:
+    case RichTextRole:
+        return block.richText;
+    case PlainTextRole:
+        return block.plainText;
+    case CodeLanguageRole:
+        return block.codeLanguage;
+    case TableRowsRole: {
+        QVariantList rows;
+        for (const QStringList &row : block.tableRows)
+            rows.append(row);
+        return rows;
+    }
+    default:
+        return {};
+    }
+}
+
+MarkdownViewModel::MarkdownViewModel(QObject *parent)
+    : QObject(parent)
+    , m_blocks(new MarkdownBlockListModel(this))
+{
+}
+
+void MarkdownViewModel::setMarkdown(const QString &markdown)
+{
+    if (m_markdown == markdown)
+        return;
+    m_markdown = markdown;
+    emit markdownChanged();
+    launchTask(parse(markdown), QStringLiteral("markdown"));
+}
+
+QCoro::Task<void> MarkdownViewModel::parse(QString markdown)
+{
+    const auto ticket = m_parses.start();
+    QList<MarkdownBlock> blocks;
+    if (markdown.size() < kWorkerThreshold) {
+        blocks = MarkdownDocument::parse(markdown);
+    } else {
+        setParsing(true);
+        QFuture<QList<MarkdownBlock>> parsing = QtConcurrent::run(&MarkdownDocument::parse, markdown);
+        blocks = co_await std::move(parsing);
+        // A newer text took over, and sets the state itself.
+        if (!ticket)
+            co_return;
+    }
+    setParsing(false);
+    // A new text is a new first page.
+    m_blocks->resetItems(std::move(blocks));
+}
+
+void MarkdownViewModel::setParsing(bool parsing)
+{
+    if (m_parsing == parsing)
+        return;
+    m_parsing = parsing;
+    emit parsingChanged();
+}
+
+} // namespace tvr
