@@ -132,6 +132,7 @@ QCoro::Task<std::optional<QString>> FileDownload::downloadUrlToFile(Request requ
     // The body goes to disk as it arrives; the limit counts a stall, not the whole transfer.
     bool writeFailed = false;
     bool stalled = false;
+    qint64 received = 0;
     QTimer stall;
     stall.setSingleShot(true);
     stall.setInterval(stallLimit());
@@ -139,8 +140,9 @@ QCoro::Task<std::optional<QString>> FileDownload::downloadUrlToFile(Request requ
         stalled = true;
         reply->abort();
     });
-    const auto drain = [reply, &file, &writeFailed] {
+    const auto drain = [reply, &file, &writeFailed, &received] {
         const QByteArray chunk = reply->readAll();
+        received += chunk.size();
         if (!writeFailed && file.write(chunk) != chunk.size()) {
             writeFailed = true;
             reply->abort();
@@ -157,6 +159,12 @@ QCoro::Task<std::optional<QString>> FileDownload::downloadUrlToFile(Request requ
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
+    // A body shorter than announced is a failure even when the transport
+    // reports none (a compressed body is announced in its compressed size).
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    const bool shortBody = announced.isValid() && (encoding.isEmpty() || encoding == "identity")
+        && received < announced.toLongLong();
     reply->deleteLater();
 
     if (writeFailed)
@@ -166,7 +174,7 @@ QCoro::Task<std::optional<QString>> FileDownload::downloadUrlToFile(Request requ
     if (status != 0 && (status < 200 || status > 299))
         throw failure(QString::number(status));
     // Transport texts are English and may name the address: the user gets the network message.
-    if (error != QNetworkReply::NoError || status == 0)
+    if (error != QNetworkReply::NoError || status == 0 || shortBody)
         throw failure(QStringLiteral("网络连接异常，请稍后重试"));
     if (!file.commit())
         throw failure(QStringLiteral("无法写入所选位置"));

@@ -46,12 +46,23 @@ qint64 nowSeconds()
     return clock ? clock() : QDateTime::currentSecsSinceEpoch();
 }
 
+QPointer<QNetworkAccessManager> &sharedManagerSlot()
+{
+    static QPointer<QNetworkAccessManager> manager;
+    return manager;
+}
+
 QNetworkAccessManager *sharedManager()
 {
     // One manager for the UI thread, so connections to the API host are reused.
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager)
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
+    QPointer<QNetworkAccessManager> &manager = sharedManagerSlot();
+    if (!manager) {
+        QCoreApplication *app = QCoreApplication::instance();
+        manager = new QNetworkAccessManager(app);
+        // Gone while the application still stands: torn down with it, its
+        // network thread could deliver into objects already destroyed.
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { HttpUtils::releaseSharedClient(); });
+    }
     return manager;
 }
 
@@ -547,6 +558,11 @@ bool HttpUtils::isLoopback(const QString &host)
 QNetworkAccessManager *HttpUtils::sharedClient()
 {
     return sharedManager();
+}
+
+void HttpUtils::releaseSharedClient()
+{
+    delete sharedManagerSlot().data();
 }
 
 } // namespace tvr

@@ -108,6 +108,9 @@ public:
     static bool isLoopback(const QString &host);
     // The process-wide client, so connections are reused.
     static QNetworkAccessManager *sharedClient();
+    // Ends the shared client before the application object goes (done at
+    // aboutToQuit; tests that end without an event loop call it themselves).
+    static void releaseSharedClient();
 
     // Seconds since 1970 for "pptime"; tests fix it. An empty function restores the clock.
     static void setClock(std::function<qint64()> unixSeconds);

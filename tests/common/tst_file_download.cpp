@@ -152,7 +152,7 @@ private slots:
         dialog.answer = m_dir.filePath(QStringLiteral("big-%1.bin").arg(QTest::currentDataTag()));
         const Outcome outcome = download(url("/files/big.bin"), QStringLiteral("big.bin"), dialog);
         if (cutAfter >= 0) {
-            QVERIFY(outcome.error.startsWith(QStringLiteral("文件下载失败：")));
+            QVERIFY2(outcome.error.startsWith(QStringLiteral("文件下载失败：")), qPrintable(outcome.error));
             QVERIFY(!QFile::exists(*dialog.answer));
             return;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/auth_manager.h"
+#include "common/http_utils.h"
 #include "common/preferences.h"
 #include "platform/memory_credential_store.h"
 
@@ -15,6 +16,10 @@ namespace tvr::test {
 class SessionSandbox
 {
 public:
+    // The test object goes before the application, which never quits through
+    // an event loop here: end the shared network client as aboutToQuit would.
+    ~SessionSandbox() { HttpUtils::releaseSharedClient(); }
+
     // A fresh preferences file, an empty credential store, no session in memory.
     void reset()
     {

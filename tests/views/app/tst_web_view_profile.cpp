@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QStandardPaths>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tvr;
@@ -59,7 +61,14 @@ private slots:
     void startupPreparesFolderAndProfileComesOnFirstUse()
     {
         QFETCH(bool, folderBlocked);
+        // A home of its own per row: a profile of an earlier row may still be writing to its folder.
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QByteArray previousHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
+        const auto restoreHome = qScopeGuard([previousHome] { qputenv("HOME", previousHome); });
         const QDir appData(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        QVERIFY(appData.path().startsWith(home.path()));
         const QString folder = appData.filePath(QStringLiteral("WebView2"));
         QDir(folder).removeRecursively();
         QFile::remove(folder);
