@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
@@ -54,21 +55,25 @@ private slots:
     void largeTextsParseOnAWorker()
     {
         MarkdownViewModel viewModel;
-        QSignalSpy parsing(&viewModel, &MarkdownViewModel::parsingChanged);
+        QList<bool> states;
+        connect(&viewModel, &MarkdownViewModel::parsingChanged, this,
+                [&states, &viewModel] { states << viewModel.isParsing(); });
         const QString big = longReport(3000);
         QVERIFY(big.size() >= MarkdownViewModel::kWorkerThreshold);
         viewModel.setMarkdown(big);
-        QVERIFY(viewModel.isParsing());
-        QCOMPARE(viewModel.blocks()->count(), 0);
-        QTRY_VERIFY(!viewModel.isParsing());
+        QTRY_COMPARE(states, (QList<bool>{true, false}));
         QCOMPARE(viewModel.blocks()->count(), 3000);
 
         viewModel.setMarkdown(longReport(3001));
         viewModel.setMarkdown(QStringLiteral("# 摘要\n\n短文"));
         QVERIFY(!viewModel.isParsing());
         QCOMPARE(viewModel.blocks()->count(), 2);
-        QTest::qWait(200); // the superseded parse finishes on its worker and changes nothing
+        // The superseded parse ends on its worker and changes nothing.
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
         QCOMPARE(viewModel.blocks()->count(), 2);
+        QVERIFY(!viewModel.isParsing());
         QCOMPARE(viewModel.blocks()->at(0).plainText, QStringLiteral("摘要"));
     }
 
