@@ -6,26 +6,6 @@ namespace tvr {
 
 namespace {
 
-std::optional<int> envelopeCode(const Json &envelope)
-{
-    if (!envelope.is_object())
-        return std::nullopt;
-    for (const char *key : {"state", "status", "code"}) {
-        const auto it = envelope.find(key);
-        if (it == envelope.end())
-            continue;
-        if (it->is_number_integer())
-            return int(it->get<long long>());
-        if (it->is_string()) {
-            bool ok = false;
-            const int code = QString::fromStdString(it->get<std::string>()).trimmed().toInt(&ok);
-            if (ok)
-                return code;
-        }
-    }
-    return std::nullopt;
-}
-
 QString envelopeRequestId(const Json &envelope)
 {
     if (!envelope.is_object())

@@ -1,5 +1,7 @@
 #include "common/http_result.h"
 
+#include <cmath>
+
 namespace tvr {
 
 namespace {
@@ -29,6 +31,28 @@ bool envelopeCodeMatches(const Json &value, int code)
     bool ok = false;
     const qlonglong parsed = jsonText(value).trimmed().toLongLong(&ok);
     return ok && parsed == code;
+}
+
+std::optional<int> envelopeCode(const Json &envelope)
+{
+    if (!envelope.is_object())
+        return std::nullopt;
+    for (const char *key : {"state", "status", "code"}) {
+        const auto it = envelope.find(key);
+        if (it == envelope.end() || it->is_null())
+            continue;
+        if (it->is_number()) {
+            const double value = it->get<double>();
+            if (std::abs(value) <= 2147483647.0 && value == std::trunc(value))
+                return int(value);
+            continue;
+        }
+        bool ok = false;
+        const int parsed = jsonText(*it).trimmed().toInt(&ok);
+        if (ok)
+            return parsed;
+    }
+    return std::nullopt;
 }
 
 bool envelopeIsSuccess(const Json &envelope)

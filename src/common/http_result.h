@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace tvr {
 
 // The shared, lenient outcome tests of a response envelope. A code is read
@@ -19,6 +21,9 @@ bool envelopeIsWarning(const Json &envelope);
 bool envelopeIsFailure(const Json &envelope);
 // 403 under "state", "status" or "code".
 bool envelopeIsAuthError(const Json &envelope);
+// The first code under "state", "status" or "code" that is a whole number or
+// numeric text; nothing without one.
+std::optional<int> envelopeCode(const Json &envelope);
 // "msg" trimmed; `fallback` when it is missing or blank.
 QString envelopeMessage(const Json &envelope, const QString &fallback = {});
 

@@ -565,4 +565,9 @@ void HttpUtils::releaseSharedClient()
     delete sharedManagerSlot().data();
 }
 
+HttpRequestFunction apiRequestFunction()
+{
+    return [](HttpRequest request) { return HttpUtils::request(std::move(request)); };
+}
+
 } // namespace tvr

@@ -149,4 +149,7 @@ public:
 // The shape of the request function that services hold, so tests can replace it.
 using HttpRequestFunction = std::function<QCoro::Task<HttpResult>(HttpRequest)>;
 
+// The API client's request as the function services take by default.
+HttpRequestFunction apiRequestFunction();
+
 } // namespace tvr

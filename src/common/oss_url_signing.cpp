@@ -53,8 +53,7 @@ QCoro::Task<QString> OssUrlSigning::resolveForLoading(QString address, HttpReque
     signing.url = kSignPath;
     signing.params = Json{{"url", toStdString(trimmed)}};
     signing.returnWhole = true;
-    const HttpRequestFunction send =
-        request ? std::move(request) : HttpRequestFunction([](HttpRequest r) { return HttpUtils::request(std::move(r)); });
+    const HttpRequestFunction send = request ? std::move(request) : apiRequestFunction();
     // Started outside the co_await expression (g++ 12 mishandles temporaries inside it).
     QCoro::Task<HttpResult> pending = send(std::move(signing));
     const HttpResult reply = co_await std::move(pending);

@@ -35,7 +35,7 @@ QCoro::Task<std::optional<Json>> AuthService::logOff()
 
 AuthService::RequestFunction AuthService::defaultRequest()
 {
-    return [](HttpRequest request) { return HttpUtils::request(std::move(request)); };
+    return apiRequestFunction();
 }
 
 QCoro::Task<std::optional<Json>> AuthService::performRequest(QString path, Json params)

@@ -59,7 +59,7 @@ ReportService::ReportService(RequestFunction request)
 
 ReportService::RequestFunction ReportService::defaultRequest()
 {
-    return [](HttpRequest request) { return HttpUtils::request(std::move(request)); };
+    return apiRequestFunction();
 }
 
 QCoro::Task<HttpResult> ReportService::fetchReportDetail(QString reportId, QString agentId, QString stockCode,

@@ -47,7 +47,7 @@ QCoro::Task<HttpResult> StockService::request(Json params, QString path)
 
 StockService::RequestFunction StockService::defaultRequest()
 {
-    return [](HttpRequest request) { return HttpUtils::request(std::move(request)); };
+    return apiRequestFunction();
 }
 
 } // namespace tvr

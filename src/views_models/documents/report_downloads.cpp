@@ -9,8 +9,6 @@
 #include "navigation/app_route_locations.h"
 #include "navigation/app_route_payloads.h"
 
-#include <QRegularExpression>
-
 namespace tvr {
 
 QString resolveReportDownloadFileName(const QString &linkName, const QUrl &uri, const QString &fallbackName)
@@ -19,13 +17,8 @@ QString resolveReportDownloadFileName(const QString &linkName, const QUrl &uri, 
         return name;
     if (const QString segment = uri.fileName(QUrl::FullyDecoded).trimmed(); !segment.isEmpty())
         return segment;
-    static const QRegularExpression reserved(QStringLiteral("[\\\\/:*?\"<>|]"));
-    static const QRegularExpression spaces(QStringLiteral("\\s+"));
-    QString fallback = fallbackName;
-    fallback.replace(reserved, QStringLiteral("_"));
-    fallback.replace(spaces, QStringLiteral(" "));
-    fallback = fallback.trimmed();
-    return fallback.isEmpty() ? QStringLiteral("report") : fallback;
+    const QString fallback = fallbackName.simplified();
+    return fallback.isEmpty() ? QStringLiteral("report") : FileDownload::cleanFileName(fallback);
 }
 
 QCoro::Task<void> openReport(AppNavigation *navigation, QString agentId, QString title, QString reportId,
