@@ -6,11 +6,11 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build ccache g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
-  qt6-svg-dev qt6-webengine-dev qt6-httpserver-dev qt6-websockets-dev qt6-tools-dev-tools
+  qt6-svg-dev qt6-webengine-dev qt6-webchannel-dev qt6-pdf-dev qt6-httpserver-dev qt6-websockets-dev qt6-tools-dev-tools
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel
-  qml6-module-qtquick-shapes qml6-module-qtwebengine qml6-module-qttest qml6-module-qtcore
+  qml6-module-qtquick-shapes qml6-module-qtwebengine qml6-module-qtwebchannel qml6-module-qtquick-pdf qml6-module-qttest qml6-module-qtcore
   qml6-module-qt-labs-platform qml6-module-qt5compat-graphicaleffects
   qcoro-qt6-dev nlohmann-json3-dev libmd4c-dev libmd4c-html0-dev qtkeychain-qt6-dev
   fonts-noto-cjk fonts-material-design-icons-iconfont

@@ -9,6 +9,7 @@ set(TVR_QML_FILES
   widgets/CircularThemeTransitionHost.qml
   widgets/CompactToast.qml
   widgets/DismissKeyboardOnTapOutside.qml
+  widgets/DocumentErrorState.qml
   widgets/MarkdownView.qml
   widgets/TvrPillTab.qml
   views/app/Main.qml
