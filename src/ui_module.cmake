@@ -11,6 +11,9 @@ set(TVR_QML_FILES
   widgets/DismissKeyboardOnTapOutside.qml
   widgets/DocumentErrorState.qml
   widgets/MarkdownView.qml
+  widgets/PdfDocumentView.qml
+  widgets/PlatformHtmlDocument.qml
+  widgets/PlatformResolvedUrlDocument.qml
   widgets/TvrPillTab.qml
   views/app/Main.qml
   views/app/PageFrame.qml
