@@ -11,6 +11,7 @@ set(TVR_QML_FILES
   widgets/DismissKeyboardOnTapOutside.qml
   widgets/DocumentErrorState.qml
   widgets/MarkdownView.qml
+  widgets/NativeWebDocument.qml
   widgets/PdfDocumentView.qml
   widgets/PlatformHtmlDocument.qml
   widgets/PlatformResolvedUrlDocument.qml
@@ -71,6 +72,8 @@ set(TVR_UI_SOURCES
   widgets/circular_reveal_overlay.cpp widgets/circular_reveal_overlay.h
   widgets/keyboard_dismisser.cpp widgets/keyboard_dismisser.h
   widgets/markdown_qml_types.h
+  widgets/document_height_receiver.h
+  widgets/native_web_document_state.cpp widgets/native_web_document_state.h
   widgets/theme_transition_runner.cpp widgets/theme_transition_runner.h
   views/app/app_qml_types.cpp views/app/app_qml_types.h
   views/app/client_bootstrap.cpp views/app/client_bootstrap.h

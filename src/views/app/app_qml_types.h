@@ -15,6 +15,7 @@
 #include "navigation/push_open_coordinator.h"
 #include "navigation/session_service.h"
 #include "views/app/client_bootstrap.h"
+#include "views/app/web_view_profile_provider.h"
 #include "views_models/market/stock_context.h"
 
 #include <QPointer>
@@ -39,6 +40,7 @@ struct AppQmlInstances
     QPointer<HomeNavigationController> homeNavigationController;
     QPointer<AppSessionController> session;
     QPointer<ClientBootstrap> startup;
+    QPointer<WebViewProfileProvider> webViewProfiles;
 
     // Everything the root application owns or refers to.
     static AppQmlInstances of(MyApp &app);
@@ -163,6 +165,20 @@ struct SaveFileDialogServiceForeign
     QML_FOREIGN(tvr::SaveFileDialogService)
     QML_NAMED_ELEMENT(SaveFileDialogService)
     QML_UNCREATABLE("Owned by AppServices")
+};
+
+struct WebViewProfilesForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::WebViewProfileProvider)
+    QML_NAMED_ELEMENT(WebViewProfiles)
+    QML_SINGLETON
+public:
+    static WebViewProfileProvider *create(QQmlEngine *, QJSEngine *)
+    {
+        return static_cast<WebViewProfileProvider *>(
+            detail::appQmlSingleton(AppQmlInstances::installed().webViewProfiles, "WebViewProfiles"));
+    }
 };
 
 } // namespace tvr

@@ -128,10 +128,12 @@ void ClientBootstrap::runApplication()
     // The shared objects become the module's singletons (app_qml_types.h).
     AppQmlInstances instances = AppQmlInstances::of(*m_app);
     instances.startup = this;
+    instances.webViewProfiles = m_webViewProfiles.get();
     AppQmlInstances::install(instances);
 
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_engine->addImportPath(WebViewProfileProvider::moduleImportPath());
     QVariantMap initial{{QStringLiteral("initialRoute"), m_options.initialRoute}};
     if (m_options.windowSize.isValid()) {
         // Sized before the first page exists, so it starts in the layout of that size.

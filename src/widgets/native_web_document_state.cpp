@@ -1,0 +1,292 @@
+#include "native_web_document_state.h"
+
+#include "domain/models/document_html.h"
+#include "views/app/web_view_profile_provider.h"
+
+#include <QFile>
+#include <QTimer>
+
+namespace tvr {
+
+namespace {
+
+bool isWebAddress(const QUrl &address)
+{
+    const QString scheme = address.scheme().toLower();
+    return (scheme == QLatin1String("https") || scheme == QLatin1String("http")) && !address.host().isEmpty();
+}
+
+// The page-side half of "DocumentHeight". It runs in the view's own script
+// world, where the page's scripts cannot reach the channel; the page shares
+// only its DOM with it.
+const char kHeightObserver[] = R"JS(
+(function () {
+  var state = window.__tvrDocumentHeight || (window.__tvrDocumentHeight = {});
+  if (!state.channel) {
+    state.pending = null;
+    state.channel = new QWebChannel(qt.webChannelTransport, function (channel) {
+      state.handler = channel.objects.DocumentHeight;
+      if (state.pending !== null) { state.handler.report(state.pending); state.pending = null; }
+    });
+  }
+  function send(text) {
+    if (state.handler) state.handler.report(text); else state.pending = text;
+  }
+  var lastHeight = 0;
+  var frame = 0;
+  function number(value) { var n = parseFloat(value); return isFinite(n) ? n : 0; }
+  function reportHeight() {
+    frame = 0;
+    var body = document.body, root = document.documentElement;
+    if (!body || !root) return;
+    [body, root].forEach(function (element) {
+      element.style.overflow = 'hidden';
+      element.style.height = 'auto';
+      element.style.minHeight = '0';
+    });
+    var box = body.getBoundingClientRect();
+    var style = window.getComputedStyle(body);
+    var range = document.createRange();
+    range.selectNodeContents(body);
+    var rangeBottom = Math.max(0, range.getBoundingClientRect().bottom - box.top);
+    var childrenBottom = 0;
+    for (var i = 0; i < body.children.length; ++i)
+      childrenBottom = Math.max(childrenBottom, body.children[i].getBoundingClientRect().bottom - box.top);
+    var height = Math.ceil(Math.max(rangeBottom, childrenBottom) + number(style.paddingBottom)
+        + number(style.borderBottomWidth) + number(style.marginTop) + number(style.marginBottom));
+    var viewport = Math.ceil(window.innerHeight);
+    if (height > viewport && height - viewport <= 24) height = viewport;
+    if (height > 0 && Math.abs(height - lastHeight) >= 1) {
+      lastHeight = height;
+      send(String(height));
+    }
+  }
+  function schedule() {
+    if (frame) cancelAnimationFrame(frame);
+    frame = requestAnimationFrame(reportHeight);
+  }
+  if (state.observer) state.observer.disconnect();
+  state.observer = null;
+  if (window.ResizeObserver && document.body) {
+    state.observer = new ResizeObserver(schedule);
+    state.observer.observe(document.body);
+  }
+  window.addEventListener('load', schedule, { once: true });
+  schedule();
+  setTimeout(schedule, 100);
+  setTimeout(schedule, 500);
+})();
+)JS";
+
+} // namespace
+
+NativeWebDocumentState::NativeWebDocumentState(QObject *parent)
+    : QObject(parent)
+{
+}
+
+NativeWebDocumentState::~NativeWebDocumentState()
+{
+    releaseHtml();
+}
+
+void NativeWebDocumentState::setUrl(const QString &url)
+{
+    if (m_url == url)
+        return;
+    m_url = url;
+    reconfigureLater();
+}
+
+void NativeWebDocumentState::setFallbackUrl(const QString &url)
+{
+    if (m_fallbackUrl == url)
+        return;
+    m_fallbackUrl = url;
+    reconfigureLater();
+}
+
+void NativeWebDocumentState::setHtml(const QString &html)
+{
+    if (m_html == html)
+        return;
+    m_html = html;
+    reconfigureLater();
+}
+
+void NativeWebDocumentState::setScrollable(bool scrollable)
+{
+    if (m_scrollable == scrollable)
+        return;
+    m_scrollable = scrollable;
+    reconfigureLater();
+}
+
+void NativeWebDocumentState::setPreview(bool preview)
+{
+    if (m_preview == preview)
+        return;
+    m_preview = preview;
+    reconfigureLater();
+}
+
+void NativeWebDocumentState::setProfiles(WebViewProfileProvider *profiles)
+{
+    if (m_profiles == profiles)
+        return;
+    releaseHtml();
+    m_profiles = profiles;
+    emit profilesChanged();
+    reconfigureLater();
+}
+
+QString NativeWebDocumentState::heightScript()
+{
+    // The channel's client script comes with the web channel library, which
+    // the view's QML module loads.
+    static const QString script = [] {
+        QFile client(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+        QString text;
+        if (client.open(QIODevice::ReadOnly))
+            text = QString::fromUtf8(client.readAll());
+        else
+            qWarning() << "The web channel's client script is missing; document heights are not reported";
+        return text + QString::fromUtf8(kHeightObserver);
+    }();
+    return script;
+}
+
+void NativeWebDocumentState::componentComplete()
+{
+    m_complete = true;
+    load();
+}
+
+void NativeWebDocumentState::reconfigureLater()
+{
+    emit configurationChanged();
+    if (!m_complete || m_reconfigurePending)
+        return;
+    // Several properties change together when a binding updates: one load.
+    m_reconfigurePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_reconfigurePending = false;
+        m_fallbackUsed = false;
+        load();
+    });
+}
+
+void NativeWebDocumentState::load()
+{
+    if (!m_complete)
+        return;
+    m_loadStopped = false;
+    setProgressState(0, false);
+    releaseHtml();
+    QUrl address;
+    if (m_fallbackUsed && !m_fallbackUrl.isEmpty())
+        address = QUrl(m_fallbackUrl);
+    else if (!m_url.isEmpty())
+        address = QUrl(m_url);
+    else if (m_profiles && m_profiles->profile(this)) {
+        m_publishedHtml = m_profiles->publishHtml(prepareDocumentHtml(m_html, m_scrollable));
+        address = m_publishedHtml;
+    }
+    if (address.isEmpty()) {
+        qWarning() << "A document web view has nothing it can load";
+        setProgressState(m_progress, true);
+        return;
+    }
+    m_currentAddress = address;
+    emit loadRequested(address);
+}
+
+void NativeWebDocumentState::releaseHtml()
+{
+    if (m_publishedHtml.isEmpty())
+        return;
+    if (m_profiles)
+        m_profiles->releaseHtml(m_publishedHtml);
+    m_publishedHtml.clear();
+}
+
+void NativeWebDocumentState::setProgressState(int progress, bool hasError)
+{
+    if (m_progress == progress && m_hasError == hasError)
+        return;
+    m_progress = progress;
+    m_hasError = hasError;
+    emit progressChanged();
+}
+
+void NativeWebDocumentState::handleLoadStarted()
+{
+    m_loadStopped = false;
+    setProgressState(0, false);
+}
+
+void NativeWebDocumentState::handleLoadProgress(int progress)
+{
+    if (!m_loadStopped)
+        setProgressState(qBound(0, std::max(m_progress, progress), 100), m_hasError);
+}
+
+bool NativeWebDocumentState::handleLoadSucceeded()
+{
+    m_loadStopped = true;
+    setProgressState(100, m_hasError);
+    return !m_scrollable;
+}
+
+void NativeWebDocumentState::handleLoadFailed()
+{
+    m_loadStopped = true;
+    if (!m_fallbackUsed && !m_fallbackUrl.isEmpty() && !m_url.isEmpty()) {
+        m_fallbackUsed = true;
+        load();
+        return;
+    }
+    setProgressState(m_progress, true);
+}
+
+void NativeWebDocumentState::retry()
+{
+    m_fallbackUsed = false;
+    load();
+}
+
+NativeWebDocumentState::NavigationAction NativeWebDocumentState::navigationAction(const QUrl &address, bool mainFrame,
+                                                                                 int navigationType)
+{
+    if (!mainFrame) {
+        // Frames inside the document: web content only, never local files.
+        const QString scheme = address.scheme().toLower();
+        return scheme == QLatin1String("https") || scheme == QLatin1String("http") || scheme == QLatin1String("about")
+                   ? AcceptNavigation
+                   : IgnoreNavigation;
+    }
+    const auto same = [](const QUrl &a, const QUrl &b) {
+        return a.adjusted(QUrl::StripTrailingSlash | QUrl::NormalizePathSegments)
+               == b.adjusted(QUrl::StripTrailingSlash | QUrl::NormalizePathSegments);
+    };
+    if (same(address, m_currentAddress))
+        return AcceptNavigation;
+    // The server moving the document elsewhere is still the document.
+    if (navigationType == Redirect)
+        return isWebAddress(address) ? AcceptNavigation : IgnoreNavigation;
+    if (!m_preview && isWebAddress(address) && isWebAddress(m_currentAddress)
+        && address.host().compare(m_currentAddress.host(), Qt::CaseInsensitive) == 0)
+        return AcceptNavigation;
+    // A preview follows nothing; elsewhere another site opens in the browser.
+    if (!m_preview && (navigationType == LinkClicked || navigationType == FormSubmitted) && m_profiles)
+        m_profiles->openExternally(address);
+    return IgnoreNavigation;
+}
+
+void NativeWebDocumentState::openNewWindow(const QUrl &address)
+{
+    if (!m_preview && m_profiles)
+        m_profiles->openExternally(address);
+}
+
+} // namespace tvr

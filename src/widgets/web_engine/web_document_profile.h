@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QQuickWebEngineProfile>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+namespace tvr {
+
+class InlineHtmlSchemeHandler;
+
+// The documents' web profile: a web engine profile that also serves inline
+// HTML texts (publishHtml) from memory.
+class WebDocumentProfile : public QQuickWebEngineProfile
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    explicit WebDocumentProfile(QObject *parent = nullptr);
+
+    // The address under which the text is shown, until released.
+    Q_INVOKABLE QUrl publishHtml(const QString &html);
+    Q_INVOKABLE void releaseHtml(const QUrl &address);
+    Q_INVOKABLE int publishedHtmlCount() const;
+
+private:
+    InlineHtmlSchemeHandler *m_inlineHtml;
+};
+
+} // namespace tvr

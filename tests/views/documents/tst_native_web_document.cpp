@@ -1,0 +1,279 @@
+#include "fake_platform/fake_platform.h"
+#include "views/app/app_qml_types.h"
+#include "views/app/web_view_profile_provider.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QUrl>
+#include <QtTest>
+
+using namespace tvr;
+using namespace tvr::fake;
+
+namespace {
+
+QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+Reply htmlPage(const QByteArray &html)
+{
+    Reply reply = Reply::json(html);
+    reply.headers.insert("Content-Type", "text/html; charset=utf-8");
+    return reply;
+}
+
+// A page whose body is exactly `height` CSS pixels high.
+QString pageOfHeight(const QString &height)
+{
+    return QStringLiteral("<html><head><title>t</title></head><body><div style=\"height:%1px\">"
+                          "董事会办公室季度简报</div></body></html>")
+        .arg(height);
+}
+
+} // namespace
+
+// The document web view on the real web engine, offscreen, against pages
+// served on loopback.
+class TstNativeWebDocument : public QObject
+{
+    Q_OBJECT
+
+    FakePlatform m_server;
+    std::unique_ptr<WebViewProfileProvider> m_profiles;
+    QList<QUrl> m_opened;
+    QQmlEngine *m_engine = nullptr;
+
+    struct Shown
+    {
+        std::unique_ptr<QQuickWindow> window;
+        std::unique_ptr<QObject> object;
+        QQuickItem *item = nullptr;
+        QObject *state() const { return item->property("webState").value<QObject *>(); }
+    };
+
+    Shown show(const QString &component, const QVariantMap &properties, QSize size = {400, 300})
+    {
+        Shown shown;
+        shown.window = std::make_unique<QQuickWindow>();
+        shown.window->resize(size);
+        QQmlComponent c(m_engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/widgets/%1.qml").arg(component)));
+        shown.object.reset(c.createWithInitialProperties(properties));
+        if (!shown.object) {
+            qWarning().noquote() << c.errorString();
+            return shown;
+        }
+        shown.item = qobject_cast<QQuickItem *>(shown.object.get());
+        shown.item->setParentItem(shown.window->contentItem());
+        shown.item->setSize(size);
+        shown.window->show();
+        return shown;
+    }
+
+    static QObject *stateOf(QQuickItem *item)
+    {
+        QQuickItem *web = findItem(item, QStringLiteral("native-web-document"));
+        return web ? web->property("webState").value<QObject *>() : nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_server.start());
+        m_profiles = std::make_unique<WebViewProfileProvider>(QString());
+        m_profiles->setUrlOpener([this](const QUrl &address) {
+            m_opened.append(address);
+            return true;
+        });
+        AppQmlInstances instances;
+        instances.webViewProfiles = m_profiles.get();
+        AppQmlInstances::install(instances);
+        m_engine = new QQmlEngine(this);
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    }
+
+    void init()
+    {
+        m_server.clearReplies();
+        m_server.clearRequests();
+        m_opened.clear();
+    }
+
+    // https first; on a failed main page the caller's http address once; then
+    // the error view, whose retry starts again from https.
+    void failedMainPageFallsBackOnceThenShowsTheError()
+    {
+        m_server.setReply("GET", QStringLiteral("/page.html"), htmlPage("<html><body>公告全文</body></html>"));
+        QUrl https = m_server.baseUrl().resolved(QUrl(QStringLiteral("/page.html")));
+        https.setScheme(QStringLiteral("https"));
+        const QString http = m_server.baseUrl().resolved(QUrl(QStringLiteral("/page.html"))).toString();
+
+        Shown shown = show(QStringLiteral("NativeWebDocument"),
+                           {{QStringLiteral("url"), https.toString()}, {QStringLiteral("fallbackUrl"), http}});
+        QVERIFY(shown.item);
+        QObject *state = shown.state();
+        // The TLS handshake fails against the plain server, then the http page loads.
+        QTRY_COMPARE_WITH_TIMEOUT(state->property("progress").toInt(), 100, 15000);
+        QVERIFY(!state->property("hasError").toBool());
+        QCOMPARE(state->property("currentAddress").toUrl(), QUrl(http));
+        QCOMPARE(m_server.requestsTo(QStringLiteral("/page.html")).size(), 1);
+
+        // Both fail: the error view.
+        m_server.setReply("GET", QStringLiteral("/gone.html"), Reply::hang());
+        QUrl closed = QUrl(QStringLiteral("http://127.0.0.1:1/gone.html"));
+        QUrl closedHttps = closed;
+        closedHttps.setScheme(QStringLiteral("https"));
+        shown.item->setProperty("fallbackUrl", closed.toString());
+        shown.item->setProperty("url", closedHttps.toString());
+        QTRY_VERIFY_WITH_TIMEOUT(state->property("hasError").toBool(), 15000);
+        QCOMPARE(state->property("currentAddress").toUrl(), closed);
+        QQuickItem *error = findItem(shown.item, QStringLiteral("document-error-state"));
+        QVERIFY(error && error->isVisible());
+        QCOMPARE(findItem(error, QStringLiteral("document-error-message"))->property("text").toString(),
+                 QStringLiteral("页面加载失败，请检查网络后重试"));
+
+        QSignalSpy loads(state, SIGNAL(loadRequested(QUrl)));
+        QMetaObject::invokeMethod(state, "retry");
+        QCOMPARE(loads.size(), 1);
+        QCOMPARE(loads.first().first().toUrl(), closedHttps);
+        QVERIFY(!state->property("hasError").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(state->property("hasError").toBool(), 15000);
+        QCOMPARE(loads.size(), 2);
+    }
+
+    // A view that grows with its content reports the content's height, rounded
+    // up; a change of less than a pixel is not reported again.
+    void growingHtmlReportsItsHeight_data()
+    {
+        QTest::addColumn<QString>("height");
+        QTest::addColumn<int>("reported");
+        QTest::newRow("fraction rounds up") << QStringLiteral("640.2") << 641;
+        QTest::newRow("just past the window snaps to it") << QStringLiteral("812") << 800;
+        QTest::newRow("further past the window stays") << QStringLiteral("825") << 825;
+    }
+
+    void growingHtmlReportsItsHeight()
+    {
+        QFETCH(QString, height);
+        QFETCH(int, reported);
+        Shown shown = show(QStringLiteral("PlatformHtmlDocument"),
+                           {{QStringLiteral("html"), pageOfHeight(height)}, {QStringLiteral("scrollable"), false}},
+                           {400, 800});
+        QVERIFY(shown.item);
+        QSignalSpy heights(shown.item, SIGNAL(contentHeightReported(qreal)));
+        QTRY_VERIFY_WITH_TIMEOUT(!heights.isEmpty(), 15000);
+        QCOMPARE(heights.last().first().toReal(), qreal(reported));
+        // The later measurements (after 100 and 500 ms) find the same height.
+        QTest::qWait(700);
+        QCOMPARE(heights.size(), 1);
+    }
+
+    // New HTML reloads and measures again; a new tap handler reloads nothing.
+    void htmlChangeReloadsAndTapHandlerDoesNot()
+    {
+        Shown shown = show(QStringLiteral("PlatformHtmlDocument"),
+                           {{QStringLiteral("html"), pageOfHeight(QStringLiteral("300"))},
+                            {QStringLiteral("scrollable"), false}});
+        QVERIFY(shown.item);
+        QSignalSpy heights(shown.item, SIGNAL(contentHeightReported(qreal)));
+        QTRY_VERIFY_WITH_TIMEOUT(!heights.isEmpty(), 15000);
+        QObject *state = stateOf(shown.item);
+        QSignalSpy loads(state, SIGNAL(loadRequested(QUrl)));
+
+        QObject::connect(shown.item, SIGNAL(tapped()), shown.item, SLOT(deleteLater()));
+        QTest::qWait(50);
+        QCOMPARE(loads.size(), 0);
+
+        shown.item->setProperty("html", pageOfHeight(QStringLiteral("420")));
+        QTRY_COMPARE(loads.size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(heights.last().first().toReal() == 420, 15000);
+        // The earlier publication is released: one document served at a time.
+        int published = 0;
+        QMetaObject::invokeMethod(m_profiles->profile(*m_engine), "publishedHtmlCount", Q_RETURN_ARG(int, published));
+        QCOMPARE(published, 1);
+    }
+
+    // Past 2 MB an address with the text in it is refused; our own scheme is not.
+    void largeHtmlLoads()
+    {
+        QString html = QStringLiteral("<html><head><title>年度报告全文</title></head><body>");
+        const QString paragraph = QStringLiteral("<p>公司治理与信息披露要点，第%1段。</p>");
+        for (int i = 0; html.size() < 1'200'000; ++i)
+            html += paragraph.arg(i);
+        html += QStringLiteral("</body></html>");
+        QVERIFY(QUrl::toPercentEncoding(html).size() > 2 * 1024 * 1024);
+        Shown shown = show(QStringLiteral("PlatformHtmlDocument"), {{QStringLiteral("html"), html}});
+        QVERIFY(shown.item);
+        QObject *state = stateOf(shown.item);
+        QTRY_COMPARE_WITH_TIMEOUT(state->property("progress").toInt(), 100, 20000);
+        QVERIFY(!state->property("hasError").toBool());
+        auto *view = findItem(shown.item, QStringLiteral("native-web-document-view"));
+        QTRY_COMPARE(view->property("title").toString(), QStringLiteral("年度报告全文"));
+    }
+
+    // A preview: a tap anywhere is the caller's and no link is followed; in a
+    // normal view, a link to another site or a new window goes to the system
+    // (web addresses only), and a file address goes nowhere.
+    void linksAndTaps()
+    {
+        const QString html = QStringLiteral(
+            "<html><body style=\"margin:0\">"
+            "<a id=\"other\" href=\"https://example.invalid/notice\" style=\"display:block;height:60px\">other</a>"
+            "<a id=\"blank\" href=\"https://example.invalid/new\" target=\"_blank\" style=\"display:block;height:60px\">blank</a>"
+            "<a id=\"file\" href=\"file:///etc/hosts\" style=\"display:block;height:60px\">file</a>"
+            "</body></html>");
+        {
+            Shown shown = show(QStringLiteral("PlatformHtmlDocument"),
+                               {{QStringLiteral("html"), html}, {QStringLiteral("preview"), true}});
+            QVERIFY(shown.item);
+            QObject *state = stateOf(shown.item);
+            QTRY_COMPARE_WITH_TIMEOUT(state->property("progress").toInt(), 100, 15000);
+            QSignalSpy taps(shown.item, SIGNAL(tapped()));
+            QSignalSpy loads(state, SIGNAL(loadRequested(QUrl)));
+            QTest::mouseClick(shown.window.get(), Qt::LeftButton, {}, QPoint(30, 30));
+            QTRY_COMPARE(taps.size(), 1);
+            QTest::qWait(300);
+            QVERIFY(m_opened.isEmpty());
+            QCOMPARE(loads.size(), 0);
+            QVERIFY(!state->property("hasError").toBool());
+        }
+        Shown shown = show(QStringLiteral("PlatformHtmlDocument"), {{QStringLiteral("html"), html}});
+        QVERIFY(shown.item);
+        QObject *state = stateOf(shown.item);
+        QTRY_COMPARE_WITH_TIMEOUT(state->property("progress").toInt(), 100, 15000);
+        const QUrl shownAddress = state->property("currentAddress").toUrl();
+        QTest::mouseClick(shown.window.get(), Qt::LeftButton, {}, QPoint(30, 30));
+        QTRY_COMPARE_WITH_TIMEOUT(m_opened.size(), 1, 5000);
+        QCOMPARE(m_opened.last(), QUrl(QStringLiteral("https://example.invalid/notice")));
+        QTest::mouseClick(shown.window.get(), Qt::LeftButton, {}, QPoint(30, 90));
+        QTRY_COMPARE_WITH_TIMEOUT(m_opened.size(), 2, 5000);
+        QCOMPARE(m_opened.last(), QUrl(QStringLiteral("https://example.invalid/new")));
+        QTest::mouseClick(shown.window.get(), Qt::LeftButton, {}, QPoint(30, 150));
+        QTest::qWait(500);
+        QCOMPARE(m_opened.size(), 2);
+        auto *view = findItem(shown.item, QStringLiteral("native-web-document-view"));
+        QCOMPARE(view->property("url").toUrl(), shownAddress);
+        QVERIFY(!state->property("hasError").toBool());
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    WebViewProfileProvider::prepareProcess();
+    QGuiApplication app(argc, argv);
+    TstNativeWebDocument test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_native_web_document.moc"
