@@ -17,6 +17,9 @@ set(TVR_QML_FILES
   widgets/PlatformResolvedUrlDocument.qml
   widgets/TvrPillTab.qml
   views/app/Main.qml
+  views/documents/DocumentDetailAskAiBar.qml
+  views/documents/DocumentDetailPage.qml
+  views/documents/DocumentWebViewPage.qml
   views/app/PageFrame.qml
   views/app/PlaceholderPage.qml
   views/app/SaveFileDialogHost.qml
@@ -79,6 +82,7 @@ set(TVR_UI_SOURCES
   views/app/client_bootstrap.cpp views/app/client_bootstrap.h
   views/app/web_view_profile_provider.cpp views/app/web_view_profile_provider.h
   views/app/first_frame_report.cpp views/app/first_frame_report.h
+  views/documents/document_detail_qml_types.h
   views/market/stock_search_qml_types.h
   views/home/home_qml_types.h
   views/home/page_boundary_handoff.cpp views/home/page_boundary_handoff.h
@@ -99,11 +103,14 @@ qt_add_qml_module(tvr_ui
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/app)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/design ${CMAKE_CURRENT_SOURCE_DIR}/widgets ${CMAKE_CURRENT_SOURCE_DIR}/views/login ${CMAKE_CURRENT_SOURCE_DIR}/views/home ${CMAKE_CURRENT_SOURCE_DIR}/views/market)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/home/desktop)
-# The brand mark (drawn by scripts/make_logo.py), at qrc:/qt/qml/TvrTerminal/assets/images/logo.png.
+target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/documents)
+# The brand mark (drawn by scripts/make_logo.py), at qrc:/qt/qml/TvrTerminal/assets/images/logo.png,
+# and our own detail-page icons.
 qt_add_resources(tvr_ui "tvr_brand_assets"
   PREFIX /qt/qml/TvrTerminal
   BASE ${PROJECT_SOURCE_DIR}
   FILES ${PROJECT_SOURCE_DIR}/assets/images/logo.png
+        ${PROJECT_SOURCE_DIR}/assets/images/detail-icons/web-link.svg
 )
 
 # Our Qt Quick Controls style on top of the Basic style; selected by

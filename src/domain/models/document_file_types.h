@@ -1,13 +1,23 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QUrl>
 
 namespace tvr {
 
+// A namespace of its own so the enum has a meta-object QML can read.
+namespace DocumentDetailActions {
+Q_NAMESPACE
+
 // What a document page offers for its address: nothing, opening it in the
 // app's web view, or downloading it.
 enum class DocumentDetailActionType { None, OpenInBrowser, Download };
+Q_ENUM_NS(DocumentDetailActionType)
+
+} // namespace DocumentDetailActions
+
+using DocumentDetailActions::DocumentDetailActionType;
 
 // The file-type rules of documents: which types are downloaded (PDF and
 // Office), which are shown in the app (HTML, text, Markdown).
