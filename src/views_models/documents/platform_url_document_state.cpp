@@ -1,9 +1,12 @@
 #include "views_models/documents/platform_url_document_state.h"
 
 #include "common/app_exception.h"
+#include "common/http_utils.h"
 #include "common/oss_url_signing.h"
 #include "common/task_launcher.h"
 #include "domain/models/document_file_types.h"
+
+#include <QUrl>
 
 namespace tvr {
 
@@ -95,8 +98,10 @@ QCoro::Task<void> PlatformUrlDocumentState::sign(QString address)
 
 void PlatformUrlDocumentState::show(const QString &address, bool wasSigned)
 {
-    // A signature never travels in the clear: a signed address has no http fallback.
-    const DocumentUrlLoadPlan plan = documentUrlLoadPlan(address, !wasSigned);
+    // A signature never travels in the clear off this machine: a signed
+    // address has no http fallback unless it is on loopback (the local demo).
+    const bool cleartextFallback = !wasSigned || HttpUtils::isLoopback(QUrl(address, QUrl::TolerantMode).host());
+    const DocumentUrlLoadPlan plan = documentUrlLoadPlan(address, cleartextFallback);
     const QString kind = selectableTextDocumentKind(m_typeHint, plan.primary);
     const bool pdf = DocumentFileTypes::documentExtension(plan.primary) == QLatin1String("pdf");
     // The document first, so the view built for Ready sees its final values.
