@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import TvrTerminal
@@ -42,25 +41,18 @@ Item {
         text: "暂无可展示的文档内容"
         textStyle: TvrTypography.body
     }
-    Loader {
-        objectName: "selectable-document-content"
+    // Both views are light while empty: the Markdown view parses only its
+    // own kind's text, and the pieces are filled only for plain text.
+    MarkdownView {
         anchors.fill: parent
-        active: root.status === SelectableRemoteDocumentState.Ready
-        sourceComponent: root.kind === "markdown" ? markdown : plainText
+        visible: root.status === SelectableRemoteDocumentState.Ready && root.kind === "markdown"
+        markdown: root.kind === "markdown" ? root.documentState.text : ""
+        interactive: root.scrollable
     }
-
-    Component {
-        id: markdown
-        MarkdownView {
-            markdown: root.documentState.text
-            interactive: root.scrollable
-        }
-    }
-    Component {
-        id: plainText
-        PlainTextDocumentView {
-            chunks: root.documentState.chunks
-            interactive: root.scrollable
-        }
+    PlainTextDocumentView {
+        anchors.fill: parent
+        visible: root.status === SelectableRemoteDocumentState.Ready && root.kind !== "markdown"
+        chunks: root.documentState.chunks
+        interactive: root.scrollable
     }
 }
