@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import TvrTerminal
 
-// A plain text as a virtualised list of selectable pieces: only the pieces in
+// A plain text as a virtualised list of selectable chunks: only the chunks in
 // view are laid out, so a text of megabytes never stalls the UI thread.
 ListView {
     id: root
@@ -19,7 +19,7 @@ ListView {
     boundsBehavior: Flickable.StopAtBounds
 
     delegate: TextEdit {
-        id: piece
+        id: chunk
         required property int index
         required property string chunkText
 
@@ -34,7 +34,7 @@ ListView {
         text: chunkText
 
         TextLineHeight {
-            document: piece.textDocument
+            document: chunk.textDocument
             factor: 1.7
         }
     }

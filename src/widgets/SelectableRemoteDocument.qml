@@ -42,7 +42,7 @@ Item {
         textStyle: TvrTypography.body
     }
     // Both views are light while empty: the Markdown view parses only its
-    // own kind's text, and the pieces are filled only for plain text.
+    // own kind's text, and the chunks are filled only for plain text.
     MarkdownView {
         anchors.fill: parent
         visible: root.status === SelectableRemoteDocumentState.Ready && root.kind === "markdown"

@@ -21,7 +21,7 @@ QStringList PlainTextChunkListModel::split(const QString &text, qsizetype target
         } else if (rest <= maxSize) {
             end = text.size();
         } else {
-            // A line far longer than a piece: cut it, but keep a surrogate pair whole.
+            // A line far longer than a chunk: cut it, but keep a surrogate pair whole.
             end = start + maxSize;
             if (text.at(end - 1).isHighSurrogate())
                 --end;

@@ -38,7 +38,7 @@ class SelectableRemoteDocumentState : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY statusChanged)
     // The trimmed document text once loaded.
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
-    // The text in pieces for the plain-text view (kind "text" only).
+    // The text in chunks for the plain-text view (kind "text" only).
     Q_PROPERTY(tvr::PlainTextChunkListModel *chunks READ chunks CONSTANT)
 
 public:
@@ -92,7 +92,7 @@ Q_SIGNALS:
 private:
     struct Content;
     QCoro::Task<void> load();
-    // The trimmed text, and its pieces for the plain-text view.
+    // The trimmed text, and its chunks for the plain-text view.
     static Content prepare(const QString &raw, bool chunked);
     static QCoro::Task<Content> fetch(QString url, QString fallbackUrl, QString kind,
                                       std::chrono::milliseconds limit);

@@ -127,7 +127,7 @@ private slots:
         QVERIFY(!shown(m_view.get(), QStringLiteral("selectable-document-loading")));
     }
 
-    // Plain text in pieces of selectable text, body colour, line height 1.7.
+    // Plain text in chunks of selectable text, body colour, line height 1.7.
     void plainTextFile()
     {
         QVERIFY(show(at(QStringLiteral("/docs/plain")), QStringLiteral("text/plain; charset=utf-8")));

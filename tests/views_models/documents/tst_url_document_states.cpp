@@ -226,7 +226,7 @@ private slots:
         QCOMPARE(state.text(), text.trimmed());
         QVERIFY(state.chunks()->count() > 50);
         QCOMPARE(state.chunks()->items().join(QString()), text.trimmed());
-        // Shown without the line end that separates it from the next piece.
+        // Shown without the line end that separates it from the next chunk.
         const QModelIndex first = state.chunks()->index(0);
         QVERIFY(!state.chunks()->data(first, PlainTextChunkListModel::TextRole).toString().endsWith(u'\n'));
     }
@@ -392,13 +392,13 @@ private slots:
         QCOMPARE(calls, 3);
     }
 
-    // Pieces end on line ends; a line longer than the limit is cut, never
-    // inside a surrogate pair; joined, the pieces are the text.
+    // Chunks end on line ends; a line longer than the limit is cut, never
+    // inside a surrogate pair; joined, the chunks are the text.
     void chunking_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("chunks");
-        QTest::newRow("short text, one piece") << "一\n二" << QStringList{"一\n二"};
+        QTest::newRow("short text, one chunk") << "一\n二" << QStringList{"一\n二"};
         QTest::newRow("cut at the first line end past the size")
             << "aaaa\nbb\ncccccc\nd" << QStringList{"aaaa\n", "bb\ncccccc\n", "d"};
         QTest::newRow("blank lines kept") << "aaaaaa\n\n\nbbbbbb\n" << QStringList{"aaaaaa\n", "\n\nbbbbbb\n"};
