@@ -13,8 +13,11 @@ set(TVR_QML_FILES
   widgets/MarkdownView.qml
   widgets/NativeWebDocument.qml
   widgets/PdfDocumentView.qml
+  widgets/PlainTextDocumentView.qml
   widgets/PlatformHtmlDocument.qml
   widgets/PlatformResolvedUrlDocument.qml
+  widgets/PlatformUrlDocument.qml
+  widgets/SelectableRemoteDocument.qml
   widgets/TvrPillTab.qml
   views/app/Main.qml
   views/documents/DocumentDetailAskAiBar.qml
@@ -73,10 +76,12 @@ set(TVR_UI_SOURCES
   design/design_system.cpp design/design_system.h
   design/tvr_design_qml.cpp design/tvr_design_qml.h
   widgets/circular_reveal_overlay.cpp widgets/circular_reveal_overlay.h
+  widgets/document_qml_types.h
   widgets/keyboard_dismisser.cpp widgets/keyboard_dismisser.h
   widgets/markdown_qml_types.h
   widgets/document_height_receiver.h
   widgets/native_web_document_state.cpp widgets/native_web_document_state.h
+  widgets/text_line_height.cpp widgets/text_line_height.h
   widgets/theme_transition_runner.cpp widgets/theme_transition_runner.h
   views/app/app_qml_types.cpp views/app/app_qml_types.h
   views/app/client_bootstrap.cpp views/app/client_bootstrap.h

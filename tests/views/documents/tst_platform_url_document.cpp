@@ -1,0 +1,212 @@
+#include "common/auth_manager.h"
+#include "common/http_utils.h"
+#include "common/oss_url_signing.h"
+#include "fake_platform/fake_platform.h"
+#include "support/session_sandbox.h"
+
+#include <QFontMetricsF>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
+
+using namespace tvr;
+
+namespace {
+
+// Loaded and list delegates are visual children only, so search the item tree.
+QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+bool shown(QQuickItem *root, const QString &name)
+{
+    QQuickItem *item = findItem(root, name);
+    return item && item->isVisible();
+}
+
+QString editText(QQuickItem *edit)
+{
+    QString text;
+    QMetaObject::invokeMethod(edit, "getText", Q_RETURN_ARG(QString, text), Q_ARG(int, 0),
+                              Q_ARG(int, edit->property("length").toInt()));
+    return text;
+}
+
+void clickRetry(QQuickItem *errorState)
+{
+    QQuickItem *button = findItem(errorState, QStringLiteral("document-error-retry"));
+    QVERIFY(button);
+    QVERIFY(QMetaObject::invokeMethod(button, "clicked"));
+}
+
+} // namespace
+
+class TstPlatformUrlDocument : public QObject
+{
+    Q_OBJECT
+
+private:
+    test::SessionSandbox m_sandbox;
+    fake::FakePlatform m_platform;
+    QQuickWindow m_window;
+    QQmlEngine m_engine;
+    std::unique_ptr<QQuickItem> m_view;
+
+    QString at(const QString &path) const { return m_platform.baseUrl().toString() + path; }
+
+    QQuickItem *show(const QString &url, const QString &typeHint = {})
+    {
+        QQmlComponent component(&m_engine,
+                                QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/widgets/PlatformUrlDocument.qml")));
+        QObject *object = component.createWithInitialProperties(
+            {{QStringLiteral("url"), url}, {QStringLiteral("typeHint"), typeHint}});
+        if (!object)
+            qWarning().noquote() << component.errorString();
+        m_view.reset(qobject_cast<QQuickItem *>(object));
+        if (m_view) {
+            m_view->setParentItem(m_window.contentItem());
+            m_view->setSize(m_window.size());
+        }
+        return m_view.get();
+    }
+
+    QQuickItem *content() const
+    {
+        QQuickItem *loader = findItem(m_view.get(), QStringLiteral("url-document-content"));
+        return loader ? qvariant_cast<QQuickItem *>(loader->property("item")) : nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_platform.start());
+        QVERIFY(m_platform.loadScenario(qEnvironmentVariable("TVR_SCENARIOS_DIR") + QStringLiteral("/documents.json")));
+        QVERIFY(HttpUtils::setApiHost(m_platform.baseUrl().toString()));
+        OssUrlSigning::setHosts({QStringLiteral("bucket.test")});
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_window.resize(390, 844);
+        m_window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_window));
+    }
+
+    void cleanupTestCase()
+    {
+        m_view.reset();
+        OssUrlSigning::setHosts({});
+    }
+
+    void init()
+    {
+        m_sandbox.reset();
+        AuthManager::setAuth(QStringLiteral("tk"), QStringLiteral("sec"), Json::object());
+        m_platform.clearRequests();
+    }
+
+    void cleanup() { m_view.reset(); }
+
+    void markdownFile()
+    {
+        QVERIFY(show(at(QStringLiteral("/docs/guide.md"))));
+        QTRY_VERIFY(content());
+        QCOMPARE(content()->objectName(), QStringLiteral("selectable-remote-document"));
+        QTRY_VERIFY(shown(m_view.get(), QStringLiteral("markdown-view")));
+        QTRY_VERIFY(findItem(m_view.get(), QStringLiteral("markdown-text-0")));
+        QCOMPARE(editText(findItem(m_view.get(), QStringLiteral("markdown-text-0"))), QStringLiteral("使用说明"));
+        QVERIFY(!shown(m_view.get(), QStringLiteral("selectable-document-loading")));
+    }
+
+    // Plain text in chunks of selectable text, body colour, line height 1.7.
+    void plainTextFile()
+    {
+        QVERIFY(show(at(QStringLiteral("/docs/plain")), QStringLiteral("text/plain; charset=utf-8")));
+        QTRY_VERIFY(shown(m_view.get(), QStringLiteral("plain-text-document")));
+        QTRY_VERIFY(findItem(m_view.get(), QStringLiteral("plain-text-chunk-0")));
+        QQuickItem *chunk = findItem(m_view.get(), QStringLiteral("plain-text-chunk-0"));
+        // Shown as it is: the heading mark is text, not Markdown.
+        QCOMPARE(editText(chunk), QStringLiteral("# 不是标题\n纯文本"));
+        QVERIFY(chunk->property("selectByMouse").toBool());
+        QVERIFY(chunk->property("readOnly").toBool());
+        const QFontMetricsF metrics(chunk->property("font").value<QFont>());
+        const qreal perLine = chunk->implicitHeight() / chunk->property("lineCount").toInt();
+        QVERIFY2(perLine >= 1.6 * metrics.height(), qPrintable(QString::number(perLine / metrics.height())));
+        QVERIFY(!shown(m_view.get(), QStringLiteral("markdown-view")));
+    }
+
+    void otherAddressesGoToTheResolvedDocument()
+    {
+        QVERIFY(show(QStringLiteral("http://docs.test/r.pdf")));
+        QTRY_VERIFY(content());
+        QCOMPARE(content()->objectName(), QStringLiteral("platform-resolved-url-document"));
+        QCOMPARE(content()->property("url").toString(), QStringLiteral("https://docs.test/r.pdf"));
+        QCOMPARE(content()->property("fallbackUrl").toString(), QStringLiteral("http://docs.test/r.pdf"));
+        QVERIFY(content()->property("usePdfViewer").toBool());
+        QVERIFY(content()->property("scrollable").toBool());
+        // A new address reaches the view that is already there.
+        m_view->setProperty("url", QStringLiteral("https://docs.test/p.html"));
+        QTRY_COMPARE(content()->property("url").toString(), QStringLiteral("https://docs.test/p.html"));
+        QVERIFY(!content()->property("usePdfViewer").toBool());
+    }
+
+    void signingErrorAndRetry()
+    {
+        const QMap<QString, QString> when{{QStringLiteral("url"), QStringLiteral("https://bucket.test/docs/guide.md")}};
+        m_platform.setReply("POST", OssUrlSigning::kSignPath, when, fake::Reply::envelope(0, QString()));
+        QVERIFY(show(QStringLiteral("https://bucket.test/docs/guide.md")));
+        QVERIFY(shown(m_view.get(), QStringLiteral("url-document-signing")));
+        QTRY_VERIFY(shown(m_view.get(), QStringLiteral("url-signing-error")));
+        QQuickItem *error = findItem(m_view.get(), QStringLiteral("url-signing-error"));
+        QCOMPARE(findItem(error, QStringLiteral("document-error-message"))->property("text").toString(),
+                 QStringLiteral("文件地址获取失败，请重试"));
+        QVERIFY(!content());
+        QCOMPARE(m_platform.requestsTo(OssUrlSigning::kSignPath).size(), 1);
+
+        const QByteArray signedUrl = at(QStringLiteral("/docs/guide.md?Signature=s")).toUtf8();
+        m_platform.setReply("POST", OssUrlSigning::kSignPath, when,
+                            fake::Reply::envelope(1, QStringLiteral("ok"), "{\"url\":\"" + signedUrl + "\"}"));
+        clickRetry(error);
+        QTRY_VERIFY(content());
+        QCOMPARE(m_platform.requestsTo(OssUrlSigning::kSignPath).size(), 2);
+        QVERIFY(!error->isVisible());
+        QCOMPARE(content()->objectName(), QStringLiteral("selectable-remote-document"));
+        QTRY_VERIFY(findItem(m_view.get(), QStringLiteral("markdown-text-0")));
+        m_platform.setReply("POST", OssUrlSigning::kSignPath, when, fake::Reply::envelope(0, QString()));
+    }
+
+    void loadErrorAndRetry()
+    {
+        QVERIFY(show(at(QStringLiteral("/docs/missing.md"))));
+        QTRY_VERIFY(shown(m_view.get(), QStringLiteral("selectable-document-error")));
+        QQuickItem *error = findItem(m_view.get(), QStringLiteral("selectable-document-error"));
+        QCOMPARE(findItem(error, QStringLiteral("document-error-message"))->property("text").toString(),
+                 QStringLiteral("文档加载失败"));
+        QVERIFY(error->property("outlined").toBool());
+        QCOMPARE(m_platform.requestsTo(QStringLiteral("/docs/missing.md")).size(), 1);
+        clickRetry(error);
+        QTRY_COMPARE(m_platform.requestsTo(QStringLiteral("/docs/missing.md")).size(), 2);
+        QTRY_VERIFY(shown(m_view.get(), QStringLiteral("selectable-document-error")));
+    }
+
+    void emptyDocument()
+    {
+        QVERIFY(show(at(QStringLiteral("/docs/blank.txt"))));
+        QTRY_VERIFY(shown(m_view.get(), QStringLiteral("selectable-document-empty")));
+        QCOMPARE(findItem(m_view.get(), QStringLiteral("selectable-document-empty"))->property("text").toString(),
+                 QStringLiteral("暂无可展示的文档内容"));
+        QVERIFY(!shown(m_view.get(), QStringLiteral("plain-text-document")));
+    }
+};
+
+QTEST_MAIN(TstPlatformUrlDocument)
+#include "tst_platform_url_document.moc"
