@@ -6,6 +6,7 @@ set(TVR_QML_FILES
   design/TvrScreenUtilScope.qml
   design/TvrText.qml
   widgets/AppToastScope.qml
+  widgets/CircularProgress.qml
   widgets/CircularThemeTransitionHost.qml
   widgets/CompactToast.qml
   widgets/DismissKeyboardOnTapOutside.qml
@@ -71,6 +72,7 @@ set(TVR_UI_SOURCES
   widgets/circular_reveal_overlay.cpp widgets/circular_reveal_overlay.h
   widgets/keyboard_dismisser.cpp widgets/keyboard_dismisser.h
   widgets/markdown_qml_types.h
+  widgets/pdf_document_qml_types.h
   widgets/theme_transition_runner.cpp widgets/theme_transition_runner.h
   views/app/app_qml_types.cpp views/app/app_qml_types.h
   views/app/client_bootstrap.cpp views/app/client_bootstrap.h
