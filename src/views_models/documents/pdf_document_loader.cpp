@@ -89,7 +89,7 @@ void PdfDocumentLoader::start()
         m_transfer->cancel();
         m_transfer->deleteLater();
     }
-    // Takes the new ticket before anything can resume the aborted task.
+    // The aborted task has ended by now, touching nothing; any other one goes stale.
     m_loads.invalidate();
     dropFile();
     setProgress(-1);
