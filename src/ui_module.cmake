@@ -6,6 +6,7 @@ set(TVR_QML_FILES
   design/TvrScreenUtilScope.qml
   design/TvrText.qml
   widgets/AppToastScope.qml
+  widgets/CircularProgress.qml
   widgets/CircularThemeTransitionHost.qml
   widgets/CompactToast.qml
   widgets/DismissKeyboardOnTapOutside.qml
@@ -82,6 +83,7 @@ set(TVR_UI_SOURCES
   widgets/document_height_receiver.h
   widgets/native_web_document_state.cpp widgets/native_web_document_state.h
   widgets/text_line_height.cpp widgets/text_line_height.h
+  widgets/pdf_document_qml_types.h
   widgets/theme_transition_runner.cpp widgets/theme_transition_runner.h
   views/app/app_qml_types.cpp views/app/app_qml_types.h
   views/app/client_bootstrap.cpp views/app/client_bootstrap.h

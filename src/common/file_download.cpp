@@ -3,11 +3,13 @@
 #include "common/app_user_agent.h"
 #include "common/http_utils.h"
 #include "common/oss_url_signing.h"
+#include "common/request_cancellation.h"
 #include "common/user_safe_error_message.h"
 #include "domain/services/save_file_dialog.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkReply>
+#include <QIODevice>
 #include <QPointer>
 #include <QSaveFile>
 #include <QTimer>
@@ -98,6 +100,92 @@ QString FileDownload::cleanFileName(const QString &fileName)
     return clean.isEmpty() ? QStringLiteral("_") : clean;
 }
 
+QCoro::Task<void> FileDownload::streamUrlToDevice(QUrl url, QIODevice &sink, Progress progress,
+                                                 QPointer<RequestCancellation> cancellation)
+{
+    if (cancellation && cancellation->isCancelled())
+        throw RequestCancelledException();
+
+    QNetworkRequest networkRequest(url);
+    const QMap<QString, QString> headers = AppUserAgent::appendToHeaders({});
+    for (auto it = headers.begin(); it != headers.end(); ++it)
+        networkRequest.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+    // Redirects stay on the address's own origin.
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    QNetworkAccessManager *client = clientOverride() ? clientOverride().data() : HttpUtils::sharedClient();
+    QNetworkReply *reply = client->get(networkRequest);
+
+    // The body goes to disk as it arrives; the limit counts a stall, not the whole transfer.
+    bool writeFailed = false;
+    bool stalled = false;
+    bool cancelled = false;
+    qint64 received = 0;
+    QTimer stall;
+    stall.setSingleShot(true);
+    stall.setInterval(stallLimit());
+    QObject::connect(&stall, &QTimer::timeout, reply, [reply, &stalled] {
+        stalled = true;
+        reply->abort();
+    });
+    QMetaObject::Connection cancelling;
+    if (cancellation) {
+        cancelling = QObject::connect(cancellation, &RequestCancellation::cancelled, reply, [reply, &cancelled] {
+            cancelled = true;
+            reply->abort();
+        });
+    }
+    // The total counts only when the body arrives as announced; a compressed
+    // body is announced in its compressed size.
+    const auto announcedTotal = [reply]() -> qint64 {
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+        if (!announced.isValid() || !(encoding.isEmpty() || encoding == "identity"))
+            return -1;
+        return announced.toLongLong();
+    };
+    const auto drain = [reply, &sink, &writeFailed, &received, &progress, &announcedTotal] {
+        const QByteArray chunk = reply->readAll();
+        if (chunk.isEmpty())
+            return;
+        received += chunk.size();
+        if (!writeFailed && sink.write(chunk) != chunk.size()) {
+            writeFailed = true;
+            reply->abort();
+        }
+        if (progress && !writeFailed)
+            progress(received, announcedTotal());
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&drain, &stall] {
+        drain();
+        stall.start();
+    });
+    stall.start();
+    co_await qCoro(reply).waitForFinished(std::chrono::milliseconds(-1));
+    stall.stop();
+    drain();
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QNetworkReply::NetworkError error = reply->error();
+    const qint64 total = announcedTotal();
+    // A body shorter than announced is a failure even when the transport reports none.
+    const bool shortBody = total >= 0 && received < total;
+    // The frame's flags go with this task; the reply lives on until deleted.
+    QObject::disconnect(cancelling);
+    reply->deleteLater();
+
+    if (cancelled)
+        throw RequestCancelledException();
+    if (writeFailed)
+        throw failure(QStringLiteral("无法写入所选位置"));
+    if (stalled)
+        throw failure(QStringLiteral("下载超时"));
+    if (status != 0 && (status < 200 || status > 299))
+        throw failure(QString::number(status));
+    // Transport texts are English and may name the address: the user gets the network message.
+    if (error != QNetworkReply::NoError || status == 0 || shortBody)
+        throw failure(QStringLiteral("网络连接异常，请稍后重试"));
+}
+
 QCoro::Task<std::optional<QString>> FileDownload::downloadUrlToFile(Request request, SaveFileDialog &dialog)
 {
     const QString address = request.url.trimmed();
@@ -120,62 +208,8 @@ QCoro::Task<std::optional<QString>> FileDownload::downloadUrlToFile(Request requ
     if (!file.open(QIODevice::WriteOnly))
         throw failure(QStringLiteral("无法写入所选位置"));
 
-    QNetworkRequest networkRequest(url);
-    const QMap<QString, QString> headers = AppUserAgent::appendToHeaders({});
-    for (auto it = headers.begin(); it != headers.end(); ++it)
-        networkRequest.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
-    // Redirects stay on the address's own origin.
-    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    QNetworkAccessManager *client = clientOverride() ? clientOverride().data() : HttpUtils::sharedClient();
-    QNetworkReply *reply = client->get(networkRequest);
-
-    // The body goes to disk as it arrives; the limit counts a stall, not the whole transfer.
-    bool writeFailed = false;
-    bool stalled = false;
-    qint64 received = 0;
-    QTimer stall;
-    stall.setSingleShot(true);
-    stall.setInterval(stallLimit());
-    QObject::connect(&stall, &QTimer::timeout, reply, [reply, &stalled] {
-        stalled = true;
-        reply->abort();
-    });
-    const auto drain = [reply, &file, &writeFailed, &received] {
-        const QByteArray chunk = reply->readAll();
-        received += chunk.size();
-        if (!writeFailed && file.write(chunk) != chunk.size()) {
-            writeFailed = true;
-            reply->abort();
-        }
-    };
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&drain, &stall] {
-        drain();
-        stall.start();
-    });
-    stall.start();
-    co_await qCoro(reply).waitForFinished(std::chrono::milliseconds(-1));
-    stall.stop();
-    drain();
-
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QNetworkReply::NetworkError error = reply->error();
-    // A body shorter than announced is a failure even when the transport
-    // reports none (a compressed body is announced in its compressed size).
-    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
-    const bool shortBody = announced.isValid() && (encoding.isEmpty() || encoding == "identity")
-        && received < announced.toLongLong();
-    reply->deleteLater();
-
-    if (writeFailed)
-        throw failure(QStringLiteral("无法写入所选位置"));
-    if (stalled)
-        throw failure(QStringLiteral("下载超时"));
-    if (status != 0 && (status < 200 || status > 299))
-        throw failure(QString::number(status));
-    // Transport texts are English and may name the address: the user gets the network message.
-    if (error != QNetworkReply::NoError || status == 0 || shortBody)
-        throw failure(QStringLiteral("网络连接异常，请稍后重试"));
+    QCoro::Task<void> streaming = streamUrlToDevice(url, file);
+    co_await std::move(streaming);
     if (!file.commit())
         throw failure(QStringLiteral("无法写入所选位置"));
     co_return *target;

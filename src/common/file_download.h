@@ -3,15 +3,20 @@
 #include "common/app_exception.h"
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
+#include <QUrl>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
+class QIODevice;
 class QNetworkAccessManager;
 
 namespace tvr {
 
+class RequestCancellation;
 class SaveFileDialog;
 
 // A failed download; the message is what the user sees.
@@ -40,6 +45,18 @@ public:
     // The saved path, or nothing when the user cancelled the dialog. Throws
     // FileDownloadException only.
     static QCoro::Task<std::optional<QString>> downloadUrlToFile(Request request, SaveFileDialog &dialog);
+
+    // Bytes received so far and the announced total (-1 when not announced).
+    using Progress = std::function<void(qint64 received, qint64 total)>;
+
+    // Streams the body of a GET of `url` (already checked and signed) into
+    // `sink` as it arrives, on the shared client and under the stall limit.
+    // Throws FileDownloadException for an HTTP status outside 2xx, a transport
+    // failure, a stall, a failed write or a body shorter than announced;
+    // RequestCancelledException once `cancellation` fires (the transfer is
+    // aborted). `sink` must outlive the task.
+    static QCoro::Task<void> streamUrlToDevice(QUrl url, QIODevice &sink, Progress progress = {},
+                                               QPointer<RequestCancellation> cancellation = {});
 
     // For tests: another stall limit and network client.
     static void setStallLimit(std::chrono::milliseconds limit);

@@ -1,8 +1,72 @@
 import QtQuick
+import QtQuick.Pdf
+import TvrTerminal
 
-// A PDF at an address, shown page by page. Filled in by the PDF viewer work.
-Item {
+// A PDF at an address, shown page by page: fetched into the cache folder
+// first, with a ring while it arrives and the error view when the transfer
+// or the file fails.
+Rectangle {
     id: root
     objectName: "pdf-document-view"
     required property string url
+
+    color: TvrPalette.background
+
+    PdfDocumentLoader {
+        id: pdfLoader
+        objectName: "pdf-document-loader"
+        url: root.url
+    }
+
+    CircularProgress {
+        objectName: "pdf-document-progress"
+        anchors.centerIn: parent
+        visible: pdfLoader.status === PdfDocumentLoader.Loading
+        value: pdfLoader.progress
+    }
+
+    // A fresh viewer for every file that arrives, so a retry never reuses one.
+    Loader {
+        id: viewerLoader
+        objectName: "pdf-document-viewer-loader"
+        anchors.fill: parent
+        active: pdfLoader.status === PdfDocumentLoader.Ready
+        sourceComponent: viewerComponent
+    }
+
+    DocumentErrorState {
+        anchors.fill: parent
+        visible: pdfLoader.status === PdfDocumentLoader.Failed
+        message: "PDF 加载失败，请检查网络后重试"
+        onRetryRequested: pdfLoader.retry()
+    }
+
+    // The viewer binds to the view's ids; a 6.4 Loader cannot create bound components.
+    // qmllint disable unqualified
+    Component {
+        id: viewerComponent
+
+        Item {
+            objectName: "pdf-document-viewer"
+
+            PdfDocument {
+                id: pdfDocument
+                objectName: "pdf-document"
+                onStatusChanged: {
+                    if (pdfDocument.status === PdfDocument.Error)
+                        pdfLoader.markUnreadable()
+                }
+            }
+
+            // One file per viewer: a cleared address never reaches it.
+            Component.onCompleted: pdfDocument.source = pdfLoader.localFile
+
+            // The view spaces its pages itself; the margin is kept around them.
+            PdfMultiPageView {
+                anchors.fill: parent
+                anchors.margins: 10
+                document: pdfDocument
+            }
+        }
+    }
 }

@@ -1,7 +1,14 @@
 #include "fake_platform.h"
 
 #include <QAbstractHttpServer>
+#include <QBuffer>
 #include <QFile>
+#include <QFont>
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextOption>
 #include <QHttpServerRequest>
 #include <QMetaEnum>
 #include <QTcpSocket>
@@ -95,6 +102,56 @@ Reply Reply::generated(qint64 bytes, bool announceLength, int chunkDelayMs, qint
     r.announceLength = announceLength;
     r.chunkDelayMs = chunkDelayMs;
     r.cutAfter = cutAfter;
+    return r;
+}
+
+Reply Reply::pdf(const QStringList &pages)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setResolution(72); // one unit per point
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setCreator(QStringLiteral("fake platform"));
+        QPainter painter(&writer);
+        const QRectF page(0, 0, 595, 842);
+        const QRectF body = page.adjusted(64, 72, -64, -72);
+        QTextOption wrap;
+        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        const auto font = [](int pixels, bool bold) {
+            QFont f(QStringLiteral("Noto Sans CJK SC"));
+            f.setPixelSize(pixels);
+            f.setBold(bold);
+            return f;
+        };
+        for (qsizetype index = 0; index < pages.size(); ++index) {
+            if (index > 0)
+                writer.newPage();
+            qreal y = body.top();
+            for (const QString &paragraph : pages.at(index).split(QStringLiteral("\n\n"))) {
+                for (const QString &line : paragraph.split(u'\n')) {
+                    const int level = line.startsWith(QLatin1String("# ")) ? 1
+                        : line.startsWith(QLatin1String("## ")) ? 2 : 0;
+                    painter.setFont(font(level == 1 ? 18 : level == 2 ? 13 : 11, level > 0));
+                    painter.setPen(QColor(level > 0 ? 0x1a1a2e : 0x333333));
+                    const QString text = line.mid(level > 0 ? level + 1 : 0);
+                    const QRectF room(body.left(), y, body.width(), body.bottom() - y);
+                    const QRectF used = painter.boundingRect(room, text, wrap);
+                    painter.drawText(room, text, wrap);
+                    y += used.height() + (level > 0 ? 6 : 2);
+                }
+                y += 10;
+            }
+            painter.setFont(font(9, false));
+            painter.setPen(QColor(0x888888));
+            painter.drawText(QRectF(body.left(), page.bottom() - 48, body.width(), 16), Qt::AlignCenter,
+                             QStringLiteral("第 %1 页 / 共 %2 页").arg(index + 1).arg(pages.size()));
+        }
+    }
+    Reply r = json(buffer.data());
+    r.headers.insert("Content-Type", "application/pdf");
     return r;
 }
 
@@ -512,13 +569,47 @@ StreamEvent readEvent(const Json &e, const QString &where)
     return event;
 }
 
+// A "pdf" reply: made here, once, from its "pages" (strings).
+Reply readPdfReply(const Json &r, const QString &where)
+{
+    allowOnly(r, {"kind", "status", "delayMs", "headers", "pages"}, where);
+    if (!r.contains("pages") || !r.at("pages").is_array() || r.at("pages").empty())
+        throw ScenarioError{where + QStringLiteral(": kind \"pdf\" needs a non-empty \"pages\" array")};
+    QStringList pages;
+    for (const Json &page : r.at("pages")) {
+        if (!page.is_string())
+            throw ScenarioError{where + QStringLiteral(": \"pages\" holds strings")};
+        pages << QString::fromStdString(page.get<std::string>());
+    }
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        throw ScenarioError{where + QStringLiteral(": kind \"pdf\" needs a GUI application for its fonts")};
+    Reply reply = Reply::pdf(pages);
+    reply.status = intOf(r, "status", 200, 100, 599, where);
+    reply.delayMs = intOf(r, "delayMs", 0, 0, 3600000, where);
+    if (r.contains("headers")) {
+        const Json &headers = r.at("headers");
+        if (!headers.is_object())
+            throw ScenarioError{where + QStringLiteral(": \"headers\" must be an object")};
+        for (const auto &[name, value] : headers.items()) {
+            if (!value.is_string())
+                throw ScenarioError{where + QStringLiteral(": header values must be strings")};
+            reply.headers.insert(bytesOf(name), bytesOf(value.get<std::string>()));
+        }
+    }
+    return reply;
+}
+
 Reply readReply(const Json &r, const QString &where)
 {
     if (!r.is_object())
         throw ScenarioError{where + QStringLiteral(": must be an object")};
     allowOnly(r, {"kind", "status", "delayMs", "headers", "body", "text", "events", "location", "size",
-                  "announceLength", "chunkDelayMs", "cutAfter"},
+                  "announceLength", "chunkDelayMs", "cutAfter", "pages"},
               where);
+    if (r.contains("kind") && r.at("kind") == "pdf")
+        return readPdfReply(r, where);
+    if (r.contains("pages"))
+        throw ScenarioError{where + QStringLiteral(": \"pages\" belongs to, and only to, kind \"pdf\"")};
     static const QMap<QString, Reply::Kind> kinds{
         {"json", Reply::Kind::Json},           {"stream", Reply::Kind::Stream},
         {"hang", Reply::Kind::Hang},           {"cutMidBody", Reply::Kind::CutMidBody},

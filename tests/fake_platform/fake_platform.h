@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <memory>
@@ -58,6 +59,10 @@ struct Reply
     static Reply redirect(const QByteArray &location, int status = 302);
     // A large download without holding it: bytes of a repeating pattern.
     static Reply generated(qint64 bytes, bool announceLength = true, int chunkDelayMs = 0, qint64 cutAfter = -1);
+    // A real PDF (application/pdf) of one page per entry. A page's lines
+    // starting with "# " or "## " are headings, blank lines separate paragraphs. Needs
+    // a GUI application (fonts); made once, when the reply is made.
+    static Reply pdf(const QStringList &pages);
     // The pattern's byte at `offset`, for checking what arrived.
     static char generatedByteAt(qint64 offset);
 };

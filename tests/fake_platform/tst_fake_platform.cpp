@@ -337,7 +337,9 @@ private Q_SLOTS:
             {"path": "/found", "reply": {"kind": "redirect", "location": "http:\/\/127.0.0.1:1/x"}},
             {"path": "/self", "reply": {"body": {"url": "{{origin}}/files/a.pdf"}}},
             {"path": "/big", "reply": {"kind": "generated", "size": 70000, "announceLength": false}},
-            {"path": "/short", "reply": {"kind": "generated", "size": 70000, "cutAfter": 100}}
+            {"path": "/short", "reply": {"kind": "generated", "size": 70000, "cutAfter": 100}},
+            {"path": "/note.pdf", "reply": {"kind": "pdf", "headers": {"X-Kind": "pdf"},
+             "pages": ["调研纪要", "问答摘要"]}}
           ]})");
         QVERIFY(platform->loadScenario(file));
 
@@ -387,6 +389,13 @@ private Q_SLOTS:
         QCOMPARE(big.body.size(), 70000);
         QCOMPARE(big.body.at(69999), Reply::generatedByteAt(69999));
         QCOMPARE(call("GET", QStringLiteral("/short")).error, QNetworkReply::RemoteHostClosedError);
+
+        // A real PDF, one page per entry.
+        const Result pdf = call("GET", QStringLiteral("/note.pdf"));
+        QCOMPARE(pdf.status, 200);
+        QCOMPARE(pdf.contentType, QByteArray("application/pdf"));
+        QVERIFY(pdf.body.startsWith("%PDF-"));
+        QVERIFY(pdf.body.contains("/Count 2"));
     }
 
     void badScenarioIsRefused_data()
@@ -422,6 +431,11 @@ private Q_SLOTS:
         QTest::newRow("generated with body")
             << withValid(R"({"path": "/x", "reply": {"kind": "generated", "size": 5, "body": {}}})");
         QTest::newRow("cutAfter on json") << withValid(R"({"path": "/x", "reply": {"cutAfter": 5}})");
+        QTest::newRow("pdf without pages") << withValid(R"({"path": "/x", "reply": {"kind": "pdf"}})");
+        QTest::newRow("pdf with an empty page list") << withValid(R"({"path": "/x", "reply": {"kind": "pdf", "pages": []}})");
+        QTest::newRow("pdf page not text") << withValid(R"({"path": "/x", "reply": {"kind": "pdf", "pages": [1]}})");
+        QTest::newRow("pdf with text") << withValid(R"({"path": "/x", "reply": {"kind": "pdf", "pages": ["a"], "text": "b"}})");
+        QTest::newRow("pages on json") << withValid(R"({"path": "/x", "reply": {"pages": ["a"]}})");
     }
 
     void badScenarioIsRefused()
@@ -539,5 +553,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFakePlatform)
+QTEST_MAIN(TestFakePlatform)
 #include "tst_fake_platform.moc"

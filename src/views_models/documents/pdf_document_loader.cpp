@@ -1,0 +1,173 @@
+#include "views_models/documents/pdf_document_loader.h"
+
+#include "common/file_download.h"
+#include "common/http_utils.h"
+#include "common/request_cancellation.h"
+#include "common/task_launcher.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QTimer>
+
+namespace tvr {
+
+PdfDocumentLoader::PdfDocumentLoader(QObject *parent)
+    : QObject(parent)
+{
+}
+
+PdfDocumentLoader::~PdfDocumentLoader()
+{
+    // Stale first: an aborted transfer resumes its task at once, and that
+    // task must find nothing of this object to touch.
+    m_loads.invalidate();
+    if (m_transfer)
+        m_transfer->cancel();
+}
+
+void PdfDocumentLoader::setUrl(const QString &url)
+{
+    // The first address starts the load even when it is empty: it then fails.
+    if (m_started && url == m_url)
+        return;
+    m_started = !m_declaring;
+    const bool changed = url != m_url;
+    m_url = url;
+    if (changed)
+        Q_EMIT urlChanged();
+    if (!m_declaring)
+        start();
+}
+
+void PdfDocumentLoader::componentComplete()
+{
+    m_declaring = false;
+    m_started = true;
+    start();
+}
+
+void PdfDocumentLoader::retry()
+{
+    ++m_retryCount;
+    Q_EMIT retryCountChanged();
+    start();
+}
+
+void PdfDocumentLoader::markUnreadable()
+{
+    if (m_status != Ready)
+        return;
+    // Later, not inside the viewer's own reaction to the file it was given;
+    // and only for that file, not for one a retry fetched since.
+    QTimer::singleShot(0, this, [this, reported = m_localFile] {
+        if (m_status != Ready || m_localFile != reported)
+            return;
+        dropFile();
+        setStatus(Failed);
+    });
+}
+
+bool PdfDocumentLoader::isAcceptableUrl(const QString &url)
+{
+    const QUrl parsed(url.trimmed(), QUrl::StrictMode);
+    if (!parsed.isValid() || parsed.host().isEmpty())
+        return false;
+    const QString scheme = parsed.scheme().toLower();
+    return scheme == QLatin1String("https")
+        || (scheme == QLatin1String("http") && HttpUtils::isLoopback(parsed.host()));
+}
+
+QString PdfDocumentLoader::cacheFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/documents");
+}
+
+void PdfDocumentLoader::start()
+{
+    if (m_transfer) {
+        m_transfer->cancel();
+        m_transfer->deleteLater();
+    }
+    // The aborted task has ended by now, touching nothing; any other one goes stale.
+    m_loads.invalidate();
+    dropFile();
+    setProgress(-1);
+    setStatus(Loading);
+    launchTask(load(m_url), QStringLiteral("pdf document load"));
+}
+
+QCoro::Task<void> PdfDocumentLoader::load(QString url)
+{
+    const auto ticket = m_loads.start();
+    if (!isAcceptableUrl(url)) {
+        setStatus(Failed);
+        co_return;
+    }
+    const QString folder = cacheFolder();
+    auto file = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/pdf-XXXXXX.pdf"));
+    if (!QDir().mkpath(folder) || !file->open()) {
+        qWarning("pdf document: cannot create a file in the cache folder");
+        setStatus(Failed);
+        co_return;
+    }
+    auto *transfer = new RequestCancellation(this);
+    m_transfer = transfer;
+
+    bool ok = true;
+    try {
+        const auto progress = [this, ticket](qint64 received, qint64 total) {
+            if (ticket)
+                setProgress(total > 0 ? qreal(received) / qreal(total) : -1);
+        };
+        QCoro::Task<void> streaming =
+            FileDownload::streamUrlToDevice(QUrl(url.trimmed()), *file, progress, QPointer(transfer));
+        co_await std::move(streaming);
+    } catch (const RequestCancelledException &) {
+        co_return; // superseded or gone; the file goes with `file`
+    } catch (const FileDownloadException &) {
+        ok = false;
+    }
+    if (!ticket)
+        co_return;
+    m_transfer = nullptr;
+    transfer->deleteLater();
+    // Flushed and closed, so the viewer reads the whole file.
+    file->close();
+    if (!ok || file->error() != QFileDevice::NoError) {
+        setStatus(Failed);
+        co_return;
+    }
+    m_file = std::move(file);
+    m_localFile = QUrl::fromLocalFile(m_file->fileName());
+    Q_EMIT localFileChanged();
+    setStatus(Ready);
+}
+
+void PdfDocumentLoader::dropFile()
+{
+    // Forget the address first so no viewer keeps opening a removed file.
+    if (!m_localFile.isEmpty()) {
+        m_localFile.clear();
+        Q_EMIT localFileChanged();
+    }
+    m_file.reset();
+}
+
+void PdfDocumentLoader::setStatus(Status status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    Q_EMIT statusChanged();
+}
+
+void PdfDocumentLoader::setProgress(qreal progress)
+{
+    if (qFuzzyCompare(progress, m_progress))
+        return;
+    m_progress = progress;
+    Q_EMIT progressChanged();
+}
+
+} // namespace tvr
