@@ -1,7 +1,8 @@
 import QtQuick
 
 // A signed and normalised address: a PDF in the PDF viewer, anything else in
-// the web view. Each is created when chosen, so a PDF never loads the web engine.
+// the web view. The chosen viewer is loaded by file, so a PDF never loads the
+// web engine.
 Item {
     id: root
     objectName: "platform-resolved-url-document"
@@ -12,19 +13,28 @@ Item {
     property bool scrollable: true
 
     Loader {
+        id: viewer
+        objectName: "platform-resolved-url-viewer"
         anchors.fill: parent
-        active: root.usePdfViewer
-        source: Qt.resolvedUrl("PdfDocumentView.qml")
-        onLoaded: item.url = Qt.binding(() => root.url)
-    }
-    Loader {
-        anchors.fill: parent
-        active: !root.usePdfViewer
-        source: Qt.resolvedUrl("NativeWebDocument.qml")
+
+        function load() {
+            if (root.usePdfViewer)
+                setSource(Qt.resolvedUrl("PdfDocumentView.qml"), { url: root.url });
+            else
+                setSource(Qt.resolvedUrl("NativeWebDocument.qml"),
+                          { url: root.url, fallbackUrl: root.fallbackUrl, scrollable: root.scrollable });
+        }
+
+        // Later changes reach the viewer that is already there.
         onLoaded: {
             item.url = Qt.binding(() => root.url);
-            item.fallbackUrl = Qt.binding(() => root.fallbackUrl);
-            item.scrollable = Qt.binding(() => root.scrollable);
+            if (!root.usePdfViewer) {
+                item.fallbackUrl = Qt.binding(() => root.fallbackUrl);
+                item.scrollable = Qt.binding(() => root.scrollable);
+            }
         }
+        Component.onCompleted: load()
     }
+
+    onUsePdfViewerChanged: viewer.load()
 }

@@ -3,8 +3,11 @@
 #include "common/oss_url_signing.h"
 #include "fake_platform/fake_platform.h"
 #include "support/session_sandbox.h"
+#include "views/app/app_qml_types.h"
+#include "views/app/web_view_profile_provider.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -208,5 +211,16 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstPlatformUrlDocument)
+int main(int argc, char *argv[])
+{
+    // Addresses that are not text open in the real web view.
+    WebViewProfileProvider::prepareProcess();
+    QGuiApplication app(argc, argv);
+    WebViewProfileProvider profiles{QString()};
+    AppQmlInstances instances;
+    instances.webViewProfiles = &profiles;
+    AppQmlInstances::install(instances);
+    TstPlatformUrlDocument test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_platform_url_document.moc"
