@@ -18,6 +18,7 @@ set(TVR_QML_FILES
   views/app/Main.qml
   views/app/PageFrame.qml
   views/app/PlaceholderPage.qml
+  views/app/LoadingDialogHost.qml
   views/app/SaveFileDialogHost.qml
   views/app/SaveFilePicker.qml
   views/home/HomePage.qml
@@ -64,6 +65,11 @@ set(TVR_QML_FILES
   views/login/LoginForm.qml
   views/login/LoginGridBackground.qml
   views/login/LoginPage.qml
+  views/documents/DocumentDetailPage.qml
+  views/documents/EmptyReport.qml
+  views/documents/ReportPreviewPage.qml
+  views/documents/UnsupportedReport.qml
+  views/documents/ViewReport.qml
 )
 set(TVR_UI_SOURCES
   design/design_system.cpp design/design_system.h
@@ -81,6 +87,7 @@ set(TVR_UI_SOURCES
   views/home/page_boundary_handoff.cpp views/home/page_boundary_handoff.h
   views/home/desktop/desktop_shell_qml_types.h
   views/login/login_qml_types.h
+  views/documents/document_qml_types.h
 )
 qt_add_qml_module(tvr_ui
   URI TvrTerminal
@@ -96,6 +103,7 @@ qt_add_qml_module(tvr_ui
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/app)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/design ${CMAKE_CURRENT_SOURCE_DIR}/widgets ${CMAKE_CURRENT_SOURCE_DIR}/views/login ${CMAKE_CURRENT_SOURCE_DIR}/views/home ${CMAKE_CURRENT_SOURCE_DIR}/views/market)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/home/desktop)
+target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/documents)
 # The brand mark (drawn by scripts/make_logo.py), at qrc:/qt/qml/TvrTerminal/assets/images/logo.png.
 qt_add_resources(tvr_ui "tvr_brand_assets"
   PREFIX /qt/qml/TvrTerminal
