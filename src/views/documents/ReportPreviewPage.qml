@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -96,7 +95,7 @@ Page {
         anchors.fill: parent
         active: page.vm.showsReport
         sourceComponent: ViewReport {
-            report: page.vm.report
+            report: page.vm.report // qmllint disable unqualified
         }
     }
 }

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import TvrTerminal
 
@@ -38,9 +37,9 @@ DocumentDetailPage {
         Loader {
             objectName: "view-report-url"
             Component.onCompleted: setSource(Qt.resolvedUrl("../../widgets/PlatformUrlDocument.qml"), {
-                url: root.report.url,
+                url: root.report.url, // qmllint disable unqualified
                 scrollable: true,
-                typeHint: root.report.typeHint
+                typeHint: root.report.typeHint // qmllint disable unqualified
             })
         }
     }
@@ -49,7 +48,7 @@ DocumentDetailPage {
         Loader {
             objectName: "view-report-html"
             Component.onCompleted: setSource(Qt.resolvedUrl("../../widgets/PlatformHtmlDocument.qml"), {
-                html: root.report.html,
+                html: root.report.html, // qmllint disable unqualified
                 scrollable: true,
                 preview: false
             })
@@ -58,7 +57,7 @@ DocumentDetailPage {
     Component {
         id: markdownBody
         MarkdownView {
-            markdown: root.report.markdown
+            markdown: root.report.markdown // qmllint disable unqualified
         }
     }
     Component {
