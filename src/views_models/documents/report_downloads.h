@@ -27,7 +27,7 @@ QString resolveReportDownloadFileName(const QString &linkName, const QUrl &uri, 
 // report preview page: it loads the detail itself and shows it.
 struct DirectReportOpening
 {
-    QObject *context = nullptr; // the calling view: nothing is shown once it is gone
+    QObject *context = nullptr; // the calling view: nothing is shown once it is gone (or when null)
     AppNavigation *rootNavigator = nullptr;
     std::shared_ptr<ReportRepository> repository;
     SaveFileDialog *saveDialog = nullptr;

@@ -143,10 +143,18 @@ QCoro::Task<void> pushViewReport(AppNavigation &navigator, ViewReportViewModel::
     auto *report = new ViewReportViewModel(std::move(setup));
     QJSEngine::setObjectOwnership(report, QJSEngine::CppOwnership);
     const QPointer<ViewReportViewModel> guard(report);
-    QCoro::Task<QVariant> pushing = navigator.pushPage(viewReportPage(report));
-    co_await std::move(pushing);
-    if (guard && !guard->parent())
-        delete guard.data();
+    const auto release = [&guard] {
+        if (guard && !guard->parent())
+            delete guard.data();
+    };
+    try {
+        QCoro::Task<QVariant> pushing = navigator.pushPage(viewReportPage(report));
+        co_await std::move(pushing);
+    } catch (...) {
+        release();
+        throw;
+    }
+    release();
 }
 
 } // namespace tvr
