@@ -26,6 +26,7 @@ set(TVR_QML_FILES
   views/documents/DocumentWebViewPage.qml
   views/app/PageFrame.qml
   views/app/PlaceholderPage.qml
+  views/app/LoadingDialogHost.qml
   views/app/SaveFileDialogHost.qml
   views/app/SaveFilePicker.qml
   views/home/HomePage.qml
@@ -72,6 +73,11 @@ set(TVR_QML_FILES
   views/login/LoginForm.qml
   views/login/LoginGridBackground.qml
   views/login/LoginPage.qml
+  views/documents/DocumentDetailPage.qml
+  views/documents/EmptyReport.qml
+  views/documents/ReportPreviewPage.qml
+  views/documents/UnsupportedReport.qml
+  views/documents/ViewReport.qml
 )
 set(TVR_UI_SOURCES
   design/design_system.cpp design/design_system.h
@@ -95,6 +101,7 @@ set(TVR_UI_SOURCES
   views/home/page_boundary_handoff.cpp views/home/page_boundary_handoff.h
   views/home/desktop/desktop_shell_qml_types.h
   views/login/login_qml_types.h
+  views/documents/document_qml_types.h
 )
 qt_add_qml_module(tvr_ui
   URI TvrTerminal

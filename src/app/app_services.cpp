@@ -2,6 +2,7 @@
 
 #include "data/repositories/api_workbench_output_repository.h"
 #include "data/repositories/auth_repository.h"
+#include "data/repositories/report_repository.h"
 #include "data/repositories/stock_repository.h"
 #include "data/services/stock_service.h"
 #include "data/services/workbench_output_service.h"
@@ -14,6 +15,7 @@ AppServices::Repositories AppServices::platformRepositories()
         std::make_shared<StockRepository>(std::make_shared<StockService>()),
         std::make_shared<ApiWorkbenchOutputRepository>(std::make_shared<WorkbenchOutputService>()),
         std::make_shared<AuthRepository>(),
+        std::make_shared<ReportRepository>(),
     };
 }
 
@@ -26,7 +28,8 @@ AppServices::AppServices(Repositories repositories, StockContext::Options stockC
     : QObject(parent)
     , m_repositories(std::move(repositories))
 {
-    if (!m_repositories.stocks || !m_repositories.workbenchOutputs || !m_repositories.auth) {
+    if (!m_repositories.stocks || !m_repositories.workbenchOutputs || !m_repositories.auth
+        || !m_repositories.reports) {
         const Repositories platform = platformRepositories();
         if (!m_repositories.stocks)
             m_repositories.stocks = platform.stocks;
@@ -34,9 +37,12 @@ AppServices::AppServices(Repositories repositories, StockContext::Options stockC
             m_repositories.workbenchOutputs = platform.workbenchOutputs;
         if (!m_repositories.auth)
             m_repositories.auth = platform.auth;
+        if (!m_repositories.reports)
+            m_repositories.reports = platform.reports;
     }
     m_stockContext = new StockContext(m_repositories.stocks, std::move(stockContextOptions), this);
     m_saveFileDialog = new SaveFileDialogService(this);
+    m_loadingDialog = new LoadingDialogService(this);
 }
 
 AppServices::~AppServices() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/loading_dialog_service.h"
 #include "common/save_file_dialog_service.h"
 #include "views_models/market/stock_context.h"
 
@@ -11,6 +12,7 @@ namespace tvr {
 
 class AppNavigation;
 class AuthRepository;
+class ReportRepository;
 class StockRepository;
 class WorkbenchOutputRepository;
 
@@ -23,6 +25,7 @@ class AppServices final : public QObject
     Q_OBJECT
     Q_PROPERTY(tvr::StockContext *stockContext READ stockContext CONSTANT)
     Q_PROPERTY(tvr::SaveFileDialogService *saveFileDialog READ saveFileDialog CONSTANT)
+    Q_PROPERTY(tvr::LoadingDialogService *loadingDialog READ loadingDialog CONSTANT)
 
 public:
     struct Repositories
@@ -30,6 +33,7 @@ public:
         std::shared_ptr<StockRepository> stocks;
         std::shared_ptr<WorkbenchOutputRepository> workbenchOutputs;
         std::shared_ptr<AuthRepository> auth;
+        std::shared_ptr<ReportRepository> reports;
     };
 
     // The repositories over the platform API.
@@ -47,12 +51,16 @@ public:
         return m_repositories.workbenchOutputs;
     }
     const std::shared_ptr<AuthRepository> &authRepository() const { return m_repositories.auth; }
+    // The page factory's own: the report preview pages load and download with it.
+    const std::shared_ptr<ReportRepository> &reportRepository() const { return m_repositories.reports; }
 
     // The company bound to the signed-in user, shared by every page.
     StockContext *stockContext() const { return m_stockContext; }
 
     // The save dialog every download asks; the window's dialog host answers it.
     SaveFileDialogService *saveFileDialog() const { return m_saveFileDialog; }
+    // The modal spinner; the window's loading dialog host shows it.
+    LoadingDialogService *loadingDialog() const { return m_loadingDialog; }
 
     // The navigation service; set by the root application once it exists.
     AppNavigation *navigation() const { return m_navigation; }
@@ -63,6 +71,7 @@ private:
     StockContext *m_stockContext = nullptr;
     AppNavigation *m_navigation = nullptr;
     SaveFileDialogService *m_saveFileDialog = nullptr;
+    LoadingDialogService *m_loadingDialog = nullptr;
 };
 
 } // namespace tvr

@@ -128,7 +128,8 @@ private slots:
             "生成类型素材参数无效，请从交付物重新打开");
         row("materials wrong payload kind", true, "/workbench/materials/12", "preview", err,
             "生成类型素材参数无效，请从交付物重新打开");
-        row("report preview", true, "/report-previews/r1/7/600000", "", ph, "ReportPreviewPage");
+        row("report preview", true, "/report-previews/r1/7/600000", "",
+            QStringLiteral("documents/ReportPreviewPage.qml"), "/report-previews/r1/7/600000");
         row("report preview agent not numeric", true, "/report-previews/r1/x/600000", "", err, "报告智能体 ID 无效");
         row("report preview id too long", true,
             "/report-previews/aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa/7/600000",
@@ -169,7 +170,8 @@ private slots:
         const QVariantMap &p = page.properties;
         if (file.endsWith(QLatin1String("HomePage.qml")))
             QCOMPARE(p.value("section").toString(), expected);
-        else if (file.endsWith(QLatin1String("LoginPage.qml")) || file.endsWith(QLatin1String("StockSearchPage.qml")))
+        else if (file.endsWith(QLatin1String("LoginPage.qml")) || file.endsWith(QLatin1String("StockSearchPage.qml"))
+                 || file.endsWith(QLatin1String("ReportPreviewPage.qml")))
             QCOMPARE(p.value("location").toString(), expected);
         else if (file.endsWith(QLatin1String("AppRouteErrorPage.qml")))
             QCOMPARE(p.value("message").toString(), expected);
@@ -192,9 +194,15 @@ private slots:
 
         AppPage preview = factory.build("/report-previews/r1/7/600000");
         QCOMPARE(preview.properties["title"].toString(), QString::fromUtf8("查阅"));
+        QCOMPARE(preview.properties["reportId"].toString(), "r1");
+        QCOMPARE(preview.properties["agentId"].toString(), "7");
+        QCOMPARE(preview.properties["stockCode"].toString(), "600000");
+        QVERIFY(!preview.properties["routePayload"].isValid());
         preview = factory.build("/report-previews/r1/7/600000", payload("preview"));
         QCOMPARE(preview.properties["title"].toString(), QString::fromUtf8("年报解读"));
-        QCOMPARE(preview.properties["arguments"].toMap()["extraParams"].toMap()["type"].toInt(), 3);
+        // The payload travels whole: the extra parameters keep their JSON types.
+        const auto carried = preview.properties["routePayload"].value<ReportPreviewRoutePayload>();
+        QCOMPARE(carried.extraParams.value("type", 0), 3);
 
         QCOMPARE(factory.build("/app/database").properties["homeTab"].toInt(), 2);
         QCOMPARE(factory.build("/app/factor-dashboard").properties["homeTab"].toInt(), 5);

@@ -2,8 +2,6 @@
 #include "navigation/app_route_payloads.h"
 #include "navigation/routes/app_routes.h"
 
-#include <QJsonDocument>
-
 namespace tvr {
 
 void registerWorkbenchRoutes(AppRouteTable &table)
@@ -32,20 +30,21 @@ void registerWorkbenchRoutes(AppRouteTable &table)
             return routeErrorPage(r.location, QStringLiteral("报告智能体 ID 无效"));
         if (!isValidStockCode(stockCode))
             return routeErrorPage(r.location, QStringLiteral("报告股票代码无效"));
-        QVariantMap extraParams;
         QString title = QStringLiteral("查阅");
+        QVariant payload;
         if (r.hasExtra<ReportPreviewRoutePayload>()) {
-            const auto payload = r.extra.value<ReportPreviewRoutePayload>();
-            extraParams =
-                QJsonDocument::fromJson(QByteArray::fromStdString(payload.extraParams.dump())).toVariant().toMap();
-            if (payload.title)
-                title = *payload.title;
+            payload = r.extra;
+            if (const auto given = r.extra.value<ReportPreviewRoutePayload>().title)
+                title = *given;
         }
-        return placeholderPage(r.location, QStringLiteral("ReportPreviewPage"), title,
-                               {{QStringLiteral("reportId"), reportId},
-                                {QStringLiteral("agentId"), agentId},
-                                {QStringLiteral("stockCode"), stockCode},
-                                {QStringLiteral("extraParams"), extraParams}});
+        // The extra parameters and the ask-AI hook travel in the payload as
+        // they are; the page's view model reads them.
+        return appPage(QStringLiteral("documents/ReportPreviewPage.qml"), r.location,
+                       {{QStringLiteral("reportId"), reportId},
+                        {QStringLiteral("agentId"), agentId},
+                        {QStringLiteral("stockCode"), stockCode},
+                        {QStringLiteral("title"), title},
+                        {QStringLiteral("routePayload"), payload}});
     });
 }
 

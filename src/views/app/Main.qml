@@ -61,6 +61,10 @@ ApplicationWindow {
         SaveFileDialogHost {
             service: AppServices.saveFileDialog
         }
+        // The modal spinner of work that blocks the window (a report opened directly).
+        LoadingDialogHost {
+            service: AppServices.loadingDialog
+        }
 
         AppToastScope {
             anchors.fill: parent

@@ -181,4 +181,13 @@ public:
     }
 };
 
+// Reached as AppServices.loadingDialog by the window's loading dialog host.
+struct LoadingDialogServiceForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::LoadingDialogService)
+    QML_NAMED_ELEMENT(LoadingDialogService)
+    QML_UNCREATABLE("Owned by AppServices")
+};
+
 } // namespace tvr

@@ -1,6 +1,8 @@
 #include "views_models/documents/report_downloads.h"
 
+#include "common/app_exception.h"
 #include "common/app_toast.h"
+#include "common/loading_dialog_service.h"
 #include "common/file_download.h"
 #include "common/latest_request.h"
 #include "common/user_safe_error_message.h"
@@ -8,6 +10,9 @@
 #include "navigation/app_navigation.h"
 #include "navigation/app_route_locations.h"
 #include "navigation/app_route_payloads.h"
+#include "views_models/documents/view_report_view_model.h"
+
+#include <QPointer>
 
 namespace tvr {
 
@@ -21,9 +26,67 @@ QString resolveReportDownloadFileName(const QString &linkName, const QUrl &uri, 
     return fallback.isEmpty() ? QStringLiteral("report") : FileDownload::cleanFileName(fallback);
 }
 
-QCoro::Task<void> openReport(AppNavigation *navigation, QString agentId, QString title, QString reportId,
-                             QString stockCode, Json extraParams, std::function<void(const QString &)> onAskAiWithTitle)
+namespace {
+
+// The path without a navigation service. The detail request takes the ids as
+// given; the download and the page take the trimmed ones.
+QCoro::Task<void> openReportDirectly(DirectReportOpening direct, QString agentId, QString title, QString reportId,
+                                     QString stockCode, Json extraParams,
+                                     std::function<void(const QString &)> onAskAiWithTitle)
 {
+    const auto alive = LatestRequest::ownerGuard(direct.context);
+    const QPointer<LoadingDialogService> loading = direct.loadingDialog;
+    const int dialogId = loading ? loading->open() : 0;
+    const auto closeDialog = [&loading, dialogId] {
+        if (loading)
+            loading->close(dialogId);
+    };
+    try {
+        if (!direct.repository)
+            throw AppException(ReportRepository::kDetailFailed);
+        QCoro::Task<ReportDetail> fetching = direct.repository->fetchReportDetail(reportId, agentId, stockCode,
+                                                                                  std::move(extraParams));
+        ReportDetail detail = co_await std::move(fetching);
+        closeDialog();
+        if (!alive)
+            co_return;
+        if (shouldDownloadReportDetailDirectly(detail)) {
+            QCoro::Task<void> saving = downloadReportDetailFile(direct.context, std::move(detail), std::move(title),
+                                                                direct.repository, direct.saveDialog);
+            co_await std::move(saving);
+            co_return;
+        }
+        if (!detail.hasDisplayContent()) {
+            AppToast::warning(QStringLiteral("没有数据"));
+            co_return;
+        }
+        if (!direct.rootNavigator)
+            co_return;
+        ViewReportViewModel::Setup setup;
+        setup.detail = std::move(detail);
+        setup.title = std::move(title);
+        setup.repository = direct.repository;
+        setup.saveDialog = direct.saveDialog;
+        setup.navigator = direct.rootNavigator;
+        setup.onAskAiWithTitle = std::move(onAskAiWithTitle);
+        QCoro::Task<void> showing = pushViewReport(*direct.rootNavigator, std::move(setup));
+        co_await std::move(showing);
+    } catch (const std::exception &error) {
+        closeDialog();
+        if (alive)
+            AppToast::error(userSafeErrorMessage(error, ReportRepository::kDetailFailed));
+    }
+}
+
+} // namespace
+
+QCoro::Task<void> openReport(AppNavigation *navigation, QString agentId, QString title, QString reportId,
+                             QString stockCode, Json extraParams, std::function<void(const QString &)> onAskAiWithTitle,
+                             DirectReportOpening direct)
+{
+    const QString givenAgentId = agentId;
+    const QString givenReportId = reportId;
+    const QString givenStockCode = stockCode;
     reportId = reportId.trimmed();
     agentId = agentId.trimmed();
     stockCode = stockCode.trimmed();
@@ -39,8 +102,13 @@ QCoro::Task<void> openReport(AppNavigation *navigation, QString agentId, QString
         AppToast::warning(QStringLiteral("当前报告缺少股票代码"));
         co_return;
     }
-    if (!navigation)
+    if (!navigation) {
+        QCoro::Task<void> opening = openReportDirectly(std::move(direct), givenAgentId, std::move(title),
+                                                       givenReportId, givenStockCode, std::move(extraParams),
+                                                       std::move(onAskAiWithTitle));
+        co_await std::move(opening);
         co_return;
+    }
     ReportPreviewRoutePayload payload;
     payload.extraParams = extraParams.is_object() ? std::move(extraParams) : Json::object();
     payload.title = std::move(title);

@@ -13,6 +13,7 @@
 namespace tvr {
 
 class AppNavigation;
+class LoadingDialogService;
 class SaveFileDialog;
 
 // Fetches a report's download link some other way (a card action's own endpoint).
@@ -22,12 +23,27 @@ using ReportLinkLoader = std::function<QCoro::Task<ReportDownloadLink>()>;
 // address's last path segment, else the cleaned fallback, else "report".
 QString resolveReportDownloadFileName(const QString &linkName, const QUrl &uri, const QString &fallbackName);
 
-// Opens a report for reading: the report preview page of its ids, which loads
-// it. A missing id, agent or company is a warning toast and nothing opens.
-// Completes when that page closed.
+// What opening a report needs when no navigation service routes it to the
+// report preview page: it loads the detail itself and shows it.
+struct DirectReportOpening
+{
+    QObject *context = nullptr; // the calling view: nothing is shown once it is gone (or when null)
+    AppNavigation *rootNavigator = nullptr;
+    std::shared_ptr<ReportRepository> repository;
+    SaveFileDialog *saveDialog = nullptr;
+    LoadingDialogService *loadingDialog = nullptr;
+};
+
+// Opens a report for reading. A missing id, agent or company is a warning
+// toast and nothing opens. With a navigation service: the report preview page
+// of its ids, which loads it. Without one: a modal spinner while the detail
+// loads, then the Office file's download, the warning "没有数据", or the
+// ViewReport page on the root navigator; a failure is an error toast.
+// Completes when the page closed.
 QCoro::Task<void> openReport(AppNavigation *navigation, QString agentId, QString title, QString reportId,
                              QString stockCode, Json extraParams = Json::object(),
-                             std::function<void(const QString &)> onAskAiWithTitle = {});
+                             std::function<void(const QString &)> onAskAiWithTitle = {},
+                             DirectReportOpening direct = {});
 
 // An Office file is saved, not shown.
 bool shouldDownloadReportDetailDirectly(const ReportDetail &detail);

@@ -1,4 +1,5 @@
 #include "common/auth_manager.h"
+#include "common/loading_dialog_service.h"
 #include "common/http_utils.h"
 #include "common/oss_url_signing.h"
 #include "common/toast_controller.h"
@@ -9,6 +10,7 @@
 #include "navigation/app_route_locations.h"
 #include "navigation/app_route_payloads.h"
 #include "views_models/documents/report_downloads.h"
+#include "views_models/documents/view_report_view_model.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -47,7 +49,16 @@ public:
         lastExtra = extra;
         co_return QVariant();
     }
-    QCoro::Task<QVariant> pushPage(AppPage, AppRouteSettings) override { co_return QVariant(); }
+    // The pushed page's file and, for a report, its title: the report lives only while its page does.
+    QCoro::Task<QVariant> pushPage(AppPage page, AppRouteSettings) override
+    {
+        QString pushedPage = page.component.fileName();
+        if (auto *report = page.properties.value("report").value<ViewReportViewModel *>())
+            pushedPage += QLatin1Char(':') + report->title();
+        pages << pushedPage;
+        co_return QVariant();
+    }
+    QStringList pages;
 };
 
 QString toast(ToastController::Kind kind, const QString &message)
@@ -209,6 +220,66 @@ private slots:
         payload.onAskAiWithTitle(QStringLiteral("年报解读"));
         QCOMPARE(asked, QStringLiteral("年报解读"));
         QVERIFY(toasts().isEmpty());
+    }
+
+    // Without a navigation service the report is loaded under a modal
+    // spinner, then shown, downloaded or refused.
+    void openingDirectly_data()
+    {
+        QTest::addColumn<QByteArray>("detail");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Markdown report") << QByteArray("{\"state\":1,\"data\":{\"name\":\"纪要\",\"text_type\":2,\"content\":\"# x\"}}")
+                                         << "ViewReport.qml:纪要" << "";
+        QTest::newRow("nothing to show") << QByteArray("{\"state\":1,\"data\":{\"text_type\":2,\"content\":\" \"}}") << ""
+                                         << toast(ToastController::Warning, "没有数据");
+        QTest::newRow("refused") << QByteArray("{\"state\":0,\"msg\":\"报告不存在\"}") << ""
+                                 << toast(ToastController::Error, "报告不存在");
+        QTest::newRow("Office file") << QByteArray("{\"state\":1,\"data\":{\"text_type\":2,\"url\":\"{{file}}\"}}") << ""
+                                     << toast(ToastController::Info, "已取消下载");
+    }
+
+    void openingDirectly()
+    {
+        QFETCH(QByteArray, detail);
+        QFETCH(QString, page);
+        QFETCH(QString, shown);
+        const QByteArray file = m_platform.baseUrl().toString().toUtf8() + "/files/r.docx";
+        detail.replace("{{file}}", file);
+        m_platform.setReply("POST", ReportService::kDetailPath, fake::Reply::json(detail));
+        m_platform.setReply("POST", ReportService::kDownloadPath, fake::Reply::json(linkReply("/files/r.docx")));
+        LoadingDialogService loading;
+        QList<bool> spinnerWhileAsked;
+        connect(&m_platform, &fake::FakePlatform::requestReceived, &loading, [&](const QString &path) {
+            if (path == ReportService::kDetailPath)
+                spinnerWhileAsked << loading.isVisible();
+        });
+        RecordingNavigation root;
+        test::AnsweringSaveDialog dialog; // cancels
+        QObject context;
+        DirectReportOpening direct{&context, &root, std::make_shared<ReportRepository>(), &dialog, &loading};
+        QCoro::waitFor(openReport(nullptr, QStringLiteral("7"), QStringLiteral("查阅"), QStringLiteral("r-1"),
+                                  QStringLiteral("600519"), Json::object(), {}, direct));
+        QCOMPARE(spinnerWhileAsked, QList<bool>{true});
+        QVERIFY(!loading.isVisible());
+        QCOMPARE(root.pages, page.isEmpty() ? QStringList() : QStringList{page});
+        QCOMPARE(toasts(), shown.isEmpty() ? QStringList() : QStringList{shown});
+        QCOMPARE(dialog.asked, detail.contains("r.docx") ? 1 : 0);
+    }
+
+    // A closing that is not the dialog's own leaves it shown.
+    void loadingDialogClosesOnlyItsOwnOpening()
+    {
+        LoadingDialogService loading;
+        QSignalSpy changes(&loading, &LoadingDialogService::visibleChanged);
+        const int first = loading.open();
+        const int second = loading.open();
+        QVERIFY(loading.close(first));
+        QVERIFY(!loading.close(first));
+        QVERIFY(loading.isVisible());
+        QVERIFY(loading.close(second));
+        QVERIFY(!loading.isVisible());
+        QCOMPARE(changes.size(), 2);
     }
 
     // The detail's title names the file; a view that went away hears nothing.
