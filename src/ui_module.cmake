@@ -73,7 +73,6 @@ set(TVR_QML_FILES
   views/login/LoginForm.qml
   views/login/LoginGridBackground.qml
   views/login/LoginPage.qml
-  views/documents/DocumentDetailPage.qml
   views/documents/EmptyReport.qml
   views/documents/ReportPreviewPage.qml
   views/documents/UnsupportedReport.qml
@@ -101,7 +100,7 @@ set(TVR_UI_SOURCES
   views/home/page_boundary_handoff.cpp views/home/page_boundary_handoff.h
   views/home/desktop/desktop_shell_qml_types.h
   views/login/login_qml_types.h
-  views/documents/document_qml_types.h
+  views/documents/report_qml_types.h
 )
 qt_add_qml_module(tvr_ui
   URI TvrTerminal

@@ -13,7 +13,7 @@ Item {
 
     Column {
         anchors.centerIn: parent
-        width: Math.min(implicitWidth, parent.width - 2 * TvrSpacing.x6)
+        width: Math.max(0, parent.width - 2 * TvrSpacing.x6)
         spacing: 0
 
         TvrIcon {
@@ -25,7 +25,7 @@ Item {
         Item { width: 1; height: root.outlined ? 10 : 12 }
         TvrText {
             objectName: "document-error-message"
-            width: Math.min(implicitWidth, root.width - 2 * TvrSpacing.x6)
+            width: Math.min(implicitWidth, parent.width)
             anchors.horizontalCenter: parent.horizontalCenter
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap

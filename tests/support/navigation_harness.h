@@ -8,6 +8,7 @@
 #include "navigation/routes/app_routes.h"
 #include "navigation/session_service.h"
 #include "views/app/app_qml_types.h"
+#include "views/app/web_view_profile_provider.h"
 
 namespace tvr::test {
 
@@ -39,6 +40,7 @@ public:
         instances.navigation = &navigation;
         instances.sessionService = &sessionService;
         instances.session = &session;
+        instances.webViewProfiles = &webViewProfiles;
         AppQmlInstances::install(instances);
     }
 
@@ -48,6 +50,8 @@ public:
     NativeAppNavigation navigation;
     PushOpenCoordinator pushCoordinator;
     SessionService sessionService;
+    // Web views keep their data in memory here.
+    WebViewProfileProvider webViewProfiles{QString()};
 };
 
 } // namespace tvr::test

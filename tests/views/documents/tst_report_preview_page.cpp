@@ -7,6 +7,7 @@
 #include "navigation/app_route_payloads.h"
 #include "support/navigation_harness.h"
 #include "support/session_sandbox.h"
+#include "support/web_view_test_main.h"
 #include "views_models/documents/report_preview_view_model.h"
 #include "views_models/documents/view_report_view_model.h"
 
@@ -216,8 +217,6 @@ private slots:
         auto *report = new ViewReportViewModel({detail, QStringLiteral("查阅")});
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        if (body == QLatin1String("view-report-url")) // built by the web view work
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("PlatformUrlDocument")));
         std::unique_ptr<QQuickItem> page = create(engine, QStringLiteral("views/documents/ViewReport.qml"),
                                                   {{QStringLiteral("report"), QVariant::fromValue(report)}});
         QVERIFY(page);
@@ -229,9 +228,15 @@ private slots:
             QCOMPARE(document->property("scrollable").toBool(), true);
             QCOMPARE(document->property("preview").toBool(), false);
         }
-        if (body == QLatin1String("view-report-url"))
+        if (body == QLatin1String("view-report-url")) {
             QVERIFY(findItem(page.get(), body)->property("source").toString().endsWith(
                 QLatin1String("widgets/PlatformUrlDocument.qml")));
+            // A Markdown report at an address: the text view with the Markdown hint.
+            QQuickItem *document = findItem(page.get(), "platform-url-document");
+            QVERIFY(document);
+            QCOMPARE(document->property("url").toString(), url);
+            QCOMPARE(document->property("typeHint").toString(), QStringLiteral("markdown"));
+        }
 
         // "open in the app" with neither HTML nor an address warns.
         QVERIFY(QMetaObject::invokeMethod(page.get(), "openRequested"));
@@ -268,5 +273,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstReportPreviewPage)
+TVR_WEB_VIEW_TEST_MAIN(TstReportPreviewPage)
 #include "tst_report_preview_page.moc"

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "views/app/web_view_profile_provider.h"
+
+#include <QGuiApplication>
+#include <QtTest>
+
+// The main() of a test whose pages may show a web view: the web engine needs
+// its process settings before the application object exists, as in the program.
+#define TVR_WEB_VIEW_TEST_MAIN(TestClass)                                                                              \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        tvr::WebViewProfileProvider::prepareProcess();                                                                 \
+        QGuiApplication app(argc, argv);                                                                               \
+        TestClass test;                                                                                                \
+        return QTest::qExec(&test, argc, argv);                                                                        \
+    }
