@@ -21,6 +21,7 @@ Item {
     signal contentHeightReported(real contentHeight)
 
     readonly property alias webState: documentState
+    readonly property bool loading: documentState.progressVisible
     readonly property alias view: webView
 
     NativeWebDocumentState {
@@ -51,7 +52,9 @@ Item {
         webChannel: WebChannel { registeredObjects: [heightReceiver] }
         // The view's own script world: the page's scripts cannot reach the channel.
         webChannelWorld: documentState.scriptWorld // qmllint disable type
-        backgroundColor: TvrPalette.background
+        // Documents are written for paper: without a colour of their own their
+        // text is black, in either theme.
+        backgroundColor: "white"
 
         settings.javascriptEnabled: true
         settings.javascriptCanOpenWindows: false

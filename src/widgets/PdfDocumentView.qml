@@ -9,6 +9,9 @@ Rectangle {
     id: root
     objectName: "pdf-document-view"
     required property string url
+    // Loaded once when `url` fails; empty for none.
+    property string fallbackUrl
+    readonly property bool loading: pdfLoader.status === PdfDocumentLoader.Loading
 
     color: TvrPalette.background
 
@@ -16,6 +19,7 @@ Rectangle {
         id: pdfLoader
         objectName: "pdf-document-loader"
         url: root.url
+        fallbackUrl: root.fallbackUrl
     }
 
     CircularProgress {
@@ -63,9 +67,17 @@ Rectangle {
 
             // The view spaces its pages itself; the margin is kept around them.
             PdfMultiPageView {
+                id: pages
                 anchors.fill: parent
                 anchors.margins: 10
                 document: pdfDocument
+            }
+            // Pages fit the width on a phone; on a wide window they stay readable, not huge.
+            Binding {
+                target: pages
+                property: "renderScale"
+                when: pdfDocument.status === PdfDocument.Ready && pdfDocument.maxPageWidth > 0
+                value: Math.min(1.5, (pages.width - 16) / pdfDocument.maxPageWidth)
             }
         }
     }

@@ -17,9 +17,14 @@ Item {
         objectName: "platform-resolved-url-viewer"
         anchors.fill: parent
 
+        // Once per turn and only for another viewer: the properties may
+        // arrive one by one, and each viewer starts its transfer when created.
         function load() {
+            const target = Qt.resolvedUrl(root.usePdfViewer ? "PdfDocumentView.qml" : "NativeWebDocument.qml");
+            if (source === target)
+                return;
             if (root.usePdfViewer)
-                setSource(Qt.resolvedUrl("PdfDocumentView.qml"), { url: root.url });
+                setSource(Qt.resolvedUrl("PdfDocumentView.qml"), { url: root.url, fallbackUrl: root.fallbackUrl });
             else
                 setSource(Qt.resolvedUrl("NativeWebDocument.qml"),
                           { url: root.url, fallbackUrl: root.fallbackUrl, scrollable: root.scrollable });
@@ -28,13 +33,17 @@ Item {
         // Later changes reach the viewer that is already there.
         onLoaded: {
             item.url = Qt.binding(() => root.url);
-            if (!root.usePdfViewer) {
-                item.fallbackUrl = Qt.binding(() => root.fallbackUrl);
+            item.fallbackUrl = Qt.binding(() => root.fallbackUrl);
+            if (!root.usePdfViewer)
                 item.scrollable = Qt.binding(() => root.scrollable);
-            }
         }
-        Component.onCompleted: load()
+        Component.onCompleted: settle.restart()
+    }
+    Timer {
+        id: settle
+        interval: 0
+        onTriggered: viewer.load()
     }
 
-    onUsePdfViewerChanged: viewer.load()
+    onUsePdfViewerChanged: settle.restart()
 }

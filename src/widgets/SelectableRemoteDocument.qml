@@ -19,6 +19,7 @@ Item {
         kind: root.kind
     }
     readonly property int status: documentState.status
+    readonly property bool loading: status === SelectableRemoteDocumentState.Loading
 
     BusyIndicator {
         objectName: "selectable-document-loading"

@@ -1,5 +1,6 @@
 // Renders one route of the client at a given window size and theme to a PNG,
-// headless, against the in-process fake platform, once the page has settled.
+// headless, against the in-process fake platform, once the page has settled
+// and its documents (web views, PDFs, text) have arrived.
 
 #include "screenshot_paths.h"
 #include "common/auth_manager.h"
@@ -13,12 +14,14 @@
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QImage>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
+#include <algorithm>
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
@@ -28,6 +31,15 @@ using namespace tvr;
 namespace {
 constexpr int kQuietMs = 700;
 constexpr int kLimitMs = 20000;
+
+// A document still arriving: a web view, a PDF or a text document says so.
+bool stillLoading(const QQuickItem *item)
+{
+    if (item->isVisible() && item->property("loading").toBool())
+        return true;
+    const auto children = item->childItems();
+    return std::any_of(children.begin(), children.end(), stillLoading);
+}
 
 QSize parseSize(const QString &text)
 {
@@ -112,7 +124,13 @@ int main(int argc, char *argv[])
         }
         QCoreApplication::exit(rc);
     };
-    QObject::connect(&quiet, &QTimer::timeout, &app, capture);
+    QObject::connect(&quiet, &QTimer::timeout, &app, [&] {
+        QQuickWindow *window = bootstrap.window();
+        if (window && stillLoading(window->contentItem()))
+            quiet.start();
+        else
+            capture();
+    });
     QObject::connect(&limit, &QTimer::timeout, &app, capture);
     limit.start(kLimitMs);
 

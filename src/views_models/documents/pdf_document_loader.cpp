@@ -5,6 +5,7 @@
 #include "common/request_cancellation.h"
 #include "common/task_launcher.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -38,6 +39,14 @@ void PdfDocumentLoader::setUrl(const QString &url)
         Q_EMIT urlChanged();
     if (!m_declaring)
         start();
+}
+
+void PdfDocumentLoader::setFallbackUrl(const QString &url)
+{
+    if (url == m_fallbackUrl)
+        return;
+    m_fallbackUrl = url;
+    Q_EMIT fallbackUrlChanged();
 }
 
 void PdfDocumentLoader::componentComplete()
@@ -135,6 +144,13 @@ QCoro::Task<void> PdfDocumentLoader::load(QString url)
     // Flushed and closed, so the viewer reads the whole file.
     file->close();
     if (!ok || file->error() != QFileDevice::NoError) {
+        // The caller's own address once, as every document view does after
+        // its https form failed.
+        if (url == m_url && !m_fallbackUrl.isEmpty() && m_fallbackUrl != m_url) {
+            file.reset();
+            launchTask(load(m_fallbackUrl), QStringLiteral("pdf document load"));
+            co_return;
+        }
         setStatus(Failed);
         co_return;
     }

@@ -26,6 +26,8 @@ class PdfDocumentLoader : public QObject, public QQmlParserStatus
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged)
+    // Fetched once when `url` fails; empty for none.
+    Q_PROPERTY(QString fallbackUrl READ fallbackUrl WRITE setFallbackUrl NOTIFY fallbackUrlChanged)
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
     Q_PROPERTY(qreal progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(QUrl localFile READ localFile NOTIFY localFileChanged)
@@ -40,6 +42,8 @@ public:
 
     QString url() const { return m_url; }
     void setUrl(const QString &url);
+    QString fallbackUrl() const { return m_fallbackUrl; }
+    void setFallbackUrl(const QString &url);
     Status status() const { return m_status; }
     // downloaded/total while the total is known and positive; -1 otherwise.
     qreal progress() const { return m_progress; }
@@ -63,6 +67,7 @@ public:
 
 Q_SIGNALS:
     void urlChanged();
+    void fallbackUrlChanged();
     void statusChanged();
     void progressChanged();
     void localFileChanged();
@@ -76,6 +81,7 @@ private:
     void setProgress(qreal progress);
 
     QString m_url;
+    QString m_fallbackUrl;
     Status m_status = Loading;
     qreal m_progress = -1;
     QUrl m_localFile;

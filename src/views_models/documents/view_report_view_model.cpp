@@ -5,6 +5,7 @@
 #include "common/latest_request.h"
 #include "common/task_launcher.h"
 #include "navigation/app_route_table.h"
+#include "navigation/routes/document_pages.h"
 #include "views_models/documents/report_downloads.h"
 
 #include <QJSEngine>
@@ -77,11 +78,7 @@ QCoro::Task<void> ViewReportViewModel::open()
     }
     if (!m_setup.navigator)
         co_return;
-    AppPage page{QUrl(kAppPagesRoot + QStringLiteral("documents/DocumentWebViewPage.qml")),
-                 {{QStringLiteral("title"), m_title},
-                  {QStringLiteral("url"), detail.url},
-                  {QStringLiteral("html"), detail.html}}};
-    QCoro::Task<QVariant> pushing = m_setup.navigator->pushPage(std::move(page));
+    QCoro::Task<QVariant> pushing = m_setup.navigator->pushPage(documentWebViewPage(m_title, detail.url, detail.html));
     co_await std::move(pushing);
 }
 

@@ -107,6 +107,8 @@ private slots:
         QTest::newRow("plain http off this machine") << "http://files.example.com/a.pdf" << false;
         QTest::newRow("another scheme") << "ftp://127.0.0.1/a.pdf" << false;
         QTest::newRow("empty") << "" << false;
+        // The https form of a loopback address the server speaks only http on.
+        QTest::newRow("https to a plain server") << "tls:/r.pdf" << false;
     }
 
     void failures()
@@ -115,13 +117,40 @@ private slots:
         QFETCH(bool, sent);
         m_platform.setReply("GET", "/cut.pdf", fake::Reply::generated(200'000, true, 0, 70'000));
         m_platform.setReply("GET", "/short.pdf", fake::Reply::cutMidBody("%PDF-1.4 "));
-        const QString full = url.startsWith(u'/') ? address(url) : url;
+        QString full = url.startsWith(u'/') ? address(url) : url;
+        if (url.startsWith(QLatin1String("tls:"))) {
+            QUrl secure(address(url.mid(4)));
+            secure.setScheme(QStringLiteral("https"));
+            full = secure.toString();
+        }
         PdfDocumentLoader loader;
         loader.setUrl(full);
         QTRY_COMPARE(loader.status(), PdfDocumentLoader::Failed);
         QVERIFY(loader.localFile().isEmpty());
         QCOMPARE(filesInCache(), QStringList());
         QCOMPARE(m_platform.requests().size(), sent ? 1 : 0);
+    }
+
+    // The https form of the caller's address fails: its own address once.
+    void fallsBackOnceToTheCallersAddress()
+    {
+        m_platform.setReply("GET", "/f.pdf", fake::Reply::generated(5000));
+        const QString plain = address(QStringLiteral("/f.pdf"));
+        QUrl secure(plain);
+        secure.setScheme(QStringLiteral("https"));
+        PdfDocumentLoader loader;
+        loader.setFallbackUrl(plain);
+        loader.setUrl(secure.toString());
+        QTRY_COMPARE(loader.status(), PdfDocumentLoader::Ready);
+        QCOMPARE(m_platform.requestsTo(QStringLiteral("/f.pdf")).size(), 1);
+        QCOMPARE(QFileInfo(loader.localFile().toLocalFile()).size(), 5000);
+
+        // Both fail: the error, after one request to each.
+        m_platform.setReply("GET", "/f.pdf", fake::Reply::httpStatus(404));
+        loader.retry();
+        QTRY_COMPARE(loader.status(), PdfDocumentLoader::Failed);
+        QCOMPARE(m_platform.requestsTo(QStringLiteral("/f.pdf")).size(), 2);
+        QCOMPARE(filesInCache(), QStringList());
     }
 
     // A retry starts over, counts itself and can succeed.
