@@ -27,6 +27,7 @@ set(TVR_QML_FILES
   views/app/PageFrame.qml
   views/app/PlaceholderPage.qml
   views/app/LoadingDialogHost.qml
+  views/app/LoadingDialogPopup.qml
   views/app/SaveFileDialogHost.qml
   views/app/SaveFilePicker.qml
   views/home/HomePage.qml

@@ -1,3 +1,4 @@
+#include "common/app_user_agent.h"
 #include "views/app/client_bootstrap.h"
 #include "views/app/web_view_profile_provider.h"
 
@@ -33,6 +34,7 @@ class TstWebViewProfile : public QObject
 private slots:
     void initTestCase()
     {
+        AppUserAgent::setVersion(QStringLiteral("3.2.0"));
         QStandardPaths::setTestModeEnabled(true);
         QCoreApplication::setOrganizationName(QStringLiteral("tvr-tests"));
         QCoreApplication::setApplicationName(QStringLiteral("tst_web_view_profile"));
@@ -93,6 +95,9 @@ private slots:
         QVERIFY(profile);
         QVERIFY(provider->isCreated());
         QCOMPARE(provider->profile(engine), profile);
+        // The documents' own profile, not the engine's default one, with the app's token.
+        QCOMPARE(profile->metaObject()->className(), "tvr::WebDocumentProfile");
+        QVERIFY(profile->property("httpUserAgent").toString().contains(AppUserAgent::kProduct + u'/'));
         QCOMPARE(profile->property("offTheRecord").toBool(), folderBlocked);
         if (!folderBlocked) {
             QCOMPARE(profile->property("persistentStoragePath").toString(), folder);

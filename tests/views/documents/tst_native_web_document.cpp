@@ -232,6 +232,7 @@ private slots:
             "<a id=\"other\" href=\"https://example.invalid/notice\" style=\"display:block;height:60px\">other</a>"
             "<a id=\"blank\" href=\"https://example.invalid/new\" target=\"_blank\" style=\"display:block;height:60px\">blank</a>"
             "<a id=\"file\" href=\"file:///etc/hosts\" style=\"display:block;height:60px\">file</a>"
+            "<a id=\"script\" href=\"javascript:void(0)\" style=\"display:block;height:60px\">script</a>"
             "</body></html>");
         {
             Shown shown = show(QStringLiteral("PlatformHtmlDocument"),
@@ -260,6 +261,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_opened.size(), 2, 5000);
         QCOMPARE(m_opened.last(), QUrl(QStringLiteral("https://example.invalid/new")));
         QTest::mouseClick(shown.window.get(), Qt::LeftButton, {}, QPoint(30, 150));
+        QTest::mouseClick(shown.window.get(), Qt::LeftButton, {}, QPoint(30, 210));
         QTest::qWait(500);
         QCOMPARE(m_opened.size(), 2);
         auto *view = findItem(shown.item, QStringLiteral("native-web-document-view"));

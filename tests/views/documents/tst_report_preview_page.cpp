@@ -260,16 +260,17 @@ private slots:
         host->setParentItem(window.contentItem());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QObject *dialog = host->findChild<QObject *>(QStringLiteral("loading-dialog"));
-        QVERIFY(dialog);
-        QVERIFY(!dialog->property("visible").toBool());
+        // Nothing of the dialog exists until it is asked for.
+        QVERIFY(!host->findChild<QObject *>(QStringLiteral("loading-dialog")));
         const int id = service.open();
+        QTRY_VERIFY(host->findChild<QObject *>(QStringLiteral("loading-dialog")));
+        QPointer<QObject> dialog = host->findChild<QObject *>(QStringLiteral("loading-dialog"));
         QTRY_VERIFY(dialog->property("visible").toBool());
         QTest::keyClick(&window, Qt::Key_Escape);
         QTest::keyClick(&window, Qt::Key_Back);
-        QVERIFY(dialog->property("visible").toBool());
+        QVERIFY(dialog && dialog->property("visible").toBool());
         service.close(id);
-        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QTRY_VERIFY(!dialog);
     }
 };
 

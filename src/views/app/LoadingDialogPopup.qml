@@ -1,0 +1,23 @@
+import QtQuick
+import QtQuick.Controls
+import TvrTerminal
+
+// The modal spinner of the loading dialog. Neither the barrier nor the back
+// action closes it: it goes when its host unloads it.
+Popup {
+    objectName: "loading-dialog"
+    anchors.centerIn: parent
+    modal: true
+    dim: true
+    closePolicy: Popup.NoAutoClose
+    visible: true
+    padding: TvrSpacing.x6
+    background: Rectangle {
+        radius: 12
+        color: TvrPalette.surface
+    }
+    contentItem: BusyIndicator {
+        objectName: "loading-dialog-spinner"
+        running: true
+    }
+}
