@@ -72,7 +72,7 @@ ListView {
             color: TvrTypography.body.color
             font: block.kind === 1 ? TvrTypography.font(22 - 2 * Math.min(block.headingLevel, 4), 700)
                                    : TvrTypography.body.font
-            text: "<p style=\"line-height:170%\">" + block.richText + "</p>"
+            text: "<p style=\"line-height:170%; margin-top:0; margin-bottom:0\">" + block.richText + "</p>"
         }
         Rectangle {
             id: code
