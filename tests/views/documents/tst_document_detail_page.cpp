@@ -1,5 +1,6 @@
 #include "design/design_system.h"
 #include "navigation/routes/document_pages.h"
+#include "support/quick_items.h"
 #include "views/app/web_view_profile_provider.h"
 
 #include <QGuiApplication>
@@ -14,22 +15,11 @@
 Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
+using tvr::test::findItem;
 
 namespace {
 
 const QString kDetailPage = QStringLiteral("qrc:/qt/qml/TvrTerminal/views/documents/DocumentDetailPage.qml");
-
-// Header, footer and loaded items are visual children only, so search the item tree.
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 // One page in a shown window, so clicks reach it the way a user's do.
 struct PageFixture

@@ -1,3 +1,4 @@
+#include "support/quick_items.h"
 #include "views_models/documents/markdown_view_model.h"
 
 #include <QQmlComponent>
@@ -12,6 +13,7 @@
 Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
+using tvr::test::findItem;
 
 namespace {
 
@@ -30,18 +32,6 @@ int delegatesIn(QQuickItem *item)
     for (QQuickItem *child : item->childItems())
         n += delegatesIn(child);
     return n;
-}
-
-// Delegates are visual children only, so search the item tree.
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
 }
 
 } // namespace

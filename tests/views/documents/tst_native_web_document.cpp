@@ -1,4 +1,5 @@
 #include "fake_platform/fake_platform.h"
+#include "support/quick_items.h"
 #include "views/app/app_qml_types.h"
 #include "views/app/web_view_profile_provider.h"
 
@@ -12,20 +13,10 @@
 #include <QtTest>
 
 using namespace tvr;
+using tvr::test::findItem;
 using namespace tvr::fake;
 
 namespace {
-
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 Reply htmlPage(const QByteArray &html)
 {

@@ -2,6 +2,7 @@
 #include "common/http_utils.h"
 #include "common/oss_url_signing.h"
 #include "fake_platform/fake_platform.h"
+#include "support/quick_items.h"
 #include "support/session_sandbox.h"
 #include "views/app/app_qml_types.h"
 #include "views/app/web_view_profile_provider.h"
@@ -18,20 +19,9 @@
 Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
+using tvr::test::findItem;
 
 namespace {
-
-// Loaded and list delegates are visual children only, so search the item tree.
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 bool shown(QQuickItem *root, const QString &name)
 {

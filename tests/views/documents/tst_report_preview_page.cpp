@@ -6,6 +6,7 @@
 #include "fake_platform/fake_platform.h"
 #include "navigation/app_route_payloads.h"
 #include "support/navigation_harness.h"
+#include "support/quick_items.h"
 #include "support/session_sandbox.h"
 #include "support/web_view_test_main.h"
 #include "views_models/documents/report_preview_view_model.h"
@@ -21,24 +22,11 @@
 Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
+using tvr::test::findItem;
 
 namespace {
 
 const QString kModule = QStringLiteral("qrc:/qt/qml/TvrTerminal/");
-
-// Items of Loaders and Components are visual children only: search the item tree.
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 bool shown(QQuickItem *item)
 {

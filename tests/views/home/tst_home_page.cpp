@@ -7,6 +7,7 @@
 #include "navigation/app_session_controller.h"
 #include "navigation/native_app_navigation.h"
 #include "support/navigation_harness.h"
+#include "support/quick_items.h"
 #include "support/session_sandbox.h"
 #include "views_models/home/home_view_model.h"
 #include "views_models/market/stock_context.h"
@@ -22,23 +23,11 @@
 Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
+using tvr::test::findItem;
 
 namespace {
 const QString kCountPath = QStringLiteral("/agent_output/get_output_type_list");
 
-// Repeater delegates are visual children only, so search the item tree.
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 } // namespace
 
 class TstHomePage : public QObject
