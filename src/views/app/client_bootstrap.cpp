@@ -12,11 +12,13 @@
 #include <QDebug>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QTranslator>
 
 namespace tvr {
 
@@ -67,7 +69,13 @@ QCoro::Task<void> ClientBootstrap::start()
 void ClientBootstrap::initializeToolkit()
 {
     QGuiApplication::setApplicationDisplayName(QStringLiteral("塔维琳终端"));
-    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(chinese);
+    // Qt's own texts (the file dialog's buttons and labels) in the same language.
+    auto *qtTexts = new QTranslator(this);
+    if (qtTexts->load(chinese, QStringLiteral("qt"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qtTexts);
 }
 
 QCoro::Task<void> ClientBootstrap::initializePlatformWebView()
