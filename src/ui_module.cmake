@@ -91,6 +91,7 @@ set(TVR_UI_SOURCES
   widgets/text_line_height.cpp widgets/text_line_height.h
   widgets/pdf_document_qml_types.h
   widgets/theme_transition_runner.cpp widgets/theme_transition_runner.h
+  widgets/wheel_forwarder.cpp widgets/wheel_forwarder.h
   views/app/app_qml_types.cpp views/app/app_qml_types.h
   views/app/client_bootstrap.cpp views/app/client_bootstrap.h
   views/app/web_view_profile_provider.cpp views/app/web_view_profile_provider.h

@@ -104,6 +104,12 @@ Item {
         onContextMenuRequested: request => request.accepted = true
     }
 
+    // Growing with its content, the page has nothing to scroll: the enclosing list does.
+    WheelForwarder {
+        anchors.fill: webView
+        visible: !root.scrollable
+    }
+
     // A preview follows no link: a tap anywhere is the caller's.
     TapHandler {
         enabled: root.preview

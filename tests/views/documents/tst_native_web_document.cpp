@@ -10,6 +10,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QUrl>
+#include <QWheelEvent>
 #include <QtTest>
 
 using namespace tvr;
@@ -193,6 +194,33 @@ private slots:
         int published = 0;
         QMetaObject::invokeMethod(m_profiles->profile(*m_engine), "publishedHtmlCount", Q_RETURN_ARG(int, published));
         QCOMPARE(published, 1);
+    }
+
+    // A view that grows with its content leaves the wheel to the enclosing list.
+    void growingViewLetsTheEnclosingFlickableScroll()
+    {
+        QQuickWindow window;
+        window.resize(400, 300);
+        QQmlComponent c(m_engine);
+        c.setData("import QtQuick\nimport TvrTerminal\n"
+                  "Flickable { width: 400; height: 300; contentHeight: 900\n"
+                  "  PlatformHtmlDocument { objectName: 'doc'; width: 400; height: 900; scrollable: false\n"
+                  "    html: '<html><body><div style=\"height:900px\">公告</div></body></html>' } }\n",
+                  QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/widgets/Probe.qml")));
+        std::unique_ptr<QObject> object(c.create());
+        QVERIFY2(object, qPrintable(c.errorString()));
+        auto *flickable = qobject_cast<QQuickItem *>(object.get());
+        flickable->setParentItem(window.contentItem());
+        window.show();
+        QObject *state = stateOf(flickable);
+        QVERIFY(state);
+        QTRY_COMPARE_WITH_TIMEOUT(state->property("progress").toInt(), 100, 15000);
+        QTest::qWait(300);
+        const QPoint at(200, 150);
+        QWheelEvent wheel(at, window.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(&window, &wheel);
+        QTRY_VERIFY_WITH_TIMEOUT(flickable->property("contentY").toReal() > 0, 5000);
     }
 
     // Past 2 MB an address with the text in it is refused; our own scheme is not.
