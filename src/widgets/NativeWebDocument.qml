@@ -102,6 +102,11 @@ Item {
             request.dialogReject();
         }
         onContextMenuRequested: request => request.accepted = true
+        // No zoom: the page is laid out for the view's width.
+        onZoomFactorChanged: {
+            if (webView.zoomFactor !== 1)
+                webView.zoomFactor = 1;
+        }
     }
 
     // Growing with its content, the page has nothing to scroll: the enclosing list does.
