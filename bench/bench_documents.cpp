@@ -213,6 +213,7 @@ struct CaseResult
     double openStall = 0;
     double scrollStall = 0;
     int steps = 0;
+    int frames = 0;          // shown while scrolling
     double covered = 0;      // pixels scrolled
     bool complete = false;   // reached the end
 };
@@ -220,9 +221,10 @@ struct CaseResult
 void printCase(const char *name, const CaseResult &r)
 {
     const double worst = std::max(r.openStall, r.scrollStall);
-    std::printf("%s: open %.0f ms (longest stall %.1f ms), scroll %d steps over %.0f px%s (longest stall %.1f ms)\n"
-                "  longest UI-thread stall %.1f ms against %.1f ms: %s\n",
-                name, r.openMs, r.openStall, r.steps, r.covered, r.complete ? "" : " [end not reached]", r.scrollStall,
+    std::printf("%s: open %.0f ms (longest stall %.1f ms), scroll %d steps, %d frames over %.0f px%s (longest "
+                "stall %.1f ms)\n  longest UI-thread stall %.1f ms against %.1f ms: %s\n",
+                name, r.openMs, r.openStall, r.steps, r.frames, r.covered, r.complete ? "" : " [end not reached]",
+                r.scrollStall,
                 worst, kFrameBudgetMs, verdict(worst, kFrameBudgetMs));
     std::fflush(stdout);
 }
@@ -235,8 +237,14 @@ public:
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_engine.addImportPath(WebViewProfileProvider::moduleImportPath());
         m_window.resize(800, 900);
+        QObject::connect(&m_window, &QQuickWindow::frameSwapped, &m_window, [this] { ++m_frames; },
+                         Qt::QueuedConnection);
+        QObject::connect(&m_window, &QQuickWindow::sceneGraphError, [](QQuickWindow::SceneGraphError, const QString &m) {
+            std::fprintf(stderr, "scene graph error: %s\n", qPrintable(m));
+        });
         m_window.show();
     }
+
 
     ~DocumentBench() { m_view.reset(); }
 
@@ -293,18 +301,21 @@ public:
         // The page's own scrolling, in steps over the whole length, a frame between steps.
         const double total = contentHeight() - view->height();
         const double step = std::max<double>(view->height(), total / 300);
+        const int framesBefore = m_frames;
         meter.start();
         for (double y = step; y < total + step; y += step) {
             const double target = std::min(y, total);
             const QString script = QStringLiteral("window.scrollTo(0, %1)").arg(target);
             QMetaObject::invokeMethod(view, "runJavaScript", Q_ARG(QString, script));
-            waitUntil([&] { return std::abs(scrollY() - target) < 2; }, 2'000);
+            // The page rounds its position to device pixels: near the target is there.
+            waitUntil([&] { return std::abs(scrollY() - target) < 8; }, 2'000);
             waitFrame(m_window);
             ++r.steps;
         }
         r.scrollStall = meter.stop();
+        r.frames = m_frames - framesBefore;
         r.covered = scrollY();
-        r.complete = std::abs(scrollY() - total) < 2;
+        r.complete = std::abs(scrollY() - total) < 8;
         m_view.reset();
         waitFrame(m_window);
         return r;
@@ -378,6 +389,7 @@ private:
         };
         const double start = number("contentY");
         const double step = std::max(list->height(), (end() - start) / 600);
+        const int framesBefore = m_frames;
         meter.start();
         while (!list->property("atYEnd").toBool() && r.steps < 5000) {
             list->setProperty("contentY", std::min(number("contentY") + step, end()));
@@ -385,6 +397,7 @@ private:
             ++r.steps;
         }
         r.scrollStall = meter.stop();
+        r.frames = m_frames - framesBefore;
         r.covered = number("contentY") - start;
         r.complete = list->property("atYEnd").toBool();
     }
@@ -392,6 +405,7 @@ private:
     QQmlEngine m_engine;
     QQuickWindow m_window;
     std::unique_ptr<QQuickItem> m_view;
+    int m_frames = 0;
 };
 
 // --- downloads -------------------------------------------------------------
@@ -590,10 +604,18 @@ int main(int argc, char **argv)
     total.start();
     int failures = 0;
 
-    std::printf("== downloads\n");
-    std::fflush(stdout);
-    if (!runDownloads())
-        ++failures;
+    // "--only downloads,html,markdown,text" picks cases; all run by default.
+    const QStringList args = app.arguments();
+    const qsizetype onlyAt = args.indexOf(QStringLiteral("--only"));
+    const QStringList only = onlyAt >= 0 ? args.value(onlyAt + 1).split(QLatin1Char(',')) : QStringList();
+    const auto runs = [&only](const char *name) { return only.isEmpty() || only.contains(QLatin1String(name)); };
+
+    if (runs("downloads")) {
+        std::printf("== downloads\n");
+        std::fflush(stdout);
+        if (!runDownloads())
+            ++failures;
+    }
 
     std::printf("== documents (800x900 window, budget %.1f ms per UI-thread turn)\n", kFrameBudgetMs);
     std::fflush(stdout);
@@ -619,7 +641,8 @@ int main(int argc, char **argv)
         DocumentBench bench;
         const QString html = htmlReport(8'000'000);
         const QString md = markdownText(2'000'000);
-        if (!bench.warmUpWebEngine()) {
+        if (!runs("html")) {
+        } else if (!bench.warmUpWebEngine()) {
             std::fprintf(stderr, "the web engine did not start\n");
             ++failures;
         } else if (const auto r = bench.html(html)) {
@@ -627,17 +650,21 @@ int main(int argc, char **argv)
         } else {
             ++failures;
         }
-        if (const auto r = bench.markdown(md))
+        if (!runs("markdown")) {
+        } else if (const auto r = bench.markdown(md)) {
             printCase("Markdown 2 MB (MarkdownView)", *r);
-        else
+        } else {
             ++failures;
+        }
         const QString url = server->baseUrl().toString() + QStringLiteral("/records.txt");
-        if (const auto r = bench.plain(url))
+        if (!runs("text")) {
+        } else if (const auto r = bench.plain(url)) {
             printCase(qPrintable(QStringLiteral("plain text %1 MB (SelectableRemoteDocument)")
                                      .arg(text.size() / 1e6, 0, 'f', 1)),
                       *r);
-        else
+        } else {
             ++failures;
+        }
     }
 
     QMetaObject::invokeMethod(&serverContext, [&] { delete server; }, Qt::BlockingQueuedConnection);
