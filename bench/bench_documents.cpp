@@ -41,6 +41,9 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <vector>
+#include <malloc.h>
+#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
@@ -443,6 +446,10 @@ struct TransferResult
 // Peak resident growth and the longest stall around one transfer.
 TransferResult measureTransfer(const std::function<qint64()> &transfer)
 {
+    // Dirty pages left by an earlier run would throttle this one's writes, and
+    // heap pages it kept would hide this one's growth.
+    ::sync();
+    ::malloc_trim(0);
     QTimer sampler;
     qint64 peakKb = 0;
     sampler.setInterval(5);
@@ -479,9 +486,7 @@ qint64 fileDownload(const QUrl &url, const QString &path)
         return -1;
     }
     file.close();
-    const qint64 size = file.size();
-    QFile::remove(path);
-    return size;
+    return file.size();
 }
 
 // Reads and discards: the transport's own pace.
@@ -551,37 +556,81 @@ bool runDownloads()
     // Connections, caches and allocator pools are set up once, outside the measures.
     QNetworkAccessManager bareClient;
     fileDownload(at("/warm.bin"), target);
+    QFile::remove(target);
     bareGet(bareClient, at("/warm.bin"));
 
-    const TransferResult downSmall = measureTransfer([&] { return fileDownload(at("/small.bin"), target); });
-    const TransferResult downLarge = measureTransfer([&] { return fileDownload(at("/large.bin"), target); });
-    const TransferResult bareSmall = measureTransfer([&] { return bareGet(bareClient, at("/small.bin")); });
-    const TransferResult bareLarge = measureTransfer([&] { return bareGet(bareClient, at("/large.bin")); });
-
+    // Each case runs a few times: a disk busy with other writes throttles
+    // some runs, not others, and the worst run is what a user may meet.
+    constexpr int kRuns = 3;
+    struct Case
+    {
+        const char *name;
+        qint64 expected;
+        std::function<qint64()> transfer;
+        std::vector<TransferResult> runs;
+    };
+    std::vector<Case> cases{
+        // Removing the file is no part of the transfer: freeing a gigabyte of pages takes a while.
+        {"download 20 MB", small, [&] { return fileDownload(at("/small.bin"), target); }, {}},
+        {"download 1 GB", large, [&] { return fileDownload(at("/large.bin"), target); }, {}},
+        {"bare GET 20 MB", small, [&] { return bareGet(bareClient, at("/small.bin")); }, {}},
+        {"bare GET 1 GB", large, [&] { return bareGet(bareClient, at("/large.bin")); }, {}},
+    };
+    bool ok = true;
+    for (int run = 0; run < kRuns && ok; ++run) {
+        for (Case &c : cases) {
+            const TransferResult r = measureTransfer(c.transfer);
+            QFile::remove(target);
+            if (r.bytes != c.expected) {
+                std::fprintf(stderr, "%s: %lld bytes, expected %lld\n", c.name, static_cast<long long>(r.bytes),
+                             static_cast<long long>(c.expected));
+                ok = false;
+                break;
+            }
+            std::printf("%s #%d: %.2f s, %.0f MB/s, peak RSS growth %.1f MB, longest UI-thread stall %.1f ms (%s)\n",
+                        c.name, run + 1, r.seconds, r.mbPerSecond(), r.peakGrowthMb, r.stallMs,
+                        verdict(r.stallMs, kFrameBudgetMs));
+            std::fflush(stdout);
+            c.runs.push_back(r);
+        }
+    }
     server.terminate();
     server.waitForFinished(10'000);
-
-    bool ok = true;
-    for (const auto &[name, r, expected] : {std::tuple{"download 20 MB", downSmall, small},
-                                            std::tuple{"download 1 GB", downLarge, large},
-                                            std::tuple{"bare GET 20 MB", bareSmall, small},
-                                            std::tuple{"bare GET 1 GB", bareLarge, large}}) {
-        if (r.bytes != expected) {
-            std::fprintf(stderr, "%s: %lld bytes, expected %lld\n", name, static_cast<long long>(r.bytes),
-                         static_cast<long long>(expected));
-            ok = false;
-            continue;
-        }
-        std::printf("%s: %.2f s, %.0f MB/s, peak RSS growth %.1f MB, longest UI-thread stall %.1f ms (%s)\n", name,
-                    r.seconds, r.mbPerSecond(), r.peakGrowthMb, r.stallMs, verdict(r.stallMs, kFrameBudgetMs));
-    }
     if (!ok)
         return false;
-    const double growth = downLarge.peakGrowthMb - downSmall.peakGrowthMb;
-    std::printf("peak RSS growth, 1 GB minus 20 MB: %.1f MB against under %.0f MB: %s\n", growth, kMemoryBudgetMb,
-                verdict(growth, kMemoryBudgetMb));
-    std::printf("download throughput / bare GET throughput: 20 MB %.2f, 1 GB %.2f\n",
-                downSmall.mbPerSecond() / bareSmall.mbPerSecond(), downLarge.mbPerSecond() / bareLarge.mbPerSecond());
+
+    const auto worst = [](const Case &c, double TransferResult::*field) {
+        double value = c.runs.front().*field;
+        for (const TransferResult &r : c.runs)
+            value = std::max(value, r.*field);
+        return value;
+    };
+    const auto median = [](const Case &c, const std::function<double(const TransferResult &)> &of) {
+        std::vector<double> values;
+        for (const TransferResult &r : c.runs)
+            values.push_back(of(r));
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    const auto growth = [](const TransferResult &r) { return r.peakGrowthMb; };
+    const auto speed = [](const TransferResult &r) { return r.mbPerSecond(); };
+    const Case &downSmall = cases[0];
+    const Case &downLarge = cases[1];
+    const Case &bareSmall = cases[2];
+    const Case &bareLarge = cases[3];
+    std::printf("summary of %d runs each:\n", kRuns);
+    const double medianGrowth = median(downLarge, growth) - median(downSmall, growth);
+    const double worstGrowth = worst(downLarge, &TransferResult::peakGrowthMb) - median(downSmall, growth);
+    std::printf("  peak RSS growth, 1 GB minus 20 MB: median %.1f MB (%s), worst %.1f MB (%s), budget under %.0f MB\n",
+                medianGrowth, verdict(medianGrowth, kMemoryBudgetMb), worstGrowth, verdict(worstGrowth, kMemoryBudgetMb),
+                kMemoryBudgetMb);
+    for (const Case *c : {&downSmall, &downLarge}) {
+        const double stall = worst(*c, &TransferResult::stallMs);
+        std::printf("  %s: worst UI-thread stall %.1f ms against %.1f ms: %s\n", c->name, stall, kFrameBudgetMs,
+                    verdict(stall, kFrameBudgetMs));
+    }
+    std::printf("  download / bare GET throughput (medians): 20 MB %.2f, 1 GB %.2f\n",
+                median(downSmall, speed) / median(bareSmall, speed), median(downLarge, speed) / median(bareLarge, speed));
     std::fflush(stdout);
     return true;
 }
@@ -617,6 +666,8 @@ int main(int argc, char **argv)
             ++failures;
     }
 
+    if (!runs("html") && !runs("markdown") && !runs("text"))
+        return failures == 0 ? 0 : 1;
     std::printf("== documents (800x900 window, budget %.1f ms per UI-thread turn)\n", kFrameBudgetMs);
     std::fflush(stdout);
     // The plain text comes from a server on its own thread: its writing is not the client's stall.
