@@ -213,6 +213,7 @@ QByteArray plainText(qsizetype bytes)
 struct CaseResult
 {
     double openMs = 0;       // until the document is ready
+    double createMs = 0;     // creating the view, one UI-thread turn
     double openStall = 0;
     double scrollStall = 0;
     int steps = 0;
@@ -224,9 +225,9 @@ struct CaseResult
 void printCase(const char *name, const CaseResult &r)
 {
     const double worst = std::max(r.openStall, r.scrollStall);
-    std::printf("%s: open %.0f ms (longest stall %.1f ms), scroll %d steps, %d frames over %.0f px%s (longest "
+    std::printf("%s: open %.0f ms (creating the view %.1f ms, longest stall %.1f ms), scroll %d steps, %d frames over %.0f px%s (longest "
                 "stall %.1f ms)\n  longest UI-thread stall %.1f ms against %.1f ms: %s\n",
-                name, r.openMs, r.openStall, r.steps, r.frames, r.covered, r.complete ? "" : " [end not reached]",
+                name, r.openMs, r.createMs, r.openStall, r.steps, r.frames, r.covered, r.complete ? "" : " [end not reached]",
                 r.scrollStall,
                 worst, kFrameBudgetMs, verdict(worst, kFrameBudgetMs));
     std::fflush(stdout);
@@ -286,6 +287,7 @@ public:
         meter.start();
         clock.start();
         m_view = create(QStringLiteral("PlatformHtmlDocument"), {{QStringLiteral("html"), text}});
+        r.createMs = clock.nsecsElapsed() / 1e6;
         if (!m_view)
             return std::nullopt;
         QQuickItem *web = findItem(m_view.get(), QStringLiteral("native-web-document"));
@@ -332,6 +334,7 @@ public:
         meter.start();
         clock.start();
         m_view = create(QStringLiteral("MarkdownView"), {{QStringLiteral("markdown"), text}});
+        r.createMs = clock.nsecsElapsed() / 1e6;
         if (!m_view)
             return std::nullopt;
         QQuickItem *list = m_view.get();
@@ -357,6 +360,7 @@ public:
         clock.start();
         m_view = create(QStringLiteral("SelectableRemoteDocument"),
                         {{QStringLiteral("url"), url}, {QStringLiteral("kind"), QStringLiteral("text")}});
+        r.createMs = clock.nsecsElapsed() / 1e6;
         if (!m_view)
             return std::nullopt;
         QQuickItem *root = m_view.get();
