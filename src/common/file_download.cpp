@@ -114,6 +114,9 @@ QCoro::Task<void> FileDownload::streamUrlToDevice(QUrl url, QIODevice &sink, Pro
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     QNetworkAccessManager *client = clientOverride() ? clientOverride().data() : HttpUtils::sharedClient();
     QNetworkReply *reply = client->get(networkRequest);
+    // The transfer goes at the disk's pace: unbounded, a slow disk lets the
+    // reply hold hundreds of megabytes while a write blocks.
+    reply->setReadBufferSize(1 << 20);
 
     // The body goes to disk as it arrives; the limit counts a stall, not the whole transfer.
     bool writeFailed = false;

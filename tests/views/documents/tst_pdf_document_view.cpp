@@ -31,6 +31,8 @@ class TstPdfDocumentView : public QObject
 private:
     test::SessionSandbox m_sandbox;
     fake::FakePlatform m_platform;
+    // Drawn before any viewer exists: drawing text while a PDF renders has crashed the test.
+    fake::Reply m_twoPages;
     QTemporaryDir m_cache;
     QQuickWindow m_window;
     QQmlEngine m_engine;
@@ -79,6 +81,7 @@ private slots:
         QVERIFY(m_cache.isValid());
         qputenv("XDG_CACHE_HOME", m_cache.path().toUtf8());
         QVERIFY(m_platform.loadScenario(qEnvironmentVariable("TVR_SCENARIOS_DIR") + QStringLiteral("/demo.json")));
+        m_twoPages = fake::Reply::pdf({QStringLiteral("# 第一页"), QStringLiteral("第二页")});
         QVERIFY(m_platform.start());
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_window.resize(600, 800);
@@ -130,7 +133,7 @@ private slots:
         QCOMPARE(m_viewers.size(), viewersBefore);
         QTRY_VERIFY(!child("pdf-document")); // an unreadable viewer is gone
 
-        m_platform.setReply("GET", path, fake::Reply::pdf({QStringLiteral("# 第一页"), QStringLiteral("第二页")}));
+        m_platform.setReply("GET", path, m_twoPages);
         QObject *retry = child("document-error-retry");
         QVERIFY(QMetaObject::invokeMethod(retry, "clicked"));
         QCOMPARE(loader()->retryCount(), 1);
