@@ -66,18 +66,28 @@ Rectangle {
             Component.onCompleted: pdfDocument.source = pdfLoader.localFile
 
             // The view spaces its pages itself; the margin is kept around them.
-            PdfMultiPageView {
-                id: pages
+            // Only a file that opened is shown: Qt's page images read the file
+            // again on a thread of their own, and crash on a broken one.
+            Loader {
                 anchors.fill: parent
                 anchors.margins: 10
-                document: pdfDocument
-            }
-            // Pages fit the width on a phone; on a wide window they stay readable, not huge.
-            Binding {
-                target: pages
-                property: "renderScale"
-                when: pdfDocument.status === PdfDocument.Ready && pdfDocument.maxPageWidth > 0
-                value: Math.min(1.5, (pages.width - 16) / pdfDocument.maxPageWidth)
+                active: pdfDocument.status === PdfDocument.Ready
+                sourceComponent: Item {
+                    PdfMultiPageView {
+                        id: pages
+                        anchors.fill: parent
+                        document: pdfDocument
+                    }
+                    // Pages fit the width on a phone; on a wide window they stay
+                    // readable, not huge. The view sets its scale itself as it
+                    // starts: a binding element outlasts that.
+                    Binding {
+                        target: pages
+                        property: "renderScale"
+                        when: pdfDocument.maxPageWidth > 0
+                        value: Math.min(1.5, (pages.width - 16) / pdfDocument.maxPageWidth)
+                    }
+                }
             }
         }
     }

@@ -3,12 +3,19 @@
 #include "domain/models/document_html.h"
 #include "views/app/web_view_profile_provider.h"
 
+#include "common/task_launcher.h"
+
+#include <QCoroFuture>
 #include <QFile>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace tvr {
 
 namespace {
+
+// Past this many characters the layout block is put in on a worker.
+constexpr qsizetype kWorkerThreshold = 64 * 1024;
 
 bool isWebAddress(const QUrl &address)
 {
@@ -87,6 +94,7 @@ NativeWebDocumentState::NativeWebDocumentState(QObject *parent)
 
 NativeWebDocumentState::~NativeWebDocumentState()
 {
+    m_loads.invalidate();
     releaseHtml();
 }
 
@@ -180,6 +188,7 @@ void NativeWebDocumentState::load()
 {
     if (!m_complete)
         return;
+    m_loads.invalidate();
     m_loadStopped = false;
     setProgressState(0, false);
     releaseHtml();
@@ -189,8 +198,8 @@ void NativeWebDocumentState::load()
     else if (!m_url.isEmpty())
         address = QUrl(m_url);
     else if (m_profiles && m_profiles->profile(this)) {
-        m_publishedHtml = m_profiles->publishHtml(prepareDocumentHtml(m_html, m_scrollable));
-        address = m_publishedHtml;
+        launchTask(publishAndLoad(m_html, m_scrollable), QStringLiteral("document html"));
+        return;
     }
     if (address.isEmpty()) {
         qWarning() << "A document web view has nothing it can load";
@@ -199,6 +208,29 @@ void NativeWebDocumentState::load()
     }
     m_currentAddress = address;
     emit loadRequested(address);
+}
+
+QCoro::Task<void> NativeWebDocumentState::publishAndLoad(QString html, bool scrollable)
+{
+    const auto ticket = m_loads.start();
+    const auto prepare = [](const QString &text, bool scrolls) { return prepareDocumentHtml(text, scrolls).toUtf8(); };
+    QByteArray prepared;
+    if (html.size() < kWorkerThreshold) {
+        prepared = prepare(html, scrollable);
+    } else {
+        QFuture<QByteArray> preparing = QtConcurrent::run(prepare, html, scrollable);
+        prepared = co_await std::move(preparing);
+        // A newer configuration, or the view's end, took over.
+        if (!ticket)
+            co_return;
+    }
+    if (!m_profiles) {
+        setProgressState(m_progress, true);
+        co_return;
+    }
+    m_publishedHtml = m_profiles->publishHtml(prepared);
+    m_currentAddress = m_publishedHtml;
+    emit loadRequested(m_publishedHtml);
 }
 
 void NativeWebDocumentState::releaseHtml()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/latest_request.h"
+
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -95,6 +98,8 @@ Q_SIGNALS:
 private:
     void reconfigureLater();
     void load();
+    // The HTML with its layout block, as UTF-8: off the UI thread when large.
+    QCoro::Task<void> publishAndLoad(QString html, bool scrollable);
     void releaseHtml();
     void setProgressState(int progress, bool hasError);
 
@@ -113,6 +118,7 @@ private:
     bool m_fallbackUsed = false;
     QUrl m_currentAddress;
     QUrl m_publishedHtml;
+    LatestRequest m_loads{this};
 };
 
 } // namespace tvr

@@ -72,11 +72,11 @@ QObject *WebViewProfileProvider::profile(QQmlEngine &engine)
     return m_profile.get();
 }
 
-QUrl WebViewProfileProvider::publishHtml(const QString &html)
+QUrl WebViewProfileProvider::publishHtml(const QByteArray &html)
 {
     QUrl address;
     if (m_profile)
-        QMetaObject::invokeMethod(m_profile.get(), "publishHtml", Q_RETURN_ARG(QUrl, address), Q_ARG(QString, html));
+        QMetaObject::invokeMethod(m_profile.get(), "publishHtml", Q_RETURN_ARG(QUrl, address), Q_ARG(QByteArray, html));
     return address;
 }
 

@@ -43,8 +43,8 @@ public:
     Q_INVOKABLE QObject *profile(QObject *context);
     QObject *profile(QQmlEngine &engine);
 
-    // An address under which the profile's views show `html` until released.
-    QUrl publishHtml(const QString &html);
+    // An address under which the profile's views show `html` (UTF-8) until released.
+    QUrl publishHtml(const QByteArray &html);
     void releaseHtml(const QUrl &address);
 
     // Only http(s) and mailto addresses ever reach the system.

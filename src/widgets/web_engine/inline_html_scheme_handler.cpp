@@ -17,10 +17,10 @@ void InlineHtmlSchemeHandler::registerScheme()
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-QUrl InlineHtmlSchemeHandler::publish(const QString &html)
+QUrl InlineHtmlSchemeHandler::publish(const QByteArray &html)
 {
     const QString id = QUuid::createUuid().toString(QUuid::Id128);
-    m_documents.insert(id, html.toUtf8());
+    m_documents.insert(id, html);
     QUrl address;
     address.setScheme(QString::fromLatin1(kScheme));
     address.setHost(id);

@@ -24,7 +24,7 @@ public:
 
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
 
-    QUrl publish(const QString &html);
+    QUrl publish(const QByteArray &html);
     void release(const QUrl &address);
     qsizetype publishedCount() const { return m_documents.size(); }
 

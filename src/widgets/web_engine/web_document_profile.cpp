@@ -21,7 +21,7 @@ WebDocumentProfile::WebDocumentProfile(QObject *parent)
     installUrlSchemeHandler(InlineHtmlSchemeHandler::kScheme, m_inlineHtml);
 }
 
-QUrl WebDocumentProfile::publishHtml(const QString &html)
+QUrl WebDocumentProfile::publishHtml(const QByteArray &html)
 {
     return m_inlineHtml->publish(html);
 }

@@ -18,8 +18,8 @@ class WebDocumentProfile : public QQuickWebEngineProfile
 public:
     explicit WebDocumentProfile(QObject *parent = nullptr);
 
-    // The address under which the text is shown, until released.
-    Q_INVOKABLE QUrl publishHtml(const QString &html);
+    // The address under which the text (UTF-8) is shown, until released.
+    Q_INVOKABLE QUrl publishHtml(const QByteArray &html);
     Q_INVOKABLE void releaseHtml(const QUrl &address);
     Q_INVOKABLE int publishedHtmlCount() const;
 
