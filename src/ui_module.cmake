@@ -89,6 +89,7 @@ set(TVR_UI_SOURCES
   widgets/document_height_receiver.h
   widgets/native_web_document_state.cpp widgets/native_web_document_state.h
   widgets/text_line_height.cpp widgets/text_line_height.h
+  widgets/pdf_document_keeper.cpp widgets/pdf_document_keeper.h
   widgets/pdf_document_qml_types.h
   widgets/theme_transition_runner.cpp widgets/theme_transition_runner.h
   widgets/wheel_forwarder.cpp widgets/wheel_forwarder.h

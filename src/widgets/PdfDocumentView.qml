@@ -64,6 +64,8 @@ Rectangle {
 
             // One file per viewer: a cleared address never reaches it.
             Component.onCompleted: pdfDocument.source = pdfLoader.localFile
+            // Pages may still be read through the document as the viewer goes.
+            Component.onDestruction: PdfDocumentKeeper.keep(pdfDocument)
 
             // The view spaces its pages itself; the margin is kept around them.
             // Only a file that opened is shown: Qt's page images read the file

@@ -1,6 +1,7 @@
 #include "fake_platform/fake_platform.h"
 #include "support/session_sandbox.h"
 #include "views_models/documents/pdf_document_loader.h"
+#include "widgets/pdf_document_keeper.h"
 
 #include <QDir>
 #include <QPointer>
@@ -106,6 +107,15 @@ private slots:
         QVERIFY(!errorShown());
         QCOMPARE(child("pdf-document-progress")->property("visible").toBool(), false);
         QCOMPARE(m_viewers.size(), 1);
+
+        // Closed, its document outlives the viewer a moment: pages may still be read through it.
+        PdfDocumentKeeper *keeper = PdfDocumentKeeper::create(nullptr, nullptr);
+        const int kept = keeper->keptCount();
+        QPointer<QObject> document = child("pdf-document");
+        QVERIFY(document);
+        m_view.reset();
+        QVERIFY(document);
+        QCOMPARE(keeper->keptCount(), kept + 1);
     }
 
     // A failed transfer or a file that is no PDF shows the error view; its
