@@ -19,7 +19,7 @@ private slots:
         c.openIrConversation(action);
         c.openFeedTab(QStringLiteral("  risk  "));
         FeedDetailRequest detail;
-        detail.cardId = QStringLiteral("c1");
+        detail.feedItemId = QStringLiteral("c1");
         c.openFeedDetail(detail);
 
         QCOMPARE(changed.count(), 3);
@@ -28,7 +28,7 @@ private slots:
         QCOMPARE(c.feedTabRequest()->sequence, 2);
         QCOMPARE(c.feedTabRequest()->categoryKey, "risk");
         QCOMPARE(c.feedDetailRequest()->sequence, 3);
-        QCOMPARE(c.feedDetailRequest()->request.cardId, "c1");
+        QCOMPARE(c.feedDetailRequest()->request.feedItemId, "c1");
     }
 
     void blankFeedTabIsIgnored()
@@ -46,12 +46,12 @@ private slots:
     {
         HomeNavigationController c;
         FeedDetailRequest first;
-        first.cardId = QStringLiteral("first");
+        first.feedItemId = QStringLiteral("first");
         FeedDetailRequest second;
-        second.cardId = QStringLiteral("second");
+        second.feedItemId = QStringLiteral("second");
         c.openFeedDetail(first);
         c.openFeedDetail(second);
-        QCOMPARE(c.feedDetailRequest()->request.cardId, "second");
+        QCOMPARE(c.feedDetailRequest()->request.feedItemId, "second");
 
         QSignalSpy changed(&c, &HomeNavigationController::changed);
         c.markFeedDetailHandled(1);

@@ -6,10 +6,12 @@
 
 namespace tvr {
 
+struct FeedItem;
+
 // What loads a feed card's detail.
 struct FeedDetailRequest
 {
-    QString cardId;
+    QString feedItemId;
     QString objectId;
     QString objectType;
     QString stockCode;
@@ -17,6 +19,8 @@ struct FeedDetailRequest
     QString endpoint = QStringLiteral("/api/v2/feed/detail");
     QString method = QStringLiteral("POST");
     Json params = Json::object();
+
+    static FeedDetailRequest fromItem(const FeedItem &item);
 
     bool operator==(const FeedDetailRequest &) const = default;
 };

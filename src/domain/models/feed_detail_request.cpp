@@ -1,0 +1,25 @@
+#include "domain/models/feed_detail_request.h"
+
+#include "domain/models/feed_item.h"
+#include "domain/models/feed_json_readers.h"
+
+namespace tvr {
+
+FeedDetailRequest FeedDetailRequest::fromItem(const FeedItem &item)
+{
+    FeedDetailRequest request;
+    request.feedItemId = item.feedItemId;
+    request.objectId = item.objectId;
+    request.objectType = item.objectType;
+    request.stockCode = item.detailStockCode();
+    request.stockName = feed::firstNonEmptyText(
+        {item.company.stockName, item.source.stockName, item.company.companyName});
+    if (!item.detail.endpoint.trimmed().isEmpty())
+        request.endpoint = item.detail.endpoint;
+    if (!item.detail.method.trimmed().isEmpty())
+        request.method = item.detail.method;
+    request.params = item.detail.params;
+    return request;
+}
+
+} // namespace tvr

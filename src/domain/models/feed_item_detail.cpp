@@ -1,0 +1,28 @@
+#include "domain/models/feed_item_detail.h"
+
+#include "domain/models/feed_json_readers.h"
+#include "domain/models/market_json_reader.h"
+
+namespace tvr {
+
+FeedItemDetail FeedItemDetail::fromJson(const Json &map)
+{
+    return {
+        feed::asString(map, "schema_version"),
+        feed::asString(map, "endpoint"),
+        feed::asString(map, "method"),
+        market::asMap(feed::valueAt(map, "params")),
+    };
+}
+
+Json FeedItemDetail::toJson() const
+{
+    Json json = Json::object();
+    json["schema_version"] = toStdString(schemaVersion);
+    json["endpoint"] = toStdString(endpoint);
+    json["method"] = toStdString(method);
+    json["params"] = params;
+    return json;
+}
+
+} // namespace tvr

@@ -1,0 +1,27 @@
+#include "domain/models/feed_item_user_state.h"
+
+#include "domain/models/feed_json_readers.h"
+
+namespace tvr {
+
+FeedItemUserState FeedItemUserState::fromJson(const Json &map)
+{
+    return {
+        feed::asBool(feed::valueAt(map, "is_read"), false),
+        feed::asBool(feed::valueAt(map, "is_favorite"), false),
+        feed::asBool(feed::valueAt(map, "is_dismissed"), false),
+        feed::asBool(feed::valueAt(map, "is_later"), false),
+    };
+}
+
+Json FeedItemUserState::toJson() const
+{
+    Json json = Json::object();
+    json["is_read"] = isRead;
+    json["is_favorite"] = isFavorite;
+    json["is_dismissed"] = isDismissed;
+    json["is_later"] = isLater;
+    return json;
+}
+
+} // namespace tvr
