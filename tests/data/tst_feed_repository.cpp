@@ -1,0 +1,500 @@
+#include "common/http_utils.h"
+#include "data/repositories/feed_repository.h"
+#include "data/scripted_requests.h"
+#include "fake_platform/fake_platform.h"
+#include "support/session_sandbox.h"
+
+#include <QCoroTask>
+#include <QtTest>
+
+using namespace tvr;
+
+namespace {
+
+const QString kCode = QStringLiteral("600519");
+
+struct Failure
+{
+    QString message;
+    std::optional<int> resultCode;
+    QString requestId;
+};
+
+// The FeedException of a task, or nothing when it succeeded (waitFor never
+// returns for a task that throws).
+template<typename T>
+QCoro::Task<std::optional<Failure>> failureOf(QCoro::Task<T> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (const FeedException &error) {
+        co_return Failure{error.message(), error.resultCode(), error.requestId()};
+    }
+    co_return std::nullopt;
+}
+
+Json body(const fake::RecordedRequest &request)
+{
+    return Json::parse(request.body.toStdString());
+}
+
+// The operation's own parameters come first; the client appends the session ones.
+Json leadingParams(const Json &sent, size_t count)
+{
+    Json lead = Json::object();
+    size_t i = 0;
+    for (auto it = sent.begin(); it != sent.end() && i < count; ++it, ++i)
+        lead[it.key()] = it.value();
+    return lead;
+}
+
+QString card(const char *id, const char *schema = "feed-card/1.0")
+{
+    return QStringLiteral(R"({"feed_item_id":"%1","title":"卡片%1","schema_version":"%2"})")
+        .arg(QString::fromLatin1(id), QString::fromLatin1(schema));
+}
+
+} // namespace
+
+class TstFeedRepository : public QObject
+{
+    Q_OBJECT
+
+private:
+    test::SessionSandbox m_sandbox;
+    fake::FakePlatform m_platform;
+    FeedRepository m_repository{std::make_shared<FeedService>()};
+
+    void reply(const QString &path, const QString &json)
+    {
+        m_platform.setReply("POST", path, fake::Reply::json(json.toUtf8()));
+    }
+
+    // Runs one repository operation by name; each uses its own endpoint.
+    std::optional<Failure> run(const QString &operation)
+    {
+        FeedRepository &r = m_repository;
+        if (operation == u"filterTabs")
+            return QCoro::waitFor(failureOf(r.fetchFilterTabs(kCode)));
+        if (operation == u"stats")
+            return QCoro::waitFor(failureOf(r.fetchOverviewStats(kCode)));
+        if (operation == u"urgent")
+            return QCoro::waitFor(failureOf(r.fetchUrgentReminder(kCode)));
+        if (operation == u"aiEntry")
+            return QCoro::waitFor(failureOf(r.fetchAiEntryConfig(kCode)));
+        if (operation == u"research")
+            return QCoro::waitFor(failureOf(r.fetchResearchFeed(kCode, 1, 0)));
+        if (operation == u"pushLogs")
+            return QCoro::waitFor(failureOf(r.fetchPushLogs(kCode, 1, {}, {}, {})));
+        if (operation == u"quotes")
+            return QCoro::waitFor(failureOf(r.fetchMarketQuotes(kCode)));
+        if (operation == u"action")
+            return QCoro::waitFor(failureOf(r.executeFeedAction(QStringLiteral("/api/v2/feed/act"),
+                                                                QStringLiteral("post"), Json::object())));
+        qFatal("unknown operation");
+    }
+
+    static QString pathOf(const QString &operation)
+    {
+        static const QHash<QString, QString> paths{
+            {"filterTabs", FeedService::kFilterTabsPath}, {"stats", FeedService::kStatsPath},
+            {"urgent", FeedService::kUrgentReminderPath}, {"aiEntry", FeedService::kAiEntryPath},
+            {"research", FeedService::kResearchPath},     {"pushLogs", FeedService::kPushLogsPath},
+            {"quotes", FeedService::kMarketQuotesPath},   {"action", QStringLiteral("/api/v2/feed/act")}};
+        return paths.value(operation);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_sandbox.reset();
+        QVERIFY(m_platform.start());
+        QVERIFY(HttpUtils::setApiHost(m_platform.baseUrl().toString()));
+    }
+
+    void init()
+    {
+        m_platform.clearReplies();
+        m_platform.clearRequests();
+    }
+
+    void endpointsSendTheirExactParameters_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("params");
+        QTest::newRow("filter tabs") << "filterTabs" << FeedService::kFilterTabsPath
+                                     << QByteArray(R"({"stock_code":"600519"})");
+        QTest::newRow("cards, padded tab") << "cardsPadded" << FeedService::kCardsPath
+                                           << QByteArray(R"({"stock_code":"600519","tab":"A"})");
+        QTest::newRow("cards, blank tab") << "cardsBlank" << FeedService::kCardsPath
+                                          << QByteArray(R"({"stock_code":"600519"})");
+        QTest::newRow("research") << "research" << FeedService::kResearchPath
+                                  << QByteArray(R"({"stock_code":"600519","page":3,"page_size":20,"tab":"1"})");
+        QTest::newRow("push logs, blank keyword") << "pushLogsBlank" << FeedService::kPushLogsPath
+            << QByteArray(R"({"stock_code":"600519","page":1,"page_size":20,"keyword":"  "})");
+        QTest::newRow("push logs, dates only") << "pushLogsDates" << FeedService::kPushLogsPath
+            << QByteArray(R"({"stock_code":"600519","page":2,"page_size":20,"start_date":"2024-01-01","end_date":"2024-02-01"})");
+        QTest::newRow("stats") << "stats" << FeedService::kStatsPath << QByteArray(R"({"stock_code":"600519"})");
+        QTest::newRow("urgent reminder") << "urgent" << FeedService::kUrgentReminderPath
+                                         << QByteArray(R"({"stock_code":"600519"})");
+        QTest::newRow("ai entry") << "aiEntry" << FeedService::kAiEntryPath << QByteArray(R"({"stock_code":"600519"})");
+        QTest::newRow("market quotes") << "quotes" << FeedService::kMarketQuotesPath
+                                       << QByteArray(R"({"stock_code":"600519"})");
+    }
+
+    void endpointsSendTheirExactParameters()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, params);
+        reply(path, QStringLiteral(R"({"state":1,"data":[]})"));
+        FeedService service;
+        const auto send = [&]() -> QCoro::Task<HttpResult> {
+            if (operation == u"filterTabs")
+                return service.fetchFeedFilterTabs(kCode);
+            if (operation == u"cardsPadded")
+                return service.fetchFeedCards(kCode, QStringLiteral("  A "));
+            if (operation == u"cardsBlank")
+                return service.fetchFeedCards(kCode, QStringLiteral("   "));
+            if (operation == u"research")
+                return service.fetchResearchFeed(kCode, 3, 1);
+            if (operation == u"pushLogsBlank")
+                return service.fetchPushLogs(kCode, 1, QStringLiteral("  "), {}, {});
+            if (operation == u"pushLogsDates")
+                return service.fetchPushLogs(kCode, 2, {}, QStringLiteral("2024-01-01"), QStringLiteral("2024-02-01"));
+            if (operation == u"stats")
+                return service.fetchFeedStats(kCode);
+            if (operation == u"urgent")
+                return service.fetchFeedUrgentReminder(kCode);
+            if (operation == u"aiEntry")
+                return service.fetchFeedAiEntry(kCode);
+            return service.fetchFeedMarketQuotes(kCode);
+        };
+        const HttpResult result = QCoro::waitFor(send());
+        QVERIFY(result.isSuccess());
+        const auto requests = m_platform.requests();
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0].method, QByteArray("POST"));
+        QCOMPARE(requests[0].path, path);
+        const Json expected = Json::parse(params.toStdString());
+        const Json sent = body(requests[0]);
+        QCOMPARE(leadingParams(sent, expected.size()).dump(), expected.dump());
+        // Nothing optional slipped in after the operation's own parameters.
+        for (const char *optional : {"tab", "keyword", "start_date", "end_date"})
+            QCOMPARE(sent.contains(optional), expected.contains(optional));
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("resultCode"); // -1: none
+        QTest::addColumn<QString>("requestId");
+        const QString blank = QStringLiteral(R"({"state":0,"msg":" ","request_id":"rq-7"})");
+        QTest::newRow("server msg") << "filterTabs" << R"({"state":0,"msg":"无权限","request_id":"rq-1"})"
+                                    << "无权限" << 0 << "rq-1";
+        QTest::newRow("filter tabs default") << "filterTabs" << blank << "首页筛选加载失败" << 0 << "rq-7";
+        QTest::newRow("stats default") << "stats" << blank << "首页统计加载失败" << 0 << "rq-7";
+        QTest::newRow("urgent default, no msg") << "urgent" << R"({"state":2})" << "紧急提醒加载失败" << 2 << "";
+        QTest::newRow("ai entry default, null msg") << "aiEntry" << R"({"status":0,"msg":null})" << "AI 入口加载失败"
+                                                    << 0 << "";
+        QTest::newRow("research default") << "research" << blank << "投研列表加载失败" << 0 << "rq-7";
+        QTest::newRow("push logs default") << "pushLogs" << blank << "推送日志加载失败" << 0 << "rq-7";
+        QTest::newRow("quotes default") << "quotes" << blank << "行情加载失败" << 0 << "rq-7";
+        QTest::newRow("action default") << "action" << blank << "操作执行失败" << 0 << "rq-7";
+        QTest::newRow("body not an object") << "stats" << "[1,2]" << HttpUtils::kBadFormatMessage << 0 << "";
+        QTest::newRow("page data neither list nor object") << "research" << R"({"state":1,"data":"x"})"
+                                                           << "投研列表 data 必须为数组" << -1 << "";
+        QTest::newRow("page items missing") << "pushLogs" << R"({"state":1,"data":{"schema_version":"push-logs/1.0"}})"
+                                            << "推送日志 items 必须为数组" << -1 << "";
+        QTest::newRow("push-log schema") << "pushLogs" << R"({"state":1,"data":{"schema_version":"push-logs/2.0","items":[]}})"
+                                         << "推送日志协议版本不受支持" << -1 << "";
+        QTest::newRow("push-log schema missing") << "pushLogs" << R"({"state":1,"data":[]})"
+                                                 << "推送日志协议版本不受支持" << -1 << "";
+        QTest::newRow("card not an object") << "research" << R"({"state":1,"data":{"items":[3]}})"
+                                            << "投研列表卡片格式异常" << -1 << "";
+        QTest::newRow("one card with another schema")
+            << "research" << QStringLiteral(R"({"state":1,"data":{"items":[%1,%2]}})").arg(card("a"), card("b", "feed-card/3.0"))
+            << "信息流卡片协议版本不受支持" << -1 << "";
+        QTest::newRow("quotes data not an object") << "quotes" << R"({"state":1,"data":[1]})" << "行情数据格式异常" << -1 << "";
+        QTest::newRow("quotes data empty") << "quotes" << R"({"state":1,"data":{}})" << "行情数据格式异常" << -1 << "";
+        QTest::newRow("urgent data not an object") << "urgent" << R"({"state":1,"data":[1]})" << "紧急提醒数据格式异常"
+                                                   << -1 << "";
+    }
+
+    void failures()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, reply);
+        QFETCH(QString, message);
+        QFETCH(int, resultCode);
+        QFETCH(QString, requestId);
+        this->reply(pathOf(operation), reply);
+        const std::optional<Failure> failure = run(operation);
+        QVERIFY(failure);
+        QCOMPARE(failure->message, message);
+        QCOMPARE(failure->resultCode, resultCode < 0 ? std::nullopt : std::optional<int>(resultCode));
+        QCOMPARE(failure->requestId, requestId);
+    }
+
+    // The shared success test: numeric text and the other code keys pass too.
+    void successCodes_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("state 1") << R"({"state":1,"data":[]})";
+        QTest::newRow("state as text") << R"({"state":"1","data":[]})";
+        QTest::newRow("code 200") << R"({"code":200,"data":[]})";
+    }
+
+    void successCodes()
+    {
+        QFETCH(QString, reply);
+        this->reply(FeedService::kFilterTabsPath, reply);
+        QCOMPARE(run(QStringLiteral("filterTabs")), std::nullopt);
+    }
+
+    void filterTabsReadLooseKeys()
+    {
+        reply(FeedService::kFilterTabsPath, QStringLiteral(R"({"state":1,"data":[
+            {"code":"c1","name":"公告"},
+            {"key":"k2","label":"研报","REQUEST_VALUE":"rv2"},
+            {"key":"k3"},
+            {"key":null,"code":"k4","title":"舆情","requestValue":null,"value":"v4"},
+            %1,
+            {"key":"","label":"空值"}
+        ]})").arg(QString::fromStdString(Json(R"({"key":"k5","label":"政策"})").dump())));
+        const QList<FeedFilterTab> tabs = QCoro::waitFor(m_repository.fetchFilterTabs(kCode));
+        const QList<FeedFilterTab> expected{{"c1", "公告", "c1"}, {"k2", "研报", "rv2"}, {"k4", "舆情", "v4"},
+                                            {"k5", "政策", "k5"}};
+        QCOMPARE(tabs, expected);
+    }
+
+    void filterTabsWithoutDataAreEmpty()
+    {
+        reply(FeedService::kFilterTabsPath, QStringLiteral(R"({"state":1,"key":"k","label":"l"})"));
+        QVERIFY(QCoro::waitFor(m_repository.fetchFilterTabs(kCode)).isEmpty());
+    }
+
+    void overviewStatsRead()
+    {
+        reply(FeedService::kStatsPath, QStringLiteral(R"({"state":1,"data":[
+            {"key":"push","label":"推送","display_value":"12","value_tone":"up","secondary":"x"},
+            {"id":"n","title":"无值"},
+            {"code":"risk","name":"风险","value":3,"tone":"down"}
+        ]})"));
+        const QList<FeedOverviewStat> expected{{"push", "12", "推送", "up"}, {"risk", "3", "风险", "down"}};
+        QCOMPARE(QCoro::waitFor(m_repository.fetchOverviewStats(kCode)), expected);
+    }
+
+    void urgentReminder_data()
+    {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<qint64>("remaining");
+        QTest::addColumn<bool>("overdue");
+        QTest::newRow("object") << R"({"urgent_reminder":{"title":"回复问询","remaining_seconds":"120","is_overdue":"1"}})"
+                                << true << "回复问询" << qint64(120) << true;
+        QTest::newRow("JSON text, camel case") << "{\"urgentReminder\":\"{\\\"name\\\":\\\"披露\\\",\\\"remainingSeconds\\\":7.9,\\\"isOverdue\\\":false}\"}"
+                                               << true << "披露" << qint64(7) << false;
+        QTest::newRow("recipient only") << R"({"urgent_reminder":{"recipientText":"董秘"}})" << true << "" << qint64(0) << false;
+        QTest::newRow("only remaining seconds") << R"({"urgent_reminder":{"remaining_seconds":60}})" << false << "" << qint64(0) << false;
+        QTest::newRow("none") << R"({"urgent_reminder":null})" << false << "" << qint64(0) << false;
+        QTest::newRow("empty map") << R"({"urgent_reminder":{}})" << false << "" << qint64(0) << false;
+    }
+
+    void urgentReminder()
+    {
+        QFETCH(QString, data);
+        QFETCH(bool, present);
+        QFETCH(QString, title);
+        QFETCH(qint64, remaining);
+        QFETCH(bool, overdue);
+        reply(FeedService::kUrgentReminderPath, QStringLiteral(R"({"state":1,"data":%1})").arg(data));
+        const std::optional<FeedUrgentReminder> reminder = QCoro::waitFor(m_repository.fetchUrgentReminder(kCode));
+        QCOMPARE(reminder.has_value(), present);
+        if (reminder) {
+            QCOMPARE(reminder->title, title);
+            QCOMPARE(reminder->remainingSeconds, remaining);
+            QCOMPARE(reminder->isOverdue, overdue);
+        }
+    }
+
+    void aiEntry_data()
+    {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<bool>("configured");
+        QTest::newRow("title") << R"({"title":"问问AI"})" << true;
+        QTest::newRow("hint as JSON text") << "\"{\\\"hint\\\":\\\"输入问题\\\"}\"" << true;
+        QTest::newRow("deep link") << R"({"deepLink":"tvr://chat"})" << true;
+        QTest::newRow("unrelated keys") << R"({"enabled":true})" << false;
+        QTest::newRow("blank title") << R"({"title":""})" << false;
+        QTest::newRow("empty") << R"({})" << false;
+    }
+
+    void aiEntry()
+    {
+        QFETCH(QString, data);
+        QFETCH(bool, configured);
+        reply(FeedService::kAiEntryPath, QStringLiteral(R"({"state":1,"data":%1})").arg(data));
+        QCOMPARE(QCoro::waitFor(m_repository.fetchAiEntryConfig(kCode)).has_value(), configured);
+    }
+
+    // The parts start together; a part's failure only leaves it out, unless all failed.
+    void overviewData_data()
+    {
+        QTest::addColumn<bool>("includeStats");
+        QTest::addColumn<QList<bool>>("fails"); // stats (when asked), reminder, AI entry
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("stats");
+        QTest::addColumn<bool>("reminder");
+        QTest::addColumn<bool>("aiEntry");
+        QTest::newRow("all succeed") << true << QList<bool>{false, false, false} << "" << 1 << true << true;
+        QTest::newRow("stats and reminder fail") << true << QList<bool>{true, true, false} << "" << 0 << false << true;
+        QTest::newRow("all three fail") << true << QList<bool>{true, true, true} << "统计失败" << 0 << false << false;
+        QTest::newRow("no stats, reminder fails") << false << QList<bool>{true, false} << "" << 0 << false << true;
+        QTest::newRow("no stats, both fail") << false << QList<bool>{true, true} << "提醒失败" << 0 << false << false;
+    }
+
+    void overviewData()
+    {
+        QFETCH(bool, includeStats);
+        QFETCH(QList<bool>, fails);
+        QFETCH(QString, error);
+        QFETCH(int, stats);
+        QFETCH(bool, reminder);
+        QFETCH(bool, aiEntry);
+        testing::ScriptedRequests requests;
+        FeedRepository repository(std::make_shared<FeedService>(requests.function()));
+        std::optional<FeedOverviewData> overview;
+        auto task = [](FeedRepository *r, bool withStats, std::optional<FeedOverviewData> *out)
+            -> QCoro::Task<std::optional<Failure>> {
+            try {
+                QCoro::Task<FeedOverviewData> pending = r->fetchOverviewData(kCode, withStats);
+                *out = co_await std::move(pending);
+            } catch (const FeedException &e) {
+                co_return Failure{e.message(), e.resultCode(), e.requestId()};
+            }
+            co_return std::nullopt;
+        }(&repository, includeStats, &overview);
+
+        // Every part was asked before any answered.
+        QCOMPARE(requests.count(), fails.size());
+        QList<QPair<QString, Json>> replies;
+        if (includeStats)
+            replies.append({FeedService::kStatsPath, Json::parse(R"({"state":1,"data":[{"label":"推送","value":"1"}]})")});
+        replies.append({FeedService::kUrgentReminderPath, Json::parse(R"({"state":1,"data":{"urgent_reminder":{"title":"t"}}})")});
+        replies.append({FeedService::kAiEntryPath, Json::parse(R"({"state":1,"data":{"title":"AI"}})")});
+        const QStringList failureTexts{includeStats ? "统计失败" : "提醒失败", includeStats ? "提醒失败" : "入口失败", "入口失败"};
+        // Answered in reverse, so the first failure is the first call's, not the first to arrive.
+        for (qsizetype i = fails.size() - 1; i >= 0; --i) {
+            QCOMPARE(requests.at(i).path, replies[i].first);
+            requests.reply(i, fails[i] ? Json{{"state", 0}, {"msg", toStdString(failureTexts[i])}} : replies[i].second);
+        }
+        const std::optional<Failure> failure = QCoro::waitFor(std::move(task));
+        QCOMPARE(failure.has_value(), !error.isEmpty());
+        if (failure) {
+            QCOMPARE(failure->message, error);
+            return;
+        }
+        QVERIFY(overview);
+        QCOMPARE(overview->stats.size(), stats);
+        QCOMPARE(overview->urgentReminder.has_value(), reminder);
+        QCOMPARE(overview->aiEntryConfig.has_value(), aiEntry);
+    }
+
+    void cardPages_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<bool>("hasMore");
+        QTest::newRow("research page object")
+            << "research"
+            << QStringLiteral(R"({"state":1,"has_more":true,"data":{"items":[%1,%2],"has_more":"true","page":9}})")
+                   .arg(card("r1", "research-card/1.0"), card("r2", "feed-card/2.0"))
+            << QStringList{"r1", "r2"} << true;
+        QTest::newRow("research page without has_more") << "research" << QStringLiteral(R"({"state":1,"data":{"items":[%1]}})").arg(card("r3"))
+                                                        << QStringList{"r3"} << false;
+        QTest::newRow("push logs as a list, root schema")
+            << "pushLogs"
+            << QStringLiteral(R"({"state":1,"schema_version":"push-logs/1.0","has_more":1,"data":[%1]})").arg(card("p1"))
+            << QStringList{"p1"} << true;
+        QTest::newRow("push logs object") << "pushLogs"
+                                          << QStringLiteral(R"({"state":1,"data":{"schema_version":"push-logs/1.0","has_more":0,"items":[]}})")
+                                          << QStringList{} << false;
+    }
+
+    void cardPages()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, reply);
+        QFETCH(QStringList, ids);
+        QFETCH(bool, hasMore);
+        this->reply(pathOf(operation), reply);
+        const PushLogResultPage page = operation == u"research"
+            ? QCoro::waitFor(m_repository.fetchResearchFeed(kCode, 1, 0))
+            : QCoro::waitFor(m_repository.fetchPushLogs(kCode, 1, {}, {}, {}));
+        QStringList read;
+        for (const FeedItem &item : page.items)
+            read.append(item.feedItemId);
+        QCOMPARE(read, ids);
+        QCOMPARE(page.hasMore, hasMore);
+        if (!page.items.isEmpty())
+            QCOMPARE(page.items.first().title, QStringLiteral("卡片") + ids.first());
+    }
+
+    void marketQuotesRead()
+    {
+        reply(FeedService::kMarketQuotesPath, QStringLiteral(R"({"state":1,"data":{
+            "indices":[{"name":"上证指数","code":"000001","price":"3,050.12","change_rate":"-0.5"},{"price":1}],
+            "industries":"none",
+            "comparables":[{"code":"600000","price":9.5,"changeRate":1.25}]}})"));
+        const FeedMarketQuotes quotes = QCoro::waitFor(m_repository.fetchMarketQuotes(kCode));
+        QCOMPARE(quotes.indices.size(), 1);
+        QCOMPARE(quotes.indices[0].name, QStringLiteral("上证指数"));
+        QCOMPARE(quotes.indices[0].price, 3050.12);
+        QCOMPARE(quotes.indices[0].changeRate, -0.5);
+        QVERIFY(quotes.industries.isEmpty());
+        QCOMPARE(quotes.comparables.size(), 1);
+        QCOMPARE(quotes.comparables[0].code, QStringLiteral("600000"));
+        QCOMPARE(quotes.comparables[0].changeRate, 1.25);
+    }
+
+    void executeActionSendsParamsAndReturnsWholeReply()
+    {
+        reply(QStringLiteral("/api/v2/feed/act"), QStringLiteral(R"({"state":1,"msg":"已订阅","data":{"ok":true}})"));
+        const Json result = QCoro::waitFor(m_repository.executeFeedAction(
+            QStringLiteral("  /api/v2/feed/act "), QStringLiteral(" POST "), Json{{"card_id", "c-1"}, {"kind", 2}}));
+        QCOMPARE(result.value("msg", ""), "已订阅");
+        QCOMPARE(result["data"].value("ok", false), true);
+        const auto requests = m_platform.requests();
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0].path, QStringLiteral("/api/v2/feed/act"));
+        QCOMPARE(leadingParams(body(requests[0]), 2).dump(), Json({{"card_id", "c-1"}, {"kind", 2}}).dump());
+    }
+
+    void executeActionWithBlankEndpointOrMethodSendsNothing_data()
+    {
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<QString>("method");
+        QTest::newRow("blank method") << "/api/v2/feed/act" << "  ";
+        QTest::newRow("blank endpoint") << " " << "post";
+    }
+
+    void executeActionWithBlankEndpointOrMethodSendsNothing()
+    {
+        QFETCH(QString, endpoint);
+        QFETCH(QString, method);
+        const std::optional<Failure> failure =
+            QCoro::waitFor(failureOf(m_repository.executeFeedAction(endpoint, method, Json::object())));
+        QVERIFY(failure);
+        QCOMPARE(failure->message, QStringLiteral("操作请求参数不完整"));
+        QVERIFY(m_platform.requests().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstFeedRepository)
+#include "tst_feed_repository.moc"
