@@ -1,5 +1,6 @@
 #include "data/repositories/feed_repository.h"
 
+#include "common/http_result.h"
 #include "domain/models/feed_json_readers.h"
 
 #include <array>
@@ -136,6 +137,222 @@ PushLogResultPage parseCardPage(const Json &reply, const QString &label, const Q
         page.items.append(FeedItem::fromJson(card));
     }
     page.hasMore = feed::asBool(feed::valueAt(*pageFields, "has_more"), false);
+    return page;
+}
+
+
+// The detail's failures carry the reply's own codes so support can trace them.
+FeedException detailFailure(const Json &envelope, const QString &message, bool withEnvelopeCode)
+{
+    std::optional<int> code;
+    const Json &resultCode = feed::valueAt(envelope, "result_code");
+    if (resultCode.is_number_integer() || resultCode.is_number_unsigned()
+        || (resultCode.is_string() && !jsonText(resultCode).trimmed().isEmpty())) {
+        bool ok = false;
+        const int parsed = jsonText(resultCode).trimmed().toInt(&ok);
+        if (ok)
+            code = parsed;
+    }
+    if (!code && withEnvelopeCode)
+        code = envelopeCode(envelope);
+    return FeedException(message, code, feed::asString(envelope, "request_id"));
+}
+
+// A detail field that must be a list when present.
+Json detailListField(const Json &data, const char *key)
+{
+    const Json &value = feed::valueAt(data, key);
+    if (value.is_null())
+        return Json::array();
+    if (!value.is_array())
+        throw FeedException(QStringLiteral("信息流卡片 ") + QString::fromUtf8(key) + QStringLiteral(" 必须为数组"));
+    return value;
+}
+
+FeedDetail parseFeedDetail(const Json &envelope)
+{
+    if (!envelopeIsSuccess(envelope))
+        throw detailFailure(envelope, envelopeMessage(envelope, FeedRepository::kDetailFailed), true);
+    const Json data = asMap(feed::valueAt(envelope, "data"));
+    if (data.empty())
+        throw detailFailure(envelope, FeedRepository::kDetailBadFormat, false);
+
+    FeedDetail detail;
+    detail.html = feed::asString(data, "html");
+    detail.markdown = FeedDetail::markdownOf(data);
+    if (!detail.hasContent())
+        throw detailFailure(envelope, FeedRepository::kDetailEmpty, false);
+    detail.title = feed::asString(data, "title");
+    detail.summary = feed::asString(data, "summary");
+    detail.category = feed::asString(data, "category");
+    detail.cardType = feed::asString(data, "card_type");
+    detail.sortTime = feed::asString(data, "sort_time");
+    for (const Json &entry : detailListField(data, "metrics")) {
+        const Json metric = normalizeItem(entry);
+        if (!metric.is_object())
+            throw FeedException(FeedRepository::kDetailMetricBadFormat);
+        detail.metrics.append(FeedItemMetric::fromJson(metric));
+    }
+    const Json keys = detailListField(data, "actions");
+    const Json descriptors = detailListField(data, "action_descriptors");
+    detail.actions = buildFeedItemActions(descriptors, keys);
+    detail.ext = asMap(feed::valueAt(data, "ext"));
+    return detail;
+}
+
+// The first of `keys` the map holds, even as null.
+const Json *firstHeld(const Json &map, std::initializer_list<const char *> keys)
+{
+    for (const char *key : keys) {
+        if (map.is_object() && map.contains(key))
+            return &map.at(key);
+    }
+    return nullptr;
+}
+
+std::optional<FeedItemAction> agentButtonToAction(const Json &button)
+{
+    QString key = feed::asString(button, "key").trimmed();
+    const QString label = feed::asString(button, "label").trimmed();
+    if (key.isEmpty() && label.isEmpty())
+        return std::nullopt;
+    if (key.isEmpty())
+        key = label;
+    const Json ext = asMap(feed::valueAt(button, "ext"));
+
+    FeedItemAction action;
+    action.key = key;
+    action.label = label.isEmpty() ? QStringLiteral("查阅") : label;
+    action.target = key.toLower() == u"view" ? QStringLiteral("report_preview") : QString();
+    action.kind = action.target.isEmpty() ? QString() : QStringLiteral("navigate");
+    action.style = feed::asString(button, "style");
+    // The whole button travels as the action's parameters; its "ext" entries win.
+    action.ext = button;
+    for (auto it = ext.begin(); it != ext.end(); ++it)
+        action.ext[it.key()] = it.value();
+    const Json *generating = firstHeld(button, {"is_generating", "isGenerating"});
+    if (!generating)
+        generating = firstHeld(ext, {"is_generating", "isGenerating"});
+    action.isGenerating = generating && feed::asBool(*generating, false);
+    return action;
+}
+
+QList<Json> mapsOf(const Json &value)
+{
+    QList<Json> maps;
+    for (const Json &entry : asList(value))
+        maps.append(asMap(entry));
+    return maps;
+}
+
+Json jsonList(const QList<Json> &maps)
+{
+    Json list = Json::array();
+    for (const Json &map : maps)
+        list.push_back(map);
+    return list;
+}
+
+// An agent card as an aggregate feed item; the card itself rides along in
+// "data" for the views that draw it specially.
+FeedItem agentCardToFeedItem(const Json &card, const QString &requestedStockCode)
+{
+    const Json agent = asMap(feed::valueAt(card, "agent"));
+    const QString agentId = feed::asString(agent, "id").trimmed();
+    const QString agentName = feed::asString(agent, "name").trimmed();
+    const QString agentDesc = feed::asString(agent, "desc").trimmed();
+
+    const QList<Json> sections = mapsOf(feed::valueAt(card, "sections"));
+    const Json firstSection = sections.isEmpty() ? Json::object() : sections.first();
+
+    QList<FeedItemAction> actions;
+    for (const Json &section : sections) {
+        for (const Json &button : mapsOf(feed::valueAt(section, "buttons"))) {
+            if (std::optional<FeedItemAction> action = agentButtonToAction(button))
+                actions.append(std::move(*action));
+        }
+    }
+
+    const QList<Json> stats = mapsOf(feed::valueAt(card, "stats"));
+    QList<FeedItemMetric> metrics;
+    for (const Json &stat : stats) {
+        QString display = feed::asString(pick(stat, {"display_value", "displayValue", "value"}));
+        const QString unit = feed::asString(stat, "unit");
+        if (!display.isEmpty() && !unit.isEmpty())
+            display += unit;
+        metrics.append({feed::asString(stat, "key"), feed::asString(stat, "label"), feed::valueAt(stat, "value"),
+                        display});
+    }
+
+    QString id = feed::firstNonEmptyText({feed::asString(card, "id"), feed::asString(card, "feed_item_id"),
+                                          agentId.isEmpty() ? QString() : QStringLiteral("agent:") + agentId,
+                                          agentName.isEmpty() ? QString() : QStringLiteral("agent:") + agentName});
+    if (id.isEmpty())
+        id = QStringLiteral("diagnosis-card");
+
+    QString stockCode = requestedStockCode.trimmed();
+    for (qsizetype i = 0; stockCode.isEmpty() && i < actions.size(); ++i)
+        stockCode = feed::asString(actions[i].ext, "stock_code").trimmed();
+
+    FeedItem item;
+    item.feedItemId = id;
+    item.objectId = id;
+    item.objectType = FeedRepository::kAgentCardObjectType;
+    item.itemType = FeedRepository::kAgentCardObjectType;
+    item.title = feed::firstNonEmptyText({agentName, feed::asString(firstSection, "title")});
+    item.summary = feed::firstNonEmptyText({agentDesc, feed::asString(firstSection, "summary")});
+    item.sortTime = feed::asString(firstSection, "time");
+    item.level = QStringLiteral("normal");
+    item.status = QStringLiteral("done");
+    item.source.name = agentName;
+    item.source.stockCode = stockCode;
+    item.schemaVersion = QStringLiteral("feed-card/2.0");
+    item.contentSubtype = FeedRepository::kAgentCardSubtype;
+    item.agentTag = agentId;
+    item.company.stockCode = stockCode;
+    item.category = QStringLiteral("智能体工作台");
+    item.cardType = QStringLiteral("诊断链接合规");
+    item.metrics = metrics;
+    for (const FeedItemAction &action : actions)
+        item.actions.append(action.key);
+    item.actionDescriptors = actions;
+    item.ext = Json{{"agent_logo", toStdString(feed::asString(agent, "logo"))}};
+
+    Json data = Json::object();
+    data["diagnosis_card"] = card;
+    data["card_key"] = toStdString(feed::asString(card, "card_key"));
+    data["card_title"] = toStdString(feed::asString(card, "card_title"));
+    data["agent"] = agent;
+    data["placeholder"] = feed::valueAt(card, "placeholder");
+    data["placeholder_position"] = feed::valueAt(card, "placeholder_position");
+    data["sections"] = jsonList(sections);
+    data["bottom"] = asMap(feed::valueAt(card, "bottom"));
+    data["stats"] = jsonList(stats);
+    data["tags"] = jsonList(mapsOf(feed::valueAt(card, "tags")));
+    item.data = std::move(data);
+    return item;
+}
+
+FeedPage parseAgentCards(const Json &envelope, const QString &stockCode)
+{
+    const Json data = asMap(feed::valueAt(envelope, "data"));
+    const Json &cards = feed::valueAt(data, "cards");
+    const Json &tabs = feed::valueAt(data, "tabs");
+    QList<Json> cardMaps;
+    if (cards.is_array()) {
+        for (const Json &entry : cards)
+            cardMaps.append(asMap(entry));
+    } else if (tabs.is_array()) {
+        for (const Json &tab : tabs)
+            cardMaps.append(mapsOf(feed::valueAt(tab, "cards")));
+    } else {
+        throw FeedException(FeedRepository::kAgentCardsNotList);
+    }
+    FeedPage page;
+    for (const Json &card : cardMaps)
+        page.items.append(agentCardToFeedItem(card, stockCode));
+    page.count = page.items.size();
+    page.hasMore = false;
     return page;
 }
 
@@ -317,6 +534,43 @@ QCoro::Task<FeedMarketQuotes> FeedRepository::fetchMarketQuotes(QString stockCod
     if (map.empty())
         throw FeedException(kMarketQuotesBadFormat);
     co_return FeedMarketQuotes::fromJson(map);
+}
+
+QCoro::Task<FeedPage> FeedRepository::fetchFeedCards(QString stockCode, QString tab)
+{
+    const auto service = m_service;
+    const QString code = stockCode;
+    QCoro::Task<HttpResult> pending = service->fetchFeedCards(std::move(stockCode), std::move(tab));
+    const HttpResult reply = co_await std::move(pending);
+    throwIfFailed(reply, kAgentCardsFailed);
+    co_return parseAgentCards(reply.value(), code);
+}
+
+QCoro::Task<FeedDetail> FeedRepository::fetchFeedDetail(FeedDetailRequest request)
+{
+    const auto service = m_service;
+    const QString objectId = feed::firstNonEmptyText({request.objectId, request.feedItemId});
+    const QString endpoint = request.endpoint.trimmed();
+    const QString method = request.method.trimmed();
+    Json params = feed::asDecodedMap(request.params);
+    // A card may name an agent; the detail endpoint takes none.
+    params.erase("agent_id");
+    params.erase("agentId");
+    params["object_id"] = toStdString(objectId);
+    if (!params.contains("object_type"))
+        params["object_type"] = toStdString(request.objectType.trimmed());
+    if (!params.contains("stock_code"))
+        params["stock_code"] = toStdString(request.stockCode.trimmed());
+    const bool complete = !objectId.isEmpty() && !endpoint.isEmpty() && !method.isEmpty()
+        && !feed::asString(params, "stock_code").trimmed().isEmpty()
+        && !feed::asString(params, "object_type").trimmed().isEmpty()
+        && !feed::asString(params, "object_id").trimmed().isEmpty();
+    if (!complete)
+        throw FeedException(kDetailIncomplete);
+
+    QCoro::Task<HttpResult> pending = service->fetchFeedDetail(endpoint, method, std::move(params));
+    const HttpResult reply = co_await std::move(pending);
+    co_return parseFeedDetail(reply.value());
 }
 
 QCoro::Task<Json> FeedRepository::executeFeedAction(QString endpoint, QString method, Json params)

@@ -3,10 +3,13 @@
 #include "data/repositories/feed_exception.h"
 #include "data/services/feed_service.h"
 #include "domain/models/feed_ai_entry_config.h"
+#include "domain/models/feed_detail.h"
+#include "domain/models/feed_detail_request.h"
 #include "domain/models/feed_filter_tab.h"
 #include "domain/models/feed_market_quotes.h"
 #include "domain/models/feed_overview_data.h"
 #include "domain/models/feed_overview_stat.h"
+#include "domain/models/feed_page.h"
 #include "domain/models/feed_urgent_reminder.h"
 #include "domain/models/push_log_result_page.h"
 
@@ -40,6 +43,16 @@ public:
     static inline const QString kMarketQuotesBadFormat = QStringLiteral("行情数据格式异常");
     static inline const QString kCardSchemaUnsupported = QStringLiteral("信息流卡片协议版本不受支持");
     static inline const QString kActionIncomplete = QStringLiteral("操作请求参数不完整");
+    static inline const QString kDetailIncomplete = QStringLiteral("详情请求参数不完整");
+    static inline const QString kDetailFailed = QStringLiteral("详情加载失败");
+    static inline const QString kDetailBadFormat = QStringLiteral("详情数据格式异常");
+    static inline const QString kDetailEmpty = QStringLiteral("详情内容为空");
+    static inline const QString kDetailMetricBadFormat = QStringLiteral("信息流指标格式异常");
+    static inline const QString kAgentCardsFailed = QStringLiteral("智能体卡片加载失败");
+    static inline const QString kAgentCardsNotList = QStringLiteral("智能体卡片 data.cards 必须为数组");
+    // What agent cards become in the feed list.
+    static inline const QString kAgentCardObjectType = QStringLiteral("aggregate_card");
+    static inline const QString kAgentCardSubtype = QStringLiteral("diagnostic_link_compliance");
 
     explicit FeedRepository(std::shared_ptr<FeedService> service = std::make_shared<FeedService>());
 
@@ -56,6 +69,12 @@ public:
     QCoro::Task<PushLogResultPage> fetchPushLogs(QString stockCode, int page, QString keyword, QString startDate,
                                                  QString endDate);
     QCoro::Task<FeedMarketQuotes> fetchMarketQuotes(QString stockCode);
+    // The bound company's agent cards, each as one aggregate feed item; the
+    // page never has more. The tab goes only when not blank.
+    QCoro::Task<FeedPage> fetchFeedCards(QString stockCode, QString tab);
+    // One card's detail from the endpoint and method the card names; an
+    // incomplete request sends nothing.
+    QCoro::Task<FeedDetail> fetchFeedDetail(FeedDetailRequest request);
     // Calls a card action's own endpoint and returns its whole reply.
     QCoro::Task<Json> executeFeedAction(QString endpoint, QString method, Json params);
 
