@@ -476,6 +476,357 @@ private slots:
         QCOMPARE(leadingParams(body(requests[0]), 2).dump(), Json({{"card_id", "c-1"}, {"kind", 2}}).dump());
     }
 
+    // Parameters are assembled from the request; incomplete ones send nothing.
+    void detailRequestParameters_data()
+    {
+        QTest::addColumn<QString>("objectId");
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("params"); // the request's params as JSON text
+        QTest::addColumn<QString>("sentPath"); // empty: nothing may be sent
+        QTest::addColumn<QByteArray>("sentMethod");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("defaults, agent ids dropped")
+            << " o-1 " << "/api/v2/feed/detail" << "POST" << R"({"agent_id":"a","agentId":"b","extra":3})"
+            << "/api/v2/feed/detail" << QByteArray("POST")
+            << QByteArray(R"({"extra":3,"object_id":"o-1","object_type":"announcement","stock_code":"600519"})");
+        QTest::newRow("card params win, object id replaced, GET")
+            << "o-2" << " /api/v2/feed/other " << " get "
+            << R"({"object_id":"old","object_type":"policy","stock_code":"000001"})" << "/api/v2/feed/other"
+            << QByteArray("GET") << QByteArray(R"({"object_id":"o-2","object_type":"policy","stock_code":"000001"})");
+        QTest::newRow("params as JSON text, feed item id fallback")
+            << "  " << "/api/v2/feed/detail" << "POST" << "\"{\\\"k\\\":\\\"v\\\"}\"" << "/api/v2/feed/detail"
+            << QByteArray("POST")
+            << QByteArray(R"({"k":"v","object_id":"f-1","object_type":"announcement","stock_code":"600519"})");
+        QTest::newRow("blank stock code in params") << "o-3" << "/api/v2/feed/detail" << "POST"
+                                                    << R"({"stock_code":" "})" << "" << QByteArray() << QByteArray();
+        QTest::newRow("blank method") << "o-3" << "/api/v2/feed/detail" << " " << "{}" << "" << QByteArray()
+                                      << QByteArray();
+        QTest::newRow("blank endpoint") << "o-3" << "" << "POST" << "{}" << "" << QByteArray() << QByteArray();
+    }
+
+    void detailRequestParameters()
+    {
+        QFETCH(QString, objectId);
+        QFETCH(QString, endpoint);
+        QFETCH(QString, method);
+        QFETCH(QString, params);
+        QFETCH(QString, sentPath);
+        QFETCH(QByteArray, sentMethod);
+        QFETCH(QByteArray, expected);
+        const QByteArray okReply(R"({"state":1,"data":{"html":"<p>x</p>"}})");
+        m_platform.setReply("POST", QStringLiteral("/api/v2/feed/detail"), fake::Reply::json(okReply));
+        m_platform.setReply("GET", QStringLiteral("/api/v2/feed/other"), fake::Reply::json(okReply));
+        FeedDetailRequest request;
+        request.feedItemId = QStringLiteral(" f-1 ");
+        request.objectId = objectId;
+        request.objectType = QStringLiteral(" announcement ");
+        request.stockCode = QStringLiteral("600519 ");
+        request.endpoint = endpoint;
+        request.method = method;
+        request.params = Json::parse(params.toStdString());
+        const std::optional<Failure> failure = QCoro::waitFor(failureOf(m_repository.fetchFeedDetail(request)));
+        const auto requests = m_platform.requests();
+        if (sentPath.isEmpty()) {
+            QVERIFY(failure);
+            QCOMPARE(failure->message, QStringLiteral("详情请求参数不完整"));
+            QCOMPARE(failure->resultCode, std::nullopt);
+            QVERIFY(requests.isEmpty());
+            return;
+        }
+        QCOMPARE(failure, std::nullopt);
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0].method, sentMethod);
+        QCOMPARE(requests[0].path, sentPath);
+        const Json want = Json::parse(expected.toStdString());
+        if (sentMethod == "GET") {
+            // A query has no order to check; its values are text.
+            const QMap<QString, QString> &query = requests[0].query;
+            for (auto it = want.begin(); it != want.end(); ++it)
+                QCOMPARE(query.value(QString::fromStdString(it.key())), jsonText(it.value()));
+            return;
+        }
+        const Json sent = body(requests[0]);
+        for (const char *dropped : {"agent_id", "agentId"})
+            QVERIFY(!sent.contains(dropped));
+        QCOMPARE(leadingParams(sent, want.size()).dump(), want.dump());
+    }
+
+    // A server-named endpoint outside the API host is refused before sending.
+    void detailEndpointRefusedSendsNothing_data()
+    {
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<QString>("method");
+        QTest::newRow("absolute address") << "https://elsewhere.example/api/detail" << "POST";
+        QTest::newRow("protocol-relative") << "//elsewhere.example/api/detail" << "POST";
+        QTest::newRow("unsupported method") << "/api/v2/feed/detail" << "DELETE";
+    }
+
+    void detailEndpointRefusedSendsNothing()
+    {
+        QFETCH(QString, endpoint);
+        QFETCH(QString, method);
+        FeedDetailRequest request;
+        request.objectId = QStringLiteral("o-1");
+        request.objectType = QStringLiteral("policy");
+        request.stockCode = kCode;
+        request.endpoint = endpoint;
+        request.method = method;
+        const std::optional<Failure> failure = QCoro::waitFor(failureOf(m_repository.fetchFeedDetail(request)));
+        QVERIFY(failure);
+        QVERIFY(!failure->message.isEmpty());
+        QVERIFY(failure->message != QStringLiteral("详情请求参数不完整"));
+        QVERIFY(m_platform.requests().isEmpty());
+    }
+
+    void detailFailures_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("resultCode"); // -1: none
+        QTest::addColumn<QString>("requestId");
+        QTest::newRow("server msg, result code") << R"({"state":0,"msg":"无权查看","result_code":"4031","request_id":"rq-1"})"
+                                                 << "无权查看" << 4031 << "rq-1";
+        QTest::newRow("blank msg, no result code") << R"({"state":0,"msg":"  ","request_id":"rq-2"})" << "详情加载失败"
+                                                   << 0 << "rq-2";
+        QTest::newRow("data missing") << R"({"state":1,"result_code":7,"request_id":"rq-3"})" << "详情数据格式异常" << 7
+                                      << "rq-3";
+        QTest::newRow("data a list") << R"({"state":"1","data":[1],"request_id":"rq-4"})" << "详情数据格式异常" << -1
+                                     << "rq-4";
+        QTest::newRow("data empty") << R"({"state":1,"data":{}})" << "详情数据格式异常" << -1 << "";
+        QTest::newRow("no body") << R"({"state":1,"data":{"html":"  ","content":"# t"},"request_id":"rq-5"})"
+                                 << "详情内容为空" << -1 << "rq-5";
+        QTest::newRow("metrics not a list") << R"({"state":1,"data":{"html":"x","metrics":{"a":1}},"request_id":"rq"})"
+                                            << "信息流卡片 metrics 必须为数组" << -1 << "";
+        QTest::newRow("actions not a list") << R"({"state":1,"data":{"html":"x","actions":"view"}})"
+                                            << "信息流卡片 actions 必须为数组" << -1 << "";
+        QTest::newRow("descriptors not a list") << R"({"state":1,"data":{"html":"x","action_descriptors":1}})"
+                                                << "信息流卡片 action_descriptors 必须为数组" << -1 << "";
+        QTest::newRow("metric not an object") << R"({"state":1,"data":{"html":"x","metrics":[{"key":"a"},"b"]}})"
+                                              << "信息流指标格式异常" << -1 << "";
+    }
+
+    void detailFailures()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QString, message);
+        QFETCH(int, resultCode);
+        QFETCH(QString, requestId);
+        this->reply(QStringLiteral("/api/v2/feed/detail"), reply);
+        FeedDetailRequest request;
+        request.objectId = QStringLiteral("o-1");
+        request.objectType = QStringLiteral("policy");
+        request.stockCode = kCode;
+        const std::optional<Failure> failure = QCoro::waitFor(failureOf(m_repository.fetchFeedDetail(request)));
+        QVERIFY(failure);
+        QCOMPARE(failure->message, message);
+        QCOMPARE(failure->resultCode, resultCode < 0 ? std::nullopt : std::optional<int>(resultCode));
+        QCOMPARE(failure->requestId, requestId);
+    }
+
+    // Which body a detail gets: explicit Markdown, or content marked as Markdown.
+    void detailBodies_data()
+    {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("markdown");
+        QTest::newRow("html kept untrimmed, content unmarked") << R"({"html":" <p>a</p> ","content":"plain"})"
+                                                               << " <p>a</p> " << "";
+        QTest::newRow("html and markdown") << R"({"html":"<p>a</p>","markdown":"# m"})" << "<p>a</p>" << "# m";
+        QTest::newRow("md when markdown null") << R"({"markdown":null,"md":" # md "})" << "" << " # md ";
+        QTest::newRow("blank markdown falls to content") << R"({"markdown":"  ","content":"# c","content_format":"Markdown"})"
+                                                         << "" << "# c";
+        QTest::newRow("format md") << R"({"text":"# t","format":"MD"})" << "" << "# t";
+        QTest::newRow("mime type text/markdown") << R"({"body":"# b","mime_type":"text/x-markdown"})" << "" << "# b";
+        QTest::newRow("first non-null format wins") << R"({"html":"h","content":"# c","content_format":"html","format":"md"})"
+                                                    << "h" << "";
+        QTest::newRow("text type 2 as number") << R"({"content":"# c","text_type":2})" << "" << "# c";
+        QTest::newRow("text type 1") << R"({"html":"h","content":"# c","textType":"1"})" << "h" << "";
+        QTest::newRow("render mode") << R"({"content":"# c","renderMode":"MarkDown"})" << "" << "# c";
+        QTest::newRow("content before text") << R"({"content":"# c","text":"# t","text_type":"2"})" << "" << "# c";
+    }
+
+    void detailBodies()
+    {
+        QFETCH(QString, data);
+        QFETCH(QString, html);
+        QFETCH(QString, markdown);
+        reply(QStringLiteral("/api/v2/feed/detail"), QStringLiteral(R"({"state":1,"data":%1})").arg(data));
+        FeedDetailRequest request;
+        request.objectId = QStringLiteral("o-1");
+        request.objectType = QStringLiteral("policy");
+        request.stockCode = kCode;
+        const FeedDetail detail = QCoro::waitFor(m_repository.fetchFeedDetail(request));
+        QCOMPARE(detail.html, html);
+        QCOMPARE(detail.markdown, markdown);
+        QCOMPARE(detail.hasHtml(), !html.trimmed().isEmpty());
+        QCOMPARE(detail.hasMarkdown(), !markdown.trimmed().isEmpty());
+        QVERIFY(detail.hasContent());
+    }
+
+    void detailFieldsMetricsAndActionsRead()
+    {
+        reply(QStringLiteral("/api/v2/feed/detail"), QStringLiteral(R"({"state":1,"data":{
+            "html":"<p>x</p>","title":"标题","summary":"摘要","category":"公告","card_type":"定期报告",
+            "sort_time":"2024-05-01 09:30:00",
+            "metrics":[%1,{"label":"空"}],
+            "actions":["ask","view"],
+            "action_descriptors":[{"key":"view","label":"查看","target":"report_preview"},
+                                  {"key":"ask","label":"问AI","kind":"ai","ext":{"q":"1"}}],
+            "ext":{"period":"2024Q1"}}})")
+                  .arg(QString::fromStdString(Json(Json{{"key", "pe"}, {"label", "市盈率"}, {"value", 12.5},
+                                                        {"display_value", "12.5x"}}
+                                                       .dump())
+                                                  .dump())));
+        FeedDetailRequest request;
+        request.objectId = QStringLiteral("o-1");
+        request.objectType = QStringLiteral("policy");
+        request.stockCode = kCode;
+        const FeedDetail detail = QCoro::waitFor(m_repository.fetchFeedDetail(request));
+        QCOMPARE(detail.title, QStringLiteral("标题"));
+        QCOMPARE(detail.summary, QStringLiteral("摘要"));
+        QCOMPARE(detail.category, QStringLiteral("公告"));
+        QCOMPARE(detail.cardType, QStringLiteral("定期报告"));
+        QCOMPARE(detail.sortTime, QStringLiteral("2024-05-01 09:30:00"));
+        const QList<FeedItemMetric> metrics{{"pe", "市盈率", Json(12.5), "12.5x"}, {"", "空", Json(), ""}};
+        QCOMPARE(detail.metrics, metrics);
+        QCOMPARE(detail.actions.size(), 2);
+        QCOMPARE(detail.actions[0].key, QStringLiteral("ask"));
+        QCOMPARE(detail.actions[0].ext.dump(), Json({{"q", "1"}}).dump());
+        QCOMPARE(detail.actions[1].target, QStringLiteral("report_preview"));
+        QCOMPARE(detail.ext.dump(), Json({{"period", "2024Q1"}}).dump());
+    }
+
+    void agentCardsFailures_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("server msg") << R"({"state":0,"msg":"未绑定公司"})" << "未绑定公司";
+        QTest::newRow("blank msg") << R"({"state":0,"msg":""})" << "智能体卡片加载失败";
+        QTest::newRow("cards not a list") << R"({"state":1,"data":{"cards":{"id":"c"}}})"
+                                          << "智能体卡片 data.cards 必须为数组";
+        QTest::newRow("data not an object") << R"({"state":1,"data":[{"id":"c"}]})" << "智能体卡片 data.cards 必须为数组";
+    }
+
+    void agentCardsFailures()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QString, message);
+        this->reply(FeedService::kCardsPath, reply);
+        const std::optional<Failure> failure =
+            QCoro::waitFor(failureOf(m_repository.fetchFeedCards(kCode, QString())));
+        QVERIFY(failure);
+        QCOMPARE(failure->message, message);
+    }
+
+    // Cards come from "cards", else from every tab in order; ids fall back step by step.
+    void agentCardsIdsAndSources_data()
+    {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("cards list, id fallbacks")
+            << R"({"cards":[{"id":"c1"},{"id":" ","feed_item_id":"f2"},{"agent":{"id":" a3 ","name":"n"}},
+                             {"agent":{"name":"诊断"}},7,{}],"tabs":[{"cards":[{"id":"ignored"}]}]})"
+            << QStringList{"c1", "f2", "agent:a3", "agent:诊断", "diagnosis-card", "diagnosis-card"};
+        QTest::newRow("tabs in order") << R"({"tabs":[{"cards":[{"id":"t1"},{"id":"t2"}]},{"cards":null},"x",{"cards":[{"id":"t3"}]}]})"
+                                       << QStringList{"t1", "t2", "t3"};
+        QTest::newRow("empty cards") << R"({"cards":[]})" << QStringList{};
+    }
+
+    void agentCardsIdsAndSources()
+    {
+        QFETCH(QString, data);
+        QFETCH(QStringList, ids);
+        reply(FeedService::kCardsPath, QStringLiteral(R"({"state":1,"data":%1})").arg(data));
+        const FeedPage page = QCoro::waitFor(m_repository.fetchFeedCards(kCode, QStringLiteral("diag")));
+        QStringList read;
+        for (const FeedItem &item : page.items) {
+            read.append(item.feedItemId);
+            QCOMPARE(item.objectId, item.feedItemId);
+        }
+        QCOMPARE(read, ids);
+        QCOMPARE(page.count, qint64(ids.size()));
+        QVERIFY(!page.hasMore);
+        QCOMPARE(body(m_platform.requests().at(0)).value("tab", ""), "diag");
+    }
+
+    void agentCardBecomesAggregateItem()
+    {
+        const Json card = Json::parse(R"({
+            "id":"card-1","card_key":"diag","card_title":"诊断","placeholder":null,"placeholder_position":2,
+            "agent":{"id":"ag","name":" 合规助手 ","desc":"","logo":"logos/ag.png"},
+            "sections":[
+              {"title":"首节","summary":"首节摘要","time":" 2024-05-01 ","buttons":[
+                {"key":"View","label":"","style":"primary","stock_code":"000001","ext":{"report_id":"r1","isGenerating":"1"}},
+                {"key":"","label":""},
+                {"label":"重新生成","is_generating":null,"ext":{"is_generating":true}}]},
+              {"buttons":[{"key":"share","label":"分享","ext":{"stock_code":"x"}}]}],
+            "stats":[{"key":"n","label":"问题数","value":3,"unit":"项"},{"label":"率","display_value":"","displayValue":"","value":"5"},
+                     {"label":"空","unit":"%"}],
+            "tags":["t",{"name":"标签"}],"bottom":"none"})");
+        reply(FeedService::kCardsPath,
+              QString::fromStdString(Json({{"state", 1}, {"data", {{"cards", Json::array({card})}}}}).dump()));
+        const FeedPage blankCode = QCoro::waitFor(m_repository.fetchFeedCards(QStringLiteral(" "), QString()));
+        QCOMPARE(blankCode.items.size(), 1);
+        // Without a requested code the first action that names one supplies it.
+        QCOMPARE(blankCode.items[0].company.stockCode, QStringLiteral("000001"));
+
+        const FeedItem item = QCoro::waitFor(m_repository.fetchFeedCards(kCode, QString())).items.at(0);
+        QCOMPARE(item.objectType, QStringLiteral("aggregate_card"));
+        QCOMPARE(item.itemType, QStringLiteral("aggregate_card"));
+        QCOMPARE(item.contentSubtype, QStringLiteral("diagnostic_link_compliance"));
+        QCOMPARE(item.schemaVersion, QStringLiteral("feed-card/2.0"));
+        QCOMPARE(item.title, QStringLiteral("合规助手"));
+        QCOMPARE(item.summary, QStringLiteral("首节摘要"));
+        QCOMPARE(item.sortTime, QStringLiteral(" 2024-05-01 "));
+        QCOMPARE(item.level, QStringLiteral("normal"));
+        QCOMPARE(item.status, QStringLiteral("done"));
+        QCOMPARE(item.agentTag, QStringLiteral("ag"));
+        QCOMPARE(item.category, QStringLiteral("智能体工作台"));
+        QCOMPARE(item.cardType, QStringLiteral("诊断链接合规"));
+        QCOMPARE(item.source.name, QStringLiteral("合规助手"));
+        QCOMPARE(item.source.stockCode, kCode);
+        QCOMPARE(item.company.stockCode, kCode);
+        QCOMPARE(item.ext.dump(), Json({{"agent_logo", "logos/ag.png"}}).dump());
+
+        QCOMPARE(item.actions, (QStringList{"View", "重新生成", "share"}));
+        QCOMPARE(item.actionDescriptors.size(), 3);
+        const FeedItemAction &view = item.actionDescriptors[0];
+        QCOMPARE(view.label, QStringLiteral("查阅"));
+        QCOMPARE(view.target, QStringLiteral("report_preview"));
+        QCOMPARE(view.kind, QStringLiteral("navigate"));
+        QCOMPARE(view.style, QStringLiteral("primary"));
+        QVERIFY(view.isGenerating);
+        QVERIFY(view.enabled);
+        QCOMPARE(view.ext.value("report_id", ""), "r1");
+        QCOMPARE(view.ext.value("stock_code", ""), "000001");
+        QVERIFY(view.ext.contains("ext"));
+        const FeedItemAction &regenerate = item.actionDescriptors[1];
+        QCOMPARE(regenerate.key, QStringLiteral("重新生成"));
+        QCOMPARE(regenerate.target, QString());
+        QCOMPARE(regenerate.kind, QString());
+        // A held null on the button decides before the ext's value.
+        QVERIFY(!regenerate.isGenerating);
+        QCOMPARE(regenerate.ext.value("is_generating", false), true);
+
+        const QList<FeedItemMetric> metrics{{"n", "问题数", Json(3), "3项"}, {"", "率", Json("5"), ""},
+                                            {"", "空", Json(), ""}};
+        QCOMPARE(item.metrics, metrics);
+
+        const Json &data = item.data;
+        QStringList keys;
+        for (auto it = data.begin(); it != data.end(); ++it)
+            keys.append(QString::fromStdString(it.key()));
+        QCOMPARE(keys, (QStringList{"diagnosis_card", "card_key", "card_title", "agent", "placeholder",
+                                    "placeholder_position", "sections", "bottom", "stats", "tags"}));
+        QCOMPARE(data["diagnosis_card"].dump(), card.dump());
+        QCOMPARE(data["placeholder_position"], Json(2));
+        QVERIFY(data["placeholder"].is_null());
+        QCOMPARE(data["bottom"].dump(), "{}");
+        QCOMPARE(data["sections"].size(), size_t(2));
+        QCOMPARE(data["tags"].dump(), Json::parse(R"([{},{"name":"标签"}])").dump());
+    }
+
     void executeActionWithBlankEndpointOrMethodSendsNothing_data()
     {
         QTest::addColumn<QString>("endpoint");
