@@ -2,6 +2,7 @@
 
 #include "common/http_result.h"
 #include "domain/models/feed_json_readers.h"
+#include "domain/models/market_json_reader.h"
 
 #include <array>
 
@@ -20,20 +21,6 @@ Json responseData(const Json &reply)
 {
     const Json &data = feed::valueAt(reply, "data");
     return data.is_null() ? reply : data;
-}
-
-// Servers sometimes send an object as JSON text; other text stays as it is.
-Json normalizeItem(const Json &value)
-{
-    if (!value.is_string() || jsonText(value).trimmed().isEmpty())
-        return value;
-    Json parsed = Json::parse(value.get_ref<const std::string &>(), nullptr, false);
-    return parsed.is_object() ? parsed : value;
-}
-
-Json asMap(const Json &value)
-{
-    return value.is_object() ? value : Json::object();
 }
 
 // A list as it is; text with "," split into trimmed pieces.
@@ -97,7 +84,7 @@ QList<Json> listEntries(const HttpResult &reply)
 {
     QList<Json> entries;
     for (const Json &entry : asList(responseData(reply.value())))
-        entries.append(asMap(normalizeItem(entry)));
+        entries.append(feed::asDecodedMap(entry));
     return entries;
 }
 
@@ -173,7 +160,7 @@ FeedDetail parseFeedDetail(const Json &envelope)
 {
     if (!envelopeIsSuccess(envelope))
         throw detailFailure(envelope, envelopeMessage(envelope, FeedRepository::kDetailFailed), true);
-    const Json data = asMap(feed::valueAt(envelope, "data"));
+    const Json data = market::asMap(feed::valueAt(envelope, "data"));
     if (data.empty())
         throw detailFailure(envelope, FeedRepository::kDetailBadFormat, false);
 
@@ -188,7 +175,8 @@ FeedDetail parseFeedDetail(const Json &envelope)
     detail.cardType = feed::asString(data, "card_type");
     detail.sortTime = feed::asString(data, "sort_time");
     for (const Json &entry : detailListField(data, "metrics")) {
-        const Json metric = normalizeItem(entry);
+        // Servers sometimes send an object as JSON text.
+        const Json metric = market::decodeJsonValue(entry);
         if (!metric.is_object())
             throw FeedException(FeedRepository::kDetailMetricBadFormat);
         detail.metrics.append(FeedItemMetric::fromJson(metric));
@@ -196,7 +184,7 @@ FeedDetail parseFeedDetail(const Json &envelope)
     const Json keys = detailListField(data, "actions");
     const Json descriptors = detailListField(data, "action_descriptors");
     detail.actions = buildFeedItemActions(descriptors, keys);
-    detail.ext = asMap(feed::valueAt(data, "ext"));
+    detail.ext = market::asMap(feed::valueAt(data, "ext"));
     return detail;
 }
 
@@ -218,7 +206,7 @@ std::optional<FeedItemAction> agentButtonToAction(const Json &button)
         return std::nullopt;
     if (key.isEmpty())
         key = label;
-    const Json ext = asMap(feed::valueAt(button, "ext"));
+    const Json ext = market::asMap(feed::valueAt(button, "ext"));
 
     FeedItemAction action;
     action.key = key;
@@ -241,7 +229,7 @@ QList<Json> mapsOf(const Json &value)
 {
     QList<Json> maps;
     for (const Json &entry : asList(value))
-        maps.append(asMap(entry));
+        maps.append(market::asMap(entry));
     return maps;
 }
 
@@ -257,7 +245,7 @@ Json jsonList(const QList<Json> &maps)
 // "data" for the views that draw it specially.
 FeedItem agentCardToFeedItem(const Json &card, const QString &requestedStockCode)
 {
-    const Json agent = asMap(feed::valueAt(card, "agent"));
+    const Json agent = market::asMap(feed::valueAt(card, "agent"));
     const QString agentId = feed::asString(agent, "id").trimmed();
     const QString agentName = feed::asString(agent, "name").trimmed();
     const QString agentDesc = feed::asString(agent, "desc").trimmed();
@@ -326,7 +314,7 @@ FeedItem agentCardToFeedItem(const Json &card, const QString &requestedStockCode
     data["placeholder"] = feed::valueAt(card, "placeholder");
     data["placeholder_position"] = feed::valueAt(card, "placeholder_position");
     data["sections"] = jsonList(sections);
-    data["bottom"] = asMap(feed::valueAt(card, "bottom"));
+    data["bottom"] = market::asMap(feed::valueAt(card, "bottom"));
     data["stats"] = jsonList(stats);
     data["tags"] = jsonList(mapsOf(feed::valueAt(card, "tags")));
     item.data = std::move(data);
@@ -335,13 +323,13 @@ FeedItem agentCardToFeedItem(const Json &card, const QString &requestedStockCode
 
 FeedPage parseAgentCards(const Json &envelope, const QString &stockCode)
 {
-    const Json data = asMap(feed::valueAt(envelope, "data"));
+    const Json data = market::asMap(feed::valueAt(envelope, "data"));
     const Json &cards = feed::valueAt(data, "cards");
     const Json &tabs = feed::valueAt(data, "tabs");
     QList<Json> cardMaps;
     if (cards.is_array()) {
         for (const Json &entry : cards)
-            cardMaps.append(asMap(entry));
+            cardMaps.append(market::asMap(entry));
     } else if (tabs.is_array()) {
         for (const Json &tab : tabs)
             cardMaps.append(mapsOf(feed::valueAt(tab, "cards")));
@@ -440,7 +428,7 @@ QCoro::Task<std::optional<FeedUrgentReminder>> FeedRepository::fetchUrgentRemind
     const Json &value = pick(data, {"urgent_reminder", "urgentReminder"});
     if (value.is_null())
         co_return std::nullopt;
-    const Json map = asMap(normalizeItem(value));
+    const Json map = feed::asDecodedMap(value);
     if (map.empty())
         co_return std::nullopt;
     FeedUrgentReminder reminder;
@@ -460,7 +448,7 @@ QCoro::Task<std::optional<FeedAiEntryConfig>> FeedRepository::fetchAiEntryConfig
     QCoro::Task<HttpResult> pending = service->fetchFeedAiEntry(std::move(stockCode));
     const HttpResult reply = co_await std::move(pending);
     throwIfFailed(reply, kAiEntryFailed);
-    const Json map = asMap(normalizeItem(responseData(reply.value())));
+    const Json map = feed::asDecodedMap(responseData(reply.value()));
     if (map.empty())
         co_return std::nullopt;
     const bool configured = !pickText(map, {"title", "name"}).isEmpty()
@@ -530,7 +518,7 @@ QCoro::Task<FeedMarketQuotes> FeedRepository::fetchMarketQuotes(QString stockCod
     QCoro::Task<HttpResult> pending = service->fetchFeedMarketQuotes(std::move(stockCode));
     const HttpResult reply = co_await std::move(pending);
     throwIfFailed(reply, kMarketQuotesFailed);
-    const Json map = asMap(normalizeItem(responseData(reply.value())));
+    const Json map = feed::asDecodedMap(responseData(reply.value()));
     if (map.empty())
         throw FeedException(kMarketQuotesBadFormat);
     co_return FeedMarketQuotes::fromJson(map);
