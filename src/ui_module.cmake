@@ -31,6 +31,7 @@ set(TVR_QML_FILES
   views/app/SaveFileDialogHost.qml
   views/app/SaveFilePicker.qml
   views/home/HomePage.qml
+  views/home/FeedActionConfirmDialog.qml
   views/home/AppTopBar.qml
   views/home/AssistantTag.qml
   views/home/BottomNavItem.qml
@@ -100,6 +101,7 @@ set(TVR_UI_SOURCES
   views/documents/document_detail_qml_types.h
   views/market/stock_search_qml_types.h
   views/home/home_qml_types.h
+  views/home/feed_action_qml_types.h
   views/home/page_boundary_handoff.cpp views/home/page_boundary_handoff.h
   views/home/desktop/desktop_shell_qml_types.h
   views/login/login_qml_types.h

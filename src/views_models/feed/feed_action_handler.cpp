@@ -1,0 +1,227 @@
+#include "views_models/feed/feed_action_handler.h"
+
+#include "common/app_toast.h"
+#include "common/user_safe_error_message.h"
+#include "data/services/report_service.h"
+#include "domain/models/feed_json_readers.h"
+#include "domain/models/feed_report_download_request.h"
+#include "views_models/documents/report_downloads.h"
+
+#include <QPointer>
+
+namespace tvr {
+
+namespace {
+
+const QString kSubmittedSuffix = QStringLiteral("已提交");
+const QString kMissingDownloadId = QStringLiteral("当前报告缺少下载标识");
+const QString kUnsupportedKind = QStringLiteral("暂不支持该操作方式");
+const QString kMissingReportId = QStringLiteral("当前报告缺少详情标识");
+const QString kMissingKnowledgeId = QStringLiteral("当前资料缺少详情标识");
+
+// This endpoint only names the knowledge the AI answers from: the AI pane
+// asks it itself, so the action opens the AI without calling it.
+bool shouldOpenAiWithoutEndpoint(const FeedItemAction &action)
+{
+    return action.opensAiConversation()
+        && action.endpoint.trimmed().toLower() == QLatin1String("/agent_output/get_knowledge_by_source");
+}
+
+std::shared_ptr<FeedRepository> makeFeedRepository(const FeedActionHandler::FeedRepositoryFactory &factory)
+{
+    if (factory) {
+        if (auto repository = factory())
+            return repository;
+    }
+    return std::make_shared<FeedRepository>();
+}
+
+// The view is shown while the object it started from lives.
+bool isShown(const QPointer<QObject> &view)
+{
+    return !view.isNull();
+}
+
+QCoro::Task<void> handleDownload(QPointer<QObject> view, FeedItemActionContext context,
+                                 FeedActionHandler::Dependencies dependencies)
+{
+    const std::optional<FeedReportDownloadRequest> request =
+        FeedReportDownloadRequest::from(context.action, context.item);
+    if (!request) {
+        if (isShown(view))
+            AppToast::warning(kMissingDownloadId);
+        co_return;
+    }
+    ReportLinkLoader linkLoader;
+    const QString endpoint = context.action.endpoint.trimmed();
+    if (!endpoint.isEmpty()) {
+        linkLoader = [factory = dependencies.feedRepository, endpoint, method = context.action.method,
+                      params = context.action.ext]() -> QCoro::Task<ReportDownloadLink> {
+            // Copied into the frame: the loader may go before the call returns.
+            const auto repository = makeFeedRepository(factory);
+            const QString path = endpoint;
+            const QString verb = method;
+            const Json sent = params;
+            QCoro::Task<Json> executing = repository->executeFeedAction(path, verb, sent);
+            Json reply = co_await std::move(executing);
+            co_return reportDownloadLinkFromResponse(HttpResult::fromEnvelope(std::move(reply)));
+        };
+    }
+    QCoro::Task<void> downloading = downloadReportFile(view.data(), context.item.title, request->reportId,
+                                                       dependencies.reportRepository, dependencies.saveDialog,
+                                                       std::move(linkLoader));
+    co_await std::move(downloading);
+}
+
+QCoro::Task<void> handleReportDetail(QPointer<QObject> view, FeedItemActionContext context,
+                                     FeedActionHandler::ViewAction onOpenReport)
+{
+    const QString kind = context.action.kind.trimmed();
+    if (!kind.isEmpty() && kind != QLatin1String("navigate")) {
+        AppToast::warning(kUnsupportedKind);
+        co_return;
+    }
+    if (!inlineReportDetailFromActionContext(context) && !context.reportRequest()) {
+        AppToast::warning(kMissingReportId);
+        co_return;
+    }
+    if (!onOpenReport)
+        co_return;
+    QCoro::Task<void> opening = onOpenReport(view.data(), std::move(context));
+    co_await std::move(opening);
+}
+
+QCoro::Task<void> handleKnowledgeDetail(QPointer<QObject> view, FeedItemActionContext context,
+                                        FeedActionHandler::ViewAction onOpenKnowledge)
+{
+    if (!context.knowledgeRequest()) {
+        AppToast::warning(kMissingKnowledgeId);
+        co_return;
+    }
+    if (!onOpenKnowledge)
+        co_return;
+    QCoro::Task<void> opening = onOpenKnowledge(view.data(), std::move(context));
+    co_await std::move(opening);
+}
+
+QCoro::Task<void> askAi(const FeedActionHandler::AskAi &onAskAi, FeedItemActionContext context)
+{
+    if (!onAskAi)
+        co_return;
+    QCoro::Task<void> asking = onAskAi(std::move(context));
+    co_await std::move(asking);
+}
+
+} // namespace
+
+FeedActionHandler::FeedActionHandler(Dependencies dependencies, Callbacks callbacks)
+    : m_dependencies(std::move(dependencies))
+    , m_callbacks(std::move(callbacks))
+{
+}
+
+QCoro::Task<void> FeedActionHandler::handle(QObject *view, FeedItemActionContext context)
+{
+    // Copies in the frame: the caller may drop the handler while this waits.
+    const Dependencies dependencies = m_dependencies;
+    const Callbacks callbacks = m_callbacks;
+    const QPointer<QObject> shown(view);
+    const FeedItemAction &action = context.action;
+
+    if (!action.enabled)
+        co_return;
+    if (action.confirm) {
+        if (!dependencies.confirm)
+            co_return;
+        const QString label = action.label;
+        QCoro::Task<bool> confirming = dependencies.confirm(label);
+        const bool confirmed = co_await std::move(confirming);
+        if (!confirmed || !isShown(shown))
+            co_return;
+    }
+    if (!isShown(shown))
+        co_return;
+
+    if (action.downloadsReport()) {
+        QCoro::Task<void> downloading = handleDownload(shown, context, dependencies);
+        co_await std::move(downloading);
+        co_return;
+    }
+
+    if (shouldOpenAiWithoutEndpoint(action)) {
+        QCoro::Task<void> asking = askAi(callbacks.onAskAi, context);
+        co_await std::move(asking);
+        co_return;
+    }
+
+    const QString endpoint = action.endpoint.trimmed();
+    if (!endpoint.isEmpty()) {
+        try {
+            const auto repository = makeFeedRepository(dependencies.feedRepository);
+            const QString method = action.method;
+            const Json params = action.ext;
+            QCoro::Task<Json> executing = repository->executeFeedAction(endpoint, method, params);
+            co_await std::move(executing);
+        } catch (const FeedException &error) {
+            if (isShown(shown))
+                AppToast::error(userSafeErrorMessage(error.message(), FeedRepository::kActionFailed));
+            co_return;
+        } catch (...) {
+            if (isShown(shown))
+                AppToast::error(FeedRepository::kActionFailed);
+            co_return;
+        }
+        // A view that went away during the call takes nothing further, not
+        // even the AI pane.
+        if (!isShown(shown))
+            co_return;
+        if (action.opensAiConversation()) {
+            QCoro::Task<void> asking = askAi(callbacks.onAskAi, context);
+            co_await std::move(asking);
+        } else {
+            AppToast::success(action.label + kSubmittedSuffix);
+        }
+        co_return;
+    }
+
+    bool handled = false;
+    if (action.target.trimmed() == QLatin1String("knowledge_detail")) {
+        QCoro::Task<void> opening = handleKnowledgeDetail(shown, context, callbacks.onOpenKnowledge);
+        co_await std::move(opening);
+        handled = true;
+    } else if (action.opensReport()) {
+        QCoro::Task<void> opening = handleReportDetail(shown, context, callbacks.onOpenReport);
+        co_await std::move(opening);
+        handled = true;
+    }
+    if (handled)
+        co_return;
+    if (action.opensAiConversation()) {
+        QCoro::Task<void> asking = askAi(callbacks.onAskAi, context);
+        co_await std::move(asking);
+        co_return;
+    }
+    if (isShown(shown) && callbacks.onFallback)
+        callbacks.onFallback(context);
+}
+
+std::optional<ReportDetail> inlineReportDetailFromActionContext(const FeedItemActionContext &context)
+{
+    const Json &ext = context.action.ext;
+    const auto text = [&ext](const char *key) { return feed::asString(ext, key); };
+    const QString html = feed::firstNonEmptyText({text("verify_html"), text("html")});
+    if (html.isEmpty())
+        return std::nullopt;
+    ReportDetail detail;
+    detail.id = feed::firstNonEmptyText({text("id"), text("output_record_id"), context.item.feedItemId});
+    detail.title = context.item.title;
+    bool parsed = false;
+    const int agentId = feed::firstNonEmptyText({text("agent_id"), QStringLiteral("0")}).toInt(&parsed);
+    detail.agentId = parsed ? agentId : 0;
+    detail.stockCode = feed::firstNonEmptyText({text("stock_code"), context.item.detailStockCode()});
+    detail.textType = ReportDetail::Html;
+    detail.html = html;
+    return detail;
+}
+
+} // namespace tvr
