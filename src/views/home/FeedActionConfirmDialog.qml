@@ -25,6 +25,8 @@ Dialog {
     anchors.centerIn: parent
     width: 360
     modal: true
+    // Takes the keys while open, so Esc reaches it.
+    focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     padding: TvrSpacing.x5
 
