@@ -35,6 +35,8 @@ public:
     virtual QCoro::Task<QVariant> push(QString location, QVariant extra = {}) = 0;
     // Pushes a page the caller built.
     virtual QCoro::Task<QVariant> pushPage(AppPage page, AppRouteSettings settings = {}) = 0;
+    // Closes every page above the first one.
+    virtual void popToFirst() = 0;
 };
 
 } // namespace tvr

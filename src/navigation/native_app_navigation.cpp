@@ -100,6 +100,12 @@ void NativeAppNavigation::pop(const QVariant &result)
         emit popRequested(result);
 }
 
+void NativeAppNavigation::popToFirst()
+{
+    if (m_navigator)
+        emit popToFirstRequested();
+}
+
 void NativeAppNavigation::showInitialRoute(const QString &initialRoute)
 {
     go(initialRoute.isEmpty() ? QStringLiteral("/") : initialRoute, QVariant());

@@ -42,6 +42,7 @@ public:
     Q_INVOKABLE void pushAppRoute(const QString &location);
     // Closes the top page with a result for whoever pushed it.
     Q_INVOKABLE void pop(const QVariant &result = {});
+    void popToFirst() override;
     // The navigator's first route, "/" unless another is asked for.
     Q_INVOKABLE void showInitialRoute(const QString &initialRoute = QStringLiteral("/"));
     // The navigator reports that the page of a push request has left the stack.
@@ -57,6 +58,7 @@ Q_SIGNALS:
                              bool instant);
     void pushRequested(int requestId, const QUrl &component, const QVariantMap &properties, const QString &location);
     void popRequested(const QVariant &result);
+    void popToFirstRequested();
 
 private:
     void completeAllPending();

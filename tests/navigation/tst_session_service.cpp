@@ -32,6 +32,7 @@ public:
     void go(const QString &location, const QVariant &) override { gone << location; }
     QCoro::Task<QVariant> push(QString, QVariant) override { co_return QVariant(); }
     QCoro::Task<QVariant> pushPage(AppPage, AppRouteSettings) override { co_return QVariant(); }
+    void popToFirst() override {}
 };
 
 class RecordingExecutor final : public PushActionExecutor

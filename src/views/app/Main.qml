@@ -92,6 +92,10 @@ ApplicationWindow {
             }
             navigator.pop()
         }
+        function onPopToFirstRequested() {
+            if (navigator.depth > 1)
+                navigator.pop(null)
+        }
     }
 
     Component.onCompleted: {

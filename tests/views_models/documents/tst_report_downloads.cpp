@@ -43,6 +43,7 @@ public:
     QVariant lastExtra;
 
     void go(const QString &, const QVariant &) override {}
+    void popToFirst() override {}
     QCoro::Task<QVariant> push(QString location, QVariant extra) override
     {
         pushed << location;

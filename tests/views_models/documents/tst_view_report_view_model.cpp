@@ -23,6 +23,7 @@ public:
     QList<AppPage> pages;
 
     void go(const QString &, const QVariant &) override {}
+    void popToFirst() override {}
     QCoro::Task<QVariant> push(QString, QVariant) override { co_return QVariant(); }
     QCoro::Task<QVariant> pushPage(AppPage page, AppRouteSettings) override
     {
