@@ -2,6 +2,7 @@
 
 #include "views_models/home/generating_count_poll.h"
 #include "views_models/home/home_actions.h"
+#include "views_models/home/home_feed_action_dispatcher.h"
 #include "views_models/home/home_tab_list_model.h"
 #include "views_models/home/home_tab_navigator.h"
 #include "views_models/home/home_view_model.h"
@@ -40,6 +41,14 @@ struct HomeActionsForeign
     Q_GADGET
     QML_FOREIGN(tvr::HomeActions)
     QML_NAMED_ELEMENT(HomeActions)
+    QML_UNCREATABLE("Owned by HomeViewModel")
+};
+
+struct HomeFeedActionDispatcherForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::HomeFeedActionDispatcher)
+    QML_NAMED_ELEMENT(HomeFeedActionDispatcher)
     QML_UNCREATABLE("Owned by HomeViewModel")
 };
 

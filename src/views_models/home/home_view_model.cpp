@@ -23,6 +23,7 @@ HomeViewModel::HomeViewModel(AppServices *services, QObject *parent)
     , m_navigator(new HomeTabNavigator(this))
     , m_badge(new GeneratingCountPoll(this))
     , m_actions(new HomeActions(m_navigator, this))
+    , m_feedActions(new HomeFeedActionDispatcher(m_navigator, m_actions, this))
 {
     connect(m_navigator, &HomeTabNavigator::tabSelected, this, &HomeViewModel::handleTabSelected);
     connect(m_navigator, &HomeTabNavigator::assistantChanged, m_badge, &GeneratingCountPoll::refresh);
@@ -67,6 +68,8 @@ void HomeViewModel::start()
 
     m_navigator->start();
     m_actions->start(m_services->navigation(), m_stockContext);
+    m_feedActions->start({m_services->navigation(), m_stockContext, m_services->reportRepository(),
+                          m_services->saveFileDialog(), {}});
     m_badge->start(m_services->workbenchOutputRepository(), m_stockContext);
     emit stockHeaderChanged();
 }
@@ -77,6 +80,7 @@ void HomeViewModel::stop()
         return;
     m_running = false;
     m_badge->stop();
+    m_feedActions->stop();
     m_actions->stop();
     m_navigator->stop();
     disconnect(AuthManager::notifier(), nullptr, this, nullptr);

@@ -3,6 +3,7 @@
 #include "app/app_services.h"
 #include "views_models/home/generating_count_poll.h"
 #include "views_models/home/home_actions.h"
+#include "views_models/home/home_feed_action_dispatcher.h"
 #include "views_models/home/home_tab_navigator.h"
 
 #include <QObject>
@@ -27,6 +28,7 @@ class HomeViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(tvr::HomeTabNavigator *navigator READ navigator CONSTANT)
     Q_PROPERTY(tvr::GeneratingCountPoll *badge READ badge CONSTANT)
     Q_PROPERTY(tvr::HomeActions *actions READ actions CONSTANT)
+    Q_PROPERTY(tvr::HomeFeedActionDispatcher *feedActions READ feedActions CONSTANT)
     // StockHeaderInfo as a map, for the mobile top bar.
     Q_PROPERTY(QVariantMap stockHeader READ stockHeader NOTIFY stockHeaderChanged)
 
@@ -40,6 +42,7 @@ public:
     HomeTabNavigator *navigator() const { return m_navigator; }
     GeneratingCountPoll *badge() const { return m_badge; }
     HomeActions *actions() const { return m_actions; }
+    HomeFeedActionDispatcher *feedActions() const { return m_feedActions; }
     QVariantMap stockHeader() const;
 
     void classBegin() override {}
@@ -66,6 +69,7 @@ private:
     HomeTabNavigator *m_navigator;
     GeneratingCountPoll *m_badge;
     HomeActions *m_actions;
+    HomeFeedActionDispatcher *m_feedActions;
     bool m_running = false;
     QString m_lastHandledStockCode;
 };

@@ -1,0 +1,436 @@
+#include "views_models/home/home_feed_action_dispatcher.h"
+
+#include "common/app_toast.h"
+#include "common/latest_request.h"
+#include "common/task_launcher.h"
+#include "domain/models/feed_json_readers.h"
+#include "navigation/app_navigation.h"
+#include "navigation/app_route_locations.h"
+#include "navigation/app_route_table.h"
+#include "views_models/documents/report_downloads.h"
+#include "views_models/documents/view_report_view_model.h"
+#include "views_models/feed/feed_action_confirmation.h"
+#include "views_models/home/desktop_shell_layout.h"
+#include "views_models/home/home_actions.h"
+#include "views_models/home/home_tab_navigator.h"
+#include "views_models/market/stock_context.h"
+
+#include <QCoroFuture>
+#include <QDebug>
+#include <QPromise>
+#include <QTimer>
+
+namespace tvr {
+
+namespace {
+
+const QString kResearchFactor = QStringLiteral("research_factor");
+const QString kFeedDetailTarget = QStringLiteral("feed_detail");
+
+} // namespace
+
+// Marks one card and button as being dispatched for as long as it lives; a
+// slot that finds its key taken is empty.
+class HomeFeedActionDispatcher::DispatchSlot
+{
+public:
+    DispatchSlot(HomeFeedActionDispatcher *owner, QString key)
+        : m_owner(owner)
+        , m_key(std::move(key))
+        , m_acquired(!owner->m_inFlight.contains(m_key))
+    {
+        if (m_acquired)
+            owner->m_inFlight.insert(m_key);
+    }
+    ~DispatchSlot()
+    {
+        if (m_acquired && m_owner)
+            m_owner->m_inFlight.remove(m_key);
+    }
+    DispatchSlot(const DispatchSlot &) = delete;
+    DispatchSlot &operator=(const DispatchSlot &) = delete;
+
+    explicit operator bool() const { return m_acquired; }
+
+private:
+    QPointer<HomeFeedActionDispatcher> m_owner;
+    QString m_key;
+    bool m_acquired;
+};
+
+HomeFeedActionDispatcher::HomeFeedActionDispatcher(HomeTabNavigator *tabs, HomeActions *actions, QObject *parent)
+    : QObject(parent)
+    , m_tabs(tabs)
+    , m_actions(actions)
+    , m_confirmation(new FeedActionConfirmation(this))
+{
+}
+
+HomeFeedActionDispatcher::~HomeFeedActionDispatcher() = default;
+
+void HomeFeedActionDispatcher::start(Dependencies dependencies)
+{
+    m_dependencies = std::move(dependencies);
+    m_stockContext = m_dependencies.stockContext;
+    m_running = true;
+}
+
+void HomeFeedActionDispatcher::stop()
+{
+    m_running = false;
+    clearPendingPushFeedDetailStockSwitch();
+}
+
+QString HomeFeedActionDispatcher::boundStockCode() const
+{
+    return m_stockContext ? m_stockContext->stockCode().trimmed() : QString();
+}
+
+void HomeFeedActionDispatcher::handleFeedAction(const FeedItemActionContext &context)
+{
+    if (isShown())
+        launchTask(handleFeedActionAsync(context), QStringLiteral("feed action"));
+}
+
+void HomeFeedActionDispatcher::handleResearchFeedAction(const FeedItemActionContext &context)
+{
+    if (isShown())
+        launchTask(handleFeedActionAsync(context, m_tabs ? m_tabs->currentTabIndex() : 0),
+                   QStringLiteral("research feed action"));
+}
+
+QCoro::Task<void> HomeFeedActionDispatcher::handleFeedActionAsync(FeedItemActionContext context,
+                                                                  std::optional<int> reportTabIndex)
+{
+    if (!isShown())
+        co_return;
+    if (context.action.target.trimmed().toLower() == kFeedDetailTarget && !reportTabIndex
+        && context.item.objectType != kResearchFactor) {
+        openFeedDetail(context.item);
+        co_return;
+    }
+    DispatchSlot slot(this, QStringLiteral("card\x1f%1\x1f%2").arg(context.item.feedItemId, context.action.key));
+    if (!slot)
+        co_return;
+
+    const QPointer<HomeFeedActionDispatcher> self(this);
+    FeedActionHandler::Dependencies dependencies;
+    dependencies.reportRepository = m_dependencies.reportRepository;
+    dependencies.saveDialog = m_dependencies.saveDialog;
+    dependencies.feedRepository = m_dependencies.feedRepository;
+    dependencies.confirm = FeedActionConfirmation::confirmFunction(m_confirmation);
+    FeedActionHandler::Callbacks callbacks;
+    callbacks.onFallback = [](const FeedItemActionContext &c) { AppToast::info(c.displayText()); };
+    callbacks.onAskAi = [self](FeedItemActionContext c) -> QCoro::Task<void> {
+        if (self && self->isShown())
+            self->openFeedAskAi(c);
+        co_return;
+    };
+    callbacks.onOpenReport = [self](QObject *view, FeedItemActionContext c) -> QCoro::Task<void> {
+        if (!self || !self->isShown())
+            co_return;
+        QCoro::Task<void> opening = self->openFeedReport(view, std::move(c));
+        co_await std::move(opening);
+    };
+    callbacks.onOpenKnowledge = [self](QObject *view, FeedItemActionContext c) -> QCoro::Task<void> {
+        if (!self || !self->isShown())
+            co_return;
+        QCoro::Task<void> opening = self->openFeedKnowledge(view, std::move(c));
+        co_await std::move(opening);
+    };
+    FeedActionHandler handler(std::move(dependencies), std::move(callbacks));
+    QCoro::Task<void> handling = handler.handle(this, std::move(context));
+    co_await std::move(handling);
+}
+
+void HomeFeedActionDispatcher::openResearchFeedItem(const FeedItem &item)
+{
+    for (const FeedItemAction &action : item.actionDescriptors) {
+        if (action.opensReport()) {
+            handleResearchFeedAction(FeedItemActionContext{item, action});
+            return;
+        }
+    }
+    openFeedDetail(item);
+}
+
+void HomeFeedActionDispatcher::openFeedDetail(const FeedItem &item)
+{
+    if (!isShown())
+        return;
+    const FeedDetailRequest request = FeedDetailRequest::fromItem(item);
+    if (!isValidOpaqueRouteId(request.feedItemId.trimmed())) {
+        AppToast::warning(kMissingFeedId);
+        return;
+    }
+    clearPendingPushFeedDetailStockSwitch();
+    launchTask(pushFeedDetailPage(request), QStringLiteral("open feed detail"));
+}
+
+void HomeFeedActionDispatcher::openFeedDetailFromPush(const FeedDetailRequest &request)
+{
+    if (!isShown())
+        return;
+    if (!isValidOpaqueRouteId(request.feedItemId.trimmed())) {
+        AppToast::warning(kMissingFeedId);
+        return;
+    }
+    preparePushFeedDetailStockSwitch(request);
+    launchTask(pushFeedDetailPage(request), QStringLiteral("open pushed feed detail"));
+}
+
+QCoro::Task<void> HomeFeedActionDispatcher::pushFeedDetailPage(FeedDetailRequest request)
+{
+    // The detail page itself comes with the feed screens; until then the page
+    // that stands in for it shows what it will load.
+    DispatchSlot slot(this, QStringLiteral("detail\x1f%1").arg(request.feedItemId.trimmed()));
+    if (!slot || !m_dependencies.navigation)
+        co_return;
+    const QVariantMap arguments{
+        {QStringLiteral("feedItemId"), request.feedItemId},
+        {QStringLiteral("objectId"), request.objectId},
+        {QStringLiteral("objectType"), request.objectType},
+        {QStringLiteral("stockCode"), request.stockCode},
+        {QStringLiteral("stockName"), request.stockName},
+        {QStringLiteral("endpoint"), request.endpoint},
+        {QStringLiteral("method"), request.method},
+    };
+    const QString location = QStringLiteral("feed-detail/") + request.feedItemId.trimmed();
+    QCoro::Task<QVariant> pushing =
+        m_dependencies.navigation->pushPage(placeholderPage(location, QStringLiteral("FeedDetailPage"),
+                                                            kFeedDetailTitle, arguments),
+                                            {QStringLiteral("FeedDetailPage"), arguments});
+    co_await std::move(pushing);
+}
+
+void HomeFeedActionDispatcher::preparePushFeedDetailStockSwitch(const FeedDetailRequest &request)
+{
+    const QString code = request.stockCode.trimmed();
+    m_pendingPushStockCode = code;
+    m_pendingPushStockSwitch.reset();
+    if (code.isEmpty() || code == boundStockCode())
+        return;
+    const QString name = feed::firstNonEmptyText({request.stockName, code});
+    // The promise finishes (or, dropped unfinished, cancels) whatever happens,
+    // so a button waiting for the switch never waits forever.
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    m_pendingPushStockSwitch = promise->future();
+    QTimer::singleShot(0, this, [this, promise, code, name] {
+        if (!isShown()) {
+            promise->finish();
+            return;
+        }
+        launchTask(
+            [](QPointer<HomeFeedActionDispatcher> self, std::shared_ptr<QPromise<void>> promise, QString code,
+               QString name) -> QCoro::Task<void> {
+                if (self) {
+                    QCoro::Task<void> switching = self->switchStockContextForPushFeedDetail(code, name);
+                    co_await std::move(switching);
+                }
+                promise->finish();
+            }(this, promise, code, name),
+            QStringLiteral("switch stock for push feed detail"));
+    });
+}
+
+QCoro::Task<void> HomeFeedActionDispatcher::switchStockContextForPushFeedDetail(QString code, QString name)
+{
+    code = code.trimmed();
+    if (code.isEmpty() || code == boundStockCode() || !m_stockContext)
+        co_return;
+    StockSearchItem item;
+    item.stockCode = code;
+    item.stockName = name.trimmed().isEmpty() ? code : name;
+    try {
+        QCoro::Task<StockContext::SwitchResult> switching = m_stockContext->switchStock(item);
+        co_await std::move(switching);
+    } catch (const std::exception &error) {
+        // The detail's buttons then act on whichever company is bound.
+        qWarning().noquote() << "[HomePage] switch stock for push feed detail failed: " << error.what();
+    }
+}
+
+QCoro::Task<void> HomeFeedActionDispatcher::ensurePushFeedDetailStockReady(std::optional<FeedDetailRequest> request)
+{
+    if (!request)
+        co_return;
+    const QString code = request->stockCode.trimmed();
+    if (code.isEmpty() || code != m_pendingPushStockCode || !m_pendingPushStockSwitch)
+        co_return;
+    QFuture<void> switching = *m_pendingPushStockSwitch;
+    co_await switching;
+}
+
+void HomeFeedActionDispatcher::clearPendingPushFeedDetailStockSwitch()
+{
+    m_pendingPushStockSwitch.reset();
+    m_pendingPushStockCode.clear();
+}
+
+void HomeFeedActionDispatcher::handleFeedDetailAction(const FeedItemAction &action, const FeedDetail &detail,
+                                                      const std::optional<FeedItem> &item,
+                                                      const std::optional<FeedDetailRequest> &pushRequest)
+{
+    if (isShown())
+        launchTask(handleFeedDetailActionAsync(action, detail, item, pushRequest),
+                   QStringLiteral("feed detail action"));
+}
+
+QCoro::Task<void> HomeFeedActionDispatcher::handleFeedDetailActionAsync(FeedItemAction action, FeedDetail detail,
+                                                                        std::optional<FeedItem> item,
+                                                                        std::optional<FeedDetailRequest> pushRequest)
+{
+    if (!action.enabled || !isShown())
+        co_return;
+    const bool opensAi = action.opensAiConversation();
+    if (!opensAi && !action.opensReport()) {
+        AppToast::info(action.label);
+        co_return;
+    }
+    const QString cardId = item ? item->feedItemId : pushRequest ? pushRequest->feedItemId : QString();
+    DispatchSlot slot(this, QStringLiteral("detail-action\x1f%1\x1f%2").arg(cardId, action.key));
+    if (!slot)
+        co_return;
+    const auto alive = LatestRequest::ownerGuard(this);
+    QCoro::Task<void> waiting = ensurePushFeedDetailStockReady(pushRequest);
+    co_await std::move(waiting);
+    if (!alive || !isShown())
+        co_return;
+    if (opensAi) {
+        emit feedDetailAskAiRequested(action, detail, item);
+        showAiPane();
+        co_return;
+    }
+    QCoro::Task<void> opening = openFeedDetailReport(this, std::move(action), std::move(item));
+    co_await std::move(opening);
+}
+
+QString HomeFeedActionDispatcher::feedDetailActionTitle(const FeedItemAction &action)
+{
+    const Json &ext = action.ext;
+    const QString title = feed::firstNonEmptyText({feed::asString(ext, "card_type"), feed::asString(ext, "cardType"),
+                                                   feed::asString(ext, "title"), feed::asString(ext, "name"), action.label});
+    return title.isEmpty() ? kFeedDetailTitle : title;
+}
+
+QCoro::Task<void> HomeFeedActionDispatcher::openFeedDetailReport(QObject *view, FeedItemAction action,
+                                                                 std::optional<FeedItem> item)
+{
+    Q_UNUSED(view)
+    const std::optional<FeedReportActionRequest> request = FeedReportActionRequest::from(action);
+    if (!request) {
+        AppToast::warning(kMissingReportId);
+        co_return;
+    }
+    const QString title = feedDetailActionTitle(action);
+    std::function<void(const QString &)> onAskAiWithTitle;
+    if (item)
+        onAskAiWithTitle = reportAskAi(FeedItemActionContext{*item, action});
+    QCoro::Task<void> opening = openReport(m_dependencies.navigation, request->agentId, title, request->reportId,
+                                           request->stockCode, action.ext, std::move(onAskAiWithTitle));
+    co_await std::move(opening);
+}
+
+std::function<void(const QString &)> HomeFeedActionDispatcher::reportAskAi(const FeedItemActionContext &context)
+{
+    return [self = QPointer(this), context](const QString &title) {
+        if (self && self->isShown())
+            self->openFeedReportAskAi(context, title);
+    };
+}
+
+QCoro::Task<void> HomeFeedActionDispatcher::openFeedReport(QObject *view, FeedItemActionContext context)
+{
+    Q_UNUSED(view)
+    if (std::optional<ReportDetail> inlineReport = inlineReportDetailFromActionContext(context)) {
+        if (!m_dependencies.navigation)
+            co_return;
+        ViewReportViewModel::Setup setup;
+        setup.detail = std::move(*inlineReport);
+        setup.title = context.item.title;
+        setup.repository = m_dependencies.reportRepository;
+        setup.saveDialog = m_dependencies.saveDialog;
+        setup.navigator = m_dependencies.navigation;
+        setup.onAskAiWithTitle = reportAskAi(context);
+        QCoro::Task<void> pushing = pushViewReport(*m_dependencies.navigation, std::move(setup));
+        co_await std::move(pushing);
+        co_return;
+    }
+    const std::optional<FeedReportActionRequest> request = context.reportRequest();
+    if (!request) {
+        AppToast::warning(kMissingReportId);
+        co_return;
+    }
+    QCoro::Task<void> opening =
+        openReport(m_dependencies.navigation, request->agentId, context.item.title, request->reportId,
+                   request->stockCode, context.action.ext, reportAskAi(context));
+    co_await std::move(opening);
+}
+
+void HomeFeedActionDispatcher::openFeedReportAskAi(const FeedItemActionContext &context, const QString &title)
+{
+    if (m_dependencies.navigation)
+        m_dependencies.navigation->popToFirst();
+    openFeedAskAi(context, kReportSourceType, title);
+}
+
+void HomeFeedActionDispatcher::openFeedAskAi(const FeedItemActionContext &context, std::optional<int> sourceType,
+                                             const QString &titleOverride)
+{
+    if (!isShown())
+        return;
+    // The chat stages the reference; no toast claims it before that.
+    emit feedAskAiRequested(context, sourceType, titleOverride);
+    showAiPane();
+}
+
+void HomeFeedActionDispatcher::showAiPane()
+{
+    // From 1280 the AI pane stands beside the feed; below, it is the AI tab.
+    if (!m_tabs || !m_actions || m_actions->layoutWidth() >= DesktopShellLayout::kSplitMinWindowWidth)
+        return;
+    if (m_tabs->currentTabIndex() != DesktopShellLayout::kAiTabIndex)
+        m_tabs->selectTab(DesktopShellLayout::kAiTabIndex);
+}
+
+QString HomeFeedActionDispatcher::knowledgeSourceTypeLabel(const QString &fileType)
+{
+    static const QHash<QString, QString> labels{
+        {QStringLiteral("1"), QStringLiteral("媒体报道")}, {QStringLiteral("2"), QStringLiteral("公告")},
+        {QStringLiteral("3"), QStringLiteral("研报")},     {QStringLiteral("4"), QStringLiteral("机构调研")},
+        {QStringLiteral("6"), QStringLiteral("互动易")},
+    };
+    return labels.value(fileType, QStringLiteral("资料"));
+}
+
+QCoro::Task<void> HomeFeedActionDispatcher::openFeedKnowledge(QObject *view, FeedItemActionContext context)
+{
+    Q_UNUSED(view)
+    const std::optional<FeedKnowledgeDetailRequest> request = context.knowledgeRequest();
+    if (!request) {
+        AppToast::warning(kMissingKnowledgeId);
+        co_return;
+    }
+    if (!m_dependencies.navigation)
+        co_return;
+    // The source page comes with the knowledge base; until then the page that
+    // stands in for it shows what it will be opened with.
+    const QString stockCode = request->stockCode.isEmpty() ? boundStockCode() : request->stockCode;
+    const QVariantMap arguments{
+        {QStringLiteral("title"), context.item.title},
+        {QStringLiteral("id"), request->id},
+        {QStringLiteral("fileType"), request->fileType},
+        {QStringLiteral("typeLabel"), knowledgeSourceTypeLabel(request->fileType)},
+        {QStringLiteral("agentId"), request->agentId},
+        {QStringLiteral("stockCode"), stockCode},
+        {QStringLiteral("usesDirectSource"), request->usesDirectSource},
+    };
+    const QString location = QStringLiteral("knowledge-source/") + request->id;
+    QCoro::Task<QVariant> pushing = m_dependencies.navigation->pushPage(
+        placeholderPage(location, QStringLiteral("DatabaseSourceDetailPage"), context.item.title, arguments),
+        {QStringLiteral("DatabaseSourceDetailPage"), arguments});
+    co_await std::move(pushing);
+}
+
+} // namespace tvr

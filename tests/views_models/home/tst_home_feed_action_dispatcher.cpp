@@ -1,0 +1,465 @@
+#include "common/auth_manager.h"
+#include "data/repositories/stock_repository.h"
+#include "data/scripted_requests.h"
+#include "data/services/stock_service.h"
+#include "navigation/app_navigation.h"
+#include "navigation/app_route_locations.h"
+#include "support/session_sandbox.h"
+#include "support/shown_toasts.h"
+#include "views_models/documents/view_report_view_model.h"
+#include "views_models/home/home_actions.h"
+#include "views_models/home/home_feed_action_dispatcher.h"
+#include "views_models/home/home_tab_navigator.h"
+#include "views_models/market/stock_context.h"
+
+#include <QCoroFuture>
+#include <QPromise>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace tvr;
+using tvr::test::shownToasts;
+using tvr::test::toastText;
+
+Q_DECLARE_METATYPE(std::optional<int>)
+Q_DECLARE_METATYPE(std::optional<tvr::FeedItem>)
+
+namespace {
+
+// Records what is opened; each page stays open until the test closes it.
+class HeldNavigation final : public AppNavigation
+{
+public:
+    struct Opened
+    {
+        QString what; // a location, or the pushed page's file
+        QVariantMap properties;
+        QString routeName;
+        std::shared_ptr<QPromise<QVariant>> open;
+    };
+    QList<Opened> opened;
+    int popsToFirst = 0;
+
+    void go(const QString &, const QVariant &) override {}
+    QCoro::Task<QVariant> push(QString location, QVariant) override
+    {
+        return hold({location, {}, {}, nullptr});
+    }
+    QCoro::Task<QVariant> pushPage(AppPage page, AppRouteSettings settings) override
+    {
+        return hold({page.component.fileName(), page.properties, settings.name, nullptr});
+    }
+    void popToFirst() override { ++popsToFirst; }
+
+    void close(qsizetype i)
+    {
+        if (auto &open = opened[i].open; open && !open->future().isFinished()) {
+            open->addResult(QVariant());
+            open->finish();
+        }
+    }
+    ~HeldNavigation() override
+    {
+        for (qsizetype i = 0; i < opened.size(); ++i)
+            close(i);
+    }
+
+private:
+    QCoro::Task<QVariant> hold(Opened page)
+    {
+        page.open = std::make_shared<QPromise<QVariant>>();
+        page.open->start();
+        QFuture<QVariant> closed = page.open->future();
+        opened << page;
+        const QVariant result = co_await closed;
+        co_return result;
+    }
+};
+
+FeedItem card(const QString &id, const QString &title = QStringLiteral("宁川电池季度经营分析"))
+{
+    FeedItem item;
+    item.feedItemId = id;
+    item.objectId = QStringLiteral("obj-") + id;
+    item.objectType = QStringLiteral("push_log");
+    item.title = title;
+    item.company.stockCode = QStringLiteral("300750");
+    return item;
+}
+
+FeedItemAction action(const QString &key, const QString &label, const QString &target, Json ext = Json::object())
+{
+    FeedItemAction a;
+    a.key = key;
+    a.label = label;
+    a.target = target;
+    a.ext = std::move(ext);
+    return a;
+}
+
+const Json kReportExt{{"report_id", "r-4001"}, {"agent_id", "201"}, {"stock_code", "600519"}};
+
+} // namespace
+
+class TstHomeFeedActionDispatcher : public QObject
+{
+    Q_OBJECT
+
+private:
+    test::SessionSandbox m_sandbox;
+    std::unique_ptr<testing::ScriptedRequests> m_requests;
+    std::unique_ptr<StockContext> m_stockContext;
+    std::unique_ptr<HeldNavigation> m_navigation;
+    std::unique_ptr<HomeTabNavigator> m_tabs;
+    std::unique_ptr<HomeActions> m_actions;
+    std::unique_ptr<HomeFeedActionDispatcher> m_dispatcher;
+
+    void build(qreal layoutWidth = 800)
+    {
+        AuthManager::setAuth(QStringLiteral("tk"), QStringLiteral("sec"),
+                             Json{{"user_type", 1}, {"stock_code", "600519"}, {"stock_name", "云岭酿造"}});
+        m_requests = std::make_unique<testing::ScriptedRequests>();
+        m_stockContext = std::make_unique<StockContext>(
+            std::make_shared<StockRepository>(std::make_shared<StockService>(m_requests->function())),
+            StockContext::Options{std::chrono::hours(1), [] { return QDateTime(QDate(2026, 12, 14), QTime(23, 0)); }});
+        m_navigation = std::make_unique<HeldNavigation>();
+        m_tabs = std::make_unique<HomeTabNavigator>();
+        m_tabs->start();
+        m_actions = std::make_unique<HomeActions>(m_tabs.get());
+        m_actions->setLayoutWidth(layoutWidth);
+        m_dispatcher = std::make_unique<HomeFeedActionDispatcher>(m_tabs.get(), m_actions.get());
+        m_dispatcher->start({m_navigation.get(), m_stockContext.get(), nullptr, nullptr, {}});
+    }
+
+    QStringList openedWhat() const
+    {
+        QStringList what;
+        for (const auto &page : m_navigation->opened)
+            what << (page.routeName.isEmpty() ? page.what : page.routeName);
+        return what;
+    }
+
+private slots:
+    void init()
+    {
+        m_sandbox.reset();
+        ToastController::instance().reset();
+    }
+
+    void cleanup()
+    {
+        m_dispatcher.reset();
+        m_actions.reset();
+        m_tabs.reset();
+        m_navigation.reset();
+        m_stockContext.reset();
+        m_requests.reset();
+    }
+
+    // Which card buttons open the card's own detail page, and which go to the
+    // action handler (here: a report opened by its ids).
+    void feedDetailTargets_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("objectType");
+        QTest::addColumn<bool>("research");
+        QTest::addColumn<QString>("opened");
+
+        const QString preview = AppRouteLocations::reportPreview("r-4001", "201", "600519");
+        QTest::newRow("detail") << "feed_detail" << "push_log" << false << "FeedDetailPage";
+        QTest::newRow("case and blanks") << " Feed_Detail " << "push_log" << false << "FeedDetailPage";
+        QTest::newRow("research factor card") << "feed_detail" << "research_factor" << false << preview;
+        QTest::newRow("from a research list") << "feed_detail" << "push_log" << true << preview;
+        QTest::newRow("report target") << "view_report" << "push_log" << false << preview;
+    }
+    void feedDetailTargets()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, objectType);
+        QFETCH(bool, research);
+        QFETCH(QString, opened);
+        build();
+        FeedItem item = card("fi-1");
+        item.objectType = objectType;
+        const FeedItemActionContext context{item, action("open", "查看", target, kReportExt)};
+        if (research)
+            m_dispatcher->handleResearchFeedAction(context);
+        else
+            m_dispatcher->handleFeedAction(context);
+        QTRY_COMPARE(openedWhat(), QStringList{opened});
+        QCOMPARE(shownToasts(), QStringList());
+    }
+
+    void detailPageCarriesTheRequest()
+    {
+        build();
+        FeedItem item = card(" fi-7 ");
+        item.detail.params = Json{{"stock_code", "000001"}};
+        m_dispatcher->openFeedDetail(item);
+        QTRY_COMPARE(m_navigation->opened.size(), 1);
+        const auto &page = m_navigation->opened.first();
+        QCOMPARE(page.what, QStringLiteral("PlaceholderPage.qml"));
+        QCOMPARE(page.properties.value("title").toString(), QStringLiteral("信息流详情"));
+        const QVariantMap arguments = page.properties.value("arguments").toMap();
+        QCOMPARE(arguments.value("objectId").toString(), QStringLiteral("obj- fi-7 "));
+        QCOMPARE(arguments.value("stockCode").toString(), QStringLiteral("000001"));
+        QCOMPARE(arguments.value("endpoint").toString(), QStringLiteral("/api/v2/feed/detail"));
+    }
+
+    void detailNeedsAValidCardId_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blank") << "  ";
+        QTest::newRow("too long") << QString(129, QLatin1Char('a'));
+        QTest::newRow("slash") << "a/b";
+    }
+    void detailNeedsAValidCardId()
+    {
+        QFETCH(QString, id);
+        build();
+        m_dispatcher->openFeedDetail(card(id));
+        FeedDetailRequest pushed;
+        pushed.feedItemId = id;
+        m_dispatcher->openFeedDetailFromPush(pushed);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_navigation->opened.size(), 0);
+        const QString warning = toastText(ToastController::Warning, QStringLiteral("当前信息流缺少详情标识"));
+        QCOMPARE(shownToasts().value(0), warning);
+    }
+
+    void aSecondTapWhileTheFirstWaitsDoesNothing()
+    {
+        build();
+        const FeedItemActionContext context{card("fi-1"), action("view", "查看报告", "view_report", kReportExt)};
+        m_dispatcher->handleFeedAction(context);
+        QTRY_COMPARE(m_navigation->opened.size(), 1);
+        m_dispatcher->handleFeedAction(context);
+        m_dispatcher->openFeedDetail(card("fi-2"));
+        m_dispatcher->openFeedDetail(card("fi-2"));
+        QTRY_COMPARE(m_navigation->opened.size(), 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_navigation->opened.size(), 2);
+
+        // Another button of the same card is its own dispatch.
+        m_dispatcher->handleFeedAction({card("fi-1"), action("view2", "查看报告", "view_report", kReportExt)});
+        QTRY_COMPARE(m_navigation->opened.size(), 3);
+
+        // Once the page closed, the button works again.
+        m_navigation->close(0);
+        QCoreApplication::processEvents();
+        m_dispatcher->handleFeedAction(context);
+        QTRY_COMPARE(m_navigation->opened.size(), 4);
+    }
+
+    // A button that carries its report as HTML shows it at once, titled with
+    // the card; the report's ask-AI goes back to the home screen first.
+    void inlineReportOpensDirectly()
+    {
+        build();
+        QSignalSpy askAi(m_dispatcher.get(), &HomeFeedActionDispatcher::feedAskAiRequested);
+        const FeedItemActionContext context{
+            card("fi-9", QStringLiteral("董事会决议公告解读")),
+            action("view", "查看报告", "view_report", Json{{"verify_html", "<p>正文</p>"}, {"agent_id", "abc"}})};
+        m_dispatcher->handleFeedAction(context);
+        QTRY_COMPARE(m_navigation->opened.size(), 1);
+        auto *report = m_navigation->opened.first().properties.value("report").value<ViewReportViewModel *>();
+        QVERIFY(report);
+        QCOMPARE(report->title(), QStringLiteral("董事会决议公告解读"));
+        QCOMPARE(report->detail().id, QStringLiteral("fi-9"));
+        QCOMPARE(report->detail().agentId, 0);
+        QCOMPARE(report->detail().html, QStringLiteral("<p>正文</p>"));
+
+        report->askAi();
+        QCOMPARE(m_navigation->popsToFirst, 1);
+        QCOMPARE(askAi.size(), 1);
+        QCOMPARE(askAi.first().at(0).value<FeedItemActionContext>(), context);
+        QCOMPARE(askAi.first().at(1).value<std::optional<int>>(), std::optional<int>(8));
+        QCOMPARE(askAi.first().at(2).toString(), QStringLiteral("董事会决议公告解读"));
+        QCOMPARE(m_tabs->currentTabIndex(), 1);
+    }
+
+    void reportWithoutIdsWarns()
+    {
+        build();
+        m_dispatcher->handleFeedDetailAction(action("view", "查看报告", "report"), FeedDetail{}, card("fi-1"));
+        QTRY_COMPARE(shownToasts(),
+                     QStringList{toastText(ToastController::Warning, QStringLiteral("当前报告缺少详情标识"))});
+        QCOMPARE(m_navigation->opened.size(), 0);
+    }
+
+    void askAiShowsTheAiPaneBelowTheSplitWidth_data()
+    {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("phone") << 400.0 << 1;
+        QTest::newRow("narrow desktop") << 1279.0 << 1;
+        QTest::newRow("split") << 1280.0 << 0;
+    }
+    void askAiShowsTheAiPaneBelowTheSplitWidth()
+    {
+        QFETCH(qreal, width);
+        QFETCH(int, tab);
+        build(width);
+        QSignalSpy askAi(m_dispatcher.get(), &HomeFeedActionDispatcher::feedDetailAskAiRequested);
+        FeedDetail detail;
+        detail.title = QStringLiteral("舆情周报");
+        m_dispatcher->handleFeedDetailAction(action("ask_ai", "问AI", ""), detail, card("fi-1"));
+        QTRY_COMPARE(askAi.size(), 1);
+        QCOMPARE(askAi.first().at(1).value<FeedDetail>().title, QStringLiteral("舆情周报"));
+        QCOMPARE(m_tabs->currentTabIndex(), tab);
+        QCOMPARE(shownToasts(), QStringList());
+    }
+
+    void otherDetailButtonsShowTheirLabel_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QStringList>("toasts");
+        QTest::newRow("enabled") << true << QStringList{toastText(ToastController::Info, QStringLiteral("收藏"))};
+        QTest::newRow("disabled") << false << QStringList();
+    }
+    void otherDetailButtonsShowTheirLabel()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(QStringList, toasts);
+        build();
+        FeedItemAction favourite = action("favorite", "收藏", "favorite");
+        favourite.enabled = enabled;
+        m_dispatcher->handleFeedDetailAction(favourite, FeedDetail{});
+        QCoreApplication::processEvents();
+        QCOMPARE(shownToasts(), toasts);
+        QCOMPARE(m_navigation->opened.size(), 0);
+    }
+
+    void detailReportTitle_data()
+    {
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("card type over title")
+            << R"({"title": "标题", "card_type": "市值诊断"})" << "查看" << "市值诊断";
+        QTest::newRow("camel case") << R"({"cardType": " 舆情 ", "name": "名称"})" << "查看" << "舆情";
+        QTest::newRow("name") << R"({"title": " ", "name": "名称"})" << "查看" << "名称";
+        QTest::newRow("label") << R"({"id": 5})" << "查看报告" << "查看报告";
+        QTest::newRow("nothing") << R"({})" << " " << "信息流详情";
+    }
+    void detailReportTitle()
+    {
+        QFETCH(QString, ext);
+        QFETCH(QString, label);
+        QFETCH(QString, title);
+        QCOMPARE(HomeFeedActionDispatcher::feedDetailActionTitle(
+                     action("view", label, "report", Json::parse(ext.toStdString()))),
+                 title);
+    }
+
+    // A pushed detail of another company opens at once; its ask-AI waits for
+    // the bound company to switch, so the reference is staged afterwards.
+    void pushedDetailButtonsWaitForTheCompanySwitch()
+    {
+        build();
+        FeedDetailRequest request;
+        request.feedItemId = QStringLiteral("fi-3");
+        request.stockCode = QStringLiteral(" 000001 ");
+        request.stockName = QStringLiteral("平江银行");
+        m_dispatcher->openFeedDetailFromPush(request);
+        QTRY_COMPARE(m_navigation->opened.size(), 1);
+
+        QSignalSpy askAi(m_dispatcher.get(), &HomeFeedActionDispatcher::feedDetailAskAiRequested);
+        m_dispatcher->handleFeedDetailAction(action("ask_ai", "问AI", ""), FeedDetail{}, {}, request);
+        QTRY_COMPARE(m_requests->countTo(QStringLiteral("/set_api/set_bind_company")), 1);
+        QCOMPARE(m_requests->last().params.value("stock_code", std::string()), std::string("000001"));
+        QCoreApplication::processEvents();
+        QCOMPARE(askAi.size(), 0);
+
+        m_requests->replyLast(Json{{"state", 1}, {"msg", "ok"}});
+        QTRY_COMPARE(askAi.size(), 1);
+        QCOMPARE(m_stockContext->stockCode(), QStringLiteral("000001"));
+    }
+
+    void aFailedCompanySwitchStillLetsTheButtonsAct()
+    {
+        build();
+        FeedDetailRequest request;
+        request.feedItemId = QStringLiteral("fi-3");
+        request.stockCode = QStringLiteral("000001");
+        m_dispatcher->openFeedDetailFromPush(request);
+        QSignalSpy askAi(m_dispatcher.get(), &HomeFeedActionDispatcher::feedDetailAskAiRequested);
+        m_dispatcher->handleFeedDetailAction(action("ask_ai", "问AI", ""), FeedDetail{}, {}, request);
+        QTRY_COMPARE(m_requests->countTo(QStringLiteral("/set_api/set_bind_company")), 1);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("switch stock for push feed detail failed"));
+        m_requests->replyLast(Json{{"state", 0}, {"msg", "绑定失败"}});
+        QTRY_COMPARE(askAi.size(), 1);
+        QCOMPARE(m_stockContext->stockCode(), QStringLiteral("600519"));
+    }
+
+    void aCardDetailDropsThePendingSwitch()
+    {
+        build();
+        FeedDetailRequest request;
+        request.feedItemId = QStringLiteral("fi-3");
+        request.stockCode = QStringLiteral("000001");
+        m_dispatcher->openFeedDetailFromPush(request);
+        QSignalSpy askAi(m_dispatcher.get(), &HomeFeedActionDispatcher::feedDetailAskAiRequested);
+        m_dispatcher->openFeedDetail(card("fi-4"));
+        m_dispatcher->handleFeedDetailAction(action("ask_ai", "问AI", ""), FeedDetail{}, {}, request);
+        QTRY_COMPARE(askAi.size(), 1);
+    }
+
+    void knowledgeSourceOpensItsPage_data()
+    {
+        QTest::addColumn<QString>("fileType");
+        QTest::addColumn<QString>("stockCode");
+        QTest::addColumn<QString>("typeLabel");
+        QTest::addColumn<QString>("expectedStockCode");
+        QTest::newRow("interaction Q&A, bound company") << "6" << "" << "互动易" << "600519";
+        QTest::newRow("announcement") << "2" << "000001" << "公告" << "000001";
+        QTest::newRow("unknown type") << "9" << "" << "资料" << "600519";
+    }
+    void knowledgeSourceOpensItsPage()
+    {
+        QFETCH(QString, fileType);
+        QFETCH(QString, stockCode);
+        QFETCH(QString, typeLabel);
+        QFETCH(QString, expectedStockCode);
+        build();
+        const Json ext{{"knowledge_id", "k-1"}, {"file_type", fileType.toStdString()},
+                       {"stock_code", stockCode.toStdString()}};
+        m_dispatcher->handleFeedAction({card("fi-1", QStringLiteral("投资者问答")),
+                                        action("source", "查看原文", "knowledge_detail", ext)});
+        QTRY_COMPARE(openedWhat(), QStringList{QStringLiteral("DatabaseSourceDetailPage")});
+        const auto &page = m_navigation->opened.first();
+        QCOMPARE(page.properties.value("title").toString(), QStringLiteral("投资者问答"));
+        const QVariantMap arguments = page.properties.value("arguments").toMap();
+        QCOMPARE(arguments.value("id").toString(), QStringLiteral("k-1"));
+        QCOMPARE(arguments.value("typeLabel").toString(), typeLabel);
+        QCOMPARE(arguments.value("stockCode").toString(), expectedStockCode);
+    }
+
+    void researchCardOpensItsFirstReport()
+    {
+        build();
+        FeedItem withReport = card("fi-1");
+        withReport.actionDescriptors = {action("ask", "问AI", "ask_ai"),
+                                        action("view", "查看报告", "report_preview", kReportExt)};
+        m_dispatcher->openResearchFeedItem(withReport);
+        m_dispatcher->openResearchFeedItem(card("fi-2"));
+        QTRY_COMPARE(openedWhat().size(), 2);
+        QVERIFY(openedWhat().contains(AppRouteLocations::reportPreview("r-4001", "201", "600519")));
+        QVERIFY(openedWhat().contains(QStringLiteral("FeedDetailPage")));
+    }
+
+    void nothingHappensOnceStopped()
+    {
+        build();
+        m_dispatcher->stop();
+        m_dispatcher->handleFeedAction({card("fi-1"), action("view", "查看报告", "view_report", kReportExt)});
+        m_dispatcher->openFeedDetail(card("fi-1"));
+        QCoreApplication::processEvents();
+        QCOMPARE(m_navigation->opened.size(), 0);
+        QCOMPARE(shownToasts(), QStringList());
+    }
+};
+
+QTEST_MAIN(TstHomeFeedActionDispatcher)
+#include "tst_home_feed_action_dispatcher.moc"
