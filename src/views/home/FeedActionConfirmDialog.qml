@@ -23,7 +23,7 @@ Dialog {
     }
 
     anchors.centerIn: parent
-    width: 360
+    width: Math.min(360, parent ? parent.width - 2 * TvrSpacing.x4 : 360)
     modal: true
     // Takes the keys while open, so Esc reaches it.
     focus: true

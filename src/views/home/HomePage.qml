@@ -98,4 +98,9 @@ Page {
             aiPane.visible = true
         }
     }
+
+    // Asks before a card action that wants confirming is carried out.
+    FeedActionConfirmDialog {
+        confirmation: page.home.feedActions.confirmation
+    }
 }
