@@ -106,6 +106,7 @@ set(TVR_UI_SOURCES
   views/home/desktop/desktop_shell_qml_types.h
   views/login/login_qml_types.h
   views/documents/report_qml_types.h
+  views/feed/feed_list_qml_types.h
 )
 qt_add_qml_module(tvr_ui
   URI TvrTerminal
@@ -122,6 +123,7 @@ target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/app)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/design ${CMAKE_CURRENT_SOURCE_DIR}/widgets ${CMAKE_CURRENT_SOURCE_DIR}/views/login ${CMAKE_CURRENT_SOURCE_DIR}/views/home ${CMAKE_CURRENT_SOURCE_DIR}/views/market)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/home/desktop)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/documents)
+target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/feed)
 # The brand mark (drawn by scripts/make_logo.py), at qrc:/qt/qml/TvrTerminal/assets/images/logo.png,
 # and our own detail-page icons.
 qt_add_resources(tvr_ui "tvr_brand_assets"

@@ -1,0 +1,434 @@
+#include "views_models/feed/feed_list_view_model.h"
+
+#include "common/task_launcher.h"
+#include "common/user_safe_error_message.h"
+#include "data/repositories/feed_repository.h"
+
+#include <algorithm>
+
+namespace tvr {
+
+namespace {
+
+QString folded(const QString &text)
+{
+    return text.trimmed().toLower();
+}
+
+} // namespace
+
+FeedListViewModel::FeedListViewModel(std::shared_ptr<FeedRepository> repository, QString stockCode, QObject *parent)
+    : QObject(parent)
+    , m_repository(std::move(repository))
+    , m_stockCode(std::move(stockCode))
+{
+}
+
+FeedListViewModel::~FeedListViewModel() = default;
+
+bool FeedListViewModel::isStale(const QPointer<FeedListViewModel> &self, int generation, const QString &stockCode)
+{
+    return !self || self->m_isDisposed || generation != self->m_generation || stockCode != self->m_stockCode;
+}
+
+bool FeedListViewModel::isFetchStale(const QPointer<FeedListViewModel> &self, int generation,
+                                     const QString &stockCode, int sequence)
+{
+    return isStale(self, generation, stockCode) || sequence != self->m_fetchSequence;
+}
+
+QString FeedListViewModel::messageFromError(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const FeedException &feedError) {
+        return feedError.message();
+    } catch (...) {
+        return userSafeErrorMessage(std::current_exception(), kLoadFailed);
+    }
+}
+
+bool FeedListViewModel::isPageFetchRunningFor(int generation) const
+{
+    return (m_isLoading && m_loadGeneration == generation) || (m_isLoadingMore && m_loadMoreGeneration == generation);
+}
+
+bool FeedListViewModel::isAnyLoadRunningFor(int generation) const
+{
+    return (m_isLoadingTabs && m_tabsLoadGeneration == generation) || isPageFetchRunningFor(generation);
+}
+
+void FeedListViewModel::clearPageMarks()
+{
+    m_isLoading = false;
+    m_loadGeneration.reset();
+    m_isLoadingMore = false;
+    m_loadMoreGeneration.reset();
+}
+
+QCoro::Task<void> FeedListViewModel::loadInitial()
+{
+    QCoro::Task<void> loading = loadTabsAndFirstPage(m_generation);
+    co_await std::move(loading);
+}
+
+QCoro::Task<void> FeedListViewModel::loadTabsAndFirstPage(int generation)
+{
+    if (m_isDisposed)
+        co_return;
+    if (m_stockCode.isEmpty()) {
+        m_items.clear();
+        m_tabs.clear();
+        m_selectedTab.reset();
+        m_totalCount = 0;
+        m_hasMore = false;
+        m_isLoadingTabs = false;
+        m_tabsLoadGeneration.reset();
+        clearPageMarks();
+        m_tabsErrorMessage.reset();
+        m_errorMessage = kMissingCompany;
+        emit changed();
+        co_return;
+    }
+    if (isAnyLoadRunningFor(generation)) {
+        // The running load drains it when it closes.
+        m_hasPendingRefresh = true;
+        co_return;
+    }
+
+    m_isLoadingTabs = true;
+    m_tabsLoadGeneration = generation;
+    m_tabsErrorMessage.reset();
+    m_errorMessage.reset();
+    m_totalCount = 0;
+    m_hasMore = true;
+    // The current cards stay on screen until the new page replaces them.
+    emit changed();
+
+    const QPointer<FeedListViewModel> self(this);
+    const QString stockCode = m_stockCode;
+    const auto repository = m_repository;
+    std::optional<QList<FeedFilterTab>> tabs;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<QList<FeedFilterTab>> pending = repository->fetchFilterTabs(stockCode);
+        tabs = co_await std::move(pending);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A stale load changes nothing, not even its own mark: that belongs to
+    // the newer load now, or was cleared by the company change.
+    if (isStale(self, generation, stockCode))
+        co_return;
+
+    bool hasTabs = false;
+    if (tabs) {
+        m_tabs = std::move(*tabs);
+        if (m_tabs.isEmpty()) {
+            m_selectedTab.reset();
+            m_items.clear();
+            m_totalCount = 0;
+            m_hasMore = false;
+            emit changed();
+        } else {
+            selectPendingOrDefaultTab();
+            hasTabs = true;
+        }
+    } else {
+        // The old tabs stay; only the cards go.
+        m_tabsErrorMessage = messageFromError(failure);
+        m_items.clear();
+        m_totalCount = 0;
+        m_hasMore = false;
+        emit changed();
+    }
+
+    m_isLoadingTabs = false;
+    m_tabsLoadGeneration.reset();
+    emit changed();
+
+    if (hasTabs) {
+        QCoro::Task<void> firstPage = fetch(PageKind::First, generation, std::nullopt);
+        co_await std::move(firstPage);
+    } else {
+        QCoro::Task<void> draining = drainPendingRefresh(generation);
+        co_await std::move(draining);
+    }
+}
+
+QCoro::Task<void> FeedListViewModel::fetch(PageKind kind, int generation, std::optional<QString> tabOverride)
+{
+    if (m_isDisposed)
+        co_return;
+    if (m_stockCode.isEmpty()) {
+        m_items.clear();
+        m_totalCount = 0;
+        m_hasMore = false;
+        clearPageMarks();
+        m_errorMessage = kMissingCompany;
+        emit changed();
+        co_return;
+    }
+    const bool firstPage = kind == PageKind::First;
+    // A first-page fetch always starts (and overtakes whatever runs); a next
+    // page waits for nothing and is simply dropped.
+    if (!firstPage && (isPageFetchRunningFor(generation) || !m_hasMore))
+        co_return;
+
+    int sequence = m_fetchSequence;
+    if (firstPage) {
+        sequence = ++m_fetchSequence;
+        m_totalCount = 0;
+        m_hasMore = true;
+        m_errorMessage.reset();
+        m_isLoading = true;
+        m_loadGeneration = generation;
+        m_isLoadingMore = false;
+        m_loadMoreGeneration.reset();
+    } else {
+        m_isLoadingMore = true;
+        m_loadMoreGeneration = generation;
+    }
+    emit changed();
+
+    const QPointer<FeedListViewModel> self(this);
+    const QString stockCode = m_stockCode;
+    const QString tab = requestValueForOverride(tabOverride);
+    const auto repository = m_repository;
+    std::optional<FeedPage> page;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<FeedPage> pending = repository->fetchFeedCards(stockCode, tab);
+        page = co_await std::move(pending);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (isFetchStale(self, generation, stockCode, sequence))
+        co_return;
+
+    if (page) {
+        if (firstPage)
+            m_items = page->items;
+        else
+            m_items.append(page->items);
+        m_totalCount = page->count;
+        // The reply's own has-more flag is not trusted: the count decides.
+        m_hasMore = m_totalCount > 0 && m_items.size() < m_totalCount && !page->items.isEmpty();
+    } else {
+        m_errorMessage = messageFromError(failure);
+        // A failed next page keeps the cards, so a later one can try again.
+        if (firstPage)
+            m_items.clear();
+    }
+
+    clearPageMarks();
+    emit changed();
+
+    QCoro::Task<void> draining = drainPendingRefresh(generation);
+    co_await std::move(draining);
+}
+
+QCoro::Task<void> FeedListViewModel::drainPendingRefresh(int generation)
+{
+    if (m_isDisposed || generation != m_generation || !m_hasPendingRefresh)
+        co_return;
+    // Another load of this generation still runs: its closing step drains.
+    if (isAnyLoadRunningFor(generation))
+        co_return;
+    m_hasPendingRefresh = false;
+    QCoro::Task<void> reloading = loadTabsAndFirstPage(generation);
+    co_await std::move(reloading);
+}
+
+QCoro::Task<void> FeedListViewModel::refresh()
+{
+    if (m_isDisposed)
+        co_return;
+    if (isAnyLoadRunningFor(m_generation)) {
+        m_hasPendingRefresh = true;
+        co_return;
+    }
+    QCoro::Task<void> reloading = loadTabsAndFirstPage(m_generation);
+    co_await std::move(reloading);
+}
+
+QCoro::Task<void> FeedListViewModel::refreshCurrentTab(QString tab)
+{
+    if (m_isDisposed)
+        co_return;
+    const QString trimmed = tab.trimmed();
+    std::optional<QString> tabOverride;
+    if (!trimmed.isEmpty())
+        tabOverride = trimmed;
+    QCoro::Task<void> fetching = fetch(PageKind::First, m_generation, tabOverride);
+    co_await std::move(fetching);
+}
+
+QCoro::Task<void> FeedListViewModel::loadMore()
+{
+    QCoro::Task<void> fetching = fetch(PageKind::Next, m_generation, std::nullopt);
+    co_await std::move(fetching);
+}
+
+QString FeedListViewModel::requestValueForOverride(const std::optional<QString> &tabOverride) const
+{
+    const QString trimmed = tabOverride.value_or(QString()).trimmed();
+    if (!trimmed.isEmpty()) {
+        const std::optional<FeedFilterTab> tab = tabForTarget(trimmed);
+        return tab ? tab->requestValue : trimmed;
+    }
+    return m_selectedTab ? m_selectedTab->requestValue : QString();
+}
+
+std::optional<FeedFilterTab> FeedListViewModel::tabForTarget(const QString &target) const
+{
+    const QString wanted = folded(target);
+    for (const FeedFilterTab &tab : m_tabs) {
+        if (folded(tab.label) == wanted || folded(tab.key) == wanted || folded(tab.requestValue) == wanted)
+            return tab;
+    }
+    return std::nullopt;
+}
+
+void FeedListViewModel::selectPendingOrDefaultTab()
+{
+    if (m_pendingTargetTab) {
+        if (std::optional<FeedFilterTab> target = tabForTarget(*m_pendingTargetTab)) {
+            m_selectedTab = std::move(target);
+            m_pendingTargetTab.reset();
+            return;
+        }
+    }
+    // Keep the previous choice when the new tabs still have it; a pending
+    // target that matched nothing stays pending for the next tab load.
+    if (m_selectedTab) {
+        const QString previous = m_selectedTab->requestValue;
+        const auto same = std::find_if(m_tabs.cbegin(), m_tabs.cend(),
+                                       [&](const FeedFilterTab &tab) { return tab.requestValue == previous; });
+        if (same != m_tabs.cend()) {
+            m_selectedTab = *same;
+            return;
+        }
+    }
+    m_selectedTab = m_tabs.first();
+}
+
+QCoro::Task<void> FeedListViewModel::selectTab(FeedFilterTab tab, bool force)
+{
+    if (m_isDisposed)
+        co_return;
+    if (!force && m_selectedTab && m_selectedTab->requestValue == tab.requestValue) {
+        if (m_isLoading || m_isLoadingMore)
+            co_return;
+        if (!m_items.isEmpty())
+            co_return;
+    }
+    m_selectedTab = std::move(tab);
+    // Emptied first, so the list shows its loading state during the switch.
+    m_items.clear();
+    m_totalCount = 0;
+    m_hasMore = true;
+    m_errorMessage.reset();
+    emit changed();
+    QCoro::Task<void> fetching = fetch(PageKind::First, m_generation, std::nullopt);
+    co_await std::move(fetching);
+}
+
+QCoro::Task<void> FeedListViewModel::selectTabByTarget(QString target)
+{
+    if (m_isDisposed)
+        co_return;
+    const QString trimmed = target.trimmed();
+    if (trimmed.isEmpty())
+        co_return;
+    m_pendingTargetTab = trimmed;
+    std::optional<FeedFilterTab> tab = tabForTarget(trimmed);
+    if (!tab)
+        co_return; // waits for the next tab load
+    m_pendingTargetTab.reset();
+    QCoro::Task<void> selecting = selectTab(std::move(*tab), true);
+    co_await std::move(selecting);
+}
+
+QCoro::Task<void> FeedListViewModel::updateStockCode(QString stockCode)
+{
+    if (m_isDisposed || stockCode == m_stockCode)
+        co_return;
+    m_stockCode = std::move(stockCode);
+    // Every load of the old company goes stale with the old generation.
+    ++m_generation;
+    m_items.clear();
+    m_tabs.clear();
+    m_selectedTab.reset();
+    m_totalCount = 0;
+    m_hasMore = true;
+    m_materialQuery = WorkbenchMaterialQuery{};
+    m_isLoadingTabs = false;
+    m_tabsLoadGeneration.reset();
+    clearPageMarks();
+    m_hasPendingRefresh = false;
+    m_tabsErrorMessage.reset();
+    m_errorMessage.reset();
+    emit changed();
+    QCoro::Task<void> loading = loadTabsAndFirstPage(m_generation);
+    co_await std::move(loading);
+}
+
+QCoro::Task<void> FeedListViewModel::updateWorkbenchMaterialQuery(WorkbenchMaterialQueryUpdate update)
+{
+    if (m_isDisposed)
+        co_return;
+    const auto typeOr = [](const std::optional<QString> &type, const QString &current) {
+        const QString trimmed = type.value_or(QString()).trimmed();
+        return trimmed.isEmpty() ? current : trimmed;
+    };
+    const auto pageOr = [](std::optional<int> page, int current) { return page ? std::max(*page, 1) : current; };
+    const WorkbenchMaterialQuery next{typeOr(update.valueType, m_materialQuery.valueType),
+                                      pageOr(update.valuePage, m_materialQuery.valuePage),
+                                      typeOr(update.investorType, m_materialQuery.investorType),
+                                      pageOr(update.investorPage, m_materialQuery.investorPage)};
+    if (next == m_materialQuery)
+        co_return;
+    m_materialQuery = next;
+    // The cards request carries no material query: reloading the tab is its effect.
+    QCoro::Task<void> fetching = fetch(PageKind::First, m_generation, std::nullopt);
+    co_await std::move(fetching);
+}
+
+void FeedListViewModel::dispose()
+{
+    if (m_isDisposed)
+        return;
+    m_isDisposed = true;
+    disconnect(this, &FeedListViewModel::changed, nullptr, nullptr);
+}
+
+void FeedListViewModel::requestRefresh()
+{
+    launchTask(refresh(), QStringLiteral("feed list refresh"), kLoadFailed);
+}
+
+void FeedListViewModel::requestLoadMore()
+{
+    launchTask(loadMore(), QStringLiteral("feed list load more"), kLoadFailed);
+}
+
+void FeedListViewModel::requestRefreshCurrentTab(const QString &tab)
+{
+    launchTask(refreshCurrentTab(tab), QStringLiteral("feed list refresh tab"), kLoadFailed);
+}
+
+void FeedListViewModel::selectTabByKey(const QString &key)
+{
+    const auto tab = std::find_if(m_tabs.cbegin(), m_tabs.cend(), [&](const FeedFilterTab &t) { return t.key == key; });
+    if (tab == m_tabs.cend())
+        return;
+    launchTask(selectTab(*tab), QStringLiteral("feed list select tab"), kLoadFailed);
+}
+
+void FeedListViewModel::requestSelectTabByTarget(const QString &target)
+{
+    launchTask(selectTabByTarget(target), QStringLiteral("feed list select target"), kLoadFailed);
+}
+
+} // namespace tvr
