@@ -80,6 +80,8 @@ double median(std::vector<double> values)
 
 struct Measured
 {
+    double readOnly = 0;   // FeedItem::fromJson over the decoded cards alone, ms
+    double freeDecoded = 0; // freeing the decoded reply, ms
     qint64 bytes = 0;
     bool decodedOnWorker = false;
     double uiAfterDecode = 0;
@@ -143,8 +145,23 @@ Measured measure(fake::FakePlatform *server, QObject &serverContext, int cards, 
         stalls.push_back(longest / 1e6);
         totals.push_back(readAt / 1e6);
     }
-    return {body.size(), HttpUtils::decodesInBackground(body), median(ui), median(stalls), median(releases),
-            median(totals)};
+    // The two parts of that UI-thread time, apart: reading the cards, and
+    // freeing the decoded reply when the repository's call ends.
+    std::vector<double> reads, frees;
+    for (int run = 0; run < runs; ++run) {
+        std::optional<Json> decoded = parseJson(std::string_view(body.constData(), size_t(body.size())));
+        QElapsedTimer t;
+        t.start();
+        QList<FeedItem> items;
+        for (const Json &entry : decoded->at("data").at("items"))
+            items.append(FeedItem::fromJson(entry));
+        reads.push_back(t.nsecsElapsed() / 1e6);
+        t.restart();
+        decoded.reset();
+        frees.push_back(t.nsecsElapsed() / 1e6);
+    }
+    return {median(reads),    median(frees),  body.size(),       HttpUtils::decodesInBackground(body),
+            median(ui),       median(stalls), median(releases), median(totals)};
 }
 
 } // namespace
@@ -178,15 +195,19 @@ int main(int argc, char **argv)
     for (const auto &[cards, m] : {std::pair{1'000, small}, std::pair{10'000, large}}) {
         std::printf("%d cards: reply %.1f MB, decoded on a worker: %s\n", cards, m.bytes / 1e6,
                     m.decodedOnWorker ? "yes" : "no");
-        std::printf("  UI thread after the worker decode (read into FeedItems): median %.2f ms = %.3f ms per 100 "
-                    "cards\n",
+        std::printf("  UI thread after the worker decode (cards read, decoded reply freed): median %.2f ms = %.3f ms "
+                    "per 100 cards\n",
                     m.uiAfterDecode, m.uiAfterDecode / (cards / 100.0));
+        std::printf("    of which reading the cards: median %.2f ms = %.3f ms per 100 cards; freeing the decoded "
+                    "reply: median %.2f ms\n",
+                    m.readOnly, m.readOnly / (cards / 100.0), m.freeDecoded);
         std::printf("  longest UI-thread stall during the whole request: median %.2f ms\n", m.longestStall);
         std::printf("  dropping the page on the UI thread: median %.2f ms\n", m.release);
         std::printf("  end-to-end request: median %.1f ms\n", m.total);
     }
     std::printf("ratio 10,000 / 1,000 cards, UI time after decode: %.2f (linear would be 10)\n",
                 large.uiAfterDecode / small.uiAfterDecode);
+    std::printf("ratio 10,000 / 1,000 cards, reading alone: %.2f\n", large.readOnly / small.readOnly);
     std::printf("ratio 10,000 / 1,000 cards, longest stall: %.2f\n", large.longestStall / small.longestStall);
 
     QMetaObject::invokeMethod(&serverContext, [&] { delete server; }, Qt::BlockingQueuedConnection);
