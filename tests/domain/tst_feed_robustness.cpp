@@ -1,3 +1,4 @@
+#include "common/http_utils.h"
 #include "support/feed_input_generator.h"
 #include "support/feed_robustness_checks.h"
 
@@ -100,6 +101,40 @@ private Q_SLOTS:
         QVERIFY(deepReal);
         QVERIFY(truncated);
         QVERIFY(objectText);
+    }
+
+    // The readers keep maps as sent and their written form is dumped strictly,
+    // which holds because the client's parser keeps out text that is no
+    // UTF-8 and numbers beyond the double range: such a body reads as no JSON.
+    void wireKeepsOutWhatCannotBeWritten_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("decoded");
+        QTest::newRow("bytes that are no UTF-8") << QByteArray("{\"state\":1,\"data\":{\"k\":\"\xC3\x28\"}}") << false;
+        QTest::newRow("a cut UTF-8 sequence") << QByteArray("{\"state\":1,\"data\":{\"k\":\"\xE4\xB8\"}}") << false;
+        QTest::newRow("a lone surrogate escape") << QByteArray(R"({"state":1,"data":{"k":"\ud800"}})") << false;
+        QTest::newRow("1.8e308") << QByteArray(R"({"state":1,"data":{"k":1.8e308}})") << false;
+        QTest::newRow("-1e400") << QByteArray(R"({"state":1,"data":{"k":-1e400}})") << false;
+        QTest::newRow("a surrogate pair") << QByteArray(R"({"state":1,"data":{"k":"\ud83d\udcc8"}})") << true;
+        QTest::newRow("the largest double") << QByteArray(R"({"state":1,"data":{"k":1.7976931348623157e308}})")
+                                            << true;
+        QTest::newRow("2^64-1") << QByteArray(R"({"state":1,"data":{"k":18446744073709551615}})") << true;
+    }
+
+    void wireKeepsOutWhatCannotBeWritten()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, decoded);
+        const std::optional<HttpUtils::BodyOutcome> outcome =
+            HttpUtils::interpretBody(QStringLiteral("/api/v2/feed/push-logs"), body, true);
+        QCOMPARE(outcome.has_value(), decoded);
+        if (!outcome)
+            return;
+        // What does come through is kept in a card's map and written back.
+        const Json card = Json{{"data", outcome->result.value().at("data")}};
+        const FeedItem item = FeedItem::fromJson(card);
+        QCOMPARE(item.data, card.at("data"));
+        QCOMPARE(parseJson(std::string_view(item.toJson().dump())).value().at("data"), card.at("data"));
     }
 
     // The round-trip check names what was lost, and only what is written.
