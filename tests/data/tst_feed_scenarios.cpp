@@ -88,14 +88,6 @@ QString scenario(const char *name)
     return qEnvironmentVariable("TVR_SCENARIOS_DIR") + QLatin1Char('/') + QLatin1String(name);
 }
 
-// Every action of a card or detail that names its own endpoint, once per call.
-struct EndpointCall
-{
-    QString endpoint;
-    QString method;
-    Json params;
-};
-
 enum class SortTimeKind { Today, ThisYear, Earlier, Unparsable };
 
 // How the card list shows a sort time: parsed as ISO date and time (a blank
@@ -142,14 +134,14 @@ private:
     FeedRepository m_repository{std::make_shared<FeedService>()};
     ReportRepository m_reports{std::make_shared<ReportService>()};
 
-    void load(const char *name)
+    bool load(const char *name)
     {
         m_platform.clearReplies();
-        QVERIFY(m_platform.loadScenario(scenario(name)));
         m_platform.clearRequests();
+        return m_platform.loadScenario(scenario(name));
     }
 
-    // A whole card list, page after page; each page but the last is full.
+    // A whole card list, page after page, until a page says there is no more.
     QList<PushLogResultPage> allPages(const QString &list)
     {
         QList<PushLogResultPage> pages;
@@ -202,7 +194,7 @@ private slots:
     // report they point at opens.
     void demoAgentCardsPerTab()
     {
-        load("demo.json");
+        QVERIFY(load("demo.json"));
         const QList<FeedFilterTab> tabs = must(m_repository.fetchFilterTabs(kCode));
         QVERIFY(tabs.size() > 1);
         QSet<QStringList> distinct;
@@ -251,7 +243,7 @@ private slots:
     {
         QFETCH(QString, list);
         QFETCH(int, pages);
-        load("demo.json");
+        QVERIFY(load("demo.json"));
         const QList<PushLogResultPage> read = allPages(list);
         QCOMPARE(read.size(), pages);
         QSet<QString> ids;
@@ -280,7 +272,7 @@ private slots:
     // The lists show every kind of card the views have to draw.
     void demoCardsCoverEveryKind()
     {
-        load("demo.json");
+        QVERIFY(load("demo.json"));
         const QList<FeedItem> cards = demoListCards();
         QVERIFY(!cards.isEmpty());
 
@@ -354,7 +346,7 @@ private slots:
     // failure carries the server's message and request id.
     void demoDetailsRead()
     {
-        load("demo.json");
+        QVERIFY(load("demo.json"));
         QSet<QString> failed;
         QSet<qsizetype> actionCounts;
         int html = 0, markdown = 0, withMetrics = 0, read = 0;
@@ -394,7 +386,7 @@ private slots:
     // actions name exists.
     void demoActionsAnswer()
     {
-        load("demo.json");
+        QVERIFY(load("demo.json"));
         QList<FeedItemActionContext> contexts;
         for (const FeedItem &item : demoListCards()) {
             for (const FeedItemAction &action : item.actionDescriptors)
@@ -451,7 +443,7 @@ private slots:
 
     void demoOverviewAndQuotes()
     {
-        load("demo.json");
+        QVERIFY(load("demo.json"));
         const FeedOverviewData overview = must(m_repository.fetchOverviewData(kCode, true));
         QVERIFY(overview.stats.size() > 1);
         QVERIFY(overview.urgentReminder.has_value());
@@ -495,7 +487,7 @@ private slots:
         QFETCH(QString, operation);
         QFETCH(QString, message);
         QFETCH(QString, requestId);
-        load("feed_faults.json");
+        QVERIFY(load("feed_faults.json"));
         FeedRepository &r = m_repository;
         std::optional<Failure> failure;
         if (operation == u"filterTabs") {
@@ -533,7 +525,7 @@ private slots:
     // The shared success test takes a code given as text.
     void faultStateAsTextSucceeds()
     {
-        load("feed_faults.json");
+        QVERIFY(load("feed_faults.json"));
         const QList<FeedOverviewStat> stats = must(m_repository.fetchOverviewStats(kCode));
         QCOMPARE(stats.size(), 2);
         QCOMPARE(stats[0].label, QStringLiteral("今日推送"));
@@ -549,7 +541,7 @@ private slots:
     // is sent, in both spellings.
     void faultForeignEndpointsSendNothing()
     {
-        load("feed_faults.json");
+        QVERIFY(load("feed_faults.json"));
         const QList<FeedItem> cards = must(m_repository.fetchResearchFeed(kCode, 1, 1)).items;
         m_platform.clearRequests();
         const auto foreign = [](const QString &endpoint) { return endpoint.contains(u"elsewhere.example"); };
@@ -583,7 +575,7 @@ private slots:
     // the connection.
     void faultHangingDetailTimesOut()
     {
-        load("feed_faults.json");
+        QVERIFY(load("feed_faults.json"));
         FeedRepository repository(std::make_shared<FeedService>(withTimeout(std::chrono::milliseconds{200})));
         const QList<FeedItem> cards = must(repository.fetchResearchFeed(kCode, 1, 1)).items;
         const auto card = std::find_if(cards.begin(), cards.end(),
