@@ -2,6 +2,7 @@
 
 #include <QAbstractHttpServer>
 #include <QBuffer>
+#include <QDate>
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
@@ -466,6 +467,10 @@ void FakePlatform::Private::handle(const QHttpServerRequest &request, QTcpSocket
     // Bodies and locations may name this server, whose port is known only now.
     const QByteArray origin = q->baseUrl().toString().toUtf8();
     reply.body.replace("{{origin}}", origin);
+    // Demo items dated "today" must read as today on whatever day the demo runs.
+    const QDate today = QDate::currentDate();
+    reply.body.replace("{{today}}", today.toString(Qt::ISODate).toUtf8());
+    reply.body.replace("{{year}}", QByteArray::number(today.year()));
     for (auto it = reply.headers.begin(); it != reply.headers.end(); ++it)
         it.value().replace("{{origin}}", origin);
     new ReplyWriter(socket, reply,

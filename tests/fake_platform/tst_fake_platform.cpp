@@ -336,6 +336,7 @@ private Q_SLOTS:
             {"path": "/moved", "reply": {"kind": "redirect", "status": 307, "location": "/plain"}},
             {"path": "/found", "reply": {"kind": "redirect", "location": "http:\/\/127.0.0.1:1/x"}},
             {"path": "/self", "reply": {"body": {"url": "{{origin}}/files/a.pdf"}}},
+            {"path": "/dated", "reply": {"text": "{{today}} 09:05|{{year}}-03-03"}},
             {"path": "/big", "reply": {"kind": "generated", "size": 70000, "announceLength": false}},
             {"path": "/short", "reply": {"kind": "generated", "size": 70000, "cutAfter": 100}},
             {"path": "/note.pdf", "reply": {"kind": "pdf", "headers": {"X-Kind": "pdf"},
@@ -385,6 +386,13 @@ private Q_SLOTS:
         // Bodies may name this server; generated bodies arrive whole or cut.
         QCOMPARE(call("GET", QStringLiteral("/self")).body,
                  "{\"url\":\"" + platform->baseUrl().toString().toUtf8() + "/files/a.pdf\"}");
+        // Dates are those of the reply (read around it, in case midnight passes).
+        const QDate before = QDate::currentDate();
+        const QByteArray dated = call("GET", QStringLiteral("/dated")).body;
+        const QDate after = QDate::currentDate();
+        QVERIFY2(dated == before.toString(Qt::ISODate).toUtf8() + " 09:05|" + QByteArray::number(before.year()) + "-03-03"
+                     || dated == after.toString(Qt::ISODate).toUtf8() + " 09:05|" + QByteArray::number(after.year()) + "-03-03",
+                 dated.constData());
         const Result big = call("GET", QStringLiteral("/big"));
         QCOMPARE(big.body.size(), 70000);
         QCOMPARE(big.body.at(69999), Reply::generatedByteAt(69999));
