@@ -30,6 +30,7 @@ set(TVR_QML_FILES
   views/app/LoadingDialogPopup.qml
   views/app/SaveFileDialogHost.qml
   views/app/SaveFilePicker.qml
+  views/feed/FeedItemCard.qml
   views/home/HomePage.qml
   views/home/FeedActionConfirmDialog.qml
   views/home/AppTopBar.qml
