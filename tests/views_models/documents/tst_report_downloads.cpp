@@ -1,3 +1,4 @@
+#include "support/shown_toasts.h"
 #include "common/auth_manager.h"
 #include "common/loading_dialog_service.h"
 #include "common/http_utils.h"
@@ -18,22 +19,10 @@
 #include <QtTest>
 
 using namespace tvr;
+using tvr::test::shownToasts;
+using tvr::test::toastText;
 
 namespace {
-
-// The toasts shown, oldest first, as "kind:message".
-QStringList toasts()
-{
-    QStringList shown;
-    const auto &controller = ToastController::instance();
-    for (int row = controller.rowCount() - 1; row >= 0; --row) {
-        const QModelIndex index = controller.index(row);
-        shown << QStringLiteral("%1:%2")
-                     .arg(controller.data(index, ToastController::KindRole).toInt())
-                     .arg(controller.data(index, ToastController::MessageRole).toString());
-    }
-    return shown;
-}
 
 // Records what is pushed; a push completes at once.
 class RecordingNavigation final : public AppNavigation
@@ -61,11 +50,6 @@ public:
     }
     QStringList pages;
 };
-
-QString toast(ToastController::Kind kind, const QString &message)
-{
-    return QStringLiteral("%1:%2").arg(int(kind)).arg(message);
-}
 
 } // namespace
 
@@ -129,13 +113,13 @@ private slots:
         QTest::addColumn<bool>("cancel");
         QTest::addColumn<QString>("shown");
         QTest::newRow("saved") << linkReply("/files/r.pdf", "季度报告.pdf") << false << "success";
-        QTest::newRow("cancelled") << linkReply("/files/r.pdf") << true << toast(ToastController::Info, "已取消下载");
+        QTest::newRow("cancelled") << linkReply("/files/r.pdf") << true << toastText(ToastController::Info, "已取消下载");
         QTest::newRow("file missing") << linkReply("/files/missing.pdf") << false
-                                      << toast(ToastController::Error, "文件下载失败：404");
+                                      << toastText(ToastController::Error, "文件下载失败：404");
         QTest::newRow("link refused") << QByteArray("{\"state\":0,\"msg\":\"报告已删除\"}") << false
-                                      << toast(ToastController::Error, "报告已删除");
+                                      << toastText(ToastController::Error, "报告已删除");
         QTest::newRow("no address") << QByteArray("{\"state\":1,\"data\":{}}") << false
-                                    << toast(ToastController::Error, "报告下载地址为空");
+                                    << toastText(ToastController::Error, "报告下载地址为空");
     }
 
     void outcomes()
@@ -154,9 +138,9 @@ private slots:
         QCoro::waitFor(downloadReportFile(&context, QStringLiteral("fallback"), QStringLiteral("r-1"),
                                           std::make_shared<ReportRepository>(), &dialog));
         const QString expected = shown == QLatin1String("success")
-            ? toast(ToastController::Success, QStringLiteral("已保存到 ") + target)
+            ? toastText(ToastController::Success, QStringLiteral("已保存到 ") + target)
             : shown;
-        QCOMPARE(toasts(), QStringList{expected});
+        QCOMPARE(shownToasts(), QStringList{expected});
         QCOMPARE(QFile::exists(target), shown == QLatin1String("success"));
         QVERIFY(m_platform.requestsTo(ReportService::kDownloadPath).first().body.contains("\"report_id\":\"r-1\""));
     }
@@ -172,7 +156,7 @@ private slots:
         QObject context;
         QCoro::waitFor(downloadReportFile(&context, QStringLiteral("简报"), QStringLiteral("r-9003"),
                                           std::make_shared<ReportRepository>(), &dialog));
-        QCOMPARE(toasts(), QStringList{toast(ToastController::Success, QStringLiteral("已保存到 ") + *dialog.answer)});
+        QCOMPARE(shownToasts(), QStringList{toastText(ToastController::Success, QStringLiteral("已保存到 ") + *dialog.answer)});
         QCOMPARE(dialog.suggestedName, QStringLiteral("同业估值对比简报.docx"));
         QCOMPARE(QFileInfo(*dialog.answer).size(), 524288);
         QCOMPARE(m_platform.requestsTo(OssUrlSigning::kSignPath).size(), 1);
@@ -198,7 +182,7 @@ private slots:
         QFETCH(QString, warning);
         RecordingNavigation navigation;
         QCoro::waitFor(openReport(&navigation, agentId, QStringLiteral("年报"), reportId, stockCode));
-        QCOMPARE(toasts(), QStringList{toast(ToastController::Warning, warning)});
+        QCOMPARE(shownToasts(), QStringList{toastText(ToastController::Warning, warning)});
         QVERIFY(navigation.pushed.isEmpty());
     }
 
@@ -220,7 +204,7 @@ private slots:
         QVERIFY(payload.onAskAiWithTitle);
         payload.onAskAiWithTitle(QStringLiteral("年报解读"));
         QCOMPARE(asked, QStringLiteral("年报解读"));
-        QVERIFY(toasts().isEmpty());
+        QVERIFY(shownToasts().isEmpty());
     }
 
     // Without a navigation service the report is loaded under a modal
@@ -233,11 +217,11 @@ private slots:
         QTest::newRow("Markdown report") << QByteArray("{\"state\":1,\"data\":{\"name\":\"纪要\",\"text_type\":2,\"content\":\"# x\"}}")
                                          << "ViewReport.qml:纪要" << "";
         QTest::newRow("nothing to show") << QByteArray("{\"state\":1,\"data\":{\"text_type\":2,\"content\":\" \"}}") << ""
-                                         << toast(ToastController::Warning, "没有数据");
+                                         << toastText(ToastController::Warning, "没有数据");
         QTest::newRow("refused") << QByteArray("{\"state\":0,\"msg\":\"报告不存在\"}") << ""
-                                 << toast(ToastController::Error, "报告不存在");
+                                 << toastText(ToastController::Error, "报告不存在");
         QTest::newRow("Office file") << QByteArray("{\"state\":1,\"data\":{\"text_type\":2,\"url\":\"{{file}}\"}}") << ""
-                                     << toast(ToastController::Info, "已取消下载");
+                                     << toastText(ToastController::Info, "已取消下载");
     }
 
     void openingDirectly()
@@ -264,7 +248,7 @@ private slots:
         QCOMPARE(spinnerWhileAsked, QList<bool>{true});
         QVERIFY(!loading.isVisible());
         QCOMPARE(root.pages, page.isEmpty() ? QStringList() : QStringList{page});
-        QCOMPARE(toasts(), shown.isEmpty() ? QStringList() : QStringList{shown});
+        QCOMPARE(shownToasts(), shown.isEmpty() ? QStringList() : QStringList{shown});
         QCOMPARE(dialog.asked, detail.contains("r.docx") ? 1 : 0);
     }
 
@@ -304,7 +288,7 @@ private slots:
                                        std::make_shared<ReportRepository>(), &dialog);
         delete gone; // before the link arrives
         QCoro::waitFor(std::move(task));
-        QVERIFY(toasts().isEmpty());
+        QVERIFY(shownToasts().isEmpty());
         QVERIFY(m_platform.requestsTo("/files/").size() == 1); // only the first download fetched the file
     }
 };

@@ -1,3 +1,4 @@
+#include "support/shown_toasts.h"
 #include "common/auth_manager.h"
 #include "common/http_utils.h"
 #include "common/toast_controller.h"
@@ -15,28 +16,12 @@
 #include <QtTest>
 
 using namespace tvr;
+using tvr::test::shownToasts;
+using tvr::test::toastText;
 
 namespace {
 
 const QString kActionPath = QStringLiteral("/api/v2/feed/actions/run");
-
-QString toast(ToastController::Kind kind, const QString &message)
-{
-    return QStringLiteral("%1:%2").arg(int(kind)).arg(message);
-}
-
-// The toasts shown, oldest first, as "kind:message".
-QStringList toasts()
-{
-    QStringList shown;
-    const auto &controller = ToastController::instance();
-    for (int row = controller.rowCount() - 1; row >= 0; --row) {
-        const QModelIndex index = controller.index(row);
-        shown << toast(ToastController::Kind(controller.data(index, ToastController::KindRole).toInt()),
-                       controller.data(index, ToastController::MessageRole).toString());
-    }
-    return shown;
-}
 
 FeedItem card()
 {
@@ -147,10 +132,10 @@ private slots:
         const QStringList none;
         QTest::newRow("endpoint: label + 已提交")
             << R"({"key":"follow","label":"关注","endpoint":" /api/v2/feed/actions/run ","method":"POST","ext":{"a":1}})"
-            << ok << kActionPath << none << QStringList{toast(ToastController::Success, "关注已提交")};
+            << ok << kActionPath << none << QStringList{toastText(ToastController::Success, "关注已提交")};
         QTest::newRow("endpoint wins over the knowledge target")
             << R"({"label":"收藏资料","target":"knowledge_detail","endpoint":"/api/v2/feed/actions/run","method":"POST","ext":{"kb_id":"k","type":3}})"
-            << ok << kActionPath << none << QStringList{toast(ToastController::Success, "收藏资料已提交")};
+            << ok << kActionPath << none << QStringList{toastText(ToastController::Success, "收藏资料已提交")};
         QTest::newRow("knowledge-by-source AI endpoint is not called")
             << R"({"key":"ask_ai","label":"问AI","endpoint":" /Agent_Output/Get_Knowledge_By_Source ","method":"POST"})"
             << ok << "" << QStringList{"askAi"} << none;
@@ -160,24 +145,24 @@ private slots:
         QTest::newRow("failed AI endpoint: server msg, no AI")
             << R"({"key":"ask_ai","label":"问AI","endpoint":"/api/v2/feed/actions/run","method":"POST"})"
             << R"({"state":0,"msg":"额度不足"})" << kActionPath << none
-            << QStringList{toast(ToastController::Error, "额度不足")};
+            << QStringList{toastText(ToastController::Error, "额度不足")};
         QTest::newRow("failure with blank msg: default text")
             << R"({"label":"关注","endpoint":"/api/v2/feed/actions/run","method":"POST"})"
             << R"({"state":0,"msg":"  "})" << kActionPath << none
-            << QStringList{toast(ToastController::Error, "操作执行失败")};
+            << QStringList{toastText(ToastController::Error, "操作执行失败")};
         QTest::newRow("endpoint without method: incomplete")
             << R"({"label":"关注","endpoint":"/api/v2/feed/actions/run","method":" "})" << ok << "" << none
-            << QStringList{toast(ToastController::Error, "操作请求参数不完整")};
+            << QStringList{toastText(ToastController::Error, "操作请求参数不完整")};
         QTest::newRow("download with endpoint: link from it, no 已提交")
             << R"({"key":"download","label":"下载","endpoint":"/api/v2/feed/actions/run","method":"POST","ext":{"report_id":"r-1"}})"
             << R"({"state":1,"data":{"download_url":"https://files.example/r.pdf"}})" << kActionPath << none
-            << QStringList{toast(ToastController::Info, "已取消下载")};
+            << QStringList{toastText(ToastController::Info, "已取消下载")};
         QTest::newRow("download without id")
             << R"({"key":"download","label":"下载","endpoint":"/api/v2/feed/actions/run","method":"POST","ext":{"html_id":"h"}})"
-            << ok << "" << none << QStringList{toast(ToastController::Warning, "当前报告缺少下载标识")};
+            << ok << "" << none << QStringList{toastText(ToastController::Warning, "当前报告缺少下载标识")};
         QTest::newRow("report of kind ai: refused, no AI")
             << R"({"label":"问AI","kind":"ai","target":"report_preview","ext":{"report_id":"r-1"}})" << ok << ""
-            << none << QStringList{toast(ToastController::Warning, "暂不支持该操作方式")};
+            << none << QStringList{toastText(ToastController::Warning, "暂不支持该操作方式")};
         QTest::newRow("report of kind navigate with blanks")
             << R"({"label":"查看","kind":" navigate ","target":"report","ext":{"report_id":"r-1"}})" << ok << ""
             << QStringList{"report"} << none;
@@ -186,13 +171,13 @@ private slots:
             << QStringList{"report"} << none;
         QTest::newRow("report without id or html")
             << R"({"label":"查看","target":"report","ext":{"title":"x"}})" << ok << "" << none
-            << QStringList{toast(ToastController::Warning, "当前报告缺少详情标识")};
+            << QStringList{toastText(ToastController::Warning, "当前报告缺少详情标识")};
         QTest::newRow("knowledge source")
             << R"({"label":"资料","target":" knowledge_detail ","ext":{"kb_id":"k","type":3}})" << ok << ""
             << QStringList{"knowledge"} << none;
         QTest::newRow("knowledge without file type")
             << R"({"label":"资料","target":"knowledge_detail","ext":{"id":"k"}})" << ok << "" << none
-            << QStringList{toast(ToastController::Warning, "当前资料缺少详情标识")};
+            << QStringList{toastText(ToastController::Warning, "当前资料缺少详情标识")};
         QTest::newRow("AI without endpoint") << R"({"label":"问AI","target":""})" << ok << "" << QStringList{"askAi"}
                                              << none;
         QTest::newRow("fallback with the display text")
@@ -214,7 +199,7 @@ private slots:
         const FeedItemActionContext context = contextOf(action);
         run.handle(context);
         QCOMPARE(run.calls, calls);
-        QCOMPARE(toasts(), shown);
+        QCOMPARE(shownToasts(), shown);
         QCOMPARE(run.sent.size(), sentTo.isEmpty() ? 0 : 1);
         if (!sentTo.isEmpty()) {
             QCOMPARE(run.sent.first().url, sentTo);
@@ -266,7 +251,7 @@ private slots:
         if (asked)
             QCOMPARE(labels.first(), QStringLiteral("删除"));
         QCOMPARE(run.sent.size(), executed ? 1 : 0);
-        QCOMPARE(toasts(), executed ? QStringList{toast(ToastController::Success, "删除已提交")} : QStringList{});
+        QCOMPARE(shownToasts(), executed ? QStringList{toastText(ToastController::Success, "删除已提交")} : QStringList{});
     }
 
     // A view that goes while the endpoint call waits takes no toast and no AI pane.
@@ -299,7 +284,7 @@ private slots:
         QCoro::waitFor(std::move(handling));
         QCOMPARE(scripted.delivered(), 1);
         QVERIFY(run.calls.isEmpty());
-        QVERIFY(toasts().isEmpty());
+        QVERIFY(shownToasts().isEmpty());
     }
 
     // An endpoint the client refuses reaches the user as an error and is never sent.
@@ -327,7 +312,7 @@ private slots:
         // No repository factory: the platform's own service.
         FeedActionHandler handler({std::make_shared<ReportRepository>(), {}, nullptr, {}}, {});
         QCoro::waitFor(handler.handle(&view, context));
-        QCOMPARE(toasts(), QStringList{toast(ToastController::Error, message)});
+        QCOMPARE(shownToasts(), QStringList{toastText(ToastController::Error, message)});
         QVERIFY(m_platform.requests().isEmpty());
     }
 
@@ -358,7 +343,7 @@ private slots:
         QObject view;
         FeedActionHandler handler({std::make_shared<ReportRepository>(), {}, &dialog, {}}, {});
         QCoro::waitFor(handler.handle(&view, context));
-        QCOMPARE(toasts(), QStringList{toast(ToastController::Success, QStringLiteral("已保存到 ") + target)});
+        QCOMPARE(shownToasts(), QStringList{toastText(ToastController::Success, QStringLiteral("已保存到 ") + target)});
         QCOMPARE(dialog.suggestedName, QStringLiteral("点评.pdf"));
         QFile saved(target);
         QVERIFY(saved.open(QIODevice::ReadOnly));
