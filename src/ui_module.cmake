@@ -18,6 +18,7 @@ set(TVR_QML_FILES
   widgets/PlatformHtmlDocument.qml
   widgets/PlatformResolvedUrlDocument.qml
   widgets/PlatformUrlDocument.qml
+  widgets/PullToRefresh.qml
   widgets/SelectableRemoteDocument.qml
   widgets/TvrPillTab.qml
   views/app/Main.qml
@@ -93,6 +94,7 @@ set(TVR_UI_SOURCES
   widgets/text_line_height.cpp widgets/text_line_height.h
   widgets/pdf_document_keeper.cpp widgets/pdf_document_keeper.h
   widgets/pdf_document_qml_types.h
+  widgets/pull_to_refresh_state.cpp widgets/pull_to_refresh_state.h
   widgets/theme_transition_runner.cpp widgets/theme_transition_runner.h
   widgets/wheel_forwarder.cpp widgets/wheel_forwarder.h
   views/app/app_qml_types.cpp views/app/app_qml_types.h
