@@ -526,6 +526,24 @@ private Q_SLOTS:
         QCOMPARE(jsonObject(r.body).value("state").toInt(-1), 1);
     }
 
+    // Every scenario in the folder is valid; overlays load on top of the demo.
+    void everyScenarioFileLoads_data()
+    {
+        QTest::addColumn<QString>("file");
+        const QDir folder(qEnvironmentVariable("TVR_SCENARIOS_DIR"));
+        const QStringList files = folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+        QVERIFY(files.contains(QStringLiteral("demo.json")));
+        for (const QString &file : files)
+            QTest::newRow(qPrintable(file)) << folder.filePath(file);
+    }
+
+    void everyScenarioFileLoads()
+    {
+        QFETCH(QString, file);
+        QVERIFY(platform->loadScenario(demoScenario()));
+        QVERIFY(platform->loadScenario(file));
+    }
+
     void programServesUntilTerminated()
     {
         QProcess program;

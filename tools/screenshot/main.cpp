@@ -67,8 +67,10 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("size"), QStringLiteral("Window size WxH."), QStringLiteral("size"), QStringLiteral("1440x900")});
     parser.addOption({QStringLiteral("theme"), QStringLiteral("light or dark."), QStringLiteral("theme"), QStringLiteral("light")});
     parser.addOption({QStringLiteral("out"), QStringLiteral("Output PNG file."), QStringLiteral("file")});
-    parser.addOption({QStringLiteral("scenario"), QStringLiteral("Fake platform scenario file."), QStringLiteral("file"),
-                      QStringLiteral(TVR_DEMO_SCENARIO)});
+    parser.addOption({QStringLiteral("scenario"),
+                      QStringLiteral("Fake platform scenario file; repeatable, later files replace routes of earlier "
+                                     "ones (default: the demo)."),
+                      QStringLiteral("file")});
     parser.addOption({QStringLiteral("logged-in"), QStringLiteral("Start with the demo user's session.")});
     parser.process(app);
 
@@ -88,7 +90,12 @@ int main(int argc, char *argv[])
     Preferences::instance().setString(QStringLiteral("app_theme_mode"), theme);
 
     fake::FakePlatform platform;
-    if (!platform.start() || !platform.loadScenario(parser.value(QStringLiteral("scenario")))) {
+    QStringList scenarios = parser.values(QStringLiteral("scenario"));
+    if (scenarios.isEmpty())
+        scenarios << QStringLiteral(TVR_DEMO_SCENARIO);
+    if (!platform.start()
+        || !std::all_of(scenarios.cbegin(), scenarios.cend(),
+                        [&platform](const QString &file) { return platform.loadScenario(file); })) {
         std::fprintf(stderr, "cannot start the fake platform with that scenario\n");
         return 1;
     }
