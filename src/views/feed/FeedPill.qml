@@ -22,8 +22,9 @@ Item {
     readonly property real fontSize: (compact ? 12 : 11) * TvrScreenUtil.fontScale * TvrTypography.textScale
     readonly property real iconSpace: iconGlyph.length > 0 ? icon.width + content.spacing : 0
 
-    implicitWidth: content.implicitWidth + 2 * sideInset
-    implicitHeight: content.implicitHeight + 2 * verticalInset
+    // From the parts' natural sizes: the label's own width follows the pill's.
+    implicitWidth: iconSpace + caption.implicitWidth + 2 * sideInset
+    implicitHeight: Math.max(iconGlyph.length > 0 ? icon.height : 0, caption.implicitHeight) + 2 * verticalInset
 
     Rectangle {
         anchors.fill: parent
