@@ -83,30 +83,39 @@ Item {
             Behavior on color { ColorAnimation { duration: 200 } }
         }
 
-        Row {
-            id: content
-            anchors.centerIn: parent
-            spacing: root.iconGap
+        // Squeezed below its icon and insets, a button clips what is left
+        // rather than draw over its neighbour.
+        Item {
+            id: contentBox
+            objectName: "feed-action-content"
+            anchors.fill: parent
+            anchors.margins: 1
+            clip: true
 
-            TvrIcon {
-                anchors.verticalCenter: parent.verticalCenter
-                glyph: root.action.iconGlyph
-                size: 18
-                color: root.contentColor
-            }
-            Text {
-                id: caption
-                objectName: "feed-action-label"
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth,
-                                Math.max(0, root.width - 2 * root.sideInset - 2 - 18 - root.iconGap))
-                text: root.action.label
-                textFormat: Text.PlainText
-                maximumLineCount: 1
-                wrapMode: Text.NoWrap
-                elide: Text.ElideRight
-                color: root.contentColor
-                font: TvrTypography.font(root.fontSize, root.primary ? 700 : 500)
+            Row {
+                anchors.centerIn: parent
+                spacing: root.iconGap
+
+                TvrIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    glyph: root.action.iconGlyph
+                    size: 18
+                    color: root.contentColor
+                }
+                Text {
+                    id: caption
+                    objectName: "feed-action-label"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth,
+                                    Math.max(0, contentBox.width - 2 * root.sideInset - 18 - root.iconGap))
+                    text: root.action.label
+                    textFormat: Text.PlainText
+                    maximumLineCount: 1
+                    wrapMode: Text.NoWrap
+                    elide: Text.ElideRight
+                    color: root.contentColor
+                    font: TvrTypography.font(root.fontSize, root.primary ? 700 : 500)
+                }
             }
         }
     }
