@@ -43,7 +43,6 @@ Item {
                 required property var modelData
                 required property int index
                 action: modelData
-                compact: root.card.pushLogStyle
                 width: root.widths[index] ?? 0
                 onMinimumWidthChanged: root.setMinimum(index, minimumWidth)
                 Component.onCompleted: root.setMinimum(index, minimumWidth)

@@ -2,14 +2,14 @@ import QtQuick
 import TvrTerminal
 
 // One button of a feed card's action bar: an icon and a one-line label that
-// is cut to the button's width. A disabled button takes its taps without
-// acting, so they never reach the card beneath it.
+// is cut to the button's width (in every style, so a label never runs into
+// the next button). A disabled button takes its taps without acting, so they
+// never reach the card beneath it.
 Item {
     id: root
     objectName: "feed-action-" + root.action.key
 
     required property feedActionButtonData action
-    property bool compact: false
     // The press highlight of the tap area, while the button can act.
     property bool pressed: false
 

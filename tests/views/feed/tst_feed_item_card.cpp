@@ -1,3 +1,4 @@
+#include "design/tvr_palette.h"
 #include "support/quick_items.h"
 #include "views_models/feed/feed_item_card_data.h"
 
@@ -186,6 +187,15 @@ private slots:
         QCOMPARE(triggered.count(), 1);
         QCOMPARE(triggered.at(0).at(0).toInt(), 2);
         QCOMPARE(tapped.count(), 1);
+
+        // Light theme: the primary reads in the accent, a disabled button in the tertiary colour.
+        const auto labelColour = [&](const char *key) {
+            return findItem(findItem(card.get(), QStringLiteral("feed-action-") + QLatin1String(key)),
+                            QStringLiteral("feed-action-label"))->property("color").value<QColor>();
+        };
+        QCOMPARE(labelColour("confirm"), QColor::fromRgba(0xFFD97757));
+        QCOMPARE(labelColour("share"), TvrPalette::light().textTertiary);
+        QCOMPARE(labelColour("ask_ai"), TvrPalette::light().textSecondary);
 
         QQuickItem *disabled = findItem(card.get(), QStringLiteral("feed-action-share"));
         QQuickItem *disabledFeedback = findItem(card.get(), QStringLiteral("feed-action-feedback-share"));
