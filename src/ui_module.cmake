@@ -31,7 +31,13 @@ set(TVR_QML_FILES
   views/app/LoadingDialogPopup.qml
   views/app/SaveFileDialogHost.qml
   views/app/SaveFilePicker.qml
+  views/feed/FeedActionBar.qml
+  views/feed/FeedActionButton.qml
   views/feed/FeedItemCard.qml
+  views/feed/FeedMetricChip.qml
+  views/feed/FeedMetricsGrid.qml
+  views/feed/FeedPill.qml
+  views/feed/OrdinaryFeedItemsRow.qml
   views/home/HomePage.qml
   views/home/FeedActionConfirmDialog.qml
   views/home/AppTopBar.qml
@@ -109,6 +115,7 @@ set(TVR_UI_SOURCES
   views/home/desktop/desktop_shell_qml_types.h
   views/login/login_qml_types.h
   views/documents/report_qml_types.h
+  views/feed/feed_card_qml_types.h
   views/feed/feed_list_qml_types.h
 )
 qt_add_qml_module(tvr_ui

@@ -74,6 +74,10 @@ QString TvrTypography::iconFontFamily()
 
 void TvrTypography::ensureFontsLoaded()
 {
+    // Serif headings name the design's serif family; the system's Noto Serif
+    // CJK SC draws it.
+    if (QFont::substitutes(QStringLiteral("TvrNotoSerifSC")).isEmpty())
+        QFont::insertSubstitution(QStringLiteral("TvrNotoSerifSC"), QStringLiteral("Noto Serif CJK SC"));
     if (QFontDatabase::hasFamily(iconFontFamily()))
         return;
     static const char *const kIconFontFiles[] = {

@@ -1,16 +1,22 @@
 // Renders the design system's components over a sample page to PNG files,
-// headless: the toast stack (all four kinds) and frames of the theme reveal.
-// With --bench it measures frame times during a reveal instead.
+// headless: the toast stack (all four kinds), frames of the theme reveal and
+// the ordinary feed cards of the demo push log. With --bench it measures
+// frame times during a reveal instead.
 
 #include "common/app_toast.h"
 #include "common/preferences.h"
 #include "design/design_system.h"
 #include "design/theme_mode_controller.h"
 #include "design/tvr_design_qml.h"
+#include "design_preview_paths.h"
+#include "domain/models/feed_item.h"
+#include "views_models/feed/feed_item_card_data.h"
 #include "widgets/theme_transition_runner.h"
 
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -47,6 +53,46 @@ bool save(QQuickView &view, const QString &path)
     return true;
 }
 
+// The cards of the demo push log's first page, dated as the fake platform
+// dates them (its "{{today}}" and "{{year}}").
+QList<FeedItem> demoPushLogItems(const QString &scenarioPath)
+{
+    QFile file(scenarioPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const std::optional<Json> scenario = parseJson(QString::fromUtf8(file.readAll()));
+    if (!scenario || !scenario->contains("routes"))
+        return {};
+    for (const Json &route : scenario->at("routes")) {
+        if (route.value("path", std::string()) != "/api/v2/feed/push-logs"
+            || route.value("when", Json::object()).value("page", std::string()) != "1")
+            continue;
+        QString body = toQString(route.at("reply").at("body").dump());
+        const QDate today = QDate::currentDate();
+        body.replace(QStringLiteral("{{today}}"), today.toString(Qt::ISODate));
+        body.replace(QStringLiteral("{{year}}"), QString::number(today.year()));
+        const std::optional<Json> reply = parseJson(body);
+        QList<FeedItem> items;
+        if (reply)
+            for (const Json &entry : reply->value("data", Json::object()).value("items", Json::array()))
+                items << FeedItem::fromJson(entry);
+        return items;
+    }
+    return {};
+}
+
+QVariantMap cardSection(const QString &title, const QList<FeedItem> &items, const QList<int> &picks,
+                        FeedItemCardData::Options options)
+{
+    QVariantList cards;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i : picks) {
+        if (i < items.size())
+            cards << QVariant::fromValue(FeedItemCardData::from(items.at(i), now, options));
+    }
+    return {{QStringLiteral("title"), title}, {QStringLiteral("cards"), cards}};
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -57,8 +103,12 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("scene"), QStringLiteral("toasts or reveal."), QStringLiteral("scene"),
-                      QStringLiteral("toasts")});
+    parser.addOption({QStringLiteral("scene"), QStringLiteral("toasts, reveal or feed-cards."),
+                      QStringLiteral("scene"), QStringLiteral("toasts")});
+    parser.addOption({QStringLiteral("scroll"), QStringLiteral("feed-cards: how far to scroll the page, in pixels."),
+                      QStringLiteral("pixels"), QStringLiteral("0")});
+    parser.addOption({QStringLiteral("scenario"), QStringLiteral("feed-cards: the fake platform scenario to read."),
+                      QStringLiteral("file"), QStringLiteral(TVR_DEMO_SCENARIO)});
     parser.addOption({QStringLiteral("size"), QStringLiteral("Window size WxH."), QStringLiteral("size"),
                       QStringLiteral("1440x900")});
     parser.addOption({QStringLiteral("theme"), QStringLiteral("light or dark (the starting theme)."),
@@ -81,13 +131,31 @@ int main(int argc, char *argv[])
     Preferences::useFile(profile.filePath(QStringLiteral("preferences.ini")));
     installDesignSystem();
 
+    const QString scene = parser.value(QStringLiteral("scene"));
     ThemeModeController controller(dark ? ThemeModeController::Dark : ThemeModeController::Light);
     QQuickView view;
-    view.setInitialProperties({{QStringLiteral("themeController"), QVariant::fromValue(&controller)}});
+    QVariantMap properties{{QStringLiteral("themeController"), QVariant::fromValue(&controller)}};
+    QString source = QStringLiteral("qrc:/design_preview/Preview.qml");
+    if (scene == QLatin1String("feed-cards")) {
+        const QList<FeedItem> items = demoPushLogItems(parser.value(QStringLiteral("scenario")));
+        if (items.isEmpty()) {
+            std::fprintf(stderr, "no push-log cards in the scenario\n");
+            return 1;
+        }
+        properties.insert(QStringLiteral("sections"),
+                          QVariantList{
+                              cardSection(QStringLiteral("首页"), items, {2, 13, 6, 4}, {false, false}),
+                              cardSection(QStringLiteral("推送记录"), items, {9, 3, 7, 16}, {true, false}),
+                              cardSection(QStringLiteral("研报列表（数值着色）"), items, {1, 0}, {false, true}),
+                          });
+        properties.insert(QStringLiteral("scrollY"), parser.value(QStringLiteral("scroll")).toDouble());
+        source = QStringLiteral("qrc:/design_preview/FeedCardsPreview.qml");
+    }
+    view.setInitialProperties(properties);
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(size);
-    view.setSource(QUrl(QStringLiteral("qrc:/design_preview/Preview.qml")));
+    view.setSource(QUrl(source));
     if (view.status() != QQuickView::Ready) {
         for (const QQmlError &e : view.errors())
             std::fprintf(stderr, "%s\n", qPrintable(e.toString()));
@@ -96,7 +164,8 @@ int main(int argc, char *argv[])
     view.show();
     waitMs(300);
 
-    const QString scene = parser.value(QStringLiteral("scene"));
+    if (scene == QLatin1String("feed-cards"))
+        return save(view, out) ? 0 : 1;
     if (scene == QLatin1String("toasts")) {
         AppToast::success(QStringLiteral("已切换关联股票"));
         waitMs(120);

@@ -66,7 +66,14 @@ struct FeedItemCardData
     Q_PROPERTY(QString moduleIconGlyph MEMBER moduleIconGlyph)
     Q_PROPERTY(QColor moduleAccent MEMBER moduleAccent)
     Q_PROPERTY(QColor moduleBackground MEMBER moduleBackground)
+    // The tags' fill in the light theme: the module background at 72 %.
+    Q_PROPERTY(QColor tagFill MEMBER tagFill)
+    // Empty in the push-log style, which shows no status tag.
     Q_PROPERTY(QString statusLabel MEMBER statusLabel)
+    // "查看" + title + "详情", the card's name for accessibility.
+    Q_PROPERTY(QString accessibleName MEMBER accessibleName)
+    // The first primary button, or -1.
+    Q_PROPERTY(int primaryActionIndex MEMBER primaryActionIndex)
     Q_PROPERTY(QVariantList metrics READ metricList)
     Q_PROPERTY(QVariantList actions READ actionList)
     Q_PROPERTY(bool pushLogStyle MEMBER pushLogStyle)
@@ -81,7 +88,10 @@ public:
     QString moduleIconGlyph;
     QColor moduleAccent;
     QColor moduleBackground;
+    QColor tagFill;
     QString statusLabel;
+    QString accessibleName;
+    int primaryActionIndex = -1;
     QList<FeedMetricChipData> metrics;
     QList<FeedActionButtonData> actions;
     bool pushLogStyle = false;
@@ -92,6 +102,9 @@ public:
         bool pushLogStyle = false;
         bool colorizeMetricValues = false;
     };
+
+    // At most this many metrics are shown.
+    static constexpr int kMaxMetrics = 4;
 
     // `now` decides how the sort time reads (today, this year, earlier).
     static FeedItemCardData from(const FeedItem &item, const QDateTime &now, Options options);
