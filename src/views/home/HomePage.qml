@@ -92,6 +92,8 @@ Page {
             home: page.home // qmllint disable unqualified
             mainContent: pager // qmllint disable unqualified
             aiContent: aiPane // qmllint disable unqualified
+            categoryTabs: page.home.categoryTabs
+            onCategoryTabSelected: key => page.home.feedCategoryRequests.handleHomeFeedCardTabSelected(key)
         }
         onLoaded: {
             pager.visible = true
