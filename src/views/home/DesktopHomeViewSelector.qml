@@ -15,7 +15,7 @@ Item {
     property string viewKey: "desktop-home-view-selector"
     signal tabSelected(string key)
 
-    readonly property bool hasTabs: tabs !== null && tabs.count > 0
+    readonly property bool hasTabs: optionRepeater.count > 0
     readonly property real inset: TvrScreenUtil.spacingValue(4)
     readonly property real optionSpacing: TvrScreenUtil.spacingValue(4)
 
@@ -42,12 +42,14 @@ Item {
             spacing: root.optionSpacing
 
             // Each option's share of the pill in compact form.
-            readonly property real share: root.tabs && root.tabs.count > 0
-                ? Math.max(0, (pill.width - 2 * root.inset - (root.tabs.count - 1) * spacing) / root.tabs.count)
+            readonly property int optionCount: optionRepeater.count
+            readonly property real share: optionCount > 0
+                ? Math.max(0, (pill.width - 2 * root.inset - (optionCount - 1) * spacing) / optionCount)
                 : 0
 
             Repeater {
-                model: root.hasTabs ? root.tabs : null
+                id: optionRepeater
+                model: root.tabs
                 delegate: DesktopHomeViewOption {
                     required property string key
                     required property string label

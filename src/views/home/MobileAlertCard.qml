@@ -37,6 +37,10 @@ Item {
         height: 38
         radius: 10
         color: TvrPalette.alertSoft
+        // alertSoft equals the card's warningSoft in both palettes: a faint
+        // outline keeps the square readable.
+        border.width: 1
+        border.color: Qt.rgba(TvrPalette.alert.r, TvrPalette.alert.g, TvrPalette.alert.b, 0.18)
 
         TvrIcon {
             anchors.centerIn: parent
