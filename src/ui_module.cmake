@@ -40,6 +40,10 @@ set(TVR_QML_FILES
   views/feed/OrdinaryFeedItemsRow.qml
   views/home/HomePage.qml
   views/home/FeedActionConfirmDialog.qml
+  views/home/DesktopHomeViewOption.qml
+  views/home/DesktopHomeViewSelector.qml
+  views/home/MobileAlertCard.qml
+  views/home/MobileHomeViewHeader.qml
   views/home/AppTopBar.qml
   views/home/AssistantTag.qml
   views/home/BottomNavItem.qml
@@ -111,6 +115,7 @@ set(TVR_UI_SOURCES
   views/market/stock_search_qml_types.h
   views/home/home_qml_types.h
   views/home/feed_action_qml_types.h
+  views/home/home_feed_qml_types.h
   views/home/page_boundary_handoff.cpp views/home/page_boundary_handoff.h
   views/home/desktop/desktop_shell_qml_types.h
   views/login/login_qml_types.h

@@ -2,6 +2,7 @@
 
 #include "data/repositories/api_workbench_output_repository.h"
 #include "data/repositories/auth_repository.h"
+#include "data/repositories/feed_repository.h"
 #include "data/repositories/report_repository.h"
 #include "data/repositories/stock_repository.h"
 #include "data/services/stock_service.h"
@@ -46,5 +47,17 @@ AppServices::AppServices(Repositories repositories, StockContext::Options stockC
 }
 
 AppServices::~AppServices() = default;
+
+void AppServices::setFeedRepositoryFactory(FeedRepositoryFactory factory)
+{
+    m_feedRepositoryFactory = std::move(factory);
+}
+
+std::shared_ptr<FeedRepository> AppServices::makeFeedRepository() const
+{
+    if (m_feedRepositoryFactory)
+        return m_feedRepositoryFactory();
+    return std::make_shared<FeedRepository>(std::make_shared<FeedService>());
+}
 
 } // namespace tvr

@@ -6,12 +6,14 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 namespace tvr {
 
 class AppNavigation;
 class AuthRepository;
+class FeedRepository;
 class ReportRepository;
 class StockRepository;
 class WorkbenchOutputRepository;
@@ -54,6 +56,13 @@ public:
     // The page factory's own: the report preview pages load and download with it.
     const std::shared_ptr<ReportRepository> &reportRepository() const { return m_repositories.reports; }
 
+    // Builds a new feed repository over its own service: each home feed view
+    // model and each card action takes one (tests hand in their own).
+    using FeedRepositoryFactory = std::function<std::shared_ptr<FeedRepository>()>;
+    FeedRepositoryFactory feedRepositoryFactory() const { return m_feedRepositoryFactory; }
+    void setFeedRepositoryFactory(FeedRepositoryFactory factory);
+    std::shared_ptr<FeedRepository> makeFeedRepository() const;
+
     // The company bound to the signed-in user, shared by every page.
     StockContext *stockContext() const { return m_stockContext; }
 
@@ -68,6 +77,7 @@ public:
 
 private:
     Repositories m_repositories;
+    FeedRepositoryFactory m_feedRepositoryFactory;
     StockContext *m_stockContext = nullptr;
     AppNavigation *m_navigation = nullptr;
     SaveFileDialogService *m_saveFileDialog = nullptr;

@@ -92,6 +92,8 @@ Page {
             home: page.home // qmllint disable unqualified
             mainContent: pager // qmllint disable unqualified
             aiContent: aiPane // qmllint disable unqualified
+            categoryTabs: page.home.categoryTabs // qmllint disable unqualified
+            onCategoryTabSelected: key => page.home.feedCategoryRequests.handleHomeFeedCardTabSelected(key) // qmllint disable unqualified
         }
         onLoaded: {
             pager.visible = true

@@ -51,10 +51,14 @@ void FeedCategorySelection::setSource(QObject *source)
     if (source) {
         const QMetaObject *meta = source->metaObject();
         const QMetaMethod follow = metaObject()->method(metaObject()->indexOfSlot("followSource()"));
+        // A source may notify both properties with one signal: follow it once.
+        QList<int> followed;
         for (const char *name : {"tabs", "generation"}) {
             const QMetaProperty property = meta->property(meta->indexOfProperty(name));
-            if (property.hasNotifySignal())
-                m_sourceConnections << connect(source, property.notifySignal(), this, follow);
+            if (!property.hasNotifySignal() || followed.contains(property.notifySignalIndex()))
+                continue;
+            followed << property.notifySignalIndex();
+            m_sourceConnections << connect(source, property.notifySignal(), this, follow);
         }
         m_sourceConnections << connect(source, &QObject::destroyed, this, [this] { m_categories->assign({}); });
     }

@@ -2,6 +2,7 @@
 
 #include "app/app_services.h"
 #include "common/auth_manager.h"
+#include "common/task_launcher.h"
 #include "views_models/home/home_tab_table.h"
 #include "views_models/home/stock_header_info.h"
 #include "views_models/market/stock_context.h"
@@ -24,7 +25,11 @@ HomeViewModel::HomeViewModel(AppServices *services, QObject *parent)
     , m_badge(new GeneratingCountPoll(this))
     , m_actions(new HomeActions(m_navigator, this))
     , m_feedActions(new HomeFeedActionDispatcher(m_navigator, m_actions, this))
+    , m_categoryTabs(new HomeCategoryTabsViewModel(this))
+    , m_overviewStats(new HomeOverviewStatsViewModel(this))
+    , m_feedCategoryRequests(new HomeFeedCategoryRequests(m_navigator, this))
 {
+    m_feedCategoryRequests->setCategoryTabs(m_categoryTabs);
     connect(m_navigator, &HomeTabNavigator::tabSelected, this, &HomeViewModel::handleTabSelected);
     connect(m_navigator, &HomeTabNavigator::assistantChanged, m_badge, &GeneratingCountPoll::refresh);
 }
@@ -69,8 +74,14 @@ void HomeViewModel::start()
     m_navigator->start();
     m_actions->start(m_services->navigation(), m_stockContext);
     m_feedActions->start({m_services->navigation(), m_stockContext, m_services->reportRepository(),
-                          m_services->saveFileDialog(), {}});
+                          m_services->saveFileDialog(), m_services->feedRepositoryFactory()});
     m_badge->start(m_services->workbenchOutputRepository(), m_stockContext);
+
+    // Each feed model over its own repository; the statistics model loads first.
+    m_overviewStats->bind(m_services->makeFeedRepository(), m_lastHandledStockCode);
+    m_categoryTabs->bind(m_services->makeFeedRepository(), m_lastHandledStockCode);
+    launchTask(m_overviewStats->loadInitial(), QStringLiteral("home overview load"));
+    launchTask(m_categoryTabs->loadInitial(), QStringLiteral("home category tabs load"));
     emit stockHeaderChanged();
 }
 
@@ -79,6 +90,8 @@ void HomeViewModel::stop()
     if (!m_running)
         return;
     m_running = false;
+    m_overviewStats->dispose();
+    m_categoryTabs->dispose();
     m_badge->stop();
     m_feedActions->stop();
     m_actions->stop();
@@ -106,6 +119,8 @@ void HomeViewModel::handleStockContextChanged()
     // The embedded stock detail belongs to the company it was opened for.
     m_actions->closeMainPaneStockDetail();
     m_badge->refresh();
+    launchTask(m_overviewStats->updateStockCode(code), QStringLiteral("home overview stock code"));
+    launchTask(m_categoryTabs->updateStockCode(code), QStringLiteral("home category tabs stock code"));
 }
 
 } // namespace tvr

@@ -2,6 +2,9 @@
 
 #include "app/app_services.h"
 #include "views_models/home/generating_count_poll.h"
+#include "views_models/home/home_category_tabs_view_model.h"
+#include "views_models/home/home_feed_category_requests.h"
+#include "views_models/home/home_overview_stats_view_model.h"
 #include "views_models/home/home_actions.h"
 #include "views_models/home/home_feed_action_dispatcher.h"
 #include "views_models/home/home_tab_navigator.h"
@@ -29,6 +32,12 @@ class HomeViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(tvr::GeneratingCountPoll *badge READ badge CONSTANT)
     Q_PROPERTY(tvr::HomeActions *actions READ actions CONSTANT)
     Q_PROPERTY(tvr::HomeFeedActionDispatcher *feedActions READ feedActions CONSTANT)
+    // The bound company's feed category tabs and its urgent reminder, each
+    // over its own feed repository from the start on.
+    Q_PROPERTY(tvr::HomeCategoryTabsViewModel *categoryTabs READ categoryTabs CONSTANT)
+    Q_PROPERTY(tvr::HomeOverviewStatsViewModel *overviewStats READ overviewStats CONSTANT)
+    // The feed category the feed tab is asked to show (desktop header, push log).
+    Q_PROPERTY(tvr::HomeFeedCategoryRequests *feedCategoryRequests READ feedCategoryRequests CONSTANT)
     // StockHeaderInfo as a map, for the mobile top bar.
     Q_PROPERTY(QVariantMap stockHeader READ stockHeader NOTIFY stockHeaderChanged)
 
@@ -43,6 +52,9 @@ public:
     GeneratingCountPoll *badge() const { return m_badge; }
     HomeActions *actions() const { return m_actions; }
     HomeFeedActionDispatcher *feedActions() const { return m_feedActions; }
+    HomeCategoryTabsViewModel *categoryTabs() const { return m_categoryTabs; }
+    HomeOverviewStatsViewModel *overviewStats() const { return m_overviewStats; }
+    HomeFeedCategoryRequests *feedCategoryRequests() const { return m_feedCategoryRequests; }
     QVariantMap stockHeader() const;
 
     void classBegin() override {}
@@ -70,6 +82,9 @@ private:
     GeneratingCountPoll *m_badge;
     HomeActions *m_actions;
     HomeFeedActionDispatcher *m_feedActions;
+    HomeCategoryTabsViewModel *m_categoryTabs;
+    HomeOverviewStatsViewModel *m_overviewStats;
+    HomeFeedCategoryRequests *m_feedCategoryRequests;
     bool m_running = false;
     QString m_lastHandledStockCode;
 };

@@ -1,4 +1,8 @@
+#include "data/repositories/feed_repository.h"
+#include "data/scripted_requests.h"
+#include "data/services/feed_service.h"
 #include "views_models/home/feed_category_selection.h"
+#include "views_models/home/home_category_tabs_view_model.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -151,6 +155,32 @@ private slots:
 
         source.reset();
         QCOMPARE(selection.categories()->rowCount(), 0);
+    }
+
+    // The home screen's tabs model notifies tabs and generation with one
+    // signal: each load is announced once.
+    void followsTheHomeTabsModel()
+    {
+        testing::ScriptedRequests scripted;
+        HomeCategoryTabsViewModel tabs(std::make_shared<FeedRepository>(std::make_shared<FeedService>(scripted.function())),
+                                       QStringLiteral("600519"));
+        FeedCategorySelection selection;
+        selection.setSource(&tabs);
+        QSignalSpy told(&selection, &FeedCategorySelection::categoryTabSelected);
+        QCoro::Task<void> loading = tabs.loadInitial();
+        scripted.replyLast(Json{{"state", 1}, {"data", {{{"key", "news"}, {"label", "资讯"}}, {{"key", "ir"}, {"label", "互动"}}}}});
+        QCoro::waitFor(std::move(loading));
+        QCOMPARE(told.count(), 1);
+        QCOMPARE(told.first().first().toString(), QStringLiteral("news"));
+        QCOMPARE(keysOf(*selection.categories()), (QStringList{"news", "ir"}));
+
+        selection.selectCategory(QStringLiteral("ir"));
+        QCoro::Task<void> switching = tabs.updateStockCode(QStringLiteral("000001"));
+        scripted.replyLast(Json{{"state", 1}, {"data", {{{"key", "ir"}, {"label", "互动"}}}}});
+        QCoro::waitFor(std::move(switching));
+        // Another company: its first tab is announced again, even as the key stays.
+        QCOMPARE(told.count(), 3);
+        QCOMPARE(told.last().first().toString(), QStringLiteral("ir"));
     }
 };
 

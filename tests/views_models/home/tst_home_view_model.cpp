@@ -2,8 +2,10 @@
 #include "common/auth_manager.h"
 #include "common/http_utils.h"
 #include "data/repositories/api_workbench_output_repository.h"
+#include "data/repositories/feed_repository.h"
 #include "data/repositories/stock_repository.h"
 #include "data/scripted_requests.h"
+#include "data/services/feed_service.h"
 #include "data/services/workbench_output_service.h"
 #include "fake_platform/fake_platform.h"
 #include "support/session_sandbox.h"
@@ -108,6 +110,9 @@ class TstHomeViewModel : public QObject
 private:
     test::SessionSandbox m_sandbox;
     testing::ScriptedRequests m_quotes;
+    // The feed requests of every repository the home screen makes.
+    std::unique_ptr<testing::ScriptedRequests> m_feed;
+    int m_feedRepositoriesMade = 0;
     std::shared_ptr<ForwardingWorkbenchRepository> m_workbench;
     std::unique_ptr<AppServices> m_services;
     StockContext *m_context = nullptr;
@@ -128,6 +133,12 @@ private:
                 std::make_shared<StockRepository>(std::make_shared<StockService>(m_quotes.function())), m_workbench, {}},
             StockContext::Options{std::chrono::hours(1), {}});
         m_context = m_services->stockContext();
+        m_feed = std::make_unique<testing::ScriptedRequests>();
+        m_feedRepositoriesMade = 0;
+        m_services->setFeedRepositoryFactory([this] {
+            ++m_feedRepositoriesMade;
+            return std::make_shared<FeedRepository>(std::make_shared<FeedService>(m_feed->function()));
+        });
     }
 
     std::unique_ptr<HomeViewModel> makeHome(int initialIndex, std::shared_ptr<WorkbenchOutputRepository> repo = {})
@@ -509,6 +520,88 @@ private slots:
         m_context->syncFromAuth();
         QCOMPARE(vm->badge()->count(), 0);
         QCOMPARE(repo->calls.size(), 2);
+    }
+
+    void feedModelsFollowTheBoundCompany()
+    {
+        signIn(false);
+        auto vm = makeHome(0);
+        // Each model over its own repository; the statistics model asks first,
+        // and never for the statistics themselves.
+        QCOMPARE(m_feedRepositoriesMade, 2);
+        QCOMPARE(m_feed->at(0).path, FeedService::kUrgentReminderPath);
+        QCOMPARE(m_feed->countTo(FeedService::kStatsPath), 0);
+        QCOMPARE(m_feed->countTo(FeedService::kFilterTabsPath), 1);
+        QCOMPARE(vm->categoryTabs()->stockCode(), QStringLiteral("600519"));
+        QCOMPARE(vm->overviewStats()->stockCode(), QStringLiteral("600519"));
+        for (qsizetype i = 0; i < m_feed->count(); ++i) {
+            m_feed->reply(i, m_feed->at(i).path == FeedService::kFilterTabsPath
+                                 ? Json{{"state", 1}, {"data", {{{"key", "news"}, {"label", "资讯"}}}}}
+                                 : Json{{"state", 0}, {"msg", "无"}});
+        }
+        QTRY_VERIFY(vm->categoryTabs()->hasLoaded());
+        QCOMPARE(vm->categoryTabs()->tabs().size(), 1);
+
+        // Another company: both models follow with the trimmed code.
+        AuthManager::setAuth(QStringLiteral("tk"), QStringLiteral("sec"),
+                             Json{{"user_type", 1}, {"stock_code", " 000001 "}, {"stock_name", "甲公司"}});
+        m_context->syncFromAuth();
+        QCOMPARE(vm->categoryTabs()->stockCode(), QStringLiteral("000001"));
+        QCOMPARE(vm->overviewStats()->stockCode(), QStringLiteral("000001"));
+        QVERIFY(vm->categoryTabs()->tabs().isEmpty());
+        QCOMPARE(m_feed->countTo(FeedService::kFilterTabsPath), 2);
+
+        // Stopped: the late reply changes nothing.
+        vm->stop();
+        m_feed->reply(m_feed->count() - 1, Json{{"state", 1}, {"data", {{{"key", "late"}, {"label", "迟到"}}}}});
+        for (qsizetype i = 0; i < m_feed->count(); ++i)
+            m_feed->reply(i, Json{{"state", 0}, {"msg", "无"}});
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+        QVERIFY(vm->categoryTabs()->tabs().isEmpty());
+        QVERIFY(!vm->categoryTabs()->hasLoaded());
+    }
+
+    void feedCategoryRequests()
+    {
+        signIn(false);
+        auto vm = makeHome(1);
+        HomeFeedCategoryRequests *requests = vm->feedCategoryRequests();
+        for (qsizetype i = 0; i < m_feed->count(); ++i) {
+            m_feed->reply(i, m_feed->at(i).path == FeedService::kFilterTabsPath
+                                 ? Json{{"state", 1},
+                                        {"data", {{{"key", "news"}, {"label", "资讯"}, {"value", "n1"}}}}}
+                                 : Json{{"state", 0}, {"msg", "无"}});
+        }
+        QTRY_VERIFY(vm->categoryTabs()->hasLoaded());
+
+        QSignalSpy changed(requests, &HomeFeedCategoryRequests::changed);
+        requests->handleHomeFeedCardTabSelected(QStringLiteral("news"));
+        QCOMPARE(requests->desktopFeedTabValueText(), QStringLiteral("n1"));
+        QCOMPARE(requests->requestedCategoryKeyText(), QStringLiteral("n1"));
+        QCOMPARE(requests->categoryRequestSerial(), 1);
+        // The same desktop tab again changes nothing.
+        requests->handleHomeFeedCardTabSelected(QStringLiteral("news"));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(requests->categoryRequestSerial(), 1);
+        // A key no tab has is requested as it stands.
+        requests->handleHomeFeedCardTabSelected(QStringLiteral("raw"));
+        QCOMPARE(requests->desktopFeedTabValueText(), QStringLiteral("raw"));
+        QCOMPARE(requests->categoryRequestSerial(), 2);
+        requests->handleHomeFeedCardTabSelected(QStringLiteral("news"));
+        QCOMPARE(requests->categoryRequestSerial(), 3);
+
+        // The push log: back to the feed tab, the current category again with a new serial.
+        QCOMPARE(vm->navigator()->currentTabIndex(), 1);
+        requests->applyPushRequest(QStringLiteral("notice"), 7);
+        QCOMPARE(requests->requestedCategoryKeyText(), QStringLiteral("notice"));
+        requests->openPushLog();
+        QCOMPARE(vm->navigator()->currentTabIndex(), 0);
+        QCOMPARE(requests->requestedCategoryKeyText(), QStringLiteral("n1"));
+        QCOMPARE(requests->categoryRequestSerial(), 8);
+        requests->openPushLog();
+        QCOMPARE(requests->categoryRequestSerial(), 9);
+        QCOMPARE(requests->desktopFeedTabValueText(), QStringLiteral("n1"));
     }
 
     void disposalDropsLateReplies()

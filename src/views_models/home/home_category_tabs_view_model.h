@@ -1,0 +1,90 @@
+#pragma once
+
+#include "domain/models/feed_filter_tab.h"
+#include "views_models/home/feed_category_selection.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+namespace tvr {
+
+class FeedRepository;
+
+// The feed category tabs of the bound company, from which the desktop view
+// selector and the mobile category chips are drawn. `generation` changes with
+// the stock code, so a selector can tell a fresh set of tabs (move to the
+// first tab) from a reload of the same company (keep its choice).
+// No operation throws: a failed load shows as an empty tab list.
+class HomeCategoryTabsViewModel : public QObject
+{
+    Q_OBJECT
+    // Maps with "key", "label" and "requestValue"; what FeedCategorySelection reads.
+    Q_PROPERTY(QVariantList tabs READ tabMaps NOTIFY changed)
+    // The same tabs as a list model, for the selectors to draw.
+    Q_PROPERTY(tvr::FeedCategoryListModel *tabModel READ tabModel CONSTANT)
+    Q_PROPERTY(int generation READ generation NOTIFY changed)
+    Q_PROPERTY(QString stockCode READ stockCode NOTIFY changed)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+    Q_PROPERTY(bool hasLoaded READ hasLoaded NOTIFY changed)
+
+public:
+    explicit HomeCategoryTabsViewModel(QObject *parent = nullptr);
+    // Stores both; sends nothing.
+    HomeCategoryTabsViewModel(std::shared_ptr<FeedRepository> repository, QString stockCode,
+                              QObject *parent = nullptr);
+
+    // Gives a model built without a data layer its repository and stock code
+    // (the home screen, when it starts); sends nothing.
+    void bind(std::shared_ptr<FeedRepository> repository, QString stockCode);
+    // Late loads change nothing afterwards, and no new load starts.
+    void dispose();
+
+    const QList<FeedFilterTab> &tabs() const { return m_tabs; }
+    QVariantList tabMaps() const;
+    FeedCategoryListModel *tabModel() const { return m_tabModel; }
+    int generation() const { return m_generation; }
+    QString stockCode() const { return m_stockCode; }
+    bool isLoading() const { return m_isLoading; }
+    bool hasLoaded() const { return m_hasLoaded; }
+
+    // The first tab's key once per finished load of a generation the caller
+    // has not seen (none is unseen by every generation); else nothing.
+    std::optional<QString> defaultTabKeyAfterLoad(std::optional<int> lastSeenGeneration) const;
+    // The same for QML and FeedCategorySelection: null stands for none.
+    Q_INVOKABLE QVariant defaultSelectedTabKeyAfterLoad(const QVariant &lastSeenGeneration) const;
+    // The first tab with this key, if any.
+    std::optional<FeedFilterTab> tabForKey(const QString &key) const;
+
+    QCoro::Task<void> loadInitial();
+    // Exact comparison: the same code (even padded) sends nothing.
+    QCoro::Task<void> updateStockCode(QString stockCode);
+
+    // Trimmed tabs without blanks; the first tab of a key wins.
+    static QList<FeedFilterTab> normalizeTabs(const QList<FeedFilterTab> &tabs);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QCoro::Task<void> load(int generation);
+    bool isStale(int generation, const QString &stockCode) const;
+    void setTabs(QList<FeedFilterTab> tabs);
+
+    std::shared_ptr<FeedRepository> m_repository;
+    QString m_stockCode;
+    int m_generation = 0;
+    QList<FeedFilterTab> m_tabs;
+    bool m_isLoading = false;
+    std::optional<int> m_loadingGeneration;
+    bool m_hasLoaded = false;
+    bool m_disposed = false;
+    FeedCategoryListModel *m_tabModel;
+};
+
+} // namespace tvr

@@ -1,0 +1,143 @@
+#include "views_models/home/home_overview_stats_view_model.h"
+
+#include "data/repositories/feed_repository.h"
+#include "views_models/home/urgent_reminder_text.h"
+
+#include <QPointer>
+
+namespace tvr {
+
+HomeOverviewStatsViewModel::HomeOverviewStatsViewModel(QObject *parent)
+    : HomeOverviewStatsViewModel(nullptr, QString(), parent)
+{
+}
+
+HomeOverviewStatsViewModel::HomeOverviewStatsViewModel(std::shared_ptr<FeedRepository> repository,
+                                                       QString stockCode, QObject *parent)
+    : QObject(parent)
+    , m_repository(std::move(repository))
+    , m_stockCode(std::move(stockCode))
+{
+}
+
+void HomeOverviewStatsViewModel::bind(std::shared_ptr<FeedRepository> repository, QString stockCode)
+{
+    m_repository = std::move(repository);
+    if (m_stockCode == stockCode)
+        return;
+    m_stockCode = std::move(stockCode);
+    emit changed();
+}
+
+void HomeOverviewStatsViewModel::dispose()
+{
+    m_disposed = true;
+}
+
+QVariantList HomeOverviewStatsViewModel::statMaps() const
+{
+    QVariantList out;
+    out.reserve(m_stats.size());
+    for (const FeedOverviewStat &stat : m_stats) {
+        out.append(QVariantMap{{QStringLiteral("key"), stat.key},
+                               {QStringLiteral("value"), stat.value},
+                               {QStringLiteral("label"), stat.label},
+                               {QStringLiteral("tone"), stat.tone}});
+    }
+    return out;
+}
+
+QString HomeOverviewStatsViewModel::urgentReminderTitle() const
+{
+    return m_urgentReminder ? m_urgentReminder->title : QString();
+}
+
+QString HomeOverviewStatsViewModel::urgentReminderDetail() const
+{
+    return m_urgentReminder ? buildUrgentReminderDetail(*m_urgentReminder) : QString();
+}
+
+QCoro::Task<void> HomeOverviewStatsViewModel::loadInitial()
+{
+    m_includeStats = false;
+    QCoro::Task<void> loading = load(m_generation);
+    co_await std::move(loading);
+}
+
+QCoro::Task<void> HomeOverviewStatsViewModel::refresh()
+{
+    QCoro::Task<void> loading = load(m_generation);
+    co_await std::move(loading);
+}
+
+QCoro::Task<void> HomeOverviewStatsViewModel::updateStockCode(QString stockCode)
+{
+    if (m_disposed || stockCode == m_stockCode)
+        co_return;
+    m_stockCode = std::move(stockCode);
+    ++m_generation;
+    m_stats.clear();
+    m_urgentReminder.reset();
+    m_isLoading = false;
+    m_loadingGeneration.reset();
+    emit changed();
+    QCoro::Task<void> loading = load(m_generation);
+    co_await std::move(loading);
+}
+
+bool HomeOverviewStatsViewModel::isStale(int generation, const QString &stockCode) const
+{
+    return m_disposed || generation != m_generation || stockCode != m_stockCode;
+}
+
+void HomeOverviewStatsViewModel::applyOverview(const FeedOverviewData &data)
+{
+    m_stats = data.stats;
+    m_urgentReminder = data.urgentReminder;
+}
+
+QCoro::Task<void> HomeOverviewStatsViewModel::load(int generation)
+{
+    if (m_disposed)
+        co_return;
+    if (m_stockCode.isEmpty()) {
+        m_stats.clear();
+        m_urgentReminder.reset();
+        m_isLoading = false;
+        m_loadingGeneration.reset();
+        emit changed();
+        co_return;
+    }
+    if (m_isLoading && m_loadingGeneration == generation)
+        co_return;
+    const QString stockCode = m_stockCode;
+    const bool includeStats = m_includeStats;
+    const std::shared_ptr<FeedRepository> repository = m_repository;
+    m_isLoading = true;
+    m_loadingGeneration = generation;
+    emit changed();
+
+    QPointer<HomeOverviewStatsViewModel> self(this);
+    std::optional<FeedOverviewData> received;
+    try {
+        if (!repository)
+            throw std::runtime_error("no feed repository");
+        QCoro::Task<FeedOverviewData> fetching = repository->fetchOverviewData(stockCode, includeStats);
+        received = co_await std::move(fetching);
+    } catch (...) {
+        received.reset();
+    }
+    if (!self || isStale(generation, stockCode))
+        co_return;
+    if (received) {
+        applyOverview(*received);
+    } else {
+        m_stats.clear();
+        m_urgentReminder.reset();
+    }
+    m_isLoading = false;
+    m_loadingGeneration.reset();
+    emit changed();
+}
+
+} // namespace tvr
