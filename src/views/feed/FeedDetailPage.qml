@@ -12,7 +12,7 @@ Page {
     objectName: "feed-detail-page"
     required property FeedDetailViewModel viewModel
 
-    readonly property real horizontalPadding: TvrAdaptive.horizontalPadding
+    readonly property real sidePadding: TvrAdaptive.horizontalPadding
     readonly property real contentMaxWidth: page.width >= 900 ? 1180 : 760
 
     title: viewModel.appBarTitle
@@ -76,24 +76,188 @@ Page {
 
         Column {
             id: body
-            width: Math.max(0, Math.min(page.contentMaxWidth, scroll.width - 2 * page.horizontalPadding))
+            width: Math.max(0, Math.min(page.contentMaxWidth, scroll.width - 2 * page.sidePadding))
             x: (scroll.width - width) / 2
             y: TvrSpacing.x3
             spacing: TvrSpacing.x3
 
-            Loader {
+            Rectangle {
                 id: overview
+                objectName: "feed-detail-hero"
                 width: parent.width
-                active: page.viewModel.hasOverview
-                visible: active
-                sourceComponent: overviewCard
+                visible: page.viewModel.hasOverview
+                height: visible ? implicitHeight : 0
+                readonly property real pad: TvrScreenUtil.spacingValue(16)
+                implicitHeight: heroColumn.implicitHeight + 2 * pad
+                radius: 12
+                color: TvrPalette.surface
+                border.color: TvrPalette.border
+                border.width: 1
+
+                Column {
+                    id: heroColumn
+                    x: overview.pad
+                    y: overview.pad
+                    width: overview.width - 2 * overview.pad
+                    spacing: TvrSpacing.x2
+
+                    RowLayout {
+                        width: parent.width
+                        spacing: TvrSpacing.x1
+                        visible: page.viewModel.pillText.length > 0 || page.viewModel.timeOrPeriod.length > 0
+
+                        Rectangle {
+                            objectName: "feed-detail-pill"
+                            visible: page.viewModel.pillText.length > 0
+                            implicitWidth: pillLabel.implicitWidth + 20
+                            implicitHeight: pillLabel.implicitHeight + 6
+                            radius: height / 2
+                            color: TvrPalette.accentSoft
+                            Text {
+                                id: pillLabel
+                                anchors.centerIn: parent
+                                text: page.viewModel.pillText
+                                font: TvrTypography.font(TvrScreenUtil.fontValue(12), 700)
+                                color: "#FFD97757"
+                            }
+                        }
+                        Item { Layout.fillWidth: true }
+                        TvrIcon {
+                            visible: page.viewModel.timeOrPeriod.length > 0
+                            glyph: "\ue8b5" // schedule
+                            size: 15
+                            color: TvrPalette.textTertiary
+                        }
+                        Text {
+                            objectName: "feed-detail-time-period"
+                            visible: page.viewModel.timeOrPeriod.length > 0
+                            text: page.viewModel.timeOrPeriod
+                            font: TvrTypography.font(TvrScreenUtil.fontValue(12), 600)
+                            color: TvrPalette.textTertiary
+                        }
+                    }
+                    Text {
+                        objectName: "feed-detail-title"
+                        width: parent.width
+                        // An empty title still takes its line.
+                        text: page.viewModel.detailTitle.length > 0 ? page.viewModel.detailTitle : " "
+                        wrapMode: Text.Wrap
+                        lineHeight: 1.35
+                        font: TvrTypography.font(TvrScreenUtil.fontValue(22), 600)
+                        color: TvrPalette.textPrimary
+                    }
+                    Text {
+                        objectName: "feed-detail-summary"
+                        visible: page.viewModel.summary.length > 0
+                        width: parent.width
+                        text: page.viewModel.summary
+                        wrapMode: Text.Wrap
+                        lineHeight: 1.55
+                        font: TvrTypography.font(TvrScreenUtil.fontValue(15))
+                        color: TvrPalette.textSecondary
+                    }
+                    Column {
+                        objectName: "feed-detail-metrics"
+                        visible: page.viewModel.hasMetrics
+                        width: parent.width
+                        topPadding: TvrSpacing.x3
+                        spacing: TvrSpacing.x3
+
+                        Rectangle {
+                            width: parent.width
+                            height: 1
+                            color: TvrPalette.borderSubtle
+                        }
+                        Row {
+                            spacing: TvrSpacing.x2
+                            Rectangle {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 3
+                                height: 15
+                                radius: 1.5
+                                color: "#FFD97757"
+                            }
+                            Text {
+                                text: "关键指标"
+                                font: TvrTypography.font(TvrScreenUtil.fontValue(14), 700)
+                                color: TvrPalette.textPrimary
+                            }
+                        }
+                        Rectangle {
+                            id: metricsSurface
+                            objectName: "feed-detail-metrics-surface"
+                            readonly property real pad: TvrScreenUtil.spacingValue(10)
+                            visible: page.viewModel.metrics.count > 0
+                            width: parent.width
+                            height: grid.height + 2 * pad
+                            radius: 14
+                            color: TvrPalette.background
+                            border.color: TvrPalette.borderSubtle
+                            border.width: 1
+
+                            Grid {
+                                id: grid
+                                objectName: "feed-detail-metrics-grid"
+                                readonly property real gap: TvrScreenUtil.spacingValue(6)
+                                readonly property real tileWidth: (width - (columns - 1) * gap) / columns
+                                x: metricsSurface.pad
+                                y: metricsSurface.pad
+                                width: metricsSurface.width - 2 * metricsSurface.pad
+                                columns: page.viewModel.metricColumns
+                                columnSpacing: gap
+                                rowSpacing: gap
+
+                                Repeater {
+                                    model: page.viewModel.metrics
+                                    delegate: Rectangle {
+                                        id: tile
+                                        required property string metricKey
+                                        required property string label
+                                        required property string valueText
+                                        objectName: "feed-detail-metric-" + metricKey
+                                        width: grid.tileWidth
+                                        height: Math.max(48, tileColumn.implicitHeight + 16)
+                                        radius: 10
+                                        color: TvrPalette.surface
+
+                                        Column {
+                                            id: tileColumn
+                                            x: 10
+                                            width: parent.width - 20
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            spacing: 2
+                                            Text {
+                                                objectName: "feed-detail-metric-label"
+                                                width: parent.width
+                                                text: tile.label
+                                                elide: Text.ElideRight
+                                                maximumLineCount: 1
+                                                font: TvrTypography.font(TvrScreenUtil.fontValue(11), 500)
+                                                color: TvrPalette.textTertiary
+                                            }
+                                            Text {
+                                                objectName: "feed-detail-metric-value"
+                                                width: parent.width
+                                                text: tile.valueText
+                                                elide: Text.ElideRight
+                                                maximumLineCount: 1
+                                                font: TvrTypography.font(TvrScreenUtil.fontValue(12), 700)
+                                                color: TvrPalette.textPrimary
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
             }
 
             Item {
                 id: section
                 objectName: "feed-detail-webview-section"
                 readonly property real viewportHeight: Math.max(0, scroll.height - body.y
-                                                                - (overview.active ? overview.height + body.spacing : 0))
+                                                                - (overview.visible ? overview.height + body.spacing : 0))
                 width: parent.width
                 height: Math.max(viewportHeight, sectionContent.height)
 
@@ -239,16 +403,14 @@ Page {
                         color: TvrPalette.surface
                         radius: 12
 
-                        Loader {
+                        // Sized to its whole text: the page scrolls, not the list.
+                        MarkdownView {
                             id: markdown
                             objectName: "feed-detail-markdown"
                             width: parent.width
-                            active: markdownArea.visible
-                            sourceComponent: MarkdownView {
-                                markdown: page.viewModel.markdown
-                                interactive: false
-                                height: contentHeight + topMargin + bottomMargin
-                            }
+                            markdown: markdownArea.visible ? page.viewModel.markdown : ""
+                            interactive: false
+                            height: contentHeight + topMargin + bottomMargin
                         }
                     }
                 }
@@ -260,7 +422,7 @@ Page {
         id: actionBar
         objectName: "feed-detail-action-bar"
         visible: page.viewModel.hasActionBar
-        implicitHeight: visible ? padding.height : 0
+        implicitHeight: visible ? barContent.height : 0
         color: TvrPalette.surface
 
         Rectangle {
@@ -270,7 +432,7 @@ Page {
         }
 
         Item {
-            id: padding
+            id: barContent
             objectName: "feed-detail-action-padding"
             readonly property real side: TvrScreenUtil.spacingValue(12)
             width: Math.min(page.viewModel.actionBarMaxWidth, actionBar.width - 2 * side)
@@ -280,7 +442,7 @@ Page {
             Flickable {
                 id: buttons
                 objectName: "feed-detail-action-row"
-                y: padding.side
+                y: barContent.side
                 width: parent.width
                 height: 38
                 contentWidth: row.width
@@ -331,7 +493,6 @@ Page {
                                     width: Math.min(implicitWidth, parent.width)
                                     spacing: TvrScreenUtil.spacingValue(6)
                                     TvrIcon {
-                                        id: icon
                                         anchors.verticalCenter: parent.verticalCenter
                                         glyph: button.iconGlyph
                                         size: 16
@@ -339,7 +500,7 @@ Page {
                                     }
                                     Text {
                                         anchors.verticalCenter: parent.verticalCenter
-                                        width: Math.min(implicitWidth, button.width - icon.width - parent.spacing - 16)
+                                        width: Math.min(implicitWidth, button.width - 16 - parent.spacing - 16)
                                         text: button.label
                                         elide: Text.ElideRight
                                         maximumLineCount: 1
@@ -359,173 +520,4 @@ Page {
         confirmation: page.viewModel.confirmation
     }
 
-    Component {
-        id: overviewCard
-        Rectangle {
-            objectName: "feed-detail-hero"
-            readonly property real pad: TvrScreenUtil.spacingValue(16)
-            implicitHeight: heroColumn.implicitHeight + 2 * pad
-            radius: 12
-            color: TvrPalette.surface
-            border.color: TvrPalette.border
-            border.width: 1
-
-            Column {
-                id: heroColumn
-                x: parent.pad
-                y: parent.pad
-                width: parent.width - 2 * parent.pad
-                spacing: TvrSpacing.x2
-
-                RowLayout {
-                    width: parent.width
-                    spacing: TvrSpacing.x1
-                    visible: page.viewModel.pillText.length > 0 || page.viewModel.timeOrPeriod.length > 0
-
-                    Rectangle {
-                        objectName: "feed-detail-pill"
-                        visible: page.viewModel.pillText.length > 0
-                        implicitWidth: pillLabel.implicitWidth + 20
-                        implicitHeight: pillLabel.implicitHeight + 6
-                        radius: height / 2
-                        color: TvrPalette.accentSoft
-                        Text {
-                            id: pillLabel
-                            anchors.centerIn: parent
-                            text: page.viewModel.pillText
-                            font: TvrTypography.font(TvrScreenUtil.fontValue(12), 700)
-                            color: "#FFD97757"
-                        }
-                    }
-                    Item { Layout.fillWidth: true }
-                    TvrIcon {
-                        visible: page.viewModel.timeOrPeriod.length > 0
-                        glyph: "\ue8b5" // schedule
-                        size: 15
-                        color: TvrPalette.textTertiary
-                    }
-                    Text {
-                        objectName: "feed-detail-time-period"
-                        visible: page.viewModel.timeOrPeriod.length > 0
-                        text: page.viewModel.timeOrPeriod
-                        font: TvrTypography.font(TvrScreenUtil.fontValue(12), 600)
-                        color: TvrPalette.textTertiary
-                    }
-                }
-                Text {
-                    objectName: "feed-detail-title"
-                    width: parent.width
-                    // An empty title still takes its line.
-                    text: page.viewModel.detailTitle.length > 0 ? page.viewModel.detailTitle : " "
-                    wrapMode: Text.Wrap
-                    lineHeight: 1.35
-                    font: TvrTypography.font(TvrScreenUtil.fontValue(22), 600)
-                    color: TvrPalette.textPrimary
-                }
-                Text {
-                    objectName: "feed-detail-summary"
-                    visible: page.viewModel.summary.length > 0
-                    width: parent.width
-                    text: page.viewModel.summary
-                    wrapMode: Text.Wrap
-                    lineHeight: 1.55
-                    font: TvrTypography.font(TvrScreenUtil.fontValue(15))
-                    color: TvrPalette.textSecondary
-                }
-                Column {
-                    objectName: "feed-detail-metrics"
-                    visible: page.viewModel.hasMetrics
-                    width: parent.width
-                    topPadding: TvrSpacing.x3
-                    spacing: TvrSpacing.x3
-
-                    Rectangle {
-                        width: parent.width
-                        height: 1
-                        color: TvrPalette.borderSubtle
-                    }
-                    Row {
-                        spacing: TvrSpacing.x2
-                        Rectangle {
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 3
-                            height: 15
-                            radius: 1.5
-                            color: "#FFD97757"
-                        }
-                        Text {
-                            text: "关键指标"
-                            font: TvrTypography.font(TvrScreenUtil.fontValue(14), 700)
-                            color: TvrPalette.textPrimary
-                        }
-                    }
-                    Rectangle {
-                        objectName: "feed-detail-metrics-surface"
-                        readonly property real pad: TvrScreenUtil.spacingValue(10)
-                        visible: page.viewModel.metrics.count > 0
-                        width: parent.width
-                        height: grid.height + 2 * pad
-                        radius: 14
-                        color: TvrPalette.background
-                        border.color: TvrPalette.borderSubtle
-                        border.width: 1
-
-                        Grid {
-                            id: grid
-                            objectName: "feed-detail-metrics-grid"
-                            readonly property real gap: TvrScreenUtil.spacingValue(6)
-                            readonly property real tileWidth: (width - (columns - 1) * gap) / columns
-                            x: parent.pad
-                            y: parent.pad
-                            width: parent.width - 2 * parent.pad
-                            columns: page.viewModel.metricColumns
-                            columnSpacing: gap
-                            rowSpacing: gap
-
-                            Repeater {
-                                model: page.viewModel.metrics
-                                delegate: Rectangle {
-                                    id: tile
-                                    required property string metricKey
-                                    required property string label
-                                    required property string valueText
-                                    objectName: "feed-detail-metric-" + metricKey
-                                    width: grid.tileWidth
-                                    height: Math.max(48, tileColumn.implicitHeight + 16)
-                                    radius: 10
-                                    color: TvrPalette.surface
-
-                                    Column {
-                                        id: tileColumn
-                                        x: 10
-                                        width: parent.width - 20
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        spacing: 2
-                                        Text {
-                                            objectName: "feed-detail-metric-label"
-                                            width: parent.width
-                                            text: tile.label
-                                            elide: Text.ElideRight
-                                            maximumLineCount: 1
-                                            font: TvrTypography.font(TvrScreenUtil.fontValue(11), 500)
-                                            color: TvrPalette.textTertiary
-                                        }
-                                        Text {
-                                            objectName: "feed-detail-metric-value"
-                                            width: parent.width
-                                            text: tile.valueText
-                                            elide: Text.ElideRight
-                                            maximumLineCount: 1
-                                            font: TvrTypography.font(TvrScreenUtil.fontValue(12), 700)
-                                            color: TvrPalette.textPrimary
-                                        }
-                                    }
-                                }
-                            }
-                        }
-                    }
-                }
-            }
-        }
-    }
 }

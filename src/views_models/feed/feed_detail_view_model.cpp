@@ -205,6 +205,8 @@ void FeedDetailViewModel::dispose()
 
 AppPage feedDetailPage(FeedDetailViewModel *viewModel)
 {
+    // The page adopts it; the JavaScript engine never collects it.
+    QJSEngine::setObjectOwnership(viewModel, QJSEngine::CppOwnership);
     return {QUrl(kAppPagesRoot + QStringLiteral("feed/FeedDetailPage.qml")),
             {{QStringLiteral("viewModel"), QVariant::fromValue(viewModel)}}};
 }
@@ -212,14 +214,13 @@ AppPage feedDetailPage(FeedDetailViewModel *viewModel)
 QCoro::Task<void> pushFeedDetail(AppNavigation &navigator, FeedDetailViewModel::Setup setup)
 {
     auto *viewModel = new FeedDetailViewModel(std::move(setup));
-    QJSEngine::setObjectOwnership(viewModel, QJSEngine::CppOwnership);
     const QPointer<FeedDetailViewModel> guard(viewModel);
     const auto release = [&guard] {
         if (guard && !guard->parent())
             delete guard.data();
     };
     try {
-        QCoro::Task<QVariant> pushing = navigator.pushPage(feedDetailPage(viewModel));
+        QCoro::Task<QVariant> pushing = navigator.pushPage(feedDetailPage(viewModel), {QStringLiteral("FeedDetailPage"), {}});
         co_await std::move(pushing);
     } catch (...) {
         release();

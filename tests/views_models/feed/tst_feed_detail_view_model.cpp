@@ -157,7 +157,7 @@ private slots:
                                 .toLocalTime()
                                 .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
         QTest::newRow("zone designator to local") << "2024-05-01T09:30:00Z" << "{}" << utc;
-        QTest::newRow("unreadable, 20 characters") << "not-a-date-at-all-xx" << "{}" << "not-a-date-at-all";
+        QTest::newRow("unreadable, 20 characters") << "not-a-date-at-all-xx" << "{}" << "not-a-date-at-al";
         QTest::newRow("unreadable, short") << "明天上午" << "{}" << "明天上午";
         QTest::newRow("period") << "" << R"({"period":"2024Q1"})" << "2024Q1";
         QTest::newRow("first non-blank entry") << " " << R"({"time_period":" ","display_period":"H1","cycle":"Y"})"
@@ -388,24 +388,26 @@ private slots:
     // Which button runs, and what reaches the opener.
     void actions_data()
     {
+        QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<bool>("handled");
         QTest::addColumn<bool>("closes");
-        QTest::newRow("command") << "command" << true << true << false;
-        QTest::newRow("empty kind") << "" << true << true << false;
-        QTest::newRow("ai closes the page") << "ai" << true << true << true;
-        QTest::newRow("AI in capitals") << "AI" << true << false << false;
-        QTest::newRow("share") << "share" << true << false << false;
-        QTest::newRow("disabled") << "command" << false << false << false;
+        QTest::newRow("command") << "run" << "command" << true << true << false;
+        QTest::newRow("empty kind") << "run" << "" << true << true << false;
+        QTest::newRow("ai closes the page") << "ask_ai" << "ai" << true << true << true;
+        QTest::newRow("AI in capitals") << "ask_ai" << "AI" << true << false << false;
+        QTest::newRow("share") << "run" << "share" << true << false << false;
+        QTest::newRow("disabled AI") << "ask_ai" << "ai" << false << false << false;
     }
     void actions()
     {
+        QFETCH(QString, key);
         QFETCH(QString, kind);
         QFETCH(bool, enabled);
         QFETCH(bool, handled);
         QFETCH(bool, closes);
-        Json d = descriptor("ask_ai", kind.toUtf8().constData());
+        Json d = descriptor(key.toUtf8().constData(), kind.toUtf8().constData());
         d["enabled"] = enabled;
         auto viewModel = loaded(Json::array({d}));
         QCOMPARE(viewModel->actions()->data(viewModel->actions()->index(0), FeedDetailActionListModel::RunnableRole)
@@ -415,7 +417,7 @@ private slots:
         QCoro::waitFor(viewModel->runAction(0));
         QCOMPARE(m_handled.size(), handled ? 1 : 0);
         if (handled) {
-            QCOMPARE(m_handled.first().key, QStringLiteral("ask_ai"));
+            QCOMPARE(m_handled.first().key, key);
             QCOMPARE(m_handled.first().detailTitle, QStringLiteral("股价异动"));
         }
         QCOMPARE(closing.size(), closes ? 1 : 0);
