@@ -265,7 +265,8 @@ Page {
                     id: sectionContent
                     width: parent.width
                     height: page.viewModel.showsLoading ? 180
-                          : page.viewModel.showsError ? errorContent.implicitHeight + 2 * TvrSpacing.x6
+                          : page.viewModel.showsError ? Math.max(section.viewportHeight * 0.6,
+                                                                 errorContent.implicitHeight + 2 * TvrSpacing.x6)
                           : page.viewModel.bodyKind === FeedDetailViewModel.HtmlBody ? webBox.height
                           : page.viewModel.bodyKind === FeedDetailViewModel.MarkdownBody ? markdownArea.height
                           : 0
@@ -360,6 +361,7 @@ Page {
                         objectName: "feed-detail-webview"
                         visible: page.viewModel.bodyKind === FeedDetailViewModel.HtmlBody
                         width: parent.width
+                        clip: true
                         height: Math.max(page.viewModel.webViewHeight, section.viewportHeight)
 
                         Loader {
