@@ -76,8 +76,8 @@ Page {
 
         Column {
             id: body
-            width: Math.max(0, Math.min(page.contentMaxWidth, scroll.width - 2 * page.sidePadding))
-            x: (scroll.width - width) / 2
+            width: Math.max(0, Math.floor(Math.min(page.contentMaxWidth, scroll.width - 2 * page.sidePadding)))
+            x: Math.round((scroll.width - width) / 2)
             y: TvrSpacing.x3
             spacing: TvrSpacing.x3
 

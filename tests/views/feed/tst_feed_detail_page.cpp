@@ -148,8 +148,14 @@ private slots:
         QCOMPARE(shown(findItem(s.page, "feed-detail-markdown-section")), !html);
         QQuickItem *loader = findItem(s.page, "feed-detail-html");
         QVERIFY(loader);
-        if (html)
+        if (html) {
             QTRY_VERIFY(loader->property("item").value<QObject *>());
+            // The web view stays inside its box.
+            QQuickItem *view = findItem(s.page, "native-web-document-view");
+            QVERIFY(view);
+            QQuickItem *box = findItem(s.page, "feed-detail-webview");
+            QCOMPARE(view->width(), box->width());
+        }
         else
             QVERIFY(!loader->property("item").value<QObject *>());
         QVERIFY(shown(findItem(s.page, "feed-detail-hero")));
