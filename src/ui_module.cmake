@@ -38,6 +38,7 @@ set(TVR_QML_FILES
   views/feed/FeedMetricsGrid.qml
   views/feed/FeedPill.qml
   views/feed/OrdinaryFeedItemsRow.qml
+  views/feed/FeedDetailPage.qml
   views/home/HomePage.qml
   views/home/FeedActionConfirmDialog.qml
   views/home/DesktopHomeViewOption.qml
@@ -122,6 +123,7 @@ set(TVR_UI_SOURCES
   views/documents/report_qml_types.h
   views/feed/feed_card_qml_types.h
   views/feed/feed_list_qml_types.h
+  views/feed/feed_detail_qml_types.h
 )
 qt_add_qml_module(tvr_ui
   URI TvrTerminal

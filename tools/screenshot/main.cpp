@@ -6,10 +6,14 @@
 #include "common/auth_manager.h"
 #include "common/http_utils.h"
 #include "common/preferences.h"
+#include "common/task_launcher.h"
+#include "app/my_app.h"
 #include "design/design_system.h"
 #include "fake_platform/fake_platform.h"
 #include "platform/memory_credential_store.h"
+#include "navigation/native_app_navigation.h"
 #include "views/app/client_bootstrap.h"
+#include "views_models/feed/feed_detail_view_model.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -72,6 +76,9 @@ int main(int argc, char *argv[])
                                      "ones (default: the demo)."),
                       QStringLiteral("file")});
     parser.addOption({QStringLiteral("logged-in"), QStringLiteral("Start with the demo user's session.")});
+    parser.addOption({QStringLiteral("feed-detail"),
+                      QStringLiteral("Push the detail page of a demo feed card (its object id) over the route."),
+                      QStringLiteral("objectId")});
     parser.process(app);
 
     const QSize size = parseSize(parser.value(QStringLiteral("size")));
@@ -119,6 +126,20 @@ int main(int argc, char *argv[])
     quiet.setInterval(kQuietMs);
     QObject::connect(&platform, &fake::FakePlatform::requestReceived, &quiet, [&quiet] { quiet.start(); });
     QObject::connect(&bootstrap, &ClientBootstrap::started, &quiet, [&quiet] { quiet.start(); });
+    const QString feedDetail = parser.value(QStringLiteral("feed-detail"));
+    if (!feedDetail.isEmpty()) {
+        QObject::connect(&bootstrap, &ClientBootstrap::started, &app, [&bootstrap, feedDetail] {
+            if (!bootstrap.app() || !bootstrap.app()->navigation())
+                return;
+            FeedDetailViewModel::Setup setup;
+            setup.request.feedItemId = QStringLiteral("fi-") + feedDetail;
+            setup.request.objectId = feedDetail;
+            setup.request.objectType = QStringLiteral("push_log");
+            setup.request.stockCode = QStringLiteral("600519");
+            launchTask(pushFeedDetail(*bootstrap.app()->navigation(), std::move(setup)),
+                       QStringLiteral("screenshot feed detail"));
+        });
+    }
     QTimer limit;
     limit.setSingleShot(true);
     int rc = 0;

@@ -10,6 +10,7 @@
 #include "views_models/documents/report_downloads.h"
 #include "views_models/documents/view_report_view_model.h"
 #include "views_models/feed/feed_action_confirmation.h"
+#include "views_models/feed/feed_detail_view_model.h"
 #include "views_models/home/desktop_shell_layout.h"
 #include "views_models/home/home_actions.h"
 #include "views_models/home/home_tab_navigator.h"
@@ -164,7 +165,7 @@ void HomeFeedActionDispatcher::openFeedDetail(const FeedItem &item)
         return;
     }
     clearPendingPushFeedDetailStockSwitch();
-    launchTask(pushFeedDetailPage(request), QStringLiteral("open feed detail"));
+    launchTask(pushFeedDetailPage(request, item), QStringLiteral("open feed detail"));
 }
 
 void HomeFeedActionDispatcher::openFeedDetailFromPush(const FeedDetailRequest &request)
@@ -176,30 +177,28 @@ void HomeFeedActionDispatcher::openFeedDetailFromPush(const FeedDetailRequest &r
         return;
     }
     preparePushFeedDetailStockSwitch(request);
-    launchTask(pushFeedDetailPage(request), QStringLiteral("open pushed feed detail"));
+    launchTask(pushFeedDetailPage(request, std::nullopt), QStringLiteral("open pushed feed detail"));
 }
 
-QCoro::Task<void> HomeFeedActionDispatcher::pushFeedDetailPage(FeedDetailRequest request)
+QCoro::Task<void> HomeFeedActionDispatcher::pushFeedDetailPage(FeedDetailRequest request,
+                                                               std::optional<FeedItem> item)
 {
-    // The detail page itself comes with the feed screens; until then the page
-    // that stands in for it shows what it will load.
     DispatchSlot slot(this, QStringLiteral("detail\x1f%1").arg(request.feedItemId.trimmed()));
     if (!slot || !m_dependencies.navigation)
         co_return;
-    const QVariantMap arguments{
-        {QStringLiteral("feedItemId"), request.feedItemId},
-        {QStringLiteral("objectId"), request.objectId},
-        {QStringLiteral("objectType"), request.objectType},
-        {QStringLiteral("stockCode"), request.stockCode},
-        {QStringLiteral("stockName"), request.stockName},
-        {QStringLiteral("endpoint"), request.endpoint},
-        {QStringLiteral("method"), request.method},
+    FeedDetailViewModel::Setup setup;
+    setup.repository = m_dependencies.feedRepository ? m_dependencies.feedRepository() : nullptr;
+    setup.request = request;
+    // Opened from a card the buttons act for the card; from a push, for its request.
+    std::optional<FeedDetailRequest> pushRequest;
+    if (!item)
+        pushRequest = request;
+    setup.onAction = [self = QPointer(this), item, pushRequest](const FeedItemAction &action,
+                                                                const FeedDetail &detail) {
+        if (self)
+            self->handleFeedDetailAction(action, detail, item, pushRequest);
     };
-    const QString location = QStringLiteral("feed-detail/") + request.feedItemId.trimmed();
-    QCoro::Task<QVariant> pushing =
-        m_dependencies.navigation->pushPage(placeholderPage(location, QStringLiteral("FeedDetailPage"),
-                                                            kFeedDetailTitle, arguments),
-                                            {QStringLiteral("FeedDetailPage"), arguments});
+    QCoro::Task<void> pushing = pushFeedDetail(*m_dependencies.navigation, std::move(setup));
     co_await std::move(pushing);
 }
 

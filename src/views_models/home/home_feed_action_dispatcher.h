@@ -107,7 +107,7 @@ private:
     bool isShown() const { return m_running; }
     QString boundStockCode() const;
     void showAiPane();
-    QCoro::Task<void> pushFeedDetailPage(FeedDetailRequest request);
+    QCoro::Task<void> pushFeedDetailPage(FeedDetailRequest request, std::optional<FeedItem> item);
     void preparePushFeedDetailStockSwitch(const FeedDetailRequest &request);
     QCoro::Task<void> switchStockContextForPushFeedDetail(QString code, QString name);
     QCoro::Task<void> ensurePushFeedDetailStockReady(std::optional<FeedDetailRequest> request);

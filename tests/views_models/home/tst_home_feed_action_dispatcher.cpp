@@ -1,12 +1,17 @@
 #include "common/auth_manager.h"
 #include "data/repositories/stock_repository.h"
+#include "data/repositories/feed_repository.h"
 #include "data/scripted_requests.h"
+#include "data/services/feed_service.h"
+#include "domain/models/feed_json_readers.h"
 #include "data/services/stock_service.h"
 #include "navigation/app_navigation.h"
 #include "navigation/app_route_locations.h"
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
 #include "views_models/documents/view_report_view_model.h"
+#include "views_models/feed/feed_detail_presentation.h"
+#include "views_models/feed/feed_detail_view_model.h"
 #include "views_models/home/home_actions.h"
 #include "views_models/home/home_feed_action_dispatcher.h"
 #include "views_models/home/home_tab_navigator.h"
@@ -190,20 +195,47 @@ private slots:
         QCOMPARE(shownToasts(), QStringList());
     }
 
+    // The real page gets the request, and its buttons come back here for the card.
     void detailPageCarriesTheRequest()
     {
         build();
+        m_dispatcher->start({m_navigation.get(), m_stockContext.get(), nullptr, nullptr, [this] {
+                                 return std::make_shared<FeedRepository>(
+                                     std::make_shared<FeedService>(m_requests->function()));
+                             }});
         FeedItem item = card(" fi-7 ");
         item.detail.params = Json{{"stock_code", "000001"}};
         m_dispatcher->openFeedDetail(item);
         QTRY_COMPARE(m_navigation->opened.size(), 1);
         const auto &page = m_navigation->opened.first();
-        QCOMPARE(page.what, QStringLiteral("PlaceholderPage.qml"));
-        QCOMPARE(page.properties.value("title").toString(), QStringLiteral("信息流详情"));
-        const QVariantMap arguments = page.properties.value("arguments").toMap();
-        QCOMPARE(arguments.value("objectId").toString(), QStringLiteral("obj- fi-7 "));
-        QCOMPARE(arguments.value("stockCode").toString(), QStringLiteral("000001"));
-        QCOMPARE(arguments.value("endpoint").toString(), QStringLiteral("/api/v2/feed/detail"));
+        QCOMPARE(page.what, QStringLiteral("FeedDetailPage.qml"));
+        auto *viewModel = page.properties.value("viewModel").value<FeedDetailViewModel *>();
+        QVERIFY(viewModel);
+        QCOMPARE(viewModel->request().objectId, QStringLiteral("obj- fi-7 "));
+        QCOMPARE(FeedDetailPresentation::appBarTitle(viewModel->detail()), QStringLiteral("信息流详情"));
+        QCOMPARE(feed::asString(viewModel->request().params, "stock_code"), QStringLiteral("000001"));
+        QCOMPARE(viewModel->request().endpoint, QStringLiteral("/api/v2/feed/detail"));
+
+        QSignalSpy askAi(m_dispatcher.get(), &HomeFeedActionDispatcher::feedDetailAskAiRequested);
+        viewModel->reload();
+        QTRY_COMPARE(m_requests->countTo(QStringLiteral("/api/v2/feed/detail")), 1);
+        m_requests->replyLast(Json{{"state", 1},
+                                   {"data",
+                                    {{"title", "季度经营分析"},
+                                     {"html", "<p>正文</p>"},
+                                     {"action_descriptors",
+                                      Json::array({Json{{"key", "ask_ai"}, {"label", "问AI"}, {"kind", "ai"}}})}}}});
+        QTRY_VERIFY(viewModel->hasDetail());
+        viewModel->triggerAction(0);
+        QTRY_COMPARE(askAi.size(), 1);
+        QCOMPARE(askAi.first().at(1).value<FeedDetail>().title, QStringLiteral("季度经营分析"));
+        const auto opener = askAi.first().at(2).value<std::optional<FeedItem>>();
+        QVERIFY(opener);
+        QCOMPARE(opener->feedItemId, QStringLiteral(" fi-7 "));
+        // The same card cannot be opened twice while its page is shown.
+        m_dispatcher->openFeedDetail(item);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_navigation->opened.size(), 1);
     }
 
     void detailNeedsAValidCardId_data()
