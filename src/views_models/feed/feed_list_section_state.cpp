@@ -265,12 +265,12 @@ bool FeedListSectionState::isReportTaskCompleted(const QString &taskId) const
     return m_completedReportTaskIds.contains(taskId.trimmed());
 }
 
-std::optional<FeedItem> FeedListSectionState::narrativeReportItemFor(const QString &feedItemId) const
+std::optional<FeedItem> FeedListSectionState::narrativeReportItemIn(const QList<FeedItem> &items,
+                                                                    const QString &feedItemId)
 {
     const QString id = feedItemId.trimmed();
     if (id.isEmpty())
         return std::nullopt;
-    const QList<FeedItem> items = m_viewModel->items();
     for (const FeedItem &item : items) {
         if (item.feedItemId == id)
             return item;
@@ -283,18 +283,25 @@ std::optional<FeedItem> FeedListSectionState::narrativeReportItemFor(const QStri
     return std::nullopt;
 }
 
+std::optional<FeedItemActionContext> FeedListSectionState::narrativeReportActionIn(const QList<FeedItem> &items,
+                                                                                     const QString &feedItemId)
+{
+    const std::optional<FeedItem> item = narrativeReportItemIn(items, feedItemId);
+    if (!item)
+        return std::nullopt;
+    const auto action = std::find_if(item->actionDescriptors.begin(), item->actionDescriptors.end(),
+                                     [](const FeedItemAction &a) { return a.key == u"view_report" || a.opensReport(); });
+    if (action == item->actionDescriptors.end() || !action->enabled)
+        return std::nullopt;
+    return FeedItemActionContext{*item, *action};
+}
+
 void FeedListSectionState::openNarrativeReport(const QString &feedItemId)
 {
     if (m_disposed)
         return;
-    const std::optional<FeedItem> item = narrativeReportItemFor(feedItemId);
-    if (!item)
-        return;
-    const auto action = std::find_if(item->actionDescriptors.begin(), item->actionDescriptors.end(),
-                                     [](const FeedItemAction &a) { return a.key == u"view_report" || a.opensReport(); });
-    if (action == item->actionDescriptors.end() || !action->enabled)
-        return;
-    emit actionRequested(FeedItemActionContext{*item, *action});
+    if (std::optional<FeedItemActionContext> context = narrativeReportActionIn(m_viewModel->items(), feedItemId))
+        emit actionRequested(*context);
 }
 
 } // namespace tvr

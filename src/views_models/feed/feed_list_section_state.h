@@ -139,10 +139,14 @@ public:
     Q_INVOKABLE void handleReportTaskCompleted(const QString &taskId);
     Q_INVOKABLE bool isReportTaskCompleted(const QString &taskId) const;
 
-    // The card with that id, or the analysis report inside a market-value
-    // brief card with that id.
-    std::optional<FeedItem> narrativeReportItemFor(const QString &feedItemId) const;
-    // Runs that card's report button when it has an enabled one.
+    // The card with that id (trimmed), or the analysis report inside a
+    // market-value brief card with that id.
+    static std::optional<FeedItem> narrativeReportItemIn(const QList<FeedItem> &items, const QString &feedItemId);
+    // What opening that narrative report runs: the card's first report
+    // button when it is enabled; nothing otherwise.
+    static std::optional<FeedItemActionContext> narrativeReportActionIn(const QList<FeedItem> &items,
+                                                                         const QString &feedItemId);
+    // Hands that action on through actionRequested.
     Q_INVOKABLE void openNarrativeReport(const QString &feedItemId);
 
 Q_SIGNALS:
