@@ -31,6 +31,11 @@ set(TVR_QML_FILES
   views/app/SaveFileDialogHost.qml
   views/app/SaveFilePicker.qml
   views/feed/FeedItemCard.qml
+  views/feed/FeedListCenteredLoading.qml
+  views/feed/FeedListFooter.qml
+  views/feed/FeedListStatePanel.qml
+  views/feed/HomeFeedList.qml
+  views/feed/SpecialFeedItemSlot.qml
   views/home/HomePage.qml
   views/home/FeedActionConfirmDialog.qml
   views/home/AppTopBar.qml
@@ -108,6 +113,7 @@ set(TVR_UI_SOURCES
   views/login/login_qml_types.h
   views/documents/report_qml_types.h
   views/feed/feed_list_qml_types.h
+  views/feed/feed_list_section_qml_types.h
 )
 qt_add_qml_module(tvr_ui
   URI TvrTerminal

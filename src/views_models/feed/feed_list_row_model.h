@@ -33,7 +33,7 @@ struct FeedListRow
 // of ordinary cards (one or two per row) and special cards in reply order.
 // A next page inserts rows (and updates a trailing single card that now has a
 // partner); any other change of the items, or of the columns, resets.
-class FeedListRowModel final : public ListModelBase
+class FeedListRowModel : public ListModelBase
 {
     Q_OBJECT
     // 1, or 2 on a wide desktop list; set by the view.

@@ -162,7 +162,17 @@ void FeedListSectionState::setIsDesktop(bool isDesktop)
     if (m_isDesktop == isDesktop)
         return;
     m_isDesktop = isDesktop;
+    m_rows->setColumns(columnsForWidth(m_listWidth));
     emit isDesktopChanged();
+}
+
+void FeedListSectionState::setListWidth(qreal width)
+{
+    if (qFuzzyCompare(m_listWidth, width))
+        return;
+    m_listWidth = width;
+    m_rows->setColumns(columnsForWidth(m_listWidth));
+    emit listWidthChanged();
 }
 
 void FeedListSectionState::handleStockContextChanged()

@@ -41,6 +41,9 @@ class FeedListSectionState final : public QObject
     Q_PROPERTY(QString selectedCategoryValue READ selectedCategoryValue WRITE setSelectedCategoryValue NOTIFY
                    selectedCategoryValueChanged)
     Q_PROPERTY(bool isDesktop READ isDesktop WRITE setIsDesktop NOTIFY isDesktopChanged)
+    // The width the list lays its rows out in; with isDesktop it sets the
+    // rows' columns.
+    Q_PROPERTY(qreal listWidth READ listWidth WRITE setListWidth NOTIFY listWidthChanged)
     Q_PROPERTY(ListState listState READ listState NOTIFY listStateChanged)
     // The text of the state view: its error, empty or loading text.
     Q_PROPERTY(QString stateMessage READ stateMessage NOTIFY listStateChanged)
@@ -116,6 +119,8 @@ public:
     void setSelectedCategoryValue(const QString &value);
     bool isDesktop() const { return m_isDesktop; }
     void setIsDesktop(bool isDesktop);
+    qreal listWidth() const { return m_listWidth; }
+    void setListWidth(qreal width);
 
     ListState listState() const { return m_display.state; }
     QString stateMessage() const { return m_display.message; }
@@ -154,6 +159,7 @@ Q_SIGNALS:
     void targetChanged();
     void selectedCategoryValueChanged();
     void isDesktopChanged();
+    void listWidthChanged();
     void listStateChanged();
     void actionRequested(const tvr::FeedItemActionContext &context);
     void openDetailRequested(const tvr::FeedItem &item);
@@ -177,6 +183,7 @@ private:
     bool m_targetSelectionScheduled = false;
     QString m_selectedCategoryValue;
     bool m_isDesktop = false;
+    qreal m_listWidth = 0;
     Display m_display;
     QSet<QString> m_completedReportTaskIds;
     bool m_started = false;

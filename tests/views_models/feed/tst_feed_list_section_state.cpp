@@ -333,6 +333,12 @@ private slots:
         build();
         m_state->setIsDesktop(desktop);
         QCOMPARE(m_state->columnsForWidth(width), columns);
+        // The list's width and the layout set the rows' columns, in either order.
+        m_state->setListWidth(width);
+        QCOMPARE(m_state->rows()->columns(), columns);
+        m_state->setIsDesktop(!desktop);
+        m_state->setIsDesktop(desktop);
+        QCOMPARE(m_state->rows()->columns(), columns);
     }
 
     void reportGenerationReloadsTheCategory_data()
