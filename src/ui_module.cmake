@@ -35,6 +35,8 @@ set(TVR_QML_FILES
   views/feed/FeedListFooter.qml
   views/feed/FeedListStatePanel.qml
   views/feed/HomeFeedList.qml
+  views/feed/HomeFeedListFooter.qml
+  views/feed/HomeFeedListFooterProvider.qml
   views/feed/SpecialFeedItemSlot.qml
   views/home/HomePage.qml
   views/home/FeedActionConfirmDialog.qml

@@ -98,58 +98,12 @@ ListView {
         }
     }
 
-    footer: Item {
-        id: footerItem
+    footer: footerProvider.component
 
-        readonly property int listState: root.section.listState
-        readonly property bool showsCards: footerItem.listState === FeedListSectionState.Cards
-        readonly property bool showsLoading: footerItem.listState === FeedListSectionState.LoadingTabs
-                                             || footerItem.listState === FeedListSectionState.Loading
-        readonly property bool showsError: footerItem.listState === FeedListSectionState.TabsError
-                                           || footerItem.listState === FeedListSectionState.Error
-        readonly property bool showsEmpty: footerItem.listState === FeedListSectionState.NoTabs
-                                           || footerItem.listState === FeedListSectionState.Empty
-
+    HomeFeedListFooterProvider {
+        id: footerProvider
+        section: root.section
         width: root.width
-        height: stateView.y + stateView.height + root.gap
-
-        Column {
-            id: stateView
-            x: root.horizontalInset
-            y: footerItem.showsCards ? root.gap : 0
-            width: root.rowWidth
-
-            Repeater {
-                model: footerItem.showsLoading ? 1 : 0
-                FeedListCenteredLoading {
-                    width: stateView.width
-                }
-            }
-            Repeater {
-                model: footerItem.showsCards && root.section.showsFooter ? 1 : 0
-                FeedListFooter {
-                    width: stateView.width
-                    loadingMore: root.section.isLoadingMore
-                }
-            }
-            Repeater {
-                model: footerItem.showsError ? 1 : 0
-                FeedListStatePanel {
-                    objectName: "feed-list-error-state"
-                    width: stateView.width
-                    isError: true
-                    message: root.section.stateMessage
-                    onRetryRequested: root.section.retry()
-                }
-            }
-            Repeater {
-                model: footerItem.showsEmpty ? 1 : 0
-                FeedListStatePanel {
-                    objectName: "feed-list-empty-state"
-                    width: stateView.width
-                    message: root.section.stateMessage
-                }
-            }
-        }
+        horizontalInset: root.horizontalInset
     }
 }
