@@ -49,6 +49,15 @@ TvrPanel {
             visible: root.isError
             flat: true
             text: "重试"
+            leftPadding: 18
+            rightPadding: 18
+            background: Rectangle {
+                implicitHeight: 32
+                radius: 8
+                color: "transparent"
+                border.width: 1
+                border.color: TvrPalette.border
+            }
             onClicked: root.retryRequested()
         }
     }
