@@ -182,6 +182,58 @@ private slots:
         QTRY_VERIFY(item(QStringLiteral("feed-list-footer-loading")));
         QVERIFY(item(QStringLiteral("feed-special-card-c199")));
     }
+
+    // Ordinary cards: two side by side on a wide desktop list, else one per row.
+    void ordinaryCardColumns_data()
+    {
+        QTest::addColumn<bool>("desktop");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("twoColumns");
+        QTest::newRow("desktop, wide") << true << 1440 << true;
+        QTest::newRow("desktop, narrow") << true << 560 << false; // 560 less the side insets
+        QTest::newRow("mobile") << false << 1440 << false;
+    }
+
+    void ordinaryCardColumns()
+    {
+        QFETCH(bool, desktop);
+        QFETCH(int, width);
+        QFETCH(bool, twoColumns);
+        QVERIFY(answerLast(kTabs));
+        QVERIFY(answerLast(cardsReply(1)));
+        m_state->setIsDesktop(desktop);
+        m_list->setSize(QSizeF(width, 844));
+        // The cards endpoint only sends special cards; hand the rows ordinary ones.
+        QList<FeedItem> items;
+        for (const char *id : {"A", "B", "C"}) {
+            FeedItem card;
+            card.feedItemId = QString::fromLatin1(id);
+            card.title = QStringLiteral("卡片 ") + card.feedItemId;
+            items << card;
+        }
+        m_state->rows()->setItems(items);
+        QTRY_VERIFY(item(QStringLiteral("feed-card-C")));
+        QQuickItem *a = item(QStringLiteral("feed-card-A"));
+        QQuickItem *b = item(QStringLiteral("feed-card-B"));
+        QQuickItem *c = item(QStringLiteral("feed-card-C"));
+        QVERIFY(a && b);
+        const QPointF posA = a->mapToItem(m_list.get(), QPointF());
+        const QPointF posB = b->mapToItem(m_list.get(), QPointF());
+        const QPointF posC = c->mapToItem(m_list.get(), QPointF());
+        QCOMPARE(posC.x(), posA.x()); // an odd run ends in the left column
+        QVERIFY(posC.y() > posA.y());
+        if (twoColumns) {
+            QCOMPARE(posB.y(), posA.y());
+            QVERIFY(posB.x() >= posA.x() + a->width());
+            QCOMPARE(b->width(), a->width());
+            QCOMPARE(c->width(), a->width());
+            QVERIFY(a->width() < width / 2);
+        } else {
+            QCOMPARE(posB.x(), posA.x());
+            QVERIFY(posB.y() > posA.y());
+            QVERIFY(a->width() > width / 2);
+        }
+    }
 };
 
 QTEST_MAIN(TstHomeFeedList)
