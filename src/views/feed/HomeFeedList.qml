@@ -7,14 +7,16 @@ import TvrTerminal
 // header and the section's loading, error and empty views and the paging
 // footer as its footer. The section's filter tabs are not drawn here: the
 // home screen's own category choice reaches the section as its target.
-// (Views built on need are repeaters of at most one: a 6.4 Loader cannot
-// create components of a bound file.)
+// (Views built on need are repeaters of at most one: a 6.4 Loader or list
+// view header/footer cannot create components of a bound file; the footer
+// therefore comes from HomeFeedListFooterProvider.)
 ListView {
     id: root
     objectName: "functional-home-feed"
 
     required property FeedListSectionState section
-    // Shown above the rows (the urgent reminder card); none by default.
+    // Shown above the rows (the urgent reminder card); none by default. Declare
+    // it in a file that is not bound, for the reason above.
     property Component headerContent: null
     // The side inset of the rows and state views.
     property real horizontalInset: TvrScreenUtil.spacingValue(14)
