@@ -39,6 +39,13 @@ set(TVR_QML_FILES
   views/feed/FeedPill.qml
   views/feed/OrdinaryFeedItemsRow.qml
   views/feed/FeedDetailPage.qml
+  views/feed/FeedListCenteredLoading.qml
+  views/feed/FeedListFooter.qml
+  views/feed/FeedListStatePanel.qml
+  views/feed/HomeFeedList.qml
+  views/feed/HomeFeedListFooter.qml
+  views/feed/HomeFeedListFooterProvider.qml
+  views/feed/SpecialFeedItemSlot.qml
   views/home/HomePage.qml
   views/home/FeedActionConfirmDialog.qml
   views/home/DesktopHomeViewOption.qml
@@ -124,6 +131,7 @@ set(TVR_UI_SOURCES
   views/feed/feed_card_qml_types.h
   views/feed/feed_list_qml_types.h
   views/feed/feed_detail_qml_types.h
+  views/feed/feed_list_section_qml_types.h
 )
 qt_add_qml_module(tvr_ui
   URI TvrTerminal

@@ -1,0 +1,222 @@
+#include "views_models/feed/feed_list_row_model.h"
+
+#include "views_models/feed/feed_item_card_data.h"
+
+namespace tvr {
+
+namespace {
+
+bool startsWith(const QList<FeedItem> &items, const QList<FeedItem> &prefix)
+{
+    if (prefix.size() > items.size())
+        return false;
+    for (qsizetype i = 0; i < prefix.size(); ++i) {
+        if (!(items.at(i) == prefix.at(i)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+FeedListRowModel::FeedListRowModel(QObject *parent)
+    : ListModelBase(parent)
+{
+}
+
+void FeedListRowModel::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+}
+
+QList<FeedListRow> FeedListRowModel::buildRows(const QList<FeedItem> &items, int columns)
+{
+    const int perRow = columns >= 2 ? 2 : 1;
+    QList<FeedListRow> rows;
+    std::optional<FeedListRow::Kind> previousKind;
+    int ordinaryRunLength = 0;
+    for (int i = 0; i < int(items.size()); ++i) {
+        const std::optional<SpecialFeedItemKind> special = specialFeedItemKindFor(items.at(i));
+        const FeedListRow::Kind kind = special ? FeedListRow::Kind::Special : FeedListRow::Kind::Ordinary;
+        const bool groupStart = previousKind != kind;
+        previousKind = kind;
+        if (special) {
+            ordinaryRunLength = 0;
+            rows.append(FeedListRow{kind, {i}, special, groupStart});
+            continue;
+        }
+        if (groupStart)
+            ordinaryRunLength = 0;
+        // Cards 2k and 2k+1 of a run share a row.
+        if (ordinaryRunLength % perRow != 0)
+            rows.last().itemIndexes.append(i);
+        else
+            rows.append(FeedListRow{kind, {i}, std::nullopt, groupStart});
+        ++ordinaryRunLength;
+    }
+    return rows;
+}
+
+void FeedListRowModel::setItems(QList<FeedItem> items)
+{
+    if (items == m_items)
+        return;
+    const bool isNextPage = !m_items.isEmpty() && items.size() > m_items.size() && startsWith(items, m_items);
+    QList<FeedListRow> rows = buildRows(items, m_columns);
+    if (!isNextPage) {
+        const bool countChanges = rows.size() != m_rows.size();
+        beginResetModel();
+        m_items = std::move(items);
+        m_rows = std::move(rows);
+        endResetModel();
+        if (countChanges)
+            emit countChanged();
+        return;
+    }
+
+    // Appended cards leave every row but the last one as it was; the last one
+    // may take a partner.
+    const int oldCount = count();
+    m_items = std::move(items);
+    for (int row = 0; row < oldCount; ++row) {
+        if (m_rows.at(row) == rows.at(row))
+            continue;
+        m_rows[row] = rows.at(row);
+        const QModelIndex changed = index(row);
+        emit dataChanged(changed, changed);
+    }
+    if (rows.size() > oldCount) {
+        beginInsertRows({}, oldCount, int(rows.size()) - 1);
+        m_rows = std::move(rows);
+        endInsertRows();
+        emit countChanged();
+    }
+}
+
+void FeedListRowModel::setColumns(int columns)
+{
+    columns = columns >= 2 ? 2 : 1;
+    if (columns == m_columns)
+        return;
+    m_columns = columns;
+    QList<FeedListRow> rows = buildRows(m_items, m_columns);
+    const bool countChanges = rows.size() != m_rows.size();
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+    if (countChanges)
+        emit countChanged();
+    emit columnsChanged();
+}
+
+QVariantList FeedListRowModel::cardsOf(const FeedListRow &row) const
+{
+    QVariantList cards;
+    if (row.kind != FeedListRow::Kind::Ordinary)
+        return cards;
+    const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
+    for (int index : row.itemIndexes)
+        cards << QVariant::fromValue(FeedItemCardData::from(m_items.at(index), now, {}));
+    return cards;
+}
+
+QVariant FeedListRowModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const FeedListRow &row = m_rows.at(index.row());
+    const bool special = row.kind == FeedListRow::Kind::Special;
+    const FeedItem &first = m_items.at(row.itemIndexes.first());
+    switch (role) {
+    case RowKindRole:
+        return special ? SpecialRow : OrdinaryRow;
+    case CardsRole:
+        return cardsOf(row);
+    case SpecialKindRole:
+        return row.specialKind ? specialFeedItemKindName(*row.specialKind) : QString();
+    case SpecialTitleRole:
+        return special ? first.title : QString();
+    case SpecialSummaryRole:
+        return special ? first.summary : QString();
+    case SpecialItemIdRole:
+        return special ? first.feedItemId : QString();
+    case TopSpacingRole:
+        return index.row() == 0 ? 0 : kRowSpacing;
+    case ItemIndexesRole: {
+        QVariantList indexes;
+        for (int i : row.itemIndexes)
+            indexes << i;
+        return indexes;
+    }
+    case GroupStartRole:
+        return row.groupStart;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> FeedListRowModel::roleNames() const
+{
+    return {
+        {RowKindRole, "rowKind"},
+        {CardsRole, "cards"},
+        {SpecialKindRole, "specialKind"},
+        {SpecialTitleRole, "specialTitle"},
+        {SpecialSummaryRole, "specialSummary"},
+        {SpecialItemIdRole, "specialItemId"},
+        {TopSpacingRole, "topSpacing"},
+        {ItemIndexesRole, "itemIndexes"},
+        {GroupStartRole, "groupStart"},
+    };
+}
+
+std::optional<FeedItem> FeedListRowModel::itemAt(int row, int column) const
+{
+    if (row < 0 || row >= count() || column < 0)
+        return std::nullopt;
+    const QList<int> &indexes = m_rows.at(row).itemIndexes;
+    if (column >= indexes.size())
+        return std::nullopt;
+    return m_items.at(indexes.at(column));
+}
+
+std::optional<FeedItemAction> FeedListRowModel::preferredReportAction(const FeedItem &item)
+{
+    for (const FeedItemAction &action : item.actionDescriptors) {
+        if (action.key.trimmed().toLower() == u"view_report")
+            return action;
+    }
+    for (const FeedItemAction &action : item.actionDescriptors) {
+        if (action.opensReport())
+            return action;
+    }
+    return std::nullopt;
+}
+
+void FeedListRowModel::triggerAction(int row, int column, int actionIndex)
+{
+    const std::optional<FeedItem> item = itemAt(row, column);
+    if (!item || actionIndex < 0 || actionIndex >= item->actionDescriptors.size())
+        return;
+    const FeedItemAction &action = item->actionDescriptors.at(actionIndex);
+    if (!action.enabled)
+        return;
+    emit actionRequested(FeedItemActionContext{*item, action});
+}
+
+void FeedListRowModel::tapCard(int row, int column)
+{
+    const std::optional<FeedItem> item = itemAt(row, column);
+    if (!item)
+        return;
+    if (const std::optional<FeedItemAction> report = preferredReportAction(*item)) {
+        // The dispatcher would ignore a disabled button anyway; the detail
+        // does not stand in for it.
+        if (report->enabled)
+            emit actionRequested(FeedItemActionContext{*item, *report});
+        return;
+    }
+    emit openDetailRequested(*item);
+}
+
+} // namespace tvr

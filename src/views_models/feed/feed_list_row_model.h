@@ -1,0 +1,109 @@
+#pragma once
+
+#include "domain/models/feed_item.h"
+#include "domain/models/feed_item_action_context.h"
+#include "domain/models/special_feed_item_kind.h"
+#include "views_models/item_list_model.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace tvr {
+
+// One row of the home feed list: one or two ordinary cards side by side, or
+// one special card. Indexes point into the items the rows were built from.
+struct FeedListRow
+{
+    enum class Kind { Ordinary, Special };
+
+    Kind kind = Kind::Ordinary;
+    QList<int> itemIndexes;
+    std::optional<SpecialFeedItemKind> specialKind;
+    // The first row of a run of ordinary or of special cards.
+    bool groupStart = false;
+
+    bool operator==(const FeedListRow &) const = default;
+};
+
+// The rows of the home feed list, so the list view can be virtualised: runs
+// of ordinary cards (one or two per row) and special cards in reply order.
+// A next page inserts rows (and updates a trailing single card that now has a
+// partner); any other change of the items, or of the columns, resets.
+class FeedListRowModel : public ListModelBase
+{
+    Q_OBJECT
+    // 1, or 2 on a wide desktop list; set by the view.
+    Q_PROPERTY(int columns READ columns WRITE setColumns NOTIFY columnsChanged)
+
+public:
+    enum RowKind { OrdinaryRow = 0, SpecialRow = 1 };
+    Q_ENUM(RowKind)
+
+    enum Role {
+        RowKindRole = Qt::UserRole + 1,
+        CardsRole, // FeedItemCardData of each card, left to right (ordinary rows)
+        SpecialKindRole, // specialFeedItemKindName, empty for ordinary rows
+        SpecialTitleRole,
+        SpecialSummaryRole,
+        SpecialItemIdRole,
+        TopSpacingRole, // design units above the row, before scaling
+        ItemIndexesRole,
+        GroupStartRole,
+    };
+
+    // Design units between two rows: the gap between groups and between the
+    // cards of one group are the same.
+    static constexpr int kRowSpacing = 12;
+
+    using Clock = std::function<QDateTime()>;
+
+    explicit FeedListRowModel(QObject *parent = nullptr);
+
+    // The clock that dates the cards (the wall clock by default).
+    void setClock(Clock clock);
+
+    static QList<FeedListRow> buildRows(const QList<FeedItem> &items, int columns);
+
+    void setItems(QList<FeedItem> items);
+    const QList<FeedItem> &items() const { return m_items; }
+    const QList<FeedListRow> &rows() const { return m_rows; }
+
+    int count() const override { return int(m_rows.size()); }
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int columns() const { return m_columns; }
+    void setColumns(int columns);
+
+    // The card at `column` of `row`, if there is one.
+    std::optional<FeedItem> itemAt(int row, int column) const;
+
+    // The action a tap on the card runs: its first "view_report" button, else
+    // its first button that opens a report, enabled or not.
+    static std::optional<FeedItemAction> preferredReportAction(const FeedItem &item);
+
+    // Button `actionIndex` of a card; a disabled button does nothing.
+    Q_INVOKABLE void triggerAction(int row, int column, int actionIndex);
+    // The card's report when it has one (nothing when that button is
+    // disabled), else its detail.
+    Q_INVOKABLE void tapCard(int row, int column);
+
+Q_SIGNALS:
+    void columnsChanged();
+    void actionRequested(const tvr::FeedItemActionContext &context);
+    void openDetailRequested(const tvr::FeedItem &item);
+
+private:
+    QVariantList cardsOf(const FeedListRow &row) const;
+
+    QList<FeedItem> m_items;
+    QList<FeedListRow> m_rows;
+    int m_columns = 1;
+    Clock m_clock;
+};
+
+} // namespace tvr

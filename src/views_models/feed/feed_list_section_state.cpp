@@ -1,0 +1,317 @@
+#include "views_models/feed/feed_list_section_state.h"
+
+#include "common/task_launcher.h"
+#include "data/repositories/feed_repository.h"
+#include "views_models/feed/feed_list_controller.h"
+#include "views_models/feed/feed_list_view_model.h"
+#include "views_models/market/stock_context.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+namespace tvr {
+
+namespace {
+
+const QString kMarketValueManagement = QStringLiteral("market_value_management");
+
+// The analysis report a market-value brief card carries as a card of its own
+// (data "analysis_report" → "card"); entries that are not objects count as empty.
+std::optional<FeedItem> analysisReportItemOf(const FeedItem &item)
+{
+    if (!item.data.is_object())
+        return std::nullopt;
+    const auto report = item.data.find("analysis_report");
+    if (report == item.data.end() || !report->is_object())
+        return std::nullopt;
+    const auto card = report->find("card");
+    if (card == report->end() || !card->is_object() || card->empty())
+        return std::nullopt;
+    return FeedItem::fromJson(*card);
+}
+
+} // namespace
+
+FeedListSectionState::FeedListSectionState(Dependencies dependencies, QObject *parent)
+    : QObject(parent)
+    , m_stockContext(dependencies.stockContext)
+{
+    const QString stockCode = m_stockContext ? m_stockContext->stockCode() : QString();
+    m_viewModel = new FeedListViewModel(std::move(dependencies.repository), stockCode, this);
+    m_rows = new FeedListRowModel(this);
+    m_rows->setClock(std::move(dependencies.clock));
+    connect(m_viewModel, &FeedListViewModel::changed, this, &FeedListSectionState::handleViewModelChanged);
+    connect(m_rows, &FeedListRowModel::actionRequested, this, &FeedListSectionState::actionRequested);
+    connect(m_rows, &FeedListRowModel::openDetailRequested, this, &FeedListSectionState::openDetailRequested);
+    if (m_stockContext)
+        connect(m_stockContext, &StockContext::changed, this, &FeedListSectionState::handleStockContextChanged);
+    m_display = displayFor(*m_viewModel);
+}
+
+FeedListSectionState::~FeedListSectionState()
+{
+    dispose();
+}
+
+void FeedListSectionState::start()
+{
+    if (m_started || m_disposed)
+        return;
+    m_started = true;
+    launchTask(m_viewModel->loadInitial(), QStringLiteral("feed list section load"), FeedListViewModel::kLoadFailed);
+    m_appliedTargetKey = m_targetKey.trimmed();
+    m_appliedTargetSequence = m_targetSequence;
+    selectTargetTab();
+}
+
+void FeedListSectionState::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    if (m_controller)
+        m_controller->detach(this);
+    if (m_stockContext)
+        disconnect(m_stockContext, nullptr, this, nullptr);
+    m_viewModel->dispose();
+}
+
+void FeedListSectionState::setController(FeedListController *controller)
+{
+    if (m_controller == controller)
+        return;
+    if (m_controller)
+        m_controller->detach(this);
+    m_controller = controller;
+    if (m_controller && !m_disposed)
+        m_controller->attach(this, m_viewModel);
+    emit controllerChanged();
+}
+
+void FeedListSectionState::setTargetCategoryKey(const QString &key)
+{
+    if (m_targetKey == key)
+        return;
+    m_targetKey = key;
+    emit targetChanged();
+    scheduleTargetSelection();
+}
+
+void FeedListSectionState::setTargetCategoryRequestSequence(int sequence)
+{
+    if (m_targetSequence == sequence)
+        return;
+    m_targetSequence = sequence;
+    emit targetChanged();
+    scheduleTargetSelection();
+}
+
+void FeedListSectionState::setTargetCategory(const QString &key, int sequence)
+{
+    const bool changed = m_targetKey != key || m_targetSequence != sequence;
+    m_targetKey = key;
+    m_targetSequence = sequence;
+    if (changed)
+        emit targetChanged();
+    applyTarget();
+}
+
+void FeedListSectionState::scheduleTargetSelection()
+{
+    if (m_targetSelectionScheduled || !m_started)
+        return;
+    m_targetSelectionScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_targetSelectionScheduled = false;
+        applyTarget();
+    });
+}
+
+void FeedListSectionState::applyTarget()
+{
+    if (!m_started || m_disposed)
+        return;
+    const QString key = m_targetKey.trimmed();
+    if (key == m_appliedTargetKey && m_targetSequence == m_appliedTargetSequence)
+        return;
+    m_appliedTargetKey = key;
+    m_appliedTargetSequence = m_targetSequence;
+    selectTargetTab();
+}
+
+void FeedListSectionState::selectTargetTab()
+{
+    const QString key = m_targetKey.trimmed();
+    if (key.isEmpty())
+        return;
+    launchTask(m_viewModel->selectTabByTarget(key), QStringLiteral("feed list target tab"),
+               FeedListViewModel::kLoadFailed);
+}
+
+void FeedListSectionState::setSelectedCategoryValue(const QString &value)
+{
+    if (m_selectedCategoryValue == value)
+        return;
+    m_selectedCategoryValue = value;
+    emit selectedCategoryValueChanged();
+}
+
+void FeedListSectionState::setIsDesktop(bool isDesktop)
+{
+    if (m_isDesktop == isDesktop)
+        return;
+    m_isDesktop = isDesktop;
+    m_rows->setColumns(columnsForWidth(m_listWidth));
+    emit isDesktopChanged();
+}
+
+void FeedListSectionState::setListWidth(qreal width)
+{
+    if (qFuzzyCompare(m_listWidth, width))
+        return;
+    m_listWidth = width;
+    m_rows->setColumns(columnsForWidth(m_listWidth));
+    emit listWidthChanged();
+}
+
+void FeedListSectionState::handleStockContextChanged()
+{
+    if (m_disposed || !m_stockContext)
+        return;
+    const QString code = m_stockContext->stockCode();
+    if (code == m_viewModel->stockCode())
+        return;
+    launchTask(m_viewModel->updateStockCode(code), QStringLiteral("feed list company change"),
+               FeedListViewModel::kLoadFailed);
+}
+
+FeedListSectionState::Display FeedListSectionState::displayFor(const FeedListViewModel &viewModel)
+{
+    const bool noTabs = viewModel.tabCount() == 0;
+    const bool noCards = viewModel.itemCount() == 0;
+    Display display;
+    if (viewModel.isLoadingTabs() && noTabs && noCards) {
+        display = {LoadingTabs, kLoadingText};
+    } else if (viewModel.hasTabsError() && noTabs) {
+        display = {TabsError, viewModel.tabsErrorMessage()};
+    } else if (noTabs) {
+        display = {NoTabs, kNoTabsText};
+    } else if (viewModel.isLoading() && noCards) {
+        display = {Loading, kLoadingText};
+    } else if (viewModel.hasError() && noCards) {
+        display = {Error, viewModel.errorMessage()};
+    } else if (!noCards) {
+        display = {Cards, {}, viewModel.isLoadingMore() || viewModel.hasMore(), viewModel.isLoadingMore()};
+    } else if (viewModel.hasTabsError()) {
+        // A failed tab reload empties the cards; say so and offer a retry
+        // rather than claiming the tab is empty.
+        display = {Error, viewModel.tabsErrorMessage()};
+    } else {
+        display = {Empty, kEmptyText};
+    }
+    return display;
+}
+
+void FeedListSectionState::handleViewModelChanged()
+{
+    const Display display = displayFor(*m_viewModel);
+    m_rows->setItems(display.state == Cards ? m_viewModel->items() : QList<FeedItem>());
+    if (display == m_display)
+        return;
+    m_display = display;
+    emit listStateChanged();
+}
+
+bool FeedListSectionState::shouldLoadMore(qreal remaining, const FeedListViewModel &viewModel)
+{
+    if (viewModel.isDisposed() || viewModel.isLoading() || viewModel.isLoadingMore() || !viewModel.hasMore())
+        return false;
+    return std::max<qreal>(remaining, 0) <= kLoadMoreDistance;
+}
+
+bool FeedListSectionState::maybeLoadMore(qreal contentHeight, qreal contentY, qreal viewportHeight)
+{
+    if (m_disposed)
+        return false;
+    const qreal remaining = std::max<qreal>(contentHeight - viewportHeight - contentY, 0);
+    if (!shouldLoadMore(remaining, *m_viewModel))
+        return false;
+    m_viewModel->requestLoadMore();
+    return true;
+}
+
+int FeedListSectionState::columnsForWidth(qreal width) const
+{
+    return m_isDesktop && width >= kTwoColumnMinWidth ? 2 : 1;
+}
+
+void FeedListSectionState::retry()
+{
+    if (!m_disposed)
+        m_viewModel->requestRefresh();
+}
+
+QCoro::Task<void> FeedListSectionState::handleReportGenerationCompleted()
+{
+    if (m_disposed)
+        co_return;
+    QString tab = m_selectedCategoryValue.trimmed();
+    if (tab.isEmpty())
+        tab = m_viewModel->selectedTabRequestValue().trimmed();
+    QCoro::Task<void> refreshing = m_viewModel->refreshCurrentTab(tab);
+    co_await std::move(refreshing);
+}
+
+void FeedListSectionState::handleReportTaskCompleted(const QString &taskId)
+{
+    const QString id = taskId.trimmed();
+    if (!id.isEmpty())
+        m_completedReportTaskIds.insert(id);
+}
+
+bool FeedListSectionState::isReportTaskCompleted(const QString &taskId) const
+{
+    return m_completedReportTaskIds.contains(taskId.trimmed());
+}
+
+std::optional<FeedItem> FeedListSectionState::narrativeReportItemIn(const QList<FeedItem> &items,
+                                                                    const QString &feedItemId)
+{
+    const QString id = feedItemId.trimmed();
+    if (id.isEmpty())
+        return std::nullopt;
+    for (const FeedItem &item : items) {
+        if (item.feedItemId == id)
+            return item;
+        if (item.contentSubtype == kMarketValueManagement) {
+            std::optional<FeedItem> report = analysisReportItemOf(item);
+            if (report && report->feedItemId == id)
+                return report;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<FeedItemActionContext> FeedListSectionState::narrativeReportActionIn(const QList<FeedItem> &items,
+                                                                                     const QString &feedItemId)
+{
+    const std::optional<FeedItem> item = narrativeReportItemIn(items, feedItemId);
+    if (!item)
+        return std::nullopt;
+    const auto action = std::find_if(item->actionDescriptors.begin(), item->actionDescriptors.end(),
+                                     [](const FeedItemAction &a) { return a.key == u"view_report" || a.opensReport(); });
+    if (action == item->actionDescriptors.end() || !action->enabled)
+        return std::nullopt;
+    return FeedItemActionContext{*item, *action};
+}
+
+void FeedListSectionState::openNarrativeReport(const QString &feedItemId)
+{
+    if (m_disposed)
+        return;
+    if (std::optional<FeedItemActionContext> context = narrativeReportActionIn(m_viewModel->items(), feedItemId))
+        emit actionRequested(*context);
+}
+
+} // namespace tvr

@@ -1,0 +1,240 @@
+#include "common/auth_manager.h"
+#include "data/repositories/feed_repository.h"
+#include "data/repositories/stock_repository.h"
+#include "data/scripted_requests.h"
+#include "data/services/stock_service.h"
+#include "support/quick_items.h"
+#include "support/session_sandbox.h"
+#include "views_models/feed/feed_list_section_state.h"
+#include "views_models/market/stock_context.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
+
+using namespace tvr;
+using tvr::test::findItem;
+
+namespace {
+
+const Json kTabs{{"state", 1},
+                 {"data",
+                  Json::array({Json{{"key", "all"}, {"label", "全部"}, {"request_value", "all_v"}},
+                               Json{{"key", "notice"}, {"label", "公告"}, {"request_value", "notice_v"}}})}};
+
+Json cardsReply(int count)
+{
+    Json cards = Json::array();
+    for (int i = 0; i < count; ++i)
+        cards.push_back(Json{{"id", "c" + std::to_string(i)},
+                             {"agent", {{"name", "智能体 " + std::to_string(i)}, {"desc", "今日诊断已完成"}}}});
+    return Json{{"state", 1}, {"data", {{"cards", cards}}}};
+}
+
+int countNamed(QQuickItem *item, const QStringList &prefixes)
+{
+    if (!item)
+        return 0;
+    int count = 0;
+    for (const QString &prefix : prefixes) {
+        if (item->objectName().startsWith(prefix))
+            ++count;
+    }
+    const auto children = item->childItems();
+    for (QQuickItem *child : children)
+        count += countNamed(child, prefixes);
+    return count;
+}
+
+} // namespace
+
+// The home feed list draws the section's state views and only the rows on screen.
+class TstHomeFeedList : public QObject
+{
+    Q_OBJECT
+
+private:
+    test::SessionSandbox m_sandbox;
+    QQuickWindow m_window;
+    QQmlEngine m_engine;
+    testing::ScriptedRequests m_quotes;
+    std::unique_ptr<testing::ScriptedRequests> m_feed;
+    std::unique_ptr<StockContext> m_context;
+    std::unique_ptr<FeedListSectionState> m_state;
+    std::unique_ptr<QQuickItem> m_list;
+
+    [[nodiscard]] bool answerLast(const Json &body)
+    {
+        const int before = m_feed->delivered();
+        m_feed->replyLast(body);
+        return QTest::qWaitFor([&] { return m_feed->delivered() > before; });
+    }
+
+    QQuickItem *item(const QString &name) { return findItem(m_list.get(), name); }
+
+    QString stateMessage()
+    {
+        QQuickItem *text = item(QStringLiteral("feed-list-state-message"));
+        return text ? text->property("text").toString() : QString();
+    }
+
+    void click(QQuickItem *target)
+    {
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(&m_window, Qt::LeftButton, {}, centre.toPoint());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_window.resize(390, 844);
+        m_window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_window));
+    }
+
+    void init()
+    {
+        m_sandbox.reset();
+        AuthManager::setAuth(QStringLiteral("tk"), QStringLiteral("sec"),
+                             Json{{"user_type", 1}, {"stock_code", "600519"}, {"stock_name", "云岭酿造"}});
+        m_feed = std::make_unique<testing::ScriptedRequests>();
+        m_context = std::make_unique<StockContext>(
+            std::make_shared<StockRepository>(std::make_shared<StockService>(m_quotes.function())),
+            StockContext::Options{std::chrono::hours(1), [] { return QDateTime(QDate(2026, 12, 14), QTime(23, 0)); }});
+        m_state = std::make_unique<FeedListSectionState>(FeedListSectionState::Dependencies{
+            m_context.get(), std::make_shared<FeedRepository>(std::make_shared<FeedService>(m_feed->function())), {}});
+        m_state->start();
+
+        QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/feed/HomeFeedList.qml")));
+        m_list.reset(qobject_cast<QQuickItem *>(
+            component.createWithInitialProperties({{QStringLiteral("section"), QVariant::fromValue(m_state.get())}})));
+        QVERIFY2(m_list, qPrintable(component.errorString()));
+        m_list->setParentItem(m_window.contentItem());
+        m_list->setSize(m_window.size());
+    }
+
+    void cleanup()
+    {
+        m_list.reset();
+        m_state.reset();
+        m_context.reset();
+        m_feed.reset();
+    }
+
+    void stateViews()
+    {
+        QCOMPARE(m_list->objectName(), QStringLiteral("functional-home-feed"));
+        QTRY_VERIFY(item(QStringLiteral("feed-list-centered-loading")));
+
+        // Tabs failed: the error panel; its retry reloads.
+        QVERIFY(answerLast(Json{{"state", 0}, {"msg", "筛选坏了"}}));
+        QTRY_VERIFY(item(QStringLiteral("feed-list-error-state")));
+        QVERIFY(!item(QStringLiteral("feed-list-centered-loading")));
+        QCOMPARE(stateMessage(), QStringLiteral("筛选坏了"));
+        QQuickItem *retry = item(QStringLiteral("feed-list-retry"));
+        QVERIFY(retry);
+        QTRY_VERIFY(retry->isVisible() && retry->width() > 0);
+        click(retry);
+        QTRY_COMPARE(m_feed->count(), 2);
+        QTRY_VERIFY(item(QStringLiteral("feed-list-centered-loading")));
+
+        // No tabs.
+        QVERIFY(answerLast(Json{{"state", 1}, {"data", Json::array()}}));
+        QTRY_VERIFY(item(QStringLiteral("feed-list-empty-state")));
+        QCOMPARE(stateMessage(), FeedListSectionState::kNoTabsText);
+
+        // Tabs, then an empty tab.
+        m_state->retry();
+        QVERIFY(answerLast(kTabs));
+        QTRY_VERIFY(item(QStringLiteral("feed-list-centered-loading")));
+        QVERIFY(answerLast(cardsReply(0)));
+        QTRY_COMPARE(stateMessage(), FeedListSectionState::kEmptyText);
+        QVERIFY(!item(QStringLiteral("feed-list-footer")));
+    }
+
+    // 200 cards: only the rows near the viewport exist; paging shows its footer.
+    void onlyVisibleRowsExist()
+    {
+        QVERIFY(answerLast(kTabs));
+        QVERIFY(answerLast(cardsReply(200)));
+        QCOMPARE(m_state->rows()->rowCount(), 200);
+        QTRY_VERIFY(countNamed(m_list.get(), {"feed-card-", "feed-special-card-"}) > 0);
+        const int shown = countNamed(m_list.get(), {"feed-card-", "feed-special-card-"});
+        QVERIFY2(shown < 60, qPrintable(QString::number(shown)));
+        QVERIFY(item(QStringLiteral("feed-special-card-c0")));
+        QVERIFY(!item(QStringLiteral("feed-special-card-c199")));
+        QVERIFY(!item(QStringLiteral("feed-list-empty-state")));
+        QVERIFY(!item(QStringLiteral("feed-list-footer"))); // the reply's count ends paging
+
+        // A refresh reopens paging: the footer, and near the end the next page.
+        m_state->retry();
+        QTRY_VERIFY(item(QStringLiteral("feed-list-footer")));
+        const qsizetype before = m_feed->count();
+        QMetaObject::invokeMethod(m_list.get(), "positionViewAtEnd");
+        QTRY_COMPARE(m_feed->count(), before + 1);
+        QCOMPARE(m_feed->last().path, FeedService::kCardsPath);
+        QTRY_VERIFY(item(QStringLiteral("feed-list-footer-loading")));
+        QVERIFY(item(QStringLiteral("feed-special-card-c199")));
+    }
+
+    // Ordinary cards: two side by side on a wide desktop list, else one per row.
+    void ordinaryCardColumns_data()
+    {
+        QTest::addColumn<bool>("desktop");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("twoColumns");
+        QTest::newRow("desktop, wide") << true << 1440 << true;
+        QTest::newRow("desktop, narrow") << true << 560 << false; // 560 less the side insets
+        QTest::newRow("mobile") << false << 1440 << false;
+    }
+
+    void ordinaryCardColumns()
+    {
+        QFETCH(bool, desktop);
+        QFETCH(int, width);
+        QFETCH(bool, twoColumns);
+        QVERIFY(answerLast(kTabs));
+        QVERIFY(answerLast(cardsReply(1)));
+        m_state->setIsDesktop(desktop);
+        m_list->setSize(QSizeF(width, 844));
+        // The cards endpoint only sends special cards; hand the rows ordinary ones.
+        QList<FeedItem> items;
+        for (const char *id : {"A", "B", "C"}) {
+            FeedItem card;
+            card.feedItemId = QString::fromLatin1(id);
+            card.title = QStringLiteral("卡片 ") + card.feedItemId;
+            items << card;
+        }
+        m_state->rows()->setItems(items);
+        QTRY_VERIFY(item(QStringLiteral("feed-card-C")));
+        QQuickItem *a = item(QStringLiteral("feed-card-A"));
+        QQuickItem *b = item(QStringLiteral("feed-card-B"));
+        QQuickItem *c = item(QStringLiteral("feed-card-C"));
+        QVERIFY(a && b);
+        const QPointF posA = a->mapToItem(m_list.get(), QPointF());
+        const QPointF posB = b->mapToItem(m_list.get(), QPointF());
+        const QPointF posC = c->mapToItem(m_list.get(), QPointF());
+        QCOMPARE(posC.x(), posA.x()); // an odd run ends in the left column
+        QVERIFY(posC.y() > posA.y());
+        if (twoColumns) {
+            QCOMPARE(posB.y(), posA.y());
+            QVERIFY(posB.x() >= posA.x() + a->width());
+            QCOMPARE(b->width(), a->width());
+            QCOMPARE(c->width(), a->width());
+            QVERIFY(a->width() < width / 2);
+        } else {
+            QCOMPARE(posB.x(), posA.x());
+            QVERIFY(posB.y() > posA.y());
+            QVERIFY(a->width() > width / 2);
+        }
+    }
+};
+
+QTEST_MAIN(TstHomeFeedList)
+#include "tst_home_feed_list.moc"
