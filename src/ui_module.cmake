@@ -50,8 +50,10 @@ set(TVR_QML_FILES
   views/home/FeedActionConfirmDialog.qml
   views/home/DesktopHomeViewOption.qml
   views/home/DesktopHomeViewSelector.qml
+  views/home/HomeFeedContent.qml
   views/home/MobileAlertCard.qml
   views/home/MobileHomeViewHeader.qml
+  views/home/ResearchFeedPage.qml
   views/home/AppTopBar.qml
   views/home/AssistantTag.qml
   views/home/BottomNavItem.qml

@@ -43,6 +43,7 @@ Page {
             id: pager
             anchors.fill: parent
             navigator: page.home.navigator
+            home: page.home
             interactive: !page.desktopShown
         }
         // The desktop AI pane's content until the chat exists.

@@ -10,6 +10,8 @@ Item {
     id: root
     objectName: "home-nav-pager"
     required property HomeTabNavigator navigator
+    // The screen's state, for the tabs that are built.
+    property HomeViewModel home: null
     // Mobile: the user may swipe and the view model animates through the pager.
     property bool interactive: true
 
@@ -149,8 +151,32 @@ Item {
 
                 // The page, built on first need: a repeater of at most one
                 // (a 6.4 Loader cannot create components of a bound file).
+                readonly property bool isFeed: slot.key === "feed"
+                readonly property bool isResearch: slot.key === "strategy" || slot.key === "factor-dashboard"
                 Repeater {
-                    model: slot.pageBuilt ? 1 : 0
+                    model: slot.pageBuilt && slot.isFeed && root.home ? 1 : 0
+                    delegate: HomeFeedContent {
+                        width: slot.width
+                        height: slot.height
+                        home: root.home
+                        active: slot.current
+                    }
+                }
+                Repeater {
+                    model: slot.pageBuilt && slot.isResearch && root.home ? 1 : 0
+                    delegate: ResearchFeedPage {
+                        width: slot.width
+                        height: slot.height
+                        tabIndex: slot.tabIndex
+                        title: slot.title
+                        key: slot.key
+                        active: slot.current
+                        feedActions: root.home.feedActions
+                        pageKey: slot.key === "strategy" ? "strategy-feed-page" : "factor-dashboard-feed-page"
+                    }
+                }
+                Repeater {
+                    model: slot.pageBuilt && !(root.home && (slot.isFeed || slot.isResearch)) ? 1 : 0
                     delegate: HomeTabPlaceholder {
                         width: slot.width
                         height: slot.height

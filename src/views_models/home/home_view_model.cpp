@@ -85,11 +85,27 @@ void HomeViewModel::start()
     emit stockHeaderChanged();
 }
 
+FeedListSectionState *HomeViewModel::ensureFeedListSection()
+{
+    if (m_feedListSection || !m_running)
+        return m_feedListSection;
+    m_feedListSection = new FeedListSectionState({m_stockContext, m_services->makeFeedRepository(), {}}, this);
+    connect(m_feedListSection, &FeedListSectionState::actionRequested, m_feedActions,
+            &HomeFeedActionDispatcher::handleFeedAction);
+    connect(m_feedListSection, &FeedListSectionState::openDetailRequested, m_feedActions,
+            &HomeFeedActionDispatcher::openFeedDetail);
+    m_feedListSection->start();
+    emit feedListSectionChanged();
+    return m_feedListSection;
+}
+
 void HomeViewModel::stop()
 {
     if (!m_running)
         return;
     m_running = false;
+    if (m_feedListSection)
+        m_feedListSection->dispose();
     m_overviewStats->dispose();
     m_categoryTabs->dispose();
     m_badge->stop();

@@ -7,6 +7,7 @@
 #include "views_models/home/home_overview_stats_view_model.h"
 #include "views_models/home/home_actions.h"
 #include "views_models/home/home_feed_action_dispatcher.h"
+#include "views_models/feed/feed_list_section_state.h"
 #include "views_models/home/home_tab_navigator.h"
 
 #include <QObject>
@@ -40,6 +41,9 @@ class HomeViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(tvr::HomeFeedCategoryRequests *feedCategoryRequests READ feedCategoryRequests CONSTANT)
     // StockHeaderInfo as a map, for the mobile top bar.
     Q_PROPERTY(QVariantMap stockHeader READ stockHeader NOTIFY stockHeaderChanged)
+    // The feed list of the feed tab; made by ensureFeedListSection() when the
+    // tab's page is first built.
+    Q_PROPERTY(tvr::FeedListSectionState *feedListSection READ feedListSection NOTIFY feedListSectionChanged)
 
 public:
     explicit HomeViewModel(QObject *parent = nullptr);
@@ -56,6 +60,10 @@ public:
     HomeOverviewStatsViewModel *overviewStats() const { return m_overviewStats; }
     HomeFeedCategoryRequests *feedCategoryRequests() const { return m_feedCategoryRequests; }
     QVariantMap stockHeader() const;
+    FeedListSectionState *feedListSection() const { return m_feedListSection; }
+    // The feed tab's list state, made and loaded on the first call while the
+    // screen runs (null otherwise); its card buttons and taps go to feedActions.
+    Q_INVOKABLE tvr::FeedListSectionState *ensureFeedListSection();
 
     void classBegin() override {}
     void componentComplete() override { start(); }
@@ -70,6 +78,7 @@ public:
 Q_SIGNALS:
     void servicesChanged();
     void stockHeaderChanged();
+    void feedListSectionChanged();
 
 private:
     void handleStockContextChanged();
@@ -82,6 +91,7 @@ private:
     GeneratingCountPoll *m_badge;
     HomeActions *m_actions;
     HomeFeedActionDispatcher *m_feedActions;
+    FeedListSectionState *m_feedListSection = nullptr;
     HomeCategoryTabsViewModel *m_categoryTabs;
     HomeOverviewStatsViewModel *m_overviewStats;
     HomeFeedCategoryRequests *m_feedCategoryRequests;
