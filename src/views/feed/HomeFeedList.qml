@@ -61,25 +61,15 @@ ListView {
             width: root.rowWidth
             height: rowItem.special ? specialSlot.height : cardRow.height
 
-            // Cards side by side, aligned to the top.
-            Row {
+            OrdinaryFeedItemsRow {
                 id: cardRow
                 visible: !rowItem.special
-                spacing: root.gap
-
-                Repeater {
-                    model: rowItem.special ? [] : rowItem.cards
-
-                    FeedItemCard {
-                        required property var modelData
-                        required property int index
-
-                        card: modelData
-                        width: (body.width - (root.columns - 1) * root.gap) / root.columns
-                        onTapped: root.section.rows.tapCard(rowItem.index, index)
-                        onActionTriggered: actionIndex => root.section.rows.triggerAction(rowItem.index, index, actionIndex)
-                    }
-                }
+                width: body.width
+                height: visible ? implicitHeight : 0
+                columns: root.columns
+                cards: rowItem.special ? [] : rowItem.cards
+                onCardTapped: column => root.section.rows.tapCard(rowItem.index, column)
+                onActionTriggered: (column, actionIndex) => root.section.rows.triggerAction(rowItem.index, column, actionIndex)
             }
 
             Column {

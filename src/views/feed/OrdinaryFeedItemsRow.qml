@@ -14,7 +14,9 @@ Item {
     signal actionTriggered(int column, int actionIndex)
 
     readonly property real gap: 12 * TvrScreenUtil.spacingScale
-    readonly property int columns: Math.max(1, root.cards.length)
+    // The columns of the list the row belongs to: a last card alone in a
+    // two-column list keeps its column's width.
+    property int columns: Math.max(1, root.cards.length)
     readonly property real cardWidth: (root.width - (root.columns - 1) * root.gap) / root.columns
 
     implicitHeight: row.implicitHeight
