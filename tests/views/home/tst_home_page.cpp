@@ -196,6 +196,66 @@ private slots:
         QCOMPARE(label->property("text").toString(), text);
         QCOMPARE(qobject_cast<QQuickItem *>(badge.get())->width(), 26.0);
     }
+
+    // As a user of the demo: the feed tab shows the urgent reminder and the
+    // tab's cards, a category chip loads its tab, and a pull reloads the
+    // reminder, the AI entry, the tabs and the tab's cards once each and
+    // never the statistics. (Runs last: it serves the whole demo.)
+    void feedTabAsAUser()
+    {
+        QVERIFY(m_platform.loadScenario(qEnvironmentVariable("TVR_SCENARIOS_DIR") + QStringLiteral("/demo.json")));
+        m_platform.clearRequests();
+        QQuickWindow window;
+        window.resize(390, 844);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/home/HomePage.qml")));
+        std::unique_ptr<QObject> object(component.createWithInitialProperties(
+            {{QStringLiteral("location"), QStringLiteral("/app/feed")},
+             {QStringLiteral("section"), QStringLiteral("feed")},
+             {QStringLiteral("homeTab"), 0}}));
+        QVERIFY2(object, qPrintable(component.errorString()));
+        auto *page = qobject_cast<QQuickItem *>(object.get());
+        page->setParentItem(window.contentItem());
+        page->setSize(window.size());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto find = [&](const QString &key) { return findItem(page, key); };
+
+        QTRY_VERIFY(find("home-feed-reminder-header") && find("home-feed-reminder-header")->isVisible());
+        QTRY_VERIFY(find("feed-special-card-card-3001"));
+        QCOMPARE(m_platform.requestsTo(QStringLiteral("/api/v2/feed/stats")).size(), 0);
+
+        // A category chip loads its tab's cards.
+        QTRY_VERIFY(find("mobile-home-market_value-option"));
+        auto *chip = find("mobile-home-market_value-option");
+        QTest::mouseClick(&window, Qt::LeftButton, {},
+                          chip->mapToScene(QPointF(chip->width() / 2, chip->height() / 2)).toPoint());
+        QTRY_VERIFY(!m_platform.requestsTo(QStringLiteral("/api/v2/feed/cards")).isEmpty()
+                    && m_platform.requestsTo(QStringLiteral("/api/v2/feed/cards")).last().body.contains("market_value"));
+        auto *list = find("functional-home-feed");
+        QVERIFY(list);
+        QTRY_VERIFY(!list->property("moving").toBool());
+        QTest::qWait(100);
+
+        // A pull past the top.
+        m_platform.clearRequests();
+        const QPointF top = list->mapToScene(QPointF(list->width() / 2, 40));
+        QPoint at = top.toPoint();
+        QTest::mousePress(&window, Qt::LeftButton, {}, at);
+        for (int step = 0; step < 30; ++step) {
+            at.ry() += 12;
+            QTest::mouseMove(&window, at, 16);
+        }
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, at, 16);
+        QTRY_COMPARE(m_platform.requestsTo(QStringLiteral("/api/v2/feed/cards")).size(), 1);
+        QTest::qWait(200);
+        for (const char *path : {"/api/v2/feed/urgent-reminder", "/api/v2/feed/ai-entry",
+                                 "/api/v2/feed/filter-tabs-new", "/api/v2/feed/cards"})
+            QVERIFY2(m_platform.requestsTo(QString::fromLatin1(path)).size() == 1, path);
+        QVERIFY(m_platform.requestsTo(QStringLiteral("/api/v2/feed/cards")).first().body.contains("market_value"));
+        QCOMPARE(m_platform.requestsTo(QStringLiteral("/api/v2/feed/stats")).size(), 0);
+    }
 };
 
 QTEST_MAIN(TstHomePage)
