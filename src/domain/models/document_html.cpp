@@ -12,7 +12,7 @@ QString prepareDocumentHtml(const QString &html, bool scrollable)
                                    "<style id=\"tvr-document-layout\">body{margin:0;}");
     if (!scrollable) {
         block += QStringLiteral(
-            "html,body{width:100%!important;min-height:0!important;height:auto!important;overflow:visible!important;}"
+            "html,body{box-sizing:border-box!important;width:100%!important;min-height:0!important;height:auto!important;overflow:visible!important;}"
             "img,video,canvas,svg,iframe,embed,object{max-width:100%!important;}"
             "img,video,canvas,svg{height:auto!important;}"
             "table{width:100%!important;max-width:100%!important;}"

@@ -171,6 +171,20 @@ private slots:
         QCOMPARE(heights.size(), 1);
     }
 
+    // A page that pads its body keeps that padding inside the view's width:
+    // a square as wide as the padded body is 400 - 2 * 20 high, not 400.
+    void growingHtmlWithAPaddedBodyFitsTheViewWidth()
+    {
+        const QString html = QStringLiteral("<html><head><style>body{padding:0 20px;}</style></head><body>"
+                                            "<div style=\"width:100%;aspect-ratio:1/1\"></div></body></html>");
+        Shown shown = show(QStringLiteral("PlatformHtmlDocument"),
+                           {{QStringLiteral("html"), html}, {QStringLiteral("scrollable"), false}}, {400, 800});
+        QVERIFY(shown.item);
+        QSignalSpy heights(shown.item, SIGNAL(contentHeightReported(qreal)));
+        QTRY_VERIFY_WITH_TIMEOUT(!heights.isEmpty(), 15000);
+        QCOMPARE(heights.last().first().toReal(), 360.0);
+    }
+
     // New HTML reloads and measures again; a new tap handler reloads nothing.
     void htmlChangeReloadsAndTapHandlerDoesNot()
     {
