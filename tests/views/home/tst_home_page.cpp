@@ -47,6 +47,29 @@ private:
         return n;
     }
 
+    // The home page of the feed section in a 390 × 844 window, shown.
+    std::unique_ptr<QObject> showHomePage(QQuickWindow &window, QQmlEngine &engine)
+    {
+        window.resize(390, 844);
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/home/HomePage.qml")));
+        std::unique_ptr<QObject> object(component.createWithInitialProperties(
+            {{QStringLiteral("location"), QStringLiteral("/app/feed")},
+             {QStringLiteral("section"), QStringLiteral("feed")},
+             {QStringLiteral("homeTab"), 0}}));
+        auto *page = qobject_cast<QQuickItem *>(object.get());
+        if (!page) {
+            qWarning() << component.errorString();
+            return {};
+        }
+        page->setParentItem(window.contentItem());
+        page->setSize(window.size());
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return {};
+        return object;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -66,20 +89,10 @@ private slots:
     void mobileAndDesktop()
     {
         QQuickWindow window;
-        window.resize(390, 844);
         QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/home/HomePage.qml")));
-        std::unique_ptr<QObject> object(component.createWithInitialProperties(
-            {{QStringLiteral("location"), QStringLiteral("/app/feed")},
-             {QStringLiteral("section"), QStringLiteral("feed")},
-             {QStringLiteral("homeTab"), 0}}));
-        QVERIFY2(object, qPrintable(component.errorString()));
+        std::unique_ptr<QObject> object = showHomePage(window, engine);
+        QVERIFY(object);
         auto *page = qobject_cast<QQuickItem *>(object.get());
-        page->setParentItem(window.contentItem());
-        page->setSize(window.size());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
         const auto find = [&](const QString &key) { return findItem(page, key); };
         auto *home = page->findChild<HomeViewModel *>();
         QVERIFY(home);
@@ -206,20 +219,10 @@ private slots:
         QVERIFY(m_platform.loadScenario(qEnvironmentVariable("TVR_SCENARIOS_DIR") + QStringLiteral("/demo.json")));
         m_platform.clearRequests();
         QQuickWindow window;
-        window.resize(390, 844);
         QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/home/HomePage.qml")));
-        std::unique_ptr<QObject> object(component.createWithInitialProperties(
-            {{QStringLiteral("location"), QStringLiteral("/app/feed")},
-             {QStringLiteral("section"), QStringLiteral("feed")},
-             {QStringLiteral("homeTab"), 0}}));
-        QVERIFY2(object, qPrintable(component.errorString()));
+        std::unique_ptr<QObject> object = showHomePage(window, engine);
+        QVERIFY(object);
         auto *page = qobject_cast<QQuickItem *>(object.get());
-        page->setParentItem(window.contentItem());
-        page->setSize(window.size());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
         const auto find = [&](const QString &key) { return findItem(page, key); };
 
         QTRY_VERIFY(find("home-feed-reminder-header") && find("home-feed-reminder-header")->isVisible());
