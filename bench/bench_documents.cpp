@@ -8,6 +8,7 @@
 //   discards what it reads.
 // Prints numbers and budgets; it never fails on a timing.
 
+#include "bench_support.h"
 #include "common/file_download.h"
 #include "common/http_utils.h"
 #include "fake_platform/fake_platform.h"
@@ -51,6 +52,9 @@ Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 using namespace tvr;
 
 namespace {
+
+using tvr::bench::statusKb;
+using tvr::bench::waitUntil;
 
 constexpr double kFrameBudgetMs = 16.7;
 constexpr double kMemoryBudgetMb = 8.0;
@@ -108,28 +112,6 @@ private:
     qint64 m_last = 0;
     qint64 m_longest = 0;
 };
-
-// Runs the event loop until `done` holds or the time is up; never sleeps the
-// thread, so the stall meter sees only real work.
-bool waitUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    poll.start();
-    deadline.start(timeoutMs);
-    loop.exec();
-    return done();
-}
 
 // Until the window has shown one more frame (or a short limit for a window
 // with nothing to draw).
@@ -417,20 +399,6 @@ private:
 };
 
 // --- downloads -------------------------------------------------------------
-
-// kB values of /proc/self/status.
-qint64 statusKb(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
 
 // Lets VmHWM measure from now on (Linux: "5" resets the peak resident size).
 bool resetPeakRss()

@@ -14,6 +14,7 @@
 // Prints numbers and budgets; it never fails on a timing.
 // Run under a real platform: xvfb-run -a build/bench/bench_home_feed_list
 
+#include "bench_support.h"
 #include "common/auth_manager.h"
 #include "data/repositories/feed_repository.h"
 #include "data/repositories/stock_repository.h"
@@ -53,6 +54,9 @@ using namespace tvr;
 
 namespace {
 
+using tvr::bench::statusKb;
+using tvr::bench::waitUntil;
+
 constexpr double kFrameBudgetMs = 16.7;
 constexpr int kPageSize = 20;
 constexpr int kMaxCards = 1000;
@@ -62,39 +66,6 @@ constexpr qreal kFlingVelocity = 8000;
 const char *verdict(double value, double budget)
 {
     return value <= budget ? "within budget" : "over budget";
-}
-
-qint64 statusKb(const char *key)
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
-
-bool waitUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    poll.start();
-    deadline.start(timeoutMs);
-    loop.exec();
-    return done();
 }
 
 void waitFrames(QQuickWindow &window, int frames)
