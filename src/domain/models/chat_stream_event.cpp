@@ -1,0 +1,92 @@
+#include "domain/models/chat_stream_event.h"
+
+#include "common/sse_event_parser.h"
+#include "domain/models/feed_json_readers.h"
+
+namespace tvr {
+
+namespace {
+
+bool isDecimalIntegerText(const QString &raw)
+{
+    const QString text = raw.trimmed();
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    if (i == text.size())
+        return false;
+    for (; i < text.size(); ++i) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return false;
+    }
+    return true;
+}
+
+ChatStreamEvent commonFields(ChatStreamEventType type, const Json &object)
+{
+    ChatStreamEvent event;
+    event.type = type;
+    event.tid = chatStreamInteger(feed::valueAt(object, "tid"));
+    const QString questionId = jsonText(feed::valueAt(object, "question_id"));
+    if (!questionId.isEmpty())
+        event.questionId = questionId;
+    return event;
+}
+
+} // namespace
+
+qint64 chatStreamInteger(const Json &value)
+{
+    if (value.is_number())
+        return feed::asInt(value);
+    if (value.is_string() && isDecimalIntegerText(jsonText(value)))
+        return feed::asInt(value);
+    return -1;
+}
+
+ChatStreamDecoding decodeChatStreamEvent(const QString &name, const QString &data)
+{
+    if (name == u"end")
+        return {ChatStreamEvent::endEvent(), std::nullopt};
+    if (name == u"clear")
+        return {ChatStreamEvent::clearEvent(), std::nullopt};
+
+    ChatStreamEventType type;
+    if (name == u"get_tid")
+        type = ChatStreamEventType::conversationReady;
+    else if (name == u"action")
+        type = ChatStreamEventType::action;
+    else if (name == u"answer")
+        type = ChatStreamEventType::answer;
+    else
+        return {};
+
+    const std::optional<Json> parsed = parseJson(data);
+    if (!parsed || !parsed->is_object())
+        return {std::nullopt, sseFormatErrorMessage()};
+    const Json &object = *parsed;
+
+    ChatStreamEvent event = commonFields(type, object);
+    switch (type) {
+    case ChatStreamEventType::action:
+        event.action = jsonText(feed::valueAt(object, "answer"));
+        break;
+    case ChatStreamEventType::answer: {
+        event.answer = jsonText(feed::valueAt(object, "answer"));
+        event.isEnd = chatStreamInteger(feed::valueAt(object, "end_state")) == 1;
+        const Json &rerank = feed::valueAt(object, "rerank");
+        if (rerank.is_array()) {
+            for (const Json &element : rerank) {
+                if (element.is_object())
+                    event.citationObjects.push_back(element);
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return {std::move(event), std::nullopt};
+}
+
+} // namespace tvr
