@@ -158,6 +158,30 @@ private slots:
         QCOMPARE(ChatMessage::fromJson(message.toJson()), message);
     }
 
+    // Readers never throw: a value that is no object reads as an empty one.
+    void readersTakeAnyValue_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("null") << "null";
+        QTest::newRow("number") << "5";
+        QTest::newRow("text") << R"("done")";
+        QTest::newRow("list") << R"([{"id": 1}])";
+    }
+
+    void readersTakeAnyValue()
+    {
+        QFETCH(QString, value);
+        const Json json = j(value);
+        const Json empty = Json::object();
+        QCOMPARE(ChatMessage::fromJson(json), ChatMessage::fromJson(empty));
+        QCOMPARE(ChatMessage::fromJson(json).isComplete, true);
+        QCOMPARE(ChatConversationSummary::fromJson(json), ChatConversationSummary::fromJson(empty));
+        QCOMPARE(ChatAgentOption::fromJson(json), ChatAgentOption::fromJson(empty));
+        QCOMPARE(ChatConfiguration::fromJson(json), ChatConfiguration());
+        QCOMPARE(ChatGeneratedAttachment::fromJson(json).kind, ChatGeneratedAttachmentKind::unknown);
+        QCOMPARE(ChatReferenceItem::fromJson(json), ChatReferenceItem());
+    }
+
     void messageFlags_data()
     {
         QTest::addColumn<QString>("key");
