@@ -688,7 +688,7 @@ private slots:
         if (!payload.isEmpty())
             source.payload = j(payload);
         QCOMPARE(dump(source.toJson()), expectedJson);
-        QCOMPARE(dump(source.toRequestJson()), expectedRequest);
+        QCOMPARE(dump(agentSourceRequestJson(source)), expectedRequest);
     }
 
     void agentSourceEquality()

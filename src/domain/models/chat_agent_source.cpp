@@ -34,9 +34,9 @@ Json ChatAgentSource::toJson() const
     return json;
 }
 
-Json ChatAgentSource::toRequestJson() const
+Json agentSourceRequestJson(const ChatAgentSource &source)
 {
-    const Json full = toJson();
+    const Json full = source.toJson();
     const auto valueOf = [&full](const char *key) {
         const auto it = full.find(key);
         return it == full.end() ? Json() : *it;

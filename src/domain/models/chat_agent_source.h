@@ -24,12 +24,13 @@ struct ChatAgentSource
     // payload with "title" replaced when this source has a title.
     Json toJson() const;
 
-    // Exactly "id", "type", "title" of toJson(): a payload's own id and type
-    // win, and a blank title is sent as "".
-    Json toRequestJson() const;
-
     // All six fields equal; payloads compare as maps, key order aside.
     bool operator==(const ChatAgentSource &other) const;
 };
+
+// The form sent with a question: exactly "id", "type", "title" of toJson(), so
+// a payload's own id and type win (null when it lacks them) and a blank title
+// is sent as "".
+Json agentSourceRequestJson(const ChatAgentSource &source);
 
 } // namespace tvr
