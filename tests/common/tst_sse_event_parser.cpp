@@ -65,8 +65,8 @@ QString describe(const ChatStreamDecoding &decoding)
     const ChatStreamEvent &e = *decoding.event;
     static const char *const names[] = {"conversationReady", "action", "clear", "answer", "end"};
     QStringList citations;
-    for (const Json &object : e.citationObjects)
-        citations << jsonText(feed::valueAt(object, "title"));
+    for (const ChatCitation &citation : e.citations)
+        citations << citation.title;
     return QStringLiteral("%1 tid=%2 qid=%3 answer=%4 action=%5 end=%6 citations=[%7]")
         .arg(QString::fromLatin1(names[int(e.type)]))
         .arg(e.tid)

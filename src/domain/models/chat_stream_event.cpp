@@ -78,7 +78,7 @@ ChatStreamDecoding decodeChatStreamEvent(const QString &name, const QString &dat
         if (rerank.is_array()) {
             for (const Json &element : rerank) {
                 if (element.is_object())
-                    event.citationObjects.push_back(element);
+                    event.citations.append(ChatCitation::fromJson(element));
             }
         }
         break;

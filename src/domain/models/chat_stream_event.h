@@ -1,11 +1,13 @@
 #pragma once
 
 #include "common/json.h"
+#include "domain/models/chat_citation.h"
+
+#include <QList>
 
 #include <QString>
 
 #include <optional>
-#include <vector>
 
 namespace tvr {
 
@@ -21,9 +23,8 @@ struct ChatStreamEvent
     QString answer;
     QString action;
     bool isEnd = false;
-    // The object elements of "rerank", in the server's order; each is read as
-    // one citation ("title", "url") by the chat message model.
-    std::vector<Json> citationObjects;
+    // The object elements of "rerank", in the server's order.
+    QList<ChatCitation> citations;
 
     static ChatStreamEvent endEvent() { return {ChatStreamEventType::end}; }
     static ChatStreamEvent clearEvent() { return {ChatStreamEventType::clear}; }
