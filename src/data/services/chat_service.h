@@ -1,0 +1,66 @@
+#pragma once
+
+#include "common/http_utils.h"
+#include "common/json.h"
+#include "domain/models/chat_share_target.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QString>
+
+#include <memory>
+
+namespace tvr {
+
+// The chat endpoints (all POST on the API host). It only builds paths and
+// parameters and hands back what the API client returned; testing the reply
+// is the repository's job.
+class DefaultChatService
+{
+public:
+    using RequestFunction = HttpRequestFunction;
+
+    static inline const QString kModelListPath = QStringLiteral("/chat_new/model_list");
+    static inline const QString kAgentCategoryListPath = QStringLiteral("/home/agent_category_list");
+    static inline const QString kChatListPath = QStringLiteral("/index_new/chat_list");
+    static inline const QString kModuleListPath = QStringLiteral("/chat_new/module_list");
+    static inline const QString kDeleteChatRecordPath = QStringLiteral("/index_new/del_chat_record");
+    static inline const QString kAttachmentsPath = QStringLiteral("/api/v2/chat-record/attachments");
+    static inline const QString kLikePath = QStringLiteral("/chat_api/like_motion");
+    static inline const QString kSharePath = QStringLiteral("/api/v2/ai/qa/share");
+    static constexpr int kHistoryPageSize = 100;
+    static constexpr int kConversationPageSize = 20;
+
+    static RequestFunction defaultRequest();
+
+    explicit DefaultChatService(RequestFunction request = defaultRequest());
+    ~DefaultChatService();
+    DefaultChatService(const DefaultChatService &) = delete;
+    DefaultChatService &operator=(const DefaultChatService &) = delete;
+
+    QCoro::Task<HttpResult> fetchConfiguration();
+    // The composer's skills; whole envelope, over the service's own client.
+    QCoro::Task<HttpResult> fetchChatAgentOptions();
+    QCoro::Task<HttpResult> fetchHistory(qint64 tid);
+    QCoro::Task<HttpResult> fetchConversations(QString keywords, int page);
+    QCoro::Task<HttpResult> deleteConversation(qint64 tid);
+    QCoro::Task<HttpResult> fetchGeneratedAttachments(QString questionId);
+    QCoro::Task<HttpResult> likeAnswer(QString questionId);
+    // Whole envelope, over the service's own client.
+    QCoro::Task<HttpResult> createShareLink(QList<ChatShareTarget> targets);
+
+    // The first of the profile's stock code keys whose text is not blank, trimmed.
+    static QString resolveGlobalStockCode();
+
+    // One client for the life of the service, made on first use.
+    QNetworkAccessManager *client();
+
+private:
+    QCoro::Task<HttpResult> send(QString path, Json params, bool returnWhole, bool ownClient = false);
+
+    RequestFunction m_request;
+    std::unique_ptr<QNetworkAccessManager> m_client;
+};
+
+} // namespace tvr
