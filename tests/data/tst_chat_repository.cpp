@@ -1,6 +1,7 @@
 #include "common/auth_manager.h"
 #include "common/http_utils.h"
 #include "data/repositories/default_chat_repository.h"
+#include "fake_platform/fake_platform.h"
 #include "support/session_sandbox.h"
 
 #include <QCoroTask>
@@ -391,6 +392,37 @@ private Q_SLOTS:
         m_replies->add(R"({"state":1,"msg":"","url":"https:\/\/s/2"})");
         QCOMPARE(valueOf(repository().createShareLink(targets)), QStringLiteral("https://s/2"));
         QVERIFY(!repository().lastShareMessage().has_value());
+    }
+
+    // Over the real API client against the fake platform: the service's own
+    // client and the shared one both sign and send the request, and a history
+    // reply comes back as its data.
+    void overTheWire()
+    {
+        fake::FakePlatform platform;
+        QVERIFY(platform.start());
+        QVERIFY(HttpUtils::setApiHost(platform.baseUrl().toString()));
+        platform.setReply("POST", DefaultChatService::kSharePath,
+                          fake::Reply::json(R"({"state":1,"msg":"ok","data":{"url":"https:\/\/s\/9"}})"));
+        platform.setReply("POST", DefaultChatService::kChatListPath,
+                          fake::Reply::json(R"({"state":"1","data":[{"id":"q-1"},{"id":"q-2"}]})"));
+        DefaultChatRepository wired;
+
+        const QString link = valueOf(wired.createShareLink({ChatShareTarget{7, QStringLiteral("q-1")}}));
+        QCOMPARE(link, QStringLiteral("https://s/9"));
+        const QList<ChatMessage> messages = valueOf(wired.fetchHistory(5));
+        QCOMPARE(messages.size(), 2);
+
+        const QList<fake::RecordedRequest> sent = platform.requests();
+        QCOMPARE(sent.size(), 2);
+        const Json share = Json::parse(sent.at(0).body.toStdString());
+        QCOMPARE(QString::fromStdString(share.at("items").dump()), QStringLiteral(R"([{"tid":7,"id":"q-1"}])"));
+        QCOMPARE(share.value("stock_code", ""), "600519");
+        QCOMPARE(share.value("oauth_token", ""), "tk");
+        QVERIFY(share.contains("sign"));
+        const Json history = Json::parse(sent.at(1).body.toStdString());
+        QCOMPARE(history.value("tid", 0), 5);
+        QVERIFY(history.contains("sign"));
     }
 };
 
