@@ -97,6 +97,7 @@ private slots:
                             // The last event without its closing blank line still counts.
                             raw("event: end\ndata: {}", 20),
                         }));
+        QSignalSpy aborted(&m_fake, &FakePlatform::connectionAborted);
         SsePostClient client;
         Recorder recorder;
         client.start(kPath, json(R"({"question":"q"})"), recorder.callbacks());
@@ -110,7 +111,7 @@ private slots:
                                     QStringLiteral("done"),
                                 }));
         QVERIFY(!client.isRunning());
-        QCOMPARE(m_fake.abortedConnections(), 0);
+        QCOMPARE(aborted.count(), 0);
     }
 
     void requestIsASignedJsonPost()
@@ -161,7 +162,7 @@ private slots:
         QTest::newRow("json envelope, blank msg") << Reply::envelope(0, QStringLiteral(" ")) << Kind::Envelope
                                                   << QStringLiteral("流式对话响应格式错误") << 0;
         QTest::newRow("json envelope 403") << Reply::authError() << Kind::AuthExpired
-                                           << QStringLiteral("登录过期，请重新登录") << 0;
+                                           << QStringLiteral("登录已失效，请重新登录") << 0;
 
         QTest::newRow("bytes that are not UTF-8")
             << Reply::stream({raw("event: answer\ndata: {}\n\n"), raw("data: \xff\xfe\n\nevent: end\n\n", 20)})
@@ -239,6 +240,7 @@ private slots:
         m_fake.setReply("POST", kPath,
                         Reply::stream({raw("event: action\ndata: a\n\n"), raw("event: answer\ndata: b\n\n", 500),
                                        raw("event: end\ndata: {}\n\n", 500)}));
+        QSignalSpy aborted(&m_fake, &FakePlatform::connectionAborted);
         SsePostClient client;
         client.setHeadTimeout(std::chrono::milliseconds{250});
         Recorder recorder;
@@ -246,7 +248,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(recorder.outcomes(), 1, 10000);
         QCOMPARE(recorder.seen,
                  (QStringList{"action|a|-", "answer|b|-", "end|{}|-", "done"}));
-        QCOMPARE(m_fake.abortedConnections(), 0);
+        QCOMPARE(aborted.count(), 0);
     }
 
     void stopSilencesTheConnection_data()
