@@ -131,7 +131,7 @@ void SsePostClient::onMetaDataChanged()
     takeHead();
 }
 
-bool SsePostClient::takeHead()
+void SsePostClient::takeHead()
 {
     m_headTaken = true;
     m_headTimer->stop();
@@ -141,7 +141,6 @@ bool SsePostClient::takeHead()
         m_collectBody = true;
     else
         m_parser = std::make_unique<SseEventParser>();
-    return true;
 }
 
 void SsePostClient::onReadyRead()
@@ -269,7 +268,8 @@ void SsePostClient::release()
     m_headTimer->stop();
     m_parser.reset();
     m_body.clear();
-    QNetworkReply *reply = std::exchange(m_reply, nullptr);
+    QNetworkReply *reply = m_reply.data();
+    m_reply = nullptr;
     if (!reply)
         return;
     // Disconnected first: abort() finishes the reply synchronously.

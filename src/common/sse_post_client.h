@@ -4,6 +4,7 @@
 #include "common/sse_event_parser.h"
 
 #include <QByteArray>
+#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -14,7 +15,6 @@
 #include <optional>
 
 class QNetworkAccessManager;
-class QNetworkReply;
 class QTimer;
 
 namespace tvr {
@@ -81,8 +81,8 @@ private:
     void onReadyRead();
     void onFinished();
     void onHeadTimeout();
-    // Handles the response head once; false when the connection ended there.
-    bool takeHead();
+    // Reads the status and content type once: a stream, or a body to collect.
+    void takeHead();
     void deliver(const SseParseOutput &output);
     void fail(SseConnectionError error);
     void succeed();
@@ -93,7 +93,8 @@ private:
     QPointer<QNetworkAccessManager> m_externalManager;
     QNetworkAccessManager *m_ownManager = nullptr;
 
-    QNetworkReply *m_reply = nullptr;
+    // Guarded: a caller's client that goes away takes its replies with it.
+    QPointer<QNetworkReply> m_reply;
     QTimer *m_headTimer = nullptr;
     Callbacks m_callbacks;
     std::unique_ptr<SseEventParser> m_parser;
