@@ -219,6 +219,40 @@ private slots:
         QVERIFY(m_fake.requests().isEmpty());
     }
 
+    void redirectsStayOnTheApiHost_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("307") << 307;
+        QTest::newRow("308") << 308;
+    }
+
+    void redirectsStayOnTheApiHost()
+    {
+        QFETCH(int, status);
+        FakePlatform elsewhere;
+        QVERIFY(elsewhere.start());
+        elsewhere.setReply("*", kPath, Reply::stream({raw("event: end\ndata: {}\n\n")}));
+        const QByteArray offOrigin = elsewhere.baseUrl().toString().toUtf8() + kPath.toUtf8();
+        m_fake.setReply("POST", "/away", Reply::redirect(offOrigin, status));
+        m_fake.setReply("POST", "/moved", Reply::redirect(kPath.toUtf8(), status));
+        m_fake.setReply("POST", kPath, Reply::stream({raw("event: end\ndata: {}\n\n")}));
+
+        SsePostClient client;
+        Recorder refused;
+        client.start(QStringLiteral("/away"), Json::object(), refused.callbacks());
+        QTRY_COMPARE(refused.outcomes(), 1);
+        QCOMPARE(refused.errors, 1);
+        QCOMPARE(refused.error->kind, SseConnectionError::Kind::Transport);
+        QVERIFY(elsewhere.requests().isEmpty());
+
+        // On the same origin the signed body is posted again to the target.
+        Recorder followed;
+        client.start(QStringLiteral("/moved"), json(R"({"question":"q"})"), followed.callbacks());
+        QTRY_COMPARE(followed.outcomes(), 1);
+        QCOMPARE(followed.seen, (QStringList{"end|{}|-", "done"}));
+        QVERIFY(m_fake.requestsTo(kPath).value(0).body.contains(R"("question":"q")"));
+    }
+
     void headTimeOutAbortsTheConnection()
     {
         m_fake.setReply("POST", kPath, Reply::hang());
