@@ -1,0 +1,282 @@
+#include "common/sse_post_client.h"
+
+#include "common/app_user_agent.h"
+#include "common/auth_manager.h"
+#include "common/http_result.h"
+#include "common/http_utils.h"
+#include "common/task_launcher.h"
+
+#include <QDebug>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+#include <algorithm>
+#include <utility>
+
+namespace tvr {
+
+namespace {
+
+// An error body is read only for its "msg"; more than this is not an envelope.
+constexpr qsizetype kMaxCollectedBody = 64 * 1024;
+
+bool isTransportFailure(QNetworkReply::NetworkError error)
+{
+    // Connection, proxy, redirect and broken-protocol failures; an HTTP error
+    // status is read by its status instead.
+    return (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
+        || error == QNetworkReply::ProtocolFailure;
+}
+
+bool isJsonContentType(const QVariant &header)
+{
+    return header.toString().trimmed().startsWith(QLatin1String("application/json"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+SsePostClient::SsePostClient(QObject *parent)
+    : QObject(parent)
+    , m_headTimer(new QTimer(this))
+{
+    m_headTimer->setSingleShot(true);
+    m_headTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_headTimer, &QTimer::timeout, this, &SsePostClient::onHeadTimeout);
+}
+
+SsePostClient::~SsePostClient()
+{
+    stop();
+}
+
+void SsePostClient::setNetworkAccessManager(QNetworkAccessManager *manager)
+{
+    m_externalManager = manager;
+}
+
+QNetworkAccessManager *SsePostClient::manager()
+{
+    if (m_externalManager)
+        return m_externalManager.data();
+    if (!m_ownManager)
+        m_ownManager = new QNetworkAccessManager(this);
+    return m_ownManager;
+}
+
+void SsePostClient::start(const QString &path, const Json &params, Callbacks callbacks)
+{
+    stop();
+    const quint64 generation = ++m_generation;
+    m_callbacks = std::move(callbacks);
+
+    const std::optional<QUrl> target = HttpUtils::resolveEndpoint(path);
+    if (!target) {
+        qDebug().noquote() << "[SsePostClient] refused an endpoint outside the API host";
+        m_pendingFailure = true;
+        QTimer::singleShot(0, this, [this, generation] {
+            if (generation != m_generation)
+                return;
+            m_pendingFailure = false;
+            fail({SseConnectionError::Kind::Transport, HttpUtils::kInvalidEndpointMessage, 0});
+        });
+        return;
+    }
+
+    const QString address = target->toString(QUrl::FullyEncoded);
+    const Json signedParams = HttpUtils::transformParams(address, params.is_object() ? params : Json::object());
+    const QByteArray body =
+        QByteArray::fromStdString(signedParams.dump(-1, ' ', false, Json::error_handler_t::replace));
+
+    QMap<QString, QString> headers{{QStringLiteral("Content-Type"), QStringLiteral("application/json")},
+                                   {QStringLiteral("Accept"), QStringLiteral("text/event-stream")}};
+    headers = AppUserAgent::appendToHeaders(headers);
+    QNetworkRequest request(*target);
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+        request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+    // The body carries the session: a redirect may not take it to another host.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+
+    m_sessionGeneration = AuthManager::sessionGeneration();
+    m_headTaken = false;
+    m_collectBody = false;
+    m_status = 0;
+    m_body.clear();
+    m_parser.reset();
+
+    m_reply = manager()->post(request, body);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &SsePostClient::onMetaDataChanged);
+    connect(m_reply, &QNetworkReply::readyRead, this, &SsePostClient::onReadyRead);
+    connect(m_reply, &QNetworkReply::finished, this, &SsePostClient::onFinished);
+    m_headTimer->start(std::max(m_headTimeout, std::chrono::milliseconds{0}));
+}
+
+void SsePostClient::stop()
+{
+    ++m_generation;
+    m_pendingFailure = false;
+    release();
+    m_callbacks = {};
+}
+
+void SsePostClient::onMetaDataChanged()
+{
+    if (!m_reply || m_headTaken)
+        return;
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // A redirect being followed is not the head of the answer yet.
+    if (!status.isValid() || (status.toInt() >= 300 && status.toInt() < 400))
+        return;
+    takeHead();
+}
+
+void SsePostClient::takeHead()
+{
+    m_headTaken = true;
+    m_headTimer->stop();
+    m_status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (m_status < 200 || m_status > 299
+        || isJsonContentType(m_reply->header(QNetworkRequest::ContentTypeHeader)))
+        m_collectBody = true;
+    else
+        m_parser = std::make_unique<SseEventParser>();
+}
+
+void SsePostClient::onReadyRead()
+{
+    if (!m_reply)
+        return;
+    if (!m_headTaken) {
+        const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid())
+            return;
+        takeHead();
+    }
+    const QByteArray chunk = m_reply->readAll();
+    if (m_collectBody) {
+        if (m_body.size() < kMaxCollectedBody)
+            m_body.append(chunk.left(kMaxCollectedBody - m_body.size()));
+        return;
+    }
+    if (m_parser)
+        deliver(m_parser->feed(chunk));
+}
+
+void SsePostClient::deliver(const SseParseOutput &output)
+{
+    const QPointer<SsePostClient> self(this);
+    const quint64 generation = m_generation;
+    for (const SseEvent &event : output.events) {
+        if (m_callbacks.onEvent)
+            m_callbacks.onEvent(event);
+        // The listener may have stopped, restarted or destroyed this client.
+        if (!self || generation != m_generation)
+            return;
+    }
+    if (output.error)
+        fail({SseConnectionError::Kind::Format, *output.error, m_status});
+}
+
+void SsePostClient::onFinished()
+{
+    if (!m_reply)
+        return;
+    m_headTimer->stop();
+    const quint64 generation = m_generation;
+    const QPointer<SsePostClient> self(this);
+
+    const QNetworkReply::NetworkError error = m_reply->error();
+    const bool hasStatus = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    if (!m_headTaken && hasStatus && !isTransportFailure(error))
+        takeHead();
+    // Whatever arrived before the end or a cut is still read; only the
+    // unfinished event of a cut connection is dropped.
+    if (m_headTaken && m_reply->bytesAvailable() > 0) {
+        onReadyRead();
+        if (!self || generation != m_generation)
+            return;
+    }
+
+    if (!m_headTaken || isTransportFailure(error)) {
+        qDebug().noquote() << "[SsePostClient] transport error" << error;
+        fail({SseConnectionError::Kind::Transport, HttpUtils::transportErrorMessage(m_reply->errorString()),
+              m_status});
+        return;
+    }
+
+    if (m_collectBody) {
+        const std::optional<Json> envelope = HttpUtils::decodeResponse(m_body);
+        const bool httpFailure = m_status < 200 || m_status > 299;
+        const bool authExpired = m_status == 403 || (envelope && envelopeIsAuthError(*envelope));
+        if (authExpired) {
+            launchTask(HttpUtils::handleAuthExpired(m_sessionGeneration), QStringLiteral("SsePostClient auth"));
+            if (!self || generation != m_generation)
+                return;
+            const QString message =
+                envelope ? envelopeMessage(*envelope, HttpUtils::kLoginExpiredMessage) : HttpUtils::kLoginExpiredMessage;
+            fail({SseConnectionError::Kind::AuthExpired, message, m_status});
+        } else if (httpFailure) {
+            const QString fallback = kHttpFailurePrefix + QString::number(m_status) + QStringLiteral("）");
+            fail({SseConnectionError::Kind::Http, envelope ? envelopeMessage(*envelope, fallback) : fallback,
+                  m_status});
+        } else {
+            fail({SseConnectionError::Kind::Envelope,
+                  envelope ? envelopeMessage(*envelope, sseFormatErrorMessage()) : sseFormatErrorMessage(), m_status});
+        }
+        return;
+    }
+
+    if (m_parser) {
+        deliver(m_parser->finish());
+        if (!self || generation != m_generation)
+            return;
+    }
+    succeed();
+}
+
+void SsePostClient::onHeadTimeout()
+{
+    if (!m_reply || m_headTaken)
+        return;
+    qDebug().noquote() << "[SsePostClient] no response head within the limit";
+    fail({SseConnectionError::Kind::Timeout, HttpUtils::kTimeoutMessage, 0});
+}
+
+void SsePostClient::fail(SseConnectionError error)
+{
+    const auto onError = std::move(m_callbacks.onError);
+    ++m_generation;
+    release();
+    m_callbacks = {};
+    if (onError)
+        onError(error);
+}
+
+void SsePostClient::succeed()
+{
+    const auto onDone = std::move(m_callbacks.onDone);
+    ++m_generation;
+    release();
+    m_callbacks = {};
+    if (onDone)
+        onDone();
+}
+
+void SsePostClient::release()
+{
+    m_headTimer->stop();
+    m_parser.reset();
+    m_body.clear();
+    QNetworkReply *reply = m_reply.data();
+    m_reply = nullptr;
+    if (!reply)
+        return;
+    // Disconnected first: abort() finishes the reply synchronously.
+    reply->disconnect(this);
+    if (!reply->isFinished())
+        reply->abort();
+    reply->deleteLater();
+}
+
+} // namespace tvr
