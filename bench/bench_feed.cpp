@@ -4,6 +4,7 @@
 // Reports the time per 100 cards and the 10,000 to 1,000 ratio (about 10 when
 // reading scales linearly); no budget is enforced here.
 
+#include "threaded_fake_platform.h"
 #include "common/http_utils.h"
 #include "data/repositories/feed_repository.h"
 #include "fake_platform/fake_platform.h"
@@ -90,13 +91,11 @@ struct Measured
     double total = 0;
 };
 
-Measured measure(fake::FakePlatform *server, QObject &serverContext, int cards, int runs)
+Measured measure(tvr::bench::ThreadedFakePlatform &server, int cards, int runs)
 {
     const QString path = QStringLiteral("/api/v2/feed/push-logs");
     const QByteArray body = pushLogPage(cards);
-    QMetaObject::invokeMethod(
-        &serverContext, [&] { server->setReply("POST", path, fake::Reply::json(body)); },
-        Qt::BlockingQueuedConnection);
+    server.setReply("POST", path, fake::Reply::json(body));
 
     QElapsedTimer clock;
     qint64 decodedAt = 0;
@@ -170,27 +169,14 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
 
-    // The server runs on its own thread, so writing the reply is not counted
-    // as UI-thread time of the client.
-    QThread serverThread;
-    serverThread.start();
-    QObject serverContext;
-    serverContext.moveToThread(&serverThread);
-    fake::FakePlatform *server = nullptr;
-    QMetaObject::invokeMethod(
-        &serverContext,
-        [&] {
-            server = new fake::FakePlatform();
-            server->start();
-        },
-        Qt::BlockingQueuedConnection);
-    HttpUtils::setApiHost(server->baseUrl().toString());
+    tvr::bench::ThreadedFakePlatform server;
+    HttpUtils::setApiHost(server.baseUrl().toString());
 
     constexpr int kRuns = 7;
     // A first small run warms up connections and allocators.
-    measure(server, serverContext, 100, 2);
-    const Measured small = measure(server, serverContext, 1'000, kRuns);
-    const Measured large = measure(server, serverContext, 10'000, kRuns);
+    measure(server, 100, 2);
+    const Measured small = measure(server, 1'000, kRuns);
+    const Measured large = measure(server, 10'000, kRuns);
 
     for (const auto &[cards, m] : {std::pair{1'000, small}, std::pair{10'000, large}}) {
         std::printf("%d cards: reply %.1f MB, decoded on a worker: %s\n", cards, m.bytes / 1e6,
@@ -210,9 +196,6 @@ int main(int argc, char **argv)
     std::printf("ratio 10,000 / 1,000 cards, reading alone: %.2f\n", large.readOnly / small.readOnly);
     std::printf("ratio 10,000 / 1,000 cards, longest stall: %.2f\n", large.longestStall / small.longestStall);
 
-    QMetaObject::invokeMethod(&serverContext, [&] { delete server; }, Qt::BlockingQueuedConnection);
-    serverThread.quit();
-    serverThread.wait();
     HttpUtils::releaseSharedClient();
     return 0;
 }

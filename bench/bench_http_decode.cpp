@@ -2,6 +2,7 @@
 // envelopes a 5 MB JSON reply, and the decode throughput of the client's reading
 // of a body against a plain nlohmann parse of the same bytes.
 
+#include "threaded_fake_platform.h"
 #include "common/http_utils.h"
 #include "fake_platform/fake_platform.h"
 
@@ -61,22 +62,9 @@ int main(int argc, char **argv)
     const double megabytes = double(body.size()) / 1'000'000.0;
     std::printf("reply: %lld bytes\n", static_cast<long long>(body.size()));
 
-    // The server runs on its own thread, so its writing of the reply does not
-    // count as a stall of the client's UI thread.
-    QThread serverThread;
-    serverThread.start();
-    QObject serverContext;
-    serverContext.moveToThread(&serverThread);
-    fake::FakePlatform *server = nullptr;
-    QMetaObject::invokeMethod(
-        &serverContext,
-        [&] {
-            server = new fake::FakePlatform();
-            server->start();
-            server->setReply("POST", "/big", fake::Reply::json(body));
-        },
-        Qt::BlockingQueuedConnection);
-    HttpUtils::setApiHost(server->baseUrl().toString());
+    tvr::bench::ThreadedFakePlatform server;
+    server.setReply("POST", "/big", fake::Reply::json(body));
+    HttpUtils::setApiHost(server.baseUrl().toString());
 
     constexpr int kRuns = 7;
     std::vector<double> stalls;
@@ -141,8 +129,5 @@ int main(int argc, char **argv)
     std::printf("client decode + envelope: median %.1f ms = %.1f MB/s (%.2fx the plain parse time)\n", median(client),
                 megabytes / (median(client) / 1000.0), median(client) / median(plain));
 
-    QMetaObject::invokeMethod(&serverContext, [&] { delete server; }, Qt::BlockingQueuedConnection);
-    serverThread.quit();
-    serverThread.wait();
     return 0;
 }
