@@ -192,4 +192,31 @@ std::optional<QString> DefaultChatRepository::lastShareMessage() const
     return *m_lastShareMessage;
 }
 
+// Interim until the stream and upload land: both refuse.
+namespace {
+class RefusedAnswerSession final : public ChatAnswerSession
+{
+public:
+    RefusedAnswerSession()
+    {
+        QMetaObject::invokeMethod(this, [this] { if (!m_stopped) Q_EMIT failed({QStringLiteral("回答生成失败，请稍后重试")}); }, Qt::QueuedConnection);
+    }
+    void stop() override { m_stopped = true; }
+
+private:
+    bool m_stopped = false;
+};
+} // namespace
+
+std::unique_ptr<ChatAnswerSession> DefaultChatRepository::startAnswer(const ChatAnswerRequest &)
+{
+    return std::make_unique<RefusedAnswerSession>();
+}
+
+QCoro::Task<ChatAttachment> DefaultChatRepository::uploadFile(ChatUploadInput)
+{
+    throw ChatRepositoryException(QStringLiteral("附件上传失败"));
+    co_return ChatAttachment{};
+}
+
 } // namespace tvr

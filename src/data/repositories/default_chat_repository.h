@@ -28,6 +28,7 @@ public:
     explicit DefaultChatRepository(std::shared_ptr<DefaultChatService> service =
                                        std::make_shared<DefaultChatService>());
 
+    std::unique_ptr<ChatAnswerSession> startAnswer(const ChatAnswerRequest &request) override;
     QCoro::Task<ChatConfiguration> fetchConfiguration() override;
     QCoro::Task<QList<ChatAgentOption>> fetchChatAgentOptions() override;
     QCoro::Task<QList<ChatMessage>> fetchHistory(qint64 tid) override;
@@ -36,6 +37,7 @@ public:
     QCoro::Task<QList<ChatGeneratedAttachment>> fetchGeneratedAttachments(QString questionId) override;
     QCoro::Task<void> likeAnswer(QString questionId) override;
     QCoro::Task<QString> createShareLink(QList<ChatShareTarget> targets) override;
+    QCoro::Task<ChatAttachment> uploadFile(ChatUploadInput input) override;
     std::optional<QString> lastShareMessage() const override;
 
 private:
