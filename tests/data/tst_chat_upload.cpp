@@ -225,6 +225,10 @@ private slots:
         QTest::newRow("code 1 and id") << Reply::json(R"({"code":1,"data":{"id":"k"}})") << "k" << "" << false;
         QTest::newRow("JSON text holding an object")
             << Reply::json("\"{\\\"state\\\":1,\\\"data\\\":{\\\"file_id\\\":\\\"s1\\\"}}\"") << "s1" << "" << false;
+        // Decoded on a worker thread.
+        QTest::newRow("large reply")
+            << Reply::json(replyWithId("{\"file_id\":\"big\",\"pad\":\"" + QByteArray(70'000, 'x') + "\"}")) << "big" << ""
+            << false;
         // A file's own "status" is no verdict on the upload.
         QTest::newRow("file status 0") << Reply::json(replyWithId(R"({"file_id":"z","status":0})")) << "z" << ""
                                        << false;

@@ -12,7 +12,9 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -68,6 +70,13 @@ std::optional<Json> decodeUploadReply(const QByteArray &body)
     if (!decoded || !decoded->is_object())
         return std::nullopt;
     return decoded;
+}
+
+// Behind a pointer: QFuture hands out copies, and copying a large document
+// would stall the UI thread.
+std::shared_ptr<std::optional<Json>> decodeUploadReplyOnWorker(const QByteArray &body)
+{
+    return std::make_shared<std::optional<Json>>(decodeUploadReply(body));
 }
 
 // "msg", else "message", that is not blank; else the fallback.
@@ -273,7 +282,14 @@ QCoro::Task<Json> DefaultChatService::uploadFile(ChatUploadInput input)
     }
     const int status = statusAttribute.toInt();
     const QByteArray body = reply->readAll();
-    const std::optional<Json> decoded = decodeUploadReply(body);
+    std::optional<Json> decoded;
+    if (HttpUtils::decodesInBackground(body)) {
+        QFuture<std::shared_ptr<std::optional<Json>>> future = QtConcurrent::run(&decodeUploadReplyOnWorker, body);
+        std::shared_ptr<std::optional<Json>> result = co_await future;
+        decoded = std::move(*result);
+    } else {
+        decoded = decodeUploadReply(body);
+    }
 
     if (status == 403 || (status >= 200 && status <= 299 && decoded && envelopeIsAuthError(*decoded))) {
         co_await HttpUtils::handleAuthExpired(generation);
