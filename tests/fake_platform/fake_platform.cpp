@@ -223,10 +223,120 @@ QString textOf(const Json &v)
     return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString::fromStdString(v.dump());
 }
 
-// Query parameters plus the parameters of a JSON object body or a form body.
+// Parameters of a header value such as `form-data; name="a"; filename="b.txt"`,
+// names in lower case; quoted values lose their quotes (a backslash keeps the
+// next character).
+QMap<QByteArray, QByteArray> headerParameters(const QByteArray &value)
+{
+    QMap<QByteArray, QByteArray> params;
+    qsizetype i = value.indexOf(';');
+    while (i >= 0 && i < value.size()) {
+        ++i; // past ';'
+        while (i < value.size() && (value.at(i) == ' ' || value.at(i) == '\t'))
+            ++i;
+        const qsizetype eq = value.indexOf('=', i);
+        if (eq < 0)
+            break;
+        const QByteArray name = value.mid(i, eq - i).trimmed().toLower();
+        i = eq + 1;
+        QByteArray parsed;
+        if (i < value.size() && value.at(i) == '"') {
+            ++i;
+            while (i < value.size() && value.at(i) != '"') {
+                if (value.at(i) == '\\' && i + 1 < value.size())
+                    ++i;
+                parsed += value.at(i++);
+            }
+            i = value.indexOf(';', i);
+        } else {
+            const qsizetype end = value.indexOf(';', i);
+            parsed = value.mid(i, end < 0 ? -1 : end - i).trimmed();
+            i = end;
+        }
+        params.insert(name, parsed);
+    }
+    return params;
+}
+
+// Reads a multipart/form-data body into its text fields and file parts.
+// Leaves the request unchanged when the body is not one or is malformed.
+void readMultipart(RecordedRequest &request)
+{
+    const QByteArray contentType = request.headers.value("content-type");
+    if (!contentType.trimmed().toLower().startsWith("multipart/form-data"))
+        return;
+    const QByteArray boundary = headerParameters(contentType).value("boundary");
+    if (boundary.isEmpty())
+        return;
+    const QByteArray &body = request.body;
+    const QByteArray delimiter = "--" + boundary;
+    QList<QPair<QString, QString>> fields;
+    QList<RecordedFilePart> files;
+    qsizetype at = body.indexOf(delimiter);
+    if (at < 0)
+        return;
+    for (;;) {
+        at += delimiter.size();
+        if (body.mid(at, 2) == "--")
+            break; // the closing delimiter
+        if (body.mid(at, 2) != "\r\n")
+            return;
+        const qsizetype headersStart = at + 2;
+        const qsizetype headersEnd = body.indexOf("\r\n\r\n", headersStart);
+        if (headersEnd < 0)
+            return;
+        const qsizetype contentStart = headersEnd + 4;
+        const qsizetype next = body.indexOf("\r\n" + delimiter, contentStart);
+        if (next < 0)
+            return;
+        QByteArray disposition;
+        QByteArray partType;
+        for (const QByteArray &line : body.mid(headersStart, headersEnd - headersStart).split('\n')) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon < 0)
+                continue;
+            const QByteArray name = line.left(colon).trimmed().toLower();
+            if (name == "content-disposition")
+                disposition = line.mid(colon + 1).trimmed();
+            else if (name == "content-type")
+                partType = line.mid(colon + 1).trimmed();
+        }
+        const QMap<QByteArray, QByteArray> params = headerParameters(disposition);
+        const qsizetype size = next - contentStart;
+        if (params.contains("filename")) {
+            RecordedFilePart file;
+            file.fieldName = QString::fromUtf8(params.value("name"));
+            file.fileName = QString::fromUtf8(params.value("filename"));
+            file.contentType = partType;
+            file.size = size;
+            if (file.bytesKept())
+                file.bytes = body.mid(contentStart, size);
+            files.append(file);
+        } else {
+            fields.append({QString::fromUtf8(params.value("name")),
+                           QString::fromUtf8(body.mid(contentStart, size))});
+        }
+        at = next + 2;
+    }
+    request.isMultipart = true;
+    request.formFields = std::move(fields);
+    request.fileParts = std::move(files);
+    // A huge upload is kept only as the sizes of its files.
+    if (std::any_of(request.fileParts.cbegin(), request.fileParts.cend(),
+                    [](const RecordedFilePart &file) { return !file.bytesKept(); }))
+        request.body.clear();
+}
+
+// Query parameters plus the parameters of a JSON object body, a form body or
+// the text fields of a multipart body (the first of a repeated name).
 QMap<QString, QString> requestParameters(const RecordedRequest &request)
 {
     QMap<QString, QString> params = request.query;
+    if (request.isMultipart) {
+        for (auto it = request.formFields.crbegin(); it != request.formFields.crend(); ++it)
+            params.insert(it->first, it->second);
+        return params;
+    }
     const Json body = Json::parse(request.body.constData(),
                                   request.body.constData() + request.body.size(), nullptr, false);
     if (body.is_object()) {
@@ -459,6 +569,7 @@ void FakePlatform::Private::handle(const QHttpServerRequest &request, QTcpSocket
     for (const auto &[name, value] : request.headers())
         recorded.headers.insert(name.toLower(), value);
     recorded.body = request.body();
+    readMultipart(recorded);
     requests.append(recorded);
 
     Reply reply = find(recorded).value_or(
@@ -731,6 +842,15 @@ QList<Route> readScenario(const Json &doc)
 
 // ---------------------------------------------------------------------------
 // FakePlatform
+
+QString RecordedRequest::formField(const QString &name) const
+{
+    for (const auto &[key, value] : formFields) {
+        if (key == name)
+            return value;
+    }
+    return {};
+}
 
 FakePlatform::FakePlatform(QObject *parent)
     : QObject(parent), d(std::make_unique<Private>())

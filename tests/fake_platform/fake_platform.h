@@ -67,6 +67,20 @@ struct Reply
     static char generatedByteAt(qint64 offset);
 };
 
+// A file part of a multipart/form-data body.
+struct RecordedFilePart
+{
+    // Parts up to this size keep their bytes; larger ones only their size.
+    static constexpr qint64 kMaxKeptBytes = 4 * 1024 * 1024;
+
+    QString fieldName;
+    QString fileName;                // as sent (UTF-8), not decoded further
+    QByteArray contentType;          // empty when the part has none
+    qint64 size = 0;
+    QByteArray bytes;                // empty when larger than kMaxKeptBytes
+    bool bytesKept() const { return size <= kMaxKeptBytes; }
+};
+
 // A request the server received, as the client sent it.
 struct RecordedRequest
 {
@@ -74,7 +88,14 @@ struct RecordedRequest
     QString path;                    // without the query
     QMap<QString, QString> query;    // decoded query parameters
     QMap<QByteArray, QByteArray> headers; // header names in lower case
-    QByteArray body;                 // raw body
+    QByteArray body;                 // raw body (dropped for a multipart body holding a part too large to keep)
+    // A multipart/form-data body: its text fields in order, and its file parts.
+    QList<QPair<QString, QString>> formFields;
+    QList<RecordedFilePart> fileParts;
+    bool isMultipart = false;        // a well-formed multipart/form-data body was read
+
+    // The value of the first text field with that name; empty when there is none.
+    QString formField(const QString &name) const;
 };
 
 // The platform's API on a loopback port, driven by scenario files or by code.
@@ -96,7 +117,8 @@ public:
     // the same route replaces the earlier one. Unknown routes answer HTTP 404.
     void setReply(const QByteArray &method, const QString &path, const Reply &reply);
     // A reply used only when every entry of `when` equals a query or body parameter
-    // of the request (a JSON object body or a form body); the plain reply is the fallback.
+    // of the request (a JSON object body, a form body or the text fields of a
+    // multipart body); the plain reply is the fallback.
     void setReply(const QByteArray &method, const QString &path,
                   const QMap<QString, QString> &when, const Reply &reply);
     void clearReplies();

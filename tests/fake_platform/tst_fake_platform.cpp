@@ -1,6 +1,8 @@
 #include "fake_platform/fake_platform.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -313,6 +315,91 @@ private Q_SLOTS:
         QVERIFY(platform->requestsTo(QStringLiteral("/none")).isEmpty());
         platform->clearRequests();
         QVERIFY(platform->requests().isEmpty());
+    }
+
+    // A multipart body is read into its text fields (in order) and file parts,
+    // and its text fields choose replies like any other parameters.
+    void recordsMultipartBodies()
+    {
+        platform->setReply("POST", QStringLiteral("/up"), {{"kind", QStringLiteral("文件")}}, Reply::json(R"({"r":"file"})"));
+        platform->setReply("POST", QStringLiteral("/up"), Reply::json(R"({"r":"default"})"));
+
+        // Bytes that look like a delimiter's start, CR LF pairs and NULs must arrive intact.
+        static const char raw[] = "\x00\x01\r\n--not-the-boundary\r\n\xff\xfe";
+        QByteArray fileBytes(raw, sizeof(raw) - 1);
+        fileBytes += QByteArray(70'000, 'z');
+        const auto post = [this](QList<QPair<QByteArray, QByteArray>> fields, const QByteArray &fileBytes) {
+            auto *multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+            for (const auto &[name, value] : fields) {
+                QHttpPart part;
+                part.setRawHeader("Content-Disposition", "form-data; name=\"" + name + '"');
+                part.setBody(value);
+                multiPart->append(part);
+            }
+            QHttpPart file;
+            file.setRawHeader("Content-Disposition", QStringLiteral("form-data; name=\"file\"; filename=\"报告 1.pdf\"").toUtf8());
+            file.setRawHeader("Content-Type", "application/octet-stream");
+            file.setBody(fileBytes);
+            multiPart->append(file);
+            QNetworkReply *reply = nam->post(QNetworkRequest(platform->baseUrl().resolved(QUrl("/up"))), multiPart);
+            multiPart->setParent(reply);
+            return finish(reply);
+        };
+
+        QCOMPARE(post({{"kind", QStringLiteral("文件").toUtf8()}, {"empty", ""}, {"kind", "second"}}, fileBytes).body,
+                 QByteArray(R"({"r":"file"})"));
+        QCOMPARE(post({{"kind", "other"}}, "x").body, QByteArray(R"({"r":"default"})"));
+
+        const QList<RecordedRequest> all = platform->requestsTo(QStringLiteral("/up"));
+        QCOMPARE(all.size(), 2);
+        const RecordedRequest &first = all.at(0);
+        QVERIFY(first.isMultipart);
+        const QList<QPair<QString, QString>> fields{
+            {"kind", QStringLiteral("文件")}, {"empty", ""}, {"kind", "second"}};
+        QCOMPARE(first.formFields, fields);
+        QCOMPARE(first.formField("kind"), QStringLiteral("文件"));
+        QCOMPARE(first.formField("missing"), QString());
+        QCOMPARE(first.fileParts.size(), 1);
+        const RecordedFilePart &file = first.fileParts.first();
+        QCOMPARE(file.fieldName, QStringLiteral("file"));
+        QCOMPARE(file.fileName, QStringLiteral("报告 1.pdf"));
+        QCOMPARE(file.contentType, QByteArray("application/octet-stream"));
+        QCOMPARE(file.size, qint64(fileBytes.size()));
+        QCOMPARE(file.bytes, fileBytes);
+        QVERIFY(!first.body.isEmpty());
+    }
+
+    void multipartEdgeCases()
+    {
+        platform->setReply("POST", QStringLiteral("/up"), Reply::json("{}"));
+
+        // A file part above the kept size leaves only its size, and no raw body.
+        auto *multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        QHttpPart big;
+        big.setRawHeader("Content-Disposition", "form-data; name=\"file\"; filename=\"big.bin\"");
+        const qint64 bigSize = RecordedFilePart::kMaxKeptBytes + 1;
+        big.setBody(QByteArray(bigSize, 'b'));
+        multiPart->append(big);
+        QNetworkReply *reply = nam->post(QNetworkRequest(platform->baseUrl().resolved(QUrl("/up"))), multiPart);
+        multiPart->setParent(reply);
+        QCOMPARE(finish(reply).status, 200);
+
+        // Announced as multipart but not well-formed: kept raw only.
+        const QByteArray broken = "--b\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nno end";
+        call("POST", QStringLiteral("/up"), broken, {{"Content-Type", "multipart/form-data; boundary=b"}});
+
+        const QList<RecordedRequest> all = platform->requestsTo(QStringLiteral("/up"));
+        QCOMPARE(all.size(), 2);
+        QVERIFY(all.at(0).isMultipart);
+        QCOMPARE(all.at(0).fileParts.size(), 1);
+        QCOMPARE(all.at(0).fileParts.first().size, bigSize);
+        QVERIFY(!all.at(0).fileParts.first().bytesKept());
+        QVERIFY(all.at(0).fileParts.first().bytes.isEmpty());
+        QVERIFY(all.at(0).fileParts.first().contentType.isEmpty());
+        QVERIFY(all.at(0).body.isEmpty());
+        QVERIFY(!all.at(1).isMultipart);
+        QVERIFY(all.at(1).formFields.isEmpty());
+        QCOMPARE(all.at(1).body, broken);
     }
 
     void scenarioFileIsServed()

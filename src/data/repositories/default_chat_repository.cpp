@@ -1,6 +1,7 @@
 #include "data/repositories/default_chat_repository.h"
 
 #include "common/http_result.h"
+#include "data/services/chat_service_exception.h"
 #include "domain/models/chat_json_readers.h"
 
 namespace tvr {
@@ -64,6 +65,44 @@ Json replyData(const HttpResult &reply)
     throwUnlessSuccess(value, DefaultChatRepository::kRequestFailed);
     const auto data = value.find("data");
     return data != value.end() ? *data : value;
+}
+
+// The object an upload's data stands for: its "data" object when it has one,
+// else the object itself, unless it carries a refusal of its own.
+Json uploadSuccessObject(const Json &result)
+{
+    if (!result.is_object())
+        throw ChatRepositoryException(DefaultChatRepository::kUploadFailed);
+    // Only "state", else "code": an uploaded file's own "status" is no verdict.
+    const auto state = result.find("state");
+    const Json &code = state != result.end() && !state->is_null() ? *state : chat::firstPresent(result, {"code"});
+    const QString message = replyMessage(result).value_or(DefaultChatRepository::kUploadFailed);
+    if (envelopeCodeMatches(code, 403))
+        throw ChatAuthenticationException(message, 403);
+    if (envelopeCodeMatches(code, 0))
+        throw ChatRepositoryException(message, 0);
+    const auto data = result.find("data");
+    if (data != result.end() && data->is_object())
+        return *data;
+    return result;
+}
+
+// "file_id", else "fid", else "id" as trimmed text; when that is empty, the
+// first entry of "success_kb_ids" that is not blank.
+QString uploadAttachmentId(const Json &object)
+{
+    const QString direct = jsonText(chat::firstPresent(object, {"file_id", "fid", "id"})).trimmed();
+    if (!direct.isEmpty())
+        return direct;
+    const auto ids = object.find("success_kb_ids");
+    if (ids == object.end() || !ids->is_array())
+        return {};
+    for (const Json &id : *ids) {
+        const QString text = jsonText(id).trimmed();
+        if (!text.isEmpty())
+            return text;
+    }
+    return {};
 }
 
 const Json &requireList(const Json &data, const QString &badFormat)
@@ -192,7 +231,7 @@ std::optional<QString> DefaultChatRepository::lastShareMessage() const
     return *m_lastShareMessage;
 }
 
-// Interim until the stream and upload land: both refuse.
+// Interim until the stream lands: it refuses.
 namespace {
 class RefusedAnswerSession final : public ChatAnswerSession
 {
@@ -213,10 +252,29 @@ std::unique_ptr<ChatAnswerSession> DefaultChatRepository::startAnswer(const Chat
     return std::make_unique<RefusedAnswerSession>();
 }
 
-QCoro::Task<ChatAttachment> DefaultChatRepository::uploadFile(ChatUploadInput)
+QCoro::Task<ChatAttachment> DefaultChatRepository::uploadFile(ChatUploadInput input)
 {
-    throw ChatRepositoryException(QStringLiteral("附件上传失败"));
-    co_return ChatAttachment{};
+    const std::shared_ptr<DefaultChatService> service = m_service;
+    Json result;
+    try {
+        QCoro::Task<Json> pending = service->uploadFile(input);
+        result = co_await std::move(pending);
+    } catch (const ChatServiceException &error) {
+        // Callers know only the repository's exceptions.
+        if (error.resultCode() == 403)
+            throw ChatAuthenticationException(error.message(), 403);
+        throw ChatRepositoryException(error.message(), error.resultCode());
+    }
+
+    Json attachment = uploadSuccessObject(result);
+    attachment["file_id"] = toStdString(uploadAttachmentId(attachment));
+    attachment["title"] = toStdString(input.title);
+    attachment["type"] = toStdString(input.extension());
+    attachment["size"] = input.size;
+    ChatAttachment uploaded = ChatAttachment::fromJson(attachment);
+    if (uploaded.fileId.isEmpty())
+        throw ChatRepositoryException(kUploadMissingFileId);
+    co_return uploaded;
 }
 
 } // namespace tvr

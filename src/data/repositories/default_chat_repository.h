@@ -22,6 +22,8 @@ public:
     static inline const QString kLikeFailed = QStringLiteral("点赞失败");
     static inline const QString kShareNoTargets = QStringLiteral("请选择要分享的对话");
     static inline const QString kShareFailed = QStringLiteral("分享链接生成失败");
+    static inline const QString kUploadFailed = QStringLiteral("附件上传失败");
+    static inline const QString kUploadMissingFileId = QStringLiteral("附件上传成功但缺少文件 ID");
     // The message of a failed reply read for its data, when it carries none.
     static inline const QString kRequestFailed = QStringLiteral("请求失败");
 

@@ -1,6 +1,22 @@
 #include "data/services/chat_service.h"
 
+#include "common/app_user_agent.h"
 #include "common/auth_manager.h"
+#include "common/http_result.h"
+#include "data/services/chat_service_exception.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QHttpMultiPart>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+#include <QCoroFuture>
+#include <QCoroNetworkReply>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
 
 namespace tvr {
 
@@ -13,6 +29,68 @@ QCoro::Task<HttpResult> sendVia(HttpRequestFunction send, HttpRequest request)
     QCoro::Task<HttpResult> pending = send(std::move(request));
     HttpResult result = co_await std::move(pending);
     co_return result;
+}
+
+bool isTransportFailure(QNetworkReply::NetworkError error)
+{
+    // Connection, proxy and broken-protocol failures; a reply with a status
+    // line is read by its status.
+    return (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
+        || error == QNetworkReply::ProtocolFailure;
+}
+
+// A quoted parameter of Content-Disposition. Quotes and line breaks would end
+// the header early; they are escaped the way browsers do.
+QByteArray quotedDispositionValue(const QString &value)
+{
+    QByteArray bytes = value.toUtf8();
+    bytes.replace('"', "%22");
+    bytes.replace('\r', "%0D");
+    bytes.replace('\n', "%0A");
+    return '"' + bytes + '"';
+}
+
+QHttpPart textPart(const QByteArray &name, const QByteArray &value)
+{
+    QHttpPart part;
+    part.setRawHeader("Content-Disposition", "form-data; name=" + quotedDispositionValue(QString::fromUtf8(name)));
+    part.setBody(value);
+    return part;
+}
+
+// The reply as an object; a JSON text holding an object counts. nullopt for
+// anything else.
+std::optional<Json> decodeUploadReply(const QByteArray &body)
+{
+    std::optional<Json> decoded = parseJson(std::string_view(body.constData(), size_t(body.size())));
+    if (decoded && decoded->is_string()) {
+        const std::string text = decoded->get<std::string>();
+        decoded = parseJson(std::string_view(text));
+    }
+    if (!decoded || !decoded->is_object())
+        return std::nullopt;
+    return decoded;
+}
+
+// Behind a pointer: QFuture hands out copies, and copying a large document
+// would stall the UI thread.
+std::shared_ptr<std::optional<Json>> decodeUploadReplyOnWorker(const QByteArray &body)
+{
+    return std::make_shared<std::optional<Json>>(decodeUploadReply(body));
+}
+
+// "msg", else "message", that is not blank; else the fallback.
+QString uploadReplyMessage(const Json &reply, const QString &fallback)
+{
+    for (const char *key : {"msg", "message"}) {
+        const auto it = reply.find(key);
+        if (it == reply.end() || it->is_null())
+            continue;
+        const QString text = jsonText(*it).trimmed();
+        if (!text.isEmpty())
+            return text;
+    }
+    return fallback;
 }
 
 } // namespace
@@ -115,6 +193,121 @@ QCoro::Task<HttpResult> DefaultChatService::createShareLink(QList<ChatShareTarge
     params["items"] = std::move(items);
     params["stock_code"] = toStdString(resolveGlobalStockCode());
     return send(kSharePath, std::move(params), true, true);
+}
+
+QCoro::Task<Json> DefaultChatService::uploadFile(ChatUploadInput input)
+{
+    if (!input.hasContent())
+        throw ChatServiceException(kUploadNoContent);
+    const std::optional<QUrl> target = HttpUtils::resolveEndpoint(kUploadPath);
+    if (!target)
+        throw ChatServiceException(HttpUtils::kInvalidEndpointMessage);
+    // Streamed from disk by the multipart body; never read whole.
+    auto file = std::make_unique<QFile>(input.path);
+    if (!file->open(QIODevice::ReadOnly)) {
+        qDebug().noquote() << "[DefaultChatService] upload file cannot be opened";
+        throw ChatServiceException(kUploadNoContent);
+    }
+
+    const QString stockCode = input.stockCode && !input.stockCode->trimmed().isEmpty()
+        ? input.stockCode->trimmed()
+        : resolveGlobalStockCode();
+    const QString agentId = input.agentId && !input.agentId->trimmed().isEmpty() ? input.agentId->trimmed()
+                                                                                  : AuthManager::agentId().trimmed();
+    Json params = Json::object();
+    params["upload_type"] = input.uploadType;
+    params["agent_id"] = toStdString(agentId);
+    params["stock_code"] = toStdString(stockCode);
+    const QString address = target->toString(QUrl::FullyEncoded);
+    Json fields = HttpUtils::transformParams(address, params);
+    // Signed like every request, but the upload endpoint takes no signature.
+    fields.erase("pptime");
+    fields.erase("sign");
+
+    auto *multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (const auto &[key, value] : fields.items())
+        multiPart->append(textPart(QByteArray::fromStdString(key), jsonText(value).toUtf8()));
+    QHttpPart filePart;
+    filePart.setRawHeader("Content-Disposition",
+                          "form-data; name=\"file\"; filename=" + quotedDispositionValue(input.title));
+    filePart.setRawHeader("Content-Type", "application/octet-stream");
+    filePart.setBodyDevice(file.get());
+    file.release()->setParent(multiPart);
+    multiPart->append(filePart);
+
+    QNetworkRequest request(*target);
+    const QMap<QString, QString> headers = AppUserAgent::appendToHeaders({});
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+        request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+    // The form carries the session: a redirect may not take it to another host.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+
+    const quint64 generation = AuthManager::sessionGeneration();
+    QNetworkReply *reply = client()->post(request, multiPart);
+    multiPart->setParent(reply);
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(
+        reply, [](QNetworkReply *r) { r->deleteLater(); });
+
+    // The limit covers only the wait for the head. abort() finishes the reply
+    // at once and resumes this coroutine, so the timer and its flag belong to
+    // the reply, not to the frame.
+    auto *headTimer = new QTimer(reply);
+    headTimer->setSingleShot(true);
+    headTimer->setTimerType(Qt::PreciseTimer);
+    headTimer->setProperty("timedOut", false);
+    QObject::connect(headTimer, &QTimer::timeout, reply, [reply, headTimer] {
+        headTimer->setProperty("timedOut", true);
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, headTimer, [reply, headTimer] {
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        // A redirect being followed is not the head of the answer yet.
+        if (status.isValid() && (status.toInt() < 300 || status.toInt() >= 400))
+            headTimer->stop();
+    });
+    headTimer->start(std::max(m_uploadHeadTimeout, std::chrono::milliseconds{0}));
+
+    co_await qCoro(reply).waitForFinished(std::chrono::milliseconds(-1));
+    headTimer->stop();
+
+    if (headTimer->property("timedOut").toBool()) {
+        qDebug().noquote() << "[DefaultChatService] upload: no response head within the limit";
+        throw ChatServiceException(HttpUtils::kTimeoutMessage);
+    }
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError error = reply->error();
+    if (!statusAttribute.isValid() || isTransportFailure(error)) {
+        qDebug().noquote() << "[DefaultChatService] upload transport error" << error;
+        throw ChatServiceException(HttpUtils::transportErrorMessage(reply->errorString()));
+    }
+    const int status = statusAttribute.toInt();
+    const QByteArray body = reply->readAll();
+    std::optional<Json> decoded;
+    if (HttpUtils::decodesInBackground(body)) {
+        QFuture<std::shared_ptr<std::optional<Json>>> future = QtConcurrent::run(&decodeUploadReplyOnWorker, body);
+        std::shared_ptr<std::optional<Json>> result = co_await future;
+        decoded = std::move(*result);
+    } else {
+        decoded = decodeUploadReply(body);
+    }
+
+    if (status == 403 || (status >= 200 && status <= 299 && decoded && envelopeIsAuthError(*decoded))) {
+        co_await HttpUtils::handleAuthExpired(generation);
+        const QString message = decoded ? uploadReplyMessage(*decoded, HttpUtils::kLoginExpiredMessage)
+                                        : HttpUtils::kLoginExpiredMessage;
+        throw ChatServiceException(message, 403);
+    }
+    if (status < 200 || status > 299)
+        throw ChatServiceException(kUploadFailed + QStringLiteral("（") + QString::number(status) + QStringLiteral("）"),
+                                   status);
+    if (!decoded)
+        throw ChatServiceException(kUploadBadFormat);
+    if (!envelopeIsSuccess(*decoded))
+        throw ChatServiceException(uploadReplyMessage(*decoded, kUploadFailed), envelopeCode(*decoded));
+    const auto data = decoded->find("data");
+    if (data != decoded->end() && !data->is_null())
+        co_return *data;
+    co_return *decoded;
 }
 
 QCoro::Task<HttpResult> DefaultChatService::send(QString path, Json params, bool returnWhole, bool ownClient)

@@ -2,6 +2,7 @@
 
 #include "common/http_utils.h"
 #include "common/json.h"
+#include "data/services/chat_upload_input.h"
 #include "domain/models/chat_share_target.h"
 
 #include <QCoroTask>
@@ -9,6 +10,7 @@
 #include <QNetworkAccessManager>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 namespace tvr {
@@ -29,6 +31,11 @@ public:
     static inline const QString kAttachmentsPath = QStringLiteral("/api/v2/chat-record/attachments");
     static inline const QString kLikePath = QStringLiteral("/chat_api/like_motion");
     static inline const QString kSharePath = QStringLiteral("/api/v2/ai/qa/share");
+    static inline const QString kUploadPath = QStringLiteral("/home/upload_knowledge");
+    static constexpr std::chrono::milliseconds kDefaultUploadHeadTimeout{60'000};
+    static inline const QString kUploadNoContent = QStringLiteral("未读取到附件内容");
+    static inline const QString kUploadBadFormat = QStringLiteral("附件上传响应格式错误");
+    static inline const QString kUploadFailed = QStringLiteral("附件上传失败");
     static constexpr int kHistoryPageSize = 100;
     static constexpr int kConversationPageSize = 20;
 
@@ -50,6 +57,15 @@ public:
     // Whole envelope, over the service's own client.
     QCoro::Task<HttpResult> createShareLink(QList<ChatShareTarget> targets);
 
+    // Posts the file as multipart over the service's own client and returns the
+    // reply's "data" (or the reply itself without it). Every failure is a
+    // ChatServiceException; a refused login (HTTP 403 or state/code 403) has
+    // ended the session already and carries the result code 403.
+    QCoro::Task<Json> uploadFile(ChatUploadInput input);
+    // How long an upload waits for the response head; the body may take as
+    // long as it needs.
+    void setUploadHeadTimeout(std::chrono::milliseconds timeout) { m_uploadHeadTimeout = timeout; }
+
     // The first of the profile's stock code keys whose text is not blank, trimmed.
     static QString resolveGlobalStockCode();
 
@@ -61,6 +77,7 @@ private:
 
     RequestFunction m_request;
     std::unique_ptr<QNetworkAccessManager> m_client;
+    std::chrono::milliseconds m_uploadHeadTimeout = kDefaultUploadHeadTimeout;
 };
 
 } // namespace tvr
