@@ -1,3 +1,5 @@
+#include "app/app_services.h"
+#include "support/session_sandbox.h"
 #include "views_models/chat/chat_view_model_fixture.h"
 
 #include <QSignalSpy>
@@ -23,6 +25,8 @@ QString segmentsText(const ChatMessage &message)
 class TstChatViewModel : public QObject
 {
     Q_OBJECT
+
+    test::SessionSandbox m_sandbox;
 
 private slots:
     void questionChecks_data()
@@ -620,6 +624,30 @@ private slots:
         f.vm().clearSelectedChatAgent();
         QVERIFY(!f.vm().selectedChatAgentKey());
         QVERIFY(!f.vm().chatAgentMaterialSelected());
+    }
+
+    void appServicesMakeOneChatViewModel()
+    {
+        m_sandbox.reset();
+        auto repository = std::make_shared<ScriptedChatRepository>();
+        AppServices::Repositories repositories;
+        repositories.chat = repository;
+        QPointer<ChatViewModel> made;
+        QPointer<ScriptedAnswerSession> session;
+        {
+            AppServices services(repositories);
+            QCOMPARE(services.chatRepository(), std::shared_ptr<ChatRepository>(repository));
+            made = services.chatViewModel();
+            QVERIFY(made);
+            QCOMPARE(services.chatViewModel(), made.data());
+            QCOMPARE(made->parent(), &services);
+            QVERIFY(QCoro::waitFor(made->send(QStringLiteral("问"), {})));
+            session = repository->lastSession();
+        }
+        // Disposed with the services: the running answer is stopped.
+        QVERIFY(!made);
+        QCOMPARE(repository->stopsOfLastSession(), 1);
+        QCOMPARE(AppServices::platformRepositories().chat != nullptr, true);
     }
 
     void disposeSilencesTheStream()
