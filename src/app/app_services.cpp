@@ -10,6 +10,8 @@
 #include "data/services/workbench_output_service.h"
 #include "views_models/chat/chat_view_model.h"
 
+#include <QQmlEngine>
+
 namespace tvr {
 
 AppServices::Repositories AppServices::platformRepositories()
@@ -59,8 +61,11 @@ AppServices::~AppServices()
 
 ChatViewModel *AppServices::chatViewModel()
 {
-    if (!m_chatViewModel)
+    if (!m_chatViewModel) {
         m_chatViewModel = new ChatViewModel(m_repositories.chat, this);
+        // Handed to QML through a method call: it must never become the engine's.
+        QQmlEngine::setObjectOwnership(m_chatViewModel, QQmlEngine::CppOwnership);
+    }
     return m_chatViewModel;
 }
 

@@ -115,7 +115,7 @@ public:
     ~ChatViewModel() override;
 
     // Stops the answer stream and every notification for good.
-    Q_INVOKABLE void dispose();
+    void dispose();
     bool isDisposed() const { return m_isDisposed; }
 
     // --- read access
