@@ -487,10 +487,10 @@ bool ChatViewModel::startGeneration(const QString &answerId, const QList<ChatAtt
         const Json uploadType = 5;
         for (const ChatAttachment &attachment : attachments) {
             const Json fileId = toStdString(attachment.fileId);
-            const bool present = std::any_of(requestSources.cbegin(), requestSources.cend(),
-                                             [&](const ChatAgentSource &source) {
-                                                 return source.type == uploadType && jsonText(source.id) == attachment.fileId;
-                                             });
+            const auto sameUpload = [&](const ChatAgentSource &source) {
+                return source.type == uploadType && jsonText(source.id) == attachment.fileId;
+            };
+            const bool present = std::any_of(requestSources.cbegin(), requestSources.cend(), sameUpload);
             if (present)
                 continue;
             ChatAgentSource upload;
