@@ -134,6 +134,7 @@ set(TVR_UI_SOURCES
   views/feed/feed_list_qml_types.h
   views/feed/feed_detail_qml_types.h
   views/feed/feed_list_section_qml_types.h
+  views/chat/chat_qml_types.h
 )
 qt_add_qml_module(tvr_ui
   URI TvrTerminal
@@ -151,6 +152,7 @@ target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/design ${C
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/home/desktop)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/documents)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/feed)
+target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/chat)
 # The brand mark (drawn by scripts/make_logo.py), at qrc:/qt/qml/TvrTerminal/assets/images/logo.png,
 # and our own detail-page icons.
 qt_add_resources(tvr_ui "tvr_brand_assets"

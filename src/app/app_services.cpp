@@ -2,11 +2,15 @@
 
 #include "data/repositories/api_workbench_output_repository.h"
 #include "data/repositories/auth_repository.h"
+#include "data/repositories/default_chat_repository.h"
 #include "data/repositories/feed_repository.h"
 #include "data/repositories/report_repository.h"
 #include "data/repositories/stock_repository.h"
 #include "data/services/stock_service.h"
 #include "data/services/workbench_output_service.h"
+#include "views_models/chat/chat_view_model.h"
+
+#include <QQmlEngine>
 
 namespace tvr {
 
@@ -17,6 +21,7 @@ AppServices::Repositories AppServices::platformRepositories()
         std::make_shared<ApiWorkbenchOutputRepository>(std::make_shared<WorkbenchOutputService>()),
         std::make_shared<AuthRepository>(),
         std::make_shared<ReportRepository>(),
+        std::make_shared<DefaultChatRepository>(std::make_shared<DefaultChatService>()),
     };
 }
 
@@ -30,7 +35,7 @@ AppServices::AppServices(Repositories repositories, StockContext::Options stockC
     , m_repositories(std::move(repositories))
 {
     if (!m_repositories.stocks || !m_repositories.workbenchOutputs || !m_repositories.auth
-        || !m_repositories.reports) {
+        || !m_repositories.reports || !m_repositories.chat) {
         const Repositories platform = platformRepositories();
         if (!m_repositories.stocks)
             m_repositories.stocks = platform.stocks;
@@ -40,13 +45,29 @@ AppServices::AppServices(Repositories repositories, StockContext::Options stockC
             m_repositories.auth = platform.auth;
         if (!m_repositories.reports)
             m_repositories.reports = platform.reports;
+        if (!m_repositories.chat)
+            m_repositories.chat = platform.chat;
     }
     m_stockContext = new StockContext(m_repositories.stocks, std::move(stockContextOptions), this);
     m_saveFileDialog = new SaveFileDialogService(this);
     m_loadingDialog = new LoadingDialogService(this);
 }
 
-AppServices::~AppServices() = default;
+AppServices::~AppServices()
+{
+    if (m_chatViewModel)
+        m_chatViewModel->dispose();
+}
+
+ChatViewModel *AppServices::chatViewModel()
+{
+    if (!m_chatViewModel) {
+        m_chatViewModel = new ChatViewModel(m_repositories.chat, this);
+        // Handed to QML through a method call: it must never become the engine's.
+        QQmlEngine::setObjectOwnership(m_chatViewModel, QQmlEngine::CppOwnership);
+    }
+    return m_chatViewModel;
+}
 
 void AppServices::setFeedRepositoryFactory(FeedRepositoryFactory factory)
 {

@@ -13,6 +13,8 @@ namespace tvr {
 
 class AppNavigation;
 class AuthRepository;
+class ChatRepository;
+class ChatViewModel;
 class FeedRepository;
 class ReportRepository;
 class StockRepository;
@@ -36,6 +38,7 @@ public:
         std::shared_ptr<WorkbenchOutputRepository> workbenchOutputs;
         std::shared_ptr<AuthRepository> auth;
         std::shared_ptr<ReportRepository> reports;
+        std::shared_ptr<ChatRepository> chat;
     };
 
     // The repositories over the platform API.
@@ -63,6 +66,12 @@ public:
     void setFeedRepositoryFactory(FeedRepositoryFactory factory);
     std::shared_ptr<FeedRepository> makeFeedRepository() const;
 
+    const std::shared_ptr<ChatRepository> &chatRepository() const { return m_repositories.chat; }
+
+    // The one chat state of the application, made on first use and disposed
+    // of with the services.
+    Q_INVOKABLE tvr::ChatViewModel *chatViewModel();
+
     // The company bound to the signed-in user, shared by every page.
     StockContext *stockContext() const { return m_stockContext; }
 
@@ -79,6 +88,7 @@ private:
     Repositories m_repositories;
     FeedRepositoryFactory m_feedRepositoryFactory;
     StockContext *m_stockContext = nullptr;
+    ChatViewModel *m_chatViewModel = nullptr;
     AppNavigation *m_navigation = nullptr;
     SaveFileDialogService *m_saveFileDialog = nullptr;
     LoadingDialogService *m_loadingDialog = nullptr;

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "views_models/chat/chat_agent_option_list_model.h"
+#include "views_models/chat/chat_attachment_list_model.h"
+#include "views_models/chat/chat_conversation_list_model.h"
+#include "views_models/chat/chat_message_list_model.h"
+#include "views_models/chat/chat_reference_item_list_model.h"
+#include "views_models/chat/chat_view_model.h"
+#include "views_models/chat/pending_citation_list_model.h"
+
+#include <QtQml/qqmlregistration.h>
+
+namespace tvr {
+
+// The application's one chat state, reached through AppServices.chatViewModel().
+struct ChatViewModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::ChatViewModel)
+    QML_NAMED_ELEMENT(ChatViewModel)
+    QML_UNCREATABLE("Owned by AppServices")
+};
+
+struct ChatMessageListModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::ChatMessageListModel)
+    QML_NAMED_ELEMENT(ChatMessageListModel)
+    QML_UNCREATABLE("Owned by ChatViewModel")
+};
+
+struct ChatConversationListModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::ChatConversationListModel)
+    QML_NAMED_ELEMENT(ChatConversationListModel)
+    QML_UNCREATABLE("Owned by ChatViewModel")
+};
+
+struct ChatAgentOptionListModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::ChatAgentOptionListModel)
+    QML_NAMED_ELEMENT(ChatAgentOptionListModel)
+    QML_UNCREATABLE("Owned by ChatViewModel")
+};
+
+struct ChatAttachmentListModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::ChatAttachmentListModel)
+    QML_NAMED_ELEMENT(ChatAttachmentListModel)
+    QML_UNCREATABLE("Owned by ChatViewModel")
+};
+
+struct ChatReferenceItemListModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::ChatReferenceItemListModel)
+    QML_NAMED_ELEMENT(ChatReferenceItemListModel)
+    QML_UNCREATABLE("Owned by ChatViewModel")
+};
+
+struct PendingCitationListModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::PendingCitationListModel)
+    QML_NAMED_ELEMENT(PendingCitationListModel)
+    QML_UNCREATABLE("Owned by ChatViewModel")
+};
+
+} // namespace tvr

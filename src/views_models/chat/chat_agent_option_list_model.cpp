@@ -1,0 +1,42 @@
+#include "views_models/chat/chat_agent_option_list_model.h"
+
+namespace tvr {
+
+QString ChatAgentOptionListModel::keyOf(const ChatAgentOption &option)
+{
+    return QString::number(option.agentId >= 1 ? option.agentId : option.id);
+}
+
+QVariant ChatAgentOptionListModel::itemData(const ChatAgentOption &item, int role) const
+{
+    switch (role) {
+    case KeyRole:
+        return keyOf(item);
+    case Qt::DisplayRole:
+    case LabelRole:
+        return item.label();
+    case NameRole:
+        return item.name;
+    case SubTitleRole:
+        return item.subTitle;
+    case IconNameRole:
+        return item.iconName;
+    case ExpectedTimeRole:
+        return item.expectedTime;
+    case NeedFileRole:
+        return item.needFile;
+    case NeedQuestionRole:
+        return item.needQuestion;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ChatAgentOptionListModel::roleNames() const
+{
+    return {{KeyRole, "key"},           {LabelRole, "label"},         {NameRole, "name"},
+            {SubTitleRole, "subTitle"}, {IconNameRole, "iconName"},   {ExpectedTimeRole, "expectedTime"},
+            {NeedFileRole, "needFile"}, {NeedQuestionRole, "needQuestion"}};
+}
+
+} // namespace tvr

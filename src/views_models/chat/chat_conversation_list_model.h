@@ -1,0 +1,25 @@
+#pragma once
+
+#include "domain/models/chat_conversation_summary.h"
+#include "views_models/item_list_model.h"
+
+namespace tvr {
+
+// The loaded conversation history, newest first as the server sends it.
+class ChatConversationListModel : public ItemListModel<ChatConversationSummary>
+{
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role { TidRole = Qt::UserRole + 1, TitleRole, TimeRole, ModeRole };
+
+    using ItemListModel::ItemListModel;
+
+    QHash<int, QByteArray> roleNames() const override;
+
+protected:
+    QVariant itemData(const ChatConversationSummary &item, int role) const override;
+};
+
+} // namespace tvr

@@ -1,0 +1,191 @@
+#include "views_models/chat/chat_message_list_model.h"
+
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace tvr {
+
+namespace {
+
+QVariantList segmentList(const QList<ChatMessageSegment> &segments)
+{
+    QVariantList out;
+    out.reserve(segments.size());
+    for (const ChatMessageSegment &segment : segments)
+        out.append(QVariantMap{{QStringLiteral("type"), chatMessageSegmentTypeName(segment.type)},
+                               {QStringLiteral("content"), segment.content}});
+    return out;
+}
+
+QVariantList attachmentList(const QList<ChatAttachment> &attachments)
+{
+    QVariantList out;
+    for (const ChatAttachment &attachment : attachments)
+        out.append(QVariantMap{{QStringLiteral("fileId"), attachment.fileId},
+                               {QStringLiteral("title"), attachment.title},
+                               {QStringLiteral("type"), attachment.type},
+                               {QStringLiteral("size"), attachment.size},
+                               {QStringLiteral("url"), attachment.url}});
+    return out;
+}
+
+QVariantList referenceList(const QList<ChatReferenceItem> &items)
+{
+    QVariantList out;
+    for (const ChatReferenceItem &item : items)
+        out.append(QVariantMap{{QStringLiteral("id"), item.id},
+                               {QStringLiteral("label"), item.label},
+                               {QStringLiteral("sourceKind"), chatReferenceSourceKindName(item.sourceKind)},
+                               {QStringLiteral("sourceLabel"), item.sourceLabel},
+                               {QStringLiteral("title"), item.title}});
+    return out;
+}
+
+QVariantList citationList(const QList<ChatCitation> &citations)
+{
+    QVariantList out;
+    for (const ChatCitation &citation : citations)
+        out.append(QVariantMap{{QStringLiteral("title"), citation.title}, {QStringLiteral("url"), citation.url}});
+    return out;
+}
+
+QVariantList generatedList(const QList<ChatGeneratedAttachment> &attachments)
+{
+    QVariantList out;
+    for (const ChatGeneratedAttachment &attachment : attachments)
+        out.append(QVariantMap{{QStringLiteral("id"), attachment.id},
+                               {QStringLiteral("title"), attachment.title},
+                               {QStringLiteral("url"), attachment.url},
+                               {QStringLiteral("kind"), chatGeneratedAttachmentKindName(attachment.kind)},
+                               {QStringLiteral("size"), attachment.size}});
+    return out;
+}
+
+} // namespace
+
+QVariant ChatMessageListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const ChatMessage &message = m_messages.at(index.row());
+    switch (role) {
+    case IdRole:
+        return message.id;
+    case IsUserRole:
+        return message.role == ChatMessageRole::user;
+    case Qt::DisplayRole:
+    case ContentRole:
+        return message.content;
+    case QuestionIdRole:
+        return message.questionId.value_or(QString());
+    case ConversationIdRole:
+        return message.conversationId;
+    case TimeRole:
+        return message.time ? QVariant(*message.time) : QVariant();
+    case IsLoadingRole:
+        return message.isLoading;
+    case IsCompleteRole:
+        return message.isComplete;
+    case QuestionRole:
+        return message.question;
+    case IsLikedRole:
+        return message.isLiked;
+    case IsLikingRole:
+        return m_likingIds.contains(message.id);
+    case ActionHintRole:
+        return message.actionHint;
+    case IsThinkingRole:
+        return message.isThinking;
+    case SegmentsRole:
+        return segmentList(message.responseSegments);
+    case SkillListRole:
+        return message.skillList;
+    case AttachmentsRole:
+        return attachmentList(message.attachments);
+    case ReferenceItemsRole:
+        return referenceList(message.referenceItems);
+    case CitationsRole:
+        return citationList(message.citations);
+    case GeneratedAttachmentsRole:
+        return generatedList(message.generatedAttachments);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ChatMessageListModel::roleNames() const
+{
+    return {{IdRole, "messageId"},
+            {IsUserRole, "isUser"},
+            {ContentRole, "content"},
+            {QuestionIdRole, "questionId"},
+            {ConversationIdRole, "conversationId"},
+            {TimeRole, "time"},
+            {IsLoadingRole, "isLoading"},
+            {IsCompleteRole, "isComplete"},
+            {QuestionRole, "question"},
+            {IsLikedRole, "isLiked"},
+            {IsLikingRole, "isLiking"},
+            {ActionHintRole, "actionHint"},
+            {IsThinkingRole, "isThinking"},
+            {SegmentsRole, "segments"},
+            {SkillListRole, "skillList"},
+            {AttachmentsRole, "attachments"},
+            {ReferenceItemsRole, "referenceItems"},
+            {CitationsRole, "citations"},
+            {GeneratedAttachmentsRole, "generatedAttachments"}};
+}
+
+int ChatMessageListModel::rowOf(const QString &id) const
+{
+    for (int row = 0; row < count(); ++row) {
+        if (m_messages.at(row).id == id)
+            return row;
+    }
+    return -1;
+}
+
+void ChatMessageListModel::resetMessages(QList<ChatMessage> messages)
+{
+    if (messages.isEmpty() && m_messages.isEmpty())
+        return;
+    const bool countChanges = messages.size() != m_messages.size();
+    beginResetModel();
+    m_messages = std::move(messages);
+    m_likingIds.clear();
+    endResetModel();
+    if (countChanges)
+        emit countChanged();
+}
+
+void ChatMessageListModel::append(ChatMessage message)
+{
+    const int row = count();
+    beginInsertRows({}, row, row);
+    m_messages.append(std::move(message));
+    endInsertRows();
+    emit countChanged();
+}
+
+void ChatMessageListModel::replace(int row, ChatMessage message)
+{
+    if (row < 0 || row >= count())
+        return;
+    m_messages[row] = std::move(message);
+    emit dataChanged(index(row), index(row));
+}
+
+void ChatMessageListModel::setLiking(const QString &id, bool liking)
+{
+    if (liking == m_likingIds.contains(id))
+        return;
+    if (liking)
+        m_likingIds.insert(id);
+    else
+        m_likingIds.remove(id);
+    const int row = rowOf(id);
+    if (row >= 0)
+        emit dataChanged(index(row), index(row), {IsLikingRole});
+}
+
+} // namespace tvr

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "domain/models/chat_message.h"
+#include "views_models/item_list_model.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+namespace tvr {
+
+// The messages of the open conversation, oldest first. A streamed answer is
+// edited in place (edit()), so its text grows without copying the message per
+// event, and only the roles that changed are announced.
+class ChatMessageListModel : public ListModelBase
+{
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        IsUserRole,
+        ContentRole,
+        QuestionIdRole,
+        ConversationIdRole,
+        TimeRole,
+        IsLoadingRole,
+        IsCompleteRole,
+        QuestionRole,
+        IsLikedRole,
+        IsLikingRole,
+        ActionHintRole,
+        IsThinkingRole,
+        SegmentsRole,
+        SkillListRole,
+        AttachmentsRole,
+        ReferenceItemsRole,
+        CitationsRole,
+        GeneratedAttachmentsRole,
+    };
+
+    using ListModelBase::ListModelBase;
+
+    int count() const override { return int(m_messages.size()); }
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const QList<ChatMessage> &messages() const { return m_messages; }
+    const ChatMessage &at(int row) const { return m_messages.at(row); }
+    // The row of the message with that id, or -1.
+    int rowOf(const QString &id) const;
+
+    void resetMessages(QList<ChatMessage> messages);
+    void append(ChatMessage message);
+    // The whole message changed (every role).
+    void replace(int row, ChatMessage message);
+
+    // Edits the stored message in place; `edit` returns the roles it changed,
+    // and only those are announced.
+    template <typename Edit>
+    void edit(int row, Edit &&edit)
+    {
+        if (row < 0 || row >= count())
+            return;
+        const QList<int> roles = edit(m_messages[row]);
+        if (!roles.isEmpty())
+            emit dataChanged(index(row), index(row), roles);
+    }
+
+    bool isLiking(const QString &id) const { return m_likingIds.contains(id); }
+    void setLiking(const QString &id, bool liking);
+
+Q_SIGNALS:
+    // The text of an answer changed: `appended` was added at the end of both
+    // its content and its last segment, or (`replaced`) the text changed in
+    // another way and a renderer must start over.
+    void answerTextChanged(int row, const QString &appended, bool replaced);
+
+private:
+    QList<ChatMessage> m_messages;
+    QSet<QString> m_likingIds;
+};
+
+} // namespace tvr

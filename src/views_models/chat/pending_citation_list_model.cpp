@@ -1,0 +1,39 @@
+#include "views_models/chat/pending_citation_list_model.h"
+
+namespace tvr {
+
+QVariant PendingCitationListModel::itemData(const PendingCitationItem &item, int role) const
+{
+    switch (role) {
+    case IdRole:
+        return item.id;
+    case KindRole:
+        return pendingCitationKindName(item.kind);
+    case Qt::DisplayRole:
+    case TitleRole:
+        return item.title;
+    case SecondaryTextRole:
+        return item.secondaryText;
+    case SourceKindRole:
+        return item.sourceKind ? chatReferenceSourceKindName(*item.sourceKind) : QString();
+    case FileTypeRole:
+        return item.fileType;
+    case SizeRole:
+        return item.size;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> PendingCitationListModel::roleNames() const
+{
+    return {{IdRole, "id"},
+            {KindRole, "kind"},
+            {TitleRole, "title"},
+            {SecondaryTextRole, "secondaryText"},
+            {SourceKindRole, "sourceKind"},
+            {FileTypeRole, "fileType"},
+            {SizeRole, "size"}};
+}
+
+} // namespace tvr
