@@ -2,6 +2,8 @@
 
 #include "common/http_utils.h"
 #include "common/json.h"
+#include "common/sse_post_client.h"
+#include "data/services/chat_raw_stream_session.h"
 #include "domain/models/chat_share_target.h"
 
 #include <QCoroTask>
@@ -9,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace tvr {
@@ -50,6 +53,16 @@ public:
     // Whole envelope, over the service's own client.
     QCoro::Task<HttpResult> createShareLink(QList<ChatShareTarget> targets);
 
+    // Makes the connection of one answer; answers never share one.
+    using SseClientFactory = std::function<std::unique_ptr<SsePostClient>()>;
+    static SseClientFactory defaultSseClientFactory();
+    // An empty factory restores the default (the client's own limits).
+    void setSseClientFactory(SseClientFactory factory);
+
+    // Posts the answer request `body` (with "global_agent_id" added, then
+    // signed) on a new connection. Every outcome arrives on the session.
+    std::unique_ptr<ChatRawStreamSession> startAnswer(const Json &body);
+
     // The first of the profile's stock code keys whose text is not blank, trimmed.
     static QString resolveGlobalStockCode();
 
@@ -60,6 +73,7 @@ private:
     QCoro::Task<HttpResult> send(QString path, Json params, bool returnWhole, bool ownClient = false);
 
     RequestFunction m_request;
+    SseClientFactory m_sseClientFactory = defaultSseClientFactory();
     std::unique_ptr<QNetworkAccessManager> m_client;
 };
 
