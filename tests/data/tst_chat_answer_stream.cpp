@@ -395,6 +395,44 @@ private Q_SLOTS:
         QCOMPARE(recorder.outcomes(), 0);
     }
 
+    void deletingTheSessionFromItsSlotIsSafe_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<bool>("onFailure");
+        QTest::newRow("on the first event") << QStringLiteral("平安银行的分红怎么样") << false;
+        QTest::newRow("on the end event") << QStringLiteral("会出现未知事件吗") << false;
+        QTest::newRow("on a failure") << QStringLiteral("服务器出错了吗") << true;
+        QTest::newRow("on a format failure") << QStringLiteral("数据不是对象吗") << true;
+    }
+
+    void deletingTheSessionFromItsSlotIsSafe()
+    {
+        QFETCH(QString, question);
+        QFETCH(bool, onFailure);
+        m_fake.setReply("POST", kPath, recordedReply());
+        std::unique_ptr<ChatAnswerSession> session = m_repository->startAnswer(request(question));
+        int events = 0;
+        bool deleted = false;
+        const auto drop = [&] {
+            deleted = true;
+            session.reset();
+        };
+        if (onFailure) {
+            connect(session.get(), &ChatAnswerSession::failed, this, drop);
+        } else {
+            connect(session.get(), &ChatAnswerSession::eventReceived, this, [&](const ChatStreamEvent &e) {
+                ++events;
+                if (e.type == ChatStreamEventType::end || question != QStringLiteral("会出现未知事件吗"))
+                    drop();
+            });
+        }
+        QTRY_VERIFY(deleted);
+        QVERIFY(!session);
+        // The rest of the connection's bytes meet no session.
+        QTest::qWait(100);
+        QCOMPARE(events, onFailure ? 0 : question == QStringLiteral("会出现未知事件吗") ? 3 : 1);
+    }
+
     void cutAtEveryOffset()
     {
         const QList<RecordedEvent> recorded = recordedAnswer();

@@ -34,6 +34,10 @@ ChatRawStreamSession::ChatRawStreamSession(std::unique_ptr<SsePostClient> client
 ChatRawStreamSession::~ChatRawStreamSession()
 {
     close();
+    // The network objects may still be inside their own signal (a listener
+    // that drops the session from its slot) or have posted events: they go
+    // from the event loop.
+    m_client.release()->deleteLater();
 }
 
 void ChatRawStreamSession::stop()
