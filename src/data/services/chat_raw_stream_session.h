@@ -27,7 +27,6 @@ public:
     ~ChatRawStreamSession() override;
 
     void stop();
-    bool isStopped() const { return m_stopped; }
 
 Q_SIGNALS:
     void rawEventReceived(const QString &event, const QString &data);
