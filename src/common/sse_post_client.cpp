@@ -102,6 +102,7 @@ void SsePostClient::start(const QString &path, const Json &params, Callbacks cal
     m_headTaken = false;
     m_collectBody = false;
     m_status = 0;
+    m_received = 0;
     m_body.clear();
     m_parser.reset();
 
@@ -154,6 +155,7 @@ void SsePostClient::onReadyRead()
         takeHead();
     }
     const QByteArray chunk = m_reply->readAll();
+    m_received += chunk.size();
     if (m_collectBody) {
         if (m_body.size() < kMaxCollectedBody)
             m_body.append(chunk.left(kMaxCollectedBody - m_body.size()));
@@ -167,9 +169,11 @@ void SsePostClient::deliver(const SseParseOutput &output)
 {
     const QPointer<SsePostClient> self(this);
     const quint64 generation = m_generation;
+    // A copy: the listener may stop this client, which drops the callbacks.
+    const auto onEvent = m_callbacks.onEvent;
     for (const SseEvent &event : output.events) {
-        if (m_callbacks.onEvent)
-            m_callbacks.onEvent(event);
+        if (onEvent)
+            onEvent(event);
         // The listener may have stopped, restarted or destroyed this client.
         if (!self || generation != m_generation)
             return;
@@ -224,6 +228,15 @@ void SsePostClient::onFinished()
             fail({SseConnectionError::Kind::Envelope,
                   envelope ? envelopeMessage(*envelope, sseFormatErrorMessage()) : sseFormatErrorMessage(), m_status});
         }
+        return;
+    }
+
+    // Qt may finish a reply whose connection closed early without an error;
+    // a body shorter than announced is a cut, and its unfinished event is dropped.
+    const QVariant announced = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && m_received < announced.toLongLong()) {
+        qDebug().noquote() << "[SsePostClient] body shorter than announced";
+        fail({SseConnectionError::Kind::Transport, HttpUtils::kNetworkErrorMessage, m_status});
         return;
     }
 

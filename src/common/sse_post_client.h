@@ -104,6 +104,7 @@ private:
     // Non-2xx or a JSON envelope: the body is collected and read at the end.
     bool m_collectBody = false;
     int m_status = 0;
+    qint64 m_received = 0; // body bytes, to tell a cut from the end
     QByteArray m_body;
     bool m_pendingFailure = false;
 };

@@ -172,6 +172,15 @@ private slots:
         cut.headers.insert("Content-Type", "text/event-stream");
         QTest::newRow("connection cut mid-event")
             << cut << Kind::Transport << QStringLiteral("网络连接异常，请稍后重试") << 1;
+
+        // However the HTTP layer reports the early close, the half event is dropped.
+        Reply cutStream = Reply::stream({raw("event: answer\ndata: {\"a\":1}\n\n"), raw("event: answer\ndata: {\"a\":2}\n\n")});
+        cutStream.cutAfter = 40;
+        QTest::newRow("stream cut mid-event")
+            << cutStream << Kind::Transport << QStringLiteral("网络连接异常，请稍后重试") << 1;
+        cutStream.cutAfter = 27;
+        QTest::newRow("stream cut after the first event's data line")
+            << cutStream << Kind::Transport << QStringLiteral("网络连接异常，请稍后重试") << 0;
     }
 
     void failuresEndWithOneError()

@@ -478,15 +478,24 @@ private:
             writeGenerated();
             break;
         }
-        case Reply::Kind::Stream:
+        case Reply::Kind::Stream: {
+            qint64 joined = 0;
+            for (const StreamEvent &event : m_reply.events)
+                joined += event.bytes.size();
+            // Always at least one byte more than is ever sent.
+            const QByteArray framing = announcesLength()
+                ? QByteArray::number(std::max(joined, m_reply.cutAfter) + 1)
+                : QByteArray();
             m_socket->write(head(m_reply.status,
                                  {{"Content-Type", "text/event-stream; charset=utf-8"},
                                   {"Cache-Control", "no-cache"},
-                                  {"Transfer-Encoding", "chunked"}},
+                                  announcesLength() ? std::pair<QByteArray, QByteArray>{"Content-Length", framing}
+                                                    : std::pair<QByteArray, QByteArray>{"Transfer-Encoding", "chunked"}},
                                  m_reply.headers));
             m_socket->flush();
             writeEvent(0);
             break;
+        }
         }
     }
 
@@ -524,20 +533,70 @@ private:
 
     void writeEvent(int index)
     {
+        // A stall keeps the connection open and writes nothing more.
+        if (m_reply.stallAfter >= 0 && index >= m_reply.stallAfter)
+            return;
         if (index == m_reply.events.size()) {
-            m_socket->write("0\r\n\r\n");
+            if (m_reply.cutAfter >= 0) {
+                cut();
+                return;
+            }
+            if (!announcesLength())
+                m_socket->write("0\r\n\r\n");
             finish();
             return;
         }
         const StreamEvent &event = m_reply.events.at(index);
-        after(event.delayMs, [this, index] {
-            const QByteArray &bytes = m_reply.events.at(index).bytes;
-            if (!bytes.isEmpty()) // an empty chunk would end the body
-                m_socket->write(QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n");
-            m_socket->flush();
-            m_hooks.eventWritten(index);
-            writeEvent(index + 1);
-        });
+        after(event.delayMs, [this, index] { writeEventFrom(index, 0); });
+    }
+
+    // Writes the event's bytes from `from` up to the next piece boundary or the cut.
+    void writeEventFrom(int index, qint64 from)
+    {
+        const QByteArray &bytes = m_reply.events.at(index).bytes;
+        qint64 end = bytes.size();
+        for (const qint64 at : m_reply.chunkAt) {
+            const qint64 local = at - m_streamOffset;
+            if (local > from && local < end)
+                end = local;
+        }
+        const bool cutHere = m_reply.cutAfter >= 0 && m_reply.cutAfter - m_streamOffset < end;
+        if (cutHere)
+            end = std::max(from, m_reply.cutAfter - m_streamOffset);
+        if (end > from)
+            writeStreamBytes(bytes.mid(from, end - from));
+        if (cutHere) {
+            cut();
+            return;
+        }
+        if (end < bytes.size()) {
+            after(0, [this, index, end] { writeEventFrom(index, end); });
+            return;
+        }
+        m_streamOffset += bytes.size();
+        m_hooks.eventWritten(index);
+        writeEvent(index + 1);
+    }
+
+    // A stream that will be cut announces its whole length instead of chunks,
+    // so the client can tell the cut from the end (Qt's client may take a
+    // chunked body closed before its final chunk for a complete one).
+    bool announcesLength() const { return m_reply.cutAfter >= 0; }
+
+    void writeStreamBytes(const QByteArray &piece)
+    {
+        if (announcesLength())
+            m_socket->write(piece);
+        else // an empty chunk would end the body; callers never pass one
+            m_socket->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
+        m_socket->flush();
+    }
+
+    // Closes the connection in the middle of the body, as a broken network would.
+    void cut()
+    {
+        finish();
+        m_socket->disconnectFromHost();
     }
 
     void finish()
@@ -553,6 +612,7 @@ private:
     Hooks m_hooks;
     bool m_done = false;
     qint64 m_generatedWritten = 0;
+    qint64 m_streamOffset = 0; // joined event bytes written so far
     bool m_chunkPending = false;
 };
 
@@ -669,13 +729,23 @@ StreamEvent readEvent(const Json &e, const QString &where)
 {
     if (!e.is_object())
         throw ScenarioError{where + QStringLiteral(": must be an object")};
-    allowOnly(e, {"delayMs", "event", "data", "raw"}, where);
+    allowOnly(e, {"delayMs", "event", "data", "raw", "rawBase64"}, where);
     StreamEvent event;
     event.delayMs = intOf(e, "delayMs", 0, 0, 3600000, where);
-    if (e.contains("raw") == e.contains("data"))
-        throw ScenarioError{where + QStringLiteral(": needs either \"raw\" or \"data\"")};
+    if (int(e.contains("raw")) + int(e.contains("rawBase64")) + int(e.contains("data")) != 1)
+        throw ScenarioError{where + QStringLiteral(": needs exactly one of \"raw\", \"rawBase64\" or \"data\"")};
+    if ((e.contains("raw") || e.contains("rawBase64")) && e.contains("event"))
+        throw ScenarioError{where + QStringLiteral(": \"event\" goes with \"data\" only")};
     if (e.contains("raw")) {
         event.bytes = stringOf(e, "raw", where).toUtf8();
+        return event;
+    }
+    if (e.contains("rawBase64")) {
+        const auto decoded = QByteArray::fromBase64Encoding(stringOf(e, "rawBase64", where).toLatin1(),
+                                                             QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            throw ScenarioError{where + QStringLiteral(": \"rawBase64\" is not valid base64")};
+        event.bytes = *decoded;
         return event;
     }
     if (e.contains("event"))
@@ -720,7 +790,7 @@ Reply readReply(const Json &r, const QString &where)
     if (!r.is_object())
         throw ScenarioError{where + QStringLiteral(": must be an object")};
     allowOnly(r, {"kind", "status", "delayMs", "headers", "body", "text", "events", "location", "size",
-                  "announceLength", "chunkDelayMs", "cutAfter", "pages"},
+                  "announceLength", "chunkDelayMs", "cutAfter", "stallAfter", "chunkAt", "pages"},
               where);
     if (r.contains("kind") && r.at("kind") == "pdf")
         return readPdfReply(r, where);
@@ -767,9 +837,30 @@ Reply readReply(const Json &r, const QString &where)
             reply.announceLength = r.at("announceLength").get<bool>();
         }
     } else {
-        for (const char *key : {"announceLength", "chunkDelayMs", "cutAfter"}) {
+        for (const char *key : {"announceLength", "chunkDelayMs"}) {
             if (r.contains(key))
                 throw ScenarioError{where + QStringLiteral(": \"%1\" belongs to kind \"generated\"").arg(key)};
+        }
+    }
+    const bool stream = reply.kind == Reply::Kind::Stream;
+    if (r.contains("cutAfter") && !generated && !stream)
+        throw ScenarioError{where + QStringLiteral(": \"cutAfter\" belongs to kind \"generated\" or \"stream\"")};
+    for (const char *key : {"stallAfter", "chunkAt"}) {
+        if (r.contains(key) && !stream)
+            throw ScenarioError{where + QStringLiteral(": \"%1\" belongs to kind \"stream\"").arg(key)};
+    }
+    if (stream) {
+        reply.cutAfter = intOf(r, "cutAfter", -1, -1, std::numeric_limits<int>::max(), where);
+        reply.stallAfter = intOf(r, "stallAfter", -1, -1, std::numeric_limits<int>::max(), where);
+        if (r.contains("chunkAt")) {
+            const Json &offsets = r.at("chunkAt");
+            if (!offsets.is_array())
+                throw ScenarioError{where + QStringLiteral(": \"chunkAt\" must be an array")};
+            for (const Json &offset : offsets) {
+                if (!offset.is_number_integer() || offset.get<long long>() < 0)
+                    throw ScenarioError{where + QStringLiteral(": \"chunkAt\" holds byte offsets (integers from 0)")};
+                reply.chunkAt.append(offset.get<qint64>());
+            }
         }
     }
     if (r.contains("body") && r.contains("text"))

@@ -45,7 +45,15 @@ struct Reply
     qint64 generatedBytes = 0;
     bool announceLength = true;
     int chunkDelayMs = 0;
+    // For Generated, and for Stream, where it counts the joined bytes of the
+    // events: the connection closes after this many, without the final chunk.
     qint64 cutAfter = -1;
+    // For Stream: only the first `stallAfter` events are written (-1: all); the
+    // connection then stays open and silent.
+    int stallAfter = -1;
+    // For Stream: offsets into the joined bytes of the events at which they are
+    // cut into pieces, each written and flushed on its own.
+    QList<qint64> chunkAt;
 
     static Reply json(const QByteArray &body, int status = 200);
     static Reply envelope(int state, const QString &msg, const QByteArray &dataJson = "null");

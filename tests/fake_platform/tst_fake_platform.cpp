@@ -28,6 +28,7 @@ struct Result
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     QByteArray body;
     QByteArray contentType;
+    qint64 contentLength = -1; // -1: none announced
     qint64 elapsedMs = 0;
 };
 
@@ -84,6 +85,8 @@ private:
         if (reply->isOpen())
             r.body = reply->readAll();
         r.contentType = reply->rawHeader("Content-Type");
+        if (reply->hasRawHeader("Content-Length"))
+            r.contentLength = reply->rawHeader("Content-Length").toLongLong();
         r.elapsedMs = clock.elapsed();
         reply->deleteLater();
         return r;
@@ -250,6 +253,96 @@ private Q_SLOTS:
                 QVERIFY(arrivals[i].at - writtenAt[i - 1] >= events[i].delayMs);
             }
         }
+    }
+
+    void streamFaultsShapeTheBody_data()
+    {
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("cut");
+
+        const QList<StreamEvent> events{
+            {0, "event: answer\ndata: {\"text\":\"第一\"}\n\n"},
+            {10, "event: answer\ndata: {\"text\":\"第二\"}\n\n"},
+        };
+        const QByteArray joined = events[0].bytes + events[1].bytes;
+        const auto with = [&](qint64 cutAfter, QList<qint64> chunkAt) {
+            Reply reply = Reply::stream(events);
+            reply.cutAfter = cutAfter;
+            reply.chunkAt = std::move(chunkAt);
+            return reply;
+        };
+        QTest::newRow("cut before any byte") << with(0, {}) << QByteArray() << true;
+        QTest::newRow("cut inside the first event") << with(20, {}) << joined.left(20) << true;
+        QTest::newRow("cut inside a character") << with(29, {}) << joined.left(29) << true;
+        QTest::newRow("cut between events") << with(events[0].bytes.size(), {}) << events[0].bytes << true;
+        QTest::newRow("cut after the last event") << with(joined.size(), {}) << joined << true;
+        QTest::newRow("cut past the end") << with(joined.size() + 50, {}) << joined << true;
+        QTest::newRow("pieces inside events and characters")
+            << with(-1, {1, 5, 28, 29, events[0].bytes.size() + 3, joined.size() - 1}) << joined << false;
+        QTest::newRow("offsets out of order and out of range")
+            << with(-1, {40, 0, 12, joined.size(), joined.size() + 7}) << joined << false;
+        QTest::newRow("pieces, then a cut") << with(33, {3, 10, 40}) << joined.left(33) << true;
+    }
+
+    void streamFaultsShapeTheBody()
+    {
+        QFETCH(Reply, reply);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, cut);
+        platform->setReply("POST", QStringLiteral("/stream"), reply);
+        const Result r = finish(send("POST", QStringLiteral("/stream"), "{}"));
+        QCOMPARE(r.status, 200);
+        QCOMPARE(r.body, body);
+        if (cut) {
+            // Announced longer than ever sent, so a client can tell the cut from the
+            // end even when its HTTP layer reports none (Qt's may not, racing the close).
+            QVERIFY2(r.contentLength > r.body.size(), QByteArray::number(r.contentLength).constData());
+            QVERIFY(r.error == QNetworkReply::NoError || r.error == QNetworkReply::RemoteHostClosedError);
+        } else {
+            QCOMPARE(r.error, QNetworkReply::NoError);
+            QCOMPARE(r.contentLength, -1); // chunked
+        }
+        QCOMPARE(platform->abortedConnections(), 0);
+    }
+
+    void streamStallKeepsTheConnectionOpen()
+    {
+        Reply reply = Reply::stream({{0, "event: a\ndata: 1\n\n"}, {0, "event: b\ndata: 2\n\n"},
+                                     {0, "event: c\ndata: 3\n\n"}});
+        reply.stallAfter = 2;
+        platform->setReply("POST", QStringLiteral("/stall"), reply);
+        QSignalSpy written(platform.get(), &FakePlatform::streamEventWritten);
+        QSignalSpy aborted(platform.get(), &FakePlatform::connectionAborted);
+
+        QNetworkReply *pending = send("POST", QStringLiteral("/stall"), "{}");
+        QByteArray arrived;
+        connect(pending, &QNetworkReply::readyRead, this, [&] { arrived += pending->readAll(); });
+        QTRY_COMPARE(arrived, QByteArray("event: a\ndata: 1\n\nevent: b\ndata: 2\n\n"));
+        QCOMPARE(written.size(), 2);
+        // Silent and open: neither the third event nor the end comes.
+        QSignalSpy finished(pending, &QNetworkReply::finished);
+        QVERIFY(!finished.wait(300));
+        QCOMPARE(written.size(), 2);
+
+        // The client giving up is an abort the server counts.
+        pending->abort();
+        QTRY_COMPARE(aborted.size(), 1);
+        pending->deleteLater();
+    }
+
+    void streamFaultKeysFromAScenario()
+    {
+        const QByteArray first = "data: \xff\xfe\n\n";
+        const QByteArray second = "event: answer\ndata: {\"a\":\"你好\"}\n\n";
+        QByteArray scenario =
+            R"({"routes": [{"path": "/s", "reply": {"kind": "stream", "cutAfter": CUT, "chunkAt": [3, 12],)"
+            R"( "events": [{"rawBase64": "BASE64"}, {"event": "answer", "data": {"a": "你好"}}]}}]})";
+        scenario.replace("CUT", QByteArray::number(first.size() + 20)).replace("BASE64", first.toBase64());
+        QVERIFY(platform->loadScenario(writeScenario("stream.json", scenario)));
+        const Result r = finish(send("POST", QStringLiteral("/s"), "{}"));
+        QCOMPARE(r.body, (first + second).left(first.size() + 20));
+        QVERIFY(r.contentLength > r.body.size());
     }
 
     void hangIsAbortedByTheClient()
@@ -526,6 +619,21 @@ private Q_SLOTS:
         QTest::newRow("generated with body")
             << withValid(R"({"path": "/x", "reply": {"kind": "generated", "size": 5, "body": {}}})");
         QTest::newRow("cutAfter on json") << withValid(R"({"path": "/x", "reply": {"cutAfter": 5}})");
+        const auto stream = [&](const QByteArray &keys, const QByteArray &event = R"({"data": "x"})") {
+            return withValid(R"({"path": "/x", "reply": {"kind": "stream", )" + keys + R"("events": [)" + event
+                             + "]}}");
+        };
+        QTest::newRow("stallAfter on json") << withValid(R"({"path": "/x", "reply": {"stallAfter": 1}})");
+        QTest::newRow("chunkAt on generated")
+            << withValid(R"({"path": "/x", "reply": {"kind": "generated", "size": 5, "chunkAt": [1]}})");
+        QTest::newRow("chunkAt not a list") << stream(R"("chunkAt": 3, )");
+        QTest::newRow("negative chunk offset") << stream(R"("chunkAt": [2, -1], )");
+        QTest::newRow("chunk offset not an integer") << stream(R"("chunkAt": [1.5], )");
+        QTest::newRow("stallAfter below -1") << stream(R"("stallAfter": -2, )");
+        QTest::newRow("cutAfter not an integer") << stream(R"("cutAfter": "5", )");
+        QTest::newRow("rawBase64 not base64") << stream({}, R"({"rawBase64": "!!"})");
+        QTest::newRow("raw and rawBase64") << stream({}, R"({"raw": "a", "rawBase64": "YQ=="})");
+        QTest::newRow("event with rawBase64") << stream({}, R"({"event": "answer", "rawBase64": "YQ=="})");
         QTest::newRow("pdf without pages") << withValid(R"({"path": "/x", "reply": {"kind": "pdf"}})");
         QTest::newRow("pdf with an empty page list") << withValid(R"({"path": "/x", "reply": {"kind": "pdf", "pages": []}})");
         QTest::newRow("pdf page not text") << withValid(R"({"path": "/x", "reply": {"kind": "pdf", "pages": [1]}})");

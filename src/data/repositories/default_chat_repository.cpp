@@ -2,6 +2,7 @@
 
 #include "common/http_result.h"
 #include "data/services/chat_service_exception.h"
+#include "data/repositories/default_chat_answer_session.h"
 #include "domain/models/chat_json_readers.h"
 
 namespace tvr {
@@ -231,25 +232,9 @@ std::optional<QString> DefaultChatRepository::lastShareMessage() const
     return *m_lastShareMessage;
 }
 
-// Interim until the stream lands: it refuses.
-namespace {
-class RefusedAnswerSession final : public ChatAnswerSession
+std::unique_ptr<ChatAnswerSession> DefaultChatRepository::startAnswer(const ChatAnswerRequest &request)
 {
-public:
-    RefusedAnswerSession()
-    {
-        QMetaObject::invokeMethod(this, [this] { if (!m_stopped) Q_EMIT failed({QStringLiteral("回答生成失败，请稍后重试")}); }, Qt::QueuedConnection);
-    }
-    void stop() override { m_stopped = true; }
-
-private:
-    bool m_stopped = false;
-};
-} // namespace
-
-std::unique_ptr<ChatAnswerSession> DefaultChatRepository::startAnswer(const ChatAnswerRequest &)
-{
-    return std::make_unique<RefusedAnswerSession>();
+    return std::make_unique<DefaultChatAnswerSession>(m_service->startAnswer(request.toJson()));
 }
 
 QCoro::Task<ChatAttachment> DefaultChatRepository::uploadFile(ChatUploadInput input)

@@ -114,6 +114,23 @@ QNetworkAccessManager *DefaultChatService::client()
     return m_client.get();
 }
 
+DefaultChatService::SseClientFactory DefaultChatService::defaultSseClientFactory()
+{
+    return [] { return std::make_unique<SsePostClient>(); };
+}
+
+void DefaultChatService::setSseClientFactory(SseClientFactory factory)
+{
+    m_sseClientFactory = factory ? std::move(factory) : defaultSseClientFactory();
+}
+
+std::unique_ptr<ChatRawStreamSession> DefaultChatService::startAnswer(const Json &body)
+{
+    Json params = body.is_object() ? body : Json::object();
+    params["global_agent_id"] = toStdString(AuthManager::agentId());
+    return std::make_unique<ChatRawStreamSession>(m_sseClientFactory(), SsePostClient::kAnswerPath, params);
+}
+
 QString DefaultChatService::resolveGlobalStockCode()
 {
     const Json &profile = AuthManager::userProfile();

@@ -3,6 +3,8 @@
 #include "common/http_utils.h"
 #include "common/json.h"
 #include "data/services/chat_upload_input.h"
+#include "common/sse_post_client.h"
+#include "data/services/chat_raw_stream_session.h"
 #include "domain/models/chat_share_target.h"
 
 #include <QCoroTask>
@@ -11,6 +13,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace tvr {
@@ -65,6 +68,15 @@ public:
     // How long an upload waits for the response head; the body may take as
     // long as it needs.
     void setUploadHeadTimeout(std::chrono::milliseconds timeout) { m_uploadHeadTimeout = timeout; }
+    // Makes the connection of one answer; answers never share one.
+    using SseClientFactory = std::function<std::unique_ptr<SsePostClient>()>;
+    static SseClientFactory defaultSseClientFactory();
+    // An empty factory restores the default (the client's own limits).
+    void setSseClientFactory(SseClientFactory factory);
+
+    // Posts the answer request `body` (with "global_agent_id" added, then
+    // signed) on a new connection. Every outcome arrives on the session.
+    std::unique_ptr<ChatRawStreamSession> startAnswer(const Json &body);
 
     // The first of the profile's stock code keys whose text is not blank, trimmed.
     static QString resolveGlobalStockCode();
@@ -76,6 +88,7 @@ private:
     QCoro::Task<HttpResult> send(QString path, Json params, bool returnWhole, bool ownClient = false);
 
     RequestFunction m_request;
+    SseClientFactory m_sseClientFactory = defaultSseClientFactory();
     std::unique_ptr<QNetworkAccessManager> m_client;
     std::chrono::milliseconds m_uploadHeadTimeout = kDefaultUploadHeadTimeout;
 };

@@ -1,0 +1,74 @@
+#include "data/repositories/default_chat_answer_session.h"
+
+#include <QPointer>
+
+#include <utility>
+
+namespace tvr {
+
+DefaultChatAnswerSession::DefaultChatAnswerSession(std::unique_ptr<ChatRawStreamSession> raw, QObject *parent)
+    : ChatAnswerSession(parent)
+    , m_raw(std::move(raw))
+{
+    connect(m_raw.get(), &ChatRawStreamSession::rawEventReceived, this, &DefaultChatAnswerSession::onRawEvent);
+    connect(m_raw.get(), &ChatRawStreamSession::failed, this, &DefaultChatAnswerSession::onRawFailed);
+    connect(m_raw.get(), &ChatRawStreamSession::finished, this, &DefaultChatAnswerSession::onRawFinished);
+}
+
+DefaultChatAnswerSession::~DefaultChatAnswerSession()
+{
+    close();
+}
+
+void DefaultChatAnswerSession::stop()
+{
+    close();
+}
+
+bool DefaultChatAnswerSession::close()
+{
+    if (m_closed)
+        return false;
+    m_closed = true;
+    m_raw->disconnect(this);
+    m_raw->stop();
+    return true;
+}
+
+void DefaultChatAnswerSession::onRawEvent(const QString &name, const QString &data)
+{
+    if (m_closed)
+        return;
+    const ChatStreamDecoding decoded = decodeChatStreamEvent(name, data);
+    if (decoded.error) {
+        close();
+        Q_EMIT failed({*decoded.error, false});
+        return;
+    }
+    if (!decoded.event)
+        return;
+    const bool last = decoded.event->type == ChatStreamEventType::end;
+    // The listener may stop or delete the session from its slot.
+    const QPointer<DefaultChatAnswerSession> self(this);
+    Q_EMIT eventReceived(*decoded.event);
+    if (!last || !self || m_closed)
+        return;
+    close();
+    Q_EMIT finished();
+}
+
+void DefaultChatAnswerSession::onRawFailed(const SseConnectionError &error)
+{
+    if (!close())
+        return;
+    Q_EMIT failed({error.message, error.isAuthExpired()});
+}
+
+void DefaultChatAnswerSession::onRawFinished()
+{
+    if (!close())
+        return;
+    Q_EMIT finished();
+}
+
+} // namespace tvr
