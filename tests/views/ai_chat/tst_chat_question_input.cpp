@@ -5,6 +5,10 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickTextDocument>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
@@ -145,6 +149,31 @@ private slots:
         QCOMPARE(submitted.size(), 0);
         QCOMPARE(m_field->property("text").toString(), QStringLiteral("ab"));
         QCOMPARE(m_model->text(), QStringLiteral("ab"));
+    }
+
+    // A composition behind the chip: drawn without underline, the chip's slot kept.
+    void compositionBehindChip()
+    {
+        create(QStringLiteral("X"));
+        type("ab");
+        QQuickItem *chip = item(QStringLiteral("chat-question-chip"));
+        const int prefix = m_model->leadingPrefixLength();
+        QTRY_VERIFY(qAbs(xAt(m_field, prefix) - xAt(m_field, 0) - chip->implicitWidth()) < 1.5);
+
+        QTextCharFormat underlined;
+        underlined.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+        QInputMethodEvent composing(QStringLiteral("ni"),
+                                    {{QInputMethodEvent::TextFormat, 0, 2, QVariant::fromValue<QTextFormat>(underlined)}});
+        QCoreApplication::sendEvent(m_field, &composing);
+        QCOMPARE(m_field->property("preeditText").toString(), QStringLiteral("ni"));
+
+        auto *document = m_field->property("textDocument").value<QQuickTextDocument *>()->textDocument();
+        const QList<QTextLayout::FormatRange> formats = document->firstBlock().layout()->formats();
+        QVERIFY(!formats.isEmpty());
+        for (const QTextLayout::FormatRange &range : formats)
+            QCOMPARE(range.format.underlineStyle(), QTextCharFormat::NoUnderline);
+        QVERIFY(qAbs(xAt(m_field, prefix) - xAt(m_field, 0) - chip->implicitWidth()) < 1.5);
+        QCOMPARE(m_model->userText(), QStringLiteral("ab"));
     }
 
     // Backspace takes a bare chip as a whole; with user text it deletes text.
