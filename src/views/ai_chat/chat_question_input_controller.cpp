@@ -140,6 +140,7 @@ void ChatQuestionInputController::setChipWidth(qreal width)
     if (qFuzzyCompare(m_chipWidth, width))
         return;
     m_chipWidth = width;
+    configureHighlighter();
     scheduleRehighlight();
     Q_EMIT chipWidthChanged();
 }
@@ -330,8 +331,16 @@ bool ChatQuestionInputController::handleKeyPress(QKeyEvent *event)
     return true;
 }
 
+void ChatQuestionInputController::configureHighlighter()
+{
+    if (m_highlighter && m_editor && m_model)
+        m_highlighter->configure(m_model->leadingPrefix(), m_chipWidth, m_editor->property("font").value<QFont>());
+}
+
 void ChatQuestionInputController::scheduleRehighlight()
 {
+    // The blocks the next edit touches are formatted with the new prefix at once.
+    configureHighlighter();
     // Never inside the field's own change notification: formats are applied
     // once the edit has settled.
     if (m_rehighlightPending)
@@ -345,7 +354,7 @@ void ChatQuestionInputController::rehighlight()
     m_rehighlightPending = false;
     if (!m_highlighter || !m_editor || !m_model)
         return;
-    m_highlighter->configure(m_model->leadingPrefix(), m_chipWidth, m_editor->property("font").value<QFont>());
+    configureHighlighter();
     m_highlighter->rehighlight();
     updateChipRect();
 }

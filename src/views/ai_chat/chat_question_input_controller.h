@@ -87,6 +87,7 @@ private:
     ChatQuestionTextValue readEditor() const;
     void writeEditor(const ChatQuestionTextValue &value);
     bool handleKeyPress(QKeyEvent *event);
+    void configureHighlighter();
     void rehighlight();
 
     QPointer<QQuickItem> m_editor;

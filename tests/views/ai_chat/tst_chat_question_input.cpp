@@ -240,6 +240,10 @@ private slots:
         QTest::keyClick(&m_window, Qt::Key_Left);
         m_input->setProperty("agentLabel", QStringLiteral("X"));
         QCOMPARE(written(m_field), QStringLiteral("@ X  ab|c"));
+        // Formatted as the text changes, not a frame later: the raw prefix never shows.
+        const qreal slot = xAt(m_field, m_model->leadingPrefixLength()) - xAt(m_field, 0);
+        QVERIFY2(qAbs(slot - item(QStringLiteral("chat-question-chip"))->implicitWidth()) < 1.5,
+                 qPrintable(QString::number(slot)));
         m_input->setProperty("agentLabel", QString());
         QCOMPARE(written(m_field), QStringLiteral("ab|c"));
     }
