@@ -101,6 +101,7 @@ set(TVR_QML_FILES
   views/documents/ReportPreviewPage.qml
   views/documents/UnsupportedReport.qml
   views/documents/ViewReport.qml
+  views/ai_chat/ChatQuestionInput.qml
 )
 set(TVR_UI_SOURCES
   design/design_system.cpp design/design_system.h
@@ -134,7 +135,8 @@ set(TVR_UI_SOURCES
   views/feed/feed_list_qml_types.h
   views/feed/feed_detail_qml_types.h
   views/feed/feed_list_section_qml_types.h
-  views/chat/chat_qml_types.h
+  views/ai_chat/chat_qml_types.h
+  views/ai_chat/chat_question_input_controller.cpp views/ai_chat/chat_question_input_controller.h
 )
 qt_add_qml_module(tvr_ui
   URI TvrTerminal
@@ -152,7 +154,7 @@ target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/design ${C
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/home/desktop)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/documents)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/feed)
-target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/chat)
+target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/ai_chat)
 # The brand mark (drawn by scripts/make_logo.py), at qrc:/qt/qml/TvrTerminal/assets/images/logo.png,
 # and our own detail-page icons.
 qt_add_resources(tvr_ui "tvr_brand_assets"

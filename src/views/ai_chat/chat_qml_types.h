@@ -4,6 +4,7 @@
 #include "views_models/chat/chat_attachment_list_model.h"
 #include "views_models/chat/chat_conversation_list_model.h"
 #include "views_models/chat/chat_message_list_model.h"
+#include "views_models/chat/chat_question_text_model.h"
 #include "views_models/chat/chat_reference_item_list_model.h"
 #include "views_models/chat/chat_view_model.h"
 #include "views_models/chat/pending_citation_list_model.h"
@@ -67,6 +68,14 @@ struct PendingCitationListModelForeign
     QML_FOREIGN(tvr::PendingCitationListModel)
     QML_NAMED_ELEMENT(PendingCitationListModel)
     QML_UNCREATABLE("Owned by ChatViewModel")
+};
+
+// The question text model, owned by the conversation screen.
+struct ChatQuestionTextModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::ChatQuestionTextModel)
+    QML_NAMED_ELEMENT(ChatQuestionTextModel)
 };
 
 } // namespace tvr
