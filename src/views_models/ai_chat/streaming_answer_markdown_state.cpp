@@ -167,7 +167,8 @@ void StreamingAnswerMarkdownState::setCursorVisible(bool visible)
 
 void StreamingAnswerMarkdownState::copyAll() const
 {
-    copyTextToClipboard(visibleText());
+    // The latest text, even before its frame.
+    copyTextToClipboard(visibleChatAnswer(m_text));
 }
 
 void StreamingAnswerMarkdownState::openLink(const QString &href)
