@@ -11,6 +11,7 @@ set(TVR_QML_FILES
   widgets/CompactToast.qml
   widgets/DismissKeyboardOnTapOutside.qml
   widgets/DocumentErrorState.qml
+  widgets/MarkdownBlockDelegate.qml
   widgets/MarkdownView.qml
   widgets/NativeWebDocument.qml
   widgets/PdfDocumentView.qml
@@ -101,6 +102,7 @@ set(TVR_QML_FILES
   views/documents/ReportPreviewPage.qml
   views/documents/UnsupportedReport.qml
   views/documents/ViewReport.qml
+  views/ai_chat/StreamingAnswerMarkdown.qml
 )
 set(TVR_UI_SOURCES
   design/design_system.cpp design/design_system.h
@@ -134,6 +136,7 @@ set(TVR_UI_SOURCES
   views/feed/feed_list_qml_types.h
   views/feed/feed_detail_qml_types.h
   views/feed/feed_list_section_qml_types.h
+  views/ai_chat/ai_chat_qml_types.h
 )
 qt_add_qml_module(tvr_ui
   URI TvrTerminal
@@ -151,6 +154,7 @@ target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/design ${C
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/home/desktop)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/documents)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/feed)
+target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/ai_chat)
 # The brand mark (drawn by scripts/make_logo.py), at qrc:/qt/qml/TvrTerminal/assets/images/logo.png,
 # and our own detail-page icons.
 qt_add_resources(tvr_ui "tvr_brand_assets"
