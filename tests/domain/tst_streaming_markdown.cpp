@@ -115,6 +115,19 @@ const QString kAnswerWithCitations = QStringLiteral(
     "- 机会 [citation:9]\n\n"
     "**结论**：谨慎乐观。");
 
+// Ordered lists as answers write them: numbered, all "1.", loose, with nested bullets.
+QString orderedLists()
+{
+    QString text = QStringLiteral("步骤：\n");
+    for (int i = 1; i <= 12; ++i)
+        text += QStringLiteral("%1. 第%1步\n").arg(i);
+    text += QStringLiteral("\n");
+    for (int i = 0; i < 6; ++i)
+        text += QStringLiteral("1. 同号项\n   - 子项\n\n");
+    text += QStringLiteral("段落\n3. 不是列表\n\n5) 从五开始\n6) 六\n   ```\n   代码\n   ```\n7) 七\n");
+    return text;
+}
+
 QString thinkPattern(const QString &text)
 {
     static const QRegularExpression pattern(QStringLiteral("<think>.*?</think>|<think>.*$"),
@@ -170,7 +183,10 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("pieceSize");
         const QList<std::pair<const char *, QString>> texts{
-            {"all blocks", kAllBlocks}, {"tricky cuts", kTricky}, {"citation links", kAnswerWithCitations}};
+            {"all blocks", kAllBlocks},
+            {"tricky cuts", kTricky},
+            {"citation links", kAnswerWithCitations},
+            {"ordered lists", orderedLists()}};
         for (const auto &[name, text] : texts) {
             for (int size : {1, 7, 50})
                 QTest::addRow("%s, pieces of %d", name, size) << text << size;
@@ -237,6 +253,33 @@ private slots:
             streamed.append(piece);
         QCOMPARE(streamed.blocks().size(), 200);
         QVERIFY2(streamed.parsedCharacters() < 12 * long_.size(), qPrintable(QString::number(streamed.parsedCharacters())));
+    }
+
+    // Long lists and code fences parse a bounded tail: the last item, or only the fence line.
+    void longBlocksParseABoundedTail()
+    {
+        StreamingMarkdownDocument list(kAnswer);
+        QString items;
+        for (int i = 1; i <= 200; ++i)
+            items += QStringLiteral("1. 第%1项，营业收入同比增长\n").arg(i);
+        for (const QString &piece : pieces(items, 7))
+            list.append(piece);
+        QCOMPARE(list.blocks(), MarkdownDocument::parseWith(items, kAnswer));
+        QCOMPARE(list.blocks().last().listMarker, QStringLiteral("200."));
+        QVERIFY2(list.parsedCharacters() < 12 * items.size(), qPrintable(QString::number(list.parsedCharacters())));
+
+        StreamingMarkdownDocument code(kAnswer);
+        QString fenced = QStringLiteral("说明\n\n```cpp\n");
+        for (int i = 0; i < 300; ++i)
+            fenced += QStringLiteral("int value%1 = compute(%1);\n").arg(i);
+        for (const QString &piece : pieces(fenced, 7))
+            code.append(piece);
+        QCOMPARE(code.blocks(), MarkdownDocument::parseWith(fenced, kAnswer));
+        QCOMPARE(code.blocks().last().codeLanguage, QStringLiteral("cpp"));
+        QVERIFY2(code.parsedCharacters() < 2 * fenced.size(), qPrintable(QString::number(code.parsedCharacters())));
+        // Closed, it is parsed once more as a whole and stays the same.
+        code.append(QStringLiteral("```\n后记"));
+        QCOMPARE(code.blocks(), MarkdownDocument::parseWith(fenced + QStringLiteral("```\n后记"), kAnswer));
     }
 
     // A change that is not an append parses again from the first block it touches.

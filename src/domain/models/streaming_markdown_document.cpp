@@ -154,8 +154,14 @@ QString htmlEndOf(QStringView rest)
     return {};
 }
 
-// Reads one complete line; true when a new top-level part may begin there.
-bool scanLine(QStringView text, LineState &s)
+enum class Cut {
+    None,
+    Block,                // a new top-level block begins on this line
+    ContinuesOrderedList, // the next item of an ordered list begins: numbering goes on
+};
+
+// Reads one complete line: may a new top-level part begin there?
+Cut scanLine(QStringView text, LineState &s)
 {
     const Line line = readLine(text);
     const bool insideItem = s.itemIndent > 0 && line.indent >= s.itemIndent;
@@ -168,7 +174,7 @@ bool scanLine(QStringView text, LineState &s)
             if (!s.itemFence && closesFence(line, s.fenceChar, s.fenceLength))
                 s.fenceChar = QChar();
             s.previousBlank = line.blank;
-            return false;
+            return Cut::None;
         }
     }
     if (!s.htmlEnd.isEmpty() || s.htmlUntilBlank) {
@@ -181,28 +187,32 @@ bool scanLine(QStringView text, LineState &s)
                 s.htmlUntilBlank = false;
             }
             s.previousBlank = line.blank;
-            return false;
+            return Cut::None;
         }
     }
     if (line.blank) {
         s.previousBlank = true;
-        return false;
+        return Cut::None;
     }
 
     int itemIndent = 0;
     int fenceLength = 0;
     const QChar bullet = line.indent == 0 ? bulletOf(line.rest, &itemIndent) : QChar();
-    const QChar delimiter = line.indent == 0 && bullet.isNull() ? orderedDelimiterOf(line.rest, &itemIndent) : QChar();
+    QChar delimiter = line.indent == 0 && bullet.isNull() ? orderedDelimiterOf(line.rest, &itemIndent) : QChar();
+    // An ordered item starts a list after a blank line, from 1, or next to its siblings;
+    // anywhere else it is paragraph text.
+    const bool startsAtOne = line.rest.size() > 1 && line.rest.at(0) == QLatin1Char('1') && line.rest.at(1) == delimiter;
+    if (!delimiter.isNull() && !s.previousBlank && delimiter != s.orderedDelimiter && !startsAtOne)
+        delimiter = QChar();
     const QChar fence = line.indent <= 3 || insideItem ? fenceOf(line.rest, &fenceLength) : QChar();
     const bool heading = line.indent == 0 && isAtxHeading(line.rest);
 
-    bool restart = false;
-    if (line.indent == 0) {
-        if (s.previousBlank)
-            restart = delimiter.isNull() || delimiter != s.orderedDelimiter;
-        else
-            restart = (!bullet.isNull() && bullet == s.bullet) || heading || !fence.isNull();
-    }
+    Cut cut = Cut::None;
+    if (!delimiter.isNull() && delimiter == s.orderedDelimiter)
+        cut = Cut::ContinuesOrderedList;
+    else if (line.indent == 0
+             && (s.previousBlank || (!bullet.isNull() && bullet == s.bullet) || heading || !fence.isNull()))
+        cut = Cut::Block;
 
     // The list going on.
     if (!bullet.isNull()) {
@@ -235,7 +245,7 @@ bool scanLine(QStringView text, LineState &s)
         s.itemHtml = insideItem;
     }
     s.previousBlank = false;
-    return restart;
+    return cut;
 }
 
 } // namespace
@@ -280,7 +290,7 @@ StreamingMarkdownDocument::Change StreamingMarkdownDocument::append(const QStrin
 StreamingMarkdownDocument::Change StreamingMarkdownDocument::reparseFrom(qsizetype unchanged)
 {
     // A cut holds when the text before it is unchanged and its line still
-    // begins a block there; the parts before it keep their blocks.
+    // begins a block there in the same way; the parts before it keep their blocks.
     const QStringView text(m_text);
     const auto cutHolds = [&](Part &part) {
         if (part.start > unchanged)
@@ -288,8 +298,11 @@ StreamingMarkdownDocument::Change StreamingMarkdownDocument::reparseFrom(qsizety
         if (part.lineEnd < unchanged)
             return true;
         const qsizetype end = text.indexOf(QLatin1Char('\n'), part.start);
+        if (end < 0)
+            return false;
         LineState state = part.state;
-        if (end < 0 || !scanLine(text.mid(part.start, end - part.start), state))
+        const Cut cut = scanLine(text.mid(part.start, end - part.start), state);
+        if (cut != (part.continuesList ? Cut::ContinuesOrderedList : Cut::Block))
             return false;
         part.lineEnd = end;
         return true;
@@ -300,32 +313,96 @@ StreamingMarkdownDocument::Change StreamingMarkdownDocument::reparseFrom(qsizety
     m_parts.resize(keep + 1);
     const Part from = m_parts.at(keep);
 
-    // Cut the changed rest again.
+    // Cut the changed rest again, noting whether the last part is a code
+    // fence that is still open: its content then needs no parse.
     LineState state = from.state;
     qsizetype pos = from.start;
+    qsizetype openCode = -1; // where the open fence's content begins
     for (;;) {
         const qsizetype end = text.indexOf(QLatin1Char('\n'), pos);
         if (end < 0)
             break;
         const LineState before = state;
-        if (scanLine(text.mid(pos, end - pos), state) && pos != from.start)
-            m_parts.append(Part{pos, end, 0, before});
+        const Cut cut = scanLine(text.mid(pos, end - pos), state);
+        const bool partStarts = pos == from.start || cut != Cut::None;
+        if (cut != Cut::None && pos != from.start)
+            m_parts.append(Part{pos, end, 0, before, cut == Cut::ContinuesOrderedList});
+        if (partStarts)
+            openCode = before.fenceChar.isNull() && !state.fenceChar.isNull() && !state.itemFence ? end + 1 : -1;
+        else if (state.fenceChar.isNull())
+            openCode = -1;
         pos = end + 1;
     }
+    if (openCode >= 0 && pos < text.size() && closesFence(readLine(text.mid(pos)), state.fenceChar, state.fenceLength))
+        openCode = -1;
 
     const int firstRow = from.firstBlock;
     const int removed = int(m_blocks.size()) - firstRow;
     m_blocks.resize(firstRow);
     for (qsizetype i = keep; i < m_parts.size(); ++i) {
         Part &part = m_parts[i];
-        const qsizetype partEnd = i + 1 < m_parts.size() ? m_parts.at(i + 1).start : m_text.size();
+        const bool last = i + 1 == m_parts.size();
+        const qsizetype partEnd = last ? m_text.size() : m_parts.at(i + 1).start;
         part.firstBlock = int(m_blocks.size());
-        const QString source = m_text.mid(part.start, partEnd - part.start);
-        ++m_parseRuns;
-        m_parsedCharacters += source.size();
-        m_blocks.append(MarkdownDocument::parseWith(source, m_options));
+        QList<MarkdownBlock> blocks;
+        if (last && openCode >= 0)
+            blocks = openCodeBlock(part.start, openCode);
+        if (blocks.isEmpty()) {
+            QString source = m_text.mid(part.start, partEnd - part.start);
+            // The next item of an ordered list: an item in front carries the
+            // numbering on, and its block is dropped again.
+            int number = part.continuesList ? lastItemNumber() : -1;
+            if (number >= 999999999) // past what a list marker can hold
+                number = -1;
+            if (number >= 0)
+                source.prepend(QStringLiteral("%1%2 \u2060\n").arg(number).arg(part.state.orderedDelimiter));
+            ++m_parseRuns;
+            m_parsedCharacters += source.size();
+            blocks = MarkdownDocument::parseWith(source, m_options);
+            if (number >= 0 && !blocks.isEmpty())
+                blocks.removeFirst();
+        }
+        m_blocks.append(blocks);
     }
     return Change{firstRow, removed, int(m_blocks.size()) - firstRow};
+}
+
+QList<MarkdownBlock> StreamingMarkdownDocument::openCodeBlock(qsizetype fenceStart, qsizetype contentStart)
+{
+    // Only the fence line is parsed (for the language); the rest is verbatim.
+    const QString fence = m_text.mid(fenceStart, contentStart - fenceStart);
+    ++m_parseRuns;
+    m_parsedCharacters += fence.size();
+    QList<MarkdownBlock> blocks = MarkdownDocument::parseWith(fence, m_options);
+    if (blocks.size() != 1 || blocks.first().kind != MarkdownBlock::Kind::Code)
+        return {};
+    QString code = m_text.mid(contentStart);
+    code.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'))
+        .replace(QChar(0), QChar::ReplacementCharacter);
+    while (code.endsWith(QLatin1Char('\n')))
+        code.chop(1);
+    blocks.first().plainText = code;
+    blocks.first().richText = code.toHtmlEscaped();
+    return blocks;
+}
+
+int StreamingMarkdownDocument::lastItemNumber() const
+{
+    // The last numbered item of the list so far, plus the task items after it
+    // (they count, but show a box instead of their number).
+    int tasks = 0;
+    for (qsizetype i = m_blocks.size() - 1; i >= 0; --i) {
+        const MarkdownBlock &block = m_blocks.at(i);
+        if (block.listDepth != 1 || block.listMarker.isEmpty())
+            continue;
+        bool numeric = false;
+        const int number = block.listMarker.chopped(1).toInt(&numeric);
+        if (numeric)
+            return number + tasks;
+        ++tasks;
+    }
+    return -1;
 }
 
 } // namespace tvr

@@ -10,10 +10,12 @@ namespace tvr {
 // A Markdown text that grows while it streams, kept as blocks without parsing
 // it all again per piece. The text is cut at lines where a new top-level
 // block surely begins (after a blank line, a heading, a fence, the next item
-// of a bullet list) and outside code fences and HTML blocks; each part is
-// parsed on its own, which gives the blocks a parse of the whole text gives.
-// A change re-parses only from the part it touches: for an append that is the
-// last, open part (plus the parts the new text adds).
+// of a list) and outside code fences and HTML blocks; each part is parsed on
+// its own, which gives the blocks a parse of the whole text gives (an ordered
+// list cut between items goes on with its numbering). A change re-parses only
+// from the part it touches: for an append that is the last, open part (plus
+// the parts the new text adds). An open code fence at the end is not parsed
+// at all past its fence line, however long it grows.
 //
 // Not covered: a link reference definition ("[1]: url") applies only inside
 // its own part.
@@ -68,9 +70,12 @@ private:
         qsizetype lineEnd = -1; // end of the first line: the cut is sure once it is unchanged
         int firstBlock = 0;
         LineState state;
+        bool continuesList = false; // the next item of an ordered list: numbering goes on
     };
 
     Change reparseFrom(qsizetype unchanged);
+    QList<MarkdownBlock> openCodeBlock(qsizetype fenceStart, qsizetype contentStart);
+    int lastItemNumber() const;
 
     MarkdownParseOptions m_options;
     QString m_text;
