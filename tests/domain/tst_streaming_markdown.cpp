@@ -277,6 +277,17 @@ private slots:
         QCOMPARE(code.blocks(), MarkdownDocument::parseWith(fenced, kAnswer));
         QCOMPARE(code.blocks().last().codeLanguage, QStringLiteral("cpp"));
         QVERIFY2(code.parsedCharacters() < 2 * fenced.size(), qPrintable(QString::number(code.parsedCharacters())));
+        StreamingMarkdownDocument table(kAnswer);
+        QString rows = QStringLiteral("| 指标 | 数值 |\n|---|---:|\n");
+        for (int i = 0; i < 200; ++i)
+            rows += QStringLiteral("| 第%1行 **营收** | %1.5 |\n").arg(i);
+        rows += QStringLiteral("| 末行 | 1");
+        for (const QString &piece : pieces(rows, 7))
+            table.append(piece);
+        QCOMPARE(table.blocks(), MarkdownDocument::parseWith(rows, kAnswer));
+        QCOMPARE(table.blocks().first().tableRows.size(), 202);
+        QVERIFY2(table.parsedCharacters() < 12 * rows.size(), qPrintable(QString::number(table.parsedCharacters())));
+
         // Closed, it is parsed once more as a whole and stays the same.
         code.append(QStringLiteral("```\n后记"));
         QCOMPARE(code.blocks(), MarkdownDocument::parseWith(fenced + QStringLiteral("```\n后记"), kAnswer));
@@ -311,6 +322,32 @@ private slots:
         QVERIFY(document.setText(edited).isEmpty());
         document.clear();
         QVERIFY(document.blocks().isEmpty());
+    }
+
+    // Edits anywhere (not appends) end with the blocks of a whole parse, and
+    // back: a fixed series of insertions and deletions that break lists,
+    // fences, tables and HTML blocks at many places.
+    void editsAnywhereMatchAWholeParse()
+    {
+        for (const QString &text : {kAllBlocks, kTricky, orderedLists()}) {
+            StreamingMarkdownDocument document(kAnswer);
+            document.setText(text);
+            const QStringList inserts{QStringLiteral("x\n"), QStringLiteral("\n\n"), QStringLiteral("- "),
+                                      QStringLiteral("```\n"), QStringLiteral("| a |"), QStringLiteral("\n2. "),
+                                      QStringLiteral("  "), QStringLiteral("> "), QStringLiteral("\n<!--"),
+                                      QStringLiteral("\n1) ")};
+            for (int k = 0; k < 600; ++k) {
+                const qsizetype at = (k * 131) % text.size();
+                const QString insert = inserts.at(k % inserts.size());
+                const QString edited = text.left(at) + insert + text.mid(at + k % 4);
+                document.setText(edited);
+                if (document.blocks() != MarkdownDocument::parseWith(edited, kAnswer))
+                    qWarning().noquote() << "edit" << k << "gives" << edited;
+                QCOMPARE(describe(document.blocks()), describe(MarkdownDocument::parseWith(edited, kAnswer)));
+                document.setText(text);
+                QCOMPARE(describe(document.blocks()), describe(MarkdownDocument::parseWith(text, kAnswer)));
+            }
+        }
     }
 
     void thinkingBlocks_data()

@@ -88,6 +88,9 @@ public:
     {
         if (m_implicit && type == MD_BLOCK_LI)
             end();
+        // An empty item's marker must not land on the next block.
+        if (type == MD_BLOCK_LI)
+            m_pendingMarker.clear();
         switch (type) {
         case MD_BLOCK_UL:
         case MD_BLOCK_OL:

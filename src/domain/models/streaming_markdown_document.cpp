@@ -1,5 +1,7 @@
 #include "domain/models/streaming_markdown_document.h"
 
+#include <QRegularExpression>
+
 namespace tvr {
 
 namespace {
@@ -67,19 +69,23 @@ bool isThematicBreak(QStringView rest)
 }
 
 // A bullet item with content: its bullet and content column.
-QChar bulletOf(QStringView rest, int *contentIndent)
+QChar bulletOf(QStringView rest, int *contentIndent, bool emptyAllowed)
 {
     if (rest.isEmpty() || !QStringView(u"-*+").contains(rest.at(0)) || isThematicBreak(rest))
         return {};
     const int gap = contentGap(rest, 1);
-    if (gap == 0)
-        return {};
+    if (gap == 0) {
+        if (!emptyAllowed || !rest.mid(1).trimmed().isEmpty())
+            return {};
+        *contentIndent = 2;
+        return rest.at(0);
+    }
     *contentIndent = 1 + gap;
     return rest.at(0);
 }
 
 // An ordered item with content: its delimiter and content column.
-QChar orderedDelimiterOf(QStringView rest, int *contentIndent)
+QChar orderedDelimiterOf(QStringView rest, int *contentIndent, bool emptyAllowed)
 {
     qsizetype digits = 0;
     while (digits < rest.size() && digits < 10 && rest.at(digits).isDigit() && rest.at(digits).unicode() < 128)
@@ -90,8 +96,13 @@ QChar orderedDelimiterOf(QStringView rest, int *contentIndent)
     if (delimiter != QLatin1Char('.') && delimiter != QLatin1Char(')'))
         return {};
     const int gap = contentGap(rest, digits + 1);
-    if (gap == 0)
-        return {};
+    if (gap == 0) {
+        // An empty item ("9.") counts only as the next item of its list.
+        if (!emptyAllowed || !rest.mid(digits + 1).trimmed().isEmpty())
+            return {};
+        *contentIndent = int(digits) + 2;
+        return delimiter;
+    }
     *contentIndent = int(digits) + 1 + gap;
     return delimiter;
 }
@@ -154,6 +165,61 @@ QString htmlEndOf(QStringView rest)
     return {};
 }
 
+// A table's delimiter row: pipes, dashes, colons and blanks, with a pipe and a dash.
+bool isTableDelimiterRow(QStringView rest)
+{
+    bool pipe = false;
+    bool dash = false;
+    for (QChar c : rest) {
+        if (c == QLatin1Char('|'))
+            pipe = true;
+        else if (c == QLatin1Char('-'))
+            dash = true;
+        else if (c != QLatin1Char(':') && !isSpace(c))
+            return false;
+    }
+    return pipe && dash;
+}
+
+// Text a following line may continue lazily (not a fence, heading, rule or HTML).
+bool isParagraphText(QStringView rest)
+{
+    int length = 0;
+    return !rest.isEmpty() && fenceOf(rest, &length).isNull() && !isAtxHeading(rest) && !isThematicBreak(rest)
+        && !rest.startsWith(QLatin1Char('<'));
+}
+
+// Nested list markers and quote marks taken off, text a following line may
+// continue lazily ("- > 甲" holds some, "- >" none).
+bool endsInParagraphText(QStringView rest)
+{
+    for (;;) {
+        rest = rest.trimmed();
+        int ignored = 0;
+        if (rest.startsWith(QLatin1Char('>'))) {
+            rest = rest.mid(1);
+        } else if (!bulletOf(rest, &ignored, true).isNull()) {
+            rest = rest.mid(1);
+        } else if (!orderedDelimiterOf(rest, &ignored, true).isNull()) {
+            rest = rest.mid(rest.indexOf(QRegularExpression(QStringLiteral("[.)]"))) + 1);
+        } else {
+            return isParagraphText(rest);
+        }
+    }
+}
+
+// The length of a list marker at the start of `rest` ("-", "12.").
+qsizetype markerLength(QStringView rest)
+{
+    qsizetype n = 0;
+    while (n < rest.size() && rest.at(n).isDigit())
+        ++n;
+    return n + 1;
+}
+
+// The content column of an item that can take no more content.
+constexpr int kClosedItem = 1 << 20;
+
 enum class Cut {
     None,
     Block,                // a new top-level block begins on this line
@@ -165,11 +231,38 @@ Cut scanLine(QStringView text, LineState &s)
 {
     const Line line = readLine(text);
     const bool insideItem = s.itemIndent > 0 && line.indent >= s.itemIndent;
+    if (s.unsure)
+        return Cut::None;
+
+    // A table takes every line up to a blank line as a row (headings and
+    // fences included); a bullet item ends it. Any other line leaves it open
+    // whether the table went on, so no cut is trusted after it.
+    if (s.inTable) {
+        if (line.blank) {
+            s.inTable = false;
+        } else if (int ignored = 0; bulletOf(line.rest, &ignored, false).isNull()) {
+            if (!line.rest.contains(QLatin1Char('|')) || line.rest.startsWith(QLatin1Char('>'))
+                || !orderedDelimiterOf(line.rest, &ignored, true).isNull() || !fenceOf(line.rest, &ignored).isNull()
+                || !htmlEndOf(line.rest).isEmpty())
+                s.unsure = true;
+            s.previousBlank = false;
+            return Cut::None;
+        } else {
+            s.inTable = false;
+        }
+    }
 
     if (!s.fenceChar.isNull()) {
         // A fence in a list item ends with the item.
         if (s.itemFence && !line.blank && line.indent < s.itemIndent) {
+            const bool closes = closesFence(line, s.fenceChar, s.fenceLength);
             s.fenceChar = QChar();
+            s.lazyParagraph = false;
+            // The parser takes a fence line left of the item as the item's closing fence.
+            if (closes) {
+                s.previousBlank = false;
+                return Cut::None;
+            }
         } else {
             if (!s.itemFence && closesFence(line, s.fenceChar, s.fenceLength))
                 s.fenceChar = QChar();
@@ -181,7 +274,16 @@ Cut scanLine(QStringView text, LineState &s)
         if (s.itemHtml && !line.blank && line.indent < s.itemIndent) {
             s.htmlEnd.clear();
             s.htmlUntilBlank = false;
+            s.lazyParagraph = false;
         } else {
+            // That "HTML" may have been paragraph text, which a fence, an
+            // HTML comment or a list interrupts: what follows is not known.
+            int ignored = 0;
+            if (s.htmlUntilBlank && !line.blank
+                && (!fenceOf(line.rest, &ignored).isNull() || !htmlEndOf(line.rest).isEmpty()
+                    || !bulletOf(line.rest, &ignored, false).isNull()
+                    || !orderedDelimiterOf(line.rest, &ignored, false).isNull()))
+                s.unsure = true;
             if (s.htmlUntilBlank ? line.blank : line.rest.contains(s.htmlEnd, Qt::CaseInsensitive)) {
                 s.htmlEnd.clear();
                 s.htmlUntilBlank = false;
@@ -192,58 +294,95 @@ Cut scanLine(QStringView text, LineState &s)
     }
     if (line.blank) {
         s.previousBlank = true;
+        s.lazyParagraph = false;
+        s.previousRowLike = false;
+        s.quoteParagraph = false;
+        // An empty item takes nothing after a blank line: any line but a sibling item ends the list.
+        if (s.emptyItem)
+            s.itemIndent = kClosedItem;
+        s.emptyItem = false;
         return Cut::None;
     }
 
     int itemIndent = 0;
     int fenceLength = 0;
-    const QChar bullet = line.indent == 0 ? bulletOf(line.rest, &itemIndent) : QChar();
-    QChar delimiter = line.indent == 0 && bullet.isNull() ? orderedDelimiterOf(line.rest, &itemIndent) : QChar();
-    // An ordered item starts a list after a blank line, from 1, or next to its siblings;
-    // anywhere else it is paragraph text.
+    // In a list or after a blank line a bare marker is an empty item; elsewhere it is text
+    // (or a heading underline).
+    const bool inList = s.itemIndent > 0;
+    const bool emptyItems = inList || s.previousBlank;
+    // Items of a top-level list (nested ones sit inside an item).
+    const bool topLevel = line.indent <= 3 && !insideItem;
+    const QChar bullet = topLevel ? bulletOf(line.rest, &itemIndent, emptyItems) : QChar();
+    QChar delimiter = topLevel && bullet.isNull() ? orderedDelimiterOf(line.rest, &itemIndent, emptyItems) : QChar();
+    // An ordered item starts a list after a blank line, from 1, or in a list
+    // already; anywhere else it is paragraph text.
     const bool startsAtOne = line.rest.size() > 1 && line.rest.at(0) == QLatin1Char('1') && line.rest.at(1) == delimiter;
-    if (!delimiter.isNull() && !s.previousBlank && delimiter != s.orderedDelimiter && !startsAtOne)
+    if (!delimiter.isNull() && !s.previousBlank && !inList && !startsAtOne && !s.quoteParagraph)
         delimiter = QChar();
     const QChar fence = line.indent <= 3 || insideItem ? fenceOf(line.rest, &fenceLength) : QChar();
     const bool heading = line.indent == 0 && isAtxHeading(line.rest);
 
+    const bool nextItem = !delimiter.isNull() && delimiter == s.orderedDelimiter;
     Cut cut = Cut::None;
-    if (!delimiter.isNull() && delimiter == s.orderedDelimiter)
+    if (nextItem && line.indent == 0)
         cut = Cut::ContinuesOrderedList;
     else if (line.indent == 0
              && (s.previousBlank || (!bullet.isNull() && bullet == s.bullet) || heading || !fence.isNull()))
         cut = Cut::Block;
 
-    // The list going on.
+    // The list going on. A line left of the items' content ends the list
+    // unless it continues a paragraph of the last item (a lazy line).
+    const bool itemLine = !bullet.isNull() || !delimiter.isNull();
     if (!bullet.isNull()) {
         s.bullet = bullet;
         s.orderedDelimiter = QChar();
-        s.itemIndent = itemIndent;
+        s.itemIndent = line.indent + itemIndent;
     } else if (!delimiter.isNull()) {
+        // Items are numbered from the first item's number on.
+        s.nextItemNumber = nextItem ? s.nextItemNumber + 1 : line.rest.left(markerLength(line.rest) - 1).toInt() + 1;
         s.bullet = QChar();
         s.orderedDelimiter = delimiter;
-        s.itemIndent = itemIndent;
+        s.itemIndent = line.indent + itemIndent;
     } else if (line.indent < s.itemIndent
-               && (s.previousBlank || heading || !fence.isNull() || isThematicBreak(line.rest)
-                   || line.rest.startsWith(QLatin1Char('>')) || line.rest.startsWith(QLatin1Char('<')))) {
-        // Not a lazy continuation: the list ends.
+               && !(s.lazyParagraph && !s.previousBlank && isParagraphText(line.rest)
+                    && !line.rest.startsWith(QLatin1Char('>')))) {
         s.bullet = QChar();
         s.orderedDelimiter = QChar();
         s.itemIndent = 0;
     }
+    // What the line holds, past a list marker.
+    const QStringView content = itemLine ? line.rest.mid(markerLength(line.rest)).trimmed() : line.rest;
+    const bool inItem = itemLine || insideItem;
+    int contentFenceLength = 0;
+    const QChar contentFence = itemLine ? fenceOf(content, &contentFenceLength) : fence;
+    if (itemLine)
+        fenceLength = contentFenceLength;
+    s.emptyItem = itemLine && content.isEmpty();
+    if (itemLine || insideItem)
+        s.lazyParagraph = endsInParagraphText(content) && (itemLine || line.indent < s.itemIndent + 4);
+    else if (s.itemIndent == 0)
+        s.lazyParagraph = false;
 
-    if (!fence.isNull()) {
-        s.fenceChar = fence;
+    if (!contentFence.isNull()) {
+        s.fenceChar = contentFence;
         s.fenceLength = fenceLength;
-        s.itemFence = insideItem;
-    } else if ((line.indent <= 3 || insideItem) && line.rest.startsWith(QLatin1Char('<'))) {
-        const QString end = htmlEndOf(line.rest);
+        s.itemFence = inItem;
+    } else if ((line.indent <= 3 || inItem) && content.startsWith(QLatin1Char('<'))) {
+        const QString end = htmlEndOf(content);
         if (end.isEmpty())
             s.htmlUntilBlank = true;
-        else if (!line.rest.mid(1).contains(end, Qt::CaseInsensitive))
+        else if (!content.mid(1).contains(end, Qt::CaseInsensitive))
             s.htmlEnd = end;
-        s.itemHtml = insideItem;
+        s.itemHtml = inItem;
     }
+    // A quote's paragraph, which the next plain line continues.
+    if (line.indent <= 3 && line.rest.startsWith(QLatin1Char('>')))
+        s.quoteParagraph = true;
+    else if (!isParagraphText(line.rest) || itemLine)
+        s.quoteParagraph = false;
+    if (isTableDelimiterRow(line.rest) && s.previousRowLike)
+        s.inTable = true;
+    s.previousRowLike = line.rest.contains(QLatin1Char('|'));
     s.previousBlank = false;
     return cut;
 }
@@ -310,6 +449,10 @@ StreamingMarkdownDocument::Change StreamingMarkdownDocument::reparseFrom(qsizety
     qsizetype keep = 0;
     while (keep + 1 < m_parts.size() && cutHolds(m_parts[keep + 1]))
         ++keep;
+    const QList<MarkdownBlock> fromBlocks =
+        m_blocks.mid(m_parts.at(keep).firstBlock,
+                     (keep + 1 < m_parts.size() ? m_parts.at(keep + 1).firstBlock : m_blocks.size())
+                         - m_parts.at(keep).firstBlock);
     m_parts.resize(keep + 1);
     const Part from = m_parts.at(keep);
 
@@ -347,11 +490,13 @@ StreamingMarkdownDocument::Change StreamingMarkdownDocument::reparseFrom(qsizety
         QList<MarkdownBlock> blocks;
         if (last && openCode >= 0)
             blocks = openCodeBlock(part.start, openCode);
+        else if (i == keep)
+            blocks = tableTail(part.start, partEnd, fromBlocks, unchanged);
         if (blocks.isEmpty()) {
             QString source = m_text.mid(part.start, partEnd - part.start);
             // The next item of an ordered list: an item in front carries the
             // numbering on, and its block is dropped again.
-            int number = part.continuesList ? lastItemNumber() : -1;
+            int number = part.continuesList ? part.state.nextItemNumber - 1 : -1;
             if (number >= 999999999) // past what a list marker can hold
                 number = -1;
             if (number >= 0)
@@ -387,22 +532,38 @@ QList<MarkdownBlock> StreamingMarkdownDocument::openCodeBlock(qsizetype fenceSta
     return blocks;
 }
 
-int StreamingMarkdownDocument::lastItemNumber() const
+QList<MarkdownBlock> StreamingMarkdownDocument::tableTail(qsizetype start, qsizetype end,
+                                                          const QList<MarkdownBlock> &before, qsizetype unchanged)
 {
-    // The last numbered item of the list so far, plus the task items after it
-    // (they count, but show a box instead of their number).
-    int tasks = 0;
-    for (qsizetype i = m_blocks.size() - 1; i >= 0; --i) {
-        const MarkdownBlock &block = m_blocks.at(i);
-        if (block.listDepth != 1 || block.listMarker.isEmpty())
-            continue;
-        bool numeric = false;
-        const int number = block.listMarker.chopped(1).toInt(&numeric);
-        if (numeric)
-            return number + tasks;
-        ++tasks;
+    if (before.size() != 1 || before.first().kind != MarkdownBlock::Kind::Table)
+        return {};
+    const QStringView text(m_text);
+    const qsizetype headerEnd = text.indexOf(QLatin1Char('\n'), start);
+    const qsizetype delimiterEnd = headerEnd < 0 ? -1 : text.indexOf(QLatin1Char('\n'), headerEnd + 1);
+    if (delimiterEnd < 0 || delimiterEnd >= unchanged || delimiterEnd >= end)
+        return {};
+    // A row is one line: rows on complete lines before the change are final.
+    qsizetype tail = delimiterEnd + 1;
+    int finished = 0;
+    for (;;) {
+        const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), tail);
+        if (lineEnd < 0 || lineEnd >= unchanged || lineEnd >= end)
+            break;
+        ++finished;
+        tail = lineEnd + 1;
     }
-    return -1;
+    const MarkdownBlock &table = before.first();
+    if (finished == 0 || table.tableRows.size() < finished + 1)
+        return {};
+    // The header and delimiter rows, then the open rows only.
+    const QString source = m_text.mid(start, delimiterEnd + 1 - start) + m_text.mid(tail, end - tail);
+    ++m_parseRuns;
+    m_parsedCharacters += source.size();
+    QList<MarkdownBlock> blocks = MarkdownDocument::parseWith(source, m_options);
+    if (blocks.size() != 1 || blocks.first().kind != MarkdownBlock::Kind::Table)
+        return {};
+    blocks.first().tableRows = table.tableRows.mid(0, finished + 1) + blocks.first().tableRows.mid(1);
+    return blocks;
 }
 
 } // namespace tvr

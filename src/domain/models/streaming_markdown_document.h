@@ -14,8 +14,9 @@ namespace tvr {
 // its own, which gives the blocks a parse of the whole text gives (an ordered
 // list cut between items goes on with its numbering). A change re-parses only
 // from the part it touches: for an append that is the last, open part (plus
-// the parts the new text adds). An open code fence at the end is not parsed
-// at all past its fence line, however long it grows.
+// the parts the new text adds). A growing table parses its header and its
+// open rows only; an open code fence at the end is not parsed past its fence
+// line, however long they grow.
 //
 // Not covered: a link reference definition ("[1]: url") applies only inside
 // its own part.
@@ -54,13 +55,20 @@ public:
         bool previousBlank = true;
         QChar bullet;       // bullet of the top-level list going on, if any
         QChar orderedDelimiter;
+        int nextItemNumber = 1; // of that ordered list
         int itemIndent = 0; // content column of that list's items
+        bool lazyParagraph = false; // the last item ends in paragraph text a line may continue
+        bool emptyItem = false;     // the line before is an item without content
         QChar fenceChar;    // a code fence is open
         int fenceLength = 0;
         bool itemFence = false; // that fence sits inside a list item
         QString htmlEnd;        // an HTML block runs until this text
         bool htmlUntilBlank = false;
         bool itemHtml = false;
+        bool previousRowLike = false; // the line before holds a pipe
+        bool quoteParagraph = false;  // the line before is a quote's text
+        bool inTable = false;
+        bool unsure = false; // the parser's state is not known any more: no cut from here on
     };
 
 private:
@@ -75,7 +83,8 @@ private:
 
     Change reparseFrom(qsizetype unchanged);
     QList<MarkdownBlock> openCodeBlock(qsizetype fenceStart, qsizetype contentStart);
-    int lastItemNumber() const;
+    QList<MarkdownBlock> tableTail(qsizetype start, qsizetype end, const QList<MarkdownBlock> &before,
+                                   qsizetype unchanged);
 
     MarkdownParseOptions m_options;
     QString m_text;
