@@ -1,7 +1,5 @@
 #include "domain/models/streaming_markdown_document.h"
 
-#include <QRegularExpression>
-
 namespace tvr {
 
 namespace {
@@ -189,6 +187,15 @@ bool isParagraphText(QStringView rest)
         && !rest.startsWith(QLatin1Char('<'));
 }
 
+// The length of a list marker at the start of `rest` ("-", "12.").
+qsizetype markerLength(QStringView rest)
+{
+    qsizetype n = 0;
+    while (n < rest.size() && rest.at(n).isDigit())
+        ++n;
+    return n + 1;
+}
+
 // Nested list markers and quote marks taken off, text a following line may
 // continue lazily ("- > 甲" holds some, "- >" none).
 bool endsInParagraphText(QStringView rest)
@@ -201,21 +208,13 @@ bool endsInParagraphText(QStringView rest)
         } else if (!bulletOf(rest, &ignored, true).isNull()) {
             rest = rest.mid(1);
         } else if (!orderedDelimiterOf(rest, &ignored, true).isNull()) {
-            rest = rest.mid(rest.indexOf(QRegularExpression(QStringLiteral("[.)]"))) + 1);
+            rest = rest.mid(markerLength(rest));
         } else {
             return isParagraphText(rest);
         }
     }
 }
 
-// The length of a list marker at the start of `rest` ("-", "12.").
-qsizetype markerLength(QStringView rest)
-{
-    qsizetype n = 0;
-    while (n < rest.size() && rest.at(n).isDigit())
-        ++n;
-    return n + 1;
-}
 
 // The content column of an item that can take no more content.
 constexpr int kClosedItem = 1 << 20;

@@ -9,7 +9,7 @@ import TvrTerminal
 // it is on screen so that only those rows are built.
 Item {
     id: root
-    objectName: state.streaming ? "chat-answer-streaming-markdown" : "chat-answer-complete-markdown"
+    objectName: markdownState.streaming ? "chat-answer-streaming-markdown" : "chat-answer-complete-markdown"
 
     // The raw answer text (thinking blocks and citation markers included).
     required property string text
@@ -22,7 +22,7 @@ Item {
     property real viewportHeight: 1e9
     // Links are opened here unless the host takes them over.
     property bool opensLinks: true
-    readonly property StreamingAnswerMarkdownState state: StreamingAnswerMarkdownState {
+    readonly property StreamingAnswerMarkdownState markdownState: StreamingAnswerMarkdownState {
         text: root.text
         streaming: root.streaming
         showCursor: root.showCursor
@@ -34,7 +34,7 @@ Item {
 
     // Copies the whole answer, whatever part is selected.
     function copyAll() {
-        state.copyAll();
+        markdownState.copyAll();
     }
 
     implicitHeight: list.contentHeight
@@ -52,7 +52,7 @@ Item {
         displayMarginBeginning: -Math.max(0, root.viewportY)
         displayMarginEnd: -Math.max(0, height - root.viewportY - root.viewportHeight)
         spacing: TvrSpacing.x3
-        model: root.state.blocks
+        model: root.markdownState.blocks
         delegate: MarkdownBlockDelegate {
             id: block
             readonly property bool isLast: index === list.count - 1
@@ -61,14 +61,14 @@ Item {
             onLinkActivated: link => {
                 root.linkTapped(link);
                 if (root.opensLinks)
-                    root.state.openLink(link);
+                    root.markdownState.openLink(link);
             }
 
             // The streaming cursor: placed after the text, never part of it, so
             // a blink changes its opacity and nothing else.
             Rectangle {
                 objectName: "chat-answer-streaming-cursor-mark"
-                visible: block.isLast && root.state.cursorOn
+                visible: block.isLast && root.markdownState.cursorOn
                 readonly property real barHeight: TvrTypography.body.font.pixelSize * 1.08
                 x: block.endRect.x + 1
                 y: block.endRect.y + (block.endRect.height - barHeight) / 2
@@ -76,7 +76,7 @@ Item {
                 height: barHeight
                 radius: 0.64
                 color: TvrPalette.textPrimary
-                opacity: root.state.cursorVisible ? 0.32 : 0
+                opacity: root.markdownState.cursorVisible ? 0.32 : 0
             }
         }
     }

@@ -65,7 +65,7 @@ struct Fixture
             return;
         view->setParentItem(window.contentItem());
         view->setWidth(window.width());
-        state = qobject_cast<StreamingAnswerMarkdownState *>(view->property("state").value<QObject *>());
+        state = qobject_cast<StreamingAnswerMarkdownState *>(view->property("markdownState").value<QObject *>());
         state->setFrameInterval(0);
         window.show();
     }
