@@ -122,6 +122,19 @@ private slots:
         QCOMPARE(inserted.count(), 1);
         QCOMPARE(inserted.at(0).at(1).toInt(), 2);
 
+        // A shorter text removes the rows past it, once.
+        QSignalSpy removed(f.state.blocks(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy resets(f.state.blocks(), &QAbstractItemModel::modelReset);
+        f.state.setText(QStringLiteral("第一段"));
+        f.state.flush();
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(removed.at(0).at(1).toInt(), 1);
+        QCOMPARE(removed.at(0).at(2).toInt(), 2);
+        QCOMPARE(f.state.blocks()->count(), 1);
+        QCOMPARE(resets.count(), 0);
+        f.state.setText(QStringLiteral("第一段\n\n第二段继续写\n\n# 第三"));
+        f.state.flush();
+
         // The frame timer fires by itself as well.
         f.state.setFrameInterval(0);
         f.state.setText(QStringLiteral("第一段\n\n第二段继续写\n\n# 第三节"));
