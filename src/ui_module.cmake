@@ -11,6 +11,7 @@ set(TVR_QML_FILES
   widgets/CompactToast.qml
   widgets/DismissKeyboardOnTapOutside.qml
   widgets/DocumentErrorState.qml
+  widgets/MarkdownBlockDelegate.qml
   widgets/MarkdownView.qml
   widgets/NativeWebDocument.qml
   widgets/PdfDocumentView.qml
@@ -102,6 +103,7 @@ set(TVR_QML_FILES
   views/documents/UnsupportedReport.qml
   views/documents/ViewReport.qml
   views/ai_chat/ChatQuestionInput.qml
+  views/ai_chat/StreamingAnswerMarkdown.qml
 )
 set(TVR_UI_SOURCES
   design/design_system.cpp design/design_system.h

@@ -3,6 +3,8 @@
 #include <QAbstractListModel>
 #include <QList>
 
+#include <algorithm>
+
 namespace tvr {
 
 // The QML face every list model shares: a row count that bindings can follow.
@@ -97,6 +99,28 @@ public:
         } else if (items.size() < m_items.size()) {
             beginRemoveRows({}, int(items.size()), count() - 1);
             m_items.resize(items.size());
+            endRemoveRows();
+            emit countChanged();
+        }
+    }
+
+    // Rows from `firstRow` on become `items`: equal rows stay untouched, the
+    // rest is updated, inserted or removed (a streamed text's open end).
+    void replaceFrom(int firstRow, QList<T> items)
+    {
+        firstRow = std::clamp(firstRow, 0, count());
+        const int common = int(std::min<qsizetype>(items.size(), m_items.size() - firstRow));
+        for (int i = 0; i < common; ++i)
+            updateItem(firstRow + i, items.at(i));
+        if (firstRow + items.size() > m_items.size()) {
+            const int first = count();
+            beginInsertRows({}, first, firstRow + int(items.size()) - 1);
+            m_items.append(items.mid(common));
+            endInsertRows();
+            emit countChanged();
+        } else if (firstRow + items.size() < m_items.size()) {
+            beginRemoveRows({}, firstRow + int(items.size()), count() - 1);
+            m_items.resize(firstRow + items.size());
             endRemoveRows();
             emit countChanged();
         }

@@ -103,7 +103,7 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("scene"), QStringLiteral("toasts, reveal, feed-cards or question-input."),
+    parser.addOption({QStringLiteral("scene"), QStringLiteral("toasts, reveal, feed-cards, question-input or answer-markdown."),
                       QStringLiteral("scene"), QStringLiteral("toasts")});
     parser.addOption({QStringLiteral("scroll"), QStringLiteral("feed-cards: how far to scroll the page, in pixels."),
                       QStringLiteral("pixels"), QStringLiteral("0")});
@@ -150,6 +150,9 @@ int main(int argc, char *argv[])
                           });
         properties.insert(QStringLiteral("scrollY"), parser.value(QStringLiteral("scroll")).toDouble());
         source = QStringLiteral("qrc:/design_preview/FeedCardsPreview.qml");
+    } else if (scene == QLatin1String("answer-markdown")) {
+        properties.insert(QStringLiteral("scrollY"), parser.value(QStringLiteral("scroll")).toDouble());
+        source = QStringLiteral("qrc:/design_preview/AnswerMarkdownPreview.qml");
     }
     if (scene == QLatin1String("question-input"))
         source = QStringLiteral("qrc:/design_preview/ChatQuestionInputPreview.qml");
@@ -166,7 +169,8 @@ int main(int argc, char *argv[])
     view.show();
     waitMs(300);
 
-    if (scene == QLatin1String("feed-cards") || scene == QLatin1String("question-input"))
+    if (scene == QLatin1String("feed-cards") || scene == QLatin1String("question-input")
+        || scene == QLatin1String("answer-markdown"))
         return save(view, out) ? 0 : 1;
     if (scene == QLatin1String("toasts")) {
         AppToast::success(QStringLiteral("已切换关联股票"));

@@ -16,6 +16,11 @@ struct ListLevel
 class Builder
 {
 public:
+    explicit Builder(MarkdownParseOptions options)
+        : m_options(options)
+    {
+    }
+
     QList<MarkdownBlock> blocks;
 
     int enterBlock(MD_BLOCKTYPE type, void *detail)
@@ -33,6 +38,9 @@ public:
         case MD_BLOCK_LI: {
             ListLevel &level = m_lists.last();
             m_pendingMarker = level.ordered ? QStringLiteral("%1.").arg(level.next++) : QStringLiteral("•");
+            const auto *item = static_cast<MD_BLOCK_LI_DETAIL *>(detail);
+            if (item->is_task)
+                m_pendingMarker = item->task_mark == ' ' ? QStringLiteral("☐") : QStringLiteral("☑");
             break;
         }
         case MD_BLOCK_QUOTE:
@@ -80,6 +88,9 @@ public:
     {
         if (m_implicit && type == MD_BLOCK_LI)
             end();
+        // An empty item's marker must not land on the next block.
+        if (type == MD_BLOCK_LI)
+            m_pendingMarker.clear();
         switch (type) {
         case MD_BLOCK_UL:
         case MD_BLOCK_OL:
@@ -110,14 +121,26 @@ public:
         return 0;
     }
 
-    int enterSpan(MD_SPANTYPE type)
+    int enterSpan(MD_SPANTYPE type, void *detail)
     {
+        if (type == MD_SPAN_A && m_options.activeLinks) {
+            const MD_ATTRIBUTE &href = static_cast<MD_SPAN_A_DETAIL *>(detail)->href;
+            const QString target = QString::fromUtf8(href.text, int(href.size));
+            append(QStringLiteral("<a href=\"%1\" style=\"color:#d97757; font-weight:600; text-decoration:underline\">")
+                       .arg(target.toHtmlEscaped()),
+                   {});
+            return 0;
+        }
         append(QLatin1String(openTag(type)), {});
         return 0;
     }
 
     int leaveSpan(MD_SPANTYPE type)
     {
+        if (type == MD_SPAN_A && m_options.activeLinks) {
+            append(QStringLiteral("</a>"), {});
+            return 0;
+        }
         append(QLatin1String(closeTag(type)), {});
         return 0;
     }
@@ -212,6 +235,7 @@ private:
         m_current.plainText += plain;
     }
 
+    MarkdownParseOptions m_options;
     QList<ListLevel> m_lists;
     QString m_pendingMarker;
     int m_quoteDepth = 0;
@@ -225,19 +249,23 @@ private:
 
 } // namespace
 
-QList<MarkdownBlock> MarkdownDocument::parse(const QString &markdown)
+QList<MarkdownBlock> MarkdownDocument::parseWith(const QString &markdown, MarkdownParseOptions options)
 {
     const QByteArray utf8 = markdown.toUtf8();
-    Builder builder;
+    Builder builder(options);
     MD_PARSER parser{};
     parser.flags = MD_FLAG_TABLES | MD_FLAG_STRIKETHROUGH | MD_FLAG_PERMISSIVEAUTOLINKS;
+    if (options.taskLists)
+        parser.flags |= MD_FLAG_TASKLISTS;
     parser.enter_block = [](MD_BLOCKTYPE type, void *detail, void *user) {
         return static_cast<Builder *>(user)->enterBlock(type, detail);
     };
     parser.leave_block = [](MD_BLOCKTYPE type, void *, void *user) {
         return static_cast<Builder *>(user)->leaveBlock(type);
     };
-    parser.enter_span = [](MD_SPANTYPE type, void *, void *user) { return static_cast<Builder *>(user)->enterSpan(type); };
+    parser.enter_span = [](MD_SPANTYPE type, void *detail, void *user) {
+        return static_cast<Builder *>(user)->enterSpan(type, detail);
+    };
     parser.leave_span = [](MD_SPANTYPE type, void *, void *user) { return static_cast<Builder *>(user)->leaveSpan(type); };
     parser.text = [](MD_TEXTTYPE type, const MD_CHAR *text, MD_SIZE size, void *user) {
         return static_cast<Builder *>(user)->text(type, text, size);

@@ -26,12 +26,22 @@ struct MarkdownBlock
     bool operator==(const MarkdownBlock &) const = default;
 };
 
+// How a text is read. Documents keep links inert; an AI answer is read in
+// the GitHub dialect (task lists too) with its links live, so a tap on one
+// can be handled (the target never runs anything by itself).
+struct MarkdownParseOptions
+{
+    bool activeLinks = false;
+    bool taskLists = false;
+};
+
 // Markdown (CommonMark with tables and strike-through) parsed by md4c into
 // blocks; raw HTML in the text is shown as text, never interpreted.
 class MarkdownDocument
 {
 public:
-    static QList<MarkdownBlock> parse(const QString &markdown);
+    static QList<MarkdownBlock> parse(const QString &markdown) { return parseWith(markdown, {}); }
+    static QList<MarkdownBlock> parseWith(const QString &markdown, MarkdownParseOptions options);
 };
 
 } // namespace tvr

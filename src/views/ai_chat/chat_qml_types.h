@@ -8,6 +8,7 @@
 #include "views_models/chat/chat_reference_item_list_model.h"
 #include "views_models/chat/chat_view_model.h"
 #include "views_models/chat/pending_citation_list_model.h"
+#include "views_models/chat/streaming_answer_markdown_state.h"
 
 #include <QtQml/qqmlregistration.h>
 
@@ -76,6 +77,14 @@ struct ChatQuestionTextModelForeign
     Q_GADGET
     QML_FOREIGN(tvr::ChatQuestionTextModel)
     QML_NAMED_ELEMENT(ChatQuestionTextModel)
+};
+
+// The streamed answer's state, declared by StreamingAnswerMarkdown for its own life.
+struct StreamingAnswerMarkdownStateForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::StreamingAnswerMarkdownState)
+    QML_NAMED_ELEMENT(StreamingAnswerMarkdownState)
 };
 
 } // namespace tvr

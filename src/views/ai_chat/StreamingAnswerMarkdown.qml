@@ -1,0 +1,83 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import TvrTerminal
+
+// An AI answer as Markdown while it streams and once it is complete: a row per
+// block, selectable per block, with a blinking cursor after the last block's
+// text while the answer streams. It sizes itself to its text and does not
+// scroll; the message list that hosts it scrolls, and tells it which part of
+// it is on screen so that only those rows are built.
+Item {
+    id: root
+    objectName: markdownState.streaming ? "chat-answer-streaming-markdown" : "chat-answer-complete-markdown"
+
+    // The raw answer text (thinking blocks and citation markers included).
+    required property string text
+    property bool streaming: false
+    property bool showCursor: streaming
+    // Sources the markers cite: objects or maps with "title" and "url".
+    property var citations: []
+    // The part on screen, in this item's coordinates; everything by default.
+    property real viewportY: 0
+    property real viewportHeight: 1e9
+    // Links are opened here unless the host takes them over.
+    property bool opensLinks: true
+    readonly property StreamingAnswerMarkdownState markdownState: StreamingAnswerMarkdownState {
+        text: root.text
+        streaming: root.streaming
+        showCursor: root.showCursor
+        citations: root.citations
+    }
+
+    // Every tapped link, whoever opens it.
+    signal linkTapped(string href)
+
+    // Copies the whole answer, whatever part is selected.
+    function copyAll() {
+        markdownState.copyAll();
+    }
+
+    implicitHeight: list.contentHeight
+    implicitWidth: 360
+
+    ListView {
+        id: list
+        objectName: "chat-answer-blocks"
+        // As tall as its rows and never scrolled: only the rows in the host's
+        // viewport exist (negative margins shrink the built range to it).
+        anchors.fill: parent
+        interactive: false
+        // No current row: it would stay built off screen.
+        currentIndex: -1
+        displayMarginBeginning: -Math.max(0, root.viewportY)
+        displayMarginEnd: -Math.max(0, height - root.viewportY - root.viewportHeight)
+        spacing: TvrSpacing.x3
+        model: root.markdownState.blocks
+        delegate: MarkdownBlockDelegate {
+            id: block
+            readonly property bool isLast: index === list.count - 1
+            width: list.width
+            scrollsWideContent: true
+            onLinkActivated: link => {
+                root.linkTapped(link);
+                if (root.opensLinks)
+                    root.markdownState.openLink(link);
+            }
+
+            // The streaming cursor: placed after the text, never part of it, so
+            // a blink changes its opacity and nothing else.
+            Rectangle {
+                objectName: "chat-answer-streaming-cursor-mark"
+                visible: block.isLast && root.markdownState.cursorOn
+                readonly property real barHeight: TvrTypography.body.font.pixelSize * 1.08
+                x: block.endRect.x + 1
+                y: block.endRect.y + (block.endRect.height - barHeight) / 2
+                width: 1.54
+                height: barHeight
+                radius: 0.64
+                color: TvrPalette.textPrimary
+                opacity: root.markdownState.cursorVisible ? 0.32 : 0
+            }
+        }
+    }
+}

@@ -1,0 +1,190 @@
+#include "views_models/chat/streaming_answer_markdown_state.h"
+
+#include "common/app_toast.h"
+#include "common/latest_request.h"
+#include "common/system_actions.h"
+#include "common/task_launcher.h"
+#include "domain/models/chat_citation_markdown.h"
+
+#include <QDesktopServices>
+#include <QTimer>
+
+namespace tvr {
+
+namespace {
+
+ChatCitation citationFrom(const QVariant &value)
+{
+    if (value.canConvert<QVariantMap>()) {
+        const QVariantMap map = value.toMap();
+        return ChatCitation{map.value(QStringLiteral("title")).toString(), map.value(QStringLiteral("url")).toString()};
+    }
+    if (auto *object = value.value<QObject *>())
+        return ChatCitation{object->property("title").toString(), object->property("url").toString()};
+    return {};
+}
+
+} // namespace
+
+StreamingAnswerMarkdownState::StreamingAnswerMarkdownState(QObject *parent)
+    : QObject(parent)
+    , m_document(MarkdownParseOptions{.activeLinks = true, .taskLists = true})
+    , m_blocks(new MarkdownBlockListModel(this))
+    , m_frameTimer(new QTimer(this))
+    , m_blinkTimer(new QTimer(this))
+    , m_urlOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); })
+{
+    m_frameTimer->setSingleShot(true);
+    m_frameTimer->setInterval(kFrameIntervalMs);
+    connect(m_frameTimer, &QTimer::timeout, this, &StreamingAnswerMarkdownState::flush);
+    m_blinkTimer->setInterval(kBlinkIntervalMs);
+    connect(m_blinkTimer, &QTimer::timeout, this, [this] { setCursorVisible(!m_cursorVisible); });
+}
+
+StreamingAnswerMarkdownState::~StreamingAnswerMarkdownState()
+{
+    m_blinkTimer->stop();
+    m_frameTimer->stop();
+}
+
+void StreamingAnswerMarkdownState::setText(const QString &text)
+{
+    if (m_text == text)
+        return;
+    m_text = text;
+    emit textChanged();
+    scheduleUpdate();
+}
+
+void StreamingAnswerMarkdownState::setCitations(const QVariantList &citations)
+{
+    if (m_citationValues == citations)
+        return;
+    m_citationValues = citations;
+    QList<ChatCitation> list;
+    for (const QVariant &value : citations)
+        list.append(citationFrom(value));
+    m_citations = list;
+    emit citationsChanged();
+    scheduleUpdate();
+}
+
+void StreamingAnswerMarkdownState::setCitationList(const QList<ChatCitation> &citations)
+{
+    QVariantList values;
+    for (const ChatCitation &citation : citations)
+        values.append(QVariantMap{{QStringLiteral("title"), citation.title}, {QStringLiteral("url"), citation.url}});
+    setCitations(values);
+}
+
+void StreamingAnswerMarkdownState::setStreaming(bool streaming)
+{
+    if (m_streaming == streaming)
+        return;
+    const bool wasOn = isCursorOn();
+    m_streaming = streaming;
+    // The end of the stream finalises the last block in place, at once.
+    if (!streaming)
+        flush();
+    emit streamingChanged();
+    if (wasOn != isCursorOn()) {
+        emit cursorOnChanged();
+        syncBlinkTimer();
+    }
+}
+
+void StreamingAnswerMarkdownState::setShowCursor(bool show)
+{
+    if (m_showCursor == show)
+        return;
+    const bool wasOn = isCursorOn();
+    m_showCursor = show;
+    emit showCursorChanged();
+    if (wasOn != isCursorOn()) {
+        emit cursorOnChanged();
+        syncBlinkTimer();
+    }
+}
+
+void StreamingAnswerMarkdownState::setFrameInterval(int ms)
+{
+    m_frameTimer->setInterval(std::max(0, ms));
+}
+
+void StreamingAnswerMarkdownState::setBlinkInterval(int ms)
+{
+    m_blinkTimer->setInterval(std::max(1, ms));
+}
+
+void StreamingAnswerMarkdownState::scheduleUpdate()
+{
+    m_dirty = true;
+    // A finished answer (a history entry) shows at once.
+    if (!m_streaming) {
+        flush();
+        return;
+    }
+    if (!m_frameTimer->isActive())
+        m_frameTimer->start();
+}
+
+void StreamingAnswerMarkdownState::flush()
+{
+    m_frameTimer->stop();
+    if (!m_dirty)
+        return;
+    m_dirty = false;
+    const QString before = m_visible.visible();
+    m_visible.setText(m_text);
+    const QString visible = m_visible.visible();
+    const QString markdown = renderChatCitationMarkdown(visible, m_citations);
+    const StreamingMarkdownDocument::Change change = m_document.setText(markdown);
+    if (!change.isEmpty())
+        m_blocks->replaceFrom(change.firstRow, m_document.blocks().mid(change.firstRow));
+    if (visible != before)
+        emit visibleTextChanged();
+    emit blocksUpdated();
+}
+
+void StreamingAnswerMarkdownState::syncBlinkTimer()
+{
+    m_blinkTimer->stop();
+    if (isCursorOn()) {
+        setCursorVisible(true);
+        m_blinkTimer->start();
+    } else {
+        setCursorVisible(false);
+    }
+}
+
+void StreamingAnswerMarkdownState::setCursorVisible(bool visible)
+{
+    if (m_cursorVisible == visible)
+        return;
+    m_cursorVisible = visible;
+    emit cursorVisibleChanged();
+}
+
+void StreamingAnswerMarkdownState::copyAll() const
+{
+    // The latest text, even before its frame.
+    copyTextToClipboard(visibleChatAnswer(m_text));
+}
+
+void StreamingAnswerMarkdownState::openLink(const QString &href)
+{
+    launchTask(openLinkTask(href), QStringLiteral("answer link"), AnswerLink::kOpenFailedMessage);
+}
+
+QCoro::Task<void> StreamingAnswerMarkdownState::openLinkTask(QString href)
+{
+    const auto guard = LatestRequest::ownerGuard(this);
+    QCoro::Task<QString> opening = AnswerLink::open(std::move(href), m_urlOpener, m_request);
+    const QString error = co_await std::move(opening);
+    // The answer left the screen: nobody to tell.
+    if (!guard || error.isEmpty())
+        co_return;
+    AppToast::error(error);
+}
+
+} // namespace tvr

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "domain/models/chat_citation.h"
+#include "domain/models/chat_visible_answer.h"
+#include "domain/models/streaming_markdown_document.h"
+#include "views_models/chat/answer_link.h"
+#include "views_models/documents/markdown_view_model.h"
+
+#include <QObject>
+#include <QVariantList>
+
+class QTimer;
+
+namespace tvr {
+
+// The state behind a streamed AI answer: the raw answer text goes in (with
+// its thinking blocks and citation markers), the blocks to draw come out, one
+// row each. Pieces that arrive within one frame are applied together; only
+// the open end of the answer is parsed again. While the answer streams with
+// the cursor on, a timer flips the cursor's blink phase; that changes the
+// cursor's opacity only, never the blocks.
+class StreamingAnswerMarkdownState : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    // Sources the answer cites: objects or maps with "title" and "url".
+    Q_PROPERTY(QVariantList citations READ citations WRITE setCitations NOTIFY citationsChanged)
+    Q_PROPERTY(bool streaming READ isStreaming WRITE setStreaming NOTIFY streamingChanged)
+    Q_PROPERTY(bool showCursor READ showsCursor WRITE setShowCursor NOTIFY showCursorChanged)
+    Q_PROPERTY(bool cursorOn READ isCursorOn NOTIFY cursorOnChanged)
+    Q_PROPERTY(bool cursorVisible READ isCursorVisible NOTIFY cursorVisibleChanged)
+    Q_PROPERTY(QString visibleText READ visibleText NOTIFY visibleTextChanged)
+    Q_PROPERTY(tvr::MarkdownBlockListModel *blocks READ blocks CONSTANT)
+
+public:
+    static constexpr int kBlinkIntervalMs = 520;
+    static constexpr int kFrameIntervalMs = 16;
+
+    explicit StreamingAnswerMarkdownState(QObject *parent = nullptr);
+    ~StreamingAnswerMarkdownState() override;
+
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    QVariantList citations() const { return m_citationValues; }
+    void setCitations(const QVariantList &citations);
+    void setCitationList(const QList<ChatCitation> &citations);
+    bool isStreaming() const { return m_streaming; }
+    void setStreaming(bool streaming);
+    bool showsCursor() const { return m_showCursor; }
+    void setShowCursor(bool show);
+    bool isCursorOn() const { return m_streaming && m_showCursor; }
+    bool isCursorVisible() const { return m_cursorVisible; }
+    // The answer as the user reads it: no thinking blocks, citation markers as written.
+    QString visibleText() const { return m_visible.visible(); }
+    MarkdownBlockListModel *blocks() const { return m_blocks; }
+    const StreamingMarkdownDocument &document() const { return m_document; }
+
+    // Tests shorten or stop the timers.
+    void setFrameInterval(int ms);
+    void setBlinkInterval(int ms);
+    void setUrlOpener(AnswerLink::UrlOpener opener) { m_urlOpener = std::move(opener); }
+    void setRequestFunction(HttpRequestFunction request) { m_request = std::move(request); }
+
+    // Applies a text still waiting for its frame.
+    Q_INVOKABLE void flush();
+    // Copies the whole answer, whatever part of it is selected.
+    Q_INVOKABLE void copyAll() const;
+    // A tapped link: opened outside, or an error toast.
+    Q_INVOKABLE void openLink(const QString &href);
+
+Q_SIGNALS:
+    void textChanged();
+    void citationsChanged();
+    void streamingChanged();
+    void showCursorChanged();
+    void cursorOnChanged();
+    void cursorVisibleChanged();
+    void visibleTextChanged();
+    // Blocks were applied (at most once per frame).
+    void blocksUpdated();
+
+private:
+    void scheduleUpdate();
+    void syncBlinkTimer();
+    void setCursorVisible(bool visible);
+    QCoro::Task<void> openLinkTask(QString href);
+
+    QString m_text;
+    QVariantList m_citationValues;
+    QList<ChatCitation> m_citations;
+    bool m_streaming = false;
+    bool m_showCursor = false;
+    bool m_cursorVisible = true;
+    IncrementalVisibleAnswer m_visible;
+    QString m_appliedVisible;
+    StreamingMarkdownDocument m_document;
+    MarkdownBlockListModel *m_blocks;
+    QTimer *m_frameTimer;
+    QTimer *m_blinkTimer;
+    bool m_dirty = false;
+    AnswerLink::UrlOpener m_urlOpener;
+    HttpRequestFunction m_request;
+};
+
+} // namespace tvr

@@ -1,0 +1,443 @@
+#include "domain/models/chat_citation_markdown.h"
+#include "domain/models/chat_visible_answer.h"
+#include "domain/models/streaming_markdown_document.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace tvr;
+
+namespace {
+
+const MarkdownParseOptions kAnswer{.activeLinks = true, .taskLists = true};
+
+// Every kind of block an answer holds.
+const QString kAllBlocks = QStringLiteral(
+    "# 三季度点评\n"
+    "营收 **增长** *稳健*，`ROE` ~~下降~~ [公告](https://ir.example.test/a \"标题\") &amp; 更多<br>文字\n"
+    "\n"
+    "## 要点\n"
+    "- 第一点\n"
+    "  - 嵌套甲\n"
+    "  - 嵌套乙\n"
+    "- 第二点，*强调*\n"
+    "- 第三点\n"
+    "\n"
+    "1. 一\n"
+    "1. 二\n"
+    "\n"
+    "1. 松散三\n"
+    "\n"
+    "   续段\n"
+    "7) 另一列表\n"
+    "\n"
+    "- [ ] 待办\n"
+    "- [x] 已办\n"
+    "\n"
+    "> 引用一行\n"
+    "懒惰续行\n"
+    "> > 二层\n"
+    "\n"
+    "```python\n"
+    "def f():\n"
+    "\n"
+    "# 不是标题\n"
+    "- 不是列表\n"
+    "    return 1\n"
+    "```\n"
+    "\n"
+    "| 指标 | 同比 |\n"
+    "|:---|---:|\n"
+    "| 营收 | **+12%** |\n"
+    "| 利润 | -3% |\n"
+    "\n"
+    "---\n"
+    "\n"
+    "<script>alert(1)</script>\n"
+    "\n"
+    "结尾段落\n"
+    "setext 标题\n"
+    "===\n");
+
+// Places where a naive cut would go wrong.
+const QString kTricky = QStringLiteral(
+    "段落\n"
+    "- 打断段落的列表\n"
+    "- 第二项\n"
+    "  ```\n"
+    "  项内代码\n"
+    "\n"
+    "- 仍在代码里？不，项结束了\n"
+    "  ```\n"
+    "- 末项\n"
+    "# 标题紧跟\n"
+    "~~~\n"
+    "```\n"
+    "\n"
+    "## 仍是代码\n"
+    "~~~\n"
+    "<!-- 注释\n"
+    "\n"
+    "# 注释里\n"
+    "-->\n"
+    "<div>\n"
+    "# 仍在 HTML 块里\n"
+    "\n"
+    "* 星号项\n"
+    "* 星号项二\n"
+    "+ 加号项\n"
+    "\n"
+    "``` a`b\n"
+    "不是围栏\n"
+    "\n"
+    "2. 从二开始\n"
+    "3. 三\n"
+    "\n"
+    "    缩进代码\n"
+    "\n"
+    "    仍是缩进代码\n"
+    "| 甲 | 乙 |\n"
+    "|---|---|\n"
+    "| 1 | 2 |\n"
+    "# 表后标题\n"
+    "- 项\n"
+    "  ```\n"
+    "  项内代码，随项结束\n"
+    "- 下一项\n"
+    "```\n"
+    "# 顶层代码里\n"
+    "```\n"
+    "尾\n");
+
+const QString kAnswerWithCitations = QStringLiteral(
+    "根据公告[1](<https://a.example.test/x> \"公告一\")，营收增长。\n\n"
+    "- 风险[2](<https://b.example.test/y>)\n"
+    "- 机会 [citation:9]\n\n"
+    "**结论**：谨慎乐观。");
+
+// Ordered lists as answers write them: numbered, all "1.", loose, with nested bullets.
+QString orderedLists()
+{
+    QString text = QStringLiteral("步骤：\n");
+    for (int i = 1; i <= 12; ++i)
+        text += QStringLiteral("%1. 第%1步\n").arg(i);
+    text += QStringLiteral("\n");
+    for (int i = 0; i < 6; ++i)
+        text += QStringLiteral("1. 同号项\n   - 子项\n\n");
+    text += QStringLiteral("段落\n3. 不是列表\n\n5) 从五开始\n6) 六\n   ```\n   代码\n   ```\n7) 七\n");
+    return text;
+}
+
+QString thinkPattern(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("<think>.*?</think>|<think>.*$"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    QString copy = text;
+    return copy.remove(pattern);
+}
+
+QStringList pieces(const QString &text, int size)
+{
+    QStringList result;
+    for (qsizetype i = 0; i < text.size(); i += size)
+        result << text.mid(i, size);
+    return result;
+}
+
+// Blocks as text, so a failed comparison shows where.
+QStringList describe(const QList<MarkdownBlock> &blocks)
+{
+    QStringList lines;
+    for (const MarkdownBlock &b : blocks) {
+        QStringList rows;
+        for (const QStringList &row : b.tableRows)
+            rows << row.join(QLatin1Char('|'));
+        lines << QStringLiteral("%1/h%2/l%3%4/q%5/%6/%7/%8")
+                     .arg(int(b.kind))
+                     .arg(b.headingLevel)
+                     .arg(b.listDepth)
+                     .arg(b.listMarker)
+                     .arg(b.quoteDepth)
+                     .arg(b.richText, b.codeLanguage, rows.join(QLatin1Char(';')));
+    }
+    return lines;
+}
+
+QString paragraphs(int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("第%1段：营业收入同比增长 **12.4%**，毛利率保持稳定。\n\n").arg(i);
+    return text;
+}
+
+} // namespace
+
+class TstStreamingMarkdown : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void streamedEqualsWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pieceSize");
+        const QList<std::pair<const char *, QString>> texts{
+            {"all blocks", kAllBlocks},
+            {"tricky cuts", kTricky},
+            {"citation links", kAnswerWithCitations},
+            {"ordered lists", orderedLists()}};
+        for (const auto &[name, text] : texts) {
+            for (int size : {1, 7, 50})
+                QTest::addRow("%s, pieces of %d", name, size) << text << size;
+        }
+    }
+
+    // Streamed in pieces, the text ends with the blocks of one parse of the
+    // whole; pieces of one character are checked after every piece.
+    void streamedEqualsWhole()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, pieceSize);
+        StreamingMarkdownDocument document(kAnswer);
+        QString sent;
+        for (const QString &piece : pieces(text, pieceSize)) {
+            document.append(piece);
+            sent += piece;
+            if (pieceSize == 1)
+                QCOMPARE(describe(document.blocks()), describe(MarkdownDocument::parseWith(sent, kAnswer)));
+        }
+        QCOMPARE(document.text(), text);
+        QCOMPARE(describe(document.blocks()), describe(MarkdownDocument::parseWith(text, kAnswer)));
+        QCOMPARE(document.blocks(), MarkdownDocument::parseWith(text, kAnswer));
+        // It was cut at all: otherwise nothing above proves the cuts sound.
+        QVERIFY2(document.partStarts().size() >= 3, qPrintable(QString::number(document.partStarts().size())));
+    }
+
+    void answerDialect()
+    {
+        const auto blocks = MarkdownDocument::parseWith(
+            QStringLiteral("- [ ] 待办\n- [x] 完成\n\n见[1](<https://a.example.test/?q=1&r=\"b\"> \"t\")"), kAnswer);
+        QCOMPARE(blocks.size(), 3);
+        QCOMPARE(blocks.at(0).listMarker, QStringLiteral("☐"));
+        QCOMPARE(blocks.at(1).listMarker, QStringLiteral("☑"));
+        QCOMPARE(blocks.at(2).richText,
+                 QStringLiteral("见<a href=\"https://a.example.test/?q=1&amp;r=&quot;b&quot;\" "
+                                "style=\"color:#d97757; font-weight:600; text-decoration:underline\">1</a>"));
+        // Documents keep links inert.
+        QVERIFY(!MarkdownDocument::parse(QStringLiteral("[1](https://a.example.test)")).at(0).richText.contains(
+            QStringLiteral("href")));
+    }
+
+    // An append parses only the open end; the finished blocks stay as they are.
+    void finishedBlocksAreNotParsedAgain()
+    {
+        StreamingMarkdownDocument document(kAnswer);
+        document.setText(paragraphs(40) + QStringLiteral("- 甲\n- 乙\n"));
+        QCOMPARE(document.blocks().size(), 42);
+        const int runs = document.parseRuns();
+        const qsizetype parsed = document.parsedCharacters();
+
+        const auto change = document.append(QStringLiteral("- 丙"));
+        QCOMPARE(change.firstRow, 41);
+        QCOMPARE(change.removed, 1);
+        QCOMPARE(change.inserted, 2);
+        // One run over the last item and the new one.
+        QCOMPARE(document.parseRuns(), runs + 1);
+        QCOMPARE(document.parsedCharacters() - parsed, QStringLiteral("- 乙\n- 丙").size());
+
+        // A whole stream costs about its length, not its length squared.
+        StreamingMarkdownDocument streamed(kAnswer);
+        const QString long_ = paragraphs(200);
+        for (const QString &piece : pieces(long_, 7))
+            streamed.append(piece);
+        QCOMPARE(streamed.blocks().size(), 200);
+        QVERIFY2(streamed.parsedCharacters() < 12 * long_.size(), qPrintable(QString::number(streamed.parsedCharacters())));
+    }
+
+    // Long lists and code fences parse a bounded tail: the last item, or only the fence line.
+    void longBlocksParseABoundedTail()
+    {
+        StreamingMarkdownDocument list(kAnswer);
+        QString items;
+        for (int i = 1; i <= 200; ++i)
+            items += QStringLiteral("1. 第%1项，营业收入同比增长\n").arg(i);
+        for (const QString &piece : pieces(items, 7))
+            list.append(piece);
+        QCOMPARE(list.blocks(), MarkdownDocument::parseWith(items, kAnswer));
+        QCOMPARE(list.blocks().last().listMarker, QStringLiteral("200."));
+        QVERIFY2(list.parsedCharacters() < 12 * items.size(), qPrintable(QString::number(list.parsedCharacters())));
+
+        StreamingMarkdownDocument code(kAnswer);
+        QString fenced = QStringLiteral("说明\n\n```cpp\n");
+        for (int i = 0; i < 300; ++i)
+            fenced += QStringLiteral("int value%1 = compute(%1);\n").arg(i);
+        for (const QString &piece : pieces(fenced, 7))
+            code.append(piece);
+        QCOMPARE(code.blocks(), MarkdownDocument::parseWith(fenced, kAnswer));
+        QCOMPARE(code.blocks().last().codeLanguage, QStringLiteral("cpp"));
+        QVERIFY2(code.parsedCharacters() < 2 * fenced.size(), qPrintable(QString::number(code.parsedCharacters())));
+        StreamingMarkdownDocument table(kAnswer);
+        QString rows = QStringLiteral("| 指标 | 数值 |\n|---|---:|\n");
+        for (int i = 0; i < 200; ++i)
+            rows += QStringLiteral("| 第%1行 **营收** | %1.5 |\n").arg(i);
+        rows += QStringLiteral("| 末行 | 1");
+        for (const QString &piece : pieces(rows, 7))
+            table.append(piece);
+        QCOMPARE(table.blocks(), MarkdownDocument::parseWith(rows, kAnswer));
+        QCOMPARE(table.blocks().first().tableRows.size(), 202);
+        QVERIFY2(table.parsedCharacters() < 12 * rows.size(), qPrintable(QString::number(table.parsedCharacters())));
+
+        // Closed, it is parsed once more as a whole and stays the same.
+        code.append(QStringLiteral("```\n后记"));
+        QCOMPARE(code.blocks(), MarkdownDocument::parseWith(fenced + QStringLiteral("```\n后记"), kAnswer));
+    }
+
+    // A change that is not an append parses again from the first block it touches.
+    void changeParsesFromTheFirstTouchedBlock()
+    {
+        StreamingMarkdownDocument document(kAnswer);
+        const QString text = paragraphs(5);
+        document.setText(text);
+        const qsizetype parsed = document.parsedCharacters();
+        QString edited = text;
+        const qsizetype third = text.indexOf(QStringLiteral("第2段"));
+        edited.replace(third + 5, 4, QStringLiteral("营业利润"));
+        const auto change = document.setText(edited);
+        QCOMPARE(change.firstRow, 2);
+        QCOMPARE(change.removed, 3);
+        QCOMPARE(change.inserted, 3);
+        QCOMPARE(document.parsedCharacters() - parsed, edited.size() - third);
+        QCOMPARE(document.blocks(), MarkdownDocument::parseWith(edited, kAnswer));
+
+        // A cut whose own line changed is not trusted: "# 标题" becoming "#标题" joins the paragraph above.
+        StreamingMarkdownDocument joined(kAnswer);
+        joined.setText(QStringLiteral("甲\n# 标题\n乙"));
+        QCOMPARE(joined.blocks().size(), 3);
+        const auto rejoin = joined.setText(QStringLiteral("甲\n#标题\n乙"));
+        QCOMPARE(rejoin.firstRow, 0);
+        QCOMPARE(joined.blocks(), MarkdownDocument::parseWith(QStringLiteral("甲\n#标题\n乙"), kAnswer));
+        QCOMPARE(joined.blocks().size(), 1);
+
+        QVERIFY(document.setText(edited).isEmpty());
+        document.clear();
+        QVERIFY(document.blocks().isEmpty());
+    }
+
+    // Edits anywhere (not appends) end with the blocks of a whole parse, and
+    // back: a fixed series of insertions and deletions that break lists,
+    // fences, tables and HTML blocks at many places.
+    void editsAnywhereMatchAWholeParse()
+    {
+        for (const QString &text : {kAllBlocks, kTricky, orderedLists()}) {
+            StreamingMarkdownDocument document(kAnswer);
+            document.setText(text);
+            const QStringList inserts{QStringLiteral("x\n"), QStringLiteral("\n\n"), QStringLiteral("- "),
+                                      QStringLiteral("```\n"), QStringLiteral("| a |"), QStringLiteral("\n2. "),
+                                      QStringLiteral("  "), QStringLiteral("> "), QStringLiteral("\n<!--"),
+                                      QStringLiteral("\n1) ")};
+            for (int k = 0; k < 600; ++k) {
+                const qsizetype at = (k * 131) % text.size();
+                const QString insert = inserts.at(k % inserts.size());
+                const QString edited = text.left(at) + insert + text.mid(at + k % 4);
+                document.setText(edited);
+                if (document.blocks() != MarkdownDocument::parseWith(edited, kAnswer))
+                    qWarning().noquote() << "edit" << k << "gives" << edited;
+                QCOMPARE(describe(document.blocks()), describe(MarkdownDocument::parseWith(edited, kAnswer)));
+                document.setText(text);
+                QCOMPARE(describe(document.blocks()), describe(MarkdownDocument::parseWith(text, kAnswer)));
+            }
+        }
+    }
+
+    void thinkingBlocks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("visible");
+        QTest::newRow("closed") << "<think>想</think>答案" << "答案";
+        QTest::newRow("alternating") << "甲<think>一</think>乙<think>二\n三</think>丙" << "甲乙丙";
+        QTest::newRow("unclosed hides the rest") << "答案<think>还在想\n更多" << "答案";
+        QTest::newRow("case matters") << "<THINK>x</THINK>" << "<THINK>x</THINK>";
+        QTest::newRow("a tag that never completes is text") << "a <thin" << "a <thin";
+        QTest::newRow("stray close") << "a</think>b" << "a</think>b";
+        QTest::newRow("nested open") << "<think>a<think>b</think>c</think>" << "c</think>";
+    }
+
+    // Streamed in pieces of 1, 7 and 50 characters, the visible answer is the
+    // one the pattern gives for every prefix.
+    void thinkingBlocks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, visible);
+        QCOMPARE(visibleChatAnswer(text), visible);
+        QCOMPARE(thinkPattern(text), visible);
+        for (int size : {1, 7, 50}) {
+            IncrementalVisibleAnswer answer;
+            QString sent;
+            for (const QString &piece : pieces(text, size)) {
+                answer.append(piece);
+                sent += piece;
+                QCOMPARE(answer.visible(), thinkPattern(sent));
+            }
+        }
+        // A change that is not an append starts over.
+        IncrementalVisibleAnswer answer;
+        answer.setText(QStringLiteral("<think>x"));
+        answer.setText(QStringLiteral("y") + text);
+        QCOMPARE(answer.visible(), thinkPattern(QStringLiteral("y") + text));
+    }
+
+    void citations_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<ChatCitation>>("citations");
+        QTest::addColumn<QString>("expected");
+        const QList<ChatCitation> two{{QStringLiteral("甲"), QStringLiteral("https://a.test/1")},
+                                      {QStringLiteral("乙"), QStringLiteral(" https://b.test/2 ")}};
+        QTest::newRow("second") << "见[citation:2]。" << two << "见[2](<https://b.test/2> \"乙\")。";
+        QTest::newRow("capitals") << "[CITATION:1][Citation:2]" << two
+                                  << "[1](<https://a.test/1> \"甲\")[2](<https://b.test/2> \"乙\")";
+        QTest::newRow("0 and 5 stay") << "[citation:0] [citation:5]" << two << "[citation:0] [citation:5]";
+        QTest::newRow("huge number stays") << "[citation:99999999999999999999]" << two
+                                           << "[citation:99999999999999999999]";
+        QTest::newRow("empty url stays") << "[citation:1]"
+                                         << QList<ChatCitation>{{QStringLiteral("甲"), QStringLiteral("  ")}}
+                                         << "[citation:1]";
+        QTest::newRow("angle brackets escaped")
+            << "[citation:1]" << QList<ChatCitation>{{QStringLiteral("t"), QStringLiteral("https://a.test/<x>")}}
+            << "[1](<https://a.test/%3Cx%3E> \"t\")";
+        QTest::newRow("quote, backslash and line breaks in title")
+            << "[citation:1]"
+            << QList<ChatCitation>{{QStringLiteral("say \"hi\"\\\r\nnext"), QStringLiteral("https://a.test")}}
+            << "[1](<https://a.test> \"say \\\"hi\\\"\\\\  next\")";
+        QTest::newRow("empty title") << "[citation:1]"
+                                     << QList<ChatCitation>{{QString(), QStringLiteral("https://a.test")}}
+                                     << "[1](<https://a.test>)";
+        QTest::newRow("no citations") << "[citation:1] 文" << QList<ChatCitation>{} << "[citation:1] 文";
+        QTest::newRow("not a marker") << "[citation:] [citation:x] citation:1" << two
+                                      << "[citation:] [citation:x] citation:1";
+    }
+
+    void citations()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<ChatCitation>, citations);
+        QFETCH(QString, expected);
+        QCOMPARE(renderChatCitationMarkdown(text, citations), expected);
+    }
+
+    // The rendered link is one link with the number as its text, whatever the title holds.
+    void citationLinkParses()
+    {
+        const QList<ChatCitation> tricky{{QStringLiteral("a \"b\" \\ c\nd"), QStringLiteral("https://a.test/<x>?q=(1)")}};
+        const auto blocks =
+            MarkdownDocument::parseWith(renderChatCitationMarkdown(QStringLiteral("见[citation:1]。"), tricky), kAnswer);
+        QCOMPARE(blocks.size(), 1);
+        QCOMPARE(blocks.at(0).plainText, QStringLiteral("见1。"));
+        QVERIFY2(blocks.at(0).richText.contains(QStringLiteral("href=\"https://a.test/%3Cx%3E?q=(1)\"")),
+                 qPrintable(blocks.at(0).richText));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstStreamingMarkdown)
+#include "tst_streaming_markdown.moc"
