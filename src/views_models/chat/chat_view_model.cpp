@@ -268,6 +268,27 @@ bool ChatViewModel::sameReferenceItems(const QList<ChatReferenceItem> &a, const 
     return a == b;
 }
 
+namespace {
+
+// `first` then `second`, keeping the first element of each key.
+template<typename T, typename KeyOf>
+QList<T> firstOfEachKey(const QList<T> &first, const QList<T> &second, KeyOf keyOf)
+{
+    QList<T> result;
+    QSet<QString> seen;
+    for (const QList<T> *list : {&first, &second}) {
+        for (const T &element : *list) {
+            if (!seen.contains(keyOf(element))) {
+                seen.insert(keyOf(element));
+                result.append(element);
+            }
+        }
+    }
+    return result;
+}
+
+} // namespace
+
 QString ChatViewModel::mergeText(const QString &current, const QString &incoming)
 {
     if (incoming.isEmpty())
@@ -279,18 +300,7 @@ QString ChatViewModel::mergeText(const QString &current, const QString &incoming
 
 QList<ChatReferenceItem> ChatViewModel::referenceItemList() const
 {
-    QList<ChatReferenceItem> items;
-    QSet<QString> seen;
-    for (const QList<ChatReferenceItem> *list : {&m_confirmedItems, &m_contextItems}) {
-        for (const ChatReferenceItem &item : *list) {
-            const QString key = referenceKey(item);
-            if (seen.contains(key))
-                continue;
-            seen.insert(key);
-            items.append(item);
-        }
-    }
-    return items;
+    return firstOfEachKey(m_confirmedItems, m_contextItems, &ChatViewModel::referenceKey);
 }
 
 QList<PendingCitationItem> ChatViewModel::pendingCitationItemList() const
@@ -300,18 +310,7 @@ QList<PendingCitationItem> ChatViewModel::pendingCitationItemList() const
 
 QList<ChatAgentSource> ChatViewModel::requestSources() const
 {
-    QList<ChatAgentSource> sources;
-    QSet<QString> seen;
-    for (const QList<ChatAgentSource> *list : {&m_confirmedSources, &m_contextSources}) {
-        for (const ChatAgentSource &source : *list) {
-            const QString key = sourceKey(source);
-            if (seen.contains(key))
-                continue;
-            seen.insert(key);
-            sources.append(source);
-        }
-    }
-    return sources;
+    return firstOfEachKey(m_confirmedSources, m_contextSources, &ChatViewModel::sourceKey);
 }
 
 std::optional<ChatAgentOption> ChatViewModel::selectedChatAgentOption() const
