@@ -531,6 +531,20 @@ QCoro::Task<void> HomeAiStaging::refreshAssistantScopedData(QString agentId)
     }
 }
 
+void HomeAiStaging::handleBoundCompanyChanged()
+{
+    clearDatabaseSelection();
+    if (!m_running)
+        return;
+    m_homeFeedReferences.clear();
+    m_confirmedDatabaseSources.clear();
+    m_selectedWorkbenchItems.clear();
+    m_confirmedWorkbenchItems.clear();
+    publish();
+    if (m_chat)
+        m_chat->clearAgentSources();
+}
+
 void HomeAiStaging::markWorkbenchRecommendation()
 {
     if (!m_running)

@@ -150,6 +150,8 @@ public:
     void handleHomeNavigationRequest();
     // The selected assistant changed: staged material and the conversation go.
     QCoro::Task<void> refreshAssistantScopedData(QString agentId);
+    // Another company was bound: its material is no reference for the next one.
+    void handleBoundCompanyChanged();
     // Answers were recommended to the deliverables.
     Q_INVOKABLE void markWorkbenchRecommendation();
 

@@ -144,6 +144,7 @@ void HomeViewModel::handleStockContextChanged()
     if (code == m_lastHandledStockCode)
         return;
     m_lastHandledStockCode = code;
+    m_ai->handleBoundCompanyChanged();
     // The embedded stock detail belongs to the company it was opened for.
     m_actions->closeMainPaneStockDetail();
     m_badge->refresh();

@@ -553,6 +553,20 @@ private slots:
         QVERIFY(home.chat.vm().referenceItemList().isEmpty());
     }
 
+    void boundCompanyChangeDropsTheStagedMaterial()
+    {
+        Home home;
+        QVERIFY(home.staging.openFeedAskAi(askContext(QStringLiteral("fi-a"))));
+        QVERIFY(home.staging.toggleWorkbenchSelection(output(QStringLiteral("o1"), QStringLiteral("纪要")), true));
+        home.database.selection.insert(QStringLiteral("2::s2"), knowledge(QStringLiteral("s2"), QStringLiteral("季报")));
+        home.staging.handleBoundCompanyChanged();
+        QVERIFY(home.staging.aiReferences().isEmpty());
+        QVERIFY(home.staging.selectedWorkbenchItems().isEmpty());
+        QVERIFY(home.database.selection.isEmpty());
+        QVERIFY(home.chat.vm().referenceItemList().isEmpty());
+        QVERIFY(home.chat.vm().requestSources().isEmpty());
+    }
+
     void recommendationMark_data()
     {
         QTest::addColumn<int>("tab");
