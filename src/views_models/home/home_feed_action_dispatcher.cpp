@@ -11,7 +11,6 @@
 #include "views_models/documents/view_report_view_model.h"
 #include "views_models/feed/feed_action_confirmation.h"
 #include "views_models/feed/feed_detail_view_model.h"
-#include "views_models/home/desktop_shell_layout.h"
 #include "views_models/home/home_actions.h"
 #include "views_models/home/home_ai_staging.h"
 #include "views_models/home/home_tab_navigator.h"
