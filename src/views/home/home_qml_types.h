@@ -2,6 +2,7 @@
 
 #include "views_models/home/generating_count_poll.h"
 #include "views_models/home/home_actions.h"
+#include "views_models/home/home_ai_staging.h"
 #include "views_models/home/home_feed_action_dispatcher.h"
 #include "views_models/home/home_tab_list_model.h"
 #include "views_models/home/home_tab_navigator.h"
@@ -49,6 +50,14 @@ struct HomeFeedActionDispatcherForeign
     Q_GADGET
     QML_FOREIGN(tvr::HomeFeedActionDispatcher)
     QML_NAMED_ELEMENT(HomeFeedActionDispatcher)
+    QML_UNCREATABLE("Owned by HomeViewModel")
+};
+
+struct HomeAiStagingForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::HomeAiStaging)
+    QML_NAMED_ELEMENT(HomeAiStaging)
     QML_UNCREATABLE("Owned by HomeViewModel")
 };
 

@@ -69,6 +69,14 @@ void GeneratingCountPoll::clearWorkbenchDot()
     emit showWorkbenchDotChanged();
 }
 
+void GeneratingCountPoll::markWorkbenchDot()
+{
+    if (m_showWorkbenchDot)
+        return;
+    m_showWorkbenchDot = true;
+    emit showWorkbenchDotChanged();
+}
+
 QCoro::Task<void> GeneratingCountPoll::runRefresh()
 {
     if (m_refreshing) {

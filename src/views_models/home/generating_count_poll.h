@@ -48,6 +48,8 @@ public:
     Q_INVOKABLE void refresh();
     // The user opened the deliverables tab.
     Q_INVOKABLE void clearWorkbenchDot();
+    // Answers were recommended while another tab was shown.
+    void markWorkbenchDot();
 
     // One refresh, for tests.
     QCoro::Task<void> runRefresh();

@@ -157,11 +157,17 @@ void HomeActions::openNewConversation()
         m_navigator->selectTab(1);
 }
 
+void HomeActions::startNewConversationInSupportingRail()
+{
+    if (m_running)
+        emit newConversationRequested();
+}
+
 void HomeActions::openConversationHistory()
 {
-    if (isActive())
-        launchTask(m_navigation->push(AppRouteLocations::conversationHistory),
-                   QStringLiteral("open conversation history"));
+    // Refused while an answer is generated, which the chat knows.
+    if (m_running)
+        emit conversationHistoryRequested();
 }
 
 void HomeActions::openSourceSearch()

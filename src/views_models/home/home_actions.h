@@ -46,6 +46,8 @@ public:
     Q_INVOKABLE void openComparableCompanies();
     Q_INVOKABLE void openSubscriptionSettings();
     Q_INVOKABLE void openNewConversation();
+    // The desktop AI pane's new conversation: the tab stays.
+    Q_INVOKABLE void startNewConversationInSupportingRail();
     Q_INVOKABLE void openConversationHistory();
     Q_INVOKABLE void openSourceSearch();
     Q_INVOKABLE void triggerTopBarAction(const QString &action);
@@ -53,9 +55,10 @@ public:
 Q_SIGNALS:
     void layoutWidthChanged();
     void mainPaneStockCodeChanged();
-    // Operations whose pages belong to later features.
+    // Operations carried out by the home screen's AI staging or by later features.
     void sourceSearchRequested();
     void newConversationRequested();
+    void conversationHistoryRequested();
 
 private:
     bool isActive() const { return m_running && m_navigation; }

@@ -11,8 +11,8 @@
 #include "views_models/documents/view_report_view_model.h"
 #include "views_models/feed/feed_action_confirmation.h"
 #include "views_models/feed/feed_detail_view_model.h"
-#include "views_models/home/desktop_shell_layout.h"
 #include "views_models/home/home_actions.h"
+#include "views_models/home/home_ai_staging.h"
 #include "views_models/home/home_tab_navigator.h"
 #include "views_models/market/stock_context.h"
 
@@ -73,6 +73,7 @@ void HomeFeedActionDispatcher::start(Dependencies dependencies)
 {
     m_dependencies = std::move(dependencies);
     m_stockContext = m_dependencies.stockContext;
+    m_aiStaging = m_dependencies.aiStaging;
     m_running = true;
 }
 
@@ -297,8 +298,9 @@ QCoro::Task<void> HomeFeedActionDispatcher::handleFeedDetailActionAsync(FeedItem
     if (!alive || !isShown())
         co_return;
     if (opensAi) {
+        if (m_aiStaging)
+            m_aiStaging->openFeedDetailAskAi(action, detail, item);
         emit feedDetailAskAiRequested(action, detail, item);
-        showAiPane();
         co_return;
     }
     QCoro::Task<void> opening = openFeedDetailReport(this, std::move(action), std::move(item));
@@ -379,18 +381,10 @@ void HomeFeedActionDispatcher::openFeedAskAi(const FeedItemActionContext &contex
 {
     if (!isShown())
         return;
-    // The chat stages the reference; no toast claims it before that.
+    // The staging checks the limit and shows the AI; refused, nothing changes.
+    if (m_aiStaging)
+        m_aiStaging->openFeedAskAi(context, sourceType, titleOverride);
     emit feedAskAiRequested(context, sourceType, titleOverride);
-    showAiPane();
-}
-
-void HomeFeedActionDispatcher::showAiPane()
-{
-    // From 1280 the AI pane stands beside the feed; below, it is the AI tab.
-    if (!m_tabs || !m_actions || m_actions->layoutWidth() >= DesktopShellLayout::kSplitMinWindowWidth)
-        return;
-    if (m_tabs->currentTabIndex() != DesktopShellLayout::kAiTabIndex)
-        m_tabs->selectTab(DesktopShellLayout::kAiTabIndex);
 }
 
 QString HomeFeedActionDispatcher::knowledgeSourceTypeLabel(const QString &fileType)

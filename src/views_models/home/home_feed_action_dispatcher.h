@@ -20,6 +20,7 @@ namespace tvr {
 class AppNavigation;
 class FeedActionConfirmation;
 class HomeActions;
+class HomeAiStaging;
 class HomeTabNavigator;
 class ReportRepository;
 class SaveFileDialog;
@@ -51,6 +52,8 @@ public:
         SaveFileDialog *saveDialog = nullptr;
         // Repositories for action endpoints; without one, over the platform.
         FeedActionHandler::FeedRepositoryFactory feedRepository;
+        // Where ask-AI buttons stage their card; without it they only notify.
+        HomeAiStaging *aiStaging = nullptr;
     };
 
     HomeFeedActionDispatcher(HomeTabNavigator *tabs, HomeActions *actions, QObject *parent = nullptr);
@@ -94,10 +97,10 @@ public:
     static QString knowledgeSourceTypeLabel(const QString &fileType);
 
 Q_SIGNALS:
-    // A card to stage as a chat reference; the AI pane is already shown.
+    // A card was handed to the AI (staged, or refused at the limit).
     void feedAskAiRequested(const tvr::FeedItemActionContext &context, std::optional<int> sourceType,
                             const QString &titleOverride);
-    // A detail page's button to stage as a chat reference.
+    // A detail page's ask-AI button was handed to the AI.
     void feedDetailAskAiRequested(const tvr::FeedItemAction &action, const tvr::FeedDetail &detail,
                                   const std::optional<tvr::FeedItem> &item);
 
@@ -106,7 +109,6 @@ private:
 
     bool isShown() const { return m_running; }
     QString boundStockCode() const;
-    void showAiPane();
     QCoro::Task<void> pushFeedDetailPage(FeedDetailRequest request, std::optional<FeedItem> item);
     void preparePushFeedDetailStockSwitch(const FeedDetailRequest &request);
     QCoro::Task<void> switchStockContextForPushFeedDetail(QString code, QString name);
@@ -116,6 +118,7 @@ private:
 
     QPointer<HomeTabNavigator> m_tabs;
     QPointer<HomeActions> m_actions;
+    QPointer<HomeAiStaging> m_aiStaging;
     FeedActionConfirmation *m_confirmation;
     Dependencies m_dependencies;
     QPointer<StockContext> m_stockContext;

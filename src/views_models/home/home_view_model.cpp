@@ -1,6 +1,7 @@
 #include "views_models/home/home_view_model.h"
 
 #include "app/app_services.h"
+#include "app/process_objects.h"
 #include "common/auth_manager.h"
 #include "common/task_launcher.h"
 #include "views_models/home/home_tab_table.h"
@@ -25,6 +26,7 @@ HomeViewModel::HomeViewModel(AppServices *services, QObject *parent)
     , m_badge(new GeneratingCountPoll(this))
     , m_actions(new HomeActions(m_navigator, this))
     , m_feedActions(new HomeFeedActionDispatcher(m_navigator, m_actions, this))
+    , m_ai(new HomeAiStaging(m_navigator, m_actions, this))
     , m_categoryTabs(new HomeCategoryTabsViewModel(this))
     , m_overviewStats(new HomeOverviewStatsViewModel(this))
     , m_feedCategoryRequests(new HomeFeedCategoryRequests(m_navigator, this))
@@ -32,6 +34,13 @@ HomeViewModel::HomeViewModel(AppServices *services, QObject *parent)
     m_feedCategoryRequests->setCategoryTabs(m_categoryTabs);
     connect(m_navigator, &HomeTabNavigator::tabSelected, this, &HomeViewModel::handleTabSelected);
     connect(m_navigator, &HomeTabNavigator::assistantChanged, m_badge, &GeneratingCountPoll::refresh);
+    connect(m_navigator, &HomeTabNavigator::assistantChanged, this, [this] {
+        if (m_running)
+            launchTask(m_ai->refreshAssistantScopedData(m_navigator->activeAssistantAgentId()),
+                       QStringLiteral("home assistant change"));
+    });
+    connect(m_actions, &HomeActions::newConversationRequested, m_ai, &HomeAiStaging::startNewConversation);
+    connect(m_actions, &HomeActions::conversationHistoryRequested, m_ai, &HomeAiStaging::openConversationHistory);
 }
 
 HomeViewModel::~HomeViewModel()
@@ -73,8 +82,10 @@ void HomeViewModel::start()
 
     m_navigator->start();
     m_actions->start(m_services->navigation(), m_stockContext);
+    m_ai->start({m_services->navigation(), m_stockContext, m_services->chatViewModel(), m_database, m_badge,
+                 m_homeNavigation ? m_homeNavigation : &homeNavigationController()});
     m_feedActions->start({m_services->navigation(), m_stockContext, m_services->reportRepository(),
-                          m_services->saveFileDialog(), m_services->feedRepositoryFactory()});
+                          m_services->saveFileDialog(), m_services->feedRepositoryFactory(), m_ai});
     m_badge->start(m_services->workbenchOutputRepository(), m_stockContext);
 
     // Each feed model over its own repository; the statistics model loads first.
@@ -110,6 +121,7 @@ void HomeViewModel::stop()
     m_categoryTabs->dispose();
     m_badge->stop();
     m_feedActions->stop();
+    m_ai->stop();
     m_actions->stop();
     m_navigator->stop();
     disconnect(AuthManager::notifier(), nullptr, this, nullptr);
@@ -132,6 +144,7 @@ void HomeViewModel::handleStockContextChanged()
     if (code == m_lastHandledStockCode)
         return;
     m_lastHandledStockCode = code;
+    m_ai->handleBoundCompanyChanged();
     // The embedded stock detail belongs to the company it was opened for.
     m_actions->closeMainPaneStockDetail();
     m_badge->refresh();

@@ -7,6 +7,7 @@
 #include "views_models/home/home_overview_stats_view_model.h"
 #include "views_models/home/home_actions.h"
 #include "views_models/home/home_feed_action_dispatcher.h"
+#include "views_models/home/home_ai_staging.h"
 #include "views_models/feed/feed_list_section_state.h"
 #include "views_models/home/home_tab_navigator.h"
 
@@ -18,6 +19,8 @@
 
 namespace tvr {
 
+class DatabaseViewModel;
+class HomeNavigationController;
 class StockContext;
 
 // The home screen's state shared by its mobile and desktop layouts: the tab
@@ -33,6 +36,8 @@ class HomeViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(tvr::GeneratingCountPoll *badge READ badge CONSTANT)
     Q_PROPERTY(tvr::HomeActions *actions READ actions CONSTANT)
     Q_PROPERTY(tvr::HomeFeedActionDispatcher *feedActions READ feedActions CONSTANT)
+    // The material staged for the AI chat and the home screen's chat hooks.
+    Q_PROPERTY(tvr::HomeAiStaging *ai READ ai CONSTANT)
     // The bound company's feed category tabs and its urgent reminder, each
     // over its own feed repository from the start on.
     Q_PROPERTY(tvr::HomeCategoryTabsViewModel *categoryTabs READ categoryTabs CONSTANT)
@@ -56,6 +61,11 @@ public:
     GeneratingCountPoll *badge() const { return m_badge; }
     HomeActions *actions() const { return m_actions; }
     HomeFeedActionDispatcher *feedActions() const { return m_feedActions; }
+    HomeAiStaging *ai() const { return m_ai; }
+    // Before start(): the push requests to follow (the process's own when
+    // none is set) and the knowledge database's selection (none yet).
+    void setHomeNavigation(HomeNavigationController *controller) { m_homeNavigation = controller; }
+    void setDatabaseViewModel(DatabaseViewModel *database) { m_database = database; }
     HomeCategoryTabsViewModel *categoryTabs() const { return m_categoryTabs; }
     HomeOverviewStatsViewModel *overviewStats() const { return m_overviewStats; }
     HomeFeedCategoryRequests *feedCategoryRequests() const { return m_feedCategoryRequests; }
@@ -91,6 +101,9 @@ private:
     GeneratingCountPoll *m_badge;
     HomeActions *m_actions;
     HomeFeedActionDispatcher *m_feedActions;
+    HomeAiStaging *m_ai;
+    HomeNavigationController *m_homeNavigation = nullptr;
+    DatabaseViewModel *m_database = nullptr;
     FeedListSectionState *m_feedListSection = nullptr;
     HomeCategoryTabsViewModel *m_categoryTabs;
     HomeOverviewStatsViewModel *m_overviewStats;

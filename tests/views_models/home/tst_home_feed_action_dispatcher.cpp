@@ -12,7 +12,9 @@
 #include "views_models/documents/view_report_view_model.h"
 #include "views_models/feed/feed_detail_presentation.h"
 #include "views_models/feed/feed_detail_view_model.h"
+#include "views_models/chat/chat_view_model_fixture.h"
 #include "views_models/home/home_actions.h"
+#include "views_models/home/home_ai_staging.h"
 #include "views_models/home/home_feed_action_dispatcher.h"
 #include "views_models/home/home_tab_navigator.h"
 #include "views_models/market/stock_context.h"
@@ -117,6 +119,8 @@ private:
     std::unique_ptr<HeldNavigation> m_navigation;
     std::unique_ptr<HomeTabNavigator> m_tabs;
     std::unique_ptr<HomeActions> m_actions;
+    std::unique_ptr<testing::ChatFixture> m_chat;
+    std::unique_ptr<HomeAiStaging> m_staging;
     std::unique_ptr<HomeFeedActionDispatcher> m_dispatcher;
 
     void build(qreal layoutWidth = 800)
@@ -132,8 +136,11 @@ private:
         m_tabs->start();
         m_actions = std::make_unique<HomeActions>(m_tabs.get());
         m_actions->setLayoutWidth(layoutWidth);
+        m_chat = std::make_unique<testing::ChatFixture>();
+        m_staging = std::make_unique<HomeAiStaging>(m_tabs.get(), m_actions.get());
+        m_staging->start({m_navigation.get(), m_stockContext.get(), &m_chat->vm(), nullptr, nullptr, nullptr});
         m_dispatcher = std::make_unique<HomeFeedActionDispatcher>(m_tabs.get(), m_actions.get());
-        m_dispatcher->start({m_navigation.get(), m_stockContext.get(), nullptr, nullptr, {}});
+        m_dispatcher->start({m_navigation.get(), m_stockContext.get(), nullptr, nullptr, {}, m_staging.get()});
     }
 
     QStringList openedWhat() const
@@ -154,6 +161,8 @@ private slots:
     void cleanup()
     {
         m_dispatcher.reset();
+        m_staging.reset();
+        m_chat.reset();
         m_actions.reset();
         m_tabs.reset();
         m_navigation.reset();
@@ -309,6 +318,8 @@ private slots:
         QCOMPARE(askAi.first().at(1).value<std::optional<int>>(), std::optional<int>(8));
         QCOMPARE(askAi.first().at(2).toString(), QStringLiteral("董事会决议公告解读"));
         QCOMPARE(m_tabs->currentTabIndex(), 1);
+        QCOMPARE(m_chat->vm().contextAgentSources().size(), 1);
+        QCOMPARE(m_chat->vm().contextAgentSources().first().payload->value("type", 0), 8);
     }
 
     void reportWithoutIdsWarns()
@@ -340,6 +351,9 @@ private slots:
         QTRY_COMPARE(askAi.size(), 1);
         QCOMPARE(askAi.first().at(1).value<FeedDetail>().title, QStringLiteral("舆情周报"));
         QCOMPARE(m_tabs->currentTabIndex(), tab);
+        // Staged in the chat at every width.
+        QCOMPARE(m_chat->vm().contextReferenceItems().size(), 1);
+        QCOMPARE(m_chat->vm().contextReferenceItems().first().title, QStringLiteral("舆情周报"));
         QCOMPARE(shownToasts(), QStringList());
     }
 

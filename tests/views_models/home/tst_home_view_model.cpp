@@ -8,7 +8,11 @@
 #include "data/services/feed_service.h"
 #include "data/services/workbench_output_service.h"
 #include "fake_platform/fake_platform.h"
+#include "navigation/home_navigation_controller.h"
+#include "support/scripted_chat_repository.h"
 #include "support/session_sandbox.h"
+#include "support/shown_toasts.h"
+#include "views_models/chat/chat_view_model.h"
 #include "views_models/home/home_nav_page_physics.h"
 #include "views_models/home/home_view_model.h"
 #include "views_models/home/page_boundary_gesture.h"
@@ -114,6 +118,7 @@ private:
     std::unique_ptr<testing::ScriptedRequests> m_feed;
     int m_feedRepositoriesMade = 0;
     std::shared_ptr<ForwardingWorkbenchRepository> m_workbench;
+    std::shared_ptr<testing::ScriptedChatRepository> m_chat;
     std::unique_ptr<AppServices> m_services;
     StockContext *m_context = nullptr;
 
@@ -128,9 +133,11 @@ private:
         QCOMPARE(AuthManager::isInvestmentResearchAssistant(), research);
         m_services.reset();
         m_workbench = std::make_shared<ForwardingWorkbenchRepository>();
+        m_chat = std::make_shared<testing::ScriptedChatRepository>();
         m_services = std::make_unique<AppServices>(
             AppServices::Repositories{
-                std::make_shared<StockRepository>(std::make_shared<StockService>(m_quotes.function())), m_workbench, {}},
+                std::make_shared<StockRepository>(std::make_shared<StockService>(m_quotes.function())), m_workbench, {},
+                {}, m_chat},
             StockContext::Options{std::chrono::hours(1), {}});
         m_context = m_services->stockContext();
         m_feed = std::make_unique<testing::ScriptedRequests>();
@@ -746,6 +753,64 @@ private slots:
         gesture.cancel(1);
         QVERIFY(!gesture.isTracking());
         QVERIFY(!gesture.release(1, QPointF(200, 0)));
+    }
+
+    // The home screen's buttons and push requests reach the AI staging and
+    // the application's chat.
+    void aiHooksFollowTheHomeButtons()
+    {
+        signIn(false);
+        m_workbench->target = std::make_shared<ScriptedWorkbenchRepository>();
+        HomeNavigationController pushes;
+        HomeViewModel home(m_services.get());
+        home.setHomeNavigation(&pushes);
+        home.badge()->setIntervalMs(3'600'000);
+        home.start();
+        ChatViewModel *chat = m_services->chatViewModel();
+        home.actions()->setLayoutWidth(1440);
+
+        FeedItem card;
+        card.feedItemId = QStringLiteral("fi-1");
+        card.title = QStringLiteral("季度经营分析");
+        FeedItemAction ask;
+        ask.key = QStringLiteral("ask_ai");
+        ask.ext = Json{{"report_id", "r-1"}};
+        home.feedActions()->openFeedAskAi(FeedItemActionContext{card, ask});
+        QCOMPARE(home.ai()->homeFeedReferences().size(), 1);
+        QCOMPARE(chat->contextReferenceItems().size(), 1);
+        QCOMPARE(home.navigator()->currentTabIndex(), 0);
+
+        // The desktop AI pane's new conversation keeps the tab; the mobile one shows the AI.
+        home.actions()->startNewConversationInSupportingRail();
+        QVERIFY(home.ai()->aiReferences().isEmpty());
+        QVERIFY(chat->contextReferenceItems().isEmpty());
+        QCOMPARE(home.navigator()->currentTabIndex(), 0);
+        home.feedActions()->openFeedAskAi(FeedItemActionContext{card, ask});
+        home.actions()->openNewConversation();
+        QVERIFY(home.ai()->aiReferences().isEmpty());
+        QCOMPARE(home.navigator()->currentTabIndex(), 1);
+
+        // Another assistant: the staged material goes.
+        home.feedActions()->openFeedAskAi(FeedItemActionContext{card, ask});
+        QCoro::waitFor(AuthManager::updateAgentId(QStringLiteral("203")));
+        QTRY_VERIFY(home.ai()->aiReferences().isEmpty());
+        QVERIFY(chat->contextReferenceItems().isEmpty());
+
+        // The history is refused while an answer is generated.
+        chat->submit(QStringLiteral("营收如何？"), QStringLiteral("600519"));
+        QTRY_VERIFY(chat->isGenerating());
+        ToastController::instance().reset();
+        home.actions()->triggerTopBarAction(QStringLiteral("conversationHistory"));
+        QCOMPARE(test::shownToasts(),
+                 QStringList{test::toastText(ToastController::Info, QStringLiteral("回答生成中，请先停止生成"))});
+        chat->stopAnswer();
+
+        OpenIrConversation ir;
+        ir.agent.name = QStringLiteral("董秘助手");
+        ir.agent.prompt = QStringLiteral("最新公告说了什么？");
+        pushes.openIrConversation(ir);
+        QTRY_COMPARE(chat->activeAgentNameOrEmpty(), QStringLiteral("董秘助手"));
+        QCOMPARE(home.navigator()->currentTabIndex(), 1);
     }
 };
 

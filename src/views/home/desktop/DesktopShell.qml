@@ -245,7 +245,7 @@ Rectangle {
                     visible: !aiDrag.railShown
                     showLeftBorder: shellLayout.mainPaneCollapsed
                     hasContent: shell.aiContent !== null
-                    onNewConversationRequested: shell.home.actions.openNewConversation()
+                    onNewConversationRequested: shell.home.actions.startNewConversationInSupportingRail()
                     onConversationHistoryRequested: shell.home.actions.openConversationHistory()
                     onCollapseRequested: shellLayout.toggleAiRail()
                 }
