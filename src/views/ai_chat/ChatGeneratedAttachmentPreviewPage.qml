@@ -57,7 +57,13 @@ Page {
         objectName: "chat-generated-attachment-preview-" + page.previewKind
         anchors.fill: parent
 
+        // Once per kind and address: the two may arrive one by one.
+        property string loadedKey
         function load() {
+            const key = page.previewKind + "\n" + page.url
+            if (key === loadedKey)
+                return
+            loadedKey = key
             if (page.previewKind === "markdown")
                 setSource(Qt.resolvedUrl("RemoteGeneratedMarkdown.qml"), { url: page.url })
             else if (page.previewKind === "web" || page.previewKind === "pdf")
