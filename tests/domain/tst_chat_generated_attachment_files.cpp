@@ -251,6 +251,10 @@ private slots:
         QCOMPARE(chatGeneratedAttachmentPreviewKindText(PreviewKind::markdown),
                  QStringLiteral("ChatGeneratedAttachmentPreviewKind.markdown"));
         QCOMPARE(chatGeneratedAttachmentPreviewKindName(PreviewKind::unsupported), QStringLiteral("unsupported"));
+        QCOMPARE(chatGeneratedAttachmentReservedMessage(PreviewKind::media), QStringLiteral("媒体预览功能开发中"));
+        QCOMPARE(chatGeneratedAttachmentReservedMessage(PreviewKind::office), QStringLiteral("Office 文件预览功能开发中"));
+        QCOMPARE(chatGeneratedAttachmentReservedMessage(PreviewKind::unsupported), QStringLiteral("暂不支持预览该文件"));
+        QVERIFY(chatGeneratedAttachmentReservedMessage(PreviewKind::markdown).isEmpty());
     }
 
     void previewTitles_data()

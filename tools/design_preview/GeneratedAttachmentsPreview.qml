@@ -68,9 +68,9 @@ Item {
 
         Repeater {
             model: [
-                { kind: "office", title: "财务摘要.xlsx", url: "https://files.test/c.xlsx" },
-                { kind: "unsupported", title: "AI 生成附件", url: "" },
-                { kind: "markdown", title: "经营纪要.md", url: "http://127.0.0.1:9/a.md" }
+                { kind: "office", title: "财务摘要.xlsx", url: "https://files.test/c.xlsx", message: "Office 文件预览功能开发中" },
+                { kind: "unsupported", title: "AI 生成附件", url: "", message: "暂不支持预览该文件" },
+                { kind: "markdown", title: "经营纪要.md", url: "http://127.0.0.1:9/a.md", message: "" }
             ]
             delegate: Rectangle {
                 id: frame
@@ -88,6 +88,7 @@ Item {
                     title: frame.modelData.title
                     previewKind: frame.modelData.kind
                     url: frame.modelData.url
+                    reservedMessage: frame.modelData.message
                 }
             }
         }

@@ -12,14 +12,6 @@ namespace {
 using Kind = ChatGeneratedAttachmentKind;
 using PreviewKind = ChatGeneratedAttachmentPreviewKind;
 
-bool isWebAddress(const QString &address)
-{
-    const QUrl url(address);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !url.host().isEmpty();
-}
-
 // The text after the last "/" of the path as it stands (no decoding).
 QString lastEncodedSegment(const QUrl &url)
 {
@@ -53,11 +45,28 @@ QString chatGeneratedAttachmentPreviewKindText(ChatGeneratedAttachmentPreviewKin
     return QStringLiteral("ChatGeneratedAttachmentPreviewKind.") + chatGeneratedAttachmentPreviewKindName(kind);
 }
 
+QString chatGeneratedAttachmentReservedMessage(ChatGeneratedAttachmentPreviewKind kind)
+{
+    switch (kind) {
+    case PreviewKind::media:
+        return QStringLiteral("媒体预览功能开发中");
+    case PreviewKind::office:
+        return QStringLiteral("Office 文件预览功能开发中");
+    case PreviewKind::unsupported:
+        return QStringLiteral("暂不支持预览该文件");
+    case PreviewKind::markdown:
+    case PreviewKind::web:
+    case PreviewKind::pdf:
+        break;
+    }
+    return {};
+}
+
 ChatGeneratedAttachmentTarget ChatGeneratedAttachmentTarget::resolve(const ChatGeneratedAttachment &attachment)
 {
     const QString url = absoluteGeneratedAttachmentUrl(attachment.url);
     // The web view, the PDF viewer and the Markdown request load web addresses only.
-    if (url.isEmpty() || !isWebAddress(url))
+    if (!isWebAttachmentAddress(url))
         return {};
     switch (attachment.kind) {
     case Kind::text:
@@ -78,6 +87,16 @@ ChatGeneratedAttachmentTarget ChatGeneratedAttachmentTarget::resolve(const ChatG
         break;
     }
     return {};
+}
+
+bool isWebAttachmentAddress(const QString &address)
+{
+    if (address.trimmed().isEmpty())
+        return false;
+    const QUrl url(address.trimmed());
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !url.host().isEmpty();
 }
 
 QString absoluteGeneratedAttachmentUrl(const QString &url)

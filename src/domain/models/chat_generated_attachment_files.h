@@ -14,6 +14,10 @@ QString chatGeneratedAttachmentPreviewKindName(ChatGeneratedAttachmentPreviewKin
 // "ChatGeneratedAttachmentPreviewKind." followed by the name.
 QString chatGeneratedAttachmentPreviewKindText(ChatGeneratedAttachmentPreviewKind kind);
 
+// The notice of a preview kind that shows no content ("媒体预览功能开发中",
+// "Office 文件预览功能开发中", "暂不支持预览该文件"); empty for the others.
+QString chatGeneratedAttachmentReservedMessage(ChatGeneratedAttachmentPreviewKind kind);
+
 // What the preview page shows for an attachment, and from which address.
 struct ChatGeneratedAttachmentTarget
 {
@@ -33,6 +37,9 @@ enum class ChatAttachmentIcon { pdf, table, slides, textDocument, article, audio
 // A server-supplied address made absolute: one without a scheme is resolved
 // against the root of the API host; "" for a blank or unparsable text.
 QString absoluteGeneratedAttachmentUrl(const QString &url);
+
+// An http(s) address with a host: the only kind the client previews or downloads.
+bool isWebAttachmentAddress(const QString &address);
 
 // "url", "txt", "pdf", "html", "markdown", "mp3", "video", "word", "excel", "file".
 QString attachmentTypeKey(ChatGeneratedAttachmentKind kind);

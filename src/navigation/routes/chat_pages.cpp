@@ -11,7 +11,8 @@ AppPage chatGeneratedAttachmentPreviewPage(const ChatGeneratedAttachment &attach
     return appPage(QStringLiteral("ai_chat/ChatGeneratedAttachmentPreviewPage.qml"), QString(),
                    {{QStringLiteral("title"), generatedAttachmentPreviewTitle(attachment)},
                     {QStringLiteral("previewKind"), chatGeneratedAttachmentPreviewKindName(target.kind)},
-                    {QStringLiteral("url"), target.url}});
+                    {QStringLiteral("url"), target.url},
+                    {QStringLiteral("reservedMessage"), chatGeneratedAttachmentReservedMessage(target.kind)}});
 }
 
 } // namespace tvr

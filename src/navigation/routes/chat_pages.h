@@ -6,7 +6,8 @@
 namespace tvr {
 
 // The preview page of an answer's generated attachment, for
-// AppNavigation::pushPage: its title, preview kind and absolute address. It
+// AppNavigation::pushPage: its title, preview kind, absolute address and the
+// notice shown instead of content. It
 // has no location of its own.
 AppPage chatGeneratedAttachmentPreviewPage(const ChatGeneratedAttachment &attachment);
 

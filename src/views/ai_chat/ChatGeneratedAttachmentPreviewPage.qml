@@ -16,9 +16,8 @@ Page {
     // The absolute address; empty for an unsupported attachment.
     required property string url
 
-    readonly property string reservedMessage: previewKind === "media" ? "媒体预览功能开发中"
-        : previewKind === "office" ? "Office 文件预览功能开发中"
-        : "暂不支持预览该文件"
+    // What media, Office and unsupported attachments show instead of content.
+    required property string reservedMessage
 
     background: Rectangle { color: TvrPalette.background }
 
@@ -57,11 +56,13 @@ Page {
         objectName: "chat-generated-attachment-preview-" + page.previewKind
         anchors.fill: parent
 
-        // Once per kind and address: the two may arrive one by one.
+        // Once the page is complete (its properties may arrive one by one), then
+        // once per kind and address.
+        property bool completed: false
         property string loadedKey
         function load() {
             const key = page.previewKind + "\n" + page.url
-            if (key === loadedKey)
+            if (!completed || key === loadedKey)
                 return
             loadedKey = key
             if (page.previewKind === "markdown")
@@ -73,7 +74,10 @@ Page {
                 setSource(Qt.resolvedUrl("ReservedAttachmentPreview.qml"), { message: page.reservedMessage })
         }
 
-        Component.onCompleted: load()
+        Component.onCompleted: {
+            completed = true
+            load()
+        }
     }
 
     onPreviewKindChanged: body.load()

@@ -10,7 +10,6 @@
 #include "navigation/app_navigation.h"
 #include "navigation/routes/chat_pages.h"
 
-#include <QUrl>
 
 namespace tvr {
 
@@ -129,7 +128,7 @@ QCoro::Task<void> GeneratedAttachmentListModel::runDownload(ChatGeneratedAttachm
     const auto alive = LatestRequest::ownerGuard(this);
     const QString id = attachment.id;
     // An address that cannot be fetched never turns the button into a spinner.
-    if (QUrl(absoluteGeneratedAttachmentUrl(attachment.url)).scheme().isEmpty()) {
+    if (!isWebAttachmentAddress(absoluteGeneratedAttachmentUrl(attachment.url))) {
         AppToast::error(kInvalidAddress);
         co_return;
     }
@@ -193,7 +192,8 @@ QCoro::Task<void> GeneratedAttachmentListModel::downloadAttachment(QObject *cont
 {
     const auto alive = LatestRequest::ownerGuard(context);
     const QString address = absoluteGeneratedAttachmentUrl(attachment.url);
-    if (QUrl(address).scheme().isEmpty()) {
+    // Refused before the save dialog asks for a place.
+    if (!isWebAttachmentAddress(address)) {
         AppToast::error(kInvalidAddress);
         co_return;
     }

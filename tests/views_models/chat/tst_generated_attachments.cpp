@@ -238,6 +238,10 @@ private slots:
         QTest::newRow("no address") << "  " << false << toastText(ToastController::Error, "文件下载地址无效") << 0;
         QTest::newRow("unparsable") << "http://[bad" << false << toastText(ToastController::Error, "文件下载地址无效")
                                     << 0;
+        QTest::newRow("local file") << "file:///etc/passwd" << false
+                                    << toastText(ToastController::Error, "文件下载地址无效") << 0;
+        QTest::newRow("ftp") << "ftp://b.test/r.pdf" << false << toastText(ToastController::Error, "文件下载地址无效")
+                             << 0;
     }
 
     // The download of a relative address goes to the API site under the cleaned name.
