@@ -16,6 +16,8 @@ Column {
     }
     readonly property real scale: TvrScreenUtil.spacingScale
 
+    // Nothing at all for an answer without attachments.
+    visible: cards.count > 0
     spacing: 0
 
     Rectangle {

@@ -139,6 +139,10 @@ private slots:
         QQuickItem *excel = findItem(section.get(), QStringLiteral("chat-generated-attachment-3"));
         QVERIFY(excel);
         QVERIFY(shown(findItem(excel, QStringLiteral("preview-generated-attachment-3"))));
+
+        // An answer without attachments shows no section.
+        section->setProperty("attachments", QVariantList());
+        QVERIFY(!section->isVisible());
     }
 
     // The card's preview button pushes the preview page on the navigator.
