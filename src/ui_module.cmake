@@ -104,6 +104,11 @@ set(TVR_QML_FILES
   views/documents/ViewReport.qml
   views/ai_chat/ChatQuestionInput.qml
   views/ai_chat/StreamingAnswerMarkdown.qml
+  views/ai_chat/ChatGeneratedAttachmentPreviewPage.qml
+  views/ai_chat/GeneratedAttachmentCard.qml
+  views/ai_chat/GeneratedAttachmentSection.qml
+  views/ai_chat/RemoteGeneratedMarkdown.qml
+  views/ai_chat/ReservedAttachmentPreview.qml
 )
 set(TVR_UI_SOURCES
   design/design_system.cpp design/design_system.h

@@ -3,6 +3,7 @@
 // the ordinary feed cards of the demo push log. With --bench it measures
 // frame times during a reveal instead.
 
+#include "app/app_services.h"
 #include "common/app_toast.h"
 #include "common/preferences.h"
 #include "design/design_system.h"
@@ -11,6 +12,7 @@
 #include "design_preview_paths.h"
 #include "domain/models/feed_item.h"
 #include "views_models/feed/feed_item_card_data.h"
+#include "views/app/app_qml_types.h"
 #include "widgets/theme_transition_runner.h"
 
 #include <QCommandLineParser>
@@ -103,7 +105,7 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("scene"), QStringLiteral("toasts, reveal, feed-cards, question-input or answer-markdown."),
+    parser.addOption({QStringLiteral("scene"), QStringLiteral("toasts, reveal, feed-cards, question-input, answer-markdown or generated-attachments."),
                       QStringLiteral("scene"), QStringLiteral("toasts")});
     parser.addOption({QStringLiteral("scroll"), QStringLiteral("feed-cards: how far to scroll the page, in pixels."),
                       QStringLiteral("pixels"), QStringLiteral("0")});
@@ -156,6 +158,15 @@ int main(int argc, char *argv[])
     }
     if (scene == QLatin1String("question-input"))
         source = QStringLiteral("qrc:/design_preview/ChatQuestionInputPreview.qml");
+    // The cards reach the save dialog and navigation through the services.
+    std::unique_ptr<AppServices> services;
+    if (scene == QLatin1String("generated-attachments")) {
+        services = std::make_unique<AppServices>();
+        AppQmlInstances instances;
+        instances.services = services.get();
+        AppQmlInstances::install(instances);
+        source = QStringLiteral("qrc:/design_preview/GeneratedAttachmentsPreview.qml");
+    }
     view.setInitialProperties(properties);
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
@@ -170,7 +181,7 @@ int main(int argc, char *argv[])
     waitMs(300);
 
     if (scene == QLatin1String("feed-cards") || scene == QLatin1String("question-input")
-        || scene == QLatin1String("answer-markdown"))
+        || scene == QLatin1String("answer-markdown") || scene == QLatin1String("generated-attachments"))
         return save(view, out) ? 0 : 1;
     if (scene == QLatin1String("toasts")) {
         AppToast::success(QStringLiteral("已切换关联股票"));

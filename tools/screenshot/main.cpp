@@ -13,6 +13,7 @@
 #include "platform/memory_credential_store.h"
 #include "navigation/native_app_navigation.h"
 #include "views/app/client_bootstrap.h"
+#include "views_models/chat/generated_attachment_list_model.h"
 #include "views_models/feed/feed_detail_view_model.h"
 
 #include <QCommandLineParser>
@@ -79,6 +80,10 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("feed-detail"),
                       QStringLiteral("Push the detail page of a demo feed card (its object id) over the route."),
                       QStringLiteral("objectId")});
+    parser.addOption({QStringLiteral("attachment-preview"),
+                      QStringLiteral("Push the preview page of an answer's generated attachment at that address "
+                                     "(relative to the fake platform, e.g. /files/chat/dividend-qa-2026.md)."),
+                      QStringLiteral("url")});
     parser.process(app);
 
     const QSize size = parseSize(parser.value(QStringLiteral("size")));
@@ -138,6 +143,20 @@ int main(int argc, char *argv[])
             setup.request.stockCode = QStringLiteral("600519");
             launchTask(pushFeedDetail(*bootstrap.app()->navigation(), std::move(setup)),
                        QStringLiteral("screenshot feed detail"));
+        });
+    }
+    const QString attachmentUrl = parser.value(QStringLiteral("attachment-preview"));
+    if (!attachmentUrl.isEmpty()) {
+        QObject::connect(&bootstrap, &ClientBootstrap::started, &app, [&bootstrap, attachmentUrl] {
+            if (!bootstrap.app() || !bootstrap.app()->navigation())
+                return;
+            ChatGeneratedAttachment attachment;
+            attachment.id = attachmentUrl;
+            attachment.url = attachmentUrl;
+            attachment.kind = ChatGeneratedAttachment::resolve(QString(), QString(), attachmentUrl);
+            launchTask(GeneratedAttachmentListModel::openGeneratedAttachment(bootstrap.app()->navigation(),
+                                                                             std::move(attachment)),
+                       QStringLiteral("screenshot attachment preview"));
         });
     }
     QTimer limit;

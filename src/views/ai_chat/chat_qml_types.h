@@ -7,6 +7,8 @@
 #include "views_models/chat/chat_question_text_model.h"
 #include "views_models/chat/chat_reference_item_list_model.h"
 #include "views_models/chat/chat_view_model.h"
+#include "views_models/chat/generated_attachment_list_model.h"
+#include "views_models/chat/remote_generated_markdown_state.h"
 #include "views_models/chat/pending_citation_list_model.h"
 #include "views_models/chat/streaming_answer_markdown_state.h"
 
@@ -85,6 +87,22 @@ struct StreamingAnswerMarkdownStateForeign
     Q_GADGET
     QML_FOREIGN(tvr::StreamingAnswerMarkdownState)
     QML_NAMED_ELEMENT(StreamingAnswerMarkdownState)
+};
+
+// The cards of an answer's generated attachments, declared by their section.
+struct GeneratedAttachmentListModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::GeneratedAttachmentListModel)
+    QML_NAMED_ELEMENT(GeneratedAttachmentListModel)
+};
+
+// The text of a generated Markdown attachment, declared by its preview.
+struct RemoteGeneratedMarkdownStateForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::RemoteGeneratedMarkdownState)
+    QML_NAMED_ELEMENT(RemoteGeneratedMarkdownState)
 };
 
 } // namespace tvr
