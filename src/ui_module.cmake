@@ -102,6 +102,12 @@ set(TVR_QML_FILES
   views/documents/UnsupportedReport.qml
   views/documents/ViewReport.qml
   views/ai_chat/ChatQuestionInput.qml
+  views/ai_chat/ConversationHistoryEntry.qml
+  views/ai_chat/ConversationHistoryFooter.qml
+  views/ai_chat/ConversationHistoryFooterProvider.qml
+  views/ai_chat/ConversationHistoryPage.qml
+  views/ai_chat/ConversationModeBadge.qml
+  views/ai_chat/ShareSelectionBar.qml
 )
 set(TVR_UI_SOURCES
   design/design_system.cpp design/design_system.h
