@@ -103,7 +103,7 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("scene"), QStringLiteral("toasts, reveal, feed-cards or question-input."),
+    parser.addOption({QStringLiteral("scene"), QStringLiteral("toasts, reveal, feed-cards, question-input or share-bar."),
                       QStringLiteral("scene"), QStringLiteral("toasts")});
     parser.addOption({QStringLiteral("scroll"), QStringLiteral("feed-cards: how far to scroll the page, in pixels."),
                       QStringLiteral("pixels"), QStringLiteral("0")});
@@ -153,6 +153,8 @@ int main(int argc, char *argv[])
     }
     if (scene == QLatin1String("question-input"))
         source = QStringLiteral("qrc:/design_preview/ChatQuestionInputPreview.qml");
+    if (scene == QLatin1String("share-bar"))
+        source = QStringLiteral("qrc:/design_preview/ShareSelectionBarPreview.qml");
     view.setInitialProperties(properties);
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
@@ -167,6 +169,8 @@ int main(int argc, char *argv[])
     waitMs(300);
 
     if (scene == QLatin1String("feed-cards") || scene == QLatin1String("question-input"))
+        return save(view, out) ? 0 : 1;
+    if (scene == QLatin1String("share-bar"))
         return save(view, out) ? 0 : 1;
     if (scene == QLatin1String("toasts")) {
         AppToast::success(QStringLiteral("已切换关联股票"));
