@@ -43,8 +43,13 @@ Page {
     Timer {
         interval: 0
         running: true
-        onTriggered: page.controller.search("")
+        onTriggered: {
+            page.firstLoadAsked = true
+            page.controller.search("")
+        }
     }
+    // Until then an empty list shows the progress ring, not the empty state.
+    property bool firstLoadAsked: false
 
     header: ToolBar {
         objectName: "conversation-history-app-bar"
@@ -130,7 +135,7 @@ Page {
             CircularProgress {
                 objectName: "conversation-history-loading"
                 anchors.centerIn: parent
-                visible: listArea.empty && page.chat.isLoadingConversations
+                visible: listArea.empty && (page.chat.isLoadingConversations || !page.firstLoadAsked)
                 size: 28
                 strokeWidth: 2.5
             }
@@ -138,7 +143,7 @@ Page {
             Column {
                 objectName: "conversation-history-empty"
                 anchors.centerIn: parent
-                visible: listArea.empty && !page.chat.isLoadingConversations
+                visible: listArea.empty && page.firstLoadAsked && !page.chat.isLoadingConversations
                 spacing: TvrScreenUtil.spacingValue(10)
                 TvrIcon {
                     anchors.horizontalCenter: parent.horizontalCenter

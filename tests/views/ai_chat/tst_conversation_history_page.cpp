@@ -144,6 +144,9 @@ private slots:
         m_repository->conversations.reply({});
         auto hold = m_repository->conversations.holdNext();
         QVERIFY(showPage());
+        // The first frame, before the first load: the ring, never the empty state.
+        QVERIFY(find("conversation-history-loading")->isVisible());
+        QVERIFY(!find("conversation-history-empty")->isVisible());
 
         QTRY_VERIFY(find("conversation-history-loading") && find("conversation-history-loading")->isVisible());
         QVERIFY(!find("conversation-history-empty")->isVisible());
