@@ -38,8 +38,20 @@ void ConversationHistoryController::search(const QString &keywords)
 void ConversationHistoryController::scrolled(qreal contentY, qreal contentHeight, qreal viewHeight)
 {
     const qreal remaining = std::max<qreal>(0, contentHeight - viewHeight - contentY);
-    if (remaining <= kLoadMoreDistance)
+    if (remaining > kLoadMoreDistance) {
+        m_pagingHeld = false;
+        return;
+    }
+    if (!m_pagingHeld && canLoadMore())
         launchTask(loadMore(), QStringLiteral("conversation history page"));
+}
+
+bool ConversationHistoryController::canLoadMore() const
+{
+    // No next page before a first one: the list's own settling scroll at
+    // creation must not load page 1 ahead of the first search.
+    return m_chat && !m_chat->isDisposed() && !m_chat->isLoadingConversations()
+        && !m_chat->isLoadingMoreConversations() && m_chat->hasMoreConversations() && m_chat->conversationPage() >= 1;
 }
 
 void ConversationHistoryController::open(int row)
@@ -56,6 +68,7 @@ QCoro::Task<void> ConversationHistoryController::load(QString keywords)
 {
     if (!m_chat || m_chat->isDisposed())
         co_return;
+    m_pagingHeld = false;
     // A search asked for during a load is queued by the view model and runs
     // after it; the running load reports its own failure.
     const bool runs = !m_chat->isLoadingConversations() && !m_chat->isLoadingMoreConversations();
@@ -68,16 +81,17 @@ QCoro::Task<void> ConversationHistoryController::load(QString keywords)
 
 QCoro::Task<void> ConversationHistoryController::loadMore()
 {
-    // No next page before a first one: the list's own settling scroll at
-    // creation must not load page 1 ahead of the first search.
-    if (!m_chat || m_chat->isDisposed() || m_chat->isLoadingConversations() || m_chat->isLoadingMoreConversations()
-        || !m_chat->hasMoreConversations() || m_chat->conversationPage() < 1)
+    if (!canLoadMore())
         co_return;
     const auto guard = LatestRequest::ownerGuard(this);
     QCoro::Task<void> loading = m_chat->loadMoreConversations();
     co_await std::move(loading);
-    if (guard)
-        reportFailure();
+    if (!guard || !m_chat || !m_chat->hasError())
+        co_return;
+    // A failed page is not asked for again by every further scroll step near
+    // the end (one toast each): only after the list left the end and came back.
+    m_pagingHeld = true;
+    reportFailure();
 }
 
 QCoro::Task<bool> ConversationHistoryController::openRow(int row)

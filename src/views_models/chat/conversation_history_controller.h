@@ -53,8 +53,10 @@ Q_SIGNALS:
 private:
     // An error toast with the view model's text, when it set one.
     void reportFailure();
+    bool canLoadMore() const;
 
     QPointer<ChatViewModel> m_chat;
+    bool m_pagingHeld = false;
 };
 
 } // namespace tvr

@@ -6,6 +6,7 @@
 #include "support/shown_toasts.h"
 #include "views_models/chat/chat_conversation_list_model.h"
 #include "views_models/chat/chat_view_model.h"
+#include "views_models/chat/chat_view_model_fixture.h"
 #include "views_models/chat/conversation_history_controller.h"
 
 #include <QQmlComponent>
@@ -134,6 +135,57 @@ private slots:
         QFETCH(QString, text);
         QCOMPARE(ChatConversationListModel::timeText(time), text);
         QCOMPARE(ChatConversationListModel::timeText(std::nullopt), QString());
+    }
+
+    // Paging on scroll: within 160 of the end, only after a first page, and a
+    // failed page is asked for again only after the list left the end.
+    void pagingOnScroll()
+    {
+        testing::ChatFixture f;
+        ConversationHistoryController controller;
+        controller.setChat(&f.vm());
+        const auto pages = [&] {
+            QList<int> asked;
+            for (const auto &query : std::as_const(f.repository->conversationQueries))
+                asked << query.second;
+            return asked;
+        };
+
+        // Before any first page the list's settling scroll loads nothing.
+        controller.scrolled(0, 100, 800);
+        QVERIFY(pages().isEmpty());
+
+        f.repository->conversations.reply(entries(20));
+        QCoro::waitFor(controller.load(QString()));
+        QCOMPARE(pages(), (QList<int>{1}));
+        controller.scrolled(1039, 2000, 800); // 161 left
+        QCOMPARE(pages(), (QList<int>{1}));
+
+        f.repository->conversations.fail<ChatRepositoryException>(QStringLiteral("第二页失败"));
+        controller.scrolled(1040, 2000, 800); // 160 left
+        QTRY_COMPARE(pages(), (QList<int>{1, 2}));
+        QTRY_COMPARE(test::shownToasts(), QStringList{error(QStringLiteral("第二页失败"))});
+        controller.scrolled(1100, 2000, 800);
+        controller.scrolled(1200, 2000, 800); // past the end: clamped to 0 left
+        QCOMPARE(pages(), (QList<int>{1, 2}));
+        QCOMPARE(test::shownToasts().size(), 1);
+
+        f.repository->conversations.reply(entries(20, 21));
+        controller.scrolled(500, 2000, 800); // left the end
+        QCOMPARE(pages(), (QList<int>{1, 2}));
+        controller.scrolled(1150, 2000, 800);
+        QTRY_COMPARE(pages(), (QList<int>{1, 2, 2}));
+        QTRY_COMPARE(f.vm().conversations()->count(), 40);
+        QCOMPARE(f.vm().conversationPage(), 2);
+
+        // An empty page ends the paging.
+        f.repository->conversations.reply({});
+        controller.scrolled(3200, 4000, 800);
+        QTRY_COMPARE(pages(), (QList<int>{1, 2, 2, 3}));
+        QTRY_VERIFY(!f.vm().hasMoreConversations());
+        controller.scrolled(3300, 4000, 800);
+        QCOMPARE(pages(), (QList<int>{1, 2, 2, 3}));
+        QCOMPARE(test::shownToasts().size(), 1);
     }
 
     // The first page after the first frame, its rows, the footer; a scroll to
