@@ -18,6 +18,9 @@ Page {
     readonly property ChatConversationListModel conversations: chat.conversations
     readonly property real contentMaxWidth: page.width >= 1024 ? 1040 : (page.width >= 900 ? 920 : page.width)
     readonly property real sidePadding: TvrScreenUtil.spacingValue(16)
+    // Set with the first load; until then an empty list shows the progress
+    // ring, not the empty state.
+    property bool firstLoadAsked: false
 
     readonly property ConversationHistoryController controller: ConversationHistoryController {
         chat: page.chat
@@ -48,8 +51,6 @@ Page {
             page.controller.search("")
         }
     }
-    // Until then an empty list shows the progress ring, not the empty state.
-    property bool firstLoadAsked: false
 
     header: ToolBar {
         objectName: "conversation-history-app-bar"

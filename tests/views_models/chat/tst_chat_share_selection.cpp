@@ -13,9 +13,9 @@ namespace {
 // A message written as "<role><complete?>:<question id>:<conversation id>",
 // e.g. "q::7" (a question without id in conversation 7) or "a+:q1:-1" (a
 // complete answer to q1 without conversation). A question id of "~" is none.
-ChatMessage message(const QString &spec, int row)
+ChatMessage message(const QString &shape, int row)
 {
-    const QStringList parts = spec.split(QLatin1Char(':'));
+    const QStringList parts = shape.split(QLatin1Char(':'));
     ChatMessage m;
     m.id = QStringLiteral("m%1").arg(row);
     m.role = parts[0].startsWith(QLatin1Char('q')) ? ChatMessageRole::user : ChatMessageRole::assistant;
@@ -26,11 +26,11 @@ ChatMessage message(const QString &spec, int row)
     return m;
 }
 
-QList<ChatMessage> messages(const QStringList &specs)
+QList<ChatMessage> messages(const QStringList &shapes)
 {
     QList<ChatMessage> list;
-    for (int row = 0; row < specs.size(); ++row)
-        list.append(message(specs[row], row));
+    for (int row = 0; row < shapes.size(); ++row)
+        list.append(message(shapes[row], row));
     return list;
 }
 
@@ -52,7 +52,7 @@ private slots:
     // The pair of every message of a short list, as keys ("" for none).
     void shareGroupForIndex_data()
     {
-        QTest::addColumn<QStringList>("specs");
+        QTest::addColumn<QStringList>("shapes");
         QTest::addColumn<QStringList>("keys");
 
         QTest::newRow("complete pair") << QStringList{"q:q1:7", "a+:q1:7"} << QStringList{"7:q1", "7:q1"};
@@ -77,9 +77,9 @@ private slots:
     }
     void shareGroupForIndex()
     {
-        QFETCH(QStringList, specs);
+        QFETCH(QStringList, shapes);
         QFETCH(QStringList, keys);
-        const QList<ChatMessage> list = messages(specs);
+        const QList<ChatMessage> list = messages(shapes);
         QStringList actual;
         for (int row = 0; row < list.size(); ++row) {
             const auto group = tvr::shareGroupForIndex(list, row);
