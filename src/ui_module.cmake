@@ -109,6 +109,12 @@ set(TVR_QML_FILES
   views/ai_chat/GeneratedAttachmentSection.qml
   views/ai_chat/RemoteGeneratedMarkdown.qml
   views/ai_chat/ReservedAttachmentPreview.qml
+  views/ai_chat/ConversationHistoryEntry.qml
+  views/ai_chat/ConversationHistoryFooter.qml
+  views/ai_chat/ConversationHistoryFooterProvider.qml
+  views/ai_chat/ConversationHistoryPage.qml
+  views/ai_chat/ConversationModeBadge.qml
+  views/ai_chat/ShareSelectionBar.qml
 )
 set(TVR_UI_SOURCES
   design/design_system.cpp design/design_system.h

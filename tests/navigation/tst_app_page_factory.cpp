@@ -105,7 +105,8 @@ private slots:
         row("message notifications", true, "/profile/message-notifications", "", ph, "NotificationSettingsPage");
         row("subscriptions", true, "/profile/subscriptions", "", ph, "NotificationSubscriptionSettingsPage");
         row("notifications", true, "/notifications", "", ph, "NotificationRecordsPage");
-        row("conversation history", true, "/conversations/history", "", ph, "ConversationHistoryPage");
+        row("conversation history", true, "/conversations/history", "",
+            QStringLiteral("ai_chat/ConversationHistoryPage.qml"), "/conversations/history");
         row("feedback", true, "/profile/feedback", "", ph, "FeedbackReportPage");
         row("about", true, "/profile/about", "", ph, "AboutUsPage");
         row("personal info", true, "/profile/personal-info-collection", "", ph, "PersonalInfoCollectionPage");
@@ -171,7 +172,8 @@ private slots:
         if (file.endsWith(QLatin1String("HomePage.qml")))
             QCOMPARE(p.value("section").toString(), expected);
         else if (file.endsWith(QLatin1String("LoginPage.qml")) || file.endsWith(QLatin1String("StockSearchPage.qml"))
-                 || file.endsWith(QLatin1String("ReportPreviewPage.qml")))
+                 || file.endsWith(QLatin1String("ReportPreviewPage.qml"))
+                 || file.endsWith(QLatin1String("ConversationHistoryPage.qml")))
             QCOMPARE(p.value("location").toString(), expected);
         else if (file.endsWith(QLatin1String("AppRouteErrorPage.qml")))
             QCOMPARE(p.value("message").toString(), expected);

@@ -104,6 +104,7 @@ public:
     QList<qint64> historyTids;
     QList<QPair<QString, int>> conversationQueries;
     QList<qint64> deletedTids;
+    QList<QList<ChatShareTarget>> shareRequests;
     QStringList generatedQuestionIds;
     QStringList likedQuestionIds;
     QList<ChatUploadInput> uploads;
@@ -150,7 +151,11 @@ public:
         likedQuestionIds.append(questionId);
         co_await like.run();
     }
-    QCoro::Task<QString> createShareLink(QList<ChatShareTarget>) override { return share.run(); }
+    QCoro::Task<QString> createShareLink(QList<ChatShareTarget> targets) override
+    {
+        shareRequests.append(targets);
+        return share.run();
+    }
     QCoro::Task<ChatAttachment> uploadFile(ChatUploadInput input) override
     {
         uploads.append(input);

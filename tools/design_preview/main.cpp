@@ -105,7 +105,7 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("scene"), QStringLiteral("toasts, reveal, feed-cards, question-input, answer-markdown or generated-attachments."),
+    parser.addOption({QStringLiteral("scene"), QStringLiteral("toasts, reveal, feed-cards, question-input, answer-markdown, generated-attachments or share-bar."),
                       QStringLiteral("scene"), QStringLiteral("toasts")});
     parser.addOption({QStringLiteral("scroll"), QStringLiteral("feed-cards: how far to scroll the page, in pixels."),
                       QStringLiteral("pixels"), QStringLiteral("0")});
@@ -167,6 +167,8 @@ int main(int argc, char *argv[])
         AppQmlInstances::install(instances);
         source = QStringLiteral("qrc:/design_preview/GeneratedAttachmentsPreview.qml");
     }
+    if (scene == QLatin1String("share-bar"))
+        source = QStringLiteral("qrc:/design_preview/ShareSelectionBarPreview.qml");
     view.setInitialProperties(properties);
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
@@ -181,7 +183,8 @@ int main(int argc, char *argv[])
     waitMs(300);
 
     if (scene == QLatin1String("feed-cards") || scene == QLatin1String("question-input")
-        || scene == QLatin1String("answer-markdown") || scene == QLatin1String("generated-attachments"))
+        || scene == QLatin1String("answer-markdown") || scene == QLatin1String("generated-attachments")
+        || scene == QLatin1String("share-bar"))
         return save(view, out) ? 0 : 1;
     if (scene == QLatin1String("toasts")) {
         AppToast::success(QStringLiteral("已切换关联股票"));

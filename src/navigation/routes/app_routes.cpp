@@ -7,6 +7,7 @@ const QList<AppRouteRegistration> &appRouteRegistrations()
     static const QList<AppRouteRegistration> registrations{
         registerAppShellRoutes, registerLoginRoutes,     registerHomeRoutes,      registerMarketRoutes,
         registerProfileRoutes,  registerPushRoutes,      registerDocumentsRoutes, registerWorkbenchRoutes,
+        registerChatRoutes,
     };
     return registrations;
 }

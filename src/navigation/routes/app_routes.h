@@ -13,6 +13,7 @@ void registerProfileRoutes(AppRouteTable &table);
 void registerPushRoutes(AppRouteTable &table);
 void registerDocumentsRoutes(AppRouteTable &table);
 void registerWorkbenchRoutes(AppRouteTable &table);
+void registerChatRoutes(AppRouteTable &table);
 
 // Every feature's registration: the list the page factory is built from.
 const QList<AppRouteRegistration> &appRouteRegistrations();

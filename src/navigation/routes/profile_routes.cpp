@@ -19,7 +19,6 @@ constexpr Constant kConstantPages[] = {
     {"/profile/message-notifications", "NotificationSettingsPage", "消息通知"},
     {"/profile/subscriptions", "NotificationSubscriptionSettingsPage", "订阅设置"},
     {"/notifications", "NotificationRecordsPage", "通知记录"},
-    {"/conversations/history", "ConversationHistoryPage", "历史对话"},
     {"/profile/feedback", "FeedbackReportPage", "意见反馈"},
     {"/profile/about", "AboutUsPage", "关于我们"},
     {"/profile/personal-info-collection", "PersonalInfoCollectionPage", "个人信息收集清单"},

@@ -6,9 +6,11 @@
 #include "views_models/chat/chat_message_list_model.h"
 #include "views_models/chat/chat_question_text_model.h"
 #include "views_models/chat/chat_reference_item_list_model.h"
+#include "views_models/chat/chat_share_selection.h"
 #include "views_models/chat/chat_view_model.h"
 #include "views_models/chat/generated_attachment_list_model.h"
 #include "views_models/chat/remote_generated_markdown_state.h"
+#include "views_models/chat/conversation_history_controller.h"
 #include "views_models/chat/pending_citation_list_model.h"
 #include "views_models/chat/streaming_answer_markdown_state.h"
 
@@ -103,6 +105,22 @@ struct RemoteGeneratedMarkdownStateForeign
     Q_GADGET
     QML_FOREIGN(tvr::RemoteGeneratedMarkdownState)
     QML_NAMED_ELEMENT(RemoteGeneratedMarkdownState)
+};
+
+// Recommend mode of a conversation screen, created by the screen.
+struct ChatShareSelectionForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::ChatShareSelection)
+    QML_NAMED_ELEMENT(ChatShareSelection)
+};
+
+// The history page's actions, created by the page.
+struct ConversationHistoryControllerForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::ConversationHistoryController)
+    QML_NAMED_ELEMENT(ConversationHistoryController)
 };
 
 } // namespace tvr

@@ -12,7 +12,10 @@ class ChatConversationListModel : public ItemListModel<ChatConversationSummary>
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    enum Role { TidRole = Qt::UserRole + 1, TitleRole, TimeRole, ModeRole };
+    enum Role { TidRole = Qt::UserRole + 1, TitleRole, TimeRole, ModeRole, TimeTextRole };
+
+    // "2024-03-05 09:07": the year unpadded, the rest with two digits; empty without a time.
+    static QString timeText(const std::optional<QDateTime> &time);
 
     using ItemListModel::ItemListModel;
 

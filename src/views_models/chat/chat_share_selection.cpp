@@ -1,0 +1,193 @@
+#include "views_models/chat/chat_share_selection.h"
+
+#include "common/latest_request.h"
+#include "common/task_launcher.h"
+#include "common/toast_controller.h"
+#include "views_models/chat/chat_message_list_model.h"
+#include "views_models/chat/chat_view_model.h"
+
+#include <QSet>
+
+namespace tvr {
+
+std::optional<ChatShareGroup> shareGroupForIndex(const QList<ChatMessage> &messages, int index)
+{
+    const int count = int(messages.size());
+    if (index < 0 || index >= count)
+        return std::nullopt;
+    const bool isQuestion = messages.at(index).role == ChatMessageRole::user;
+    const int questionIndex = isQuestion ? index : index - 1;
+    const int answerIndex = isQuestion ? index + 1 : index;
+    if (questionIndex < 0 || answerIndex >= count)
+        return std::nullopt;
+    const ChatMessage &question = messages.at(questionIndex);
+    const ChatMessage &answer = messages.at(answerIndex);
+    if (question.role != ChatMessageRole::user || answer.role == ChatMessageRole::user || !answer.isComplete)
+        return std::nullopt;
+    const QString questionId = (answer.questionId ? *answer.questionId : question.questionId.value_or(QString())).trimmed();
+    const qint64 conversationId = answer.conversationId >= 0 ? answer.conversationId : question.conversationId;
+    if (questionId.isEmpty() || conversationId < 0)
+        return std::nullopt;
+    ChatShareGroup group;
+    group.key = QString::number(conversationId) + QLatin1Char(':') + questionId;
+    group.target.tid = conversationId;
+    group.target.id = questionId;
+    return group;
+}
+
+ChatShareSelection::ChatShareSelection(QObject *parent)
+    : QObject(parent)
+{
+}
+
+ChatShareSelection::~ChatShareSelection() = default;
+
+void ChatShareSelection::setChat(ChatViewModel *chat)
+{
+    if (m_chat == chat)
+        return;
+    m_chat = chat;
+    watchMessages();
+    emit chatChanged();
+    bumpGroups();
+}
+
+const QList<ChatMessage> &ChatShareSelection::messages() const
+{
+    static const QList<ChatMessage> none;
+    return m_chat ? m_chat->messages()->messages() : none;
+}
+
+void ChatShareSelection::watchMessages()
+{
+    for (const auto &connection : std::as_const(m_messageConnections))
+        disconnect(connection);
+    m_messageConnections.clear();
+    if (!m_chat)
+        return;
+    ChatMessageListModel *model = m_chat->messages();
+    const auto bump = [this] { bumpGroups(); };
+    m_messageConnections << connect(model, &QAbstractItemModel::modelReset, this, bump)
+                         << connect(model, &QAbstractItemModel::rowsInserted, this, bump)
+                         << connect(model, &QAbstractItemModel::rowsRemoved, this, bump)
+                         << connect(model, &QAbstractItemModel::rowsMoved, this, bump)
+                         << connect(model, &QAbstractItemModel::dataChanged, this,
+                                    [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                                        // A growing answer text changes no pair.
+                                        static const QSet<int> pairRoles{
+                                            ChatMessageListModel::IsUserRole, ChatMessageListModel::QuestionIdRole,
+                                            ChatMessageListModel::ConversationIdRole,
+                                            ChatMessageListModel::IsCompleteRole};
+                                        bool touchesPairs = roles.isEmpty();
+                                        for (const int role : roles)
+                                            touchesPairs = touchesPairs || pairRoles.contains(role);
+                                        if (touchesPairs)
+                                            bumpGroups();
+                                    });
+}
+
+void ChatShareSelection::bumpGroups()
+{
+    ++m_groupsRevision;
+    emit groupsChanged();
+}
+
+QString ChatShareSelection::groupKeyAt(int row) const
+{
+    const auto group = shareGroupForIndex(messages(), row);
+    return group ? group->key : QString();
+}
+
+void ChatShareSelection::begin(const QString &key)
+{
+    if (key.isEmpty())
+        return;
+    m_isSelecting = true;
+    if (!m_selectedKeys.contains(key))
+        m_selectedKeys.append(key);
+    emit selectionChanged();
+    emit creatingChanged(); // canCreate
+}
+
+void ChatShareSelection::toggle(const QString &key)
+{
+    if (!m_isSelecting || key.isEmpty())
+        return;
+    if (!m_selectedKeys.removeOne(key))
+        m_selectedKeys.append(key);
+    emit selectionChanged();
+    emit creatingChanged();
+}
+
+void ChatShareSelection::selectAll()
+{
+    QStringList keys;
+    const QList<ChatMessage> &list = messages();
+    for (int row = 0; row < list.size(); ++row) {
+        const auto group = shareGroupForIndex(list, row);
+        if (group && !keys.contains(group->key))
+            keys.append(group->key);
+    }
+    m_selectedKeys = keys;
+    emit selectionChanged();
+    emit creatingChanged();
+}
+
+void ChatShareSelection::cancel()
+{
+    if (!m_isSelecting && m_selectedKeys.isEmpty())
+        return;
+    m_isSelecting = false;
+    m_selectedKeys.clear();
+    emit selectionChanged();
+    emit creatingChanged();
+}
+
+QList<ChatShareTarget> ChatShareSelection::selectedTargets() const
+{
+    QList<ChatShareTarget> targets;
+    QSet<QString> taken;
+    const QList<ChatMessage> &list = messages();
+    for (int row = 0; row < list.size(); ++row) {
+        const auto group = shareGroupForIndex(list, row);
+        if (!group || taken.contains(group->key) || !m_selectedKeys.contains(group->key))
+            continue;
+        taken.insert(group->key);
+        targets.append(group->target);
+    }
+    return targets;
+}
+
+void ChatShareSelection::create()
+{
+    launchTask(createShareLink(), QStringLiteral("chat recommend"));
+}
+
+QCoro::Task<bool> ChatShareSelection::createShareLink()
+{
+    if (m_isCreating || m_selectedKeys.isEmpty() || !m_chat)
+        co_return false;
+    QList<ChatShareTarget> targets = selectedTargets();
+    if (targets.isEmpty())
+        co_return false;
+    m_isCreating = true;
+    emit creatingChanged();
+
+    const auto guard = LatestRequest::ownerGuard(this);
+    QPointer<ChatViewModel> chat = m_chat;
+    QCoro::Task<std::optional<QString>> request = chat->createShareLink(std::move(targets));
+    const std::optional<QString> link = co_await std::move(request);
+    if (!guard)
+        co_return false; // the screen went away: no toast, no flag
+    m_isCreating = false;
+    emit creatingChanged();
+    if (!link || link->isEmpty())
+        co_return false; // the selection stays; the view model's error shows why
+    const QString message = chat ? chat->lastShareMessage().trimmed() : QString();
+    cancel();
+    emit recommended();
+    ToastController::instance().success(message.isEmpty() ? kRecommended : message);
+    co_return true;
+}
+
+} // namespace tvr

@@ -1,0 +1,135 @@
+#include "views_models/chat/conversation_history_controller.h"
+
+#include "common/latest_request.h"
+#include "common/task_launcher.h"
+#include "common/toast_controller.h"
+#include "views_models/chat/chat_view_model.h"
+
+#include <algorithm>
+
+namespace tvr {
+
+ConversationHistoryController::ConversationHistoryController(QObject *parent)
+    : QObject(parent)
+{
+}
+
+ConversationHistoryController::~ConversationHistoryController() = default;
+
+void ConversationHistoryController::setChat(ChatViewModel *chat)
+{
+    if (m_chat == chat)
+        return;
+    m_chat = chat;
+    emit chatChanged();
+}
+
+void ConversationHistoryController::reportFailure()
+{
+    if (m_chat && m_chat->hasError())
+        ToastController::instance().error(m_chat->errorMessageOrEmpty());
+}
+
+void ConversationHistoryController::search(const QString &keywords)
+{
+    launchTask(load(keywords), QStringLiteral("conversation history"));
+}
+
+void ConversationHistoryController::scrolled(qreal contentY, qreal contentHeight, qreal viewHeight)
+{
+    const qreal remaining = std::max<qreal>(0, contentHeight - viewHeight - contentY);
+    if (remaining > kLoadMoreDistance) {
+        m_pagingHeld = false;
+        return;
+    }
+    if (!m_pagingHeld && canLoadMore())
+        launchTask(loadMore(), QStringLiteral("conversation history page"));
+}
+
+bool ConversationHistoryController::canLoadMore() const
+{
+    // No next page before a first one: the list's own settling scroll at
+    // creation must not load page 1 ahead of the first search.
+    return m_chat && !m_chat->isDisposed() && !m_chat->isLoadingConversations()
+        && !m_chat->isLoadingMoreConversations() && m_chat->hasMoreConversations() && m_chat->conversationPage() >= 1;
+}
+
+void ConversationHistoryController::open(int row)
+{
+    launchTask(openRow(row), QStringLiteral("conversation history open"));
+}
+
+void ConversationHistoryController::remove(qint64 conversationId)
+{
+    launchTask(deleteConversation(conversationId), QStringLiteral("conversation history delete"));
+}
+
+QCoro::Task<void> ConversationHistoryController::load(QString keywords)
+{
+    if (!m_chat || m_chat->isDisposed())
+        co_return;
+    m_pagingHeld = false;
+    // A search asked for during a load is queued by the view model and runs
+    // after it; the running load reports its own failure.
+    const bool runs = !m_chat->isLoadingConversations() && !m_chat->isLoadingMoreConversations();
+    const auto guard = LatestRequest::ownerGuard(this);
+    QCoro::Task<void> loading = m_chat->loadConversations(std::move(keywords));
+    co_await std::move(loading);
+    if (guard && runs)
+        reportFailure();
+}
+
+QCoro::Task<void> ConversationHistoryController::loadMore()
+{
+    if (!canLoadMore())
+        co_return;
+    const auto guard = LatestRequest::ownerGuard(this);
+    QCoro::Task<void> loading = m_chat->loadMoreConversations();
+    co_await std::move(loading);
+    if (!guard || !m_chat || !m_chat->hasError())
+        co_return;
+    // A failed page is not asked for again by every further scroll step near
+    // the end (one toast each): only after the list left the end and came back.
+    m_pagingHeld = true;
+    reportFailure();
+}
+
+QCoro::Task<bool> ConversationHistoryController::openRow(int row)
+{
+    if (!m_chat || m_chat->isDisposed())
+        co_return false;
+    if (m_chat->isGenerating()) {
+        ToastController::instance().info(kBusy);
+        co_return false;
+    }
+    ChatConversationListModel *list = m_chat->conversations();
+    if (row < 0 || row >= list->count())
+        co_return false;
+    const auto guard = LatestRequest::ownerGuard(this);
+    QCoro::Task<bool> opening = m_chat->openConversation(list->at(row));
+    const bool opened = co_await std::move(opening);
+    if (!guard)
+        co_return false;
+    if (opened)
+        emit closeRequested();
+    else
+        reportFailure();
+    co_return opened;
+}
+
+QCoro::Task<void> ConversationHistoryController::deleteConversation(qint64 conversationId)
+{
+    // Refused by the view model while these run, which sets no error.
+    if (!m_chat || m_chat->isDisposed() || m_chat->isGenerating() || m_chat->isLoadingConversations())
+        co_return;
+    // The deletion sets no error of its own when it succeeds: a stale banner
+    // must not read as its failure.
+    m_chat->clearError();
+    const auto guard = LatestRequest::ownerGuard(this);
+    QCoro::Task<void> deleting = m_chat->deleteConversation(conversationId);
+    co_await std::move(deleting);
+    if (guard)
+        reportFailure();
+}
+
+} // namespace tvr
