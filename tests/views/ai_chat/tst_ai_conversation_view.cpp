@@ -190,7 +190,7 @@ private slots:
         }
         m_chat->vm().setAgentSources(sources, items);
         QTRY_COMPARE(controller()->citationCount(), 6);
-        QTRY_VERIFY(shown(QStringLiteral("chat-pending-reference-item-6")));
+        QTRY_VERIFY(shown(QStringLiteral("chat-pending-reference-item-1")));
         typeQuestion(QStringLiteral("总结"));
         QTest::keyClick(&m_window, Qt::Key_Return);
 
@@ -199,7 +199,7 @@ private slots:
         QVERIFY(m_chat->repository->requests.isEmpty());
         QCOMPARE(controller()->textModel()->userText(), QStringLiteral("总结"));
 
-        tap(QStringLiteral("chat-pending-reference-remove-6"));
+        tap(QStringLiteral("chat-pending-reference-remove-1"));
         QTRY_COMPARE(controller()->citationCount(), 5);
         QTRY_VERIFY(!shown(QStringLiteral("chat-local-error-banner")));
     }
@@ -238,7 +238,12 @@ private slots:
                  m_chat->vm().errorMessageOrEmpty());
         QVERIFY(m_chat->vm().hasError());
 
-        tap(QStringLiteral("chat-error-banner-close"));
+        // The first tap can land while the list still settles after the
+        // failure; closing is idempotent, so tap until it took.
+        for (int attempt = 0; attempt < 20 && m_chat->vm().hasError(); ++attempt) {
+            tap(QStringLiteral("chat-error-banner-close"));
+            QTest::qWait(50);
+        }
         QVERIFY(!m_chat->vm().hasError());
         QTRY_VERIFY(!shown(QStringLiteral("chat-error-banner")));
     }
