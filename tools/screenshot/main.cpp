@@ -13,7 +13,9 @@
 #include "platform/memory_credential_store.h"
 #include "navigation/native_app_navigation.h"
 #include "views/app/client_bootstrap.h"
+#include "views_models/chat/chat_view_model.h"
 #include "views_models/feed/feed_detail_view_model.h"
+#include "app/app_services.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -79,6 +81,11 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("feed-detail"),
                       QStringLiteral("Push the detail page of a demo feed card (its object id) over the route."),
                       QStringLiteral("objectId")});
+    parser.addOption({QStringLiteral("chat-conversation"),
+                      QStringLiteral("Open a demo chat conversation (its id, e.g. 9122) once the client started."),
+                      QStringLiteral("tid")});
+    parser.addOption({QStringLiteral("chat-question"),
+                      QStringLiteral("Ask the chat this question once the client started."), QStringLiteral("text")});
     parser.process(app);
 
     const QSize size = parseSize(parser.value(QStringLiteral("size")));
@@ -138,6 +145,22 @@ int main(int argc, char *argv[])
             setup.request.stockCode = QStringLiteral("600519");
             launchTask(pushFeedDetail(*bootstrap.app()->navigation(), std::move(setup)),
                        QStringLiteral("screenshot feed detail"));
+        });
+    }
+    const QString chatConversation = parser.value(QStringLiteral("chat-conversation"));
+    const QString chatQuestion = parser.value(QStringLiteral("chat-question"));
+    if (!chatConversation.isEmpty() || !chatQuestion.isEmpty()) {
+        QObject::connect(&bootstrap, &ClientBootstrap::started, &app, [&bootstrap, chatConversation, chatQuestion] {
+            if (!bootstrap.app() || !bootstrap.app()->services())
+                return;
+            ChatViewModel *chat = bootstrap.app()->services()->chatViewModel();
+            if (!chatConversation.isEmpty()) {
+                ChatConversationSummary summary;
+                summary.tid = chatConversation.toLongLong();
+                launchTask(chat->openConversation(summary), QStringLiteral("screenshot chat conversation"));
+            }
+            if (!chatQuestion.isEmpty())
+                chat->submit(chatQuestion, QStringLiteral("600519"));
         });
     }
     QTimer limit;

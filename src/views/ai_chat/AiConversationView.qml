@@ -55,8 +55,10 @@ Rectangle {
         anchors.bottomMargin: root.keyboardInset
         Behavior on anchors.bottomMargin { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
 
+        // Above the list: rows scrolled out of its top or bottom still take presses.
         Column {
             id: banners
+            z: 1
             width: parent.width
             ErrorBanner {
                 objectName: "chat-local-error-banner"
@@ -92,6 +94,7 @@ Rectangle {
 
         Column {
             id: bottomArea
+            z: 1
             anchors.bottom: parent.bottom
             width: parent.width
 

@@ -32,13 +32,13 @@ Rectangle {
     Rectangle {
         z: -1
         anchors.fill: parent
-        anchors.topMargin: 6
-        anchors.leftMargin: 2
-        anchors.rightMargin: 2
-        anchors.bottomMargin: -6
+        anchors.topMargin: 4
+        anchors.leftMargin: 3
+        anchors.rightMargin: 3
+        anchors.bottomMargin: -4
         radius: parent.radius
-        color: TvrPalette.textPrimary
-        opacity: root.selected ? 0.08 : 0
+        color: "black"
+        opacity: root.selected ? (TvrPalette.dark ? 0.3 : 0.06) : 0
         Behavior on opacity { NumberAnimation { duration: 220 } }
     }
 

@@ -69,42 +69,29 @@ Item {
             objectName: "chat-message-" + root.messageId
             readonly property real padding: 14
             x: root.isUser ? parent.width - width : 0
-            width: root.isUser ? Math.min(root.maxBubbleWidth, Math.min(parent.width, questionText.implicitWidth + 2 * padding))
-                               : Math.min(root.maxBubbleWidth, parent.width)
+            readonly property real widthLimit: Math.min(root.maxBubbleWidth, column.width)
+            width: root.isUser ? Math.min(widthLimit, Math.ceil(questionMeasure.implicitWidth) + 2 * padding + 1)
+                               : widthLimit
             height: (root.isUser ? questionText.height : answer.height) + 2 * padding
             radius: 16
             color: root.isUser ? TvrPalette.accentSoft : TvrPalette.surface
             border.width: 1
             border.color: root.isUser ? TvrPalette.accentBorder : TvrPalette.border
 
-            // The corner by the speaker is sharper.
-            Rectangle {
-                width: bubble.radius
-                height: bubble.radius
-                x: root.isUser ? bubble.width - width : 0
-                y: bubble.height - height
-                color: bubble.color
-                border.width: 0
-                Rectangle {
-                    x: root.isUser ? parent.width - 1 : 0
-                    width: 1
-                    height: parent.height
-                    color: bubble.border.color
-                }
-                Rectangle {
-                    y: parent.height - 1
-                    width: parent.width
-                    height: 1
-                    color: bubble.border.color
-                }
+            // The question's natural width, unwrapped: the bubble hugs short questions.
+            Text {
+                id: questionMeasure
+                visible: false
+                text: questionText.text
+                textFormat: root.skillLabel.length > 0 ? Text.RichText : Text.PlainText
+                font: questionText.font
             }
-
             TextEdit {
                 id: questionText
                 visible: root.isUser
                 x: bubble.padding
                 y: bubble.padding
-                width: Math.min(root.maxBubbleWidth, column.width) - 2 * bubble.padding
+                width: bubble.width - 2 * bubble.padding
                 readOnly: true
                 selectByMouse: true
                 wrapMode: TextEdit.Wrap

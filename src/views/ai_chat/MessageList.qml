@@ -11,7 +11,7 @@ ListView {
     required property ChatViewModel viewModel
     // Follows new content at the end; a drag away from the end stops it.
     property bool followingBottom: true
-    readonly property real distanceToEnd: Math.max(0, contentHeight + originY + bottomMargin - (contentY + height))
+    readonly property real distanceToEnd: Math.max(0, originY + contentHeight + bottomMargin - (contentY + height))
 
     objectName: "chat-message-list"
     model: viewModel.messages
@@ -49,7 +49,12 @@ ListView {
         followingBottom = distanceToEnd <= 24
     }
     onMovementEnded: updateFollowing()
-    onDraggingChanged: if (!dragging) updateFollowing()
+    onDraggingChanged: {
+        if (dragging)
+            scrollAnimation.stop()
+        else
+            updateFollowing()
+    }
     onContentYChanged: if (dragging) updateFollowing()
 
     NumberAnimation {
@@ -58,17 +63,26 @@ ListView {
         property: "contentY"
         duration: 220
         easing.type: Easing.OutCubic
+        // Delegates laid out during the glide can move the list's origin, so
+        // the glide's target may be stale by its end: land on the end itself.
+        onFinished: if (root.followingBottom) root.jumpToEnd()
     }
 
+    // The last row in view, and the bottom margin below it.
+    function jumpToEnd() {
+        positionViewAtEnd()
+        contentY = Math.max(contentY, originY + contentHeight + bottomMargin - height)
+    }
     // Scrolls to the end: a jump, or a 220 ms glide when `animated`.
     function scrollToBottom(animated: bool) {
         if (count === 0)
             return
         scrollAnimation.stop()
         const from = contentY
-        positionViewAtEnd()
+        jumpToEnd()
         const target = contentY
-        if (!animated || Math.abs(target - from) < 0.5)
+        // A long way is jumped: the rows in between are not worth laying out for a glide.
+        if (!animated || Math.abs(target - from) < 0.5 || Math.abs(target - from) > height)
             return
         contentY = from
         scrollAnimation.from = from
@@ -80,7 +94,8 @@ ListView {
             scrollToBottom(animated)
     }
 
-    onContentHeightChanged: if (!dragging && !flicking) Qt.callLater(root.followEnd) // qmllint disable type
+    // A running glide lands on the end itself (onFinished).
+    onContentHeightChanged: if (!dragging && !flicking && !scrollAnimation.running) Qt.callLater(root.followEnd) // qmllint disable type
     onCountChanged: Qt.callLater(root.followEnd) // qmllint disable type
     function followEnd() {
         scrollToBottomIfFollowing(!viewModel.isGenerating)

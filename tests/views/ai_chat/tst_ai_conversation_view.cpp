@@ -86,6 +86,18 @@ private:
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(&m_window, Qt::LeftButton, {}, centre.toPoint());
     }
+    // A mouse drag over the list by `dy` (down scrolls towards the top).
+    void drag(QQuickItem *list, int dy)
+    {
+        // In the side margin: a press on a bubble's text selects it instead.
+        QPoint at = list->mapToScene(QPointF(4, list->height() / 2)).toPoint();
+        QTest::mousePress(&m_window, Qt::LeftButton, {}, at);
+        const int steps = 20;
+        for (int i = 1; i <= steps; ++i)
+            QTest::mouseMove(&m_window, at + QPoint(0, dy * i / steps), 10);
+        QTest::mouseRelease(&m_window, Qt::LeftButton, {}, at + QPoint(0, dy), 10);
+        QTRY_VERIFY(!list->property("moving").toBool());
+    }
     // The last bubble's answer text as the screen shows it.
     QString lastAnswerShown()
     {
@@ -224,6 +236,59 @@ private slots:
         QVERIFY(m_chat->repository->requests.isEmpty());
     }
 
+    // A long conversation opens at its end; a drag up stops the list from
+    // following new text, a drag back to the end resumes it.
+    void theListFollowsItsEnd()
+    {
+        create([](ScriptedChatRepository &repository) {
+            QList<ChatMessage> history;
+            for (int i = 0; i < 12; ++i) {
+                ChatMessage question;
+                question.id = QStringLiteral("q%1").arg(i);
+                question.role = ChatMessageRole::user;
+                question.content = QStringLiteral("问题 %1").arg(i);
+                question.isComplete = true;
+                ChatMessage answer;
+                answer.id = QStringLiteral("a%1").arg(i);
+                answer.role = ChatMessageRole::assistant;
+                answer.questionId = QStringLiteral("qid%1").arg(i);
+                answer.content = QStringLiteral("回答第一段\n\n回答第二段，内容稍长一些，用来占据几行的高度。\n\n- 要点一\n- 要点二");
+                answer.isComplete = true;
+                history << question << answer;
+            }
+            repository.history.reply(history);
+        });
+        ChatConversationSummary summary;
+        summary.tid = 77;
+        QVERIFY(QCoro::waitFor(m_chat->vm().openConversation(summary)));
+        QQuickItem *list = item(QStringLiteral("chat-message-list"));
+        QTRY_COMPARE(m_chat->messages().count(), 24);
+        QTRY_VERIFY(list->property("distanceToEnd").toReal() < 1);
+        QVERIFY(list->property("followingBottom").toBool());
+
+        // A send follows the end again.
+        drag(list, 300);
+        QVERIFY(!list->property("followingBottom").toBool());
+        typeQuestion(QStringLiteral("再问"));
+        QTest::keyClick(&m_window, Qt::Key_Return);
+        QTRY_COMPARE(m_chat->messages().count(), 26);
+        QVERIFY(list->property("followingBottom").toBool());
+        QTRY_VERIFY(list->property("distanceToEnd").toReal() < 1);
+
+        // Dragged away, the list stays put while the answer streams.
+        drag(list, 300);
+        QVERIFY(list->property("distanceToEnd").toReal() > 24);
+        QVERIFY(!list->property("followingBottom").toBool());
+        const qreal contentY = list->property("contentY").toReal();
+        m_chat->session().send(answerEvent(QStringLiteral("第一行\n\n第二行\n\n第三行"), 77, QStringLiteral("qx")));
+        QCOMPARE(m_chat->last().content, QStringLiteral("第一行\n\n第二行\n\n第三行"));
+        QTest::qWait(100); // a frame or two: a follow would have moved the list by now
+        QCOMPARE(list->property("contentY").toReal(), contentY);
+
+        drag(list, -2000);
+        QTRY_VERIFY(list->property("followingBottom").toBool());
+    }
+
     void errorBannerShowsAndCloses()
     {
         create();
@@ -238,12 +303,7 @@ private slots:
                  m_chat->vm().errorMessageOrEmpty());
         QVERIFY(m_chat->vm().hasError());
 
-        // The first tap can land while the list still settles after the
-        // failure; closing is idempotent, so tap until it took.
-        for (int attempt = 0; attempt < 20 && m_chat->vm().hasError(); ++attempt) {
-            tap(QStringLiteral("chat-error-banner-close"));
-            QTest::qWait(50);
-        }
+        tap(QStringLiteral("chat-error-banner-close"));
         QVERIFY(!m_chat->vm().hasError());
         QTRY_VERIFY(!shown(QStringLiteral("chat-error-banner")));
     }
