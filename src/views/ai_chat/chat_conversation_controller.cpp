@@ -42,11 +42,25 @@ void ChatConversationController::setViewModel(ChatViewModel *viewModel)
             m_connections << connect(chips, signal, this, &ChatConversationController::refreshChips);
         m_connections << connect(chips, &QAbstractItemModel::modelReset, this, &ChatConversationController::refreshChips);
         m_connections << connect(chips, &QAbstractItemModel::dataChanged, this, &ChatConversationController::refreshChips);
+        m_connections << connect(viewModel, &ChatViewModel::presetQuestionChanged, this,
+                                 &ChatConversationController::applyPresetQuestion);
+        applyPresetQuestion();
     }
     emit viewModelChanged();
     emit agentChanged();
     emit canSubmitChanged();
     refreshChips();
+}
+
+// A new preset question (a push, an agent conversation) replaces the input;
+// one the screen already applied is not applied again.
+void ChatConversationController::applyPresetQuestion()
+{
+    if (!m_viewModel || m_viewModel->presetQuestionRevision() == m_lastPresetRevision)
+        return;
+    m_lastPresetRevision = m_viewModel->presetQuestionRevision();
+    if (!m_viewModel->presetQuestion().isEmpty())
+        m_textModel->setUserText(m_viewModel->presetQuestion());
 }
 
 void ChatConversationController::setStockCode(const QString &code)

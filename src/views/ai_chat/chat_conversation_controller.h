@@ -95,12 +95,14 @@ Q_SIGNALS:
 
 private:
     void setLocalError(const QString &message);
+    void applyPresetQuestion();
     void refreshChips();
 
     QPointer<ChatViewModel> m_viewModel;
     ChatQuestionTextModel *m_textModel;
     QString m_stockCode;
     int m_extraCitationCount = 0;
+    int m_lastPresetRevision = 0;
     QString m_localError;
     QList<QMetaObject::Connection> m_connections;
 };

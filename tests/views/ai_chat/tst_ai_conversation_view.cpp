@@ -344,6 +344,21 @@ private slots:
         QVERIFY(shown(QStringLiteral("chat-file-button-attachment-dot")));
     }
 
+    // A preset question replaces the typed text, once per revision.
+    void presetQuestionFillsTheInput()
+    {
+        create();
+        typeQuestion(QStringLiteral("旧问题"));
+        QCoro::waitFor(m_chat->vm().prepareAgentConversation(QStringLiteral("投资者问答智能体"), QString(), QString(),
+                                                              QStringLiteral("预置的问题"), QString()));
+        QCOMPARE(controller()->textModel()->userText(), QStringLiteral("预置的问题"));
+        QTRY_VERIFY(shown(QStringLiteral("active-chat-agent-chip")));
+
+        controller()->textModel()->setUserText(QStringLiteral("改过"));
+        m_chat->vm().clearError(); // another notification, same revision
+        QCOMPARE(controller()->textModel()->userText(), QStringLiteral("改过"));
+    }
+
     void visibleAnswer_data()
     {
         QTest::addColumn<QString>("text");
