@@ -8,6 +8,7 @@ Drawer {
     default property alias rows: column.data
     property string sheetKey
 
+    objectName: sheetKey + "-drawer"
     edge: Qt.BottomEdge
     modal: true
     dim: true

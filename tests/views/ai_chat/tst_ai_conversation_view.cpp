@@ -98,6 +98,13 @@ private:
         QTest::mouseRelease(&m_window, Qt::LeftButton, {}, at + QPoint(0, dy), 10);
         QTRY_VERIFY(!list->property("moving").toBool());
     }
+    // Until a sheet has slid out, its modal overlay takes every press.
+    void sheetClosed(const QString &key)
+    {
+        QObject *drawer = m_view->findChild<QObject *>(key + QStringLiteral("-drawer"));
+        QVERIFY(drawer);
+        QTRY_VERIFY(!drawer->property("visible").toBool());
+    }
     // The last bubble's answer text as the screen shows it.
     QString lastAnswerShown()
     {
@@ -357,6 +364,43 @@ private slots:
         controller()->textModel()->setUserText(QStringLiteral("改过"));
         m_chat->vm().clearError(); // another notification, same revision
         QCOMPARE(controller()->textModel()->userText(), QStringLiteral("改过"));
+    }
+
+    // The sheets: a mode row switches the mode; a skill row puts the chat in
+    // work mode and selects the skill; the selected skill's row deselects it.
+    void selectorSheets()
+    {
+        create([](ScriptedChatRepository &repository) {
+            repository.agentOptions.reply({skill(7, QStringLiteral("公告撰写"))});
+        });
+        QTRY_COMPARE(m_chat->vm().chatAgentOptions()->count(), 1);
+        QVERIFY(m_window.contentItem());
+        const auto overlayItem = [this](const QString &name) { return test::findItem(m_window.contentItem(), name); };
+        const auto tapIn = [this, &overlayItem](const QString &name) {
+            QQuickItem *target = nullptr;
+            QTRY_VERIFY((target = overlayItem(name)) && target->isVisible());
+            // The sheet slides in: tap once it is in place.
+            QTRY_VERIFY(target->mapToScene(QPointF(0, target->height())).y() <= m_window.height());
+            const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+            QTest::mouseClick(&m_window, Qt::LeftButton, {}, centre.toPoint());
+        };
+
+        tap(QStringLiteral("chat-agent-sheet-button"));
+        tapIn(QStringLiteral("chat-agent-sheet-7"));
+        QTRY_COMPARE(m_chat->vm().selectedChatAgentKeyOrEmpty(), QStringLiteral("7"));
+        QCOMPARE(m_chat->vm().chatModeName(), QStringLiteral("agent"));
+        QTRY_COMPARE(controller()->textModel()->leadingAgentLabel(), QStringLiteral("公告撰写"));
+
+        sheetClosed(QStringLiteral("chat-agent-bottom-sheet"));
+        tap(QStringLiteral("chat-agent-sheet-button"));
+        tapIn(QStringLiteral("chat-agent-sheet-7"));
+        QTRY_COMPARE(m_chat->vm().selectedChatAgentKeyOrEmpty(), QString());
+        sheetClosed(QStringLiteral("chat-agent-bottom-sheet"));
+
+        m_chat->vm().setChatMode(ChatMode::chat);
+        tap(QStringLiteral("chat-mode-sheet-button"));
+        tapIn(QStringLiteral("chat-mode-sheet-agent"));
+        QTRY_COMPARE(m_chat->vm().chatModeName(), QStringLiteral("agent"));
     }
 
     void visibleAnswer_data()
