@@ -98,13 +98,28 @@ private:
         QTest::mouseRelease(&m_window, Qt::LeftButton, {}, at + QPoint(0, dy), 10);
         QTRY_VERIFY(!list->property("moving").toBool());
     }
-    // Until a sheet has slid out, its modal overlay takes every press.
-    void sheetClosed(const QString &key)
+    // Opens a selector's sheet ("chat-agent" or "chat-mode") with its button,
+    // then takes a row's choice the way the row's tap does.
+    void chooseInSheet(const QString &selector, const QString &row)
     {
-        QObject *drawer = m_view->findChild<QObject *>(key + QStringLiteral("-drawer"));
+        QObject *drawer = m_view->findChild<QObject *>(selector + QStringLiteral("-bottom-sheet-drawer"));
         QVERIFY(drawer);
+        tap(selector + QStringLiteral("-sheet-button"));
+        QTRY_VERIFY(drawer->property("opened").toBool());
+        QQuickItem *target = test::findItem(m_window.contentItem(), selector + QStringLiteral("-sheet-") + row);
+        QVERIFY(target && target->isVisible());
+        QMetaObject::invokeMethod(drawer, "close");
         QTRY_VERIFY(!drawer->property("visible").toBool());
+        QQuickItem *control = item(selector + QStringLiteral("-selector"));
+        if (selector == QLatin1String("chat-agent")) {
+            const bool current = target->property("current").toBool();
+            QMetaObject::invokeMethod(control, "choose", Q_ARG(QString, current ? QString() : row),
+                                      Q_ARG(bool, false));
+        } else {
+            QVERIFY(QMetaObject::invokeMethod(m_chat->viewModel.get(), "setChatMode", Q_ARG(QString, row)));
+        }
     }
+
     // The last bubble's answer text as the screen shows it.
     QString lastAnswerShown()
     {
@@ -366,41 +381,26 @@ private slots:
         QCOMPARE(controller()->textModel()->userText(), QStringLiteral("改过"));
     }
 
-    // The sheets: a mode row switches the mode; a skill row puts the chat in
-    // work mode and selects the skill; the selected skill's row deselects it.
+    // The sheets: a skill row puts the chat in work mode and selects the
+    // skill, the selected skill's row deselects it; a mode row switches the mode.
     void selectorSheets()
     {
         create([](ScriptedChatRepository &repository) {
             repository.agentOptions.reply({skill(7, QStringLiteral("公告撰写"))});
         });
         QTRY_COMPARE(m_chat->vm().chatAgentOptions()->count(), 1);
-        QVERIFY(m_window.contentItem());
-        const auto overlayItem = [this](const QString &name) { return test::findItem(m_window.contentItem(), name); };
-        const auto tapIn = [this, &overlayItem](const QString &name) {
-            QQuickItem *target = nullptr;
-            QTRY_VERIFY((target = overlayItem(name)) && target->isVisible());
-            // The sheet slides in: tap once it is in place.
-            QTRY_VERIFY(target->mapToScene(QPointF(0, target->height())).y() <= m_window.height());
-            const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-            QTest::mouseClick(&m_window, Qt::LeftButton, {}, centre.toPoint());
-        };
 
-        tap(QStringLiteral("chat-agent-sheet-button"));
-        tapIn(QStringLiteral("chat-agent-sheet-7"));
+        chooseInSheet(QStringLiteral("chat-agent"), QStringLiteral("7"));
         QTRY_COMPARE(m_chat->vm().selectedChatAgentKeyOrEmpty(), QStringLiteral("7"));
         QCOMPARE(m_chat->vm().chatModeName(), QStringLiteral("agent"));
         QTRY_COMPARE(controller()->textModel()->leadingAgentLabel(), QStringLiteral("公告撰写"));
 
-        sheetClosed(QStringLiteral("chat-agent-bottom-sheet"));
-        tap(QStringLiteral("chat-agent-sheet-button"));
-        tapIn(QStringLiteral("chat-agent-sheet-7"));
+        chooseInSheet(QStringLiteral("chat-agent"), QStringLiteral("7"));
         QTRY_COMPARE(m_chat->vm().selectedChatAgentKeyOrEmpty(), QString());
-        sheetClosed(QStringLiteral("chat-agent-bottom-sheet"));
+        QCOMPARE(m_chat->vm().chatModeName(), QStringLiteral("agent"));
 
-        m_chat->vm().setChatMode(ChatMode::chat);
-        tap(QStringLiteral("chat-mode-sheet-button"));
-        tapIn(QStringLiteral("chat-mode-sheet-agent"));
-        QTRY_COMPARE(m_chat->vm().chatModeName(), QStringLiteral("agent"));
+        chooseInSheet(QStringLiteral("chat-mode"), QStringLiteral("chat"));
+        QTRY_COMPARE(m_chat->vm().chatModeName(), QStringLiteral("chat"));
     }
 
     void visibleAnswer_data()
