@@ -75,7 +75,6 @@ set(TVR_QML_FILES
   views/market/StockSearchField.qml
   views/market/StockSearchPage.qml
   views/home/desktop/DesktopShell.qml
-  views/home/desktop/ChatModeSelectorPlaceholder.qml
   views/home/desktop/DesktopAiRail.qml
   views/home/desktop/DesktopCollapsedAiRail.qml
   views/home/desktop/DesktopCollapsedMainPane.qml
@@ -115,6 +114,28 @@ set(TVR_QML_FILES
   views/ai_chat/ConversationHistoryPage.qml
   views/ai_chat/ConversationModeBadge.qml
   views/ai_chat/ShareSelectionBar.qml
+  views/ai_chat/AiConversationView.qml
+  views/ai_chat/ChatModeSelector.qml
+  views/ai_chat/ChatAgentSelector.qml
+  views/ai_chat/ChatBottomSheet.qml
+  views/ai_chat/DashedRRectPainter.qml
+  views/ai_chat/Composer.qml
+  views/ai_chat/ComposerActionButton.qml
+  views/ai_chat/PendingCitationSection.qml
+  views/ai_chat/AttachmentCard.qml
+  views/ai_chat/EmptyConversation.qml
+  views/ai_chat/EmptyModeCard.qml
+  views/ai_chat/ModeTag.qml
+  views/ai_chat/MessageList.qml
+  views/ai_chat/MessageBubble.qml
+  views/ai_chat/MessageActionButton.qml
+  views/ai_chat/AssistantAnswerContent.qml
+  views/ai_chat/AnswerLoading.qml
+  views/ai_chat/ThinkingLoading.qml
+  views/ai_chat/MessageCitationStrip.qml
+  views/ai_chat/ReferenceContextItemCard.qml
+  views/ai_chat/MessageAttachmentContextItemCard.qml
+  views/ai_chat/ErrorBanner.qml
 )
 set(TVR_UI_SOURCES
   design/design_system.cpp design/design_system.h
@@ -150,6 +171,8 @@ set(TVR_UI_SOURCES
   views/feed/feed_list_section_qml_types.h
   views/ai_chat/chat_qml_types.h
   views/ai_chat/chat_question_input_controller.cpp views/ai_chat/chat_question_input_controller.h
+  views/ai_chat/chat_conversation_controller.cpp views/ai_chat/chat_conversation_controller.h
+  views/ai_chat/chat_text_format.cpp views/ai_chat/chat_text_format.h
 )
 qt_add_qml_module(tvr_ui
   URI TvrTerminal

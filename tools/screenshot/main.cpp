@@ -14,7 +14,9 @@
 #include "navigation/native_app_navigation.h"
 #include "views/app/client_bootstrap.h"
 #include "views_models/chat/generated_attachment_list_model.h"
+#include "views_models/chat/chat_view_model.h"
 #include "views_models/feed/feed_detail_view_model.h"
+#include "app/app_services.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -84,6 +86,11 @@ int main(int argc, char *argv[])
                       QStringLiteral("Push the preview page of an answer's generated attachment at that address "
                                      "(relative to the fake platform, e.g. /files/chat/dividend-qa-2026.md)."),
                       QStringLiteral("url")});
+    parser.addOption({QStringLiteral("chat-conversation"),
+                      QStringLiteral("Open a demo chat conversation (its id, e.g. 9122) once the client started."),
+                      QStringLiteral("tid")});
+    parser.addOption({QStringLiteral("chat-question"),
+                      QStringLiteral("Ask the chat this question once the client started."), QStringLiteral("text")});
     parser.process(app);
 
     const QSize size = parseSize(parser.value(QStringLiteral("size")));
@@ -157,6 +164,22 @@ int main(int argc, char *argv[])
             launchTask(GeneratedAttachmentListModel::openGeneratedAttachment(bootstrap.app()->navigation(),
                                                                              std::move(attachment)),
                        QStringLiteral("screenshot attachment preview"));
+        });
+    }
+    const QString chatConversation = parser.value(QStringLiteral("chat-conversation"));
+    const QString chatQuestion = parser.value(QStringLiteral("chat-question"));
+    if (!chatConversation.isEmpty() || !chatQuestion.isEmpty()) {
+        QObject::connect(&bootstrap, &ClientBootstrap::started, &app, [&bootstrap, chatConversation, chatQuestion] {
+            if (!bootstrap.app() || !bootstrap.app()->services())
+                return;
+            ChatViewModel *chat = bootstrap.app()->services()->chatViewModel();
+            if (!chatConversation.isEmpty()) {
+                ChatConversationSummary summary;
+                summary.tid = chatConversation.toLongLong();
+                launchTask(chat->openConversation(summary), QStringLiteral("screenshot chat conversation"));
+            }
+            if (!chatQuestion.isEmpty())
+                chat->submit(chatQuestion, QStringLiteral("600519"));
         });
     }
     QTimer limit;

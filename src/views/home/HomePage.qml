@@ -46,14 +46,20 @@ Page {
             home: page.home
             interactive: !page.desktopShown
         }
-        // The desktop AI pane's content until the chat exists.
-        HomeTabPlaceholder {
+        // The desktop AI pane's conversation, made when the desktop shell shows.
+        Item {
             id: aiPane
-            objectName: "desktop-ai-pane-placeholder"
+            objectName: "desktop-ai-pane"
             anchors.fill: parent
-            key: "ai-pane"
-            title: "AI"
-            active: page.desktopShown
+            Loader {
+                anchors.fill: parent
+                active: page.desktopShown
+                sourceComponent: AiConversationView {
+                    viewModel: AppServices.chatViewModel()
+                    stockCode: AppServices.stockContext.stockCode
+                    inDesktopPane: true
+                }
+            }
         }
     }
 

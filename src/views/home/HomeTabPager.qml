@@ -153,6 +153,7 @@ Item {
                 // (a 6.4 Loader cannot create components of a bound file).
                 readonly property bool isFeed: slot.key === "feed"
                 readonly property bool isResearch: slot.key === "strategy" || slot.key === "factor-dashboard"
+                readonly property bool isAi: slot.key === "ai"
                 Repeater {
                     model: slot.pageBuilt && slot.isFeed && root.home ? 1 : 0
                     delegate: HomeFeedContent {
@@ -176,7 +177,17 @@ Item {
                     }
                 }
                 Repeater {
-                    model: slot.pageBuilt && !(root.home && (slot.isFeed || slot.isResearch)) ? 1 : 0
+                    model: slot.pageBuilt && slot.isAi && root.home ? 1 : 0
+                    delegate: AiConversationView {
+                        objectName: "ai-tab-conversation-view"
+                        width: slot.width
+                        height: slot.height
+                        viewModel: AppServices.chatViewModel()
+                        stockCode: AppServices.stockContext.stockCode
+                    }
+                }
+                Repeater {
+                    model: slot.pageBuilt && !(root.home && (slot.isFeed || slot.isResearch || slot.isAi)) ? 1 : 0
                     delegate: HomeTabPlaceholder {
                         width: slot.width
                         height: slot.height

@@ -68,6 +68,7 @@ class ChatViewModel final : public QObject
     Q_PROPERTY(QString selectedChatAgentKey READ selectedChatAgentKeyOrEmpty NOTIFY agentChanged)
     Q_PROPERTY(bool selectedChatAgentNeedsQuestion READ selectedChatAgentNeedsQuestion NOTIFY agentChanged)
     Q_PROPERTY(bool selectedChatAgentNeedsFile READ selectedChatAgentNeedsFile NOTIFY agentChanged)
+    Q_PROPERTY(QString selectedChatAgentLabel READ selectedChatAgentLabel NOTIFY agentChanged)
 
     Q_PROPERTY(QString presetQuestion READ presetQuestion NOTIFY presetQuestionChanged)
     Q_PROPERTY(int presetQuestionRevision READ presetQuestionRevision NOTIFY presetQuestionChanged)
@@ -156,6 +157,12 @@ public:
     const std::optional<QString> &selectedChatAgentKey() const { return m_selectedAgentKey; }
     QString selectedChatAgentKeyOrEmpty() const { return m_selectedAgentKey.value_or(QString()); }
     std::optional<ChatAgentOption> selectedChatAgentOption() const;
+    // The selected skill's label; empty without one.
+    QString selectedChatAgentLabel() const
+    {
+        const std::optional<ChatAgentOption> option = selectedChatAgentOption();
+        return option ? option->label() : QString();
+    }
     bool selectedChatAgentNeedsQuestion() const;
     bool selectedChatAgentNeedsFile() const;
     const QString &presetQuestion() const { return m_presetQuestion; }

@@ -1,6 +1,7 @@
 #include "common/auth_manager.h"
 #include "common/http_utils.h"
 #include "data/repositories/stock_repository.h"
+#include "data/services/chat_service.h"
 #include "data/services/stock_service.h"
 #include "fake_platform/fake_platform.h"
 #include "navigation/app_page_factory.h"
@@ -39,11 +40,18 @@ private:
     fake::FakePlatform m_platform;
     std::unique_ptr<test::NavigationHarness> m_navigation;
 
+    // Every AI screen (tab or desktop pane) that appears asks the chat to
+    // initialise; the chat does so until it once succeeded. Not a page load.
+    static bool isChatInitialization(const QString &path)
+    {
+        return path == DefaultChatService::kModelListPath || path == DefaultChatService::kAgentCategoryListPath;
+    }
+
     qsizetype requestsBesidesPoll() const
     {
         qsizetype n = 0;
         for (const auto &request : m_platform.requests())
-            n += request.path != kCountPath;
+            n += request.path != kCountPath && !isChatInitialization(request.path);
         return n;
     }
 

@@ -39,7 +39,8 @@ Rectangle {
             font: TvrTypography.font(17 * TvrScreenUtil.fontScale * TvrTypography.textScale,
                                      TvrTypography.pageTitle.font.weight)
         }
-        ChatModeSelectorPlaceholder {
+        ChatModeSelector {
+            viewModel: AppServices.chatViewModel()
             x: title.x + title.implicitWidth + 12
             anchors.verticalCenter: parent.verticalCenter
             visible: x + width < buttons.x - 8

@@ -1,0 +1,159 @@
+import QtQuick
+import QtQuick.Controls
+import TvrTerminal
+
+// The AI conversation: error banners, the message list (or the mode cards of
+// an empty conversation), the active agent's chip and the composer, lifted
+// above the on-screen keyboard. The conversation lives in the view model;
+// this screen keeps only its text input, its scroll state and its own error.
+Rectangle {
+    id: root
+    required property ChatViewModel viewModel
+    property string stockCode
+    // In the desktop shell's AI pane, not on the AI tab.
+    property bool inDesktopPane: false
+    // Staged chips the host holds beyond the view model's own.
+    property int extraCitationCount: 0
+    readonly property ChatConversationController controller: conversation
+    readonly property real keyboardInset: {
+        const bottom = Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height / Screen.devicePixelRatio : 0
+        if (bottom <= 0)
+            return 0
+        return Math.max(0, inDesktopPane ? bottom : bottom - 64)
+    }
+
+    // The host drops its copy of a removed reference, or all of them.
+    signal pendingCitationRemoved(string chipId)
+    signal pendingReferencesCleared()
+    // A skill needs material: the host opens the material selection.
+    signal materialSelectionRequested(string agentKey)
+
+    objectName: "ai-conversation-view"
+    color: TvrPalette.background
+
+    ChatConversationController {
+        id: conversation
+        viewModel: root.viewModel
+        stockCode: root.stockCode
+        extraCitationCount: root.extraCitationCount
+        onSubmitted: {
+            messageList.followingBottom = true
+            messageList.scrollToBottom(true)
+        }
+        onReferencesCleared: root.pendingReferencesCleared()
+        onMaterialSelectionRequested: key => root.materialSelectionRequested(key)
+    }
+
+    Component.onCompleted: Qt.callLater(root.initializeChat) // qmllint disable type
+    function initializeChat() {
+        viewModel.requestInitialize()
+    }
+
+    Item {
+        id: body
+        anchors.fill: parent
+        anchors.bottomMargin: root.keyboardInset
+        Behavior on anchors.bottomMargin { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
+
+        // Above the list: rows scrolled out of its top or bottom still take presses.
+        Column {
+            id: banners
+            z: 1
+            width: parent.width
+            ErrorBanner {
+                objectName: "chat-local-error-banner"
+                visible: conversation.localErrorMessage.length > 0
+                width: parent.width
+                message: conversation.localErrorMessage
+                onCloseRequested: conversation.clearLocalError()
+            }
+            ErrorBanner {
+                objectName: "chat-error-banner"
+                visible: root.viewModel.hasError
+                width: parent.width
+                message: root.viewModel.errorMessage
+                onCloseRequested: root.viewModel.clearError()
+            }
+        }
+
+        MessageList {
+            id: messageList
+            anchors.top: banners.bottom
+            anchors.bottom: bottomArea.top
+            width: parent.width
+            controller: conversation
+            viewModel: root.viewModel
+            visible: !(root.viewModel.isLoading && count === 0)
+        }
+        CircularProgress {
+            objectName: "chat-conversation-loading"
+            anchors.centerIn: messageList
+            visible: root.viewModel.isLoading && messageList.count === 0
+            size: 28
+        }
+
+        Column {
+            id: bottomArea
+            z: 1
+            anchors.bottom: parent.bottom
+            width: parent.width
+
+            Item {
+                visible: root.viewModel.hasActiveAgent
+                width: parent.width
+                height: visible ? agentChip.height + TvrSpacing.x2 : 0
+                Rectangle {
+                    id: agentChip
+                    objectName: "active-chat-agent-chip"
+                    x: TvrAdaptive.horizontalPadding
+                    y: TvrSpacing.x2
+                    width: agentRow.implicitWidth + 20
+                    height: 30
+                    radius: 15
+                    color: TvrPalette.accentSoft
+                    border.width: 1
+                    border.color: TvrPalette.accentBorder
+                    Row {
+                        id: agentRow
+                        anchors.centerIn: parent
+                        spacing: 6
+                        TvrIcon { anchors.verticalCenter: parent.verticalCenter; glyph: "\ue65f"; size: 14; color: "#D97757" }
+                        TvrText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: root.viewModel.activeAgentName
+                            textStyle: TvrTypography.bodyStrong
+                            color: "#D97757"
+                        }
+                        TvrIcon {
+                            objectName: "active-chat-agent-chip-delete"
+                            anchors.verticalCenter: parent.verticalCenter
+                            glyph: "\ue5cd"
+                            size: 14
+                            color: TvrPalette.textSecondary
+                            Accessible.role: Accessible.Button
+                            Accessible.name: "移除智能体"
+                            TapHandler { onTapped: root.viewModel.clearAgentContext() }
+                        }
+                    }
+                }
+            }
+            // The recommend bar goes here.
+            Loader {
+                id: shareSelectionBar
+                objectName: "chat-share-selection-bar-slot"
+                width: parent.width
+                active: false
+            }
+            Composer {
+                id: composer
+                width: parent.width
+                height: implicitHeight
+                controller: conversation
+                viewModel: root.viewModel
+                inDesktopPane: root.inDesktopPane
+                onReferenceRemoved: chipId => root.pendingCitationRemoved(chipId)
+                onMaterialSelectionRequested: key => root.materialSelectionRequested(key)
+            }
+        }
+    }
+}

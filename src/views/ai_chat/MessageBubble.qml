@@ -1,0 +1,164 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import TvrTerminal
+
+// One message of the conversation: a question on the right (with the strip
+// of what it went with), an answer on the left, each with its action bar.
+Item {
+    id: root
+    required property ChatConversationController controller
+    required property ChatViewModel viewModel
+    required property int index
+    required property string messageId
+    required property bool isUser
+    required property string content
+    required property string questionId
+    required property bool isLoading
+    required property bool isComplete
+    required property bool isLiked
+    required property bool isLiking
+    required property bool isThinking
+    required property var skillList
+    required property var attachments
+    required property var referenceItems
+    required property var generatedAttachments
+    // Whether this is the conversation's last message.
+    required property bool isLast
+
+    readonly property string visibleAnswer: isUser ? "" : ChatTextFormat.visibleAnswer(content)
+    readonly property string skillLabel: {
+        if (!isUser)
+            return ""
+        const skills = root.skillList || []
+        for (let i = 0; i < skills.length; ++i) {
+            const label = String(skills[i]).trim()
+            if (label.length > 0)
+                return label
+        }
+        return ""
+    }
+    readonly property var chips: isUser ? chipsFor(referenceItems, attachments) : []
+    readonly property bool showsActionBar: isUser ? content.trim().length > 0 : isComplete
+    readonly property bool canRegenerate: !isUser && isComplete && isLast && !viewModel.isGenerating
+    readonly property real windowWidth: TvrAdaptive.width
+    readonly property real maxBubbleWidth: Math.min(isUser ? 580 : 760,
+                                                    Math.max(220, windowWidth * (isUser ? 0.78 : 0.92)))
+    readonly property real textSize: TvrTypography.body.font.pixelSize + TvrScreenUtil.fontValue(4) - 4
+
+    function chipsFor(references: var, files: var): var {
+        return (references || files) ? controller.messageChips(messageId) : []
+    }
+
+    implicitHeight: column.implicitHeight
+
+    Column {
+        id: column
+        width: root.width
+        spacing: 6
+
+        MessageCitationStrip {
+            objectName: "chat-reference-context-strip-" + root.messageId
+            visible: root.isUser && root.chips.length > 0
+            width: parent.width
+            chips: root.chips
+        }
+
+        Rectangle {
+            id: bubble
+            objectName: "chat-message-" + root.messageId
+            readonly property real padding: 14
+            x: root.isUser ? parent.width - width : 0
+            readonly property real widthLimit: Math.min(root.maxBubbleWidth, column.width)
+            width: root.isUser ? Math.min(widthLimit, Math.ceil(questionMeasure.implicitWidth) + 2 * padding + 1)
+                               : widthLimit
+            height: (root.isUser ? questionText.height : answer.height) + 2 * padding
+            radius: 16
+            color: root.isUser ? TvrPalette.accentSoft : TvrPalette.surface
+            border.width: 1
+            border.color: root.isUser ? TvrPalette.accentBorder : TvrPalette.border
+
+            // The question's natural width, unwrapped: the bubble hugs short questions.
+            Text {
+                id: questionMeasure
+                visible: false
+                text: questionText.text
+                textFormat: root.skillLabel.length > 0 ? Text.RichText : Text.PlainText
+                font: questionText.font
+            }
+            TextEdit {
+                id: questionText
+                visible: root.isUser
+                x: bubble.padding
+                y: bubble.padding
+                width: bubble.width - 2 * bubble.padding
+                readOnly: true
+                selectByMouse: true
+                wrapMode: TextEdit.Wrap
+                textFormat: root.skillLabel.length > 0 ? TextEdit.RichText : TextEdit.PlainText
+                text: root.skillLabel.length > 0
+                      ? "<span style=\"color:#D97757;font-family:'" + TvrTypography.iconFamily + "'\">\ue65f</span> "
+                        + "<span style=\"color:#D97757;font-weight:600\">" + root.escaped(root.skillLabel) + "</span>&nbsp;&nbsp;"
+                        + root.escaped(root.content).replace(/\n/g, "<br>")
+                      : root.content
+                color: TvrPalette.textBody
+                font: TvrTypography.font(root.textSize, TvrTypography.body.font.weight)
+                Accessible.role: Accessible.StaticText
+                Accessible.name: root.content
+            }
+            // Answers only: a question never builds the answer's views.
+            Column {
+                id: answer
+                x: bubble.padding
+                y: bubble.padding
+                width: bubble.width - 2 * bubble.padding
+                Repeater {
+                    model: root.isUser ? 0 : 1
+                    delegate: AssistantAnswerContent {
+                        width: answer.width
+                        messageId: root.messageId
+                        visibleAnswer: root.visibleAnswer
+                        isLoading: root.isLoading
+                        isThinking: root.isThinking
+                        isComplete: root.isComplete
+                        generatedAttachments: root.generatedAttachments
+                    }
+                }
+            }
+        }
+
+        Row {
+            objectName: root.isUser ? "chat-question-action-bar" : "chat-answer-action-bar"
+            visible: root.showsActionBar
+            x: root.isUser ? parent.width - width : 0
+            spacing: 2
+
+            MessageActionButton {
+                objectName: "copy-" + root.messageId
+                glyph: "\ue14d" // content_copy
+                label: "复制"
+                onActivated: root.controller.copyText(root.isUser ? root.content : root.visibleAnswer)
+            }
+            MessageActionButton {
+                objectName: "like-" + root.messageId
+                visible: !root.isUser
+                glyph: "\ue8dc" // thumb_up
+                filled: root.isLiked
+                label: "点赞"
+                enabled: !root.isLiking && root.questionId.trim().length > 0
+                onActivated: root.controller.likeAnswer(root.messageId)
+            }
+            MessageActionButton {
+                objectName: "regenerate-answer-button"
+                visible: root.canRegenerate
+                glyph: "\ue5d5" // refresh
+                label: "重新生成"
+                onActivated: root.controller.regenerateAnswer(root.messageId)
+            }
+        }
+    }
+
+    function escaped(text: string): string {
+        return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
+    }
+}

@@ -1,0 +1,68 @@
+import QtQuick
+import TvrTerminal
+
+// The staged chips above the composer, in one horizontally scrolling strip:
+// references as reference cards, pending uploads as attachment cards.
+Column {
+    id: root
+    required property ChatViewModel viewModel
+    // A staged reference was removed (the host drops its own copy).
+    signal referenceRemoved(string chipId)
+
+    objectName: "chat-pending-citation-section"
+    visible: viewModel.pendingCitationItems.count > 0
+
+    ListView {
+        objectName: "chat-pending-citation-strip"
+        width: root.width
+        height: 48
+        orientation: ListView.Horizontal
+        spacing: TvrScreenUtil.spacingValue(6)
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: root.viewModel.pendingCitationItems
+        // A 6.4 ListView cannot create the components of a bound file: this
+        // file is not bound.
+        delegate: Item {
+            id: chip
+            required property int index
+            required property string id
+            required property string kind
+            required property string title
+            required property string secondaryText
+            required property string sourceKind
+            required property string fileType
+            required property real size
+            readonly property bool isAttachment: kind === "attachment"
+            width: isAttachment ? attachmentCard.width : referenceCard.width
+            height: 48
+
+            ReferenceContextItemCard {
+                id: referenceCard
+                visible: !chip.isAttachment
+                objectName: chip.isAttachment ? "" : "chat-pending-reference-item-" + chip.id
+                height: 48
+                title: chip.title
+                secondaryText: chip.secondaryText
+                sourceKind: chip.sourceKind
+                removable: true
+                removeKey: "chat-pending-reference-remove-" + chip.id
+                onRemoveRequested: {
+                    const chipId = chip.id
+                    root.viewModel.removeCitationChip(chip.index)
+                    root.referenceRemoved(chipId)
+                }
+            }
+            AttachmentCard {
+                id: attachmentCard
+                visible: chip.isAttachment
+                objectName: chip.isAttachment ? "chat-pending-attachment-" + chip.id : ""
+                title: chip.title
+                fileType: chip.fileType
+                fileSize: chip.size
+                removeKey: "chat-pending-attachment-remove-" + chip.id
+                onRemoveRequested: root.viewModel.removePendingAttachment(chip.id) // qmllint disable unqualified
+            }
+        }
+    }
+}

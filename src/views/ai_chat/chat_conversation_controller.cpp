@@ -1,0 +1,265 @@
+#include "chat_conversation_controller.h"
+
+#include "common/app_toast.h"
+#include "common/latest_request.h"
+#include "common/system_actions.h"
+#include "common/task_launcher.h"
+#include "data/services/chat_upload_input.h"
+
+#include <QFileInfo>
+#include <QVariantMap>
+
+namespace tvr {
+
+ChatConversationController::ChatConversationController(QObject *parent)
+    : QObject(parent)
+    , m_textModel(new ChatQuestionTextModel(this))
+{
+    connect(m_textModel, &ChatQuestionTextModel::valueChanged, this, &ChatConversationController::canSubmitChanged);
+    connect(m_textModel, &ChatQuestionTextModel::leadingAgentRemoved, this,
+            &ChatConversationController::clearAgentAndReferences);
+}
+
+ChatConversationController::~ChatConversationController() = default;
+
+void ChatConversationController::setViewModel(ChatViewModel *viewModel)
+{
+    if (m_viewModel == viewModel)
+        return;
+    for (const auto &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_viewModel = viewModel;
+    if (viewModel) {
+        m_connections << connect(viewModel, &ChatViewModel::activityChanged, this,
+                                 &ChatConversationController::canSubmitChanged);
+        m_connections << connect(viewModel, &ChatViewModel::agentChanged, this, [this] {
+            emit agentChanged();
+            emit canSubmitChanged();
+        });
+        PendingCitationListModel *chips = viewModel->pendingCitationItems();
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            m_connections << connect(chips, signal, this, &ChatConversationController::refreshChips);
+        m_connections << connect(chips, &QAbstractItemModel::modelReset, this, &ChatConversationController::refreshChips);
+        m_connections << connect(chips, &QAbstractItemModel::dataChanged, this, &ChatConversationController::refreshChips);
+        m_connections << connect(viewModel, &ChatViewModel::presetQuestionChanged, this,
+                                 &ChatConversationController::applyPresetQuestion);
+        applyPresetQuestion();
+    }
+    emit viewModelChanged();
+    emit agentChanged();
+    emit canSubmitChanged();
+    refreshChips();
+}
+
+// A new preset question (a push, an agent conversation) replaces the input;
+// one the screen already applied is not applied again.
+void ChatConversationController::applyPresetQuestion()
+{
+    if (!m_viewModel || m_viewModel->presetQuestionRevision() == m_lastPresetRevision)
+        return;
+    m_lastPresetRevision = m_viewModel->presetQuestionRevision();
+    if (!m_viewModel->presetQuestion().isEmpty())
+        m_textModel->setUserText(m_viewModel->presetQuestion());
+}
+
+void ChatConversationController::setStockCode(const QString &code)
+{
+    if (m_stockCode == code)
+        return;
+    m_stockCode = code;
+    emit stockCodeChanged();
+}
+
+void ChatConversationController::setExtraCitationCount(int count)
+{
+    count = std::max(0, count);
+    if (m_extraCitationCount == count)
+        return;
+    m_extraCitationCount = count;
+    refreshChips();
+}
+
+int ChatConversationController::citationCount() const
+{
+    return (m_viewModel ? m_viewModel->pendingCitationItems()->count() : 0) + m_extraCitationCount;
+}
+
+bool ChatConversationController::hasAttachmentChips() const
+{
+    return m_viewModel && !m_viewModel->pendingAttachmentList().isEmpty();
+}
+
+bool ChatConversationController::canSubmit() const
+{
+    if (!m_viewModel)
+        return false;
+    if (m_viewModel->isGenerating())
+        return true; // the button stops the answer
+    if (!m_textModel->userText().trimmed().isEmpty())
+        return true;
+    return !m_viewModel->selectedChatAgentNeedsQuestion();
+}
+
+QString ChatConversationController::selectedAgentLabel() const
+{
+    return m_viewModel ? m_viewModel->selectedChatAgentLabel() : QString();
+}
+
+void ChatConversationController::refreshChips()
+{
+    // The screen's chip-limit message goes once the limit is kept again.
+    if (!m_localError.isEmpty() && citationCount() <= kMaxCitations)
+        setLocalError({});
+    emit chipsChanged();
+}
+
+void ChatConversationController::setLocalError(const QString &message)
+{
+    if (m_localError == message)
+        return;
+    m_localError = message;
+    emit localErrorMessageChanged();
+}
+
+void ChatConversationController::clearLocalError()
+{
+    setLocalError({});
+}
+
+void ChatConversationController::submit()
+{
+    launchTask(submitAsync(), QStringLiteral("chat submit"));
+}
+
+QCoro::Task<bool> ChatConversationController::submitAsync()
+{
+    QPointer<ChatViewModel> viewModel = m_viewModel;
+    if (!viewModel)
+        co_return false;
+    if (viewModel->isGenerating()) {
+        viewModel->stopAnswer();
+        co_return false;
+    }
+    if (citationCount() > kMaxCitations) {
+        setLocalError(kTooManyCitations);
+        co_return false;
+    }
+    if (viewModel->selectedChatAgentNeedsFile() && !viewModel->chatAgentMaterialSelected()) {
+        AppToast::warning(kMaterialRequired);
+        emit materialSelectionRequested(viewModel->selectedChatAgentKeyOrEmpty());
+        co_return false;
+    }
+    clearLocalError();
+    const auto guard = LatestRequest::ownerGuard(this);
+    const QString question = m_textModel->userText();
+    const QString stockCode = m_stockCode;
+    const bool ok = co_await viewModel->send(question, stockCode);
+    if (!ok || !guard || !viewModel)
+        co_return ok;
+    viewModel->clearSelectedChatAgent();
+    viewModel->clearAgentSources();
+    emit referencesCleared();
+    m_textModel->setText(QString());
+    emit submitted();
+    co_return true;
+}
+
+void ChatConversationController::uploadFiles(const QList<QUrl> &files)
+{
+    launchTask(uploadFilesAsync(files), QStringLiteral("chat upload"));
+}
+
+QCoro::Task<int> ChatConversationController::uploadFilesAsync(QList<QUrl> files)
+{
+    QPointer<ChatViewModel> viewModel = m_viewModel;
+    if (!viewModel || viewModel->isGenerating() || viewModel->isUploading() || files.isEmpty())
+        co_return 0;
+    QList<ChatUploadInput> inputs;
+    for (const QUrl &url : std::as_const(files)) {
+        const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
+        const QFileInfo info(path);
+        ChatUploadInput input;
+        input.title = info.fileName();
+        input.size = info.size();
+        input.path = info.isFile() ? info.absoluteFilePath() : QString();
+        inputs.append(input);
+    }
+    const auto guard = LatestRequest::ownerGuard(this);
+    const int count = co_await viewModel->uploadFiles(inputs);
+    if (!guard || !viewModel)
+        co_return count;
+    // A default question only for an empty input: what the user typed stays.
+    if (count > 0 && !viewModel->pendingAttachmentList().isEmpty() && m_textModel->userText().trimmed().isEmpty())
+        m_textModel->setUserText(kUploadedQuestion);
+    co_return count;
+}
+
+void ChatConversationController::clearAgentAndReferences()
+{
+    m_textModel->clearLeadingAgent();
+    m_textModel->setText(QString());
+    if (!m_viewModel)
+        return;
+    m_viewModel->clearSelectedChatAgent();
+    m_viewModel->clearAgentSources();
+    m_viewModel->clearPendingAttachments();
+    emit referencesCleared();
+}
+
+void ChatConversationController::copyText(const QString &text)
+{
+    copyTextToClipboard(text);
+    AppToast::success(kCopied);
+}
+
+void ChatConversationController::likeAnswer(const QString &answerId)
+{
+    launchTask(likeAnswerAsync(answerId), QStringLiteral("chat like"));
+}
+
+QCoro::Task<bool> ChatConversationController::likeAnswerAsync(QString answerId)
+{
+    QPointer<ChatViewModel> viewModel = m_viewModel;
+    if (!viewModel)
+        co_return false;
+    const int row = viewModel->messages()->rowOf(answerId);
+    if (row < 0)
+        co_return false;
+    const ChatMessage answer = viewModel->messages()->at(row);
+    const bool wasLiked = answer.isLiked;
+    const auto guard = LatestRequest::ownerGuard(this);
+    const bool ok = co_await viewModel->likeAnswer(answer);
+    if (ok && guard)
+        AppToast::success(wasLiked ? QStringLiteral("已取消点赞") : QStringLiteral("已点赞"));
+    co_return ok;
+}
+
+QVariantList ChatConversationController::messageChips(const QString &messageId) const
+{
+    QVariantList chips;
+    if (!m_viewModel)
+        return chips;
+    const int row = m_viewModel->messages()->rowOf(messageId);
+    if (row < 0)
+        return chips;
+    const ChatMessage &message = m_viewModel->messages()->at(row);
+    for (const PendingCitationItem &chip : PendingCitationItem::fromSources(message.attachments, message.referenceItems))
+        chips.append(QVariantMap{
+            {QStringLiteral("id"), chip.id},
+            {QStringLiteral("kind"), pendingCitationKindName(chip.kind)},
+            {QStringLiteral("title"), chip.title},
+            {QStringLiteral("secondaryText"), chip.secondaryText},
+            {QStringLiteral("sourceKind"), chip.sourceKind ? chatReferenceSourceKindName(*chip.sourceKind) : QString()},
+            {QStringLiteral("fileType"), chip.fileType},
+            {QStringLiteral("size"), chip.size}});
+    return chips;
+}
+
+void ChatConversationController::regenerateAnswer(const QString &answerId)
+{
+    if (m_viewModel)
+        m_viewModel->regenerateAnswer(answerId, m_stockCode);
+}
+
+} // namespace tvr

@@ -1,0 +1,444 @@
+#include "support/quick_items.h"
+#include "support/shown_toasts.h"
+#include "views/ai_chat/chat_conversation_controller.h"
+#include "views/ai_chat/chat_text_format.h"
+#include "views_models/chat/chat_view_model_fixture.h"
+
+#include <QInputMethodEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+#include <functional>
+
+Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
+
+using namespace tvr;
+using namespace tvr::testing;
+
+// The conversation screen over a chat view model on a scripted repository:
+// the empty conversation, sending, the streamed answer, stopping, the chip
+// limit and the error banner.
+class TstAiConversationView : public QObject
+{
+    Q_OBJECT
+
+private:
+    QQuickWindow m_window;
+    QQmlEngine m_engine;
+    std::unique_ptr<ChatFixture> m_chat;
+    std::unique_ptr<QQuickItem> m_view;
+
+    void create(const std::function<void(ScriptedChatRepository &)> &script = {})
+    {
+        m_view.reset();
+        m_chat = std::make_unique<ChatFixture>();
+        if (script)
+            script(*m_chat->repository);
+        QQmlComponent component(&m_engine,
+                                QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/ai_chat/AiConversationView.qml")));
+        m_view.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+            {{QStringLiteral("viewModel"), QVariant::fromValue(m_chat->viewModel.get())},
+             {QStringLiteral("stockCode"), QStringLiteral("600000")}})));
+        QVERIFY2(m_view, qPrintable(component.errorString()));
+        m_view->setParentItem(m_window.contentItem());
+        m_view->setSize(m_window.size());
+        QTRY_VERIFY(m_chat->vm().isInitialized());
+    }
+
+    QQuickItem *item(const QString &name) { return test::findItem(m_view.get(), name); }
+    bool shown(const QString &name)
+    {
+        QQuickItem *found = item(name);
+        return found && found->isVisible();
+    }
+    // An item of the last message's bubble row.
+    bool shownInLast(const QString &name)
+    {
+        QQuickItem *bubble = item(QStringLiteral("chat-message-") + m_chat->last().id);
+        QQuickItem *row = bubble ? bubble->parentItem() : nullptr;
+        QQuickItem *found = test::findItem(row, name);
+        return found && found->isVisible();
+    }
+    ChatConversationController *controller()
+    {
+        return m_view->property("controller").value<ChatConversationController *>();
+    }
+    void typeQuestion(const QString &text)
+    {
+        QQuickItem *field = item(QStringLiteral("chat-question-input"));
+        QVERIFY(field);
+        field->forceActiveFocus();
+        QTRY_VERIFY(field->hasActiveFocus());
+        // Committed as an input method does it: the text is Chinese.
+        QInputMethodEvent commit(QString(), {});
+        commit.setCommitString(text);
+        QCoreApplication::sendEvent(field, &commit);
+        QCOMPARE(controller()->textModel()->userText(), text);
+    }
+    void tap(const QString &name)
+    {
+        QQuickItem *target = item(name);
+        QVERIFY2(target && target->isVisible(), qPrintable(name));
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(&m_window, Qt::LeftButton, {}, centre.toPoint());
+    }
+    // A mouse drag over the list by `dy` (down scrolls towards the top).
+    void drag(QQuickItem *list, int dy)
+    {
+        // In the side margin: a press on a bubble's text selects it instead.
+        QPoint at = list->mapToScene(QPointF(4, list->height() / 2)).toPoint();
+        QTest::mousePress(&m_window, Qt::LeftButton, {}, at);
+        const int steps = 20;
+        for (int i = 1; i <= steps; ++i)
+            QTest::mouseMove(&m_window, at + QPoint(0, dy * i / steps), 10);
+        QTest::mouseRelease(&m_window, Qt::LeftButton, {}, at + QPoint(0, dy), 10);
+        QTRY_VERIFY(!list->property("moving").toBool());
+    }
+    // Opens a selector's sheet ("chat-agent" or "chat-mode") with its button,
+    // then takes a row's choice the way the row's tap does.
+    void chooseInSheet(const QString &selector, const QString &row)
+    {
+        QObject *drawer = m_view->findChild<QObject *>(selector + QStringLiteral("-bottom-sheet-drawer"));
+        QVERIFY(drawer);
+        tap(selector + QStringLiteral("-sheet-button"));
+        QTRY_VERIFY(drawer->property("opened").toBool());
+        QQuickItem *target = test::findItem(m_window.contentItem(), selector + QStringLiteral("-sheet-") + row);
+        QVERIFY(target && target->isVisible());
+        QMetaObject::invokeMethod(drawer, "close");
+        QTRY_VERIFY(!drawer->property("visible").toBool());
+        QQuickItem *control = item(selector + QStringLiteral("-selector"));
+        if (selector == QLatin1String("chat-agent")) {
+            const bool current = target->property("current").toBool();
+            QMetaObject::invokeMethod(control, "choose", Q_ARG(QString, current ? QString() : row),
+                                      Q_ARG(bool, false));
+        } else {
+            QVERIFY(QMetaObject::invokeMethod(m_chat->viewModel.get(), "setChatMode", Q_ARG(QString, row)));
+        }
+    }
+
+    // The last bubble's answer text as the screen shows it.
+    QString lastAnswerShown()
+    {
+        const QString id = m_chat->last().id;
+        QQuickItem *markdown = item(QStringLiteral("chat-answer-markdown-%1-0").arg(id));
+        return markdown && markdown->isVisible() ? markdown->property("markdown").toString() : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_window.resize(420, 760);
+        m_window.show();
+        m_window.requestActivate();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_window));
+        QVERIFY(QTest::qWaitForWindowActive(&m_window));
+    }
+
+    void init() { ToastController::instance().reset(); }
+
+    void cleanup()
+    {
+        m_view.reset();
+        m_chat.reset();
+    }
+
+    void emptyConversationShowsTheModeCards()
+    {
+        create();
+        QVERIFY(shown(QStringLiteral("chat-message-list")));
+        QTRY_VERIFY(shown(QStringLiteral("chat-empty-mode-chat")));
+        QVERIFY(shown(QStringLiteral("chat-empty-mode-agent")));
+        QCOMPARE(item(QStringLiteral("chat-empty-mode-chat"))->property("selected").toBool(), true);
+        QCOMPARE(item(QStringLiteral("chat-empty-mode-agent"))->property("selected").toBool(), false);
+
+        tap(QStringLiteral("chat-empty-mode-agent"));
+
+        QCOMPARE(m_chat->vm().chatModeName(), QStringLiteral("agent"));
+        QTRY_COMPARE(item(QStringLiteral("chat-empty-mode-agent"))->property("selected").toBool(), true);
+    }
+
+    // Enter sends the typed question; the answer streams into the last bubble;
+    // the send button stops it while it streams.
+    void sendStreamAndStop()
+    {
+        create();
+        typeQuestion(QStringLiteral("营收如何"));
+        QTest::keyClick(&m_window, Qt::Key_Return);
+
+        QTRY_COMPARE(m_chat->repository->requests.size(), 1);
+        QCOMPARE(m_chat->repository->requests.first().question, QStringLiteral("营收如何"));
+        QCOMPARE(m_chat->repository->requests.first().stockCode, QStringLiteral("600000"));
+        QTRY_COMPARE(controller()->textModel()->text(), QString());
+        QTRY_VERIFY(shownInLast(QStringLiteral("answer-loading")));
+        QVERIFY(!shown(QStringLiteral("chat-empty-mode-chat")));
+
+        m_chat->session().send(answerEvent(QStringLiteral("营收增长"), 7, QStringLiteral("q1")));
+        QTRY_COMPARE(lastAnswerShown(), QStringLiteral("营收增长"));
+        m_chat->session().send(answerEvent(QStringLiteral("营收增长 12%"), 7, QStringLiteral("q1")));
+        QTRY_COMPARE(lastAnswerShown(), QStringLiteral("营收增长 12%"));
+        QVERIFY(!shownInLast(QStringLiteral("answer-loading")));
+        QVERIFY(!shownInLast(QStringLiteral("chat-answer-disclaimer")));
+
+        QQuickItem *send = item(QStringLiteral("chat-send-button"));
+        QCOMPARE(send->property("label").toString(), QStringLiteral("停止生成"));
+        QVERIFY(send->isEnabled()); // stops with an empty input
+        tap(QStringLiteral("chat-send-button"));
+
+        QCOMPARE(m_chat->repository->stopsOfLastSession(), 1);
+        QTRY_VERIFY(!m_chat->vm().isGenerating());
+        QCOMPARE(m_chat->repository->requests.size(), 1);
+        QTRY_COMPARE(send->property("label").toString(), QStringLiteral("发送"));
+        QVERIFY(!send->isEnabled()); // empty input, no skill
+    }
+
+    void aCompleteAnswerHasItsActionBarAndDisclaimer()
+    {
+        create();
+        typeQuestion(QStringLiteral("问题"));
+        QTest::keyClick(&m_window, Qt::Key_Return);
+        QTRY_COMPARE(m_chat->repository->requests.size(), 1);
+        m_chat->session().send(answerEvent(QStringLiteral("<think>想</think>结论"), 7, QStringLiteral("q1"), true));
+
+        QTRY_COMPARE(lastAnswerShown(), QStringLiteral("结论"));
+        QTRY_VERIFY(shownInLast(QStringLiteral("chat-answer-disclaimer")));
+        QVERIFY(shownInLast(QStringLiteral("chat-answer-action-bar")));
+        QVERIFY(shownInLast(QStringLiteral("regenerate-answer-button")));
+        QVERIFY(shown(QStringLiteral("chat-question-action-bar")));
+    }
+
+    // More than five chips never reach the view model; the screen says why
+    // and the message goes once the limit is kept again.
+    void sixChipsAreRefused()
+    {
+        create();
+        QList<ChatAgentSource> sources;
+        QList<ChatReferenceItem> items;
+        for (int i = 1; i <= 6; ++i) {
+            sources << source(Json(i), Json(1), QStringLiteral("公告%1").arg(i));
+            items << reference(QString::number(i), QStringLiteral("公告%1").arg(i));
+        }
+        m_chat->vm().setAgentSources(sources, items);
+        QTRY_COMPARE(controller()->citationCount(), 6);
+        QTRY_VERIFY(shown(QStringLiteral("chat-pending-reference-item-1")));
+        typeQuestion(QStringLiteral("总结"));
+        QTest::keyClick(&m_window, Qt::Key_Return);
+
+        QTRY_VERIFY(shown(QStringLiteral("chat-local-error-banner")));
+        QCOMPARE(controller()->localErrorMessage(), QStringLiteral("最多只能引用 5 个素材"));
+        QVERIFY(m_chat->repository->requests.isEmpty());
+        QCOMPARE(controller()->textModel()->userText(), QStringLiteral("总结"));
+
+        tap(QStringLiteral("chat-pending-reference-remove-1"));
+        QTRY_COMPARE(controller()->citationCount(), 5);
+        QTRY_VERIFY(!shown(QStringLiteral("chat-local-error-banner")));
+    }
+
+    void aSkillThatNeedsMaterialAsksForItFirst()
+    {
+        create([](ScriptedChatRepository &repository) {
+            repository.agentOptions.reply({skill(12, QStringLiteral("公告解读"), true, true)});
+        });
+        QTRY_COMPARE(m_chat->vm().chatAgentOptions()->count(), 1);
+        m_chat->vm().setChatMode(ChatMode::agent);
+        m_chat->vm().selectChatAgent(QStringLiteral("12"));
+        QTRY_COMPARE(controller()->textModel()->leadingAgentLabel(), QStringLiteral("公告解读"));
+        QSignalSpy material(m_view.get(), SIGNAL(materialSelectionRequested(QString)));
+        typeQuestion(QStringLiteral("解读"));
+        QTest::keyClick(&m_window, Qt::Key_Return);
+
+        QTRY_COMPARE(material.size(), 1);
+        QCOMPARE(material.first().first().toString(), QStringLiteral("12"));
+        QCOMPARE(test::shownToasts(),
+                 QStringList{test::toastText(ToastController::Warning, QStringLiteral("请先选择公告或上传素材"))});
+        QVERIFY(m_chat->repository->requests.isEmpty());
+    }
+
+    // A long conversation opens at its end; a drag up stops the list from
+    // following new text, a drag back to the end resumes it.
+    void theListFollowsItsEnd()
+    {
+        create([](ScriptedChatRepository &repository) {
+            QList<ChatMessage> history;
+            for (int i = 0; i < 12; ++i) {
+                ChatMessage question;
+                question.id = QStringLiteral("q%1").arg(i);
+                question.role = ChatMessageRole::user;
+                question.content = QStringLiteral("问题 %1").arg(i);
+                question.isComplete = true;
+                ChatMessage answer;
+                answer.id = QStringLiteral("a%1").arg(i);
+                answer.role = ChatMessageRole::assistant;
+                answer.questionId = QStringLiteral("qid%1").arg(i);
+                answer.content = QStringLiteral("回答第一段\n\n回答第二段，内容稍长一些，用来占据几行的高度。\n\n- 要点一\n- 要点二");
+                answer.isComplete = true;
+                history << question << answer;
+            }
+            repository.history.reply(history);
+        });
+        ChatConversationSummary summary;
+        summary.tid = 77;
+        QVERIFY(QCoro::waitFor(m_chat->vm().openConversation(summary)));
+        QQuickItem *list = item(QStringLiteral("chat-message-list"));
+        QTRY_COMPARE(m_chat->messages().count(), 24);
+        QTRY_VERIFY(list->property("distanceToEnd").toReal() < 1);
+        QVERIFY(list->property("followingBottom").toBool());
+
+        // A send follows the end again.
+        drag(list, 300);
+        QVERIFY(!list->property("followingBottom").toBool());
+        typeQuestion(QStringLiteral("再问"));
+        QTest::keyClick(&m_window, Qt::Key_Return);
+        QTRY_COMPARE(m_chat->messages().count(), 26);
+        QVERIFY(list->property("followingBottom").toBool());
+        QTRY_VERIFY(list->property("distanceToEnd").toReal() < 1);
+
+        // Dragged away, the list stays put while the answer streams.
+        drag(list, 300);
+        QVERIFY(list->property("distanceToEnd").toReal() > 24);
+        QVERIFY(!list->property("followingBottom").toBool());
+        const qreal contentY = list->property("contentY").toReal();
+        m_chat->session().send(answerEvent(QStringLiteral("第一行\n\n第二行\n\n第三行"), 77, QStringLiteral("qx")));
+        QCOMPARE(m_chat->last().content, QStringLiteral("第一行\n\n第二行\n\n第三行"));
+        QTest::qWait(100); // a frame or two: a follow would have moved the list by now
+        QCOMPARE(list->property("contentY").toReal(), contentY);
+
+        drag(list, -2000);
+        QTRY_VERIFY(list->property("followingBottom").toBool());
+    }
+
+    void errorBannerShowsAndCloses()
+    {
+        create();
+        QVERIFY(!shown(QStringLiteral("chat-error-banner")));
+        typeQuestion(QStringLiteral("问题"));
+        QTest::keyClick(&m_window, Qt::Key_Return);
+        QTRY_COMPARE(m_chat->repository->requests.size(), 1);
+        m_chat->session().fail(QStringLiteral("服务繁忙"));
+
+        QTRY_VERIFY(shown(QStringLiteral("chat-error-banner")));
+        QCOMPARE(item(QStringLiteral("chat-error-banner"))->property("message").toString(),
+                 m_chat->vm().errorMessageOrEmpty());
+        QVERIFY(m_chat->vm().hasError());
+
+        tap(QStringLiteral("chat-error-banner-close"));
+        QVERIFY(!m_chat->vm().hasError());
+        QTRY_VERIFY(!shown(QStringLiteral("chat-error-banner")));
+    }
+
+    // After an upload an empty input asks for a summary; typed text stays.
+    void uploadFillsOnlyAnEmptyInput_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty") << QString() << QStringLiteral("总结文档的主要内容");
+        QTest::newRow("typed") << QStringLiteral("对比") << QStringLiteral("对比");
+    }
+
+    void uploadFillsOnlyAnEmptyInput()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        create();
+        if (!typed.isEmpty())
+            typeQuestion(typed);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("年报.pdf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("pdf");
+        file.close();
+        ChatAttachment uploaded;
+        uploaded.fileId = QStringLiteral("f1");
+        uploaded.title = QStringLiteral("年报.pdf");
+        uploaded.type = QStringLiteral("pdf");
+        m_chat->repository->upload.reply(uploaded);
+
+        const int count = QCoro::waitFor(controller()->uploadFilesAsync({QUrl::fromLocalFile(path)}));
+
+        QCOMPARE(count, 1);
+        QCOMPARE(controller()->textModel()->userText(), expected);
+        QTRY_VERIFY(shown(QStringLiteral("chat-pending-attachment-f1")));
+        QVERIFY(shown(QStringLiteral("chat-file-button-attachment-dot")));
+    }
+
+    // A preset question replaces the typed text, once per revision.
+    void presetQuestionFillsTheInput()
+    {
+        create();
+        typeQuestion(QStringLiteral("旧问题"));
+        QCoro::waitFor(m_chat->vm().prepareAgentConversation(QStringLiteral("投资者问答智能体"), QString(), QString(),
+                                                              QStringLiteral("预置的问题"), QString()));
+        QCOMPARE(controller()->textModel()->userText(), QStringLiteral("预置的问题"));
+        QTRY_VERIFY(shown(QStringLiteral("active-chat-agent-chip")));
+
+        controller()->textModel()->setUserText(QStringLiteral("改过"));
+        m_chat->vm().clearError(); // another notification, same revision
+        QCOMPARE(controller()->textModel()->userText(), QStringLiteral("改过"));
+    }
+
+    // The sheets: a skill row puts the chat in work mode and selects the
+    // skill, the selected skill's row deselects it; a mode row switches the mode.
+    void selectorSheets()
+    {
+        create([](ScriptedChatRepository &repository) {
+            repository.agentOptions.reply({skill(7, QStringLiteral("公告撰写"))});
+        });
+        QTRY_COMPARE(m_chat->vm().chatAgentOptions()->count(), 1);
+
+        chooseInSheet(QStringLiteral("chat-agent"), QStringLiteral("7"));
+        QTRY_COMPARE(m_chat->vm().selectedChatAgentKeyOrEmpty(), QStringLiteral("7"));
+        QCOMPARE(m_chat->vm().chatModeName(), QStringLiteral("agent"));
+        QTRY_COMPARE(controller()->textModel()->leadingAgentLabel(), QStringLiteral("公告撰写"));
+
+        chooseInSheet(QStringLiteral("chat-agent"), QStringLiteral("7"));
+        QTRY_COMPARE(m_chat->vm().selectedChatAgentKeyOrEmpty(), QString());
+        QCOMPARE(m_chat->vm().chatModeName(), QStringLiteral("agent"));
+
+        chooseInSheet(QStringLiteral("chat-mode"), QStringLiteral("chat"));
+        QTRY_COMPARE(m_chat->vm().chatModeName(), QStringLiteral("chat"));
+    }
+
+    void visibleAnswer_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("visible");
+        QTest::newRow("no thinking") << "答案" << "答案";
+        QTest::newRow("closed blocks") << "<think>a\nb</think>甲<think>c</think>乙" << "甲乙";
+        QTest::newRow("open block hides the rest") << "甲<think>思考中\n…" << "甲";
+        QTest::newRow("upper case is not a tag") << "<THINK>x</THINK>" << "<THINK>x</THINK>";
+    }
+
+    void visibleAnswer()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, visible);
+        QCOMPARE(ChatTextFormat::visibleAnswer(text), visible);
+    }
+
+    void fileSize_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << qint64(0) << "0B";
+        QTest::newRow("bytes") << qint64(512) << "512B";
+        QTest::newRow("kilobytes") << qint64(1536) << "1.5KB";
+        QTest::newRow("no decimal from 100") << qint64(150 * 1024) << "150KB";
+        QTest::newRow("megabytes") << qint64(2 * 1024 * 1024) << "2.0MB";
+        QTest::newRow("stops at GB") << qint64(1536) * 1024 * 1024 * 1024 << "1536GB";
+    }
+
+    void fileSize()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(ChatTextFormat::formatFileSize(bytes), text);
+    }
+};
+
+QTEST_MAIN(TstAiConversationView)
+#include "tst_ai_conversation_view.moc"
