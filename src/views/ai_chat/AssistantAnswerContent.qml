@@ -9,6 +9,9 @@ Column {
     required property string messageId
     // The answer without its thinking blocks.
     required property string visibleAnswer
+    // The raw answer (thinking blocks and citation markers included) and its sources.
+    required property string answerText
+    required property var citations
     required property bool isLoading
     required property bool isThinking
     required property bool isComplete
@@ -26,7 +29,6 @@ Column {
         visible: root.isThinking
     }
     MarkdownView {
-        id: markdown
         objectName: "chat-answer-markdown-" + root.messageId + "-0"
         visible: root.hasSegment
         width: root.width
@@ -50,12 +52,8 @@ Column {
         textStyle: TvrTypography.caption
         color: TvrPalette.textTertiary
     }
-    // The generated attachments' section goes here.
-    Loader {
-        id: generatedAttachmentSection
-        objectName: "chat-generated-attachment-slot"
+    GeneratedAttachmentSection {
         width: root.width
-        active: false
-        property var attachments: root.generatedAttachments
+        attachments: root.generatedAttachments
     }
 }

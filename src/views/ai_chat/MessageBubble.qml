@@ -23,6 +23,7 @@ Item {
     required property var attachments
     required property var referenceItems
     required property var generatedAttachments
+    required property var citations
     // Whether this is the conversation's last message.
     required property bool isLast
 
@@ -118,6 +119,8 @@ Item {
                         width: answer.width
                         messageId: root.messageId
                         visibleAnswer: root.visibleAnswer
+                        answerText: root.content
+                        citations: root.citations
                         isLoading: root.isLoading
                         isThinking: root.isThinking
                         isComplete: root.isComplete

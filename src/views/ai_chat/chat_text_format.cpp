@@ -1,6 +1,8 @@
 #include "chat_text_format.h"
 
-#include <QRegularExpression>
+#include "domain/models/chat_generated_attachment_files.h"
+#include "domain/models/chat_visible_answer.h"
+
 
 #include <initializer_list>
 
@@ -8,13 +10,7 @@ namespace tvr {
 
 QString ChatTextFormat::visibleAnswer(const QString &text)
 {
-    static const QRegularExpression thinking(QStringLiteral("<think>.*?</think>|<think>.*$"),
-                                             QRegularExpression::DotMatchesEverythingOption);
-    if (!text.contains(QLatin1String("<think>")))
-        return text;
-    QString visible = text;
-    visible.remove(thinking);
-    return visible;
+    return visibleChatAnswer(text);
 }
 
 QString ChatTextFormat::attachmentIconGlyph(const QString &typeOrExtension)
@@ -53,17 +49,7 @@ QString ChatTextFormat::attachmentTypeLabel(const QString &key)
 
 QString ChatTextFormat::formatFileSize(qint64 bytes)
 {
-    if (bytes <= 0)
-        return QStringLiteral("0B");
-    static const char *const units[] = {"B", "KB", "MB", "GB"};
-    double value = double(bytes);
-    int divisions = 0;
-    while (value >= 1024 && divisions < 3) {
-        value /= 1024;
-        ++divisions;
-    }
-    const int decimals = value >= 100 || divisions == 0 ? 0 : 1;
-    return QString::number(value, 'f', decimals) + QLatin1String(units[divisions]);
+    return tvr::formatFileSize(bytes);
 }
 
 } // namespace tvr
