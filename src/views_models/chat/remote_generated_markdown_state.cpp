@@ -1,25 +1,15 @@
 #include "views_models/chat/remote_generated_markdown_state.h"
 
+#include "common/http_utils.h"
 #include "common/oss_url_signing.h"
 #include "common/task_launcher.h"
-#include "views_models/documents/selectable_remote_document_state.h"
+#include "common/web_text.h"
 
-#include <QCoroFuture>
-#include <QCoroNetworkReply>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
 #include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <memory>
 
 namespace tvr {
 
 namespace {
-
-// Bodies from this size on are decoded and trimmed on a worker thread.
-constexpr qsizetype kWorkerThreshold = 64 * 1024;
 
 bool isWebAddress(const QUrl &url)
 {
@@ -120,48 +110,18 @@ QCoro::Task<QString> RemoteGeneratedMarkdownState::loadGeneratedMarkdown(QString
     if (!isWebAddress(url))
         throw GeneratedMarkdownException(kFailedMessage);
 
-    QNetworkReply *reply = HttpUtils::sharedClient()->get(QNetworkRequest(url));
-    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(
-        reply, [](QNetworkReply *r) { r->deleteLater(); });
-
-    // abort() resumes this coroutine inside the timer's slot: the timer belongs to the reply.
-    bool timedOut = false;
-    auto *timer = new QTimer(reply);
-    timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, reply, [reply, &timedOut] {
-        timedOut = true;
-        reply->abort();
-    });
-    timer->start(std::max(limit, std::chrono::milliseconds{0}));
-    co_await reply;
-    timer->stop();
-
-    if (timedOut)
-        throw GeneratedMarkdownException(HttpUtils::kTimeoutMessage);
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int status = statusAttribute.toInt();
-    if (statusAttribute.isValid() && (status < 200 || status > 299))
-        throw GeneratedMarkdownException(QStringLiteral("附件加载失败 (%1)").arg(status));
-    if (!statusAttribute.isValid() || reply->error() != QNetworkReply::NoError)
+    QString text;
+    try {
+        QCoro::Task<QString> fetching = fetchWebText(url, limit);
+        text = co_await std::move(fetching);
+    } catch (const WebTextException &error) {
+        if (error.timedOut())
+            throw GeneratedMarkdownException(HttpUtils::kTimeoutMessage);
+        if (error.status() != 0)
+            throw GeneratedMarkdownException(QStringLiteral("附件加载失败 (%1)").arg(error.status()));
         throw GeneratedMarkdownException(kFailedMessage);
-
-    const QByteArray body = reply->readAll();
-    const auto decode = [](const QByteArray &bytes) -> std::optional<QString> {
-        std::optional<QString> text = SelectableRemoteDocumentState::decodeUtf8(bytes);
-        if (text)
-            *text = text->trimmed();
-        return text;
-    };
-    std::optional<QString> text;
-    if (body.size() < kWorkerThreshold) {
-        text = decode(body);
-    } else {
-        QFuture<std::optional<QString>> decoding = QtConcurrent::run(decode, body);
-        text = co_await std::move(decoding);
     }
-    if (!text)
-        throw GeneratedMarkdownException(kFailedMessage);
-    co_return *text;
+    co_return text.trimmed();
 }
 
 } // namespace tvr

@@ -2,13 +2,9 @@
 
 #include "common/http_utils.h"
 #include "common/task_launcher.h"
+#include "common/web_text.h"
 
 #include <QCoroFuture>
-#include <QCoroNetworkReply>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QStringDecoder>
-#include <QTimer>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -21,11 +17,6 @@ namespace {
 
 // Bodies and texts from this size on are decoded and cut on a worker thread.
 constexpr qsizetype kWorkerThreshold = 64 * 1024;
-
-bool isSuccessStatus(int status)
-{
-    return status >= 200 && status <= 299;
-}
 
 } // namespace
 
@@ -169,16 +160,6 @@ SelectableRemoteDocumentState::fetch(QString url, QString fallbackUrl, QString k
     co_return content;
 }
 
-std::optional<QString> SelectableRemoteDocumentState::decodeUtf8(const QByteArray &bytes)
-{
-    // Stateless: bytes cut off inside a sequence count as malformed too.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
-
 QCoro::Task<QString> SelectableRemoteDocumentState::loadText(QString address, std::chrono::milliseconds limit)
 {
     const QUrl url(address.trimmed(), QUrl::StrictMode);
@@ -188,44 +169,18 @@ QCoro::Task<QString> SelectableRemoteDocumentState::loadText(QString address, st
         || url.host().isEmpty())
         throw SelectableDocumentException(kFailedMessage);
 
-    QNetworkReply *reply = HttpUtils::sharedClient()->get(QNetworkRequest(url));
-    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(
-        reply, [](QNetworkReply *r) { r->deleteLater(); });
-
-    // abort() finishes the reply and resumes this coroutine inside the timer's
-    // slot, which may end the frame: the timer belongs to the reply.
-    bool timedOut = false;
-    auto *timer = new QTimer(reply);
-    timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, reply, [reply, &timedOut] {
-        timedOut = true;
-        reply->abort();
-    });
-    timer->start(std::max(limit, std::chrono::milliseconds{0}));
-    co_await reply;
-    timer->stop();
-
-    if (timedOut)
-        throw SelectableDocumentException(HttpUtils::kTimeoutMessage);
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int status = statusAttribute.toInt();
-    if (statusAttribute.isValid() && !isSuccessStatus(status))
-        throw SelectableDocumentException(QStringLiteral("文档加载失败 (%1)").arg(status));
-    // No status, or a 2xx body that broke off.
-    if (!statusAttribute.isValid() || reply->error() != QNetworkReply::NoError)
+    QString text;
+    try {
+        QCoro::Task<QString> fetching = fetchWebText(url, limit);
+        text = co_await std::move(fetching);
+    } catch (const WebTextException &error) {
+        if (error.timedOut())
+            throw SelectableDocumentException(HttpUtils::kTimeoutMessage);
+        if (error.status() != 0)
+            throw SelectableDocumentException(QStringLiteral("文档加载失败 (%1)").arg(error.status()));
         throw SelectableDocumentException(kFailedMessage);
-
-    const QByteArray body = reply->readAll();
-    std::optional<QString> text;
-    if (body.size() < kWorkerThreshold) {
-        text = decodeUtf8(body);
-    } else {
-        QFuture<std::optional<QString>> decoding = QtConcurrent::run(&decodeUtf8, body);
-        text = co_await std::move(decoding);
     }
-    if (!text)
-        throw SelectableDocumentException(kFailedMessage);
-    co_return *text;
+    co_return text;
 }
 
 } // namespace tvr

@@ -79,8 +79,6 @@ public:
     // a status, the plain message for an address that is not http(s), a
     // network failure, the time limit or malformed bytes.
     static QCoro::Task<QString> loadText(QString address, std::chrono::milliseconds limit = kTimeLimit);
-    // Strict UTF-8 (a BOM skipped); nullopt on malformed or cut-off bytes.
-    static std::optional<QString> decodeUtf8(const QByteArray &bytes);
 
 Q_SIGNALS:
     void urlChanged();

@@ -5,6 +5,7 @@
 #include "domain/models/document_file_types.h"
 #include "fake_platform/fake_platform.h"
 #include "support/session_sandbox.h"
+#include "common/web_text.h"
 #include "views_models/documents/platform_url_document_state.h"
 #include "views_models/documents/selectable_remote_document_state.h"
 
@@ -210,7 +211,7 @@ private slots:
 
     void decodingSkipsTheByteOrderMark()
     {
-        QCOMPARE(SelectableRemoteDocumentState::decodeUtf8("\xef\xbb\xbf正文"), std::optional<QString>(u"正文"_qs));
+        QCOMPARE(decodeStrictUtf8("\xef\xbb\xbf正文"), std::optional<QString>(u"正文"_qs));
     }
 
     // A large text is decoded, trimmed and cut off the UI thread, and nothing is lost.
