@@ -7,8 +7,6 @@ import TvrTerminal
 Column {
     id: root
     required property string messageId
-    // The answer without its thinking blocks.
-    required property string visibleAnswer
     // The raw answer (thinking blocks and citation markers included) and its sources.
     required property string answerText
     required property var citations
@@ -16,8 +14,15 @@ Column {
     required property bool isThinking
     required property bool isComplete
     required property var generatedAttachments
+    // The part of the list on screen, in this item's coordinates: only the
+    // answer's rows inside it are built.
+    property real viewportY: 0
+    property real viewportHeight: 1e9
 
-    readonly property bool hasSegment: visibleAnswer.trim().length > 0
+    // The answer as the reader sees it, thinking blocks removed; updated at
+    // most once per frame while it streams.
+    readonly property string visibleAnswer: answerMarkdown.markdownState.visibleText
+    readonly property bool hasSegment: answerMarkdown.markdownState.hasVisibleText
     readonly property bool streaming: !isComplete && !isThinking
 
     spacing: TvrScreenUtil.spacingValue(6)
@@ -28,20 +33,27 @@ Column {
     ThinkingLoading {
         visible: root.isThinking
     }
-    MarkdownView {
+    Item {
+        id: markdownSlot
         objectName: "chat-answer-markdown-" + root.messageId + "-0"
+        // The text the answer shows, thinking blocks removed.
+        readonly property string markdown: root.visibleAnswer
         visible: root.hasSegment
         width: root.width
-        height: visible ? contentHeight : 0
-        markdown: root.hasSegment ? root.visibleAnswer : ""
-        interactive: false
-        topMargin: 0
-        bottomMargin: 0
-        leftMargin: 0
-        rightMargin: 0
-        spacing: TvrSpacing.x2
-        Accessible.role: Accessible.StaticText
-        Accessible.name: root.visibleAnswer
+        height: visible ? answerMarkdown.implicitHeight : 0
+
+        StreamingAnswerMarkdown {
+            id: answerMarkdown
+            width: parent.width
+            height: implicitHeight
+            text: root.answerText
+            citations: root.citations
+            streaming: root.streaming
+            viewportY: root.viewportY - markdownSlot.y
+            viewportHeight: root.viewportHeight
+            Accessible.role: Accessible.StaticText
+            Accessible.name: root.visibleAnswer
+        }
     }
     TvrText {
         objectName: "chat-answer-disclaimer"

@@ -27,7 +27,9 @@ Item {
     // Whether this is the conversation's last message.
     required property bool isLast
 
-    readonly property string visibleAnswer: isUser ? "" : ChatTextFormat.visibleAnswer(content)
+    // The part of the list on screen, in this item's coordinates.
+    property real viewportY: 0
+    property real viewportHeight: 1e9
     readonly property string skillLabel: {
         if (!isUser)
             return ""
@@ -118,7 +120,8 @@ Item {
                     delegate: AssistantAnswerContent {
                         width: answer.width
                         messageId: root.messageId
-                        visibleAnswer: root.visibleAnswer
+                        viewportY: root.viewportY - column.y - bubble.y - answer.y
+                        viewportHeight: root.viewportHeight
                         answerText: root.content
                         citations: root.citations
                         isLoading: root.isLoading
@@ -140,7 +143,7 @@ Item {
                 objectName: "copy-" + root.messageId
                 glyph: "\ue14d" // content_copy
                 label: "复制"
-                onActivated: root.controller.copyText(root.isUser ? root.content : root.visibleAnswer)
+                onActivated: root.controller.copyText(root.isUser ? root.content : ChatTextFormat.visibleAnswer(root.content))
             }
             MessageActionButton {
                 objectName: "like-" + root.messageId

@@ -23,7 +23,10 @@ ListView {
     clip: true
     boundsBehavior: Flickable.StopAtBounds
     reuseItems: false
-    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+    ScrollBar.vertical: ScrollBar {
+        id: scrollBar
+        policy: ScrollBar.AsNeeded
+    }
 
     // A 6.4 ListView cannot create the components of a bound file, so this
     // file is not bound and the header and delegate reach the list by id.
@@ -45,17 +48,14 @@ ListView {
         isLast: index === root.count - 1 // qmllint disable unqualified
     }
 
+    // Decided by the user's own moves only (drag, flick, wheel, scroll bar):
+    // rows built after a move can lengthen the list, and that must not turn
+    // a move that reached the end into one that left it.
     function updateFollowing() {
         followingBottom = distanceToEnd <= 24
     }
-    onMovementEnded: updateFollowing()
-    onDraggingChanged: {
-        if (dragging)
-            scrollAnimation.stop()
-        else
-            updateFollowing()
-    }
-    onContentYChanged: if (dragging) updateFollowing()
+    onDraggingChanged: if (dragging) scrollAnimation.stop()
+    onContentYChanged: if (moving || scrollBar.pressed) updateFollowing()
 
     NumberAnimation {
         id: scrollAnimation

@@ -37,6 +37,32 @@ Item {
         markdownState.copyAll();
     }
 
+    // The range whose rows are built: the viewport with a viewport's margin
+    // on each side, moved only once the viewport leaves it. Rows built or
+    // dropped change the answer's height, which moves the viewport in the
+    // host's list; moving the range later and with slack keeps that from
+    // feeding back within one layout pass.
+    property real builtTop: 0
+    property real builtBottom: 1e9
+    function updateBuiltRange() {
+        const top = viewportY
+        const bottom = viewportY + viewportHeight
+        const covered = top >= builtTop && bottom <= builtBottom
+        if (covered && builtBottom - builtTop <= 3 * viewportHeight)
+            return
+        builtTop = top - viewportHeight
+        builtBottom = bottom + viewportHeight
+    }
+    onViewportYChanged: rangeTimer.restart()
+    onViewportHeightChanged: rangeTimer.restart()
+    // Owned here, unlike a queued call: it cannot outlive a destroyed row.
+    Timer {
+        id: rangeTimer
+        interval: 0
+        onTriggered: root.updateBuiltRange()
+    }
+    Component.onCompleted: updateBuiltRange()
+
     implicitHeight: list.contentHeight
     implicitWidth: 360
 
@@ -49,8 +75,8 @@ Item {
         interactive: false
         // No current row: it would stay built off screen.
         currentIndex: -1
-        displayMarginBeginning: -Math.max(0, root.viewportY)
-        displayMarginEnd: -Math.max(0, height - root.viewportY - root.viewportHeight)
+        displayMarginBeginning: -Math.max(0, root.builtTop)
+        displayMarginEnd: -Math.max(0, height - root.builtBottom)
         spacing: TvrSpacing.x3
         model: root.markdownState.blocks
         delegate: MarkdownBlockDelegate {

@@ -9,6 +9,8 @@
 #include <QDesktopServices>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace tvr {
 
 namespace {
@@ -141,8 +143,16 @@ void StreamingAnswerMarkdownState::flush()
     const StreamingMarkdownDocument::Change change = m_document.setText(markdown);
     if (!change.isEmpty())
         m_blocks->replaceFrom(change.firstRow, m_document.blocks().mid(change.firstRow));
-    if (visible != before)
+    if (visible != before) {
         emit visibleTextChanged();
+        // Blanks lead only briefly: the scan stops at the first other character.
+        const bool hasText = std::any_of(visible.cbegin(), visible.cend(),
+                                         [](QChar c) { return !c.isSpace(); });
+        if (hasText != m_hasVisibleText) {
+            m_hasVisibleText = hasText;
+            emit hasVisibleTextChanged();
+        }
+    }
     emit blocksUpdated();
 }
 

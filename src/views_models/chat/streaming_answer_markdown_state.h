@@ -30,6 +30,8 @@ class StreamingAnswerMarkdownState : public QObject
     Q_PROPERTY(bool cursorOn READ isCursorOn NOTIFY cursorOnChanged)
     Q_PROPERTY(bool cursorVisible READ isCursorVisible NOTIFY cursorVisibleChanged)
     Q_PROPERTY(QString visibleText READ visibleText NOTIFY visibleTextChanged)
+    // Whether the reader sees anything yet (more than blanks).
+    Q_PROPERTY(bool hasVisibleText READ hasVisibleText NOTIFY hasVisibleTextChanged)
     Q_PROPERTY(tvr::MarkdownBlockListModel *blocks READ blocks CONSTANT)
 
 public:
@@ -52,6 +54,7 @@ public:
     bool isCursorVisible() const { return m_cursorVisible; }
     // The answer as the user reads it: no thinking blocks, citation markers as written.
     QString visibleText() const { return m_visible.visible(); }
+    bool hasVisibleText() const { return m_hasVisibleText; }
     MarkdownBlockListModel *blocks() const { return m_blocks; }
     const StreamingMarkdownDocument &document() const { return m_document; }
 
@@ -76,6 +79,7 @@ Q_SIGNALS:
     void cursorOnChanged();
     void cursorVisibleChanged();
     void visibleTextChanged();
+    void hasVisibleTextChanged();
     // Blocks were applied (at most once per frame).
     void blocksUpdated();
 
@@ -98,6 +102,7 @@ private:
     QTimer *m_frameTimer;
     QTimer *m_blinkTimer;
     bool m_dirty = false;
+    bool m_hasVisibleText = false;
     AnswerLink::UrlOpener m_urlOpener;
     HttpRequestFunction m_request;
 };

@@ -194,14 +194,15 @@ private slots:
         QVERIFY(code);
         QVERIFY(code->width() > f.view->width());
 
-        // The host scrolls: rows further down are built where they belong.
+        // The host scrolls: rows further down are built where they belong,
+        // within a viewport's margin of the part on screen.
         f.view->setProperty("viewportY", 4000);
         QTRY_VERIFY(!findItem(f.view, QStringLiteral("markdown-block-0")));
         const auto rows = itemsNamed(f.view, QStringLiteral("markdown-block-"));
-        QVERIFY(!rows.isEmpty() && rows.size() < 60);
+        QVERIFY(!rows.isEmpty() && rows.size() < 120);
         for (QQuickItem *row : rows) {
             const qreal y = row->mapToItem(f.view, QPointF(0, 0)).y();
-            QVERIFY2(y > 3000 && y < 5000, qPrintable(QString::number(y)));
+            QVERIFY2(y > 2800 && y < 5200, qPrintable(QString::number(y)));
         }
     }
 };
