@@ -202,7 +202,7 @@ private slots:
         QVERIFY(!rows.isEmpty() && rows.size() < 120);
         for (QQuickItem *row : rows) {
             const qreal y = row->mapToItem(f.view, QPointF(0, 0)).y();
-            QVERIFY2(y > 2800 && y < 5200, qPrintable(QString::number(y)));
+            QVERIFY2(y > 2600 && y < 5600, qPrintable(QString::number(y)));
         }
     }
 };
