@@ -65,8 +65,9 @@ void startRecommendMode(QQuickItem *item)
         startRecommendMode(child);
 }
 
-// Opens a conversation; with `recommendIn`, then starts recommend mode in its
-// window (after the turn in which the opening ended any earlier mode).
+// Opens a conversation; with `recommendIn`, then keeps recommend mode on in
+// its window: screens are built, and their start-up loads end the mode, after
+// the conversation opened.
 QCoro::Task<void> openChatConversation(QPointer<ChatViewModel> chat, qint64 tid, QPointer<ClientBootstrap> recommendIn)
 {
     ChatConversationSummary summary;
@@ -75,10 +76,13 @@ QCoro::Task<void> openChatConversation(QPointer<ChatViewModel> chat, qint64 tid,
     const bool opened = co_await std::move(opening);
     if (!opened || !chat || !recommendIn)
         co_return;
-    QTimer::singleShot(0, recommendIn, [recommendIn] {
-        if (recommendIn && recommendIn->window())
+    auto *poll = new QTimer(recommendIn);
+    poll->setInterval(100);
+    QObject::connect(poll, &QTimer::timeout, recommendIn, [recommendIn, chat] {
+        if (chat && !chat->isLoading() && recommendIn->window())
             startRecommendMode(recommendIn->window()->contentItem());
     });
+    poll->start();
 }
 
 QSize parseSize(const QString &text)
