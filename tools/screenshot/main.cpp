@@ -15,10 +15,13 @@
 #include "views/app/client_bootstrap.h"
 #include "views_models/chat/generated_attachment_list_model.h"
 #include "views_models/chat/chat_view_model.h"
+#include "views_models/chat/chat_message_list_model.h"
+#include "views_models/chat/chat_share_selection.h"
 #include "views_models/feed/feed_detail_view_model.h"
 #include "app/app_services.h"
 
 #include <QCommandLineParser>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQuickItem>
@@ -46,6 +49,40 @@ bool stillLoading(const QQuickItem *item)
         return true;
     const auto children = item->childItems();
     return std::any_of(children.begin(), children.end(), stillLoading);
+}
+
+// Recommend mode on every conversation screen under `item`, with the
+// conversation's last question-and-answer pair selected.
+void startRecommendMode(QQuickItem *item)
+{
+    if (auto *selection = item->property("shareSelection").value<ChatShareSelection *>();
+        selection && !selection->isSelecting() && selection->chat()) {
+        const int last = selection->chat()->messages()->count() - 1;
+        selection->begin(selection->groupKeyAt(last));
+    }
+    const auto children = item->childItems();
+    for (QQuickItem *child : children)
+        startRecommendMode(child);
+}
+
+// Opens a conversation; with `recommendIn`, then keeps recommend mode on in
+// its window: screens are built, and their start-up loads end the mode, after
+// the conversation opened.
+QCoro::Task<void> openChatConversation(QPointer<ChatViewModel> chat, qint64 tid, QPointer<ClientBootstrap> recommendIn)
+{
+    ChatConversationSummary summary;
+    summary.tid = tid;
+    QCoro::Task<bool> opening = chat->openConversation(std::move(summary));
+    const bool opened = co_await std::move(opening);
+    if (!opened || !chat || !recommendIn)
+        co_return;
+    auto *poll = new QTimer(recommendIn);
+    poll->setInterval(100);
+    QObject::connect(poll, &QTimer::timeout, recommendIn, [recommendIn, chat] {
+        if (chat && !chat->isLoading() && recommendIn->window())
+            startRecommendMode(recommendIn->window()->contentItem());
+    });
+    poll->start();
 }
 
 QSize parseSize(const QString &text)
@@ -89,6 +126,8 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("chat-conversation"),
                       QStringLiteral("Open a demo chat conversation (its id, e.g. 9122) once the client started."),
                       QStringLiteral("tid")});
+    parser.addOption({QStringLiteral("chat-recommend"),
+                      QStringLiteral("With --chat-conversation: show the recommend bar, the last answer selected.")});
     parser.addOption({QStringLiteral("chat-question"),
                       QStringLiteral("Ask the chat this question once the client started."), QStringLiteral("text")});
     parser.process(app);
@@ -169,14 +208,16 @@ int main(int argc, char *argv[])
     const QString chatConversation = parser.value(QStringLiteral("chat-conversation"));
     const QString chatQuestion = parser.value(QStringLiteral("chat-question"));
     if (!chatConversation.isEmpty() || !chatQuestion.isEmpty()) {
-        QObject::connect(&bootstrap, &ClientBootstrap::started, &app, [&bootstrap, chatConversation, chatQuestion] {
+        const bool chatRecommend = parser.isSet(QStringLiteral("chat-recommend"));
+        QObject::connect(&bootstrap, &ClientBootstrap::started, &app,
+                         [&bootstrap, chatConversation, chatQuestion, chatRecommend] {
             if (!bootstrap.app() || !bootstrap.app()->services())
                 return;
             ChatViewModel *chat = bootstrap.app()->services()->chatViewModel();
             if (!chatConversation.isEmpty()) {
-                ChatConversationSummary summary;
-                summary.tid = chatConversation.toLongLong();
-                launchTask(chat->openConversation(summary), QStringLiteral("screenshot chat conversation"));
+                launchTask(openChatConversation(chat, chatConversation.toLongLong(),
+                                                chatRecommend ? &bootstrap : nullptr),
+                           QStringLiteral("screenshot chat conversation"));
             }
             if (!chatQuestion.isEmpty())
                 chat->submit(chatQuestion, QStringLiteral("600519"));

@@ -15,6 +15,8 @@ Rectangle {
     // Staged chips the host holds beyond the view model's own.
     property int extraCitationCount: 0
     readonly property ChatConversationController controller: conversation
+    // Recommend mode: lives and ends with the screen.
+    readonly property ChatShareSelection shareSelection: shareMode
     readonly property real keyboardInset: {
         const bottom = Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height / Screen.devicePixelRatio : 0
         if (bottom <= 0)
@@ -27,6 +29,8 @@ Rectangle {
     signal pendingReferencesCleared()
     // A skill needs material: the host opens the material selection.
     signal materialSelectionRequested(string agentKey)
+    // Answers were recommended: the host flags or refreshes the deliverables.
+    signal workbenchRecommended()
 
     objectName: "ai-conversation-view"
     color: TvrPalette.background
@@ -42,6 +46,12 @@ Rectangle {
         }
         onReferencesCleared: root.pendingReferencesCleared()
         onMaterialSelectionRequested: key => root.materialSelectionRequested(key)
+    }
+
+    ChatShareSelection {
+        id: shareMode
+        chat: root.viewModel
+        onRecommended: root.workbenchRecommended()
     }
 
     Component.onCompleted: Qt.callLater(root.initializeChat) // qmllint disable type
@@ -83,6 +93,7 @@ Rectangle {
             width: parent.width
             controller: conversation
             viewModel: root.viewModel
+            shareSelection: shareMode
             visible: !(root.viewModel.isLoading && count === 0)
         }
         CircularProgress {
@@ -137,12 +148,22 @@ Rectangle {
                     }
                 }
             }
-            // The recommend bar goes here.
-            Loader {
-                id: shareSelectionBar
+            Item {
                 objectName: "chat-share-selection-bar-slot"
                 width: parent.width
-                active: false
+                visible: shareMode.isSelecting
+                height: visible ? shareBar.implicitHeight + TvrSpacing.x2 : 0
+                ShareSelectionBar {
+                    id: shareBar
+                    y: TvrSpacing.x2
+                    width: parent.width
+                    selectedCount: shareMode.selectedCount
+                    creating: shareMode.isCreating
+                    inDesktopPane: root.inDesktopPane
+                    onSelectAllRequested: shareMode.selectAll()
+                    onCancelRequested: shareMode.cancel()
+                    onCreateRequested: shareMode.create()
+                }
             }
             Composer {
                 id: composer

@@ -26,6 +26,17 @@ Item {
     required property var citations
     // Whether this is the conversation's last message.
     required property bool isLast
+    // The screen's recommend mode; none where the list has no recommendation.
+    property ChatShareSelection shareSelection: null
+
+    readonly property bool shareSelecting: shareSelection !== null && shareSelection.isSelecting
+    // The key of the question-and-answer pair this message belongs to, empty
+    // without one; read again whenever the messages may change the pairs.
+    readonly property string shareKey: shareSelection !== null && shareSelection.groupsRevision >= 0
+                                       ? shareSelection.groupKeyAt(index) : ""
+    readonly property bool shareSelected: shareSelecting && shareKey.length > 0 && shareSelection.selectedCount > 0
+                                          && shareSelection.isSelected(shareKey)
+    readonly property real checkboxWidth: TvrScreenUtil.spacingValue(28)
 
     // The part of the list on screen, in this item's coordinates.
     property real viewportY: 0
@@ -55,9 +66,45 @@ Item {
 
     implicitHeight: column.implicitHeight
 
+    // Recommend mode: whether this message's pair goes with the recommendation.
+    CheckBox {
+        id: shareCheckbox
+        objectName: "chat-share-checkbox-" + root.messageId
+        visible: root.shareSelecting
+        width: root.checkboxWidth
+        height: root.checkboxWidth
+        padding: 0
+        y: bubble.y + Math.max(0, (Math.min(bubble.height, 60) - height) / 2)
+        // The selection decides the mark; a click only asks for the change.
+        checkable: false
+        checked: root.shareSelected
+        enabled: root.shareKey.length > 0
+        Accessible.name: root.isUser ? "选择问题" : "选择回答"
+        onClicked: root.shareSelection.toggle(root.shareKey)
+        indicator: Rectangle {
+            x: (shareCheckbox.width - width) / 2
+            y: (shareCheckbox.height - height) / 2
+            width: 18
+            height: 18
+            radius: 5
+            color: shareCheckbox.checked ? "#D97757" : TvrPalette.surface
+            border.width: shareCheckbox.checked ? 0 : 1.5
+            border.color: TvrPalette.textTertiary
+            opacity: shareCheckbox.enabled ? 1 : 0.38
+            TvrIcon {
+                anchors.centerIn: parent
+                visible: shareCheckbox.checked
+                glyph: "\ue5ca" // check
+                size: 14
+                color: "#FFFFFF"
+            }
+        }
+    }
+
     Column {
         id: column
-        width: root.width
+        x: root.shareSelecting ? root.checkboxWidth : 0
+        width: root.width - x
         spacing: 6
 
         MessageCitationStrip {
@@ -77,9 +124,11 @@ Item {
                                : widthLimit
             height: (root.isUser ? questionText.height : answer.height) + 2 * padding
             radius: 16
-            color: root.isUser ? TvrPalette.accentSoft : TvrPalette.surface
+            color: root.shareSelected ? TvrPalette.accentSoftStrong
+                                      : root.isUser ? TvrPalette.accentSoft : TvrPalette.surface
             border.width: 1
-            border.color: root.isUser ? TvrPalette.accentBorder : TvrPalette.border
+            border.color: root.shareSelected ? "#D97757"
+                                             : root.isUser ? TvrPalette.accentBorder : TvrPalette.border
 
             // The question's natural width, unwrapped: the bubble hugs short questions.
             Text {
@@ -160,6 +209,29 @@ Item {
                 glyph: "\ue5d5" // refresh
                 label: "重新生成"
                 onActivated: root.controller.regenerateAnswer(root.messageId)
+            }
+            // Starts recommend mode with this answer's pair selected.
+            Button {
+                id: recommend
+                objectName: "share-" + root.messageId
+                visible: !root.isUser && root.shareKey.length > 0
+                width: 48
+                height: 30
+                padding: 0
+                anchors.verticalCenter: parent.verticalCenter
+                Accessible.name: "推荐"
+                onClicked: root.shareSelection.begin(root.shareKey)
+                background: Rectangle {
+                    radius: 8
+                    color: recommend.hovered ? TvrPalette.surfaceHover : "transparent"
+                }
+                contentItem: Text {
+                    text: "推荐"
+                    font: TvrTypography.font(TvrScreenUtil.fontValue(12), 600)
+                    color: TvrPalette.textSecondary
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
             }
         }
     }

@@ -9,6 +9,8 @@ ListView {
     id: root
     required property ChatConversationController controller
     required property ChatViewModel viewModel
+    // The screen's recommend mode, handed to every bubble.
+    property ChatShareSelection shareSelection: null
     // Follows new content at the end; a drag away from the end stops it.
     property bool followingBottom: true
     readonly property real distanceToEnd: Math.max(0, originY + contentHeight + bottomMargin - (contentY + height))
@@ -46,6 +48,7 @@ ListView {
         controller: root.controller // qmllint disable unqualified
         viewModel: root.viewModel // qmllint disable unqualified
         isLast: index === root.count - 1 // qmllint disable unqualified
+        shareSelection: root.shareSelection // qmllint disable unqualified
     }
 
     // Decided by the user's own moves only (drag, flick, wheel, scroll bar):

@@ -58,6 +58,7 @@ Page {
                     viewModel: AppServices.chatViewModel()
                     stockCode: AppServices.stockContext.stockCode
                     inDesktopPane: true
+                    onWorkbenchRecommended: page.home.ai.markWorkbenchRecommendation() // qmllint disable unqualified
                 }
             }
         }

@@ -184,6 +184,7 @@ Item {
                         height: slot.height
                         viewModel: AppServices.chatViewModel()
                         stockCode: AppServices.stockContext.stockCode
+                        onWorkbenchRecommended: root.home.ai.markWorkbenchRecommendation()
                     }
                 }
                 Repeater {

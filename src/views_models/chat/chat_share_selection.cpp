@@ -65,10 +65,26 @@ void ChatShareSelection::watchMessages()
     m_messageConnections.clear();
     if (!m_chat)
         return;
+    m_lastTid = m_chat->tid();
     ChatMessageListModel *model = m_chat->messages();
     const auto bump = [this] { bumpGroups(); };
-    m_messageConnections << connect(model, &QAbstractItemModel::modelReset, this, bump)
-                         << connect(model, &QAbstractItemModel::rowsInserted, this, bump)
+    // A reset list is another conversation (opened, new or deleted), even when
+    // the id stays -1.
+    m_messageConnections << connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        bumpGroups();
+        endSoon();
+    });
+    m_messageConnections << connect(m_chat, &ChatViewModel::conversationChanged, this, [this] {
+        const qint64 tid = m_chat ? m_chat->tid() : -1;
+        if (tid != m_lastTid)
+            endSoon();
+        m_lastTid = tid;
+    });
+    m_messageConnections << connect(m_chat, &ChatViewModel::activityChanged, this, [this] {
+        if (m_chat && m_chat->isLoading())
+            endSoon();
+    });
+    m_messageConnections << connect(model, &QAbstractItemModel::rowsInserted, this, bump)
                          << connect(model, &QAbstractItemModel::rowsRemoved, this, bump)
                          << connect(model, &QAbstractItemModel::rowsMoved, this, bump)
                          << connect(model, &QAbstractItemModel::dataChanged, this,
@@ -84,6 +100,21 @@ void ChatShareSelection::watchMessages()
                                         if (touchesPairs)
                                             bumpGroups();
                                     });
+}
+
+void ChatShareSelection::endSoon()
+{
+    if (!m_isSelecting || m_endPending)
+        return;
+    m_endPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_endPending = false;
+            if (m_isSelecting)
+                cancel();
+        },
+        Qt::QueuedConnection);
 }
 
 void ChatShareSelection::bumpGroups()
@@ -181,8 +212,17 @@ QCoro::Task<bool> ChatShareSelection::createShareLink()
         co_return false; // the screen went away: no toast, no flag
     m_isCreating = false;
     emit creatingChanged();
-    if (!link || link->isEmpty())
-        co_return false; // the selection stays; the view model's error shows why
+    if (!link || link->isEmpty()) {
+        // The selection stays for another try. The reason is toasted, where it
+        // shows beside the bar; the banner would only repeat it. An expired
+        // login leaves no text and is never shown.
+        const QString reason = chat ? chat->errorMessageOrEmpty() : QString();
+        if (!reason.isEmpty()) {
+            chat->clearError();
+            ToastController::instance().error(reason);
+        }
+        co_return false;
+    }
     const QString message = chat ? chat->lastShareMessage().trimmed() : QString();
     cancel();
     emit recommended();

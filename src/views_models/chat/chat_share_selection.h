@@ -33,7 +33,8 @@ std::optional<ChatShareGroup> shareGroupForIndex(const QList<ChatMessage> &messa
 
 // Recommend mode of one conversation screen: which pairs are selected and the
 // share request that sends them. The screen owns it (its state ends with the
-// screen) and ends the mode when the conversation changes.
+// screen). The mode ends after the event-loop turn in which the conversation
+// changed (another id, a new or reloaded message list) or one was loading.
 class ChatShareSelection : public QObject
 {
     Q_OBJECT
@@ -95,12 +96,16 @@ private:
     const QList<ChatMessage> &messages() const;
     void watchMessages();
     void bumpGroups();
+    // Ends recommend mode once control returns to the event loop, if it is still on.
+    void endSoon();
 
     QPointer<ChatViewModel> m_chat;
     QList<QMetaObject::Connection> m_messageConnections;
     bool m_isSelecting = false;
     QStringList m_selectedKeys; // in the order they were selected
     bool m_isCreating = false;
+    bool m_endPending = false;
+    qint64 m_lastTid = -1;
     int m_groupsRevision = 0;
 };
 

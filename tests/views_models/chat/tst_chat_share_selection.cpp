@@ -194,8 +194,9 @@ private slots:
                                                         << QStringList{} << false;
         QTest::newRow("no link keeps the selection") << QStringList{"7:q1"} << "" << "~" << QStringList{"7:q1"}
                                                      << QStringList{} << true;
-        QTest::newRow("failure keeps the selection") << QStringList{"7:q1"} << "!" << "~" << QStringList{"7:q1"}
-                                                     << QStringList{} << true;
+        QTest::newRow("failure keeps the selection, toasts why")
+            << QStringList{"7:q1"} << "!" << "~" << QStringList{"7:q1"}
+            << QStringList{test::toastText(ToastController::Error, QStringLiteral("分享服务不可用"))} << true;
     }
     void create()
     {
@@ -236,14 +237,61 @@ private slots:
             QCOMPARE(targets, sent);
         }
         QCOMPARE(test::shownToasts(), toasts);
-        QCOMPARE(created, !toasts.isEmpty());
+        QCOMPARE(created, !selectingAfter && !toasts.isEmpty());
         QCOMPARE(recommended.size(), created ? 1 : 0);
         QCOMPARE(selection.isSelecting(), selectingAfter);
         QCOMPARE(selection.selectedKeys().isEmpty(), !selectingAfter);
         QVERIFY(!selection.isCreating());
-        // The view model's banner tells why a request failed.
-        if (reply == QLatin1String("!"))
-            QCOMPARE(f.vm().errorMessageOrEmpty(), QStringLiteral("分享服务不可用"));
+        // The toast told why; the banner does not repeat it.
+        QCOMPARE(f.vm().errorMessageOrEmpty(), QString());
+    }
+
+    // Recommend mode ends once the event loop turns after the conversation
+    // changed or was loading; a growing answer or a like leaves it on.
+    void modeEndsWithTheConversation_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("selectingAfter");
+
+        QTest::newRow("new conversation") << "new" << false;
+        QTest::newRow("another conversation opened") << "open" << false;
+        QTest::newRow("conversation loading") << "loading" << false;
+        QTest::newRow("answer appended elsewhere") << "append" << true;
+    }
+    void modeEndsWithTheConversation()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, selectingAfter);
+
+        ChatFixture f;
+        f.messages().resetMessages(messages(pair("q1") + pair("q2")));
+        ChatShareSelection selection;
+        selection.setChat(&f.vm());
+        selection.begin(QStringLiteral("7:q1"));
+        std::shared_ptr<QPromise<void>> hold;
+        std::optional<QCoro::Task<bool>> opening;
+        if (change == QLatin1String("new")) {
+            f.vm().startNewConversation();
+        } else if (change == QLatin1String("open") || change == QLatin1String("loading")) {
+            ChatConversationSummary other;
+            other.tid = 8;
+            f.repository->history.reply(messages(pair("q9")));
+            if (change == QLatin1String("loading"))
+                hold = f.repository->history.holdNext();
+            opening.emplace(f.vm().openConversation(other));
+        } else {
+            f.messages().append(message(QStringLiteral("q:q3:7"), 4));
+        }
+        // Not before the turn ends: a build in the same frame still sees the mode.
+        QVERIFY(selection.isSelecting());
+        QTRY_COMPARE(selection.isSelecting(), selectingAfter);
+        QCoreApplication::processEvents();
+        QCOMPARE(selection.isSelecting(), selectingAfter);
+        QCOMPARE(selection.selectedKeys().isEmpty(), !selectingAfter);
+        if (hold)
+            release(hold);
+        if (opening)
+            QVERIFY(QCoro::waitFor(std::move(*opening)));
     }
 
     // One request at a time; the flag holds while it runs; a selection
