@@ -12,8 +12,8 @@ Rectangle {
     property string stockCode
     // In the desktop shell's AI pane, not on the AI tab.
     property bool inDesktopPane: false
-    // Staged chips the host holds beyond the view model's own.
-    property int extraCitationCount: 0
+    // The host's staged chips, shown with the view model's and counted towards the limit.
+    property PendingCitationListModel homeCitationItems: null
     readonly property ChatConversationController controller: conversation
     readonly property real keyboardInset: {
         const bottom = Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height / Screen.devicePixelRatio : 0
@@ -23,9 +23,9 @@ Rectangle {
     }
 
     // The host drops its copy of a removed reference, or all of them.
-    signal pendingCitationRemoved(string chipId)
+    signal pendingCitationRemoved(string chipId, string sourceKind)
     signal pendingReferencesCleared()
-    // A skill needs material: the host opens the material selection.
+    // A skill needs material: its material page opens (the screen does that itself).
     signal materialSelectionRequested(string agentKey)
 
     objectName: "ai-conversation-view"
@@ -35,12 +35,13 @@ Rectangle {
         id: conversation
         viewModel: root.viewModel
         stockCode: root.stockCode
-        extraCitationCount: root.extraCitationCount
+        homeCitationItems: root.homeCitationItems
         onSubmitted: {
             messageList.followingBottom = true
             messageList.scrollToBottom(true)
         }
         onReferencesCleared: root.pendingReferencesCleared()
+        onCitationRemoved: (chipId, sourceKind) => root.pendingCitationRemoved(chipId, sourceKind)
         onMaterialSelectionRequested: key => root.materialSelectionRequested(key)
     }
 
@@ -151,8 +152,11 @@ Rectangle {
                 controller: conversation
                 viewModel: root.viewModel
                 inDesktopPane: root.inDesktopPane
-                onReferenceRemoved: chipId => root.pendingCitationRemoved(chipId)
-                onMaterialSelectionRequested: key => root.materialSelectionRequested(key)
+                // A need-file skill picked in the selector.
+                onMaterialSelectionRequested: key => {
+                    root.materialSelectionRequested(key)
+                    conversation.openMaterialSelection()
+                }
             }
         }
     }

@@ -58,6 +58,10 @@ Page {
                     viewModel: AppServices.chatViewModel()
                     stockCode: AppServices.stockContext.stockCode
                     inDesktopPane: true
+                    // The home screen's staged chips and their removal.
+                    homeCitationItems: page.home.ai.pendingCitationItems // qmllint disable unqualified
+                    onPendingCitationRemoved: (chipId, sourceKind) => page.home.ai.removeReferenceChip(chipId, sourceKind) // qmllint disable unqualified
+                    onPendingReferencesCleared: page.home.ai.clearPendingAiReferences() // qmllint disable unqualified
                 }
             }
         }

@@ -184,6 +184,10 @@ Item {
                         height: slot.height
                         viewModel: AppServices.chatViewModel()
                         stockCode: AppServices.stockContext.stockCode
+                        // The home screen's staged chips and their removal.
+                        homeCitationItems: root.home.ai.pendingCitationItems
+                        onPendingCitationRemoved: (chipId, sourceKind) => root.home.ai.removeReferenceChip(chipId, sourceKind)
+                        onPendingReferencesCleared: root.home.ai.clearPendingAiReferences()
                     }
                 }
                 Repeater {
