@@ -174,7 +174,7 @@ private slots:
             QVERIFY(staging().openFeedAskAi(askContext(i)));
         upload();
         QTRY_COMPARE(controller()->citationCount(), 6);
-        QVERIFY(item(QStringLiteral("chat-pending-attachment-kb-88001")));
+        QCOMPARE(controller()->citationItems()->at(5).kind, PendingCitationKind::attachment);
 
         controller()->textModel()->setUserText(QStringLiteral("对比这些材料"));
         QVERIFY(!QCoro::waitFor(controller()->submitAsync()));
@@ -224,7 +224,7 @@ private slots:
     void aSkillThatNeedsFilesGetsItsMaterials()
     {
         QVERIFY(chat().setChatMode(ChatMode::agent));
-        chat().selectChatAgent(QStringLiteral("3"));
+        chat().selectChatAgent(QStringLiteral("12")); // a skill's key is its agent id
         QTRY_COMPARE(controller()->textModel()->leadingAgentLabel(), QStringLiteral("材料审阅"));
         controller()->textModel()->setUserText(QStringLiteral("审阅披露表述"));
         QSignalSpy pushes(&m_navigation->navigation, &NativeAppNavigation::pushRequested);
