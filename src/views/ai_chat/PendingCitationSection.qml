@@ -46,7 +46,7 @@ Column {
                 sourceKind: chip.sourceKind
                 removable: true
                 removeKey: "chat-pending-reference-remove-" + chip.id
-                onRemoveRequested: root.controller.removeCitationChip(chip.index)
+                onRemoveRequested: root.controller.removeCitationChip(chip.index) // qmllint disable unqualified
             }
             AttachmentCard {
                 id: attachmentCard
@@ -56,7 +56,7 @@ Column {
                 fileType: chip.fileType
                 fileSize: chip.size
                 removeKey: "chat-pending-attachment-remove-" + chip.id
-                onRemoveRequested: root.controller.removeCitationChip(chip.index)
+                onRemoveRequested: root.controller.removeCitationChip(chip.index) // qmllint disable unqualified
             }
         }
     }
