@@ -284,6 +284,34 @@ private slots:
                                                               {"id":"kb-7","type":5,"title":""}])"));
     }
 
+    // The desktop AI pane is wired like the AI tab: its chips are the home
+    // screen's, a removed chip and the cleared skill chip reach the home screen.
+    void desktopPaneRemovesAndClears()
+    {
+        m_window->resize(1440, 900);
+        page()->setSize(m_window->size());
+        QQuickItem *pane = nullptr;
+        QTRY_VERIFY((pane = item(QStringLiteral("desktop-ai-pane"))) && findItem(pane, QStringLiteral("ai-conversation-view")));
+        auto *paneController = findItem(pane, QStringLiteral("ai-conversation-view"))
+                                   ->property("controller")
+                                   .value<ChatConversationController *>();
+        QVERIFY(paneController);
+        for (int i = 1; i <= 3; ++i)
+            QVERIFY(staging().openFeedAskAi(askContext(i)));
+        QTRY_COMPARE(paneController->citationCount(), 3);
+
+        const QString first = paneController->citationItems()->at(0).id;
+        paneController->removeCitationChip(0);
+        QCOMPARE(staging().homeFeedReferences().keys(), QStringList(chipIds(*controller()->citationItems())));
+        QVERIFY(!staging().homeFeedReferences().contains(first));
+        QCOMPARE(staging().homeFeedReferences().size(), 2);
+
+        paneController->clearAgentAndReferences();
+        QVERIFY(staging().homeFeedReferences().isEmpty());
+        QVERIFY(chat().contextReferenceItems().isEmpty());
+        QTRY_COMPARE(paneController->citationCount(), 0);
+    }
+
     // When the chat drops what the home screen staged, the home screen drops
     // its copies, so no chip is shown that would not be sent.
     void droppedChatSourcesEmptyTheHomeMaps_data()
