@@ -14,10 +14,13 @@ namespace {
 
 QVariant payload(const QString &kind)
 {
-    if (kind == QLatin1String("materials-12") || kind == QLatin1String("materials-13")
-        || kind == QLatin1String("materials-12-no-files")) {
+    if (kind.startsWith(QLatin1String("materials-"))) {
+        // Preset 3 of agent 12 (13 for "materials-13"); "materials-preset-12" is
+        // preset 12 of agent 3, which a path of 12 must not match.
         WorkbenchMaterialSelectionRoutePayload p;
-        p.preset.id = kind.contains(QLatin1String("13")) ? QStringLiteral("13") : QStringLiteral("12");
+        const bool swapped = kind == QLatin1String("materials-preset-12");
+        p.preset.id = swapped ? QStringLiteral("12") : QStringLiteral("3");
+        p.preset.agentId = swapped ? 3 : kind.contains(QLatin1String("13")) ? 13 : 12;
         p.preset.needFile = !kind.endsWith(QLatin1String("no-files"));
         p.returnSelection = true;
         return QVariant::fromValue(p);
@@ -122,6 +125,8 @@ private slots:
         row("materials without payload", true, "/workbench/materials/12", "", err,
             "生成类型素材参数无效，请从交付物重新打开");
         row("materials other type", true, "/workbench/materials/12", "materials-13", err,
+            "生成类型素材参数无效，请从交付物重新打开");
+        row("materials matched on the preset id", true, "/workbench/materials/12", "materials-preset-12", err,
             "生成类型素材参数无效，请从交付物重新打开");
         row("materials type without files", true, "/workbench/materials/12", "materials-12-no-files", err,
             "生成类型素材参数无效，请从交付物重新打开");

@@ -12,13 +12,18 @@ void registerWorkbenchRoutes(AppRouteTable &table)
         if (!isValidNumericRouteId(id) || !r.hasExtra<WorkbenchMaterialSelectionRoutePayload>())
             return routeErrorPage(r.location, refusal);
         const auto payload = r.extra.value<WorkbenchMaterialSelectionRoutePayload>();
-        bool numeric = false;
-        const qlonglong presetId = payload.preset.id.trimmed().toLongLong(&numeric);
-        if (!numeric || QString::number(presetId) != id || !payload.preset.needFile)
+        // The path carries the agent id (the chat puts it there), not the preset's own id.
+        if (QString::number(payload.preset.agentId) != id || !payload.preset.needFile)
             return routeErrorPage(r.location, refusal);
+        const WorkshopPresetType &preset = payload.preset;
         return placeholderPage(r.location, QStringLiteral("WorkbenchMaterialSelectionPage"), QStringLiteral("选择素材"),
-                               {{QStringLiteral("presetId"), id},
-                                {QStringLiteral("returnSelection"), payload.returnSelection}});
+                               {{QStringLiteral("agentId"), id},
+                                {QStringLiteral("presetId"), preset.id},
+                                {QStringLiteral("presetName"), preset.displayName()},
+                                {QStringLiteral("reportType"), preset.reportType},
+                                {QStringLiteral("showSubtype"), preset.showSubtype},
+                                {QStringLiteral("returnSelection"), payload.returnSelection},
+                                {QStringLiteral("routePayload"), r.extra}});
     });
     table.add(QStringLiteral("/report-previews/:reportId/:agentId/:stockCode"), [](const AppRouteRequest &r) {
         const QString reportId = r.variable(0);

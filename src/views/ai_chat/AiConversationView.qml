@@ -12,8 +12,8 @@ Rectangle {
     property string stockCode
     // In the desktop shell's AI pane, not on the AI tab.
     property bool inDesktopPane: false
-    // Staged chips the host holds beyond the view model's own.
-    property int extraCitationCount: 0
+    // The host's staged chips, shown with the view model's and counted towards the limit.
+    property PendingCitationListModel homeCitationItems: null
     readonly property ChatConversationController controller: conversation
     // Recommend mode: lives and ends with the screen.
     readonly property ChatShareSelection shareSelection: shareMode
@@ -25,9 +25,9 @@ Rectangle {
     }
 
     // The host drops its copy of a removed reference, or all of them.
-    signal pendingCitationRemoved(string chipId)
+    signal pendingCitationRemoved(string chipId, string sourceKind)
     signal pendingReferencesCleared()
-    // A skill needs material: the host opens the material selection.
+    // A skill needs material: its material page opens (the screen does that itself).
     signal materialSelectionRequested(string agentKey)
     // Answers were recommended: the host flags or refreshes the deliverables.
     signal workbenchRecommended()
@@ -39,12 +39,13 @@ Rectangle {
         id: conversation
         viewModel: root.viewModel
         stockCode: root.stockCode
-        extraCitationCount: root.extraCitationCount
+        homeCitationItems: root.homeCitationItems
         onSubmitted: {
             messageList.followingBottom = true
             messageList.scrollToBottom(true)
         }
         onReferencesCleared: root.pendingReferencesCleared()
+        onCitationRemoved: (chipId, sourceKind) => root.pendingCitationRemoved(chipId, sourceKind)
         onMaterialSelectionRequested: key => root.materialSelectionRequested(key)
     }
 
@@ -172,8 +173,11 @@ Rectangle {
                 controller: conversation
                 viewModel: root.viewModel
                 inDesktopPane: root.inDesktopPane
-                onReferenceRemoved: chipId => root.pendingCitationRemoved(chipId)
-                onMaterialSelectionRequested: key => root.materialSelectionRequested(key)
+                // A need-file skill picked in the selector.
+                onMaterialSelectionRequested: key => {
+                    root.materialSelectionRequested(key)
+                    conversation.openMaterialSelection()
+                }
             }
         }
     }

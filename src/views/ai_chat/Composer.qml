@@ -15,7 +15,6 @@ Rectangle {
     readonly property real sideMargin: inDesktopPane ? TvrScreenUtil.spacingValue(16) : TvrAdaptive.horizontalPadding
     readonly property ChatQuestionInput questionInput: input
 
-    signal referenceRemoved(string chipId)
     signal materialSelectionRequested(string agentKey)
 
     objectName: "chat-composer-section"
@@ -45,8 +44,7 @@ Rectangle {
 
         PendingCitationSection {
             width: parent.width
-            viewModel: root.viewModel
-            onReferenceRemoved: chipId => root.referenceRemoved(chipId)
+            controller: root.controller
         }
 
         Rectangle {

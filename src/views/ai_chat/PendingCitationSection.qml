@@ -2,15 +2,14 @@ import QtQuick
 import TvrTerminal
 
 // The staged chips above the composer, in one horizontally scrolling strip:
-// references as reference cards, pending uploads as attachment cards.
+// references as reference cards, pending uploads as attachment cards. The
+// controller merges the host's chips with the view model's.
 Column {
     id: root
-    required property ChatViewModel viewModel
-    // A staged reference was removed (the host drops its own copy).
-    signal referenceRemoved(string chipId)
+    required property ChatConversationController controller
 
     objectName: "chat-pending-citation-section"
-    visible: viewModel.pendingCitationItems.count > 0
+    visible: controller.citationItems.count > 0
 
     ListView {
         objectName: "chat-pending-citation-strip"
@@ -20,7 +19,7 @@ Column {
         spacing: TvrScreenUtil.spacingValue(6)
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        model: root.viewModel.pendingCitationItems
+        model: root.controller.citationItems
         // A 6.4 ListView cannot create the components of a bound file: this
         // file is not bound.
         delegate: Item {
@@ -47,11 +46,7 @@ Column {
                 sourceKind: chip.sourceKind
                 removable: true
                 removeKey: "chat-pending-reference-remove-" + chip.id
-                onRemoveRequested: {
-                    const chipId = chip.id
-                    root.viewModel.removeCitationChip(chip.index)
-                    root.referenceRemoved(chipId)
-                }
+                onRemoveRequested: root.controller.removeCitationChip(chip.index) // qmllint disable unqualified
             }
             AttachmentCard {
                 id: attachmentCard
@@ -61,7 +56,7 @@ Column {
                 fileType: chip.fileType
                 fileSize: chip.size
                 removeKey: "chat-pending-attachment-remove-" + chip.id
-                onRemoveRequested: root.viewModel.removePendingAttachment(chip.id) // qmllint disable unqualified
+                onRemoveRequested: root.controller.removeCitationChip(chip.index) // qmllint disable unqualified
             }
         }
     }

@@ -4,7 +4,12 @@
 #include "common/latest_request.h"
 #include "common/system_actions.h"
 #include "common/task_launcher.h"
+#include "app/app_services.h"
 #include "data/services/chat_upload_input.h"
+#include "views/app/app_qml_types.h"
+#include "views_models/chat/chat_material_selection.h"
+
+#include <QSet>
 
 #include <QFileInfo>
 #include <QVariantMap>
@@ -14,6 +19,7 @@ namespace tvr {
 ChatConversationController::ChatConversationController(QObject *parent)
     : QObject(parent)
     , m_textModel(new ChatQuestionTextModel(this))
+    , m_chips(new PendingCitationListModel(this))
 {
     connect(m_textModel, &ChatQuestionTextModel::valueChanged, this, &ChatConversationController::canSubmitChanged);
     connect(m_textModel, &ChatQuestionTextModel::leadingAgentRemoved, this,
@@ -71,18 +77,65 @@ void ChatConversationController::setStockCode(const QString &code)
     emit stockCodeChanged();
 }
 
-void ChatConversationController::setExtraCitationCount(int count)
+void ChatConversationController::setHomeCitationItems(PendingCitationListModel *chips)
 {
-    count = std::max(0, count);
-    if (m_extraCitationCount == count)
+    if (m_homeChips == chips)
         return;
-    m_extraCitationCount = count;
+    for (const auto &connection : std::as_const(m_homeConnections))
+        disconnect(connection);
+    m_homeConnections.clear();
+    m_homeChips = chips;
+    if (chips) {
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            m_homeConnections << connect(chips, signal, this, &ChatConversationController::refreshChips);
+        m_homeConnections << connect(chips, &QAbstractItemModel::modelReset, this,
+                                     &ChatConversationController::refreshChips);
+        m_homeConnections << connect(chips, &QAbstractItemModel::dataChanged, this,
+                                     &ChatConversationController::refreshChips);
+    }
+    emit homeCitationItemsChanged();
     refreshChips();
+}
+
+QList<PendingCitationItem> ChatConversationController::mergePendingCitationItems(
+    const QList<PendingCitationItem> &homeChips, const QList<PendingCitationItem> &viewModelChips)
+{
+    if (homeChips.isEmpty())
+        return viewModelChips;
+    if (viewModelChips.isEmpty())
+        return homeChips;
+    QList<PendingCitationItem> merged;
+    QSet<QString> keys;
+    for (const QList<PendingCitationItem> *chips : {&homeChips, &viewModelChips}) {
+        for (const PendingCitationItem &chip : *chips) {
+            const QString key = pendingCitationKindName(chip.kind) + u':' + chip.id;
+            if (!keys.contains(key)) {
+                keys.insert(key);
+                merged << chip;
+            }
+        }
+    }
+    return merged;
+}
+
+int ChatConversationController::extraCitationCount() const
+{
+    return m_chips->count() - (m_viewModel ? m_viewModel->pendingCitationItems()->count() : 0);
 }
 
 int ChatConversationController::citationCount() const
 {
-    return (m_viewModel ? m_viewModel->pendingCitationItems()->count() : 0) + m_extraCitationCount;
+    return m_chips->count();
+}
+
+AppNavigation *ChatConversationController::navigation() const
+{
+    if (m_navigation)
+        return m_navigation;
+    const AppQmlInstances &app = AppQmlInstances::installed();
+    if (app.navigation)
+        return app.navigation.data();
+    return app.services ? app.services->navigation() : nullptr;
 }
 
 bool ChatConversationController::hasAttachmentChips() const
@@ -108,6 +161,10 @@ QString ChatConversationController::selectedAgentLabel() const
 
 void ChatConversationController::refreshChips()
 {
+    const QList<PendingCitationItem> home = m_homeChips ? m_homeChips->items() : QList<PendingCitationItem>();
+    const QList<PendingCitationItem> own = m_viewModel ? m_viewModel->pendingCitationItems()->items()
+                                                       : QList<PendingCitationItem>();
+    m_chips->assign(mergePendingCitationItems(home, own));
     // The screen's chip-limit message goes once the limit is kept again.
     if (!m_localError.isEmpty() && citationCount() <= kMaxCitations)
         setLocalError({});
@@ -148,6 +205,8 @@ QCoro::Task<bool> ChatConversationController::submitAsync()
     if (viewModel->selectedChatAgentNeedsFile() && !viewModel->chatAgentMaterialSelected()) {
         AppToast::warning(kMaterialRequired);
         emit materialSelectionRequested(viewModel->selectedChatAgentKeyOrEmpty());
+        QCoro::Task<bool> selecting = openSelectedAgentMaterialSelection();
+        co_await std::move(selecting);
         co_return false;
     }
     clearLocalError();
@@ -193,6 +252,44 @@ QCoro::Task<int> ChatConversationController::uploadFilesAsync(QList<QUrl> files)
     if (count > 0 && !viewModel->pendingAttachmentList().isEmpty() && m_textModel->userText().trimmed().isEmpty())
         m_textModel->setUserText(kUploadedQuestion);
     co_return count;
+}
+
+void ChatConversationController::removeCitationChip(int row)
+{
+    if (row < 0 || row >= m_chips->count())
+        return;
+    const PendingCitationItem chip = m_chips->at(row);
+    if (chip.kind == PendingCitationKind::attachment) {
+        if (m_viewModel)
+            m_viewModel->removePendingAttachment(chip.id);
+        return;
+    }
+    if (m_viewModel)
+        m_viewModel->removePendingCitation(chip);
+    emit citationRemoved(chip.id, chip.sourceKind ? chatReferenceSourceKindName(*chip.sourceKind) : QString());
+}
+
+void ChatConversationController::openMaterialSelection()
+{
+    launchTask(openSelectedAgentMaterialSelection(), QStringLiteral("chat material selection"));
+}
+
+QCoro::Task<bool> ChatConversationController::openSelectedAgentMaterialSelection()
+{
+    QPointer<ChatViewModel> viewModel = m_viewModel;
+    if (!viewModel)
+        co_return false;
+    const std::optional<ChatAgentOption> option = viewModel->selectedChatAgentOption();
+    if (!option || !option->needFile)
+        co_return false;
+    const auto guard = LatestRequest::ownerGuard(this);
+    QCoro::Task<std::optional<QList<WorkbenchMaterialItem>>> showing =
+        ChatMaterialSelection::showMaterialSelectionForAgent(navigation(), *option);
+    const std::optional<QList<WorkbenchMaterialItem>> materials = co_await std::move(showing);
+    if (!guard || !viewModel || !materials || materials->isEmpty())
+        co_return false;
+    ChatMaterialSelection::applyChatAgentMaterials(*viewModel, *option, *materials);
+    co_return true;
 }
 
 void ChatConversationController::clearAgentAndReferences()

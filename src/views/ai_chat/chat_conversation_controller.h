@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views_models/chat/chat_question_text_model.h"
+#include "views_models/chat/pending_citation_list_model.h"
 #include "views_models/chat/chat_view_model.h"
 
 #include <QCoroTask>
@@ -14,6 +15,8 @@
 
 namespace tvr {
 
+class AppNavigation;
+
 // The state the conversation screen keeps while it is shown, and its rules:
 // the question's text model, the screen's own error (the chip limit), the
 // composer's send rule, sending, uploads that put a default question in an
@@ -26,8 +29,13 @@ class ChatConversationController : public QObject
     Q_PROPERTY(tvr::ChatViewModel *viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
     Q_PROPERTY(tvr::ChatQuestionTextModel *textModel READ textModel CONSTANT)
     Q_PROPERTY(QString stockCode READ stockCode WRITE setStockCode NOTIFY stockCodeChanged)
-    // Staged chips the host counts beyond the view model's own (none by default).
-    Q_PROPERTY(int extraCitationCount READ extraCitationCount WRITE setExtraCitationCount NOTIFY chipsChanged)
+    // The host's staged chips (the home screen's references); none by default.
+    Q_PROPERTY(tvr::PendingCitationListModel *homeCitationItems READ homeCitationItems WRITE setHomeCitationItems
+                   NOTIFY homeCitationItemsChanged)
+    // The chips shown above the input: the host's, then the view model's not among them.
+    Q_PROPERTY(tvr::PendingCitationListModel *citationItems READ citationItems CONSTANT)
+    // Shown chips the host holds beyond the view model's own.
+    Q_PROPERTY(int extraCitationCount READ extraCitationCount NOTIFY chipsChanged)
     Q_PROPERTY(int citationCount READ citationCount NOTIFY chipsChanged)
     Q_PROPERTY(bool hasAttachmentChips READ hasAttachmentChips NOTIFY chipsChanged)
     Q_PROPERTY(QString localErrorMessage READ localErrorMessage NOTIFY localErrorMessageChanged)
@@ -49,8 +57,17 @@ public:
     ChatQuestionTextModel *textModel() const { return m_textModel; }
     QString stockCode() const { return m_stockCode; }
     void setStockCode(const QString &code);
-    int extraCitationCount() const { return m_extraCitationCount; }
-    void setExtraCitationCount(int count);
+    PendingCitationListModel *homeCitationItems() const { return m_homeChips; }
+    void setHomeCitationItems(PendingCitationListModel *chips);
+    PendingCitationListModel *citationItems() const { return m_chips; }
+    int extraCitationCount() const;
+    // The navigation the material page opens through; the application's when unset.
+    void setNavigation(AppNavigation *navigation) { m_navigation = navigation; }
+    AppNavigation *navigation() const;
+    // The host's chips in their order, then each view model chip whose kind
+    // and id are not among them.
+    static QList<PendingCitationItem> mergePendingCitationItems(const QList<PendingCitationItem> &homeChips,
+                                                                const QList<PendingCitationItem> &viewModelChips);
     int citationCount() const;
     bool hasAttachmentChips() const;
     QString localErrorMessage() const { return m_localError; }
@@ -65,6 +82,11 @@ public:
     // The skill chip was removed: skill, staged references and uploads go.
     Q_INVOKABLE void clearAgentAndReferences();
     Q_INVOKABLE void clearLocalError();
+    // The remove control of a shown chip: the view model drops it, then the host
+    // is told so that it drops its own copy.
+    Q_INVOKABLE void removeCitationChip(int row);
+    // The selected skill needs files: its material page, whose choice comes back as chips.
+    Q_INVOKABLE void openMaterialSelection();
     Q_INVOKABLE void copyText(const QString &text);
     // Likes or unlikes the answer and confirms it with a toast.
     Q_INVOKABLE void likeAnswer(const QString &answerId);
@@ -77,9 +99,12 @@ public:
     QCoro::Task<bool> submitAsync();
     QCoro::Task<bool> likeAnswerAsync(QString answerId);
     QCoro::Task<int> uploadFilesAsync(QList<QUrl> files);
+    // True when materials came back and were staged.
+    QCoro::Task<bool> openSelectedAgentMaterialSelection();
 
 Q_SIGNALS:
     void viewModelChanged();
+    void homeCitationItemsChanged();
     void stockCodeChanged();
     void chipsChanged();
     void localErrorMessageChanged();
@@ -92,6 +117,8 @@ Q_SIGNALS:
     // The staged references went with a question or with the skill chip; the
     // host drops its own copies.
     void referencesCleared();
+    // A staged reference chip was removed; `sourceKind` is its kind's name.
+    void citationRemoved(const QString &chipId, const QString &sourceKind);
 
 private:
     void setLocalError(const QString &message);
@@ -101,7 +128,10 @@ private:
     QPointer<ChatViewModel> m_viewModel;
     ChatQuestionTextModel *m_textModel;
     QString m_stockCode;
-    int m_extraCitationCount = 0;
+    QPointer<PendingCitationListModel> m_homeChips;
+    PendingCitationListModel *m_chips;
+    QList<QMetaObject::Connection> m_homeConnections;
+    AppNavigation *m_navigation = nullptr;
     int m_lastPresetRevision = 0;
     QString m_localError;
     QList<QMetaObject::Connection> m_connections;

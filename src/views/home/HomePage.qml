@@ -59,6 +59,10 @@ Page {
                     stockCode: AppServices.stockContext.stockCode
                     inDesktopPane: true
                     onWorkbenchRecommended: page.home.ai.markWorkbenchRecommendation() // qmllint disable unqualified
+                    // The home screen's staged chips and their removal.
+                    homeCitationItems: page.home.ai.pendingCitationItems // qmllint disable unqualified
+                    onPendingCitationRemoved: (chipId, sourceKind) => page.home.ai.removeReferenceChip(chipId, sourceKind) // qmllint disable unqualified
+                    onPendingReferencesCleared: page.home.ai.clearPendingAiReferences() // qmllint disable unqualified
                 }
             }
         }

@@ -185,6 +185,10 @@ Item {
                         viewModel: AppServices.chatViewModel()
                         stockCode: AppServices.stockContext.stockCode
                         onWorkbenchRecommended: root.home.ai.markWorkbenchRecommendation()
+                        // The home screen's staged chips and their removal.
+                        homeCitationItems: root.home.ai.pendingCitationItems
+                        onPendingCitationRemoved: (chipId, sourceKind) => root.home.ai.removeReferenceChip(chipId, sourceKind)
+                        onPendingReferencesCleared: root.home.ai.clearPendingAiReferences()
                     }
                 }
                 Repeater {

@@ -1126,9 +1126,18 @@ void ChatViewModel::setContextAgentSources(QList<ChatAgentSource> sources, QList
 {
     if (sameSources(sources, m_contextSources) && sameReferenceItems(items, m_contextItems))
         return;
+    // Chips staged elsewhere (a feed card) go when chosen materials replace them.
+    bool dropsItems = false;
+    for (const ChatReferenceItem &old : std::as_const(m_contextItems)) {
+        const bool kept = std::any_of(items.cbegin(), items.cend(),
+                                      [&old](const ChatReferenceItem &item) { return item.id == old.id; });
+        dropsItems = dropsItems || !kept;
+    }
     m_contextSources = std::move(sources);
     m_contextItems = std::move(items);
     notify();
+    if (dropsItems && !m_isDisposed)
+        emit stagedSourcesDropped();
 }
 
 void ChatViewModel::addContextAgentSources(const QList<ChatAgentSource> &sources, QList<ChatReferenceItem> items)

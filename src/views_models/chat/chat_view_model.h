@@ -253,8 +253,9 @@ Q_SIGNALS:
     void presetQuestionChanged();
     void historyStateChanged();
     void errorMessageChanged();
-    // Staged sources went away with a reset, a mode switch or an opened
-    // history entry; the home screen drops its chips.
+    // Staged sources went away with a reset, a mode switch, an opened history
+    // entry or context sources replaced by others; the home screen drops the
+    // chips the chat no longer holds.
     void stagedSourcesDropped();
 
 private:

@@ -420,20 +420,27 @@ void HomeAiStaging::handleStagedSourcesDropped()
     if (!m_chat)
         return;
     // Chips the chat no longer holds would be shown but not sent.
+    const auto idsOf = [](const QList<ChatReferenceItem> &items) {
+        QSet<QString> ids;
+        for (const ChatReferenceItem &item : items)
+            ids.insert(item.id);
+        return ids;
+    };
+    const QSet<QString> context = idsOf(m_chat->contextReferenceItems());
+    const QSet<QString> confirmed = idsOf(m_chat->confirmedReferenceItems());
     bool changed = false;
-    if (m_chat->contextReferenceItems().isEmpty() && m_chat->contextAgentSources().isEmpty()
-        && !m_homeFeedReferences.isEmpty()) {
-        m_homeFeedReferences.clear();
-        changed = true;
-    }
-    if (m_chat->confirmedReferenceItems().isEmpty() && m_chat->confirmedAgentSources().isEmpty()
-        && !(m_confirmedDatabaseSources.isEmpty() && m_confirmedWorkbenchItems.isEmpty()
-             && m_selectedWorkbenchItems.isEmpty())) {
-        m_confirmedDatabaseSources.clear();
-        m_confirmedWorkbenchItems.clear();
-        m_selectedWorkbenchItems.clear();
-        changed = true;
-    }
+    const auto keepHeld = [&changed](auto &map, const QSet<QString> &held) {
+        for (const QString &key : map.keys()) {
+            if (!held.contains(key)) {
+                map.remove(key);
+                changed = true;
+            }
+        }
+    };
+    keepHeld(m_homeFeedReferences, context);
+    keepHeld(m_confirmedDatabaseSources, confirmed);
+    keepHeld(m_confirmedWorkbenchItems, confirmed);
+    keepHeld(m_selectedWorkbenchItems, confirmed);
     if (changed)
         publish();
 }
