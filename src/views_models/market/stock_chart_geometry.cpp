@@ -242,6 +242,14 @@ QStringList axisLabels(const ChartRange &range, int count)
     return labels;
 }
 
+QStringList percentAxisLabels(const ChartRange &range, double previousClose)
+{
+    QStringList labels;
+    for (int k = 0; k < 3; ++k)
+        labels.append(formatPercentLabel((range.max - k * range.span() / 2 - previousClose) / previousClose * 100));
+    return labels;
+}
+
 QFont chartFont(double nominalSize, int weight)
 {
     return TvrTypography::font(TvrScreenUtil::instance().fontValue(nominalSize), weight);

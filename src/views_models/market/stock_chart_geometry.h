@@ -98,6 +98,8 @@ ChartRange klinePriceRange(const QList<VisibleKlinePoint> &visible);
 // `fromValues` of the smallest low and largest high of points start ... end - 1.
 ChartRange klinePriceRange(const QList<KlinePoint> &points, int start, int end);
 QStringList axisLabels(const ChartRange &range, int count);
+// The time chart's three percent labels (top, middle, bottom) against the previous close.
+QStringList percentAxisLabels(const ChartRange &range, double previousClose);
 
 // Text of the chart is measured and painted with this font.
 QFont chartFont(double nominalSize, int weight = 500);

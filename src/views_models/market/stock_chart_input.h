@@ -13,7 +13,8 @@ namespace tvr {
 // is its identity: the chart prepares its lists again (and returns to the
 // newest candles) only when the revision changes, so a copy made by a QML
 // rebinding or an unchanged snapshot refresh keeps pan, zoom and crosshair.
-// The owner bumps the revision whenever it hands in new series or candles.
+// The owner bumps the revision whenever it hands in new series or candles
+// (a change of length alone also counts as new data).
 class StockChartInput
 {
     Q_GADGET

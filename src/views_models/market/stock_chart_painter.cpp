@@ -151,9 +151,9 @@ private:
 
     void drawPercentAxis(const ChartRange &range, double previousClose)
     {
-        for (int k = 0; k < 3; ++k) {
-            const double value = (range.max - k * range.span() / 2 - previousClose) / previousClose * 100;
-            const QString text = formatPercentLabel(value);
+        const QStringList labels = percentAxisLabels(range, previousClose);
+        for (int k = 0; k < labels.size(); ++k) {
+            const QString &text = labels.at(k);
             const double width = measureText(text, 10);
             const double top = price().top() + k * price().height() / 2 - 6;
             const QColor color = k == 0 ? rise : (k == 2 ? fall : in.palette.textSecondary);

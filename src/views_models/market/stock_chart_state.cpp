@@ -27,12 +27,16 @@ bool StockChartState::setInputs(StockChartMode mode, const StockChartInput &inpu
                                 bool suspended)
 {
     const bool unchanged = m_prepared && mode == m_mode && input.revision == m_revision
+                           && input.series.points.size() == m_timePointCount
+                           && input.klinePoints.size() == m_klinePointCount
                            && sameCloses(previousClose, m_previousClose) && suspended == m_suspended;
     if (unchanged)
         return false;
     const bool wasPrepared = m_prepared;
     m_mode = mode;
     m_revision = input.revision;
+    m_timePointCount = input.series.points.size();
+    m_klinePointCount = input.klinePoints.size();
     m_previousClose = previousClose;
     m_suspended = suspended;
     m_series = input.series;

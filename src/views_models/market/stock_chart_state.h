@@ -38,7 +38,7 @@ class StockChartState
 public:
     StockChartState();
 
-    // Prepares again when the mode, the data's revision, the previous close
+    // Prepares again when the mode, the data's revision or point counts, the previous close
     // (NaN never equal) or the suspended flag changed; that returns the view
     // to the newest candle and clears the crosshair. True when it prepared.
     bool setInputs(StockChartMode mode, const StockChartInput &input, double previousClose, bool suspended);
@@ -86,6 +86,8 @@ private:
 
     StockChartMode m_mode = StockChartMode::Time;
     qint64 m_revision = -1;
+    qsizetype m_timePointCount = 0;
+    qsizetype m_klinePointCount = 0;
     double m_previousClose = 0;
     bool m_suspended = false;
     bool m_prepared = false;
