@@ -17,6 +17,19 @@ bool isDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
+// Days with a key by key, then the days without one by their trimmed text: a
+// strict weak order (comparing by key only when both have one is not, and
+// std::sort may then run off the range).
+bool dayLess(const std::optional<int> &keyA, const QString &textA, const std::optional<int> &keyB,
+             const QString &textB)
+{
+    if (keyA && keyB)
+        return *keyA < *keyB;
+    if (keyA.has_value() != keyB.has_value())
+        return keyA.has_value();
+    return textA < textB;
+}
+
 } // namespace
 
 StockChartData StockChartData::prepare(const TimeTrendSeries &series, const QList<KlinePoint> &klinePoints)
@@ -39,14 +52,9 @@ StockChartData StockChartData::prepare(const TimeTrendSeries &series, const QLis
         if (isValidKlinePoint(point))
             candles.push_back({klineDaySortKey(point.day), point.day.trimmed(), point});
     }
-    // Keys are computed once per candle, not per comparison; same order as klineDayLess.
-    std::stable_sort(candles.begin(), candles.end(), [](const Keyed &a, const Keyed &b) {
-        if (a.key && b.key)
-            return *a.key < *b.key;
-        if (a.key.has_value() != b.key.has_value())
-            return a.key.has_value();
-        return a.text < b.text;
-    });
+    // Keys are computed once per candle, not per comparison.
+    std::stable_sort(candles.begin(), candles.end(),
+                     [](const Keyed &a, const Keyed &b) { return dayLess(a.key, a.text, b.key, b.text); });
     data.klinePoints.reserve(qsizetype(candles.size()));
     for (Keyed &candle : candles)
         data.klinePoints.append(std::move(candle.point));
@@ -92,13 +100,7 @@ std::optional<int> StockChartData::klineDaySortKey(const QString &day)
 
 bool StockChartData::klineDayLess(const QString &a, const QString &b)
 {
-    const std::optional<int> keyA = klineDaySortKey(a);
-    const std::optional<int> keyB = klineDaySortKey(b);
-    if (keyA && keyB)
-        return *keyA < *keyB;
-    if (keyA.has_value() != keyB.has_value())
-        return keyA.has_value();
-    return a.trimmed() < b.trimmed();
+    return dayLess(klineDaySortKey(a), a.trimmed(), klineDaySortKey(b), b.trimmed());
 }
 
 StockChartData::Averages StockChartData::movingAverages(const QList<KlinePoint> &points, int period)
