@@ -5,10 +5,12 @@
 #include "views_models/market/stock_chart_format.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace tvr::stock_chart {
 
@@ -250,14 +252,44 @@ QStringList percentAxisLabels(const ChartRange &range, double previousClose)
     return labels;
 }
 
+namespace {
+
+// Fonts and metrics by resolved pixel size and weight: every paint and gesture
+// measures the axis labels again, and building a font each time is most of it.
+struct ChartFontEntry
+{
+    QFont font;
+    QFontMetricsF metrics;
+};
+
+const ChartFontEntry &chartFontEntry(double nominalSize, int weight)
+{
+    thread_local QHash<quint64, std::shared_ptr<ChartFontEntry>> cache;
+    const double pixels = TvrScreenUtil::instance().fontValue(nominalSize);
+    const quint64 key = (quint64(std::llround(pixels * 1000)) << 16) | quint64(weight & 0xffff);
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd()) {
+        const QFont font = TvrTypography::font(pixels, weight);
+        it = cache.insert(key, std::make_shared<ChartFontEntry>(ChartFontEntry{font, QFontMetricsF(font)}));
+    }
+    return **it;
+}
+
+} // namespace
+
 QFont chartFont(double nominalSize, int weight)
 {
-    return TvrTypography::font(TvrScreenUtil::instance().fontValue(nominalSize), weight);
+    return chartFontEntry(nominalSize, weight).font;
+}
+
+const QFontMetricsF &chartFontMetrics(double nominalSize, int weight)
+{
+    return chartFontEntry(nominalSize, weight).metrics;
 }
 
 double measureText(const QString &text, double nominalSize, int weight)
 {
-    return QFontMetricsF(chartFont(nominalSize, weight)).horizontalAdvance(text);
+    return chartFontEntry(nominalSize, weight).metrics.horizontalAdvance(text);
 }
 
 double calculateKlineLeftAxisWidth(const ChartRange &range)

@@ -4,6 +4,7 @@
 #include "domain/models/time_trend_point.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -103,6 +104,7 @@ QStringList percentAxisLabels(const ChartRange &range, double previousClose);
 
 // Text of the chart is measured and painted with this font.
 QFont chartFont(double nominalSize, int weight = 500);
+const QFontMetricsF &chartFontMetrics(double nominalSize, int weight = 500);
 double measureText(const QString &text, double nominalSize, int weight = 500);
 // Widest of the five axis labels + 4, within 28-64.
 double calculateKlineLeftAxisWidth(const ChartRange &range);

@@ -76,7 +76,7 @@ private:
     double drawText(const QString &text, QPointF topLeft, const QColor &color, double nominalSize, int weight = 500)
     {
         const QFont font = chartFont(nominalSize, weight);
-        const QFontMetricsF metrics(font);
+        const QFontMetricsF &metrics = chartFontMetrics(nominalSize, weight);
         const double lineHeight = TvrScreenUtil::instance().fontValue(nominalSize) * 1.1;
         const double baseline =
             topLeft.y() + (lineHeight - (metrics.ascent() + metrics.descent())) / 2 + metrics.ascent();
