@@ -14,6 +14,16 @@ Item {
 
     Component.onCompleted: TvrPalette.controller = root.themeController
 
+    // A long press as the user makes it, once the charts have their sizes.
+    Timer {
+        running: true
+        interval: 50
+        onTriggered: {
+            timeChart.pointAt(Qt.point(timeChart.width * 0.7, timeChart.height * 0.3))
+            klineChart.pointAt(Qt.point(klineChart.width * 0.62, klineChart.height * 0.4))
+        }
+    }
+
     component Caption: TvrText {
         textStyle: TvrTypography.caption
         color: TvrPalette.textTertiary
@@ -40,7 +50,6 @@ Item {
                     mode: "time"
                     chartData: root.timeData
                     previousClose: root.previousClose
-                    Component.onCompleted: timeChart.pointAt(Qt.point(width * 0.7, height * 0.3))
                 }
 
                 Caption { text: "日K（K线数据卡片）" }
@@ -50,7 +59,6 @@ Item {
                     height: Math.min(300, root.height * 0.34)
                     mode: "kline"
                     chartData: root.klineData
-                    Component.onCompleted: klineChart.pointAt(Qt.point(width * 0.62, height * 0.4))
                 }
 
                 Caption { text: "停牌 / 暂无行情" }
