@@ -22,6 +22,8 @@ set(TVR_QML_FILES
   widgets/PullToRefresh.qml
   widgets/SelectableRemoteDocument.qml
   widgets/TvrPillTab.qml
+  widgets/KlineTooltip.qml
+  widgets/StockMarketChart.qml
   views/app/Main.qml
   views/documents/DocumentDetailAskAiBar.qml
   views/documents/DocumentDetailPage.qml
@@ -152,6 +154,8 @@ set(TVR_UI_SOURCES
   widgets/pull_to_refresh_state.cpp widgets/pull_to_refresh_state.h
   widgets/theme_transition_runner.cpp widgets/theme_transition_runner.h
   widgets/wheel_forwarder.cpp widgets/wheel_forwarder.h
+  widgets/stock_chart_qml_types.h
+  widgets/stock_market_chart_item.cpp widgets/stock_market_chart_item.h
   views/app/app_qml_types.cpp views/app/app_qml_types.h
   views/app/client_bootstrap.cpp views/app/client_bootstrap.h
   views/app/web_view_profile_provider.cpp views/app/web_view_profile_provider.h

@@ -12,6 +12,7 @@
 #include "design_preview_paths.h"
 #include "domain/models/feed_item.h"
 #include "views_models/feed/feed_item_card_data.h"
+#include "views_models/market/stock_chart_input.h"
 #include "views/app/app_qml_types.h"
 #include "widgets/theme_transition_runner.h"
 
@@ -29,6 +30,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
@@ -97,6 +99,54 @@ QVariantMap cardSection(const QString &title, const QList<FeedItem> &items, cons
 
 } // namespace
 
+// A demo-like trading day around a previous close of 1688, with the lunch break.
+static StockChartInput demoTimeTrend()
+{
+    StockChartInput input;
+    input.revision = 1;
+    input.series.previousClose = 1688;
+    double price = 1690;
+    double turnover = 0;
+    double volume = 0;
+    for (int slot = 0; slot < 242; ++slot) {
+        const int minutes = slot <= 120 ? 570 + slot : 659 + slot;
+        TimeTrendPoint point;
+        point.label = QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+        price += std::sin(slot / 17.0) * 1.6 + std::cos(slot / 5.0) * 0.7 + (slot > 150 ? 0.35 : -0.1);
+        point.price = price;
+        point.volume = 300 + 200 * std::abs(std::sin(slot / 9.0)) + (slot < 10 || slot > 230 ? 900 : 0);
+        turnover += price * point.volume;
+        volume += point.volume;
+        point.avgPrice = turnover / volume;
+        input.series.points.append(point);
+    }
+    return input;
+}
+
+// 260 daily candles, newest first as the server sends them.
+static StockChartInput demoDailyCandles()
+{
+    StockChartInput input;
+    input.revision = 1;
+    double close = 1500;
+    const QDate start(2025, 1, 2);
+    QList<KlinePoint> points;
+    for (int i = 0, day = 0; i < 260; ++day) {
+        const QDate date = start.addDays(day);
+        if (date.dayOfWeek() > 5)
+            continue;
+        const double open = close + std::sin(i / 3.0) * 6;
+        close = open * (1 + std::sin(i / 11.0) * 0.012 + std::cos(i / 4.0) * 0.008 + 0.0009);
+        const double high = std::max(open, close) * (1 + 0.004 + 0.003 * std::abs(std::sin(i * 1.7)));
+        const double low = std::min(open, close) * (1 - 0.004 - 0.003 * std::abs(std::cos(i * 1.3)));
+        points.prepend(KlinePoint{date.toString(Qt::ISODate), open, close, low, high,
+                                  25000 + 18000 * std::abs(std::sin(i / 6.0))});
+        ++i;
+    }
+    input.klinePoints = points;
+    return input;
+}
+
 int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -105,7 +155,7 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("scene"), QStringLiteral("toasts, reveal, feed-cards, question-input, answer-markdown, generated-attachments or share-bar."),
+    parser.addOption({QStringLiteral("scene"), QStringLiteral("toasts, reveal, feed-cards, question-input, answer-markdown, generated-attachments, share-bar or market-chart."),
                       QStringLiteral("scene"), QStringLiteral("toasts")});
     parser.addOption({QStringLiteral("scroll"), QStringLiteral("feed-cards: how far to scroll the page, in pixels."),
                       QStringLiteral("pixels"), QStringLiteral("0")});
@@ -169,6 +219,12 @@ int main(int argc, char *argv[])
     }
     if (scene == QLatin1String("share-bar"))
         source = QStringLiteral("qrc:/design_preview/ShareSelectionBarPreview.qml");
+    if (scene == QLatin1String("market-chart")) {
+        properties.insert(QStringLiteral("timeData"), QVariant::fromValue(demoTimeTrend()));
+        properties.insert(QStringLiteral("klineData"), QVariant::fromValue(demoDailyCandles()));
+        properties.insert(QStringLiteral("previousClose"), 1688.0);
+        source = QStringLiteral("qrc:/design_preview/MarketChartPreview.qml");
+    }
     view.setInitialProperties(properties);
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
@@ -184,7 +240,7 @@ int main(int argc, char *argv[])
 
     if (scene == QLatin1String("feed-cards") || scene == QLatin1String("question-input")
         || scene == QLatin1String("answer-markdown") || scene == QLatin1String("generated-attachments")
-        || scene == QLatin1String("share-bar"))
+        || scene == QLatin1String("share-bar") || scene == QLatin1String("market-chart"))
         return save(view, out) ? 0 : 1;
     if (scene == QLatin1String("toasts")) {
         AppToast::success(QStringLiteral("已切换关联股票"));

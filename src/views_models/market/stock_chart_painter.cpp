@@ -1,0 +1,484 @@
+#include "views_models/market/stock_chart_painter.h"
+
+#include "design/tvr_screen_util.h"
+#include "views_models/market/stock_chart_format.h"
+#include "views_models/market/stock_chart_state.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <limits>
+
+namespace tvr {
+
+using namespace stock_chart;
+
+namespace {
+
+constexpr double kEpsilon = 0.000001;
+
+QColor withOpacity(QColor color, double opacity)
+{
+    color.setAlphaF(float(color.alphaF() * opacity));
+    return color;
+}
+
+bool samePosition(const std::optional<QPointF> &a, const std::optional<QPointF> &b)
+{
+    return a.has_value() == b.has_value() && (!a || *a == *b);
+}
+
+bool sameDouble(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+// One paint pass: the inputs, the canvas and the layout it draws into.
+class Frame
+{
+public:
+    Frame(const StockChartPainter::Inputs &in, QPainter *p, QSizeF size)
+        : in(in)
+        , p(p)
+        , size(size)
+        , layout(in.mode == StockChartMode::Kline
+                     ? resolveKlineLayout(size, in.data->klinePoints, in.candleWidth, in.firstVisibleIndex)
+                     : ChartLayout(size, in.mode))
+        , rise(QColor::fromRgba(StockChartPainter::kRise))
+        , fall(in.palette.success)
+    {
+    }
+
+    void paint()
+    {
+        drawGrid();
+        if (in.mode == StockChartMode::Time)
+            paintTimeChart();
+        else
+            paintKlineChart();
+        if (!in.emptyText.isEmpty())
+            drawEmptyState();
+    }
+
+private:
+    const StockChartPainter::Inputs &in;
+    QPainter *p;
+    QSizeF size;
+    ChartLayout layout;
+    QColor rise;
+    QColor fall;
+
+    const QRectF &price() const { return layout.priceRect; }
+    const QRectF &volume() const { return layout.volumeRect; }
+
+    double drawText(const QString &text, QPointF topLeft, const QColor &color, double nominalSize, int weight = 500)
+    {
+        const QFont font = chartFont(nominalSize, weight);
+        const QFontMetricsF &metrics = chartFontMetrics(nominalSize, weight);
+        const double lineHeight = TvrScreenUtil::instance().fontValue(nominalSize) * 1.1;
+        const double baseline =
+            topLeft.y() + (lineHeight - (metrics.ascent() + metrics.descent())) / 2 + metrics.ascent();
+        p->setFont(font);
+        p->setPen(color);
+        p->drawText(QPointF(topLeft.x(), baseline), text);
+        return metrics.horizontalAdvance(text);
+    }
+
+    void strokeLine(QPointF a, QPointF b, const QColor &color, double width)
+    {
+        p->setPen(QPen(color, width, Qt::SolidLine, Qt::FlatCap));
+        p->drawLine(a, b);
+    }
+
+    void drawDashedLine(QPointF from, QPointF to, const QColor &color)
+    {
+        const QPointF delta = to - from;
+        const double length = std::hypot(delta.x(), delta.y());
+        if (length <= 0 || !std::isfinite(length))
+            return;
+        const QPointF unit = delta / length;
+        p->setPen(QPen(withOpacity(color, 0.62), 1, Qt::SolidLine, Qt::FlatCap));
+        for (double d = 0; d < length; d += 8)
+            p->drawLine(from + unit * d, from + unit * std::min(d + 4, length));
+    }
+
+    void drawGrid()
+    {
+        const int rows = in.mode == StockChartMode::Time ? 2 : 4;
+        p->setPen(QPen(in.palette.borderSubtle, 0.5));
+        for (int k = 0; k <= rows; ++k) {
+            const double y = price().top() + k * price().height() / rows;
+            p->drawLine(QPointF(price().left(), y), QPointF(price().right(), y));
+        }
+        for (int k = 0; k <= 2; ++k) {
+            const double x = price().left() + k * price().width() / 2;
+            p->drawLine(QPointF(x, price().top()), QPointF(x, volume().bottom()));
+        }
+        p->drawLine(volume().topLeft(), volume().topRight());
+    }
+
+    void drawVolumeBar(const QColor &color, const ChartRange &range, double value, double barWidth, double x)
+    {
+        if (!std::isfinite(value) || value <= 0)
+            return;
+        const double y = range.mapY(volume(), value);
+        if (!std::isfinite(y))
+            return;
+        const double left = std::max(volume().left(), x - barWidth / 2);
+        const double right = std::min(volume().right(), x + barWidth / 2);
+        if (right > left)
+            p->fillRect(QRectF(left, y, right - left, volume().bottom() - y), color);
+    }
+
+    void drawPriceAxis(const ChartRange &range, int count)
+    {
+        const QStringList labels = axisLabels(range, count);
+        for (int k = 0; k < labels.size(); ++k) {
+            const double width = measureText(labels.at(k), 10);
+            const double top = price().top() + k * price().height() / (count - 1) - 6;
+            QColor color = in.palette.textSecondary;
+            double x = price().left() - width - 4;
+            if (in.mode == StockChartMode::Time) {
+                x = price().left() + 4;
+                color = k == 0 ? rise : (k == labels.size() - 1 ? fall : in.palette.textSecondary);
+            }
+            x = width > size.width() ? 0 : std::clamp(x, 0.0, size.width() - width);
+            drawText(labels.at(k), QPointF(x, top), color, 10);
+        }
+    }
+
+    void drawPercentAxis(const ChartRange &range, double previousClose)
+    {
+        const QStringList labels = percentAxisLabels(range, previousClose);
+        for (int k = 0; k < labels.size(); ++k) {
+            const QString &text = labels.at(k);
+            const double width = measureText(text, 10);
+            const double top = price().top() + k * price().height() / 2 - 6;
+            const QColor color = k == 0 ? rise : (k == 2 ? fall : in.palette.textSecondary);
+            drawText(text, QPointF(price().right() - 4 - width, top), color, 10);
+        }
+    }
+
+    void drawVolumeHeader(const QString &text)
+    {
+        drawText(QStringLiteral("成交量 ") + text, QPointF(price().left(), layout.volumeLabelY + 3),
+                 in.palette.textSecondary, 10, 600);
+    }
+
+    void drawXAxisLabels(const QString &first, const QString &middle, const QString &last)
+    {
+        const QColor color = in.palette.textTertiary;
+        drawText(first, QPointF(price().left(), layout.axisLabelY), color, 10);
+        drawText(middle, QPointF(price().center().x() - measureText(middle, 10) / 2, layout.axisLabelY), color, 10);
+        drawText(last, QPointF(price().right() - measureText(last, 10), layout.axisLabelY), color, 10);
+    }
+
+    void drawCrosshair(QPointF at)
+    {
+        if (!std::isfinite(at.x()) || !std::isfinite(at.y()))
+            return;
+        drawDashedLine(QPointF(at.x(), price().top()), QPointF(at.x(), volume().bottom()), in.palette.textBody);
+        drawDashedLine(QPointF(price().left(), at.y()), QPointF(price().right(), at.y()), in.palette.textBody);
+        p->setPen(Qt::NoPen);
+        p->setBrush(withOpacity(in.palette.textBody, 0.58));
+        p->drawEllipse(at, 3, 3);
+        p->setBrush(Qt::NoBrush);
+    }
+
+    bool hoverInside() const
+    {
+        return in.hoverPosition && layout.bounds.contains(*in.hoverPosition);
+    }
+
+    void drawTooltip(const QStringList &lines)
+    {
+        const double width = 94;
+        const double height = lines.size() * 17 + 10;
+        const double left = in.hoverPosition->x() >= price().center().x() ? price().left() + 8
+                                                                           : price().right() - 8 - width;
+        const QRectF box(left, price().top() + 8, width, height);
+        p->setPen(QPen(in.palette.border, 0));
+        p->setBrush(withOpacity(in.palette.surface, 0.94));
+        p->drawRoundedRect(box, 6, 6);
+        p->setBrush(Qt::NoBrush);
+        for (int k = 0; k < lines.size(); ++k) {
+            const QPointF at(box.left() + 8, price().top() + 15 + k * 17);
+            if (k == 0)
+                drawText(lines.at(k), at, in.palette.textBody, 10, 700);
+            else
+                drawText(lines.at(k), at, in.palette.textSecondary, 10);
+        }
+    }
+
+    void paintTimeChart()
+    {
+        const QList<TimeTrendPoint> &points = in.data->timePoints;
+        if (!in.showTimePoints || points.isEmpty())
+            return;
+        double high = -std::numeric_limits<double>::infinity();
+        double low = std::numeric_limits<double>::infinity();
+        double maxVolume = 0;
+        double volumeSum = 0;
+        for (const TimeTrendPoint &point : points) {
+            high = std::max(high, point.price);
+            low = std::min(low, point.price);
+            if (std::isfinite(point.volume)) {
+                maxVolume = std::max(maxVolume, point.volume);
+                volumeSum += point.volume;
+            }
+        }
+        const double previousClose = in.previousClose;
+        const ChartRange range = ChartRange::fromCenteredTimeValues(high, low, previousClose);
+        const ChartRange volumeRange = ChartRange::fromZeroTo(maxVolume);
+        const double barWidth = std::max(1.0, price().width() / kTimeSlots * 0.72);
+        QPainterPath pricePath;
+        QPainterPath averagePath;
+        for (int i = 0; i < points.size(); ++i) {
+            const TimeTrendPoint &point = points.at(i);
+            const double x = timeX(price(), timeSlotIndex(point.label, i));
+            const QPointF pricePoint(x, range.mapY(price(), point.price));
+            const QPointF averagePoint(x, range.mapY(price(), point.avgPrice > 0 ? point.avgPrice : point.price));
+            if (i == 0) {
+                pricePath.moveTo(pricePoint);
+                averagePath.moveTo(averagePoint);
+            } else {
+                pricePath.lineTo(pricePoint);
+                averagePath.lineTo(averagePoint);
+            }
+            const double reference = i > 0 && points.at(i - 1).price > 0 ? points.at(i - 1).price : previousClose;
+            QColor color = in.palette.highlight;
+            if (reference > 0 && std::isfinite(point.price)) {
+                if (point.price > reference)
+                    color = rise;
+                else if (point.price < reference)
+                    color = fall;
+            }
+            drawVolumeBar(color, volumeRange, point.volume, barWidth, x);
+        }
+        if (previousClose > 0) {
+            const double y = range.mapY(price(), previousClose);
+            drawDashedLine(QPointF(price().left(), y), QPointF(price().right(), y), in.palette.alert);
+        }
+        p->setBrush(Qt::NoBrush);
+        p->setPen(QPen(QColor::fromRgba(StockChartPainter::kAverageLine), 1.2));
+        p->drawPath(averagePath);
+        p->setPen(QPen(in.palette.highlight, 1.1));
+        p->drawPath(pricePath);
+
+        drawPriceAxis(range, 3);
+        if (previousClose > 0)
+            drawPercentAxis(range, previousClose);
+        drawVolumeHeader(formatTimeVolume(volumeSum));
+        drawXAxisLabels(QStringLiteral("09:30"), QStringLiteral("11:30/13:00"), QStringLiteral("15:00"));
+
+        if (hoverInside()) {
+            const int index = nearestTimePointIndex(points, price(), in.hoverPosition->x());
+            const TimeTrendPoint &point = points.at(index);
+            drawCrosshair(QPointF(timeX(price(), timeSlotIndex(point.label, index)), range.mapY(price(), point.price)));
+            drawTooltip(timeTooltipLines(point));
+        }
+    }
+
+    void drawCandle(const ChartRange &range, const KlinePoint &point, double x)
+    {
+        const QColor color = point.close >= point.open ? rise : fall;
+        strokeLine(QPointF(x, range.mapY(price(), point.high)), QPointF(x, range.mapY(price(), point.low)), color, 1);
+        const double half = std::max(1.5, 0.32 * in.candleWidth);
+        const double yOpen = range.mapY(price(), point.open);
+        const double yClose = range.mapY(price(), point.close);
+        const double top = std::min(yOpen, yClose);
+        const double bottom = std::max({yOpen, yClose, top + 1});
+        p->setPen(Qt::NoPen);
+        p->setBrush(color);
+        p->drawRoundedRect(QRectF(x - half, top, half * 2, bottom - top), 1, 1);
+        p->setBrush(Qt::NoBrush);
+    }
+
+    void drawMaLine(const ChartRange &range, const QList<VisibleKlinePoint> &visible,
+                    const StockChartData::Averages &averages, QRgb color)
+    {
+        QPainterPath path;
+        bool started = false;
+        const int n = int(visible.size());
+        for (const VisibleKlinePoint &v : visible) {
+            const std::optional<double> value = averages.value(v.index);
+            if (!value || !std::isfinite(*value))
+                continue;
+            const QPointF at(klineX(price(), n, v.slot, in.candleWidth), range.mapY(price(), *value));
+            if (started) {
+                path.lineTo(at);
+            } else {
+                path.moveTo(at);
+                started = true;
+            }
+        }
+        if (!started)
+            return;
+        p->setBrush(Qt::NoBrush);
+        p->setPen(QPen(QColor::fromRgba(color), 1.1));
+        p->drawPath(path);
+    }
+
+    void drawMaLegend(int index)
+    {
+        const struct
+        {
+            const char *name;
+            const StockChartData::Averages &values;
+            QRgb color;
+        } entries[] = {{"MA5", in.data->ma5, StockChartPainter::kMa5},
+                       {"MA10", in.data->ma10, StockChartPainter::kMa10},
+                       {"MA30", in.data->ma30, StockChartPainter::kMa30}};
+        double x = price().left() + 4;
+        for (const auto &entry : entries) {
+            const QString text = formatMaLegend(QLatin1String(entry.name), entry.values.value(index));
+            const double width = measureText(text, 10, 600);
+            if (x + width > price().right())
+                return;
+            x += drawText(text, QPointF(x, price().top() + 2), QColor::fromRgba(entry.color), 10, 600) + 10;
+        }
+    }
+
+    void drawExtremaLabel(bool high, const QString &text, double x, double y)
+    {
+        const double width = measureText(text, 10, 700);
+        const bool pointsRight = x < price().center().x();
+        const double end = pointsRight ? x + 12 : x - 12;
+        strokeLine(QPointF(x, y), QPointF(end, y), withOpacity(in.palette.textBody, 0.52), 1);
+        double textX = pointsRight ? x + 15 : x - 15 - width;
+        textX = std::clamp(textX, price().left(), std::max(price().left(), price().right() - width));
+        double top = high ? y - 14 : y + 3;
+        top = std::clamp(top, price().top() + 2, std::max(price().top() + 2, price().bottom() - 12));
+        drawText(text, QPointF(textX, top), in.palette.textBody, 10, 700);
+    }
+
+    void drawHighLowLabels(const ChartRange &range, const QList<VisibleKlinePoint> &visible)
+    {
+        int highest = 0;
+        int lowest = 0;
+        for (int i = 1; i < visible.size(); ++i) {
+            if (visible.at(i).point.high > visible.at(highest).point.high)
+                highest = i;
+            if (visible.at(i).point.low < visible.at(lowest).point.low)
+                lowest = i;
+        }
+        const int n = int(visible.size());
+        const KlinePoint &top = visible.at(highest).point;
+        const KlinePoint &bottom = visible.at(lowest).point;
+        drawExtremaLabel(true, formatPrice(top.high), klineX(price(), n, visible.at(highest).slot, in.candleWidth),
+                         range.mapY(price(), top.high));
+        if (highest == lowest && top.high - bottom.low < kEpsilon)
+            return;
+        drawExtremaLabel(false, formatPrice(bottom.low), klineX(price(), n, visible.at(lowest).slot, in.candleWidth),
+                         range.mapY(price(), bottom.low));
+    }
+
+    void paintKlineChart()
+    {
+        const QList<KlinePoint> &points = in.data->klinePoints;
+        if (points.isEmpty())
+            return;
+        const QList<VisibleKlinePoint> visible =
+            visibleKline(points, price().width(), in.candleWidth, in.firstVisibleIndex);
+        if (visible.isEmpty())
+            return;
+        const ChartRange range = klinePriceRange(visible);
+        double maxVolume = 0;
+        double volumeSum = 0;
+        for (const VisibleKlinePoint &v : visible) {
+            if (std::isfinite(v.point.volume)) {
+                maxVolume = std::max(maxVolume, v.point.volume);
+                volumeSum += v.point.volume;
+            }
+        }
+        const ChartRange volumeRange = ChartRange::fromZeroTo(maxVolume);
+        const int n = int(visible.size());
+
+        p->save();
+        p->setClipRect(price());
+        for (const VisibleKlinePoint &v : visible)
+            drawCandle(range, v.point, klineX(price(), n, v.slot, in.candleWidth));
+        drawMaLine(range, visible, in.data->ma5, StockChartPainter::kMa5);
+        drawMaLine(range, visible, in.data->ma10, StockChartPainter::kMa10);
+        drawMaLine(range, visible, in.data->ma30, StockChartPainter::kMa30);
+        p->restore();
+
+        p->save();
+        p->setClipRect(volume());
+        const double barWidth = std::max(1.0, 0.58 * in.candleWidth);
+        for (const VisibleKlinePoint &v : visible) {
+            drawVolumeBar(v.point.close >= v.point.open ? rise : fall, volumeRange, v.point.volume, barWidth,
+                          klineX(price(), n, v.slot, in.candleWidth));
+        }
+        p->restore();
+
+        drawMaLegend(visible.last().index);
+        drawHighLowLabels(range, visible);
+        drawPriceAxis(range, 5);
+        drawVolumeHeader(formatCompactVolume(volumeSum));
+        drawXAxisLabels(formatKlineDate(visible.first().point.day), formatKlineDate(visible.at(n / 2).point.day),
+                        formatKlineDate(visible.last().point.day));
+
+        if (hoverInside()) {
+            const int nearest = nearestVisibleKlinePoint(price(), visible, in.hoverPosition->x(), in.candleWidth);
+            const VisibleKlinePoint &v = visible.at(nearest);
+            drawCrosshair(QPointF(klineX(price(), n, v.slot, in.candleWidth), range.mapY(price(), v.point.close)));
+        }
+    }
+
+    void drawEmptyState()
+    {
+        const double width = measureText(in.emptyText, 11, 600);
+        const QPointF centre = price().center();
+        drawText(in.emptyText, QPointF(centre.x() - width / 2, centre.y() - 6), in.palette.textTertiary, 11, 600);
+    }
+};
+
+} // namespace
+
+StockChartPainter::StockChartPainter(Inputs inputs)
+    : m_inputs(std::move(inputs))
+{
+    if (!m_inputs.data)
+        m_inputs.data = std::make_shared<const StockChartData>();
+}
+
+StockChartPainter StockChartPainter::fromState(const StockChartState &state, const TvrPalette &palette)
+{
+    Inputs inputs;
+    inputs.mode = state.mode();
+    inputs.palette = palette;
+    inputs.data = state.sharedData();
+    inputs.showTimePoints = !state.showSuspended();
+    inputs.previousClose = state.effectivePreviousClose();
+    inputs.candleWidth = state.candleWidth();
+    inputs.firstVisibleIndex = state.firstVisibleIndex();
+    inputs.hoverPosition = state.hoverPosition();
+    inputs.emptyText = state.emptyText();
+    return StockChartPainter(std::move(inputs));
+}
+
+void StockChartPainter::paint(QPainter *painter, QSizeF size) const
+{
+    if (!painter || !(size.width() > 0) || !(size.height() > 0))
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setRenderHint(QPainter::TextAntialiasing, true);
+    Frame(m_inputs, painter, size).paint();
+    painter->restore();
+}
+
+bool StockChartPainter::shouldRepaint(const StockChartPainter &old) const
+{
+    const Inputs &a = m_inputs;
+    const Inputs &b = old.m_inputs;
+    return a.mode != b.mode || !(a.palette == b.palette) || a.data != b.data || a.showTimePoints != b.showTimePoints
+           || !sameDouble(a.previousClose, b.previousClose) || a.candleWidth != b.candleWidth
+           || !sameDouble(a.firstVisibleIndex, b.firstVisibleIndex) || !samePosition(a.hoverPosition, b.hoverPosition)
+           || a.emptyText != b.emptyText;
+}
+
+} // namespace tvr
