@@ -42,6 +42,7 @@ class DesktopUserDockState : public QObject
     Q_PROPERTY(QString shownAgentId READ shownAgentId NOTIFY selectionChanged)
     Q_PROPERTY(QString shownAgentName READ shownAgentName NOTIFY selectionChanged)
     Q_PROPERTY(bool hasAgents READ hasAgents NOTIFY sessionChanged)
+    Q_PROPERTY(int agentCount READ agentCount NOTIFY sessionChanged)
 
 public:
     static inline const QString kNoUserName = QStringLiteral("---");
@@ -64,6 +65,7 @@ public:
     QString shownAgentId() const;
     QString shownAgentName() const;
     bool hasAgents() const { return !m_agents->isEmpty(); }
+    int agentCount() const { return m_agents->count(); }
 
     // The first agent with the id, else the first of the list; none for an empty list.
     static const CommonAgent *selectedDesktopAgent(const QList<CommonAgent> &agents, const QString &id);

@@ -69,9 +69,9 @@ Item {
     Popup {
         id: menu
         objectName: "desktop-agent-menu"
-        y: -48 * root.dock.agents.count
+        y: -48 * root.dock.agentCount
         width: 200
-        height: 48 * root.dock.agents.count + 2
+        height: 48 * root.dock.agentCount + 2
         padding: 1
         background: Rectangle {
             radius: 10

@@ -37,8 +37,9 @@ Item {
     Component.onCompleted: sidebarModel.attach()
 
     function focusSwitcherField() {
-        if (root.visible && root.Window.window && switcherPanelLoader.item)
-            switcherPanelLoader.item.searchField.forceActiveFocus()
+        const panel = switcherPanels.itemAt(0) as DesktopStockSwitcherPanel
+        if (root.visible && root.Window.window && panel)
+            panel.searchField.forceActiveFocus()
     }
 
     Column {
@@ -164,31 +165,29 @@ Item {
             acceptedButtons: Qt.AllButtons
             onPressed: sidebarModel.closeStockSwitcher()
         }
-        Loader {
-            id: switcherPanelLoader
-            x: switcherLayer.position.x
-            y: switcherLayer.position.y
-            width: 248
-            height: 360
-            active: switcherLayer.visible
-            focus: true
-            sourceComponent: sidebarModel.stockSearch ? switcherPanel : switcherShell
-        }
-        Component {
-            id: switcherPanel
-            DesktopStockSwitcherPanel {
+        // A Repeater, not a Loader: a 6.4 Loader refuses bound components.
+        Repeater {
+            id: switcherPanels
+            model: switcherLayer.visible && sidebarModel.stockSearch ? 1 : 0
+            delegate: DesktopStockSwitcherPanel {
+                x: switcherLayer.position.x
+                y: switcherLayer.position.y
+                width: 248
+                height: 360
                 viewModel: sidebarModel.stockSearch
                 boundCode: sidebarModel.boundStockCode
                 onChosen: (stockCode, stockName) => sidebarModel.selectStock(stockCode, stockName)
             }
         }
-        Component {
-            id: switcherShell
-            DesktopStockSwitcherShell {
-                BusyIndicator {
-                    anchors.centerIn: parent
-                    running: true
-                }
+        DesktopStockSwitcherShell {
+            x: switcherLayer.position.x
+            y: switcherLayer.position.y
+            width: 248
+            height: 360
+            visible: switcherLayer.visible && !sidebarModel.stockSearch
+            BusyIndicator {
+                anchors.centerIn: parent
+                running: parent.visible
             }
         }
     }

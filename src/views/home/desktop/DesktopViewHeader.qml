@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import TvrTerminal
 
@@ -55,7 +53,8 @@ Rectangle {
                                      TvrTypography.pageTitle.font.weight)
         }
         DesktopHomeViewSelector {
-            visible: root.showsCategories && hasTabs
+            id: selector
+            visible: root.showsCategories && selector.hasTabs
             anchors.verticalCenter: parent.verticalCenter
             tabs: root.categories
             selectedKey: root.selectedCategoryKey
