@@ -34,12 +34,12 @@ Item {
     Row {
         id: chipRow
         x: 6
-        width: parent.width - 12
         anchors.verticalCenter: parent.verticalCenter
         spacing: 2
         Text {
             objectName: "desktop-current-agent-name"
-            width: Math.min(implicitWidth, chipRow.width - 14)
+            // The chip is at most 74 wide: 12 of padding and the 12-px icon with its gap.
+            width: Math.min(implicitWidth, 74 - 12 - 14)
             anchors.verticalCenter: parent.verticalCenter
             text: root.dock.shownAgentName
             textFormat: Text.PlainText
@@ -79,7 +79,7 @@ Item {
             border.width: 1
             border.color: TvrPalette.border
         }
-        contentItem: Column {
+        Column {
             Repeater {
                 model: root.dock.agents
                 delegate: Item {

@@ -10,7 +10,9 @@ Item {
     required property string tileKey
     required property string switcherKey
 
-    property string previousText: text
+    // The digits shown before the last change; no binding, so a change leaves the old value here.
+    property string previousText
+    Component.onCompleted: previousText = text
     // 0 → 1 for the incoming digits; the outgoing ones run 1 → 0.
     property real incoming: 1
     property real outgoing: 0
@@ -33,6 +35,14 @@ Item {
                             0, p, 0, 1 + p * d)
     }
 
+    function startFlip() {
+        incoming = 0
+        outgoing = 1
+    }
+    function finishFlip() {
+        previousText = text
+    }
+
     onTextChanged: {
         if (flip.running)
             flip.complete()
@@ -41,12 +51,12 @@ Item {
 
     SequentialAnimation {
         id: flip
-        ScriptAction { script: { root.incoming = 0; root.outgoing = 1 } }
+        ScriptAction { script: root.startFlip() }
         ParallelAnimation {
             NumberAnimation { target: root; property: "incoming"; from: 0; to: 1; duration: 420; easing.type: Easing.OutCubic }
             NumberAnimation { target: root; property: "outgoing"; from: 1; to: 0; duration: 320; easing.type: Easing.InCubic }
         }
-        ScriptAction { script: root.previousText = root.text }
+        ScriptAction { script: root.finishFlip() }
     }
 
     Rectangle {

@@ -70,7 +70,7 @@ Rectangle {
         anchors.rightMargin: root.sidePadding - 12
         anchors.verticalCenter: parent.verticalCenter
         sourceComponent: DesktopLiveClock {
-            availableWidth: root.clockRoom
+            availableWidth: root.clockRoom // qmllint disable unqualified
             trailingGap: 12
         }
     }
