@@ -91,6 +91,14 @@ set(TVR_QML_FILES
   views/home/desktop/DesktopSplitHandle.qml
   views/home/desktop/DesktopSquareButton.qml
   views/home/desktop/DesktopViewHeader.qml
+  views/home/desktop/DesktopAgentSwitchButton.qml
+  views/home/desktop/DesktopBrandLockup.qml
+  views/home/desktop/DesktopClockDigits.qml
+  views/home/desktop/DesktopClockSeparator.qml
+  views/home/desktop/DesktopCollapsibleBoardCard.qml
+  views/home/desktop/DesktopLiveClock.qml
+  views/home/desktop/DesktopNavButton.qml
+  views/home/desktop/DesktopUserDock.qml
   views/app/AppRouteErrorPage.qml
   views/login/LoginBrandMark.qml
   views/login/LoginContent.qml

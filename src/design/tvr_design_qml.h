@@ -170,6 +170,15 @@ public:
     // binding that should follow the width or text scale passes them in, e.g.
     // font(12 * TvrScreenUtil.fontScale * TvrTypography.textScale, 600)).
     Q_INVOKABLE QFont font(qreal pixelSize, int weight = 400) const { return TvrTypography::font(pixelSize, weight); }
+    // The same with digits of one width, for clocks and quote boards: Qt 6.4
+    // has no font-feature call for tabular figures, so a family whose digits
+    // share one advance comes first.
+    Q_INVOKABLE QFont tabularFont(qreal pixelSize, int weight = 400) const
+    {
+        QFont f = TvrTypography::font(pixelSize, weight);
+        f.setFamilies(QStringList{QStringLiteral("DejaVu Sans")} + TvrTypography::fontFamilies());
+        return f;
+    }
     // The fonts of the toolkit's text theme roles that controls use.
     QFont themeFont(qreal defaultSize, int weight = 400) const
     {

@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -85,6 +86,35 @@ QCoro::Task<void> openChatConversation(QPointer<ChatViewModel> chat, qint64 tid,
     poll->start();
 }
 
+QQuickItem *findVisibleItem(QQuickItem *item, const QString &name)
+{
+    if (!item->isVisible())
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    const auto children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findVisibleItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// A click at the item's centre, as the window system would deliver it.
+bool pressItem(QQuickWindow *window, const QString &name)
+{
+    QQuickItem *item = findVisibleItem(window->contentItem(), name);
+    if (!item)
+        return false;
+    const QPointF local = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    const QPointF global = window->mapToGlobal(local.toPoint());
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &release);
+    return true;
+}
+
 QSize parseSize(const QString &text)
 {
     const auto parts = text.toLower().split(QLatin1Char('x'));
@@ -130,6 +160,10 @@ int main(int argc, char *argv[])
                       QStringLiteral("With --chat-conversation: show the recommend bar, the last answer selected.")});
     parser.addOption({QStringLiteral("chat-question"),
                       QStringLiteral("Ask the chat this question once the client started."), QStringLiteral("text")});
+    parser.addOption({QStringLiteral("tap"),
+                      QStringLiteral("Once the page settled, press the item with this objectName (repeatable: "
+                                     "in order, each after the page settled again)."),
+                      QStringLiteral("objectName")});
     parser.process(app);
 
     const QSize size = parseSize(parser.value(QStringLiteral("size")));
@@ -161,7 +195,7 @@ int main(int argc, char *argv[])
 
     if (parser.isSet(QStringLiteral("logged-in"))) {
         Preferences::instance().setString(AuthManager::kUserProfileKey,
-                                          QStringLiteral(R"({"uid":"10001","nickname":"林知远","stock_code":"600519",)"
+                                          QStringLiteral(R"({"uid":"10001","nickname":"林知远","uname":"林知远","stock_code":"600519",)"
                                                          R"("stock_name":"云岭酿造","company_name":"云岭酿造股份有限公司"})"));
         vault.insert(AuthManager::kTokenKey, QStringLiteral("demo-token"));
         vault.insert(AuthManager::kTokenSecretKey, QStringLiteral("demo-secret"));
@@ -235,12 +269,19 @@ int main(int argc, char *argv[])
         }
         QCoreApplication::exit(rc);
     };
+    QStringList taps = parser.values(QStringLiteral("tap"));
     QObject::connect(&quiet, &QTimer::timeout, &app, [&] {
         QQuickWindow *window = bootstrap.window();
-        if (window && stillLoading(window->contentItem()))
+        if (window && stillLoading(window->contentItem())) {
             quiet.start();
-        else
+        } else if (window && !taps.isEmpty()) {
+            const QString name = taps.takeFirst();
+            if (!pressItem(window, name))
+                std::fprintf(stderr, "no visible item named %s to tap\n", qPrintable(name));
+            quiet.start();
+        } else {
             capture();
+        }
     });
     QObject::connect(&limit, &QTimer::timeout, &app, capture);
     limit.start(kLimitMs);

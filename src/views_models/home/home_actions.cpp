@@ -86,6 +86,13 @@ QCoro::Task<void> HomeActions::runOpenStockSearch()
         co_return;
     if (m_stockContext)
         m_stockContext->syncFromAuth(true, true);
+    handleStockSwitched();
+}
+
+void HomeActions::handleStockSwitched()
+{
+    if (!m_running)
+        return;
     AppToast::success(kSwitched);
     m_navigator->selectTab(0);
 }

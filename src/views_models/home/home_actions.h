@@ -50,6 +50,8 @@ public:
     Q_INVOKABLE void startNewConversationInSupportingRail();
     Q_INVOKABLE void openConversationHistory();
     Q_INVOKABLE void openSourceSearch();
+    // The bound company was switched elsewhere (the desktop switcher): say so and show the feed.
+    Q_INVOKABLE void handleStockSwitched();
     Q_INVOKABLE void triggerTopBarAction(const QString &action);
 
 Q_SIGNALS:

@@ -304,7 +304,7 @@ private slots:
         QTRY_COMPARE(m_home->badge()->count(), 2);
         auto *badge = findIn(find("desktop-nav-3"), "desktop-workbench-generating-badge");
         QTRY_VERIFY(badge->isVisible());
-        QCOMPARE(findIn(badge, "desktop-workbench-generating-count")->property("text").toString(), QStringLiteral("2"));
+        QCOMPARE(badge->property("count").toInt(), 2);
         QVERIFY(!findIn(find("desktop-nav-2"), "desktop-workbench-generating-badge")->isVisible());
         click("desktop-sidebar-collapse-button");
         QTRY_VERIFY(shown("desktop-collapsed-sidebar"));

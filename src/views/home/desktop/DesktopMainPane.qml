@@ -13,10 +13,12 @@ Rectangle {
     required property string selectedCategoryKey
     required property real maxContentWidth
     required property bool allowCollapse
+    property bool showsSourceSearch: false
     readonly property Item contentHost: host
     readonly property Item overlayHost: overlay
     signal categoryChosen(string key)
     signal collapseRequested()
+    signal sourceSearchRequested()
 
     objectName: "desktop-main-pane"
     color: TvrPalette.surfaceMuted
@@ -35,6 +37,8 @@ Rectangle {
             categories: root.categories
             selectedCategoryKey: root.selectedCategoryKey
             allowCollapse: root.allowCollapse
+            showsSourceSearch: root.showsSourceSearch
+            onSourceSearchRequested: root.sourceSearchRequested()
             onCategoryChosen: key => root.categoryChosen(key)
             onCollapseRequested: root.collapseRequested()
         }

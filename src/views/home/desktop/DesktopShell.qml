@@ -159,6 +159,7 @@ Rectangle {
     Component {
         id: fullSidebar
         DesktopSidebar {
+            home: shell.home
             entries: shellLayout.sidebarEntries
             navIndex: shell.navIndex
             workbenchTabIndex: shellLayout.workbenchTabIndex
@@ -308,6 +309,8 @@ Rectangle {
         showsCategories: shellLayout.showsCategorySelector
         maxContentWidth: shellLayout.maxContentWidth
         allowCollapse: shellLayout.split
+        showsSourceSearch: shell.navIndex === 2
+        onSourceSearchRequested: shell.home.actions.openSourceSearch()
         categories: feedCategories.categories
         selectedCategoryKey: feedCategories.selectedCategoryKey
         onCategoryChosen: key => feedCategories.selectCategory(key, true, false)

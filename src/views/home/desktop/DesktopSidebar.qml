@@ -1,58 +1,64 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import QtQuick.Controls
 import TvrTerminal
 
-// The expanded sidebar column. For now a brand row with the collapse button
-// and the tab buttons; the company card, the boards and the user dock join it
-// with the sidebar's own work.
+// The expanded sidebar column: brand lockup with the company card, divider,
+// tab buttons, the two boards aligned to the bottom of the free space, and
+// the user dock. It owns the company switcher popover, laid over the window
+// and placed beside the company card.
 Item {
     id: root
+    required property HomeViewModel home
     required property DesktopNavEntryListModel entries
     required property int navIndex
     // The tab whose button shows the generating count and the recommendation dot.
     required property int workbenchTabIndex
     required property int generatingCount
     required property bool showWorkbenchDot
+    // The board slots, for the boards placed into them.
+    readonly property Item marketBoardSlot: marketCard.contentSlot
+    readonly property Item newsFlashSlot: wireCard.contentSlot
+    readonly property DesktopSidebarState sidebarState: sidebarModel
     signal tabRequested(int tabIndex)
     signal collapseRequested()
 
     objectName: "desktop-sidebar-content"
     width: 288
 
+    DesktopSidebarState {
+        id: sidebarModel
+        services: root.home.services
+        onStockSwitched: root.home.actions.handleStockSwitched()
+        // After this frame, and only while the sidebar is still shown.
+        onStockSwitcherOpened: Qt.callLater(root.focusSwitcherField) // qmllint disable type
+    }
+    Component.onCompleted: sidebarModel.attach()
+
+    function focusSwitcherField() {
+        const panel = switcherPanels.itemAt(0) as DesktopStockSwitcherPanel
+        if (root.visible && root.Window.window && panel)
+            panel.searchField.forceActiveFocus()
+    }
+
     Column {
+        id: column
         x: 16
         y: 16
         width: parent.width - 32
+        height: parent.height - 32
         spacing: 12
 
-        Item {
+        DesktopBrandLockup {
+            id: lockup
             width: parent.width
-            height: 32
-
-            Rectangle {
-                width: 28
-                height: 28
-                radius: 8
-                anchors.verticalCenter: parent.verticalCenter
-                color: TvrPalette.accent
-
-                Image {
-                    anchors.centerIn: parent
-                    width: 14
-                    height: 14
-                    source: "qrc:/qt/qml/TvrTerminal/assets/images/logo.png"
-                    sourceSize.width: 28
-                    sourceSize.height: 28
-                    fillMode: Image.PreserveAspectFit
-                    smooth: true
-                }
-            }
-            DesktopSidePaneToggleButton {
-                objectName: "desktop-sidebar-collapse-button"
-                anchors.right: parent.right
-                onActivated: root.collapseRequested()
-            }
+            showCompanySummary: sidebarModel.showCompanySummary
+            card: sidebarModel.companyCard
+            onStockDetailRequested: root.home.actions.openStockDetail()
+            onSwitchRequested: sidebarModel.toggleStockSwitcher()
+            onComparableCompaniesRequested: root.home.actions.openComparableCompanies()
+            onCollapseRequested: root.collapseRequested()
         }
         Rectangle {
             width: parent.width
@@ -60,102 +66,128 @@ Item {
             color: TvrPalette.borderSubtle
         }
         Column {
+            id: navColumn
             width: parent.width
             spacing: 4
 
             Repeater {
                 model: root.entries
-                delegate: Item {
+                delegate: DesktopNavButton {
                     id: navButton
                     required property int tabIndex
                     required property string title
                     required property string icon
                     required property string selectedIcon
-                    readonly property bool selected: tabIndex === root.navIndex
                     readonly property bool isWorkbench: tabIndex === root.workbenchTabIndex
-                    readonly property int count: isWorkbench ? root.generatingCount : 0
                     objectName: "desktop-nav-" + tabIndex
-                    width: parent.width
-                    height: 40
-
-                    Accessible.role: Accessible.Button
-                    Accessible.name: title
-                    Accessible.onPressAction: root.tabRequested(tabIndex)
-
-                    Rectangle {
-                        anchors.fill: parent
-                        radius: 12
-                        color: navButton.selected ? TvrPalette.accentSoft : "transparent"
-                        border.width: 1
-                        border.color: navButton.selected ? Qt.rgba(0xD9 / 255, 0x77 / 255, 0x57 / 255, 0.28) : "transparent"
-                    }
-                    Rectangle {
-                        anchors.fill: parent
-                        radius: 12
-                        color: TvrPalette.brandOverlay(true, tap.pressed, hover.hovered, false)
-                    }
-                    Row {
-                        x: 12
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 10
-
-                        TvrIcon {
-                            anchors.verticalCenter: parent.verticalCenter
-                            glyph: navButton.selected ? navButton.selectedIcon : navButton.icon
-                            size: 18
-                            color: navButton.selected ? TvrPalette.accent : TvrPalette.textSecondary
-                        }
-                        Text {
-                            width: navButton.width - 24 - 28 - (badge.visible ? badge.width + 8 : 0)
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: navButton.title
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
-                            color: navButton.selected ? TvrPalette.accent : TvrPalette.textBody
-                            font: TvrTypography.font(15 * TvrScreenUtil.fontScale * TvrTypography.textScale, 700)
-                        }
-                    }
-                    Rectangle {
-                        id: badge
-                        objectName: "desktop-workbench-generating-badge"
-                        visible: navButton.count > 0
-                        anchors.right: parent.right
-                        anchors.rightMargin: 12
-                        anchors.verticalCenter: parent.verticalCenter
-                        height: 18
-                        width: Math.max(18, countText.implicitWidth + 10)
-                        radius: 9
-                        color: TvrPalette.accent
-                        Text {
-                            id: countText
-                            objectName: "desktop-workbench-generating-count"
-                            anchors.centerIn: parent
-                            text: navButton.count >= 100 ? "99+" : String(navButton.count)
-                            color: "#FFFFFFFF"
-                            font: TvrTypography.font(11, 700)
-                        }
-                    }
-                    Rectangle {
-                        visible: navButton.isWorkbench && root.showWorkbenchDot
-                        width: 8
-                        height: 8
-                        radius: 4
-                        x: 12 + 18 + 10 + 30
-                        y: 6
-                        color: TvrPalette.accent
-                        border.width: 1
-                        border.color: TvrPalette.background
-                    }
-                    HoverHandler {
-                        id: hover
-                        cursorShape: Qt.PointingHandCursor
-                    }
-                    TapHandler {
-                        id: tap
-                        onTapped: root.tabRequested(navButton.tabIndex)
-                    }
+                    width: navColumn.width
+                    label: title
+                    selected: tabIndex === root.navIndex
+                    glyph: selected ? selectedIcon : icon
+                    count: isWorkbench ? root.generatingCount : 0
+                    showDot: isWorkbench && root.showWorkbenchDot
+                    onTapped: root.tabRequested(navButton.tabIndex)
                 }
+            }
+        }
+        // The boards sit at the bottom of what is left, and scroll when it is too little.
+        Flickable {
+            id: boardArea
+            objectName: "desktop-board-area"
+            width: parent.width
+            height: Math.max(0, column.height - lockup.height - 1 - navColumn.height - dock.height - 4 * column.spacing)
+            contentWidth: width
+            contentHeight: Math.max(height, boards.height)
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+            Column {
+                id: boards
+                y: boardArea.contentHeight - height
+                width: boardArea.width
+                spacing: TvrScreenUtil.spacingValue(12)
+
+                DesktopCollapsibleBoardCard {
+                    id: marketCard
+                    objectName: "desktop-market-board-card"
+                    slotName: "desktop-market-board-slot"
+                    width: parent.width
+                    height: sidebarModel.marketBoardExpanded ? 270 : 84
+                    expanded: sidebarModel.marketBoardExpanded
+                    onToggleRequested: sidebarModel.toggleMarketBoard()
+                    Behavior on height { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
+                }
+                DesktopCollapsibleBoardCard {
+                    id: wireCard
+                    objectName: "desktop-news-flash-card"
+                    slotName: "desktop-news-flash-slot"
+                    width: parent.width
+                    height: sidebarModel.wireBoardExpanded ? 300 : 128
+                    expanded: sidebarModel.wireBoardExpanded
+                    onToggleRequested: sidebarModel.toggleWireBoard()
+                    Behavior on height { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
+                }
+            }
+        }
+        DesktopUserDock {
+            id: dock
+            width: parent.width
+            onAssistantChanged: agentId => root.home.navigator.handleAssistantChanged(agentId)
+            onSubscriptionSettingsRequested: root.home.actions.openSubscriptionSettings()
+            onProfileRequested: root.home.actions.openProfile()
+        }
+    }
+
+    // The switcher popover's layer: over the whole window while open.
+    FocusScope {
+        id: switcherLayer
+        objectName: "desktop-stock-switcher-layer"
+        parent: root.Window.window ? root.Window.window.contentItem : root
+        anchors.fill: parent
+        z: 1000
+        visible: sidebarModel.stockSwitcherOpen
+        focus: visible
+        Keys.onEscapePressed: sidebarModel.closeStockSwitcher()
+
+        readonly property point position: {
+            const card = lockup.companyCard
+            if (!visible || !card)
+                return Qt.point(8, 8)
+            const r = card.mapToItem(switcherLayer, 0, 0, card.width, card.height)
+            return sidebarModel.stockSwitcherPosition(r.x, r.y, r.width, r.height, width, height,
+                                               TvrScreenUtil.spacingValue(8))
+        }
+
+        MouseArea {
+            objectName: "desktop-stock-switcher-dismiss-area"
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            onPressed: sidebarModel.closeStockSwitcher()
+        }
+        // A Repeater, not a Loader: a 6.4 Loader refuses bound components.
+        Repeater {
+            id: switcherPanels
+            model: switcherLayer.visible && sidebarModel.stockSearch ? 1 : 0
+            delegate: DesktopStockSwitcherPanel {
+                x: switcherLayer.position.x
+                y: switcherLayer.position.y
+                width: 248
+                height: 360
+                viewModel: sidebarModel.stockSearch
+                boundCode: sidebarModel.boundStockCode
+                onChosen: (stockCode, stockName) => sidebarModel.selectStock(stockCode, stockName)
+            }
+        }
+        DesktopStockSwitcherShell {
+            x: switcherLayer.position.x
+            y: switcherLayer.position.y
+            width: 248
+            height: 360
+            visible: switcherLayer.visible && !sidebarModel.stockSearch
+            BusyIndicator {
+                anchors.centerIn: parent
+                running: parent.visible
             }
         }
     }

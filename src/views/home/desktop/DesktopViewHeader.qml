@@ -1,28 +1,36 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import TvrTerminal
 
-// The main pane header. For now the collapse button, the feed categories as
-// pills on the feed tab and the tab title elsewhere; the clock, the source
-// search and the full category selector come with the header's own work.
+// The main pane header: the collapse button (split layout only); on the feed
+// tab the category selector and, when 282 (scaled) remain beside it, the
+// live clock at the row's end; on the other tabs the tab's title, and on the
+// knowledge tab the source search button.
 Rectangle {
     id: root
     required property string title
-    // The feed categories as pills in place of the title.
+    // The feed categories in place of the title.
     required property bool showsCategories
     required property FeedCategoryListModel categories
     required property string selectedCategoryKey
     required property bool allowCollapse
+    property bool showsSourceSearch: false
     signal categoryChosen(string key)
     signal collapseRequested()
+    signal sourceSearchRequested()
+
+    readonly property real sidePadding: 20
+    // What the row leaves for the clock, after the leading parts.
+    readonly property real clockRoom: Math.max(0, width - leading.x - leading.width - 12)
+    readonly property bool showsClock: showsCategories
+                                       && DesktopLayoutRules.headerShowsClock(clockRoom, TvrScreenUtil.spacingScale)
 
     objectName: "desktop-view-header"
     height: 56
     color: TvrPalette.surfaceMuted
 
     Row {
-        x: 20
+        id: leading
+        x: root.sidePadding
         anchors.verticalCenter: parent.verticalCenter
         spacing: 12
 
@@ -41,25 +49,40 @@ Rectangle {
             text: root.title
             textFormat: Text.PlainText
             color: TvrTypography.pageTitle.color
-            font: TvrTypography.font(17 * TvrScreenUtil.fontScale * TvrTypography.textScale,
+            font: TvrTypography.font(TvrScreenUtil.fontValue(17) * TvrTypography.textScale,
                                      TvrTypography.pageTitle.font.weight)
         }
-        Row {
-            objectName: "desktop-home-view-selector"
-            visible: root.showsCategories
+        DesktopHomeViewSelector {
+            id: selector
+            visible: root.showsCategories && selector.hasTabs
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 8
-
-            Repeater {
-                model: root.showsCategories ? root.categories : null
-                delegate: TvrPillTab {
-                    required property string key
-                    required label
-                    objectName: "desktop-home-" + key + "-option"
-                    selected: key === root.selectedCategoryKey
-                    onTapped: root.categoryChosen(key)
-                }
-            }
+            tabs: root.categories
+            selectedKey: root.selectedCategoryKey
+            onTabSelected: key => root.categoryChosen(key)
         }
+    }
+
+    // Created anew whenever it returns, so it shows the time of its return.
+    Loader {
+        objectName: root.showsCategories && !root.showsClock ? "desktop-live-clock-hidden" : "desktop-live-clock-loader"
+        active: root.showsClock
+        anchors.right: parent.right
+        anchors.rightMargin: root.sidePadding - 12
+        anchors.verticalCenter: parent.verticalCenter
+        sourceComponent: DesktopLiveClock {
+            availableWidth: root.clockRoom // qmllint disable unqualified
+            trailingGap: 12
+        }
+    }
+
+    DesktopRailIconButton {
+        objectName: "desktop-source-search"
+        visible: root.showsSourceSearch && !root.showsCategories
+        anchors.right: parent.right
+        anchors.rightMargin: root.sidePadding
+        anchors.verticalCenter: parent.verticalCenter
+        tooltip: "搜索新来源"
+        glyph: "\ue8b6" // search
+        onActivated: root.sourceSearchRequested()
     }
 }
