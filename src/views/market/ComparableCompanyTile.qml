@@ -46,7 +46,7 @@ TvrPanel {
                 text: root.stockName.length > 0 ? root.stockName : root.stockCode
                 textStyle: TvrTypography.bodyStrong
                 color: TvrPalette.textPrimary
-                font.pixelSize: TvrScreenUtil.fontValue(15)
+                font: TvrTypography.font(TvrScreenUtil.fontValue(15), TvrTypography.bodyStrong.weight)
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
@@ -55,7 +55,7 @@ TvrPanel {
                 text: root.stockCode
                 textStyle: TvrTypography.caption
                 color: TvrPalette.textSecondary
-                font.pixelSize: TvrScreenUtil.fontValue(12)
+                font: TvrTypography.font(TvrScreenUtil.fontValue(12), TvrTypography.caption.weight)
             }
         }
         ColumnLayout {
@@ -74,7 +74,7 @@ TvrPanel {
                 text: "超级图表"
                 textStyle: TvrTypography.caption
                 color: TvrPalette.textSecondary
-                font.pixelSize: TvrScreenUtil.fontValue(10)
+                font: TvrTypography.font(TvrScreenUtil.fontValue(10), TvrTypography.caption.weight)
             }
         }
         ToolButton {

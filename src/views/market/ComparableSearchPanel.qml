@@ -103,7 +103,7 @@ ColumnLayout {
                                 text: tile.stockCode
                                 textStyle: TvrTypography.caption
                                 color: TvrPalette.textSecondary
-                                font.weight: Font.Medium
+                                font: TvrTypography.font(TvrTypography.caption.size, 500)
                             }
                         }
                         ToolButton {

@@ -18,7 +18,7 @@ TvrPanel {
     component HeaderText: TvrText {
         textStyle: TvrTypography.caption
         color: TvrPalette.textSecondary
-        font.weight: Font.Bold
+        font: TvrTypography.font(TvrTypography.caption.size, 700)
     }
 
     Column {
@@ -88,7 +88,7 @@ TvrPanel {
                             text: row.stockName.length > 0 ? row.stockName : row.stockCode
                             textStyle: TvrTypography.bodyStrong
                             color: TvrPalette.textPrimary
-                            font.weight: Font.DemiBold
+                            font: TvrTypography.font(TvrTypography.bodyStrong.size, 600)
                             elide: Text.ElideRight
                             maximumLineCount: 1
                         }

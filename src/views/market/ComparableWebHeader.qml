@@ -22,7 +22,7 @@ ColumnLayout {
             TvrText {
                 text: "自选公司池"
                 textStyle: TvrTypography.pageTitle
-                font.weight: Font.DemiBold
+                font: TvrTypography.font(TvrTypography.pageTitle.size, 600)
             }
             TvrText {
                 Layout.fillWidth: true
