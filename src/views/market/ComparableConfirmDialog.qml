@@ -20,7 +20,9 @@ Dialog {
 
     contentItem: TvrText {
         objectName: dialog.objectName + "-text"
-        text: dialog.message
+        // Laid out only when shown: wrapping while the page is still being
+        // sized would re-enter the dialog's height.
+        text: dialog.visible ? dialog.message : ""
         wrapMode: Text.Wrap
         textStyle: TvrTypography.body
     }

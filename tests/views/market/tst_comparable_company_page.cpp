@@ -209,6 +209,13 @@ private slots:
         QTRY_VERIFY(ask->property("opened").toBool());
         QCOMPARE(ask->property("title").toString(), QStringLiteral("恢复默认可比公司"));
         QCOMPARE(ask->property("message").toString(), QStringLiteral("当前自选公司将被替换为默认列表，确定继续吗？"));
+        // The shown question fits inside the dialog, wrapped to its width.
+        auto *question = test::findItem(qvariant_cast<QQuickItem *>(ask->property("contentItem")),
+                                        QStringLiteral("comparable-company-reset-dialog-text"));
+        QVERIFY(question);
+        QCOMPARE(question->property("text").toString(), ask->property("message").toString());
+        QTRY_VERIFY(question->height() > 0 && question->width() <= ask->property("availableWidth").toReal());
+        QVERIFY(ask->property("height").toReal() > question->height());
         QCOMPARE(m_platform.requestsTo(reset).size(), 0);
         click(ask->findChild<QQuickItem *>(QStringLiteral("comparable-company-reset-dialog-cancel")));
         QTRY_VERIFY(!ask->property("visible").toBool());
