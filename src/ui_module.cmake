@@ -76,6 +76,16 @@ set(TVR_QML_FILES
   views/market/StockResultTile.qml
   views/market/StockSearchField.qml
   views/market/StockSearchPage.qml
+  views/market/ComparableCompanyPage.qml
+  views/market/ComparableCompanySwitch.qml
+  views/market/ComparableCompanyTile.qml
+  views/market/ComparableConfirmDialog.qml
+  views/market/ComparableEmptyState.qml
+  views/market/ComparableLoadMoreIndicator.qml
+  views/market/ComparableSearchPanel.qml
+  views/market/ComparableWebCompanyTable.qml
+  views/market/ComparableWebHeader.qml
+  views/market/ComparableWebStatCard.qml
   views/home/desktop/DesktopShell.qml
   views/home/desktop/DesktopAiRail.qml
   views/home/desktop/DesktopCollapsedAiRail.qml
@@ -170,6 +180,7 @@ set(TVR_UI_SOURCES
   views/app/first_frame_report.cpp views/app/first_frame_report.h
   views/documents/document_detail_qml_types.h
   views/market/stock_search_qml_types.h
+  views/market/comparable_company_qml_types.h
   views/home/home_qml_types.h
   views/home/feed_action_qml_types.h
   views/home/home_feed_qml_types.h

@@ -2,10 +2,12 @@
 
 #include "data/repositories/api_workbench_output_repository.h"
 #include "data/repositories/auth_repository.h"
+#include "data/repositories/comparable_company_repository.h"
 #include "data/repositories/default_chat_repository.h"
 #include "data/repositories/feed_repository.h"
 #include "data/repositories/report_repository.h"
 #include "data/repositories/stock_repository.h"
+#include "data/services/comparable_company_service.h"
 #include "data/services/stock_service.h"
 #include "data/services/workbench_output_service.h"
 #include "views_models/chat/chat_view_model.h"
@@ -22,6 +24,7 @@ AppServices::Repositories AppServices::platformRepositories()
         std::make_shared<AuthRepository>(),
         std::make_shared<ReportRepository>(),
         std::make_shared<DefaultChatRepository>(std::make_shared<DefaultChatService>()),
+        std::make_shared<ComparableCompanyRepository>(std::make_shared<ComparableCompanyService>()),
     };
 }
 
@@ -35,7 +38,7 @@ AppServices::AppServices(Repositories repositories, StockContext::Options stockC
     , m_repositories(std::move(repositories))
 {
     if (!m_repositories.stocks || !m_repositories.workbenchOutputs || !m_repositories.auth
-        || !m_repositories.reports || !m_repositories.chat) {
+        || !m_repositories.reports || !m_repositories.chat || !m_repositories.comparables) {
         const Repositories platform = platformRepositories();
         if (!m_repositories.stocks)
             m_repositories.stocks = platform.stocks;
@@ -47,6 +50,8 @@ AppServices::AppServices(Repositories repositories, StockContext::Options stockC
             m_repositories.reports = platform.reports;
         if (!m_repositories.chat)
             m_repositories.chat = platform.chat;
+        if (!m_repositories.comparables)
+            m_repositories.comparables = platform.comparables;
     }
     m_stockContext = new StockContext(m_repositories.stocks, std::move(stockContextOptions), this);
     m_saveFileDialog = new SaveFileDialogService(this);

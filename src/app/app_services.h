@@ -15,6 +15,7 @@ class AppNavigation;
 class AuthRepository;
 class ChatRepository;
 class ChatViewModel;
+class ComparableCompanyRepository;
 class FeedRepository;
 class ReportRepository;
 class StockRepository;
@@ -39,6 +40,7 @@ public:
         std::shared_ptr<AuthRepository> auth;
         std::shared_ptr<ReportRepository> reports;
         std::shared_ptr<ChatRepository> chat;
+        std::shared_ptr<ComparableCompanyRepository> comparables;
     };
 
     // The repositories over the platform API.
@@ -67,6 +69,11 @@ public:
     std::shared_ptr<FeedRepository> makeFeedRepository() const;
 
     const std::shared_ptr<ChatRepository> &chatRepository() const { return m_repositories.chat; }
+    // Stateless: every comparable-company page shares it.
+    const std::shared_ptr<ComparableCompanyRepository> &comparableCompanyRepository() const
+    {
+        return m_repositories.comparables;
+    }
 
     // The one chat state of the application, made on first use and disposed
     // of with the services.

@@ -156,7 +156,8 @@ private slots:
         row("report", true, "/reports/5", "", ph, "PushReportDetailPage");
         row("report bad id", true, "/reports/r5", "", err, "报告 ID 无效");
         row("report list", true, "/stocks/600000/reports", "", ph, "PushReportListPage");
-        row("comparables", true, "/stocks/600000/comparables?name=x", "", ph, "ComparableCompanyPage");
+        row("comparables", true, "/stocks/600000/comparables?name=x", "",
+            QStringLiteral("market/ComparableCompanyPage.qml"), "/stocks/600000/comparables?name=x");
         row("unknown stock page", true, "/stocks/600000/other", "", err, "页面不存在");
         row("unknown", true, "/nowhere", "", err, "页面不存在");
     }
@@ -178,7 +179,8 @@ private slots:
             QCOMPARE(p.value("section").toString(), expected);
         else if (file.endsWith(QLatin1String("LoginPage.qml")) || file.endsWith(QLatin1String("StockSearchPage.qml"))
                  || file.endsWith(QLatin1String("ReportPreviewPage.qml"))
-                 || file.endsWith(QLatin1String("ConversationHistoryPage.qml")))
+                 || file.endsWith(QLatin1String("ConversationHistoryPage.qml"))
+                 || file.endsWith(QLatin1String("ComparableCompanyPage.qml")))
             QCOMPARE(p.value("location").toString(), expected);
         else if (file.endsWith(QLatin1String("AppRouteErrorPage.qml")))
             QCOMPARE(p.value("message").toString(), expected);
@@ -210,6 +212,11 @@ private slots:
         // The payload travels whole: the extra parameters keep their JSON types.
         const auto carried = preview.properties["routePayload"].value<ReportPreviewRoutePayload>();
         QCOMPARE(carried.extraParams.value("type", 0), 3);
+
+        AppPage comparables = factory.build("/stocks/600519/comparables?name=%E4%BA%91%E5%B2%AD%E9%85%BF%E9%80%A0");
+        QCOMPARE(comparables.properties["stockCode"].toString(), "600519");
+        QCOMPARE(comparables.properties["name"].toString(), QString::fromUtf8("云岭酿造"));
+        QCOMPARE(factory.build("/stocks/600519/comparables").properties["name"].toString(), QString());
 
         QCOMPARE(factory.build("/app/database").properties["homeTab"].toInt(), 2);
         QCOMPARE(factory.build("/app/factor-dashboard").properties["homeTab"].toInt(), 5);

@@ -17,9 +17,9 @@ void registerMarketRoutes(AppRouteTable &table)
     table.add(QStringLiteral("/stocks/:code/comparables"), [](const AppRouteRequest &r) {
         if (!isValidStockCode(r.variable(0)))
             return routeErrorPage(r.location, QStringLiteral("股票代码无效"));
-        return placeholderPage(r.location, QStringLiteral("ComparableCompanyPage"), QStringLiteral("可比公司"),
-                               {{QStringLiteral("stockCode"), r.variable(0)},
-                                {QStringLiteral("stockName"), r.queryValue("name")}});
+        return appPage(QStringLiteral("market/ComparableCompanyPage.qml"), r.location,
+                       {{QStringLiteral("stockCode"), r.variable(0)},
+                        {QStringLiteral("name"), r.queryValue("name")}});
     });
 }
 

@@ -14,6 +14,8 @@ QVariant StockItemListModel::itemData(const StockSearchItem &item, int role) con
     case Qt::DisplayRole:
     case DisplayNameWithCodeRole:
         return item.displayNameWithCode();
+    case CleanNameRole:
+        return item.cleanName();
     default:
         return {};
     }
@@ -24,7 +26,8 @@ QHash<int, QByteArray> StockItemListModel::roleNames() const
     return {{StockCodeRole, "stockCode"},
             {StockNameRole, "stockName"},
             {DisplayNameRole, "displayName"},
-            {DisplayNameWithCodeRole, "displayNameWithCode"}};
+            {DisplayNameWithCodeRole, "displayNameWithCode"},
+            {CleanNameRole, "cleanName"}};
 }
 
 } // namespace tvr

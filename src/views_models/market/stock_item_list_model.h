@@ -18,6 +18,7 @@ public:
         StockNameRole,
         DisplayNameRole,
         DisplayNameWithCodeRole,
+        CleanNameRole,
     };
 
     using ItemListModel::ItemListModel;

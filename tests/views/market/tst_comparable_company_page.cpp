@@ -1,0 +1,260 @@
+#include "common/auth_manager.h"
+#include "common/http_utils.h"
+#include "common/toast_controller.h"
+#include "fake_platform/fake_platform.h"
+#include "support/navigation_harness.h"
+#include "support/quick_items.h"
+#include "support/session_sandbox.h"
+#include "support/shown_toasts.h"
+#include "views_models/market/comparable_company_view_model.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
+
+using namespace tvr;
+
+namespace {
+
+const QString kList = QStringLiteral("/comparable/list");
+
+QString scenario(const char *name)
+{
+    return qEnvironmentVariable("TVR_SCENARIOS_DIR") + QLatin1Char('/') + QLatin1String(name);
+}
+
+// `count` companies with ids "p<n>".
+QByteArray pageOf(int count)
+{
+    Json data = Json::array();
+    for (int n = 1; n <= count; ++n)
+        data.push_back(Json{{"id", "p" + std::to_string(n)},
+                            {"stock_code", std::to_string(300000 + n)},
+                            {"stock_name", "公司" + std::to_string(n)}});
+    return QByteArray::fromStdString(Json{{"state", 1}, {"data", data}, {"max_num", 0}, {"exist_num", count}}.dump());
+}
+
+} // namespace
+
+// The page as the route builds it, against the fake platform on loopback.
+class TstComparableCompanyPage : public QObject
+{
+    Q_OBJECT
+
+private:
+    test::SessionSandbox m_sandbox;
+    fake::FakePlatform m_platform;
+    std::unique_ptr<test::NavigationHarness> m_navigation;
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QObject> m_page;
+
+    QQuickItem *page() const { return qobject_cast<QQuickItem *>(m_page.get()); }
+    QQuickItem *find(const QString &key, QQuickItem *under = nullptr) const
+    {
+        return test::findItem(under ? under : page(), key);
+    }
+    QObject *dialog(const QString &key) const { return m_page->findChild<QObject *>(key); }
+    ComparableCompanyViewModel *vm() const { return m_page->findChild<ComparableCompanyViewModel *>(); }
+
+    void click(QQuickItem *item)
+    {
+        QVERIFY(item);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    // The tiles are laid out: the last one sits below the first.
+    void waitForLayout(const QString &lastId)
+    {
+        QTRY_VERIFY(find("comparable-company-tile-" + lastId));
+        QQuickItem *last = find("comparable-company-tile-" + lastId);
+        QTRY_VERIFY(last->y() > last->height());
+        auto *scroll = find("comparable-company-scroll");
+        QTRY_VERIFY(scroll->property("contentHeight").toReal() > last->y() + last->height());
+    }
+
+    void open(int width)
+    {
+        m_page.reset();
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(width, width > 900 ? 900 : 844);
+        m_engine = std::make_unique<QQmlEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(m_engine.get(),
+                                QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/market/ComparableCompanyPage.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        m_page.reset(component.createWithInitialProperties(
+            {{QStringLiteral("location"), QStringLiteral("/stocks/600519/comparables")},
+             {QStringLiteral("stockCode"), QStringLiteral("600519")},
+             {QStringLiteral("name"), QStringLiteral("云岭酿造")}}));
+        QVERIFY2(m_page, qPrintable(component.errorString()));
+        page()->setParentItem(m_window->contentItem());
+        page()->setSize(m_window->size());
+        m_window->show();
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(vm());
+        QCOMPARE(vm()->targetCode(), QStringLiteral("600519"));
+        QCOMPARE(vm()->targetName(), QStringLiteral("云岭酿造"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_sandbox.reset();
+        AuthManager::setAuth("tk", "sec", Json{{"user_type", 1}, {"stock_code", "600519"}, {"stock_name", "云岭酿造"}});
+        QVERIFY(m_platform.start());
+        QVERIFY(HttpUtils::setApiHost(m_platform.baseUrl().toString()));
+        m_navigation = std::make_unique<test::NavigationHarness>(true);
+        m_navigation->registerForQml();
+    }
+
+    void init()
+    {
+        m_platform.clearReplies();
+        m_platform.clearRequests();
+        QVERIFY(m_platform.loadScenario(scenario("demo.json")));
+        ToastController::instance().reset();
+    }
+
+    void cleanup()
+    {
+        m_page.reset();
+        m_window.reset();
+        m_engine.reset();
+    }
+
+    // A failed list envelope shows the load error with "重试" in both layouts,
+    // never the empty pool; "重试" loads again.
+    void failedListShowsError_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("390") << 390;
+        QTest::newRow("1440") << 1440;
+    }
+    void failedListShowsError()
+    {
+        QFETCH(int, width);
+        QVERIFY(m_platform.loadScenario(scenario("comparables_faults.json")));
+        open(width);
+        QTRY_VERIFY(find("comparable-company-error") && find("comparable-company-error")->isVisible());
+        auto *error = find("comparable-company-error");
+        QCOMPARE(find("comparable-company-error-message", error)->property("text").toString(),
+                 QStringLiteral("可比公司加载失败，请稍后重试"));
+        auto *retry = find("comparable-company-error-action", error);
+        QCOMPARE(retry->property("text").toString(), QStringLiteral("重试"));
+        QVERIFY(!find("comparable-company-empty-pool")->isVisible());
+        QVERIFY(!find("comparable-company-table")->isVisible());
+        QCOMPARE(find("comparable-company-web-content")->isVisible(), width >= 900);
+
+        m_platform.setReply("POST", kList, fake::Reply::json(pageOf(3)));
+        click(retry);
+        QTRY_COMPARE(vm()->poolState(), QStringLiteral("listed"));
+        QCOMPARE(m_platform.requestsTo(kList).size(), 2);
+        QVERIFY(!error->isVisible());
+        if (width >= 900)
+            QTRY_VERIFY(find("comparable-company-row-p3") && find("comparable-company-row-p3")->isVisible());
+        else
+            QTRY_VERIFY(find("comparable-company-tile-p3") && find("comparable-company-tile-p3")->isVisible());
+    }
+
+    // Delete asks first; tapping outside the dialog does nothing, "删除" deletes.
+    void deleteDialog()
+    {
+        open(390);
+        QTRY_VERIFY(find("comparable-company-tile-cmp-1"));
+        waitForLayout(QStringLiteral("cmp-12"));
+        auto *tile = find("comparable-company-tile-cmp-1");
+        QObject *confirm = dialog("comparable-company-delete-dialog");
+        QVERIFY(confirm);
+
+        click(find("comparable-company-delete-cmp-1", tile));
+        QTRY_VERIFY(confirm->property("opened").toBool());
+        QCOMPARE(confirm->property("title").toString(), QStringLiteral("删除可比公司"));
+        QCOMPARE(confirm->property("message").toString(), QStringLiteral("确定删除 青川酒业（000858）吗？"));
+
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(4, 4));
+        QTRY_VERIFY(!confirm->property("visible").toBool());
+        QCOMPARE(m_platform.requestsTo(QStringLiteral("/comparable/del")).size(), 0);
+        QVERIFY(find("comparable-company-tile-cmp-1"));
+
+        click(find("comparable-company-delete-cmp-1", tile));
+        QTRY_VERIFY(confirm->property("opened").toBool());
+        auto *yes = confirm->findChild<QQuickItem *>(QStringLiteral("comparable-company-delete-dialog-confirm"));
+        QVERIFY(yes);
+        QCOMPARE(yes->property("text").toString(), QStringLiteral("删除"));
+        click(yes);
+        QTRY_COMPARE(m_platform.requestsTo(QStringLiteral("/comparable/del")).size(), 1);
+        const Json sent = Json::parse(m_platform.requestsTo(QStringLiteral("/comparable/del"))[0].body.toStdString());
+        QCOMPARE(sent.value("ids", ""), "cmp-1");
+        QTRY_VERIFY(!find("comparable-company-tile-cmp-1"));
+        QCOMPARE(vm()->existCount(), 11);
+        QCOMPARE(test::shownToasts(), QStringList{test::toastText(ToastController::Success, "已删除可比公司")});
+    }
+
+    // "恢复默认" on a pool with entries asks first; on an empty pool one tap restores.
+    void resetAsksOnlyForNonEmptyPool()
+    {
+        const QString reset = QStringLiteral("/comparable/reset");
+        open(390);
+        QTRY_COMPARE(vm()->poolState(), QStringLiteral("listed"));
+        QObject *ask = dialog("comparable-company-reset-dialog");
+        click(find("comparable-company-reset"));
+        QTRY_VERIFY(ask->property("opened").toBool());
+        QCOMPARE(ask->property("title").toString(), QStringLiteral("恢复默认可比公司"));
+        QCOMPARE(ask->property("message").toString(), QStringLiteral("当前自选公司将被替换为默认列表，确定继续吗？"));
+        // The shown question fits inside the dialog, wrapped to its width.
+        auto *question = test::findItem(qvariant_cast<QQuickItem *>(ask->property("contentItem")),
+                                        QStringLiteral("comparable-company-reset-dialog-text"));
+        QVERIFY(question);
+        QCOMPARE(question->property("text").toString(), ask->property("message").toString());
+        QTRY_VERIFY(question->height() > 0 && question->width() <= ask->property("availableWidth").toReal());
+        QVERIFY(ask->property("height").toReal() > question->height());
+        QCOMPARE(m_platform.requestsTo(reset).size(), 0);
+        click(ask->findChild<QQuickItem *>(QStringLiteral("comparable-company-reset-dialog-cancel")));
+        QTRY_VERIFY(!ask->property("visible").toBool());
+        QCOMPARE(m_platform.requestsTo(reset).size(), 0);
+
+        m_platform.setReply("POST", kList, fake::Reply::json(R"({"state":1,"data":[]})"));
+        vm()->requestRefresh();
+        QTRY_COMPARE(vm()->poolState(), QStringLiteral("empty"));
+        auto *empty = find("comparable-company-empty-pool");
+        QVERIFY(empty->isVisible());
+        auto *restore = find("comparable-company-empty-pool-action", empty);
+        QCOMPARE(restore->property("text").toString(), QStringLiteral("恢复默认"));
+        click(restore);
+        QTRY_COMPARE(m_platform.requestsTo(reset).size(), 1);
+        QVERIFY(!ask->property("visible").toBool());
+        QTRY_VERIFY(test::shownToasts().contains(test::toastText(ToastController::Success, "已恢复默认可比公司")));
+    }
+
+    // Scrolling to within 160 of the end asks for the next page once.
+    void scrollingNearTheEndLoadsMore()
+    {
+        m_platform.setReply("POST", kList, fake::Reply::json(pageOf(50)));
+        open(390);
+        QTRY_COMPARE(vm()->companies()->count(), 50);
+        auto *scroll = find("comparable-company-scroll");
+        QVERIFY(scroll);
+        waitForLayout(QStringLiteral("p50"));
+        const qreal end = scroll->property("contentHeight").toReal() - scroll->height();
+        scroll->setProperty("contentY", end - 200);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_platform.requestsTo(kList).size(), 1);
+        scroll->setProperty("contentY", end - 150);
+        scroll->setProperty("contentY", end - 100);
+        QTRY_COMPARE(m_platform.requestsTo(kList).size(), 2);
+        QTRY_COMPARE(vm()->companies()->count(), 100);
+        const Json sent = Json::parse(m_platform.requestsTo(kList)[1].body.toStdString());
+        QCOMPARE(sent.value("page", 0), 2);
+    }
+};
+
+QTEST_MAIN(TstComparableCompanyPage)
+#include "tst_comparable_company_page.moc"
