@@ -16,6 +16,7 @@ class AuthRepository;
 class ChatRepository;
 class ChatViewModel;
 class FeedRepository;
+class FinancialTelegraphRepository;
 class ReportRepository;
 class StockRepository;
 class WorkbenchOutputRepository;
@@ -66,6 +67,11 @@ public:
     void setFeedRepositoryFactory(FeedRepositoryFactory factory);
     std::shared_ptr<FeedRepository> makeFeedRepository() const;
 
+    // The same for the news flash panel.
+    using FinancialTelegraphRepositoryFactory = std::function<std::shared_ptr<FinancialTelegraphRepository>()>;
+    void setFinancialTelegraphRepositoryFactory(FinancialTelegraphRepositoryFactory factory);
+    std::shared_ptr<FinancialTelegraphRepository> makeFinancialTelegraphRepository() const;
+
     const std::shared_ptr<ChatRepository> &chatRepository() const { return m_repositories.chat; }
 
     // The one chat state of the application, made on first use and disposed
@@ -87,6 +93,7 @@ public:
 private:
     Repositories m_repositories;
     FeedRepositoryFactory m_feedRepositoryFactory;
+    FinancialTelegraphRepositoryFactory m_financialTelegraphRepositoryFactory;
     StockContext *m_stockContext = nullptr;
     ChatViewModel *m_chatViewModel = nullptr;
     AppNavigation *m_navigation = nullptr;
