@@ -26,7 +26,7 @@ class FeedRepository;
 // index quote every 4 s. Both timers run only while the board is `active`
 // (on screen); a refresh that fell due meanwhile runs on return. A result
 // counts only for the latest request and the current company.
-class DesktopMarketBoardViewModel final : public QObject, public QQmlParserStatus
+class DesktopMarketBoardViewModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)

@@ -24,7 +24,7 @@ struct FinancialTelegraphEntry
     static QList<FinancialTelegraphEntry> build(const QList<FinancialTelegraphItem> &items, const QDate &today);
 };
 
-class FinancialTelegraphEntryListModel final : public ItemListModel<FinancialTelegraphEntry>
+class FinancialTelegraphEntryListModel : public ItemListModel<FinancialTelegraphEntry>
 {
     Q_OBJECT
 

@@ -260,11 +260,12 @@ QCoro::Task<void> FinancialTelegraphViewModel::fetch(bool reset)
     if (!self || m_disposed || generation != m_generation || code != m_stockCode)
         co_return;
     if (received) {
+        // An empty page ends the paging whatever it says.
+        m_hasMore = received->hasMore && !received->items.isEmpty();
         if (reset)
             m_items = std::move(received->items);
         else
             m_items.append(received->items);
-        m_hasMore = received->hasMore && !received->items.isEmpty();
         m_page = m_hasMore ? requestPage + 1 : requestPage;
     } else {
         m_errorMessage = failure;

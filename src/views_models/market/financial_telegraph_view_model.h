@@ -28,7 +28,7 @@ class FinancialTelegraphRepository;
 // It also drives the panel: the 30-s refresh runs only while `active`
 // (a refresh that fell due meanwhile runs on return), and the list pages on
 // within 120 px of its end.
-class FinancialTelegraphViewModel final : public QObject, public QQmlParserStatus
+class FinancialTelegraphViewModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -50,6 +50,10 @@ class FinancialTelegraphViewModel final : public QObject, public QQmlParserStatu
     Q_PROPERTY(tvr::FinancialTelegraphEntryListModel *entries READ entries CONSTANT)
     // The newest item, for the collapsed panel.
     Q_PROPERTY(QVariantMap newest READ newest NOTIFY changed)
+    Q_PROPERTY(QString newestTimeText READ newestTimeText NOTIFY changed)
+    Q_PROPERTY(QString newestTitle READ newestTitle NOTIFY changed)
+    // Changes when the newest item's id, title or summary does.
+    Q_PROPERTY(QString newestIdentity READ newestIdentity NOTIFY changed)
 
 public:
     static inline const QString kNoCompany = QStringLiteral("选择公司后查看财经电报");
@@ -89,6 +93,9 @@ public:
     int footerState() const;
     FinancialTelegraphEntryListModel *entries() const { return m_entries; }
     QVariantMap newest() const;
+    QString newestTimeText() const { return newest().value(QStringLiteral("timeText")).toString(); }
+    QString newestTitle() const { return newest().value(QStringLiteral("title")).toString(); }
+    QString newestIdentity() const { return newest().value(QStringLiteral("identity")).toString(); }
 
     // The first page, replacing the list (also the 30-s refresh).
     QCoro::Task<void> loadInitial();

@@ -30,7 +30,7 @@ public:
     bool operator==(const MarketQuoteRowData &) const = default;
 };
 
-class MarketQuoteRowListModel final : public ItemListModel<MarketQuoteRowData>
+class MarketQuoteRowListModel : public ItemListModel<MarketQuoteRowData>
 {
     Q_OBJECT
 

@@ -6,6 +6,8 @@
 #include "views_models/market/desktop_market_board_view_model.h"
 #include "views_models/market/financial_telegraph_view_model.h"
 
+#include <QCoroTask>
+#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -136,7 +138,8 @@ private slots:
         QTRY_COMPARE(list->property("count").toInt(), 3);
         QCOMPARE(text(view.get(), "desktop-market-row-0-price"), QStringLiteral("3,368.07"));
         QCOMPARE(text(view.get(), "desktop-market-row-0-rate"), QStringLiteral("-0.42%"));
-        QCOMPARE(text(view.get(), "desktop-market-row-2-name"), QStringLiteral("399006"));
+        // Rows beyond the first come with the list's next layout.
+        QTRY_COMPARE(text(view.get(), "desktop-market-row-2-name"), QStringLiteral("399006"));
 
         click(findItem(view.get(), "desktop-market-tab-industries"));
         QCOMPARE(vm->selectedGroup(), 1);
@@ -184,7 +187,7 @@ private slots:
         QVERIFY(list && list->isVisible());
         QTRY_VERIFY(findItem(view.get(), "financial-telegraph-title-t0-0"));
         QCOMPARE(text(view.get(), "financial-telegraph-title-t0-0"), QStringLiteral("电报标题 0"));
-        QCOMPARE(text(view.get(), "financial-telegraph-title-t1-1"), QStringLiteral("财经电报"));
+        QTRY_COMPARE(text(view.get(), "financial-telegraph-title-t1-1"), QStringLiteral("财经电报"));
 
         view->setProperty("expanded", false);
         QVERIFY(!list->isVisible());
@@ -218,7 +221,9 @@ private slots:
     }
 
     // The card shows 300 ms after the pointer rests on a row, stays while the
-    // pointer moves into it, and goes 120 ms after the pointer left both.
+    // pointer moves into it, and goes 120 ms after the pointer left both. The
+    // pointer is played through the panel's hover entry points (the offscreen
+    // window delivers no hover).
     void hoverCard()
     {
         const auto vm = telegraph(QStringLiteral("600519"));
@@ -232,35 +237,54 @@ private slots:
         QQuickItem *row = findItem(view.get(), "financial-telegraph-item-t0-0");
         QQuickItem *overlay = m_window.contentItem();
         const QString cardKey = QStringLiteral("financial-telegraph-hover-detail-t0-0");
+        const auto enter = [&](QQuickItem *anchor, const QString &key, const QString &description) {
+            const QVariantMap data{{"hoverTitle", "标题"},
+                                   {"fullTimeText", "2025-03-09 08:05"},
+                                   {"description", description},
+                                   {"item", QVariant::fromValue(vm->items().first())}};
+            QVERIFY(QMetaObject::invokeMethod(view.get(), "hoverEntered", Q_ARG(QQuickItem *, anchor),
+                                              Q_ARG(QString, key), Q_ARG(QVariant, data)));
+        };
+        const auto leave = [&] { QVERIFY(QMetaObject::invokeMethod(view.get(), "hoverLeft")); };
 
         QElapsedTimer entered;
         entered.start();
-        hover(row);
+        enter(row, cardKey, QStringLiteral("电报摘要 0"));
         QVERIFY(!findItem(overlay, cardKey));
         QTRY_VERIFY(findItem(overlay, cardKey) && findItem(overlay, cardKey)->isVisible());
         QVERIFY(entered.elapsed() >= 300);
         QQuickItem *card = findItem(overlay, cardKey);
-        // Beside the row, inside the window.
         QVERIFY(card->x() >= 12 && card->x() + card->width() <= m_window.width() - 12);
 
-        // Into the card: it stays beyond 120 ms.
-        hover(card, {20, 20});
+        // From the row into the card within 120 ms: it stays.
+        leave();
+        QVERIFY(QMetaObject::invokeMethod(card, "cardHovered", Q_ARG(bool, true)));
         QTest::qWait(250);
         QVERIFY(findItem(overlay, cardKey));
         click(findItem(card, "financial-telegraph-ask-ai"));
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().first().value<FinancialTelegraphItem>().id, QStringLiteral("t0"));
 
-        // Out of both: gone after 120 ms.
-        QTest::mouseMove(&m_window, QPoint(m_window.width() - 5, m_window.height() - 5));
+        // Out of the card too: gone 120 ms later.
+        QVERIFY(QMetaObject::invokeMethod(card, "cardHovered", Q_ARG(bool, false)));
+        QVERIFY(findItem(overlay, cardKey));
         QTRY_VERIFY(!findItem(overlay, cardKey));
 
         // An item without a description opens no card.
-        QQuickItem *bare = findItem(view.get(), "financial-telegraph-item-t2-2");
-        QVERIFY(bare);
-        hover(bare);
+        enter(row, cardKey, QString());
         QTest::qWait(400);
-        QVERIFY(!findItem(overlay, QStringLiteral("financial-telegraph-hover-detail-t2-2")));
+        QVERIFY(!findItem(overlay, cardKey));
+
+        // A refresh that changes the item under an open card closes it.
+        enter(row, cardKey, QStringLiteral("电报摘要 0"));
+        QTRY_VERIFY(findItem(overlay, cardKey));
+        Json list = Json::array();
+        list.push_back(Json{{"id", "t0"}, {"d_title", "电报标题 0"}, {"desc", "新的摘要"}});
+        m_platform.setReply("POST", FinancialTelegraphService::kPath,
+                            fake::Reply::envelope(1, "ok", QByteArray::fromStdString(Json{{"list", list}}.dump())));
+        QCoro::waitFor(vm->refresh());
+        QTRY_VERIFY(!findItem(overlay, cardKey));
+        m_platform.setReply("POST", FinancialTelegraphService::kPath, fake::Reply::envelope(1, "ok", telegraphData()));
     }
 };
 

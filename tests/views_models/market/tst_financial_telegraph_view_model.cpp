@@ -327,5 +327,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstFinancialTelegraphViewModel)
+QTEST_MAIN(TstFinancialTelegraphViewModel)
 #include "tst_financial_telegraph_view_model.moc"

@@ -25,8 +25,6 @@ Item {
     signal selectCompanyRequested()
 
     readonly property color riseColor: "#D97757"
-    // Digits of one width, so successive rows line up.
-    readonly property string numberFamily: "DejaVu Sans"
     readonly property color statusColor: {
         switch (root.viewModel.status) {
         case 1: return TvrPalette.success
@@ -35,11 +33,12 @@ Item {
         }
     }
 
-    function changeColor(direction: int): color {
-        return direction > 0 ? root.riseColor : direction < 0 ? TvrPalette.success : TvrPalette.textSecondary
-    }
-    function changeFill(direction: int): color {
-        return direction > 0 ? TvrPalette.dangerSoft : direction < 0 ? TvrPalette.successSoft : TvrPalette.surfaceMuted
+    // "选择公司" goes to the host; "重试" reloads.
+    function messageAction() {
+        if (root.viewModel.hasCompany)
+            root.viewModel.retry()
+        else
+            root.selectCompanyRequested()
     }
 
     Binding { target: root.viewModel; property: "active"; value: root.active }
@@ -53,7 +52,8 @@ Item {
         implicitWidth: badgeText.implicitWidth + 12
         height: 22
         radius: 4
-        color: root.changeFill(badge.direction)
+        color: badge.direction > 0 ? TvrPalette.dangerSoft
+             : badge.direction < 0 ? TvrPalette.successSoft : TvrPalette.surfaceMuted
 
         Text {
             id: badgeText
@@ -61,8 +61,9 @@ Item {
             anchors.centerIn: parent
             text: badge.rateText
             textFormat: Text.PlainText
-            color: root.changeColor(badge.direction)
-            font.family: root.numberFamily
+            color: badge.direction > 0 ? "#D97757" : badge.direction < 0 ? TvrPalette.success : TvrPalette.textSecondary
+            // Digits of one width, so successive rows line up.
+            font.family: "DejaVu Sans"
             font.pixelSize: 13
             font.weight: Font.DemiBold
         }
@@ -94,8 +95,8 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: line.priceText
             textFormat: Text.PlainText
-            color: root.changeColor(line.direction)
-            font.family: root.numberFamily
+            color: line.direction > 0 ? "#D97757" : line.direction < 0 ? TvrPalette.success : TvrPalette.textSecondary
+            font.family: "DejaVu Sans"
             font.pixelSize: 14
             font.weight: Font.DemiBold
         }
@@ -120,6 +121,7 @@ Item {
         required property string message
         required property string actionLabel
         property string keyPrefix: "desktop-market-board-message"
+        signal actionTriggered()
 
         Row {
             anchors.centerIn: parent
@@ -146,12 +148,7 @@ Item {
                 padding: 0
                 text: messageView.actionLabel
                 font.pixelSize: 10
-                onClicked: {
-                    if (root.viewModel.hasCompany)
-                        root.viewModel.retry()
-                    else
-                        root.selectCompanyRequested()
-                }
+                onClicked: messageView.actionTriggered()
             }
         }
         TvrText {
@@ -340,6 +337,7 @@ Item {
                     visible: root.viewModel.message.length > 0
                     message: root.viewModel.message
                     actionLabel: root.viewModel.messageActionLabel
+                    onActionTriggered: root.messageAction()
                 }
             }
 
@@ -370,6 +368,7 @@ Item {
                     keyPrefix: "desktop-market-board-collapsed-message"
                     message: root.viewModel.collapsedMessage
                     actionLabel: root.viewModel.messageActionLabel
+                    onActionTriggered: root.messageAction()
                 }
             }
         }

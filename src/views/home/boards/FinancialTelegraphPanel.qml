@@ -78,10 +78,14 @@ Item {
         if (root.cardKey.length > 0 || !overlay || !anchor || !anchor.visible)
             return
         const rect = anchor.mapToItem(overlay, 0, 0, anchor.width, anchor.height)
-        const geometry = root.viewModel.hoverGeometry(rect, Qt.size(overlay.width, overlay.height))
-        if (geometry.width === undefined)
+        // The overlay exists only once the panel is in a window.
+        hoverCard.parent = overlay
+        root.cardGeometry = root.viewModel.hoverGeometry(rect, Qt.size(overlay.width, overlay.height))
+        // No room for a card: an empty map.
+        if (root.cardGeometry.width === undefined) {
+            root.cardGeometry = null
             return
-        root.cardGeometry = geometry
+        }
         root.cardData = root.pendingData
         root.cardKey = root.pendingKey
     }
@@ -101,7 +105,6 @@ Item {
     TelegraphHoverDetail {
         id: hoverCard
         objectName: root.cardKey
-        parent: Overlay.overlay
         visible: root.cardKey.length > 0 && root.cardData !== null
         z: 1000
         x: root.cardGeometry ? root.cardGeometry.left : 0
@@ -141,6 +144,7 @@ Item {
     component TelegraphError: Item {
         id: errorView
         required property string message
+        signal retryRequested()
         // Below 134 px the view folds into one row.
         readonly property bool compact: errorView.height < 134
 
@@ -170,7 +174,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 flat: true
                 text: "重试"
-                onClicked: root.viewModel.retry()
+                onClicked: errorView.retryRequested()
             }
         }
         Row {
@@ -200,7 +204,7 @@ Item {
                 implicitHeight: 28
                 padding: 2
                 text: "重试"
-                onClicked: root.viewModel.retry()
+                onClicked: errorView.retryRequested()
             }
         }
     }
@@ -295,12 +299,16 @@ Item {
                 anchors.fill: parent
                 visible: body.bodyState === "error"
                 message: root.viewModel.errorMessage
+                onRetryRequested: root.viewModel.retry()
             }
 
             ListView {
                 id: list
                 objectName: "financial-telegraph-list"
-                anchors.fill: parent
+                anchors.top: parent.top
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: listEnd.top
                 anchors.leftMargin: 12
                 anchors.rightMargin: 12
                 visible: root.expanded && body.bodyState === "list"
@@ -410,40 +418,54 @@ Item {
                         }
                     }
                 }
+            }
 
-                footer: Item {
-                    width: list.width
-                    height: root.viewModel.footerState === 0 ? 0 : 36
-                    BusyIndicator {
-                        objectName: "financial-telegraph-loading-more"
-                        anchors.centerIn: parent
-                        width: 14
-                        height: 14
-                        running: visible
-                        visible: root.viewModel.footerState === 1
+            // The list's end: a progress mark while the next page loads, the
+            // retry line after it failed.
+            Item {
+                id: listEnd
+                anchors.left: list.left
+                anchors.right: list.right
+                anchors.bottom: parent.bottom
+                visible: list.visible
+                height: root.viewModel.footerState === 0 ? 0 : 36
+                TvrIcon {
+                    id: progressMark
+                    objectName: "financial-telegraph-loading-more"
+                    anchors.centerIn: parent
+                    glyph: "\ue863" // autorenew
+                    size: 14
+                    color: TvrPalette.textTertiary
+                    visible: root.viewModel.footerState === 1
+                    RotationAnimator on rotation {
+                        from: 0
+                        to: 360
+                        duration: 900
+                        loops: Animation.Infinite
+                        running: progressMark.visible
                     }
-                    Row {
-                        objectName: "financial-telegraph-list-retry"
-                        anchors.centerIn: parent
-                        spacing: 6
-                        visible: root.viewModel.footerState === 2
-                        TvrText {
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: Math.min(implicitWidth, list.width - 60)
-                            text: root.viewModel.errorMessage
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
-                            textStyle: TvrTypography.caption
-                        }
-                        Button {
-                            objectName: "financial-telegraph-list-retry-button"
-                            anchors.verticalCenter: parent.verticalCenter
-                            flat: true
-                            implicitHeight: 28
-                            padding: 2
-                            text: "重试"
-                            onClicked: root.viewModel.retry()
-                        }
+                }
+                Row {
+                    objectName: "financial-telegraph-list-retry"
+                    anchors.centerIn: parent
+                    spacing: 6
+                    visible: root.viewModel.footerState === 2
+                    TvrText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, list.width - 60)
+                        text: root.viewModel.errorMessage
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        textStyle: TvrTypography.caption
+                    }
+                    Button {
+                        objectName: "financial-telegraph-list-retry-button"
+                        anchors.verticalCenter: parent.verticalCenter
+                        flat: true
+                        implicitHeight: 28
+                        padding: 2
+                        text: "重试"
+                        onClicked: root.viewModel.retry()
                     }
                 }
             }
@@ -452,7 +474,7 @@ Item {
             Item {
                 id: collapsedItem
                 objectName: "financial-telegraph-collapsed-item"
-                readonly property string identity: root.viewModel.newest.identity ?? ""
+                readonly property string identity: root.viewModel.newestIdentity
                 readonly property string cardKey: "financial-telegraph-collapsed-hover-detail"
                 anchors.fill: parent
                 anchors.leftMargin: 12
@@ -469,7 +491,7 @@ Item {
                     objectName: "financial-telegraph-collapsed-time"
                     anchors.left: parent.left
                     anchors.top: parent.top
-                    text: root.viewModel.newest.timeText ?? ""
+                    text: root.viewModel.newestTimeText
                     textFormat: Text.PlainText
                     font.family: "DejaVu Sans"
                     font.pixelSize: 10
@@ -489,7 +511,7 @@ Item {
                     anchors.left: parent.left
                     anchors.right: parent.right
                     y: 18
-                    text: root.viewModel.newest.title ?? ""
+                    text: root.viewModel.newestTitle
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
