@@ -52,7 +52,8 @@ struct RequestLog
     bool hidden = false;
 };
 
-// A request function answering after `delay` with `data`, logging into `log`.
+// A request function answering after `delay` with a success envelope of
+// `data`, logging into `log`.
 HttpRequestFunction answering(std::shared_ptr<RequestLog> log, Json data, std::chrono::milliseconds delay)
 {
     return [log, data, delay](HttpRequest) -> QCoro::Task<HttpResult> {
@@ -61,7 +62,7 @@ HttpRequestFunction answering(std::shared_ptr<RequestLog> log, Json data, std::c
         log->mostAtOnce = std::max(log->mostAtOnce, ++log->running);
         co_await QCoro::sleepFor(delay);
         --log->running;
-        co_return HttpResult::fromData(data);
+        co_return HttpResult::fromEnvelope(Json{{"state", 1}, {"msg", "ok"}, {"data", data}});
     };
 }
 
@@ -167,6 +168,10 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
 
 int main(int argc, char *argv[])
 {
+    // Every frame on the UI thread, so the meter sees its work.
+    qputenv("QSG_RENDER_LOOP", "basic");
+    // The Unix dispatcher reports each wake-up (the GLib one does not).
+    qputenv("QT_NO_GLIB", "1");
     QGuiApplication app(argc, argv);
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 
@@ -186,6 +191,7 @@ int main(int argc, char *argv[])
     bench::waitUntil([&] { return telegraph.itemCount() == kItems && board.hasQuotes(); }, 5000);
 
     QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);
     component.setData(R"(
         import QtQuick
@@ -201,7 +207,11 @@ int main(int argc, char *argv[])
                 FinancialTelegraphPanel { width: 288; height: 620; viewModel: telegraph; expanded: true; active: true }
             }
         })",
-                      QUrl(QStringLiteral("bench:boards.qml")));
+                      QUrl::fromLocalFile(QStringLiteral("/bench/boards.qml")));
+    if (!component.isReady()) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return 1;
+    }
     std::unique_ptr<QObject> root(component.createWithInitialProperties(
         {{QStringLiteral("board"), QVariant::fromValue(&board)},
          {QStringLiteral("telegraph"), QVariant::fromValue(&telegraph)}}));
@@ -282,8 +292,8 @@ int main(int argc, char *argv[])
     pollTelegraph.setActive(false);
     bench::waitUntil([&] { return pollBoardLog->running == 0 && pollTelegraphLog->running == 0; }, 1000);
     const auto pollReport = [&](const char *name, const RequestLog &log, int first) {
-        std::printf("%s: %d polling requests in 8 shown minutes (16 expected at one per 30 s, +1 due on return "
-                    "possible), most at once %d, while hidden %d\n",
+        std::printf("%s: %d polling requests in 8 shown minutes (16 at one per 30 s, one more due on return; "
+                    "the scaled 30-ms timers drift under load), most at once %d, while hidden %d\n",
                     name, log.total - first, log.mostAtOnce, log.whileHidden);
     };
     pollReport("market board", *pollBoardLog, boardFirst);
