@@ -156,6 +156,9 @@ set(TVR_QML_FILES
   views/ai_chat/ReferenceContextItemCard.qml
   views/ai_chat/MessageAttachmentContextItemCard.qml
   views/ai_chat/ErrorBanner.qml
+  views/home/boards/DesktopMarketBoard.qml
+  views/home/boards/FinancialTelegraphPanel.qml
+  views/home/boards/TelegraphHoverDetail.qml
 )
 set(TVR_UI_SOURCES
   design/design_system.cpp design/design_system.h
@@ -196,6 +199,7 @@ set(TVR_UI_SOURCES
   views/ai_chat/chat_question_input_controller.cpp views/ai_chat/chat_question_input_controller.h
   views/ai_chat/chat_conversation_controller.cpp views/ai_chat/chat_conversation_controller.h
   views/ai_chat/chat_text_format.cpp views/ai_chat/chat_text_format.h
+  views/home/boards/boards_qml_types.h
 )
 qt_add_qml_module(tvr_ui
   URI TvrTerminal
@@ -214,6 +218,7 @@ target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/home
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/documents)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/feed)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/ai_chat)
+target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/home/boards)
 # The brand mark (drawn by scripts/make_logo.py), at qrc:/qt/qml/TvrTerminal/assets/images/logo.png,
 # and our own detail-page icons.
 qt_add_resources(tvr_ui "tvr_brand_assets"

@@ -1,5 +1,7 @@
 #include "app/app_services.h"
 
+#include "data/repositories/financial_telegraph_repository.h"
+
 #include "data/repositories/api_workbench_output_repository.h"
 #include "data/repositories/auth_repository.h"
 #include "data/repositories/comparable_company_repository.h"
@@ -84,6 +86,18 @@ std::shared_ptr<FeedRepository> AppServices::makeFeedRepository() const
     if (m_feedRepositoryFactory)
         return m_feedRepositoryFactory();
     return std::make_shared<FeedRepository>(std::make_shared<FeedService>());
+}
+
+void AppServices::setFinancialTelegraphRepositoryFactory(FinancialTelegraphRepositoryFactory factory)
+{
+    m_financialTelegraphRepositoryFactory = std::move(factory);
+}
+
+std::shared_ptr<FinancialTelegraphRepository> AppServices::makeFinancialTelegraphRepository() const
+{
+    if (m_financialTelegraphRepositoryFactory)
+        return m_financialTelegraphRepositoryFactory();
+    return std::make_shared<FinancialTelegraphRepository>(std::make_shared<FinancialTelegraphService>());
 }
 
 } // namespace tvr

@@ -17,6 +17,7 @@ class ChatRepository;
 class ChatViewModel;
 class ComparableCompanyRepository;
 class FeedRepository;
+class FinancialTelegraphRepository;
 class ReportRepository;
 class StockRepository;
 class WorkbenchOutputRepository;
@@ -68,6 +69,11 @@ public:
     void setFeedRepositoryFactory(FeedRepositoryFactory factory);
     std::shared_ptr<FeedRepository> makeFeedRepository() const;
 
+    // The same for the news flash panel.
+    using FinancialTelegraphRepositoryFactory = std::function<std::shared_ptr<FinancialTelegraphRepository>()>;
+    void setFinancialTelegraphRepositoryFactory(FinancialTelegraphRepositoryFactory factory);
+    std::shared_ptr<FinancialTelegraphRepository> makeFinancialTelegraphRepository() const;
+
     const std::shared_ptr<ChatRepository> &chatRepository() const { return m_repositories.chat; }
     // Stateless: every comparable-company page shares it.
     const std::shared_ptr<ComparableCompanyRepository> &comparableCompanyRepository() const
@@ -94,6 +100,7 @@ public:
 private:
     Repositories m_repositories;
     FeedRepositoryFactory m_feedRepositoryFactory;
+    FinancialTelegraphRepositoryFactory m_financialTelegraphRepositoryFactory;
     StockContext *m_stockContext = nullptr;
     ChatViewModel *m_chatViewModel = nullptr;
     AppNavigation *m_navigation = nullptr;

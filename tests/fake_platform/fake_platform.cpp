@@ -642,6 +642,10 @@ void FakePlatform::Private::handle(const QHttpServerRequest &request, QTcpSocket
     const QDate today = QDate::currentDate();
     reply.body.replace("{{today}}", today.toString(Qt::ISODate).toUtf8());
     reply.body.replace("{{year}}", QByteArray::number(today.year()));
+    // "{{today-3}}": that many days before today (1 to 9), for items over several days.
+    for (int days = 1; days <= 9; ++days)
+        reply.body.replace("{{today-" + QByteArray::number(days) + "}}",
+                           today.addDays(-days).toString(Qt::ISODate).toUtf8());
     for (auto it = reply.headers.begin(); it != reply.headers.end(); ++it)
         it.value().replace("{{origin}}", origin);
     new ReplyWriter(socket, reply,

@@ -10,6 +10,12 @@
 #include "design/theme_mode_controller.h"
 #include "design/tvr_design_qml.h"
 #include "design_preview_paths.h"
+#include "data/repositories/feed_repository.h"
+#include "data/repositories/financial_telegraph_repository.h"
+#include "fake_platform/fake_platform.h"
+#include "common/http_utils.h"
+#include "views_models/market/desktop_market_board_view_model.h"
+#include "views_models/market/financial_telegraph_view_model.h"
 #include "domain/models/feed_item.h"
 #include "views_models/feed/feed_item_card_data.h"
 #include "views_models/market/stock_chart_input.h"
@@ -156,6 +162,7 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption({QStringLiteral("scene"), QStringLiteral("toasts, reveal, feed-cards, question-input, answer-markdown, generated-attachments, share-bar or market-chart."),
+    parser.addOption({QStringLiteral("scene"), QStringLiteral("toasts, reveal, feed-cards, question-input, answer-markdown, generated-attachments, share-bar or boards."),
                       QStringLiteral("scene"), QStringLiteral("toasts")});
     parser.addOption({QStringLiteral("scroll"), QStringLiteral("feed-cards: how far to scroll the page, in pixels."),
                       QStringLiteral("pixels"), QStringLiteral("0")});
@@ -224,6 +231,32 @@ int main(int argc, char *argv[])
         properties.insert(QStringLiteral("klineData"), QVariant::fromValue(demoDailyCandles()));
         properties.insert(QStringLiteral("previousClose"), 1688.0);
         source = QStringLiteral("qrc:/design_preview/MarketChartPreview.qml");
+    // The boards read the demo scenario through the fake platform on loopback.
+    fake::FakePlatform platform;
+    QList<QObject *> boardModels;
+    if (scene == QLatin1String("boards")) {
+        if (!platform.start() || !platform.loadScenario(parser.value(QStringLiteral("scenario")))
+            || !HttpUtils::setApiHost(platform.baseUrl().toString())) {
+            std::fprintf(stderr, "the fake platform did not start\n");
+            return 1;
+        }
+        const QString code = QStringLiteral("600519");
+        for (const char *name : {"boardExpanded", "boardCollapsed"}) {
+            auto *board = new DesktopMarketBoardViewModel(&view);
+            board->setRepository(std::make_shared<FeedRepository>(std::make_shared<FeedService>()));
+            board->setStockCode(code);
+            properties.insert(QString::fromLatin1(name), QVariant::fromValue(board));
+            boardModels << board;
+        }
+        for (const char *name : {"telegraphExpanded", "telegraphCollapsed"}) {
+            auto *telegraph = new FinancialTelegraphViewModel(
+                std::make_shared<FinancialTelegraphRepository>(std::make_shared<FinancialTelegraphService>()), code,
+                &view);
+            telegraph->start();
+            properties.insert(QString::fromLatin1(name), QVariant::fromValue(telegraph));
+            boardModels << telegraph;
+        }
+        source = QStringLiteral("qrc:/design_preview/BoardsPreview.qml");
     }
     view.setInitialProperties(properties);
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -242,6 +275,10 @@ int main(int argc, char *argv[])
         || scene == QLatin1String("answer-markdown") || scene == QLatin1String("generated-attachments")
         || scene == QLatin1String("share-bar") || scene == QLatin1String("market-chart"))
         return save(view, out) ? 0 : 1;
+    if (scene == QLatin1String("boards")) {
+        waitMs(700);
+        return save(view, out) ? 0 : 1;
+    }
     if (scene == QLatin1String("toasts")) {
         AppToast::success(QStringLiteral("已切换关联股票"));
         waitMs(120);

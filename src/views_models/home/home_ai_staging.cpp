@@ -268,6 +268,38 @@ bool HomeAiStaging::openFeedAskAi(const FeedItemActionContext &context, std::opt
     return stageHomeFeedReference(item, source);
 }
 
+std::pair<ChatReferenceItem, ChatAgentSource>
+HomeAiStaging::financialTelegraphReference(const FinancialTelegraphItem &item, const QString &stockCode)
+{
+    const QString code = stockCode.trimmed();
+    const QString itemId = item.id.trimmed();
+    const QString id = QStringLiteral("financial-telegraph-") + itemId;
+    QString title = item.title.trimmed();
+    if (title.isEmpty())
+        title = item.summary.trimmed();
+    if (title.isEmpty())
+        title = kTelegraphLabel;
+    const ChatReferenceItem reference{id, kTelegraphLabel, ChatReferenceSourceKind::homeFeed, kTelegraphLabel, title};
+    ChatAgentSource source;
+    source.id = Json(toStdString(id));
+    source.type = Json(toStdString(kFeedActionType));
+    source.title = title;
+    source.sourceLabel = kTelegraphSourceLabel;
+    Json payload = Json::object();
+    payload["id"] = toStdString(itemId);
+    payload["type"] = kTelegraphSourceType;
+    if (!code.isEmpty())
+        payload["stock_code"] = toStdString(code);
+    source.payload = std::move(payload);
+    return {reference, source};
+}
+
+bool HomeAiStaging::openFinancialTelegraphAskAi(const FinancialTelegraphItem &item)
+{
+    const auto [reference, source] = financialTelegraphReference(item, boundStockCode());
+    return stageHomeFeedReference(reference, source);
+}
+
 bool HomeAiStaging::openFeedDetailAskAi(const FeedItemAction &action, const FeedDetail &detail,
                                         const std::optional<FeedItem> &item)
 {

@@ -5,6 +5,7 @@
 #include "domain/models/chat_reference_item.h"
 #include "domain/models/feed_detail.h"
 #include "domain/models/feed_item_action_context.h"
+#include "domain/models/financial_telegraph_item.h"
 #include "domain/models/knowledge_source.h"
 #include "domain/models/pending_citation_item.h"
 #include "domain/models/push_actions.h"
@@ -52,6 +53,9 @@ public:
     static inline const QString kHomeFeedSourceLabel = QStringLiteral("首页");
     static inline const QString kFeedActionType = QStringLiteral("feed_action");
     static inline const QString kFeedActionSourceLabel = QStringLiteral("信息流问AI");
+    static inline const QString kTelegraphLabel = QStringLiteral("财经电报");
+    static inline const QString kTelegraphSourceLabel = QStringLiteral("财经电报问AI");
+    static constexpr int kTelegraphSourceType = 9;
     static inline const QString kDatabaseSourceLabel = QStringLiteral("数据库");
     static inline const QString kDatabaseFallbackLabel = QStringLiteral("数据库引用");
     static inline const QString kWorkbenchSourceLabel = QStringLiteral("交付物");
@@ -122,6 +126,11 @@ public:
     // A feed card's ask-AI button; `sourceType` replaces the payload's type.
     bool openFeedAskAi(const FeedItemActionContext &context, std::optional<int> sourceType = {},
                        const QString &titleOverride = {});
+    // The news flash's "问AI": the item becomes a feed reference of the bound company.
+    Q_INVOKABLE bool openFinancialTelegraphAskAi(const tvr::FinancialTelegraphItem &item);
+    // The reference and agent source the news flash item is staged as.
+    static std::pair<ChatReferenceItem, ChatAgentSource> financialTelegraphReference(const FinancialTelegraphItem &item,
+                                                                                     const QString &stockCode);
     // A feed detail page's ask-AI button.
     bool openFeedDetailAskAi(const FeedItemAction &action, const FeedDetail &detail,
                              const std::optional<FeedItem> &item = {});

@@ -1,0 +1,51 @@
+#include "views_models/market/market_board_format.h"
+
+#include <cmath>
+
+namespace tvr {
+
+QString formatMarketRate(double rate)
+{
+    if (std::isnan(rate))
+        rate = 0;
+    const QString digits = QString::number(rate, 'f', 2);
+    return (rate > 0 ? QStringLiteral("+") : QString()) + digits + QStringLiteral("%");
+}
+
+QString formatMarketPrice(double price)
+{
+    if (!(price > 0) || !std::isfinite(price))
+        return QStringLiteral("-");
+    const QString fixed = QString::number(price, 'f', 2);
+    const qsizetype dot = fixed.indexOf(QLatin1Char('.'));
+    const QString whole = fixed.left(dot);
+    QString grouped;
+    grouped.reserve(whole.size() + whole.size() / 3);
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0)
+            grouped.append(QLatin1Char(','));
+        grouped.append(whole.at(i));
+    }
+    return grouped + fixed.mid(dot);
+}
+
+int marketChangeDirection(double rate)
+{
+    if (std::isnan(rate) || rate == 0)
+        return 0;
+    return rate > 0 ? 1 : -1;
+}
+
+QColor marketChangeColor(const TvrPalette &palette, double rate)
+{
+    switch (marketChangeDirection(rate)) {
+    case 1:
+        return QColor::fromRgba(kMarketRiseColor);
+    case -1:
+        return palette.success;
+    default:
+        return palette.textSecondary;
+    }
+}
+
+} // namespace tvr

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "design/tvr_palette.h"
+
+#include <QColor>
+#include <QString>
+
+namespace tvr {
+
+// The rise colour of the market board and the news flash accent.
+inline constexpr QRgb kMarketRiseColor = 0xFFD97757;
+
+// "+1.23%", "-0.50%", "0.00%": two decimals, a plus only above 0.
+QString formatMarketRate(double rate);
+// "-" for 0 and below; otherwise two decimals with "," between thousands.
+QString formatMarketPrice(double price);
+// 1 rise, 0 no change (or not a number), -1 fall.
+int marketChangeDirection(double rate);
+// Rise 0xFFD97757, fall the palette's success, no change its secondary text.
+QColor marketChangeColor(const TvrPalette &palette, double rate);
+
+} // namespace tvr

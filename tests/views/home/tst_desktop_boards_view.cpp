@@ -1,0 +1,292 @@
+#include "data/repositories/feed_repository.h"
+#include "data/repositories/financial_telegraph_repository.h"
+#include "fake_platform/fake_platform.h"
+#include "support/quick_items.h"
+#include "support/session_sandbox.h"
+#include "views_models/market/desktop_market_board_view_model.h"
+#include "views_models/market/financial_telegraph_view_model.h"
+
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
+
+using namespace tvr;
+using test::findItem;
+
+// The market board and the news flash as drawn: their lines and keys, the
+// messages and actions, the compact error view and the hover card's timing.
+
+namespace {
+
+QByteArray quotesData()
+{
+    return R"({"indices":[{"name":"指数0","price":"3,368.07","change_rate":"-0.42"},
+        {"name":"指数1","price":10862.15,"change_rate":0.18},{"name":"","code":"399006","price":2214.6,"change_rate":0}],
+        "industries":[{"name":"白酒","price":52318.4,"change_rate":-1.12},{"name":"食品饮料","price":18904.22,"change_rate":0.5}],
+        "comparables":[]})";
+}
+
+QByteArray telegraphData()
+{
+    Json list = Json::array();
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (int i = 0; i < 12; ++i)
+        list.push_back(Json{{"id", "t" + std::to_string(i)},
+                            {"d_title", i == 1 ? "" : "电报标题 " + std::to_string(i)},
+                            {"desc", i == 2 ? "" : "电报摘要 " + std::to_string(i)},
+                            {"time", now - i * 7200}});
+    return QByteArray::fromStdString(Json{{"list", list}, {"has_more", false}}.dump());
+}
+
+} // namespace
+
+class TstDesktopBoardsView : public QObject
+{
+    Q_OBJECT
+
+private:
+    test::SessionSandbox m_sandbox;
+    fake::FakePlatform m_platform;
+    QQuickWindow m_window;
+    QQmlEngine m_engine;
+
+    std::unique_ptr<QQuickItem> create(const char *file, const QVariantMap &properties, QSizeF size)
+    {
+        QQmlComponent component(
+            &m_engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/home/boards/") + QLatin1String(file)));
+        std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
+        if (!object) {
+            qWarning() << component.errorString();
+            return {};
+        }
+        auto *item = qobject_cast<QQuickItem *>(object.release());
+        item->setParentItem(m_window.contentItem());
+        item->setPosition({40, 40});
+        item->setSize(size);
+        return std::unique_ptr<QQuickItem>(item);
+    }
+
+    std::unique_ptr<DesktopMarketBoardViewModel> board(const QString &code)
+    {
+        auto vm = std::make_unique<DesktopMarketBoardViewModel>();
+        vm->setRepository(std::make_shared<FeedRepository>(std::make_shared<FeedService>()));
+        vm->setStockCode(code);
+        return vm;
+    }
+
+    std::unique_ptr<FinancialTelegraphViewModel> telegraph(const QString &code)
+    {
+        auto vm = std::make_unique<FinancialTelegraphViewModel>(
+            std::make_shared<FinancialTelegraphRepository>(std::make_shared<FinancialTelegraphService>()), code);
+        vm->start();
+        return vm;
+    }
+
+    QString text(QQuickItem *root, const QString &name)
+    {
+        QQuickItem *item = findItem(root, name);
+        return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
+    }
+
+    void click(QQuickItem *item)
+    {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&m_window, Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    void hover(QQuickItem *item, QPointF at = {-1, -1})
+    {
+        if (at.x() < 0)
+            at = QPointF(item->width() / 2, item->height() / 2);
+        QTest::mouseMove(&m_window, item->mapToScene(at).toPoint());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_sandbox.reset();
+        QVERIFY(m_platform.start());
+        QVERIFY(HttpUtils::setApiHost(m_platform.baseUrl().toString()));
+        m_platform.setReply("POST", FeedService::kMarketQuotesPath, fake::Reply::envelope(1, "ok", quotesData()));
+        m_platform.setReply("POST", FinancialTelegraphService::kPath, fake::Reply::envelope(1, "ok", telegraphData()));
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_window.resize(1000, 700);
+        m_window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_window));
+    }
+
+    void boardLines()
+    {
+        const auto vm = board(QStringLiteral("600519"));
+        QTRY_VERIFY(vm->hasQuotes());
+        const auto view = create("DesktopMarketBoard.qml",
+                                 {{"viewModel", QVariant::fromValue(vm.get())}, {"expanded", true}, {"active", true}},
+                                 {264, 270});
+        QVERIFY(view);
+        QSignalSpy toggled(view.get(), SIGNAL(toggleExpandedRequested()));
+        QCOMPARE(text(view.get(), "desktop-market-board-status-text"), QStringLiteral("实时"));
+        QQuickItem *list = findItem(view.get(), "desktop-market-indices-list");
+        QVERIFY(list);
+        QTRY_COMPARE(list->property("count").toInt(), 3);
+        QCOMPARE(text(view.get(), "desktop-market-row-0-price"), QStringLiteral("3,368.07"));
+        QCOMPARE(text(view.get(), "desktop-market-row-0-rate"), QStringLiteral("-0.42%"));
+        // Rows beyond the first come with the list's next layout.
+        QTRY_COMPARE(text(view.get(), "desktop-market-row-2-name"), QStringLiteral("399006"));
+
+        click(findItem(view.get(), "desktop-market-tab-industries"));
+        QCOMPARE(vm->selectedGroup(), 1);
+        QCOMPARE(list->objectName(), QStringLiteral("desktop-market-industries-list"));
+        QTRY_COMPARE(list->property("count").toInt(), 2);
+        QCOMPARE(text(view.get(), "desktop-market-row-0-price"), QStringLiteral("52,318.40"));
+
+        click(findItem(view.get(), "desktop-market-board-toggle"));
+        QCOMPARE(toggled.size(), 1);
+
+        // Collapsed: the rotating index quote, whatever tab was chosen.
+        view->setProperty("expanded", false);
+        QVERIFY(!findItem(view.get(), "desktop-market-board-status")->isVisible());
+        QCOMPARE(text(view.get(), "desktop-market-collapsed-name"), QStringLiteral("指数0"));
+        vm->rotationTick();
+        QCOMPARE(text(view.get(), "desktop-market-collapsed-name"), QStringLiteral("指数1"));
+        QCOMPARE(text(view.get(), "desktop-market-collapsed-price"), QStringLiteral("10,862.15"));
+        QCOMPARE(text(view.get(), "desktop-market-collapsed-rate"), QStringLiteral("+0.18%"));
+    }
+
+    void boardWithoutCompany()
+    {
+        const auto vm = board(QString());
+        const auto view = create("DesktopMarketBoard.qml",
+                                 {{"viewModel", QVariant::fromValue(vm.get())}, {"expanded", true}}, {264, 270});
+        QVERIFY(view);
+        QSignalSpy select(view.get(), SIGNAL(selectCompanyRequested()));
+        QVERIFY(!findItem(view.get(), "desktop-market-board-status")->isVisible());
+        QQuickItem *action = findItem(view.get(), "desktop-market-board-message-action");
+        QVERIFY(action && action->isVisible());
+        QCOMPARE(action->property("text").toString(), QStringLiteral("选择公司"));
+        click(action);
+        QCOMPARE(select.size(), 1);
+    }
+
+    void telegraphLines()
+    {
+        const auto vm = telegraph(QStringLiteral("600519"));
+        QTRY_COMPARE(vm->itemCount(), 12);
+        const auto view = create("FinancialTelegraphPanel.qml",
+                                 {{"viewModel", QVariant::fromValue(vm.get())}, {"expanded", true}, {"active", true}},
+                                 {264, 300});
+        QVERIFY(view);
+        QQuickItem *list = findItem(view.get(), "financial-telegraph-list");
+        QVERIFY(list && list->isVisible());
+        QTRY_VERIFY(findItem(view.get(), "financial-telegraph-title-t0-0"));
+        QCOMPARE(text(view.get(), "financial-telegraph-title-t0-0"), QStringLiteral("电报标题 0"));
+        QTRY_COMPARE(text(view.get(), "financial-telegraph-title-t1-1"), QStringLiteral("财经电报"));
+
+        view->setProperty("expanded", false);
+        QVERIFY(!list->isVisible());
+        QVERIFY(findItem(view.get(), "financial-telegraph-collapsed-item")->isVisible());
+        QCOMPARE(text(view.get(), "financial-telegraph-collapsed-title"), QStringLiteral("电报标题 0"));
+    }
+
+    void telegraphErrorLayout_data()
+    {
+        QTest::addColumn<qreal>("height");
+        QTest::addColumn<bool>("compact");
+        QTest::newRow("tall") << qreal(300) << false;
+        QTest::newRow("short") << qreal(128) << true;
+    }
+    void telegraphErrorLayout()
+    {
+        QFETCH(qreal, height);
+        QFETCH(bool, compact);
+        m_platform.setReply("POST", FinancialTelegraphService::kPath, fake::Reply::envelope(0, "维护中"));
+        const auto vm = telegraph(QStringLiteral("600519"));
+        QTRY_COMPARE(vm->bodyState(), QStringLiteral("error"));
+        const auto view = create("FinancialTelegraphPanel.qml",
+                                 {{"viewModel", QVariant::fromValue(vm.get())}, {"expanded", true}}, {264, height});
+        QVERIFY(view);
+        QCOMPARE(findItem(view.get(), "financial-telegraph-error-compact")->isVisible(), compact);
+        QQuickItem *retry = findItem(view.get(), "financial-telegraph-retry");
+        QVERIFY(retry && retry->isVisible());
+        m_platform.setReply("POST", FinancialTelegraphService::kPath, fake::Reply::envelope(1, "ok", telegraphData()));
+        click(retry);
+        QTRY_COMPARE(vm->itemCount(), 12);
+    }
+
+    // The card shows 300 ms after the pointer rests on a row, stays while the
+    // pointer moves into it, and goes 120 ms after the pointer left both. The
+    // pointer is played through the panel's hover entry points (the offscreen
+    // window delivers no hover).
+    void hoverCard()
+    {
+        const auto vm = telegraph(QStringLiteral("600519"));
+        QTRY_COMPARE(vm->itemCount(), 12);
+        const auto view = create("FinancialTelegraphPanel.qml",
+                                 {{"viewModel", QVariant::fromValue(vm.get())}, {"expanded", true}, {"active", true}},
+                                 {264, 300});
+        QVERIFY(view);
+        QSignalSpy asked(view.get(), SIGNAL(askAiRequested(QVariant)));
+        QTRY_VERIFY(findItem(view.get(), "financial-telegraph-item-t0-0"));
+        QQuickItem *row = findItem(view.get(), "financial-telegraph-item-t0-0");
+        QQuickItem *overlay = m_window.contentItem();
+        const QString cardKey = QStringLiteral("financial-telegraph-hover-detail-t0-0");
+        const auto enter = [&](QQuickItem *anchor, const QString &key, const QString &description) {
+            const QVariantMap data{{"hoverTitle", "标题"},
+                                   {"fullTimeText", "2025-03-09 08:05"},
+                                   {"description", description},
+                                   {"item", QVariant::fromValue(vm->items().first())}};
+            QVERIFY(QMetaObject::invokeMethod(view.get(), "hoverEntered", Q_ARG(QQuickItem *, anchor),
+                                              Q_ARG(QString, key), Q_ARG(QVariant, data)));
+        };
+        const auto leave = [&] { QVERIFY(QMetaObject::invokeMethod(view.get(), "hoverLeft")); };
+
+        QElapsedTimer entered;
+        entered.start();
+        enter(row, cardKey, QStringLiteral("电报摘要 0"));
+        QVERIFY(!findItem(overlay, cardKey));
+        QTRY_VERIFY(findItem(overlay, cardKey) && findItem(overlay, cardKey)->isVisible());
+        QVERIFY(entered.elapsed() >= 300);
+        QQuickItem *card = findItem(overlay, cardKey);
+        QVERIFY(card->x() >= 12 && card->x() + card->width() <= m_window.width() - 12);
+
+        // From the row into the card within 120 ms: it stays.
+        leave();
+        QVERIFY(QMetaObject::invokeMethod(card, "cardHovered", Q_ARG(bool, true)));
+        QTest::qWait(250);
+        QVERIFY(findItem(overlay, cardKey));
+        click(findItem(card, "financial-telegraph-ask-ai"));
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().first().value<FinancialTelegraphItem>().id, QStringLiteral("t0"));
+
+        // Out of the card too: gone 120 ms later.
+        QVERIFY(QMetaObject::invokeMethod(card, "cardHovered", Q_ARG(bool, false)));
+        QVERIFY(findItem(overlay, cardKey));
+        QTRY_VERIFY(!findItem(overlay, cardKey));
+
+        // An item without a description opens no card.
+        enter(row, cardKey, QString());
+        QTest::qWait(400);
+        QVERIFY(!findItem(overlay, cardKey));
+
+        // A refresh that changes the item under an open card closes it.
+        enter(row, cardKey, QStringLiteral("电报摘要 0"));
+        QTRY_VERIFY(findItem(overlay, cardKey));
+        Json list = Json::array();
+        list.push_back(Json{{"id", "t0"}, {"d_title", "电报标题 0"}, {"desc", "新的摘要"}});
+        m_platform.setReply("POST", FinancialTelegraphService::kPath,
+                            fake::Reply::envelope(1, "ok", QByteArray::fromStdString(Json{{"list", list}}.dump())));
+        QCoro::waitFor(vm->refresh());
+        QTRY_VERIFY(!findItem(overlay, cardKey));
+        m_platform.setReply("POST", FinancialTelegraphService::kPath, fake::Reply::envelope(1, "ok", telegraphData()));
+    }
+};
+
+QTEST_MAIN(TstDesktopBoardsView)
+#include "tst_desktop_boards_view.moc"
