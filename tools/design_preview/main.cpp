@@ -161,8 +161,7 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("scene"), QStringLiteral("toasts, reveal, feed-cards, question-input, answer-markdown, generated-attachments, share-bar or market-chart."),
-    parser.addOption({QStringLiteral("scene"), QStringLiteral("toasts, reveal, feed-cards, question-input, answer-markdown, generated-attachments, share-bar or boards."),
+    parser.addOption({QStringLiteral("scene"), QStringLiteral("toasts, reveal, feed-cards, question-input, answer-markdown, generated-attachments, share-bar, market-chart or boards."),
                       QStringLiteral("scene"), QStringLiteral("toasts")});
     parser.addOption({QStringLiteral("scroll"), QStringLiteral("feed-cards: how far to scroll the page, in pixels."),
                       QStringLiteral("pixels"), QStringLiteral("0")});
@@ -231,6 +230,7 @@ int main(int argc, char *argv[])
         properties.insert(QStringLiteral("klineData"), QVariant::fromValue(demoDailyCandles()));
         properties.insert(QStringLiteral("previousClose"), 1688.0);
         source = QStringLiteral("qrc:/design_preview/MarketChartPreview.qml");
+    }
     // The boards read the demo scenario through the fake platform on loopback.
     fake::FakePlatform platform;
     QList<QObject *> boardModels;
