@@ -382,7 +382,9 @@ QCoro::Task<void> ChatViewModel::initialize()
         m_agentOptions->resetItems(options);
     }
 
-    if (!failure && m_tid >= 0) {
+    // An answer already streaming into the conversation is newer than any
+    // stored history of it.
+    if (!failure && m_tid >= 0 && !m_isGenerating) {
         const auto load = m_conversationLoads.current();
         const qint64 tid = m_tid;
         try {

@@ -72,6 +72,20 @@ private slots:
         }
     }
 
+    // A screen shown while an answer already streams must not swap the
+    // answer for the stored history of its conversation.
+    void initializeKeepsAStreamingAnswer()
+    {
+        ChatFixture f;
+        QVERIFY(f.send(QStringLiteral("问题")));
+        f.session().send(answerEvent(QStringLiteral("回答的开头"), 5, QStringLiteral("q1")));
+        QVERIFY(f.vm().isGenerating());
+        f.initialize();
+        QVERIFY(f.repository->historyTids.isEmpty());
+        QCOMPARE(f.messages().count(), 2);
+        QCOMPARE(f.last().content, QStringLiteral("回答的开头"));
+    }
+
     void answerTextMerges_data()
     {
         QTest::addColumn<QStringList>("pieces");
