@@ -48,8 +48,9 @@ Drawer {
         Column {
             id: column
             y: 24
-            x: TvrSpacing.x3
-            width: content.width - 2 * TvrSpacing.x3
+            // Rows keep a reading width on wide windows.
+            width: Math.min(560, content.width - 2 * TvrSpacing.x3)
+            x: (content.width - width) / 2
             spacing: 2
         }
     }
