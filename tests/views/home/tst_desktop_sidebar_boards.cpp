@@ -8,7 +8,9 @@
 #include "support/quick_items.h"
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
+#include "views_models/chat/chat_view_model.h"
 #include "views_models/home/desktop_sidebar_state.h"
+#include "views_models/home/home_ai_staging.h"
 #include "views_models/home/home_view_model.h"
 #include "views_models/market/desktop_market_board_view_model.h"
 #include "views_models/market/financial_telegraph_view_model.h"
@@ -187,6 +189,20 @@ private slots:
         QTRY_VERIFY(market->isActive() && telegraph->isActive());
         QTRY_VERIFY(quoteRequests() > quotesCovered);
         QTRY_VERIFY(telegraphRequests() > telegraphCovered);
+    }
+
+    // "问AI" on a news flash item stages it as the chat's reference.
+    void askAiStagesTheItem()
+    {
+        QVERIFY(show());
+        QTRY_VERIFY(sidebar());
+        auto *telegraph = boardModel<FinancialTelegraphViewModel>(QStringLiteral("desktop-wire-board"));
+        QVERIFY(telegraph);
+        QTRY_VERIFY(telegraph->itemCount() > 0);
+        QCOMPARE(home()->ai()->pendingCitationItems()->rowCount({}), 0);
+        QVERIFY(QMetaObject::invokeMethod(find(QStringLiteral("desktop-wire-board")), "askAiRequested",
+                                          Q_ARG(QVariant, QVariant::fromValue(telegraph->items().first()))));
+        QTRY_COMPARE(home()->ai()->pendingCitationItems()->rowCount({}), 1);
     }
 
     // The switcher's choice: a refused binding toasts its message and keeps the
