@@ -17,6 +17,9 @@ Page {
     signal sectionSelected(int tabIndex)
 
     readonly property bool desktop: width >= 1024
+    // Another page is pushed over this one (or is being pushed): what polls
+    // for the screen pauses. Outside a stack the page is never covered.
+    readonly property bool covered: page.StackView.view !== null && page.StackView.status !== StackView.Active
     // Which shell is loaded; follows `desktop` once the pager is out of the old shell.
     property bool desktopShown: false
 
@@ -105,6 +108,7 @@ Page {
             mainContent: pager // qmllint disable unqualified
             aiContent: aiPane // qmllint disable unqualified
             categoryTabs: page.home.categoryTabs // qmllint disable unqualified
+            homeCovered: page.covered // qmllint disable unqualified
             onCategoryTabSelected: key => page.home.feedCategoryRequests.handleHomeFeedCardTabSelected(key) // qmllint disable unqualified
         }
         onLoaded: {

@@ -21,6 +21,13 @@ QPointF stockSwitcherPosition(const QRectF &anchor, const QSizeF &layer, qreal g
     return {left, top};
 }
 
+SelectCompanyRoute selectCompanyRoute(bool canSwitchCompany, bool companyCardShown)
+{
+    if (!canSwitchCompany)
+        return SelectCompanyRoute::NotAllowed;
+    return companyCardShown ? SelectCompanyRoute::Switcher : SelectCompanyRoute::StockSearchPage;
+}
+
 std::optional<QString> desktopProfileValue(const Json &profile, const QStringList &keys)
 {
     if (!profile.is_object())

@@ -23,6 +23,12 @@ inline constexpr qreal kStockSwitcherMargin = 8;
 // kept 8 px inside the layer (left and top win when the layer is too small).
 QPointF stockSwitcherPosition(const QRectF &anchor, const QSizeF &layer, qreal gap);
 
+// Where the market board's "选择公司" leads: the switcher beside the company
+// card, the stock search page when no card is shown to anchor it, or only a
+// message for a user who may not switch companies.
+enum class SelectCompanyRoute { Switcher, StockSearchPage, NotAllowed };
+SelectCompanyRoute selectCompanyRoute(bool canSwitchCompany, bool companyCardShown);
+
 // The first of the keys whose value, as trimmed text, is not empty.
 std::optional<QString> desktopProfileValue(const Json &profile, const QStringList &keys);
 

@@ -91,6 +91,22 @@ void DesktopSidebarState::closeStockSwitcher()
     emit stockSwitcherOpenChanged();
 }
 
+void DesktopSidebarState::selectCompany()
+{
+    switch (selectCompanyRoute(canSwitchCompany(), m_showCompanySummary)) {
+    case SelectCompanyRoute::NotAllowed:
+        AppToast::warning(kNotBound);
+        return;
+    case SelectCompanyRoute::StockSearchPage:
+        emit stockSearchRequested();
+        return;
+    case SelectCompanyRoute::Switcher:
+        if (!m_stockSwitcherOpen)
+            toggleStockSwitcher();
+        return;
+    }
+}
+
 QPointF DesktopSidebarState::stockSwitcherPosition(qreal anchorX, qreal anchorY, qreal anchorWidth,
                                                    qreal anchorHeight, qreal layerWidth, qreal layerHeight,
                                                    qreal gap) const

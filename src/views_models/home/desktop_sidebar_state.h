@@ -32,6 +32,7 @@ class DesktopSidebarState : public QObject
 
 public:
     static inline const QString kSwitchFailed = QStringLiteral("切换股票失败，请重试");
+    static inline const QString kNotBound = QStringLiteral("当前账号未绑定公司");
 
     explicit DesktopSidebarState(QObject *parent = nullptr);
     ~DesktopSidebarState() override;
@@ -55,6 +56,10 @@ public:
     // Nothing for a listed-company user (type 2).
     Q_INVOKABLE void toggleStockSwitcher();
     Q_INVOKABLE void closeStockSwitcher();
+    // The market board's "选择公司": opens the switcher (never closes it), asks
+    // for the stock search page (stockSearchRequested) when no company card
+    // is shown, or only toasts for a user who may not switch.
+    Q_INVOKABLE void selectCompany();
     // The switcher panel's top-left corner in its layer.
     Q_INVOKABLE QPointF stockSwitcherPosition(qreal anchorX, qreal anchorY, qreal anchorWidth, qreal anchorHeight,
                                               qreal layerWidth, qreal layerHeight, qreal gap) const;
@@ -73,6 +78,7 @@ Q_SIGNALS:
     // Opened: the view gives the search field focus after this frame.
     void stockSwitcherOpened();
     void stockSwitched();
+    void stockSearchRequested();
 
 private:
     bool canSwitchCompany() const;

@@ -2,6 +2,8 @@
 #include "common/http_utils.h"
 #include "data/repositories/stock_repository.h"
 #include "data/services/chat_service.h"
+#include "data/services/feed_service.h"
+#include "data/services/financial_telegraph_service.h"
 #include "data/services/stock_service.h"
 #include "fake_platform/fake_platform.h"
 #include "navigation/app_page_factory.h"
@@ -47,11 +49,18 @@ private:
         return path == DefaultChatService::kModelListPath || path == DefaultChatService::kAgentCategoryListPath;
     }
 
+    // The desktop sidebar's boards load for the sidebar each time it appears.
+    static bool isSidebarBoardLoad(const fake::RecordedRequest &request)
+    {
+        return request.path == FeedService::kMarketQuotesPath
+            || (request.path == FinancialTelegraphService::kPath && request.body.contains("zf_type"));
+    }
+
     qsizetype requestsBesidesPoll() const
     {
         qsizetype n = 0;
         for (const auto &request : m_platform.requests())
-            n += request.path != kCountPath && !isChatInitialization(request.path);
+            n += request.path != kCountPath && !isChatInitialization(request.path) && !isSidebarBoardLoad(request);
         return n;
     }
 

@@ -60,6 +60,42 @@ private Q_SLOTS:
         QCOMPARE(opened.size(), opens ? 2 : 0);
     }
 
+    // The market board's "选择公司": the switcher beside the card, the stock
+    // search page when no card is shown, a message for a listed company.
+    void selectCompanyRoutes_data()
+    {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<QString>("agent");
+        QTest::addColumn<bool>("opensSwitcher");
+        QTest::addColumn<bool>("asksForSearchPage");
+        QTest::addColumn<QStringList>("toasts");
+        const QStringList notBound{
+            test::toastText(ToastController::Kind::Warning, QStringLiteral("当前账号未绑定公司"))};
+        QTest::newRow("card shown") << R"({"user_type":1})" << "201" << true << false << QStringList{};
+        QTest::newRow("no card (research assistant)") << R"({"user_type":1})" << "203" << false << true
+                                                      << QStringList{};
+        QTest::newRow("listed company, card shown") << R"({"user_type":2})" << "201" << false << false << notBound;
+        QTest::newRow("listed company, no card") << R"({"userType":"2"})" << "203" << false << false << notBound;
+    }
+    void selectCompanyRoutes()
+    {
+        QFETCH(QString, profile);
+        QFETCH(QString, agent);
+        QFETCH(bool, opensSwitcher);
+        QFETCH(bool, asksForSearchPage);
+        QFETCH(QStringList, toasts);
+        signIn(*parseJson(profile), kAgents, agent);
+        DesktopSidebarState state;
+        QSignalSpy searchPage(&state, &DesktopSidebarState::stockSearchRequested);
+        state.selectCompany();
+        QCOMPARE(state.stockSwitcherOpen(), opensSwitcher);
+        QCOMPARE(searchPage.size(), asksForSearchPage ? 1 : 0);
+        QCOMPARE(test::shownToasts(), toasts);
+        // Asked again it never closes an open switcher.
+        state.selectCompany();
+        QCOMPARE(state.stockSwitcherOpen(), opensSwitcher);
+    }
+
     void boardsStartCollapsedAndToggle()
     {
         signIn(Json::object(), kAgents, QString());

@@ -20,6 +20,8 @@ Rectangle {
     // It has no typed interface yet: FeedCategorySelection.source names what
     // is read from it, and nothing here touches its members.
     property QtObject categoryTabs: null
+    // A page is pushed over the home screen (the sidebar boards pause their polls).
+    property bool homeCovered: false
 
     signal categoryTabSelected(string key)
 
@@ -165,6 +167,7 @@ Rectangle {
             workbenchTabIndex: shellLayout.workbenchTabIndex
             generatingCount: shell.home.badge.count
             showWorkbenchDot: shell.home.badge.showWorkbenchDot
+            homeCovered: shell.homeCovered
             onTabRequested: index => shell.home.navigator.selectTab(index)
             onCollapseRequested: shellLayout.toggleSidebar()
         }

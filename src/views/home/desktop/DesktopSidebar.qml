@@ -17,6 +17,13 @@ Item {
     required property int workbenchTabIndex
     required property int generatingCount
     required property bool showWorkbenchDot
+    // A page pushed over the home screen hides it; the boards then stop polling.
+    property bool homeCovered: false
+    // The boards are on screen: this sidebar exists only while it is expanded,
+    // and it counts only when shown, uncovered and in a window not minimised.
+    readonly property bool boardsActive: root.visible && !root.homeCovered
+                                         && root.Window.visibility !== Window.Minimized
+                                         && root.Window.visibility !== Window.Hidden
     // The board slots, for the boards placed into them.
     readonly property Item marketBoardSlot: marketCard.contentSlot
     readonly property Item newsFlashSlot: wireCard.contentSlot
@@ -31,6 +38,7 @@ Item {
         id: sidebarModel
         services: root.home.services
         onStockSwitched: root.home.actions.handleStockSwitched()
+        onStockSearchRequested: root.home.actions.openStockSearch()
         // After this frame, and only while the sidebar is still shown.
         onStockSwitcherOpened: Qt.callLater(root.focusSwitcherField) // qmllint disable type
     }
@@ -117,6 +125,16 @@ Item {
                     expanded: sidebarModel.marketBoardExpanded
                     onToggleRequested: sidebarModel.toggleMarketBoard()
                     Behavior on height { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
+
+                    DesktopMarketBoard {
+                        anchors.fill: parent
+                        services: root.home.services
+                        stockCode: root.home.services.stockContext.stockCode
+                        active: root.boardsActive
+                        expanded: marketCard.expanded
+                        onToggleExpandedRequested: marketCard.toggleRequested()
+                        onSelectCompanyRequested: sidebarModel.selectCompany()
+                    }
                 }
                 DesktopCollapsibleBoardCard {
                     id: wireCard
@@ -127,6 +145,16 @@ Item {
                     expanded: sidebarModel.wireBoardExpanded
                     onToggleRequested: sidebarModel.toggleWireBoard()
                     Behavior on height { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
+
+                    FinancialTelegraphPanel {
+                        anchors.fill: parent
+                        services: root.home.services
+                        stockCode: root.home.services.stockContext.stockCode
+                        active: root.boardsActive
+                        expanded: wireCard.expanded
+                        onToggleExpandedRequested: wireCard.toggleRequested()
+                        onAskAiRequested: item => root.home.ai.openFinancialTelegraphAskAi(item)
+                    }
                 }
             }
         }
@@ -170,6 +198,7 @@ Item {
             id: switcherPanels
             model: switcherLayer.visible && sidebarModel.stockSearch ? 1 : 0
             delegate: DesktopStockSwitcherPanel {
+                objectName: "desktop-stock-switcher-panel"
                 x: switcherLayer.position.x
                 y: switcherLayer.position.y
                 width: 248

@@ -68,7 +68,8 @@ Item {
         x: 10
         width: parent.width - 20
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 8
+        // Tight, so that a short name fits beside the chip and the three buttons.
+        spacing: 6
 
         Rectangle {
             anchors.verticalCenter: parent.verticalCenter
@@ -87,7 +88,7 @@ Item {
         }
         Text {
             objectName: "desktop-user-name"
-            width: Math.max(0, parent.width - 36 - agentChip.width - 3 * 24 - 2 * 2 - 4 * parent.spacing)
+            width: Math.max(0, parent.width - 36 - agentChip.width - 3 * 24 - 2 * 2 - 3 * parent.spacing)
             anchors.verticalCenter: parent.verticalCenter
             text: dock.userName
             textFormat: Text.PlainText

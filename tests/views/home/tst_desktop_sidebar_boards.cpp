@@ -1,0 +1,265 @@
+#include "common/auth_manager.h"
+#include "common/http_utils.h"
+#include "common/task_launcher.h"
+#include "data/services/feed_service.h"
+#include "data/services/financial_telegraph_service.h"
+#include "fake_platform/fake_platform.h"
+#include "support/navigation_harness.h"
+#include "support/quick_items.h"
+#include "support/session_sandbox.h"
+#include "support/shown_toasts.h"
+#include "views_models/chat/chat_view_model.h"
+#include "views_models/home/desktop_sidebar_state.h"
+#include "views_models/home/home_ai_staging.h"
+#include "views_models/home/home_view_model.h"
+#include "views_models/market/desktop_market_board_view_model.h"
+#include "views_models/market/financial_telegraph_view_model.h"
+#include "views_models/market/stock_context.h"
+
+#include <QCoroTask>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
+
+using namespace tvr;
+using tvr::test::findItem;
+
+// The sidebar's boards and company switcher inside the real home screen,
+// itself the first page of a navigation stack, against the fake platform.
+
+namespace {
+
+const QString kBindPath = QStringLiteral("/set_api/set_bind_company");
+
+const char *kScene = R"(
+import QtQuick
+import QtQuick.Controls
+import TvrTerminal
+
+StackView {
+    id: stack
+    function cover() { stack.push(coverPage) }
+    function uncover() { stack.pop() }
+    Component {
+        id: coverPage
+        Rectangle { objectName: "covering-page"; color: "white" }
+    }
+    initialItem: HomePage { location: "/app/feed"; section: "feed"; homeTab: 0 }
+}
+)";
+
+} // namespace
+
+class TstDesktopSidebarBoards : public QObject
+{
+    Q_OBJECT
+
+private:
+    test::SessionSandbox m_sandbox;
+    fake::FakePlatform m_platform;
+    std::unique_ptr<test::NavigationHarness> m_navigation;
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QObject> m_scene;
+
+    QQuickItem *find(const QString &key) const { return findItem(m_window->contentItem(), key); }
+    QQuickItem *homePage() const { return find(QStringLiteral("home-page")); }
+    HomeViewModel *home() const { return homePage()->findChild<HomeViewModel *>(); }
+    DesktopSidebarState *sidebar() const
+    {
+        QQuickItem *content = find(QStringLiteral("desktop-sidebar-content"));
+        return content ? content->property("sidebarState").value<DesktopSidebarState *>() : nullptr;
+    }
+    template<typename ViewModel>
+    ViewModel *boardModel(const QString &key) const
+    {
+        QQuickItem *board = find(key);
+        return board ? board->property("viewModel").value<ViewModel *>() : nullptr;
+    }
+    qsizetype quoteRequests() const { return m_platform.requestsTo(FeedService::kMarketQuotesPath).size(); }
+    // The chat's history uses the same path; the news flash asks with "zf_type".
+    qsizetype telegraphRequests() const
+    {
+        qsizetype n = 0;
+        for (const auto &request : m_platform.requestsTo(FinancialTelegraphService::kPath))
+            n += request.body.contains("zf_type");
+        return n;
+    }
+    bool switcherOpen() const
+    {
+        QQuickItem *layer = find(QStringLiteral("desktop-stock-switcher-layer"));
+        return layer && layer->isVisible();
+    }
+    void choose(const QString &code, const QString &name)
+    {
+        QQuickItem *panel = find(QStringLiteral("desktop-stock-switcher-panel"));
+        QVERIFY(panel);
+        QVERIFY(QMetaObject::invokeMethod(panel, "chosen", Q_ARG(QString, code), Q_ARG(QString, name)));
+    }
+
+    bool show()
+    {
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(1440, 900);
+        m_engine = std::make_unique<QQmlEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(m_engine.get());
+        component.setData(kScene, QUrl(QStringLiteral("qrc:/tst/Scene.qml")));
+        m_scene.reset(component.create());
+        auto *root = qobject_cast<QQuickItem *>(m_scene.get());
+        if (!root) {
+            qWarning() << component.errorString();
+            return false;
+        }
+        root->setParentItem(m_window->contentItem());
+        root->setSize(m_window->size());
+        m_window->show();
+        return QTest::qWaitForWindowExposed(m_window.get());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_platform.start());
+        QVERIFY(HttpUtils::setApiHost(m_platform.baseUrl().toString()));
+    }
+
+    void init()
+    {
+        m_sandbox.reset();
+        AuthManager::setAuth("tk", "sec", Json{{"user_type", 1}, {"stock_code", "600519"}, {"stock_name", "云岭酿造"}});
+        m_platform.clearReplies();
+        m_platform.clearRequests();
+        QVERIFY(m_platform.loadScenario(qEnvironmentVariable("TVR_SCENARIOS_DIR") + QStringLiteral("/demo.json")));
+        m_navigation = std::make_unique<test::NavigationHarness>(true);
+        m_navigation->registerForQml();
+        ToastController::instance().reset();
+    }
+
+    void cleanup()
+    {
+        m_scene.reset();
+        m_engine.reset();
+        m_window.reset();
+        m_navigation.reset();
+    }
+
+    // Both boards poll while the sidebar is on screen, send nothing while a
+    // page covers the home screen, and catch up on the tick that fell due.
+    void pollsPauseWhileCovered()
+    {
+        QVERIFY(show());
+        QTRY_VERIFY(sidebar());
+        auto *market = boardModel<DesktopMarketBoardViewModel>(QStringLiteral("desktop-market-board"));
+        auto *telegraph = boardModel<FinancialTelegraphViewModel>(QStringLiteral("desktop-wire-board"));
+        QVERIFY(market && telegraph);
+        QCOMPARE(market->stockCode(), QStringLiteral("600519"));
+        QCOMPARE(telegraph->stockCode(), QStringLiteral("600519"));
+        QTRY_VERIFY(market->hasQuotes());
+        QTRY_VERIFY(telegraph->itemCount() > 0);
+        QVERIFY(market->isActive());
+        QVERIFY(telegraph->isActive());
+
+        market->setIntervals(std::chrono::milliseconds(40), std::chrono::milliseconds(4'000));
+        telegraph->setRefreshInterval(std::chrono::milliseconds(40));
+        const qsizetype quotesShown = quoteRequests();
+        const qsizetype telegraphShown = telegraphRequests();
+        QTRY_VERIFY(quoteRequests() >= quotesShown + 2);
+        QTRY_VERIFY(telegraphRequests() >= telegraphShown + 2);
+
+        QVERIFY(QMetaObject::invokeMethod(m_scene.get(), "cover"));
+        QTRY_VERIFY(homePage()->property("covered").toBool());
+        QVERIFY(!market->isActive());
+        QVERIFY(!telegraph->isActive());
+        // Whatever was sent before the cover came back; from here on nothing goes out.
+        QTRY_VERIFY(market->requestsInFlight() == 0 && !telegraph->isLoading());
+        const qsizetype quotesCovered = quoteRequests();
+        const qsizetype telegraphCovered = telegraphRequests();
+        QTest::qWait(400); // ten refresh periods
+        QCOMPARE(quoteRequests(), quotesCovered);
+        QCOMPARE(telegraphRequests(), telegraphCovered);
+
+        QVERIFY(QMetaObject::invokeMethod(m_scene.get(), "uncover"));
+        QTRY_VERIFY(!homePage()->property("covered").toBool());
+        QTRY_VERIFY(market->isActive() && telegraph->isActive());
+        QTRY_VERIFY(quoteRequests() > quotesCovered);
+        QTRY_VERIFY(telegraphRequests() > telegraphCovered);
+    }
+
+    // "问AI" on a news flash item stages it as the chat's reference.
+    void askAiStagesTheItem()
+    {
+        QVERIFY(show());
+        QTRY_VERIFY(sidebar());
+        auto *telegraph = boardModel<FinancialTelegraphViewModel>(QStringLiteral("desktop-wire-board"));
+        QVERIFY(telegraph);
+        QTRY_VERIFY(telegraph->itemCount() > 0);
+        QCOMPARE(home()->ai()->pendingCitationItems()->rowCount({}), 0);
+        QVERIFY(QMetaObject::invokeMethod(find(QStringLiteral("desktop-wire-board")), "askAiRequested",
+                                          Q_ARG(QVariant, QVariant::fromValue(telegraph->items().first()))));
+        QTRY_COMPARE(home()->ai()->pendingCitationItems()->rowCount({}), 1);
+    }
+
+    // The switcher's choice: a refused binding toasts its message and keeps the
+    // popover; a choice while another switch runs says nothing; a binding that
+    // succeeds closes it, re-reads the company and goes to the first tab.
+    void switchCompanyFromThePopover()
+    {
+        QVERIFY(show());
+        QTRY_VERIFY(sidebar());
+        StockContext *context = m_navigation->services.stockContext();
+        home()->navigator()->selectTab(2);
+        sidebar()->toggleStockSwitcher();
+        QTRY_VERIFY(switcherOpen());
+        QTRY_VERIFY(find(QStringLiteral("desktop-stock-switcher-panel")));
+        ToastController::instance().reset();
+
+        m_platform.setReply("POST", kBindPath, fake::Reply::envelope(0, QStringLiteral("该公司暂不支持切换")));
+        choose(QStringLiteral("000858"), QStringLiteral("五岭液"));
+        QTRY_COMPARE(test::shownToasts(),
+                     QStringList{test::toastText(ToastController::Kind::Error, QStringLiteral("该公司暂不支持切换"))});
+        QVERIFY(switcherOpen());
+        QCOMPARE(context->stockCode(), QStringLiteral("600519"));
+        QCOMPARE(home()->navigator()->currentTabIndex(), 2);
+        ToastController::instance().reset();
+
+        // Another switch (from elsewhere) is on its way: the choice is refused silently.
+        fake::Reply slow = fake::Reply::envelope(1, QStringLiteral("ok"));
+        slow.delayMs = 200;
+        m_platform.setReply("POST", kBindPath, slow);
+        const qsizetype bindsBefore = m_platform.requestsTo(kBindPath).size();
+        bool outsideDone = false;
+        QCoro::connect(context->switchStock(StockSearchItem{QStringLiteral("000001"), QStringLiteral("平川银行")}),
+                       this, [&outsideDone](auto) { outsideDone = true; });
+        choose(QStringLiteral("000858"), QStringLiteral("五岭液"));
+        QTRY_VERIFY(outsideDone);
+        // Only the other switch reached the server.
+        QCOMPARE(m_platform.requestsTo(kBindPath).size(), bindsBefore + 1);
+        QCOMPARE(test::shownToasts(), QStringList{});
+        QVERIFY(switcherOpen());
+        QCOMPARE(home()->navigator()->currentTabIndex(), 2);
+
+        m_platform.setReply("POST", kBindPath, fake::Reply::envelope(1, QStringLiteral("ok")));
+        QSignalSpy contextChanged(context, &StockContext::changed);
+        choose(QStringLiteral("300750"), QStringLiteral("宁川新能"));
+        QTRY_VERIFY(!switcherOpen());
+        QCOMPARE(context->stockCode(), QStringLiteral("300750"));
+        QCOMPARE(sidebar()->companyCard().name, QStringLiteral("宁川新能"));
+        // The switch itself, then the forced re-read.
+        QVERIFY(contextChanged.size() >= 2);
+        QCOMPARE(test::shownToasts(),
+                 QStringList{test::toastText(ToastController::Kind::Success, QStringLiteral("已切换关联股票"))});
+        QCOMPARE(home()->navigator()->currentTabIndex(), 0);
+        // The boards follow the new company.
+        QTRY_COMPARE(boardModel<DesktopMarketBoardViewModel>(QStringLiteral("desktop-market-board"))->stockCode(),
+                     QStringLiteral("300750"));
+    }
+};
+
+QTEST_MAIN(TstDesktopSidebarBoards)
+#include "tst_desktop_sidebar_boards.moc"
