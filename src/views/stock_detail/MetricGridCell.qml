@@ -1,0 +1,65 @@
+import QtQuick
+import TvrTerminal
+
+// A metric of a quote grid: the label above (or before) its value, the value
+// in its market colour.
+Item {
+    id: cell
+    required property string label
+    required property string value
+    required property int direction
+    // Label before the value on one line (the compact card) or above it.
+    property bool inline: false
+    property color neutralColor: TvrPalette.textBody
+    property tvrTextStyle labelStyle: TvrTypography.caption
+    property tvrTextStyle valueStyle: TvrTypography.bodyStrong
+
+    readonly property color valueColor: direction > 0 ? "#FFD97757"
+        : direction < 0 ? TvrPalette.success : neutralColor
+
+    Row {
+        visible: cell.inline
+        anchors.verticalCenter: parent.verticalCenter
+        width: parent.width
+        spacing: 4
+        TvrText {
+            id: inlineLabel
+            text: cell.label
+            textStyle: cell.labelStyle
+            color: TvrPalette.textTertiary
+            font: TvrTypography.font(cell.labelStyle.size, 700)
+        }
+        TvrText {
+            width: parent.width - inlineLabel.width - 4
+            text: cell.value
+            textStyle: cell.valueStyle
+            color: cell.valueColor
+            font: TvrTypography.font(cell.valueStyle.size, 700)
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 8
+            elide: Text.ElideRight
+        }
+    }
+    Column {
+        visible: !cell.inline
+        anchors.verticalCenter: parent.verticalCenter
+        width: parent.width
+        spacing: 2
+        TvrText {
+            width: parent.width
+            text: cell.label
+            textStyle: cell.labelStyle
+            color: TvrPalette.textTertiary
+            elide: Text.ElideRight
+        }
+        TvrText {
+            width: parent.width
+            text: cell.value
+            textStyle: cell.valueStyle
+            color: cell.valueColor
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 8
+            elide: Text.ElideRight
+        }
+    }
+}
