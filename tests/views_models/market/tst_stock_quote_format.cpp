@@ -243,7 +243,7 @@ private slots:
         for (const auto &list : {qf::webMetrics(nullptr), qf::compactMetrics(nullptr), qf::marketDataMetrics(nullptr)}) {
             for (const StockQuoteMetric &m : list) {
                 QCOMPARE(m.direction, 0);
-                QCOMPARE(m.value, m.label == QLatin1String("交易币种") ? QStringLiteral("人民币") : QStringLiteral("--"));
+                QCOMPARE(m.value, m.label == QStringLiteral("交易币种") ? QStringLiteral("人民币") : QStringLiteral("--"));
             }
         }
         QCOMPARE(qf::marketDataMetrics(nullptr).size(), 19);
