@@ -90,6 +90,8 @@ TvrPanel {
                 visible: card.viewModel.activeTab === "time"
                 asks: card.viewModel.asks
                 bids: card.viewModel.bids
+                askCount: card.viewModel.askCount
+                bidCount: card.viewModel.bidCount
             }
         }
     }

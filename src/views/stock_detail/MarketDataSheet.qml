@@ -9,13 +9,13 @@ Popup {
     objectName: "stock-market-data-sheet"
     required property StockDetailViewModel viewModel
 
-    readonly property real bottomInset: 0
+    readonly property real systemBottomInset: 0
     parent: Overlay.overlay
     modal: true
     dim: true
     padding: 0
     width: parent ? parent.width : 0
-    height: Math.min(parent ? parent.height * 0.78 : 0, content.implicitHeight)
+    height: Math.min(parent ? parent.height * 0.78 : 0, content.height)
     x: 0
     y: parent ? parent.height - height : 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
@@ -34,10 +34,9 @@ Popup {
         }
     }
 
-    contentItem: Column {
+    Column {
         id: content
-        implicitHeight: headerRow.height + 1 + Math.min(grid.implicitHeight + 16 + sheet.bottomInset,
-                                                        flick.maximumHeight)
+        width: sheet.width
         Item {
             id: headerRow
             width: parent.width
@@ -67,8 +66,8 @@ Popup {
             id: flick
             readonly property real maximumHeight: (sheet.parent ? sheet.parent.height * 0.78 : 600) - headerRow.height - 1
             width: parent.width
-            height: Math.min(grid.implicitHeight + 16 + sheet.bottomInset, maximumHeight)
-            contentHeight: grid.implicitHeight + 16 + sheet.bottomInset
+            height: Math.min(grid.implicitHeight + 16 + sheet.systemBottomInset, maximumHeight)
+            contentHeight: grid.implicitHeight + 16 + sheet.systemBottomInset
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             Grid {

@@ -30,14 +30,19 @@ Item {
             font: TvrTypography.font(cell.labelStyle.size, 700)
         }
         TvrText {
-            width: parent.width - inlineLabel.width - 4
+            readonly property real room: parent.width - inlineLabel.width - 4
+            width: room
             text: cell.value
             textStyle: cell.valueStyle
             color: cell.valueColor
-            font: TvrTypography.font(cell.valueStyle.size, 700)
-            fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: 8
-            elide: Text.ElideRight
+            // Shrunk to fit its column.
+            font: TvrTypography.font(Math.max(8, cell.valueStyle.size
+                                              * Math.min(1, room / Math.max(1, inlineMetrics.advanceWidth))), 700)
+            TextMetrics {
+                id: inlineMetrics
+                text: cell.value
+                font: TvrTypography.font(cell.valueStyle.size, 700)
+            }
         }
     }
     Column {

@@ -9,12 +9,14 @@ Item {
     objectName: "stock-order-book"
     required property OrderBookLevelListModel asks
     required property OrderBookLevelListModel bids
+    required property int askCount
+    required property int bidCount
 
-    readonly property bool empty: asks.count === 0 && bids.count === 0
-    readonly property bool separated: asks.count > 0 && bids.count > 0
+    readonly property bool empty: askCount === 0 && bidCount === 0
+    readonly property bool separated: askCount > 0 && bidCount > 0
     readonly property real separatorGap: separated ? 9 : 0
     readonly property real rowHeight: {
-        const rows = asks.count + bids.count
+        const rows = root.askCount + root.bidCount
         if (rows === 0)
             return 18
         return Math.max(18, Math.min(24, (body.height - separatorGap) / rows))

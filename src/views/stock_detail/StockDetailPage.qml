@@ -45,6 +45,8 @@ Page {
 
     header: ToolBar {
         objectName: "stock-detail-app-bar"
+        topPadding: 6
+        bottomPadding: 6
         background: Rectangle { color: TvrPalette.background }
         RowLayout {
             anchors.fill: parent

@@ -36,24 +36,27 @@ ColumnLayout {
             anchors.margins: TvrSpacing.x5
             spacing: TvrSpacing.x4
 
-            GridLayout {
+            Item {
                 id: header
                 objectName: "stock-web-summary-header"
                 Layout.fillWidth: true
                 readonly property bool sideBySide: width >= 720
-                columns: sideBySide ? 2 : 1
-                columnSpacing: TvrSpacing.x4
-                rowSpacing: TvrSpacing.x2
+                readonly property real quoteHeight: quoteRow.height * quoteRow.scale
+                Layout.preferredHeight: sideBySide ? Math.max(identity.implicitHeight, quoteHeight)
+                                                   : identity.implicitHeight + TvrSpacing.x2 + quoteHeight
 
                 ColumnLayout {
+                    id: identity
                     objectName: "stock-web-identity"
-                    Layout.fillWidth: true
+                    anchors.left: parent.left
+                    anchors.top: parent.top
+                    width: header.sideBySide ? header.width * 0.5 : header.width
                     spacing: 4
                     RowLayout {
                         spacing: TvrSpacing.x2
                         TvrText {
                             objectName: "stock-web-title"
-                            Layout.maximumWidth: header.width * 0.6
+                            Layout.maximumWidth: identity.width * 0.7
                             text: root.viewModel.displayName
                             textStyle: TvrTypography.pageTitle
                             elide: Text.ElideRight
@@ -75,13 +78,15 @@ ColumnLayout {
                 }
 
                 Row {
+                    id: quoteRow
                     objectName: "stock-web-quote"
-                    Layout.alignment: header.sideBySide ? Qt.AlignRight | Qt.AlignVCenter : Qt.AlignLeft
-                    Layout.maximumWidth: header.width
+                    readonly property real room: header.sideBySide ? header.width * 0.5 : header.width
+                    // Shrinks to fit its space.
+                    scale: Math.min(1, room / Math.max(1, implicitWidth))
+                    transformOrigin: header.sideBySide ? Item.TopRight : Item.TopLeft
+                    x: header.sideBySide ? header.width - width : 0
+                    y: header.sideBySide ? 0 : identity.implicitHeight + TvrSpacing.x2
                     spacing: TvrSpacing.x2
-                    readonly property real fit: Math.min(1, header.width / Math.max(1, implicitWidth))
-                    scale: fit
-                    transformOrigin: header.sideBySide ? Item.Right : Item.Left
                     TvrText {
                         objectName: "stock-web-price"
                         anchors.baseline: changeText.baseline
@@ -99,6 +104,7 @@ ColumnLayout {
                     TvrText {
                         id: changeText
                         objectName: "stock-web-change"
+                        y: quoteRow.height - height - 6
                         text: "（" + root.quote.changeText + "）"
                         textStyle: TvrTypography.bodyStrong
                         color: root.changeColor

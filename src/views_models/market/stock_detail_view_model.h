@@ -71,6 +71,8 @@ class StockDetailViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(tvr::StockQuoteMetricListModel *marketDataMetrics READ marketDataMetrics CONSTANT)
     Q_PROPERTY(tvr::OrderBookLevelListModel *asks READ asks CONSTANT)
     Q_PROPERTY(tvr::OrderBookLevelListModel *bids READ bids CONSTANT)
+    Q_PROPERTY(int askCount READ askCount NOTIFY stateChanged)
+    Q_PROPERTY(int bidCount READ bidCount NOTIFY stateChanged)
 
 public:
     using Clock = std::function<QDateTime()>;
@@ -120,6 +122,8 @@ public:
     StockQuoteMetricListModel *marketDataMetrics() const { return m_marketDataMetrics; }
     OrderBookLevelListModel *asks() const { return m_asks; }
     OrderBookLevelListModel *bids() const { return m_bids; }
+    int askCount() const { return m_asks->count(); }
+    int bidCount() const { return m_bids->count(); }
     bool isPolling() const { return m_pollTimer.isActive(); }
     int snapshotLoadsInFlight() const { return m_snapshotsInFlight; }
     int chartLoadsInFlight() const { return m_chartsInFlight; }
