@@ -62,9 +62,15 @@ Item {
             text: cell.value
             textStyle: cell.valueStyle
             color: cell.valueColor
-            fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: 8
-            elide: Text.ElideRight
+            // Shrunk to fit its column.
+            font: TvrTypography.font(Math.max(8, cell.valueStyle.size
+                                              * Math.min(1, width / Math.max(1, stackedMetrics.advanceWidth))),
+                                     cell.valueStyle.weight)
+            TextMetrics {
+                id: stackedMetrics
+                text: cell.value
+                font: cell.valueStyle.font
+            }
         }
     }
 }
