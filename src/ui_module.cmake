@@ -86,6 +86,15 @@ set(TVR_QML_FILES
   views/market/ComparableWebCompanyTable.qml
   views/market/ComparableWebHeader.qml
   views/market/ComparableWebStatCard.qml
+  views/stock_detail/StockDetailPage.qml
+  views/stock_detail/StockDetailError.qml
+  views/stock_detail/MarketChartCard.qml
+  views/stock_detail/OrderBookPanel.qml
+  views/stock_detail/OrderBookRow.qml
+  views/stock_detail/MetricGridCell.qml
+  views/stock_detail/QuoteSummaryCard.qml
+  views/stock_detail/WebStockDetailContent.qml
+  views/stock_detail/MarketDataSheet.qml
   views/home/desktop/DesktopShell.qml
   views/home/desktop/DesktopAiRail.qml
   views/home/desktop/DesktopCollapsedAiRail.qml
@@ -184,6 +193,7 @@ set(TVR_UI_SOURCES
   views/documents/document_detail_qml_types.h
   views/market/stock_search_qml_types.h
   views/market/comparable_company_qml_types.h
+  views/stock_detail/stock_detail_qml_types.h
   views/home/home_qml_types.h
   views/home/feed_action_qml_types.h
   views/home/home_feed_qml_types.h
@@ -219,6 +229,7 @@ target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/docu
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/feed)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/ai_chat)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/home/boards)
+target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/stock_detail)
 # The brand mark (drawn by scripts/make_logo.py), at qrc:/qt/qml/TvrTerminal/assets/images/logo.png,
 # and our own detail-page icons.
 qt_add_resources(tvr_ui "tvr_brand_assets"

@@ -117,8 +117,10 @@ private slots:
         row("privacy policy", false, "/legal/privacy-policy", "", ph, "ProfileWebViewPage");
         row("stock search", true, "/stocks/search", "", QStringLiteral("market/StockSearchPage.qml"), "/stocks/search");
         row("not found", true, "/not-found", "", err, "页面不存在");
-        row("stock detail", true, "/stocks/current/600000", "", ph, "StockDetailPage");
-        row("stock detail wins over interactions", true, "/stocks/current/interactions", "", ph, "StockDetailPage");
+        row("stock detail", true, "/stocks/current/600000", "",
+            QStringLiteral("stock_detail/StockDetailPage.qml"), "/stocks/current/600000");
+        row("stock detail wins over interactions", true, "/stocks/current/interactions", "",
+            QStringLiteral("stock_detail/StockDetailPage.qml"), "/stocks/current/interactions");
         row("stock detail long code", true, "/stocks/current/123456789012345678901234567890123", "", err,
             "股票代码无效");
         row("materials", true, "/workbench/materials/12", "materials-12", ph, "WorkbenchMaterialSelectionPage");
@@ -180,7 +182,8 @@ private slots:
         else if (file.endsWith(QLatin1String("LoginPage.qml")) || file.endsWith(QLatin1String("StockSearchPage.qml"))
                  || file.endsWith(QLatin1String("ReportPreviewPage.qml"))
                  || file.endsWith(QLatin1String("ConversationHistoryPage.qml"))
-                 || file.endsWith(QLatin1String("ComparableCompanyPage.qml")))
+                 || file.endsWith(QLatin1String("ComparableCompanyPage.qml"))
+                 || file.endsWith(QLatin1String("StockDetailPage.qml")))
             QCOMPARE(p.value("location").toString(), expected);
         else if (file.endsWith(QLatin1String("AppRouteErrorPage.qml")))
             QCOMPARE(p.value("message").toString(), expected);
@@ -217,6 +220,7 @@ private slots:
         QCOMPARE(comparables.properties["stockCode"].toString(), "600519");
         QCOMPARE(comparables.properties["name"].toString(), QString::fromUtf8("云岭酿造"));
         QCOMPARE(factory.build("/stocks/600519/comparables").properties["name"].toString(), QString());
+        QCOMPARE(factory.build("/stocks/current/600519").properties["stockCode"].toString(), "600519");
 
         QCOMPARE(factory.build("/app/database").properties["homeTab"].toInt(), 2);
         QCOMPARE(factory.build("/app/factor-dashboard").properties["homeTab"].toInt(), 5);

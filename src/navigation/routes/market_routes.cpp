@@ -11,8 +11,8 @@ void registerMarketRoutes(AppRouteTable &table)
     table.add(QStringLiteral("/stocks/current/:code"), [](const AppRouteRequest &r) {
         if (!isValidStockCode(r.variable(0)))
             return routeErrorPage(r.location, QStringLiteral("股票代码无效"));
-        return placeholderPage(r.location, QStringLiteral("StockDetailPage"), QStringLiteral("股票详情"),
-                               {{QStringLiteral("stockCode"), r.variable(0)}});
+        return appPage(QStringLiteral("stock_detail/StockDetailPage.qml"), r.location,
+                       {{QStringLiteral("stockCode"), r.variable(0)}});
     });
     table.add(QStringLiteral("/stocks/:code/comparables"), [](const AppRouteRequest &r) {
         if (!isValidStockCode(r.variable(0)))

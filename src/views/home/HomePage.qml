@@ -71,6 +71,23 @@ Page {
         }
     }
 
+    // The stock detail embedded over the desktop main pane while one is open on the feed tab.
+    readonly property string mainPaneStockCode: page.home.actions.mainPaneStockCode
+    readonly property bool showsMainPaneStock: page.desktopShown && page.mainPaneStockCode.length > 0
+        && page.home.navigator.currentTabIndex === 0
+    Loader {
+        id: mainPaneStock
+        parent: holder
+        active: page.showsMainPaneStock
+        sourceComponent: StockDetailPage {
+            objectName: "main-pane-stock-detail-" + page.mainPaneStockCode // qmllint disable unqualified
+            stockCode: page.mainPaneStockCode // qmllint disable unqualified
+            embedded: true
+            hostActive: page.StackView.view === null || page.StackView.status === StackView.Active // qmllint disable unqualified
+            onCloseRequested: page.home.actions.closeMainPaneStockDetail() // qmllint disable unqualified
+        }
+    }
+
     function park(item) {
         item.anchors.fill = undefined
         item.parent = holder
@@ -107,6 +124,7 @@ Page {
             home: page.home // qmllint disable unqualified
             mainContent: pager // qmllint disable unqualified
             aiContent: aiPane // qmllint disable unqualified
+            mainPaneOverlay: mainPaneStock.item // qmllint disable unqualified
             categoryTabs: page.home.categoryTabs // qmllint disable unqualified
             homeCovered: page.covered // qmllint disable unqualified
             onCategoryTabSelected: key => page.home.feedCategoryRequests.handleHomeFeedCardTabSelected(key) // qmllint disable unqualified
