@@ -27,7 +27,7 @@ Item {
     readonly property alias pageView: pages
     readonly property int count: root.items ? root.items.length : 0
     // The page view's fractional page; NaN before it has a size.
-    readonly property real currentPage: pages.width > 0 ? (pages.contentX - pages.originX) / pages.width : NaN
+    readonly property real currentPage: pages.width > 0 ? pages.contentX / pages.width : NaN
     property int lastReportedPage: -1
 
     function jumpTo(page) {
@@ -35,7 +35,12 @@ Item {
         if (pages.width <= 0)
             return
         root.lastReportedPage = page
-        pages.contentX = pages.originX + page * pages.width
+        pages.contentX = page * pages.width
+    }
+    // The selected page, unless a tab animation is on its way.
+    function placeAtSelection() {
+        if (!move.running)
+            root.jumpTo(Math.max(0, controller.selectedIndex))
     }
     function syncPage() {
         const page = controller.pageToSync()
@@ -52,7 +57,7 @@ Item {
             return
         move.stop()
         move.from = pages.contentX
-        move.to = pages.originX + target * pages.width
+        move.to = target * pages.width
         move.start()
     }
     function handlePageChanged(page) {
@@ -102,52 +107,93 @@ Item {
         onBeforeFirstPage: root.beforeFirstPage()
         onAfterLastPage: root.afterLastPage()
 
-        ListView {
+        // The pages side by side; moved by the drag below and by animations only,
+        // so no built-in snapping fights the tab animations.
+        Flickable {
             id: pages
             objectName: root.keyPrefix + "-category-pager"
             anchors.fill: parent
-            orientation: ListView.Horizontal
-            snapMode: ListView.SnapOneItem
-            boundsBehavior: Flickable.StopAtBounds
-            flickDeceleration: 4000
+            interactive: false
             clip: true
-            model: root.items
-            // Pages keep their state (a list's position) while the pager lives.
-            cacheBuffer: Math.max(0, root.count * Math.max(1, width))
-            reuseItems: false
+            contentWidth: Math.max(1, root.count) * width
+            contentHeight: height
 
             onContentXChanged: {
                 if (width <= 0 || root.count === 0)
                     return
-                const page = Math.max(0, Math.min(root.count - 1, Math.round(root.currentPage)))
+                // From contentX itself: currentPage's binding may not have followed yet.
+                const page = Math.max(0, Math.min(root.count - 1, Math.round(contentX / width)))
                 if (page !== root.lastReportedPage) {
                     root.lastReportedPage = page
                     root.handlePageChanged(page)
                 }
             }
-            onWidthChanged: Qt.callLater(root.jumpTo, Math.max(0, controller.selectedIndex))
+            onWidthChanged: Qt.callLater(root.placeAtSelection)
 
-            delegate: Item {
-                id: slot
-                required property var modelData
-                required property int index
-                readonly property string key: String(root.keyOf(slot.modelData))
-                objectName: root.keyPrefix + "-category-page-" + slot.key
-                width: pages.width
-                height: pages.height
+            Repeater {
+                model: root.items
+                // Every page is built once and kept, so a list keeps its position.
+                delegate: Item {
+                    id: slot
+                    required property var modelData
+                    required property int index
+                    readonly property string key: String(root.keyOf(slot.modelData))
+                    objectName: root.keyPrefix + "-category-page-" + slot.key
+                    x: slot.index * pages.width
+                    width: pages.width
+                    height: pages.height
+                    visible: Math.abs(slot.index - root.currentPage) < 1
 
-                Component.onCompleted: {
-                    if (!root.pageDelegate)
-                        return
-                    root.pageDelegate.createObject(slot, {
-                        width: Qt.binding(() => slot.width),
-                        height: Qt.binding(() => slot.height),
-                        item: slot.modelData,
-                        index: slot.index,
-                        isSelected: Qt.binding(() => slot.key === controller.selectedKey)
-                    })
+                    Component.onCompleted: {
+                        if (!root.pageDelegate)
+                            return
+                        root.pageDelegate.createObject(slot, {
+                            width: Qt.binding(() => slot.width),
+                            height: Qt.binding(() => slot.height),
+                            item: slot.modelData,
+                            index: slot.index,
+                            isSelected: Qt.binding(() => slot.key === controller.selectedKey)
+                        })
+                    }
                 }
             }
+        }
+
+        // A swipe settles on the neighbouring page once it travelled a fifth of
+        // the width or was fast, else it returns.
+        DragHandler {
+            id: swipe
+            target: null
+            enabled: root.count > 1
+            xAxis.enabled: true
+            yAxis.enabled: false
+            property real startX: 0
+            property real velocityX: 0
+            onActiveChanged: {
+                if (active) {
+                    move.stop()
+                    startX = pages.contentX
+                    velocityX = 0
+                    return
+                }
+                const travelled = pages.contentX - startX
+                const startPage = Math.round(startX / Math.max(1, pages.width))
+                let page = startPage
+                if (travelled > pages.width * 0.2 || velocityX < -400)
+                    page = startPage + 1
+                else if (travelled < -pages.width * 0.2 || velocityX > 400)
+                    page = startPage - 1
+                page = Math.max(0, Math.min(root.count - 1, page))
+                move.stop()
+                move.from = pages.contentX
+                move.to = page * pages.width
+                move.start()
+            }
+            onTranslationChanged: {
+                if (active)
+                    pages.contentX = Math.max(0, Math.min(pages.contentWidth - pages.width, startX - translation.x))
+            }
+            onCentroidChanged: if (active) velocityX = centroid.velocity.x
         }
     }
 
@@ -159,5 +205,5 @@ Item {
         easing.type: Easing.OutCubic
     }
 
-    Component.onCompleted: Qt.callLater(root.jumpTo, Math.max(0, controller.selectedIndex))
+    Component.onCompleted: Qt.callLater(root.placeAtSelection)
 }

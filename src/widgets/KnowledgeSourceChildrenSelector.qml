@@ -71,10 +71,11 @@ Item {
                 font: TvrTypography.font(TvrTypography.caption.size * TvrTypography.textScale,
                                          segment.chosen ? 700 : 500)
             }
-            TapHandler {
-                onTapped: if (!segment.chosen) root.childSelected(segment.key)
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: if (!segment.chosen) root.childSelected(segment.key)
             }
-            HoverHandler { cursorShape: Qt.PointingHandCursor }
         }
     }
 }

@@ -1,3 +1,4 @@
+#include "support/quick_items.h"
 #include "views_models/database/knowledge_source_tile_data.h"
 
 #include <QQmlComponent>
@@ -14,7 +15,7 @@ using namespace tvr;
 
 namespace {
 
-// Twelve tabs in a phone-wide strip, above a tall list the wheel falls through to.
+// Twelve tabs in a phone-wide strip, in an item that counts the wheel events reaching it.
 const char *const kTabs = R"(
 import QtQuick
 import TvrTerminal
@@ -24,20 +25,21 @@ Item {
                             "负面舆情", "业绩说明会", "股东大会", "问询函", "交易所公告"]
     property string current: "互动易"
     property var taps: []
-    Flickable {
-        objectName: "outer"
-        anchors.fill: parent
-        contentHeight: 3000
-        FilterCategoryTabs {
-            objectName: "tabs"
-            width: 390
-            items: parent.parent.parent.tabItems
-            selectedItem: parent.parent.parent.current
-            keyOf: item => item
-            labelOf: item => item
-            keyPrefix: "database"
-            onSelected: item => parent.parent.parent.taps.push(item)
-        }
+    // What an enclosing list would get: the wheel events the strip leaves.
+    property int fallThrough: 0
+    WheelHandler {
+        target: null
+        onWheel: parent.fallThrough += 1
+    }
+    FilterCategoryTabs {
+        objectName: "tabs"
+        width: 390
+        items: parent.tabItems
+        selectedItem: parent.current
+        keyOf: item => item
+        labelOf: item => item
+        keyPrefix: "database"
+        onSelected: item => parent.taps.push(item)
     }
 }
 )";
@@ -98,11 +100,7 @@ private:
         return root;
     }
 
-    template<typename T = QQuickItem>
-    T *find(QQuickItem *root, const QString &name)
-    {
-        return root->findChild<T *>(name);
-    }
+    QQuickItem *find(QQuickItem *root, const QString &name) { return test::findItem(root, name); }
 
     void click(QQuickItem *item)
     {
@@ -175,24 +173,27 @@ private slots:
         auto root = create(kTabs);
         QVERIFY(root);
         auto *strip = find(root.get(), QStringLiteral("database-category-tabs"));
-        auto *outer = find(root.get(), QStringLiteral("outer"));
         QTRY_VERIFY(strip->property("contentWidth").toReal() > strip->width() * 2);
         const QPointF overStrip(200, strip->height() / 2);
 
         // At the start, turning back leaves the event to the enclosing list.
         wheel(overStrip, 120);
         QCOMPARE(strip->property("contentX").toReal(), 0.0);
+        QCOMPARE(root->property("fallThrough").toInt(), 1);
 
         wheel(overStrip, -120);
         QVERIFY(strip->property("contentX").toReal() > 0);
-        QCOMPARE(outer->property("contentY").toReal(), 0.0);
+        QCOMPARE(root->property("fallThrough").toInt(), 1);
 
-        // At the end the strip stays and the list scrolls.
+        // At the end the strip stays and the list gets the event.
         const qreal end = strip->property("contentWidth").toReal() - strip->width();
         strip->setProperty("contentX", end);
         wheel(overStrip, -120);
         QCOMPARE(strip->property("contentX").toReal(), end);
-        QTRY_VERIFY(outer->property("contentY").toReal() > 0);
+        QCOMPARE(root->property("fallThrough").toInt(), 2);
+        wheel(overStrip, 120);
+        QVERIFY(strip->property("contentX").toReal() < end);
+        QCOMPARE(root->property("fallThrough").toInt(), 2);
     }
 
     void pagerFollowsTabsAndOutsideChanges()
@@ -201,7 +202,7 @@ private slots:
         QVERIFY(root);
         auto *pages = find(root.get(), QStringLiteral("database-category-pager"));
         QVERIFY(pages);
-        QTRY_VERIFY(pages->width() > 0);
+        QTRY_COMPARE(pages->property("contentWidth").toReal(), 4 * pages->width());
         QVERIFY(find(root.get(), QStringLiteral("database-category-page-0")));
 
         // Tapping the third tab animates across the second page without selecting it.
@@ -315,17 +316,19 @@ private slots:
         QVERIFY(root->width() <= 144);
         QVERIFY(root->width() >= 84);
         QSignalSpy chosen(root.get(), SIGNAL(childSelected(QString)));
+        root->setWidth(390); // both segments in view
+        QQuickItem *other = nullptr;
+        QTRY_VERIFY((other = find(root.get(), QStringLiteral("knowledge-source-child-segment-22"))));
         auto *selected = find(root.get(), QStringLiteral("knowledge-source-child-segment-21"));
         QVERIFY(selected);
-        // Only the visible part of a segment takes taps.
-        QTest::mouseClick(&m_window, Qt::LeftButton, {}, root->mapToScene(QPointF(20, 20)).toPoint());
-        QCOMPARE(chosen.count(), 0);
-        root->setWidth(400);
-        auto *other = find(root.get(), QStringLiteral("knowledge-source-child-segment-22"));
-        QTRY_VERIFY(other && other->isVisible() && other->mapToItem(root.get(), QPointF(other->width(), 0)).x() <= 400);
+        QTRY_VERIFY(other->isVisible() && other->mapToItem(root.get(), QPointF(other->width(), 0)).x() <= 390);
+        QTest::qWaitForWindowActive(&m_window);
         click(other);
         QCOMPARE(chosen.count(), 1);
         QCOMPARE(chosen.at(0).at(0).toString(), QStringLiteral("22"));
+        // The chosen segment does nothing.
+        click(selected);
+        QCOMPARE(chosen.count(), 1);
     }
 
     void bannerButtonOnlyWithTickedItems_data()
