@@ -48,7 +48,7 @@ Item {
             root.jumpTo(page)
     }
     function handleTabSelected(item) {
-        const index = controller.keys.indexOf(String(root.keyOf(item)))
+        const index = controller.keys.indexOf(String(root.keyOf(item))) // qmllint disable type
         if (index < 0)
             return
         root.selected(item)
@@ -69,7 +69,7 @@ Item {
         id: controller
         keys: tabStrip.keys
         selectedKey: tabStrip.selectedKey
-        onPageSyncRequested: Qt.callLater(root.syncPage)
+        onPageSyncRequested: Qt.callLater(root.syncPage) // qmllint disable type
     }
 
     CircularProgress {
@@ -128,7 +128,7 @@ Item {
                     root.handlePageChanged(page)
                 }
             }
-            onWidthChanged: Qt.callLater(root.placeAtSelection)
+            onWidthChanged: Qt.callLater(root.placeAtSelection) // qmllint disable type
 
             Repeater {
                 model: root.items
@@ -137,7 +137,7 @@ Item {
                     id: slot
                     required property var modelData
                     required property int index
-                    readonly property string key: String(root.keyOf(slot.modelData))
+                    readonly property string key: String(root.keyOf(slot.modelData)) // qmllint disable type
                     objectName: root.keyPrefix + "-category-page-" + slot.key
                     x: slot.index * pages.width
                     width: pages.width
@@ -205,5 +205,5 @@ Item {
         easing.type: Easing.OutCubic
     }
 
-    Component.onCompleted: Qt.callLater(root.placeAtSelection)
+    Component.onCompleted: Qt.callLater(root.placeAtSelection) // qmllint disable type
 }

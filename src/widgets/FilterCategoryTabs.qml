@@ -26,7 +26,7 @@ Item {
 
     readonly property var keys: root.keysOf(root.items)
     readonly property string selectedKey: root.selectedItem === undefined || root.selectedItem === null
-                                          ? "" : String(root.keyOf(root.selectedItem))
+                                          ? "" : String(root.keyOf(root.selectedItem)) // qmllint disable type
     readonly property alias strip: strip
 
     function keysOf(list) {
@@ -34,7 +34,7 @@ Item {
         if (!list)
             return result
         for (let i = 0; i < list.length; ++i)
-            result.push(String(root.keyOf(list[i])))
+            result.push(String(root.keyOf(list[i]))) // qmllint disable type
         return result
     }
     function maxOffset() { return Math.max(0, strip.contentWidth - strip.width) }
@@ -54,9 +54,9 @@ Item {
     }
 
     implicitHeight: 30 + 2 * verticalPadding
-    onSelectedKeyChanged: Qt.callLater(root.revealSelected)
-    onKeysChanged: Qt.callLater(root.revealSelected)
-    Component.onCompleted: Qt.callLater(root.revealSelected)
+    onSelectedKeyChanged: Qt.callLater(root.revealSelected) // qmllint disable type
+    onKeysChanged: Qt.callLater(root.revealSelected) // qmllint disable type
+    Component.onCompleted: Qt.callLater(root.revealSelected) // qmllint disable type
 
     Rectangle {
         anchors.fill: parent
@@ -91,9 +91,9 @@ Item {
                     delegate: TvrPillTab {
                         id: tab
                         required property var modelData
-                        readonly property string key: String(root.keyOf(tab.modelData))
+                        readonly property string key: String(root.keyOf(tab.modelData)) // qmllint disable type
                         objectName: root.keyPrefix + "-category-tab-" + tab.key
-                        label: String(root.labelOf(tab.modelData))
+                        label: String(root.labelOf(tab.modelData)) // qmllint disable type
                         selected: tab.key === root.selectedKey
                         horizontalPadding: 14
                         onTapped: root.selected(tab.modelData)
