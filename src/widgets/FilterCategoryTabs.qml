@@ -28,6 +28,8 @@ Item {
     readonly property string selectedKey: root.selectedItem === undefined || root.selectedItem === null
                                           ? "" : String(root.keyOf(root.selectedItem)) // qmllint disable type
     readonly property alias strip: strip
+    // A scroll towards the selected tab is under way.
+    readonly property bool revealing: reveal.running
 
     function keysOf(list) {
         const result = []

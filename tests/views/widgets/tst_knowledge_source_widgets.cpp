@@ -158,9 +158,12 @@ private slots:
         QTRY_COMPARE(near->mapToItem(strip, QPointF(0, 0)).x(), 0.0);
 
         // A visible tab does not move the strip.
+        auto *tabs = find(root.get(), QStringLiteral("tabs"));
+        QTRY_VERIFY(!tabs->property("revealing").toBool());
         const qreal before = strip->property("contentX").toReal();
         root->setProperty("current", QStringLiteral("研报"));
-        QTest::qWait(0);
+        QTest::qWait(0); // the deferred visibility pass runs
+        QVERIFY(!tabs->property("revealing").toBool());
         QCOMPARE(strip->property("contentX").toReal(), before);
 
         // Tapping a tab (also the selected one) reports it; the owner keeps the selection.
