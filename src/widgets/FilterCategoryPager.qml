@@ -107,93 +107,98 @@ Item {
         onBeforeFirstPage: root.beforeFirstPage()
         onAfterLastPage: root.afterLastPage()
 
-        // The pages side by side; moved by the drag below and by animations only,
-        // so no built-in snapping fights the tab animations.
-        Flickable {
-            id: pages
-            objectName: root.keyPrefix + "-category-pager"
+        // The handoff watches its children's events only: the swipe lives on this child.
+        Item {
             anchors.fill: parent
-            interactive: false
-            clip: true
-            contentWidth: Math.max(1, root.count) * width
-            contentHeight: height
 
-            onContentXChanged: {
-                if (width <= 0 || root.count === 0)
-                    return
-                // From contentX itself: currentPage's binding may not have followed yet.
-                const page = Math.max(0, Math.min(root.count - 1, Math.round(contentX / width)))
-                if (page !== root.lastReportedPage) {
-                    root.lastReportedPage = page
-                    root.handlePageChanged(page)
+            // The pages side by side; moved by the drag below and by animations only,
+            // so no built-in snapping fights the tab animations.
+            Flickable {
+                id: pages
+                objectName: root.keyPrefix + "-category-pager"
+                anchors.fill: parent
+                interactive: false
+                clip: true
+                contentWidth: Math.max(1, root.count) * width
+                contentHeight: height
+
+                onContentXChanged: {
+                    if (width <= 0 || root.count === 0)
+                        return
+                    // From contentX itself: currentPage's binding may not have followed yet.
+                    const page = Math.max(0, Math.min(root.count - 1, Math.round(contentX / width)))
+                    if (page !== root.lastReportedPage) {
+                        root.lastReportedPage = page
+                        root.handlePageChanged(page)
+                    }
                 }
-            }
-            onWidthChanged: Qt.callLater(root.placeAtSelection) // qmllint disable type
+                onWidthChanged: Qt.callLater(root.placeAtSelection) // qmllint disable type
 
-            Repeater {
-                model: root.items
-                // Every page is built once and kept, so a list keeps its position.
-                delegate: Item {
-                    id: slot
-                    required property var modelData
-                    required property int index
-                    readonly property string key: String(root.keyOf(slot.modelData)) // qmllint disable type
-                    objectName: root.keyPrefix + "-category-page-" + slot.key
-                    x: slot.index * pages.width
-                    width: pages.width
-                    height: pages.height
-                    visible: Math.abs(slot.index - root.currentPage) < 1
+                Repeater {
+                    model: root.items
+                    // Every page is built once and kept, so a list keeps its position.
+                    delegate: Item {
+                        id: slot
+                        required property var modelData
+                        required property int index
+                        readonly property string key: String(root.keyOf(slot.modelData)) // qmllint disable type
+                        objectName: root.keyPrefix + "-category-page-" + slot.key
+                        x: slot.index * pages.width
+                        width: pages.width
+                        height: pages.height
+                        visible: Math.abs(slot.index - root.currentPage) < 1
 
-                    Component.onCompleted: {
-                        if (!root.pageDelegate)
-                            return
-                        root.pageDelegate.createObject(slot, {
-                            width: Qt.binding(() => slot.width),
-                            height: Qt.binding(() => slot.height),
-                            item: slot.modelData,
-                            index: slot.index,
-                            isSelected: Qt.binding(() => slot.key === controller.selectedKey)
-                        })
+                        Component.onCompleted: {
+                            if (!root.pageDelegate)
+                                return
+                            root.pageDelegate.createObject(slot, {
+                                width: Qt.binding(() => slot.width),
+                                height: Qt.binding(() => slot.height),
+                                item: slot.modelData,
+                                index: slot.index,
+                                isSelected: Qt.binding(() => slot.key === controller.selectedKey)
+                            })
+                        }
                     }
                 }
             }
-        }
 
-        // A swipe settles on the neighbouring page once it travelled a fifth of
-        // the width or was fast, else it returns.
-        DragHandler {
-            id: swipe
-            target: null
-            enabled: root.count > 1
-            xAxis.enabled: true
-            yAxis.enabled: false
-            property real startX: 0
-            property real velocityX: 0
-            onActiveChanged: {
-                if (active) {
+            // A swipe settles on the neighbouring page once it travelled a fifth of
+            // the width or was fast, else it returns.
+            DragHandler {
+                id: swipe
+                target: null
+                enabled: root.count > 1
+                xAxis.enabled: true
+                yAxis.enabled: false
+                property real startX: 0
+                property real velocityX: 0
+                onActiveChanged: {
+                    if (active) {
+                        move.stop()
+                        startX = pages.contentX
+                        velocityX = 0
+                        return
+                    }
+                    const travelled = pages.contentX - startX
+                    const startPage = Math.round(startX / Math.max(1, pages.width))
+                    let page = startPage
+                    if (travelled > pages.width * 0.2 || velocityX < -400)
+                        page = startPage + 1
+                    else if (travelled < -pages.width * 0.2 || velocityX > 400)
+                        page = startPage - 1
+                    page = Math.max(0, Math.min(root.count - 1, page))
                     move.stop()
-                    startX = pages.contentX
-                    velocityX = 0
-                    return
+                    move.from = pages.contentX
+                    move.to = page * pages.width
+                    move.start()
                 }
-                const travelled = pages.contentX - startX
-                const startPage = Math.round(startX / Math.max(1, pages.width))
-                let page = startPage
-                if (travelled > pages.width * 0.2 || velocityX < -400)
-                    page = startPage + 1
-                else if (travelled < -pages.width * 0.2 || velocityX > 400)
-                    page = startPage - 1
-                page = Math.max(0, Math.min(root.count - 1, page))
-                move.stop()
-                move.from = pages.contentX
-                move.to = page * pages.width
-                move.start()
+                onTranslationChanged: {
+                    if (active)
+                        pages.contentX = Math.max(0, Math.min(pages.contentWidth - pages.width, startX - translation.x))
+                }
+                onCentroidChanged: if (active) velocityX = centroid.velocity.x
             }
-            onTranslationChanged: {
-                if (active)
-                    pages.contentX = Math.max(0, Math.min(pages.contentWidth - pages.width, startX - translation.x))
-            }
-            onCentroidChanged: if (active) velocityX = centroid.velocity.x
         }
     }
 

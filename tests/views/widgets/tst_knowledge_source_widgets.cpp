@@ -221,6 +221,48 @@ private slots:
         QCOMPARE(root->property("selections").toStringList(), QStringList{QStringLiteral("5")});
     }
 
+    // A swipe past the first page goes to the owner only when it takes it;
+    // a swipe inside the pages selects the page it settles on.
+    void pagerSwipes_data()
+    {
+        QTest::addColumn<bool>("handles");
+        QTest::addColumn<int>("handoffs");
+        QTest::newRow("owner takes it") << true << 1;
+        QTest::newRow("no owner") << false << 0;
+    }
+    void pagerSwipes()
+    {
+        QFETCH(bool, handles);
+        auto root = create(kPager);
+        QVERIFY(root);
+        auto *pager = find(root.get(), QStringLiteral("pager"));
+        auto *pages = find(root.get(), QStringLiteral("database-category-pager"));
+        pager->setProperty("handlesBeforeFirstPage", handles);
+        QSignalSpy before(pager, SIGNAL(beforeFirstPage()));
+        QTRY_COMPARE(pages->property("contentWidth").toReal(), 4 * pages->width());
+
+        const QPoint start = centreOf(pages).toPoint();
+        auto swipe = [&](int dx) {
+            QTest::mousePress(&m_window, Qt::LeftButton, {}, start);
+            for (int step = 1; step <= 10; ++step)
+                QTest::mouseMove(&m_window, start + QPoint(dx * step / 10, 0), 16);
+            QTest::mouseRelease(&m_window, Qt::LeftButton, {}, start + QPoint(dx, 0), 16);
+        };
+        swipe(120);
+        // Settled back on the first page; a hand-off comes a frame after the release.
+        QTRY_COMPARE(pages->property("contentX").toReal(), 0.0);
+        QFETCH(int, handoffs);
+        if (handoffs > 0)
+            QTRY_COMPARE(before.count(), handoffs);
+        else
+            QCOMPARE(before.count(), 0);
+        QCOMPARE(root->property("selections").toStringList(), QStringList());
+
+        swipe(-200);
+        QTRY_COMPARE(pages->property("contentX").toReal(), pages->width());
+        QCOMPARE(root->property("selections").toStringList(), QStringList{QStringLiteral("2")});
+    }
+
     void emptyPagerShowsASpinner()
     {
         auto root = create(kPager, {{QStringLiteral("categories"), QVariantList{}}});
