@@ -168,6 +168,13 @@ set(TVR_QML_FILES
   views/home/boards/DesktopMarketBoard.qml
   views/home/boards/FinancialTelegraphPanel.qml
   views/home/boards/TelegraphHoverDetail.qml
+  widgets/FilterCategoryTabs.qml
+  widgets/FilterCategoryPager.qml
+  widgets/KnowledgeSourceChildrenSelector.qml
+  views/home/widgets/KnowledgeSourceSelectionBox.qml
+  views/home/widgets/HdyQuestionAnswerTile.qml
+  views/home/widgets/KnowledgeSourceTile.qml
+  views/home/widgets/DatabaseAiContextBanner.qml
 )
 set(TVR_UI_SOURCES
   design/design_system.cpp design/design_system.h
@@ -210,6 +217,8 @@ set(TVR_UI_SOURCES
   views/ai_chat/chat_conversation_controller.cpp views/ai_chat/chat_conversation_controller.h
   views/ai_chat/chat_text_format.cpp views/ai_chat/chat_text_format.h
   views/home/boards/boards_qml_types.h
+  widgets/horizontal_wheel_scroll_area.cpp widgets/horizontal_wheel_scroll_area.h
+  widgets/knowledge_source_qml_types.h
 )
 qt_add_qml_module(tvr_ui
   URI TvrTerminal

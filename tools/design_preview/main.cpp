@@ -18,6 +18,7 @@
 #include "views_models/market/financial_telegraph_view_model.h"
 #include "domain/models/feed_item.h"
 #include "views_models/feed/feed_item_card_data.h"
+#include "views_models/database/knowledge_source_tile_data.h"
 #include "views_models/market/stock_chart_input.h"
 #include "views/app/app_qml_types.h"
 #include "widgets/theme_transition_runner.h"
@@ -103,6 +104,62 @@ QVariantMap cardSection(const QString &title, const QList<FeedItem> &items, cons
     return {{QStringLiteral("title"), title}, {QStringLiteral("cards"), cards}};
 }
 
+// Invented knowledge sources for the knowledge-sources scene.
+QVariantList demoKnowledgeTiles(bool hdy)
+{
+    struct Row
+    {
+        const char *title, *stockName, *stockCode, *sourceName, *time, *description;
+    };
+    static const Row ordinary[] = {
+        {"2024年年度报告", "示例科技", "600001", "上交所", "09:07", ""},
+        {"关于回购公司股份进展情况的公告", "示例科技", "600001", "", "03-05 16:40", ""},
+        {"2024年第三季度报告：营业收入同比增长12.6%，经营活动现金流量净额保持稳定，研发投入持续增加", "", "600001",
+         "上交所", "2024-10-28 18:02", ""},
+        {"投资者关系活动记录表", "", "", "", "", "调研机构 12 家，主要问题涉及产能规划与海外业务"},
+        {"未命名来源", "", "", "", "", ""},
+    };
+    struct Qa
+    {
+        const char *user, *time, *question, *answer;
+        bool suggestion;
+    };
+    static const Qa qas[] = {
+        {"张先生", "09:12", "请问公司新产线的投产进度如何？预计何时贡献收入？", "您好，新产线已于本月完成设备调试，预计下季度逐步释放产能，具体请以公司公告为准。谢谢关注。", true},
+        {"", "03-04 15:20", "公司是否有分红计划？", "", true},
+        {"李女士", "", "请问海外订单占比是多少？近期是否受到汇率波动影响？公司采取了哪些措施应对？", "公司海外业务占营业收入约三成，已通过远期结售汇等方式管理汇率风险。", false},
+    };
+    QVariantList tiles;
+    int id = hdy ? 900 : 100;
+    if (hdy) {
+        for (const Qa &qa : qas) {
+            KnowledgeSource source;
+            source.id = QString::number(++id);
+            source.title = QString::fromUtf8(qa.question);
+            source.questionUser = QString::fromUtf8(qa.user);
+            source.questionTime = QString::fromUtf8(qa.time);
+            source.question = QString::fromUtf8(qa.question);
+            source.answer = QString::fromUtf8(qa.answer);
+            if (qa.suggestion)
+                source.replySuggestion = HdyReplySuggestion{QStringLiteral("hdy"), source.question, {}, QStringLiteral("600001")};
+            tiles << QVariant::fromValue(KnowledgeSourceTileData::from(source));
+        }
+        return tiles;
+    }
+    for (const Row &row : ordinary) {
+        KnowledgeSource source;
+        source.id = QString::number(++id);
+        source.title = QString::fromUtf8(row.title);
+        source.stockName = QString::fromUtf8(row.stockName);
+        source.stockCode = QString::fromUtf8(row.stockCode);
+        source.sourceName = QString::fromUtf8(row.sourceName);
+        source.showTime = QString::fromUtf8(row.time);
+        source.description = QString::fromUtf8(row.description);
+        tiles << QVariant::fromValue(KnowledgeSourceTileData::from(source));
+    }
+    return tiles;
+}
+
 } // namespace
 
 // A demo-like trading day around a previous close of 1688, with the lunch break.
@@ -161,7 +218,7 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("scene"), QStringLiteral("toasts, reveal, feed-cards, question-input, answer-markdown, generated-attachments, share-bar, market-chart or boards."),
+    parser.addOption({QStringLiteral("scene"), QStringLiteral("toasts, reveal, feed-cards, question-input, answer-markdown, generated-attachments, share-bar, market-chart, boards or knowledge-sources."),
                       QStringLiteral("scene"), QStringLiteral("toasts")});
     parser.addOption({QStringLiteral("scroll"), QStringLiteral("feed-cards: how far to scroll the page, in pixels."),
                       QStringLiteral("pixels"), QStringLiteral("0")});
@@ -173,6 +230,8 @@ int main(int argc, char *argv[])
                       QStringLiteral("theme"), QStringLiteral("light")});
     parser.addOption({QStringLiteral("out"), QStringLiteral("Output PNG file, or the prefix of the reveal frames."),
                       QStringLiteral("file"), QStringLiteral("/tmp/design-preview.png")});
+    parser.addOption({QStringLiteral("category"), QStringLiteral("knowledge-sources: the category key shown."),
+                      QStringLiteral("key"), QStringLiteral("2")});
     parser.addOption({QStringLiteral("bench"), QStringLiteral("Measure frame times during a reveal.")});
     parser.process(app);
 
@@ -258,6 +317,24 @@ int main(int argc, char *argv[])
         }
         source = QStringLiteral("qrc:/design_preview/BoardsPreview.qml");
     }
+    if (scene == QLatin1String("knowledge-sources")) {
+        KnowledgeSourceType announcements;
+        announcements.label = QStringLiteral("公告");
+        announcements.value = 2;
+        for (const auto &[label, value] : {std::pair{"定期报告", 21}, std::pair{"临时公告", 22}}) {
+            KnowledgeSourceType child;
+            child.label = QString::fromUtf8(label);
+            child.value = value;
+            announcements.children << child;
+        }
+        announcements = announcements.withSelectedChild(announcements.children.first());
+        properties.insert(QStringLiteral("ordinaryTiles"), demoKnowledgeTiles(false));
+        properties.insert(QStringLiteral("hdyTiles"), demoKnowledgeTiles(true));
+        properties.insert(QStringLiteral("announcementChildren"),
+                          QVariant::fromValue(KnowledgeSourceChildrenData::from(announcements)));
+        properties.insert(QStringLiteral("startKey"), parser.value(QStringLiteral("category")));
+        source = QStringLiteral("qrc:/design_preview/KnowledgeSourcesPreview.qml");
+    }
     view.setInitialProperties(properties);
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
@@ -275,6 +352,10 @@ int main(int argc, char *argv[])
         || scene == QLatin1String("answer-markdown") || scene == QLatin1String("generated-attachments")
         || scene == QLatin1String("share-bar") || scene == QLatin1String("market-chart"))
         return save(view, out) ? 0 : 1;
+    if (scene == QLatin1String("knowledge-sources")) {
+        waitMs(500); // the pages jump and the tab strip scrolls after the first frames
+        return save(view, out) ? 0 : 1;
+    }
     if (scene == QLatin1String("boards")) {
         waitMs(700);
         return save(view, out) ? 0 : 1;

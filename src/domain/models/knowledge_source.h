@@ -2,9 +2,11 @@
 
 #include "common/json.h"
 
+#include <QList>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace tvr {
 
@@ -16,7 +18,17 @@ struct KnowledgeSourceType
 {
     QString label;
     Json value; // as the server sent it; null when absent
+    QList<KnowledgeSourceType> children;
     std::shared_ptr<const KnowledgeSourceType> selectedChild;
+
+    QString key() const { return jsonText(value); }
+    // The same category with `child` chosen.
+    KnowledgeSourceType withSelectedChild(const KnowledgeSourceType &child) const
+    {
+        KnowledgeSourceType copy = *this;
+        copy.selectedChild = std::make_shared<const KnowledgeSourceType>(child);
+        return copy;
+    }
 
     // The value, or "value,childValue" when a child with a non-blank value is chosen.
     Json requestValue() const
@@ -29,19 +41,6 @@ struct KnowledgeSourceType
         return value;
     }
     QString requestKey() const { return jsonText(requestValue()); }
-};
-
-struct KnowledgeSource
-{
-    QString id;
-    QString title;
-};
-
-// A source ticked under the category it was shown in.
-struct SelectedKnowledgeSource
-{
-    KnowledgeSource source;
-    KnowledgeSourceType type;
 };
 
 // The AI reply suggestion of an interaction-platform question.
@@ -59,5 +58,34 @@ struct HdyReplySuggestion
         return shown.isEmpty() ? content.trimmed() : shown;
     }
 };
+
+// One source as a list shows it; texts are "" when the server sent none.
+struct KnowledgeSource
+{
+    QString id;
+    QString title;
+    QString showTime;
+    QString description;
+    QString questionTime;
+    QString questionUser;
+    QString question;
+    QString answer; // plain text
+    QString stockName;
+    bool hasChart = false;
+    QString stockCode;
+    QString url;
+    Json rawTime;
+    QString sourceName;
+    QString fileType;
+    std::optional<HdyReplySuggestion> replySuggestion;
+};
+
+// A source ticked under the category it was shown in.
+struct SelectedKnowledgeSource
+{
+    KnowledgeSource source;
+    KnowledgeSourceType type;
+};
+
 
 } // namespace tvr

@@ -104,7 +104,7 @@ QString feedId(const QString &card)
 SelectedKnowledgeSource knowledge(const QString &id, const QString &title, const QString &typeLabel = QStringLiteral("公告"),
                                   Json typeValue = 2)
 {
-    return {{id, title}, {typeLabel, std::move(typeValue), nullptr}};
+    return {{id, title}, {typeLabel, std::move(typeValue), {}, nullptr}};
 }
 
 WorkbenchOutputItem output(const QString &id, const QString &title)
@@ -318,7 +318,7 @@ private slots:
         QCOMPARE(source.sourceLabel, QStringLiteral("研报"));
         QVERIFY(!source.payload);
         // A chosen child category is sent with its parent.
-        selected.type.selectedChild = std::make_shared<KnowledgeSourceType>(KnowledgeSourceType{QStringLiteral("深度"), 31, nullptr});
+        selected.type.selectedChild = std::make_shared<KnowledgeSourceType>(KnowledgeSourceType{QStringLiteral("深度"), 31, {}, nullptr});
         source = HomeAiStaging::databaseAgentSource(selected);
         QCOMPARE(toQString(source.type.dump()), QStringLiteral(R"("3,31")"));
         QCOMPARE(DatabaseViewModel::selectionKey(selected.source, selected.type), QStringLiteral("3,31::s1"));

@@ -1,0 +1,128 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import TvrTerminal
+
+// A sideways scrolling strip of pill tabs over any list of items. The
+// selection lives with the owner: it passes `selectedItem` in (compared by
+// key) and receives taps through `selected`, also on the selected tab. The
+// selected tab is scrolled into view after the first frame and whenever the
+// selection or the items change; the wheel scrolls the strip only while it
+// can move, else the enclosing list gets it.
+Item {
+    id: root
+    required property var items
+    required property var selectedItem
+    // function(item) → string: the stable key of an item.
+    required property var keyOf
+    // function(item) → string: the tab label of an item.
+    required property var labelOf
+    required property string keyPrefix
+    // Inside a panel: no fill of its own.
+    property bool embedded: false
+    property real horizontalPadding: (embedded ? 36 : 12) * TvrScreenUtil.spacingScale
+    property real verticalPadding: 10 * TvrScreenUtil.spacingScale
+
+    signal selected(var item)
+
+    readonly property var keys: root.keysOf(root.items)
+    readonly property string selectedKey: root.selectedItem === undefined || root.selectedItem === null
+                                          ? "" : String(root.keyOf(root.selectedItem)) // qmllint disable type
+    readonly property alias strip: strip
+    // A scroll towards the selected tab is under way.
+    readonly property bool revealing: reveal.running
+
+    function keysOf(list) {
+        const result = []
+        if (!list)
+            return result
+        for (let i = 0; i < list.length; ++i)
+            result.push(String(root.keyOf(list[i]))) // qmllint disable type
+        return result
+    }
+    function maxOffset() { return Math.max(0, strip.contentWidth - strip.width) }
+    function revealSelected() {
+        const index = root.keys.indexOf(root.selectedKey)
+        const tab = index >= 0 ? tabs.itemAt(index) : null
+        if (!tab || strip.width <= 0)
+            return
+        const target = KnowledgeSourceRules.tabRevealOffset(row.x + tab.x, tab.width, strip.contentX, strip.width,
+                                                            0, root.maxOffset())
+        if (isNaN(target))
+            return
+        reveal.stop()
+        reveal.from = strip.contentX
+        reveal.to = target
+        reveal.start()
+    }
+
+    implicitHeight: 30 + 2 * verticalPadding
+    onSelectedKeyChanged: Qt.callLater(root.revealSelected) // qmllint disable type
+    onKeysChanged: Qt.callLater(root.revealSelected) // qmllint disable type
+    Component.onCompleted: Qt.callLater(root.revealSelected) // qmllint disable type
+
+    Rectangle {
+        anchors.fill: parent
+        color: root.embedded ? "transparent" : TvrPalette.background
+    }
+
+    HorizontalWheelScrollArea {
+        anchors.fill: parent
+        flickable: strip
+
+        Flickable {
+            id: strip
+            objectName: root.keyPrefix + "-category-tabs"
+            anchors.fill: parent
+            // Dragged by the handler below; a Flickable of its own would take every wheel event.
+            interactive: false
+            clip: true
+            contentWidth: row.width + 2 * root.horizontalPadding
+            contentHeight: height
+
+            Row {
+                id: row
+                x: root.horizontalPadding
+                y: root.verticalPadding
+                // The tabs start at the left edge even when they do not fill the strip.
+                width: Math.max(implicitWidth, strip.width - 2 * root.horizontalPadding)
+                spacing: 10 * TvrScreenUtil.spacingScale
+
+                Repeater {
+                    id: tabs
+                    model: root.items
+                    delegate: TvrPillTab {
+                        id: tab
+                        required property var modelData
+                        readonly property string key: String(root.keyOf(tab.modelData)) // qmllint disable type
+                        objectName: root.keyPrefix + "-category-tab-" + tab.key
+                        label: String(root.labelOf(tab.modelData)) // qmllint disable type
+                        selected: tab.key === root.selectedKey
+                        horizontalPadding: 14
+                        onTapped: root.selected(tab.modelData)
+                    }
+                }
+            }
+        }
+
+        DragHandler {
+            id: drag
+            target: null
+            xAxis.enabled: true
+            yAxis.enabled: false
+            property real startOffset: 0
+            onActiveChanged: if (active) { reveal.stop(); startOffset = strip.contentX }
+            onTranslationChanged: {
+                if (active)
+                    strip.contentX = Math.max(0, Math.min(root.maxOffset(), startOffset - translation.x))
+            }
+        }
+    }
+
+    NumberAnimation {
+        id: reveal
+        target: strip
+        property: "contentX"
+        duration: 240
+        easing.type: Easing.OutCubic
+    }
+}
