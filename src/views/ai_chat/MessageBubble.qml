@@ -148,7 +148,10 @@ Item {
                 selectByMouse: true
                 wrapMode: TextEdit.Wrap
                 textFormat: root.skillLabel.length > 0 ? TextEdit.RichText : TextEdit.PlainText
-                text: root.skillLabel.length > 0
+                // An answer's text is drawn by its Markdown, not here: a hidden
+                // copy would be laid out again on every streamed piece.
+                text: !root.isUser ? ""
+                      : root.skillLabel.length > 0
                       ? "<span style=\"color:#D97757;font-family:'" + TvrTypography.iconFamily + "'\">\ue65f</span> "
                         + "<span style=\"color:#D97757;font-weight:600\">" + root.escaped(root.skillLabel) + "</span>&nbsp;&nbsp;"
                         + root.escaped(root.content).replace(/\n/g, "<br>")
@@ -156,7 +159,7 @@ Item {
                 color: TvrPalette.textBody
                 font: TvrTypography.font(root.textSize, TvrTypography.body.font.weight)
                 Accessible.role: Accessible.StaticText
-                Accessible.name: root.content
+                Accessible.name: root.isUser ? root.content : ""
             }
             // Answers only: a question never builds the answer's views.
             Column {
