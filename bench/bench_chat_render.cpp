@@ -226,6 +226,7 @@ struct AnswerRun
     double wallMs = 0;         // from the send to the last character on screen
     double endToShownMs = -1;  // from the last piece in the view model to the frame showing it
     double longestFrameMs = 0; // UI-thread work of one frame
+    double finalFrameMs = 0;   // of the frame that shows the last character
     double p95FrameMs = 0;
     int frames = 0;
     int framesOver50 = 0;
@@ -328,6 +329,7 @@ public:
             std::vector<double> work = meter->work();
             run.frames = int(work.size());
             if (!work.empty()) {
+                run.finalFrameMs = work.back();
                 std::sort(work.begin(), work.end());
                 run.longestFrameMs = work.back();
                 run.p95FrameMs = work[std::min(work.size() - 1, size_t(work.size() * 0.95))];
@@ -412,6 +414,8 @@ void runRender(ChatRenderBench &bench, int delayMs, int rate)
                 " (goal 50 ms: %s)\n",
                 streamed.frames, streamed.p95FrameMs, streamed.longestFrameMs, streamed.framesOver50,
                 verdict(streamed.ok && streamed.longestFrameMs <= 50));
+    std::printf("  the frame showing the last character (sources linked, answer complete): %.1f ms\n",
+                streamed.finalFrameMs);
     std::printf("  process CPU: streamed %.0f ms over %.1f s, the answer as one event %.0f ms (longest frame %.1f ms);"
                 " ratio %.2f (goal 2: %s)\n",
                 streamed.cpuMs, streamed.wallMs / 1000, once.cpuMs, once.longestFrameMs, streamed.cpuMs / once.cpuMs,
