@@ -225,6 +225,7 @@ struct AnswerRun
     double cpuMs = 0;          // process, less the server's thread
     double wallMs = 0;         // from the send to the last character on screen
     double endToShownMs = -1;  // from the last piece in the view model to the frame showing it
+    double endToSyncMs = -1;   // to that frame's scene graph sync (the rest is drawing and the swap)
     double longestFrameMs = 0; // UI-thread work of one frame
     double finalFrameMs = 0;   // of the frame that shows the last character
     double p95FrameMs = 0;
@@ -296,6 +297,8 @@ public:
         QElapsedTimer clock;
         qint64 lastPieceAt = -1;
         qint64 shownAt = -1;
+        qint64 syncAt = -1;
+        size_t frameShown = 0; // the meter's count of frames up to the one showing the end
         bool showingNext = false;
         // The last piece reached the view model: the answer's content is complete.
         const auto answerConnection = QObject::connect(messages, &ChatMessageListModel::answerTextChanged, [&](int row) {
@@ -305,12 +308,18 @@ public:
         // After polish, before the frame is drawn (basic loop: same thread):
         // everything up to the last character laid out and inside the list.
         const auto syncConnection = QObject::connect(&m_window, &QQuickWindow::beforeSynchronizing, [&] {
-            if (lastPieceAt >= 0 && shownAt < 0 && !showingNext)
+            if (lastPieceAt >= 0 && shownAt < 0 && !showingNext) {
                 showingNext = lastCharacterLaidOut(expectedMarkdown);
+                if (showingNext)
+                    syncAt = clock.nsecsElapsed();
+            }
         });
         const auto swapConnection = QObject::connect(&m_window, &QQuickWindow::frameSwapped, [&] {
-            if (showingNext && shownAt < 0)
+            if (showingNext && shownAt < 0) {
                 shownAt = clock.nsecsElapsed();
+                // The meter, connected first, has counted this frame already.
+                frameShown = meter ? meter->work().size() : 0;
+            }
         });
 
         const double serverBefore = m_platform.threadCpuMs();
@@ -327,6 +336,9 @@ public:
         if (meter) {
             meter->stop();
             std::vector<double> work = meter->work();
+            // Frames until the end was shown; the wait that follows does not count.
+            if (frameShown > 0)
+                work.resize(std::min(work.size(), frameShown));
             run.frames = int(work.size());
             if (!work.empty()) {
                 run.finalFrameMs = work.back();
@@ -345,6 +357,8 @@ public:
         run.ok = shownAt >= 0 && received == text;
         if (lastPieceAt >= 0 && shownAt >= 0)
             run.endToShownMs = (shownAt - lastPieceAt) / 1e6;
+        if (lastPieceAt >= 0 && syncAt >= 0)
+            run.endToSyncMs = (syncAt - lastPieceAt) / 1e6;
         if (!run.ok)
             std::fprintf(stderr, "answer of %lld characters: shown=%d, received %lld characters\n",
                          qlonglong(text.size()), int(shownAt >= 0), qlonglong(received.size()));
@@ -408,8 +422,8 @@ void runRender(ChatRenderBench &bench, int delayMs, int rate)
     bench.leaveConversation();
 
     std::printf("\nrender: %lld characters, %d events/s of %lld characters\n", qlonglong(kCharacters), rate, qlonglong(kPiece));
-    std::printf("  last piece to last character on screen: %.1f ms (goal 20 ms: %s)\n", streamed.endToShownMs,
-                verdict(streamed.ok && streamed.endToShownMs <= 20));
+    std::printf("  last piece to last character on screen: %.1f ms (goal 20 ms: %s); to that frame's sync %.1f ms\n",
+                streamed.endToShownMs, verdict(streamed.ok && streamed.endToShownMs <= 20), streamed.endToSyncMs);
     std::printf("  frames during the stream: %d; UI-thread work per frame p95 %.1f ms, longest %.1f ms, %d over 50 ms"
                 " (goal 50 ms: %s)\n",
                 streamed.frames, streamed.p95FrameMs, streamed.longestFrameMs, streamed.framesOver50,
