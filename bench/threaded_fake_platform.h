@@ -8,6 +8,8 @@
 #include <QThread>
 #include <QUrl>
 
+#include <ctime>
+
 namespace tvr::bench {
 
 // The fake platform on a thread of its own, so writing its replies does not
@@ -38,6 +40,22 @@ public:
     void setReply(const QByteArray &method, const QString &path, const fake::Reply &reply)
     {
         onServerThread([&] { m_server->setReply(method, path, reply); });
+    }
+
+    bool loadScenario(const QString &path)
+    {
+        bool loaded = false;
+        onServerThread([&] { loaded = m_server->loadScenario(path); });
+        return loaded;
+    }
+
+    // CPU time the server's thread has used, in ms: what a measurement of the
+    // whole process takes off to count the client only.
+    double threadCpuMs()
+    {
+        timespec ts{};
+        onServerThread([&] { clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts); });
+        return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
     }
 
 private:

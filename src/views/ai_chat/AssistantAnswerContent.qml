@@ -7,8 +7,9 @@ import TvrTerminal
 Column {
     id: root
     required property string messageId
-    // The raw answer (thinking blocks and citation markers included) and its sources.
-    required property string answerText
+    // The list holding the answer (thinking blocks and citation markers
+    // included), read from there as it grows, and its sources.
+    required property ChatMessageListModel messages
     required property var citations
     required property bool isLoading
     required property bool isThinking
@@ -19,9 +20,6 @@ Column {
     property real viewportY: 0
     property real viewportHeight: 1e9
 
-    // The answer as the reader sees it, thinking blocks removed; updated at
-    // most once per frame while it streams.
-    readonly property string visibleAnswer: answerMarkdown.markdownState.visibleText
     readonly property bool hasSegment: answerMarkdown.markdownState.hasVisibleText
     readonly property bool streaming: !isComplete && !isThinking
 
@@ -36,8 +34,10 @@ Column {
     Item {
         id: markdownSlot
         objectName: "chat-answer-markdown-" + root.messageId + "-0"
-        // The text the answer shows, thinking blocks removed.
-        readonly property string markdown: root.visibleAnswer
+        // Its visibleText is the text the answer shows, thinking blocks
+        // removed. Not copied into a property here: a streamed answer would
+        // pass through a script string every frame.
+        readonly property StreamingAnswerMarkdownState markdownState: answerMarkdown.markdownState
         visible: root.hasSegment
         width: root.width
         height: visible ? answerMarkdown.implicitHeight : 0
@@ -46,13 +46,15 @@ Column {
             id: answerMarkdown
             width: parent.width
             height: implicitHeight
-            text: root.answerText
+            messages: root.messages
+            messageId: root.messageId
             citations: root.citations
             streaming: root.streaming
             viewportY: root.viewportY - markdownSlot.y
             viewportHeight: root.viewportHeight
             Accessible.role: Accessible.StaticText
-            Accessible.name: root.visibleAnswer
+            // Named once complete, not per streamed frame.
+            Accessible.name: root.streaming ? "" : answerMarkdown.markdownState.visibleText
         }
     }
     TvrText {

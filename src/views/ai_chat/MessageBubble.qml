@@ -12,7 +12,8 @@ Item {
     required property int index
     required property string messageId
     required property bool isUser
-    required property string content
+    // A question's text (an answer's is read from the list by its Markdown).
+    required property string userText
     required property string questionId
     required property bool isLoading
     required property bool isComplete
@@ -53,7 +54,7 @@ Item {
         return ""
     }
     readonly property var chips: isUser ? chipsFor(referenceItems, attachments) : []
-    readonly property bool showsActionBar: isUser ? content.trim().length > 0 : isComplete
+    readonly property bool showsActionBar: isUser ? userText.trim().length > 0 : isComplete
     readonly property bool canRegenerate: !isUser && isComplete && isLast && !viewModel.isGenerating
     readonly property real windowWidth: TvrAdaptive.width
     readonly property real maxBubbleWidth: Math.min(isUser ? 580 : 760,
@@ -148,15 +149,17 @@ Item {
                 selectByMouse: true
                 wrapMode: TextEdit.Wrap
                 textFormat: root.skillLabel.length > 0 ? TextEdit.RichText : TextEdit.PlainText
+                // Empty for an answer, drawn by its Markdown: a hidden copy
+                // would be laid out again on every streamed piece.
                 text: root.skillLabel.length > 0
                       ? "<span style=\"color:#D97757;font-family:'" + TvrTypography.iconFamily + "'\">\ue65f</span> "
                         + "<span style=\"color:#D97757;font-weight:600\">" + root.escaped(root.skillLabel) + "</span>&nbsp;&nbsp;"
-                        + root.escaped(root.content).replace(/\n/g, "<br>")
-                      : root.content
+                        + root.escaped(root.userText).replace(/\n/g, "<br>")
+                      : root.userText
                 color: TvrPalette.textBody
                 font: TvrTypography.font(root.textSize, TvrTypography.body.font.weight)
                 Accessible.role: Accessible.StaticText
-                Accessible.name: root.content
+                Accessible.name: root.userText
             }
             // Answers only: a question never builds the answer's views.
             Column {
@@ -171,7 +174,7 @@ Item {
                         messageId: root.messageId
                         viewportY: root.viewportY - column.y - bubble.y - answer.y
                         viewportHeight: root.viewportHeight
-                        answerText: root.content
+                        messages: root.viewModel.messages
                         citations: root.citations
                         isLoading: root.isLoading
                         isThinking: root.isThinking
@@ -192,7 +195,8 @@ Item {
                 objectName: "copy-" + root.messageId
                 glyph: "\ue14d" // content_copy
                 label: "复制"
-                onActivated: root.controller.copyText(root.isUser ? root.content : ChatTextFormat.visibleAnswer(root.content))
+                onActivated: root.controller.copyText(root.isUser ? root.userText
+                                                              : ChatTextFormat.visibleAnswer(root.viewModel.messages.contentOf(root.messageId)))
             }
             MessageActionButton {
                 objectName: "like-" + root.messageId

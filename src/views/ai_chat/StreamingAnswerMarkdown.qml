@@ -11,8 +11,12 @@ Item {
     id: root
     objectName: markdownState.streaming ? "chat-answer-streaming-markdown" : "chat-answer-complete-markdown"
 
-    // The raw answer text (thinking blocks and citation markers included).
-    required property string text
+    // The raw answer text (thinking blocks and citation markers included),
+    // or the content of message `messageId` of `messages` when those are set:
+    // a streamed answer is read from its message, never copied through here.
+    property string text
+    property ChatMessageListModel messages: null
+    property string messageId
     property bool streaming: false
     property bool showCursor: streaming
     // Sources the markers cite: objects or maps with "title" and "url".
@@ -24,6 +28,8 @@ Item {
     property bool opensLinks: true
     readonly property StreamingAnswerMarkdownState markdownState: StreamingAnswerMarkdownState {
         text: root.text
+        messages: root.messages
+        messageId: root.messageId
         streaming: root.streaming
         showCursor: root.showCursor
         citations: root.citations

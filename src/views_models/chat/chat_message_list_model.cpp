@@ -76,6 +76,8 @@ QVariant ChatMessageListModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case ContentRole:
         return message.content;
+    case UserTextRole:
+        return message.role == ChatMessageRole::user ? message.content : QString();
     case QuestionIdRole:
         return message.questionId.value_or(QString());
     case ConversationIdRole:
@@ -133,7 +135,14 @@ QHash<int, QByteArray> ChatMessageListModel::roleNames() const
             {AttachmentsRole, "attachments"},
             {ReferenceItemsRole, "referenceItems"},
             {CitationsRole, "citations"},
-            {GeneratedAttachmentsRole, "generatedAttachments"}};
+            {GeneratedAttachmentsRole, "generatedAttachments"},
+            {UserTextRole, "userText"}};
+}
+
+QString ChatMessageListModel::contentOf(const QString &id) const
+{
+    const int row = rowOf(id);
+    return row >= 0 ? m_messages.at(row).content : QString();
 }
 
 int ChatMessageListModel::rowOf(const QString &id) const

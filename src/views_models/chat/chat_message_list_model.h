@@ -38,6 +38,10 @@ public:
         ReferenceItemsRole,
         CitationsRole,
         GeneratedAttachmentsRole,
+        // A question's text; empty for an answer, whose growing text a view
+        // reads from the model in C++ (see StreamingAnswerMarkdownState):
+        // handing it to QML per streamed piece costs a script-heap collection.
+        UserTextRole,
     };
 
     using ListModelBase::ListModelBase;
@@ -50,6 +54,8 @@ public:
     const ChatMessage &at(int row) const { return m_messages.at(row); }
     // The row of the message with that id, or -1.
     int rowOf(const QString &id) const;
+    // The content of the message with that id, or empty.
+    Q_INVOKABLE QString contentOf(const QString &id) const;
 
     void resetMessages(QList<ChatMessage> messages);
     void append(ChatMessage message);
@@ -63,7 +69,9 @@ public:
     {
         if (row < 0 || row >= count())
             return;
-        const QList<int> roles = edit(m_messages[row]);
+        QList<int> roles = edit(m_messages[row]);
+        if (roles.contains(ContentRole) && m_messages.at(row).role == ChatMessageRole::user)
+            roles << UserTextRole;
         if (!roles.isEmpty())
             emit dataChanged(index(row), index(row), roles);
     }

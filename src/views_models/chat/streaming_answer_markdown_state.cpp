@@ -51,11 +51,67 @@ StreamingAnswerMarkdownState::~StreamingAnswerMarkdownState()
 
 void StreamingAnswerMarkdownState::setText(const QString &text)
 {
+    if (!followsMessage())
+        applyText(text);
+}
+
+void StreamingAnswerMarkdownState::applyText(const QString &text)
+{
     if (m_text == text)
         return;
     m_text = text;
     emit textChanged();
     scheduleUpdate();
+}
+
+void StreamingAnswerMarkdownState::setMessages(ChatMessageListModel *messages)
+{
+    if (m_messages == messages)
+        return;
+    for (const auto &connection : std::as_const(m_messageConnections))
+        disconnect(connection);
+    m_messageConnections.clear();
+    m_messages = messages;
+    m_messageRow = -1;
+    if (messages) {
+        m_messageConnections
+            << connect(messages, &ChatMessageListModel::answerTextChanged, this, [this](int row) { pullMessageText(row); })
+            << connect(messages, &QAbstractItemModel::dataChanged, this,
+                       [this](const QModelIndex &top, const QModelIndex &bottom, const QList<int> &roles) {
+                           if (!roles.isEmpty() && !roles.contains(ChatMessageListModel::ContentRole))
+                               return;
+                           if (m_messageRow < 0 || (m_messageRow >= top.row() && m_messageRow <= bottom.row()))
+                               pullMessageText();
+                       })
+            << connect(messages, &QAbstractItemModel::modelReset, this, [this] { pullMessageText(); })
+            << connect(messages, &QAbstractItemModel::rowsInserted, this, [this] { pullMessageText(); })
+            << connect(messages, &QAbstractItemModel::rowsRemoved, this, [this] { pullMessageText(); });
+    }
+    emit messagesChanged();
+    pullMessageText();
+}
+
+void StreamingAnswerMarkdownState::setMessageId(const QString &id)
+{
+    if (m_messageId == id)
+        return;
+    m_messageId = id;
+    m_messageRow = -1;
+    emit messageIdChanged();
+    pullMessageText();
+}
+
+void StreamingAnswerMarkdownState::pullMessageText(int row)
+{
+    if (!followsMessage())
+        return;
+    const ChatMessageListModel &messages = *m_messages;
+    // The row found last time, unless rows moved.
+    if (m_messageRow < 0 || m_messageRow >= messages.count() || messages.at(m_messageRow).id != m_messageId)
+        m_messageRow = messages.rowOf(m_messageId);
+    if (row >= 0 && row != m_messageRow)
+        return;
+    applyText(m_messageRow >= 0 ? messages.at(m_messageRow).content : QString());
 }
 
 void StreamingAnswerMarkdownState::setCitations(const QVariantList &citations)

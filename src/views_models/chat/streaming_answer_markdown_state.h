@@ -4,9 +4,11 @@
 #include "domain/models/chat_visible_answer.h"
 #include "domain/models/streaming_markdown_document.h"
 #include "views_models/chat/answer_link.h"
+#include "views_models/chat/chat_message_list_model.h"
 #include "views_models/documents/markdown_view_model.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QVariantList>
 
 class QTimer;
@@ -18,11 +20,17 @@ namespace tvr {
 // row each. Pieces that arrive within one frame are applied together; only
 // the open end of the answer is parsed again. While the answer streams with
 // the cursor on, a timer flips the cursor's blink phase; that changes the
-// cursor's opacity only, never the blocks.
+// cursor's opacity only, never the blocks. The text is either set, or read
+// from a message of a message list (`messages` and `messageId`): a streamed
+// answer's growing text then never passes through script strings, whose
+// every copy would count towards a collection of the whole script heap.
 class StreamingAnswerMarkdownState : public QObject
 {
     Q_OBJECT
+    // Ignored while the text comes from a message.
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    Q_PROPERTY(tvr::ChatMessageListModel *messages READ messages WRITE setMessages NOTIFY messagesChanged)
+    Q_PROPERTY(QString messageId READ messageId WRITE setMessageId NOTIFY messageIdChanged)
     // Sources the answer cites: objects or maps with "title" and "url".
     Q_PROPERTY(QVariantList citations READ citations WRITE setCitations NOTIFY citationsChanged)
     Q_PROPERTY(bool streaming READ isStreaming WRITE setStreaming NOTIFY streamingChanged)
@@ -43,6 +51,10 @@ public:
 
     QString text() const { return m_text; }
     void setText(const QString &text);
+    ChatMessageListModel *messages() const { return m_messages; }
+    void setMessages(ChatMessageListModel *messages);
+    QString messageId() const { return m_messageId; }
+    void setMessageId(const QString &id);
     QVariantList citations() const { return m_citationValues; }
     void setCitations(const QVariantList &citations);
     void setCitationList(const QList<ChatCitation> &citations);
@@ -73,6 +85,8 @@ public:
 
 Q_SIGNALS:
     void textChanged();
+    void messagesChanged();
+    void messageIdChanged();
     void citationsChanged();
     void streamingChanged();
     void showCursorChanged();
@@ -84,12 +98,20 @@ Q_SIGNALS:
     void blocksUpdated();
 
 private:
+    void applyText(const QString &text);
+    bool followsMessage() const { return m_messages && !m_messageId.isEmpty(); }
+    // Takes the followed message's content, when `row` (-1: any) may hold it.
+    void pullMessageText(int row = -1);
     void scheduleUpdate();
     void syncBlinkTimer();
     void setCursorVisible(bool visible);
     QCoro::Task<void> openLinkTask(QString href);
 
     QString m_text;
+    QPointer<ChatMessageListModel> m_messages;
+    QString m_messageId;
+    int m_messageRow = -1;
+    QList<QMetaObject::Connection> m_messageConnections;
     QVariantList m_citationValues;
     QList<ChatCitation> m_citations;
     bool m_streaming = false;

@@ -125,7 +125,8 @@ private:
     {
         const QString id = m_chat->last().id;
         QQuickItem *markdown = item(QStringLiteral("chat-answer-markdown-%1-0").arg(id));
-        return markdown && markdown->isVisible() ? markdown->property("markdown").toString() : QString();
+        QObject *state = markdown ? markdown->property("markdownState").value<QObject *>() : nullptr;
+        return state && markdown->isVisible() ? state->property("visibleText").toString() : QString();
     }
 
 private slots:

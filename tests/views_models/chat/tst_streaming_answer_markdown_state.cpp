@@ -1,6 +1,7 @@
 #include "common/oss_url_signing.h"
 #include "domain/models/chat_citation_markdown.h"
 #include "support/shown_toasts.h"
+#include "views_models/chat/chat_message_list_model.h"
 #include "views_models/chat/streaming_answer_markdown_state.h"
 
 #include <QClipboard>
@@ -36,6 +37,15 @@ QString withoutThinking(const QString &text)
                                             QRegularExpression::DotMatchesEverythingOption);
     QString copy = text;
     return copy.remove(pattern);
+}
+
+ChatMessage message(const QString &id, ChatMessageRole role, const QString &content)
+{
+    ChatMessage m;
+    m.id = id;
+    m.role = role;
+    m.content = content;
+    return m;
 }
 
 // The state with its frame timer held, so each flush() is one frame.
@@ -139,6 +149,60 @@ private slots:
         f.state.setFrameInterval(0);
         f.state.setText(QStringLiteral("第一段\n\n第二段继续写\n\n# 第三节"));
         QTRY_COMPARE(f.state.blocks()->at(2).plainText, QStringLiteral("第三节"));
+    }
+
+    // Following a message of a list: its content is read on each change of
+    // that message, wherever rows move; other messages and a set text leave
+    // it alone; a question's text is a role of its own, an answer's is not.
+    void followsAMessageOfTheList()
+    {
+        ChatMessageListModel messages;
+        messages.append(message(QStringLiteral("q1"), ChatMessageRole::user, QStringLiteral("问")));
+        messages.append(message(QStringLiteral("a1"), ChatMessageRole::assistant, QStringLiteral("# 结论")));
+        Fixture f;
+        f.state.setText(QStringLiteral("旧文本"));
+        f.state.setMessages(&messages);
+        f.state.setMessageId(QStringLiteral("a1"));
+        f.state.flush();
+        QCOMPARE(f.state.text(), QStringLiteral("# 结论"));
+        QCOMPARE(f.state.blocks()->at(0).plainText, QStringLiteral("结论"));
+
+        const auto append = [&](const QString &id, const QString &piece) {
+            const int row = messages.rowOf(id);
+            messages.edit(row, [&](ChatMessage &m) {
+                m.content.append(piece);
+                return QList<int>{ChatMessageListModel::ContentRole};
+            });
+            emit messages.answerTextChanged(row, piece, false);
+        };
+        append(QStringLiteral("a1"), QStringLiteral("\n\n正文"));
+        f.state.setText(QStringLiteral("被忽略"));
+        append(QStringLiteral("q1"), QStringLiteral("？"));
+        f.state.flush();
+        QCOMPARE(f.state.text(), QStringLiteral("# 结论\n\n正文"));
+        QCOMPARE(f.state.blocks()->count(), 2);
+
+        // Rows inserted before it: still the same message.
+        messages.resetMessages({message(QStringLiteral("q0"), ChatMessageRole::user, QStringLiteral("早")),
+                                messages.at(0), messages.at(1)});
+        append(QStringLiteral("a1"), QStringLiteral("继续"));
+        f.state.flush();
+        QCOMPARE(f.state.blocks()->at(1).plainText, QStringLiteral("正文继续"));
+
+        QSignalSpy changed(&messages, &QAbstractItemModel::dataChanged);
+        append(QStringLiteral("q1"), QStringLiteral("！"));
+        append(QStringLiteral("a1"), QStringLiteral("。"));
+        QCOMPARE(changed.count(), 2);
+        QVERIFY(changed.at(0).at(2).value<QList<int>>().contains(ChatMessageListModel::UserTextRole));
+        QVERIFY(!changed.at(1).at(2).value<QList<int>>().contains(ChatMessageListModel::UserTextRole));
+        QCOMPARE(messages.data(messages.index(1), ChatMessageListModel::UserTextRole).toString(), QStringLiteral("问？！"));
+        QCOMPARE(messages.data(messages.index(2), ChatMessageListModel::UserTextRole).toString(), QString());
+        QCOMPARE(messages.contentOf(QStringLiteral("a1")), QStringLiteral("# 结论\n\n正文继续。"));
+
+        // The message gone: nothing to show.
+        messages.resetMessages({});
+        f.state.flush();
+        QCOMPARE(f.state.blocks()->count(), 0);
     }
 
     // A finished answer shows at once, and the end of a stream applies the last text at once.
