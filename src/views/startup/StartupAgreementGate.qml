@@ -1,0 +1,81 @@
+import QtQuick
+import TvrTerminal
+
+// Until the agreement is accepted the user sees only its dialogs and the
+// legal texts; the content (everything below the gate) is made only after.
+Item {
+    id: gate
+    objectName: "startup-agreement-gate"
+    // What the gate protects, made once the agreement is accepted.
+    property Component content
+
+    readonly property StartupAgreementGateState gateState: StartupAgreementGateState {}
+    readonly property bool open: !gateState.checking && gateState.accepted
+
+    Loader {
+        id: contentLoader
+        objectName: "startup-agreement-content"
+        anchors.fill: parent
+        active: gate.open
+        sourceComponent: gate.content
+    }
+
+    // The system back action (Escape, the back mouse button, Alt+Left) closes nothing here.
+    FocusScope {
+        id: blocker
+        anchors.fill: parent
+        visible: !gate.open
+        enabled: visible
+        focus: visible
+        onVisibleChanged: if (visible) forceActiveFocus()
+        Component.onCompleted: if (visible) forceActiveFocus()
+
+        Keys.onPressed: function (event) {
+            if (event.key === Qt.Key_Escape || event.key === Qt.Key_Back
+                    || (event.key === Qt.Key_Left && (event.modifiers & Qt.AltModifier)))
+                event.accepted = true
+        }
+
+        Rectangle {
+            objectName: "startup-agreement-backdrop"
+            anchors.fill: parent
+            color: TvrPalette.background
+        }
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.BackButton | Qt.ForwardButton
+        }
+
+        Loader {
+            active: !gate.gateState.checking && !gate.gateState.legalDocumentOpen
+                    && !gate.gateState.declineShown
+            anchors.centerIn: parent
+            width: Math.min(420, gate.width - 2 * TvrSpacing.x5)
+            sourceComponent: StartupAgreementDialog {
+                availableHeight: gate.height
+                onAgreeRequested: gate.gateState.agree()
+                onDisagreeRequested: gate.gateState.disagree()
+                onLinkRequested: function (linkKey) { gate.gateState.openLegalLink(linkKey) }
+            }
+        }
+        Loader {
+            active: !gate.gateState.checking && !gate.gateState.legalDocumentOpen
+                    && gate.gateState.declineShown
+            anchors.centerIn: parent
+            width: Math.min(360, gate.width - 2 * TvrSpacing.x5)
+            sourceComponent: StartupAgreementDeclineDialog {
+                onExitRequested: gate.gateState.exitAfterDecline()
+                onViewAgreementRequested: gate.gateState.viewAgreement()
+            }
+        }
+        Loader {
+            active: gate.gateState.legalDocumentOpen
+            anchors.fill: parent
+            sourceComponent: StartupLegalDocumentPage {
+                title: gate.gateState.legalDocumentTitle
+                url: gate.gateState.legalDocumentUrl.toString()
+                onCloseRequested: gate.gateState.closeLegalDocument()
+            }
+        }
+    }
+}
