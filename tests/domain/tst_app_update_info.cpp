@@ -67,7 +67,7 @@ private Q_SLOTS:
         QTest::newRow("blank link is absent")
             << QByteArray(R"({"download_link":"   "})") << false << false << 37 << QStringList() << "";
         QTest::newRow("link trimmed")
-            << QByteArray(R"({"download_link":" https://cdn.example/setup.exe "})") << false << false << 37
+            << QByteArray(R"({"download_link":" https:\/\/cdn.example/setup.exe "})") << false << false << 37
             << QStringList() << "https://cdn.example/setup.exe";
         QTest::newRow("heading, blank line and one note")
             << QByteArray(R"({"update_text":"更新说明：\r\n\r\n  修复了登录问题  "})") << false << false << 37

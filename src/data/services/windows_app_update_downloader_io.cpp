@@ -138,6 +138,8 @@ QCoro::Task<void> WindowsAppUpdateDownloaderIo::download(QUrl url, Progress prog
     if (!isAcceptableAddress(url))
         throw AppUpdateExecutionException(kHttpsMessage);
     m_busy = true;
+    // Reset here, not after the save dialog: a cancel while it is open ends the attempt.
+    m_cancelled = false;
     struct BusyReset
     {
         WindowsAppUpdateDownloaderIo *self;
@@ -158,10 +160,11 @@ QCoro::Task<void> WindowsAppUpdateDownloaderIo::download(QUrl url, Progress prog
     }
     if (!chosen || chosen->trimmed().isEmpty())
         throw AppUpdateExecutionException(kSaveCancelledMessage);
+    if (m_cancelled)
+        throw AppUpdateExecutionException(kCancelledMessage);
 
     const QString target = withExtension(*chosen, extension);
     const QString partial = target + QStringLiteral(".download");
-    m_cancelled = false;
     try {
         removePartial(partial);
         QCoro::Task<void> transfer = downloadFile(url, progress, partial);
@@ -226,7 +229,8 @@ QCoro::Task<void> WindowsAppUpdateDownloaderIo::downloadFile(QUrl url, Progress 
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status < 200 || status > 299) {
             badStatus = status;
-            reply->abort();
+            // Not from inside the reply's own signal.
+            QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
             return;
         }
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
@@ -236,7 +240,7 @@ QCoro::Task<void> WindowsAppUpdateDownloaderIo::downloadFile(QUrl url, Progress 
             progress(total >= 1 ? std::optional<double>(0.0) : std::nullopt);
     });
     const auto drain = [&] {
-        if (badStatus != 0 || writeFailed)
+        if (badStatus != 0 || writeFailed || !reply->isOpen())
             return;
         const QByteArray chunk = reply->readAll();
         if (chunk.isEmpty())

@@ -21,6 +21,7 @@ FocusScope {
             StartupSubscriptionPromptGate {
                 StartupUpdateGate {
                     anchors.fill: parent
+                    focus: true
                     saveDialog: root.saveDialog
                     onEnterApplication: root.enterApplication()
                     content: Component {

@@ -3,7 +3,7 @@ import TvrTerminal
 
 // Until the agreement is accepted the user sees only its dialogs and the
 // legal texts; the content (everything below the gate) is made only after.
-Item {
+FocusScope {
     id: gate
     objectName: "startup-agreement-gate"
     // What the gate protects, made once the agreement is accepted.
@@ -17,6 +17,7 @@ Item {
         objectName: "startup-agreement-content"
         anchors.fill: parent
         active: gate.open
+        focus: gate.open
         sourceComponent: gate.content
     }
 

@@ -1,13 +1,14 @@
 import QtQuick
 
 // Where the subscription prompt will sit; passes its content through for now.
-Item {
+FocusScope {
     id: gate
     objectName: "startup-subscription-prompt-gate"
     default property alias content: holder.data
 
-    Item {
+    FocusScope {
         id: holder
         anchors.fill: parent
+        focus: true
     }
 }

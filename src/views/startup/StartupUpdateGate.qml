@@ -4,7 +4,7 @@ import TvrTerminal
 // Holds the application back behind the waiting page until the version check
 // is over; the update dialog lives in the gate's own overlay, because the
 // application's navigator does not exist yet.
-Item {
+FocusScope {
     id: gate
     objectName: "startup-update-gate"
     // What the gate protects, made once the user may enter.
@@ -24,6 +24,7 @@ Item {
     Loader {
         objectName: "startup-update-content"
         anchors.fill: parent
+        focus: gate.controller.entered
         active: gate.controller.entered
         sourceComponent: gate.content
     }
@@ -34,17 +35,29 @@ Item {
         checking: gate.controller.checking
     }
 
-    Item {
+    FocusScope {
         id: overlay
         objectName: "startup-update-overlay"
         anchors.fill: parent
         visible: !gate.controller.entered
+        focus: !gate.controller.entered
 
+        // Made with the dialog's controller and dropped when it closes; never
+        // bound to a controller that is already gone.
         Loader {
+            id: dialogLoader
             anchors.fill: parent
-            active: gate.controller.dialog !== null
-            sourceComponent: AppUpdateDialog {
-                controller: gate.controller.dialog
+            focus: true
+
+            Connections {
+                target: gate.controller
+                function onDialogChanged() {
+                    const dialog = gate.controller.dialog
+                    if (dialog)
+                        dialogLoader.setSource(Qt.resolvedUrl("../update/AppUpdateDialog.qml"), { controller: dialog })
+                    else
+                        dialogLoader.source = ""
+                }
             }
         }
     }

@@ -12,7 +12,7 @@ namespace tvr {
 // The first-run agreement gate: until the stored flag is true the user sees
 // the agreement dialog, the decline dialog or one of the two legal texts;
 // the rest of the application does not exist yet.
-class StartupAgreementGateState final : public QObject, public QQmlParserStatus
+class StartupAgreementGateState : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)

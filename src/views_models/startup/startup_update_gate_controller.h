@@ -19,7 +19,7 @@ class SaveFileDialogService;
 // Holds the application back until the version check is over: no update or
 // a failed check lets the user in (once, after the next frame); an update
 // shows the update dialog, and a forced one brings it back whenever it closes.
-class StartupUpdateGateController final : public QObject, public QQmlParserStatus
+class StartupUpdateGateController : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)

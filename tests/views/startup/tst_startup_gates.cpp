@@ -101,7 +101,9 @@ private slots:
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_window.resize(390, 844);
         m_window.show();
+        m_window.requestActivate();
         QVERIFY(QTest::qWaitForWindowExposed(&m_window));
+        QVERIFY(QTest::qWaitForWindowActive(&m_window));
         StartupAgreementGateState::setExitApplication([this] { ++m_exits; });
     }
 
@@ -146,8 +148,13 @@ private slots:
         QVERIFY(shown(QStringLiteral("startup-agreement-backdrop")));
         QVERIFY(!findItem(m_frame.get(), QStringLiteral("startup-update-gate")));
 
-        // The system back action closes nothing.
-        m_frame->forceActiveFocus();
+        // The system back action closes nothing (the keys do reach the gate).
+        QQuickItem *focused = m_window.activeFocusItem();
+        QVERIFY(focused);
+        QQuickItem *gate = findItem(m_frame.get(), QStringLiteral("startup-agreement-gate"));
+        while (focused && focused != gate)
+            focused = focused->parentItem();
+        QVERIFY(focused);
         QTest::keyClick(&m_window, Qt::Key_Escape);
         QTest::keyClick(&m_window, Qt::Key_Left, Qt::AltModifier);
         QVERIFY(shown(QStringLiteral("startup-agreement-dialog")));
@@ -243,6 +250,20 @@ private slots:
         QVERIFY(shown(QStringLiteral("app-update-no-link-text")));
         QVERIFY(shown(QStringLiteral("app-update-forced-text")));
         QCOMPARE(m_frame->property("entries").toInt(), 0);
+    }
+
+    void optionalUpdateClosesOnEscape()
+    {
+        UserAgreementStore::setAgreementAccepted(true);
+        m_platform.setReply("POST", QStringLiteral("/set_api/version"),
+                            fake::Reply::json(R"({"state":1,"data":{"version":"99.0.0","version_code":1}})"));
+        QVERIFY(showFrame());
+        QTRY_VERIFY(shown(QStringLiteral("app-update-dialog")));
+        QVERIFY(!shown(QStringLiteral("app-update-forced-text")));
+        QTest::keyClick(&m_window, Qt::Key_Escape);
+        QTRY_VERIFY(shown(QStringLiteral("test-navigator")));
+        QTRY_COMPARE(m_frame->property("entries").toInt(), 1);
+        QVERIFY(!findItem(m_frame.get(), QStringLiteral("app-update-dialog")));
     }
 };
 
