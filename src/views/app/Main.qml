@@ -87,7 +87,7 @@ ApplicationWindow {
 
                         Component.onCompleted: {
                             AppNavigation.navigator = navigator
-                            AppNavigation.showInitialRoute(window.initialRoute)
+                            AppNavigation.showInitialRoute(window.initialRoute) // qmllint disable unqualified
                         }
                     }
                 }

@@ -22,13 +22,13 @@ FocusScope {
                 StartupUpdateGate {
                     anchors.fill: parent
                     focus: true
-                    saveDialog: root.saveDialog
-                    onEnterApplication: root.enterApplication()
+                    saveDialog: root.saveDialog // qmllint disable unqualified
+                    onEnterApplication: root.enterApplication() // qmllint disable unqualified
                     content: Component {
                         DismissKeyboardOnTapOutside {
                             Loader {
                                 anchors.fill: parent
-                                sourceComponent: root.navigator
+                                sourceComponent: root.navigator // qmllint disable unqualified
                             }
                         }
                     }

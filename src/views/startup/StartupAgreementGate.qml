@@ -48,34 +48,34 @@ FocusScope {
         }
 
         Loader {
-            active: !gate.gateState.checking && !gate.gateState.legalDocumentOpen
+            active: !gate.open && !gate.gateState.checking && !gate.gateState.legalDocumentOpen
                     && !gate.gateState.declineShown
             anchors.centerIn: parent
             width: Math.min(420, gate.width - 2 * TvrSpacing.x5)
             sourceComponent: StartupAgreementDialog {
-                availableHeight: gate.height
-                onAgreeRequested: gate.gateState.agree()
-                onDisagreeRequested: gate.gateState.disagree()
-                onLinkRequested: function (linkKey) { gate.gateState.openLegalLink(linkKey) }
+                availableHeight: gate.height // qmllint disable unqualified
+                onAgreeRequested: gate.gateState.agree() // qmllint disable unqualified
+                onDisagreeRequested: gate.gateState.disagree() // qmllint disable unqualified
+                onLinkRequested: function (linkKey) { gate.gateState.openLegalLink(linkKey) } // qmllint disable unqualified
             }
         }
         Loader {
-            active: !gate.gateState.checking && !gate.gateState.legalDocumentOpen
+            active: !gate.open && !gate.gateState.checking && !gate.gateState.legalDocumentOpen
                     && gate.gateState.declineShown
             anchors.centerIn: parent
             width: Math.min(360, gate.width - 2 * TvrSpacing.x5)
             sourceComponent: StartupAgreementDeclineDialog {
-                onExitRequested: gate.gateState.exitAfterDecline()
-                onViewAgreementRequested: gate.gateState.viewAgreement()
+                onExitRequested: gate.gateState.exitAfterDecline() // qmllint disable unqualified
+                onViewAgreementRequested: gate.gateState.viewAgreement() // qmllint disable unqualified
             }
         }
         Loader {
-            active: gate.gateState.legalDocumentOpen
+            active: !gate.open && gate.gateState.legalDocumentOpen
             anchors.fill: parent
             sourceComponent: StartupLegalDocumentPage {
-                title: gate.gateState.legalDocumentTitle
-                url: gate.gateState.legalDocumentUrl.toString()
-                onCloseRequested: gate.gateState.closeLegalDocument()
+                title: gate.gateState.legalDocumentTitle // qmllint disable unqualified
+                url: gate.gateState.legalDocumentUrl // qmllint disable unqualified
+                onCloseRequested: gate.gateState.closeLegalDocument() // qmllint disable unqualified
             }
         }
     }

@@ -21,7 +21,7 @@ class StartupAgreementGateState : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool declineShown READ declineShown NOTIFY changed)
     Q_PROPERTY(bool legalDocumentOpen READ legalDocumentOpen NOTIFY changed)
     Q_PROPERTY(QString legalDocumentTitle READ legalDocumentTitle NOTIFY changed)
-    Q_PROPERTY(QUrl legalDocumentUrl READ legalDocumentUrl NOTIFY changed)
+    Q_PROPERTY(QString legalDocumentUrl READ legalDocumentAddress NOTIFY changed)
 
 public:
     enum class LegalDocument { None, ServiceAgreement, PrivacyPolicy };
@@ -40,6 +40,7 @@ public:
     bool legalDocumentOpen() const { return m_document != LegalDocument::None; }
     QString legalDocumentTitle() const;
     QUrl legalDocumentUrl() const;
+    QString legalDocumentAddress() const { return legalDocumentUrl().toString(); }
 
     void classBegin() override {}
     void componentComplete() override { checkAgreement(); }
