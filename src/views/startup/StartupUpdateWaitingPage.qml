@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import TvrTerminal
 
 // What the user sees while the version check runs and while an update is offered.
@@ -38,12 +37,11 @@ Rectangle {
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: TvrSpacing.x2
-            BusyIndicator {
+            CircularProgress {
                 objectName: "startup-update-progress"
                 visible: page.checking
-                running: page.checking
-                width: 20
-                height: 20
+                size: 18
+                strokeWidth: 2.5
                 anchors.verticalCenter: parent.verticalCenter
             }
             TvrIcon {
