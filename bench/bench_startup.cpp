@@ -71,6 +71,13 @@ std::optional<Sample> measure(const QString &program)
         QDir().mkpath(dir);
         env.insert(QString::fromLatin1(name), dir);
     }
+    // The agreement was accepted on an earlier run; the first-run gate is not measured.
+    const QString settingsDir = home.filePath(QStringLiteral("XDG_CONFIG_HOME/durevarir"));
+    QDir().mkpath(settingsDir);
+    QFile settings(settingsDir + QStringLiteral("/tvr-terminal.conf"));
+    if (settings.open(QIODevice::WriteOnly))
+        settings.write("[General]\ntvr_user_agreement_accepted=1\n");
+    settings.close();
     env.insert(QStringLiteral("TVR_BENCH_FIRST_FRAME"), QStringLiteral("1"));
     if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")) && !env.contains(QStringLiteral("DISPLAY")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up and runs the client against the local fake platform with demo data.
-# Closing the client window stops the fake platform too.
+# Closing the client window stops the fake platform too. Extra scenario files
+# given as arguments are loaded after the demo data (for example
+# tests/fake_platform/scenarios/update-optional.json).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,8 +14,11 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTVR_API_HOST="http://127.0.0.1:${PORT}" -DTVR_BUILD_TESTS=OFF -DTVR_BUILD_BENCH=OFF
 cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target tvr-terminal tvr-fake-platform
 
-"$BUILD_DIR/tests/fake_platform/tvr-fake-platform" --port "$PORT" \
-  --scenario tests/fake_platform/scenarios/demo.json &
+SCENARIOS=(--scenario tests/fake_platform/scenarios/demo.json)
+for extra in "$@"; do
+  SCENARIOS+=(--scenario "$extra")
+done
+"$BUILD_DIR/tests/fake_platform/tvr-fake-platform" --port "$PORT" "${SCENARIOS[@]}" &
 FAKE_PID=$!
 trap 'kill "$FAKE_PID" 2>/dev/null || true; wait "$FAKE_PID" 2>/dev/null || true' EXIT
 

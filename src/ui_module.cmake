@@ -175,6 +175,16 @@ set(TVR_QML_FILES
   views/home/widgets/HdyQuestionAnswerTile.qml
   views/home/widgets/KnowledgeSourceTile.qml
   views/home/widgets/DatabaseAiContextBanner.qml
+  views/startup/StartupAgreementGate.qml
+  views/startup/StartupAgreementDialog.qml
+  views/startup/StartupAgreementDeclineDialog.qml
+  views/startup/AgreementButton.qml
+  views/startup/StartupLegalDocumentPage.qml
+  views/startup/StartupSubscriptionPromptGate.qml
+  views/startup/StartupUpdateGate.qml
+  views/startup/StartupUpdateWaitingPage.qml
+  views/update/AppUpdateDialog.qml
+  views/update/AppUpdateInfoLine.qml
 )
 set(TVR_UI_SOURCES
   design/design_system.cpp design/design_system.h
@@ -219,6 +229,7 @@ set(TVR_UI_SOURCES
   views/home/boards/boards_qml_types.h
   widgets/horizontal_wheel_scroll_area.cpp widgets/horizontal_wheel_scroll_area.h
   widgets/knowledge_source_qml_types.h
+  views/startup/startup_qml_types.h
 )
 qt_add_qml_module(tvr_ui
   URI TvrTerminal
@@ -239,6 +250,7 @@ target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/feed
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/ai_chat)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/home/boards)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/stock_detail)
+target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/startup)
 # The brand mark (drawn by scripts/make_logo.py), at qrc:/qt/qml/TvrTerminal/assets/images/logo.png,
 # and our own detail-page icons.
 qt_add_resources(tvr_ui "tvr_brand_assets"

@@ -5,6 +5,7 @@
 #include "screenshot_paths.h"
 #include "common/auth_manager.h"
 #include "common/http_utils.h"
+#include "common/user_agreement_store.h"
 #include "common/preferences.h"
 #include "common/task_launcher.h"
 #include "app/my_app.h"
@@ -101,11 +102,29 @@ QQuickItem *findVisibleItem(QQuickItem *item, const QString &name)
 }
 
 // A click at the item's centre, as the window system would deliver it.
+// A visible text holding a link whose target is `target`.
+QQuickItem *findLinkText(QQuickItem *item, const QString &target)
+{
+    if (!item->isVisible())
+        return nullptr;
+    if (item->property("text").toString().contains(QStringLiteral("href=\"%1\"").arg(target)))
+        return item;
+    const auto children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findLinkText(child, target))
+            return found;
+    }
+    return nullptr;
+}
+
 bool pressItem(QQuickWindow *window, const QString &name)
 {
     QQuickItem *item = findVisibleItem(window->contentItem(), name);
-    if (!item)
-        return false;
+    if (!item) {
+        // An inline link is pressed by its target.
+        QQuickItem *text = findLinkText(window->contentItem(), name);
+        return text && QMetaObject::invokeMethod(text, "linkActivated", Q_ARG(QString, name));
+    }
     const QPointF local = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     const QPointF global = window->mapToGlobal(local.toPoint());
     QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -146,6 +165,8 @@ int main(int argc, char *argv[])
                                      "ones (default: the demo)."),
                       QStringLiteral("file")});
     parser.addOption({QStringLiteral("logged-in"), QStringLiteral("Start with the demo user's session.")});
+    parser.addOption({QStringLiteral("first-run"),
+                      QStringLiteral("Start without the accepted agreement (the first-run gate shows).")});
     parser.addOption({QStringLiteral("feed-detail"),
                       QStringLiteral("Push the detail page of a demo feed card (its object id) over the route."),
                       QStringLiteral("objectId")});
@@ -192,6 +213,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     HttpUtils::setApiHost(platform.baseUrl().toString());
+    if (!parser.isSet(QStringLiteral("first-run")))
+        UserAgreementStore::setAgreementAccepted(true);
 
     if (parser.isSet(QStringLiteral("logged-in"))) {
         Preferences::instance().setString(AuthManager::kUserProfileKey,
@@ -213,7 +236,7 @@ int main(int argc, char *argv[])
     QObject::connect(&bootstrap, &ClientBootstrap::started, &quiet, [&quiet] { quiet.start(); });
     const QString feedDetail = parser.value(QStringLiteral("feed-detail"));
     if (!feedDetail.isEmpty()) {
-        QObject::connect(&bootstrap, &ClientBootstrap::started, &app, [&bootstrap, feedDetail] {
+        QObject::connect(&bootstrap, &ClientBootstrap::applicationEntered, &app, [&bootstrap, feedDetail] {
             if (!bootstrap.app() || !bootstrap.app()->navigation())
                 return;
             FeedDetailViewModel::Setup setup;
@@ -227,7 +250,7 @@ int main(int argc, char *argv[])
     }
     const QString attachmentUrl = parser.value(QStringLiteral("attachment-preview"));
     if (!attachmentUrl.isEmpty()) {
-        QObject::connect(&bootstrap, &ClientBootstrap::started, &app, [&bootstrap, attachmentUrl] {
+        QObject::connect(&bootstrap, &ClientBootstrap::applicationEntered, &app, [&bootstrap, attachmentUrl] {
             if (!bootstrap.app() || !bootstrap.app()->navigation())
                 return;
             ChatGeneratedAttachment attachment;
@@ -243,7 +266,7 @@ int main(int argc, char *argv[])
     const QString chatQuestion = parser.value(QStringLiteral("chat-question"));
     if (!chatConversation.isEmpty() || !chatQuestion.isEmpty()) {
         const bool chatRecommend = parser.isSet(QStringLiteral("chat-recommend"));
-        QObject::connect(&bootstrap, &ClientBootstrap::started, &app,
+        QObject::connect(&bootstrap, &ClientBootstrap::applicationEntered, &app,
                          [&bootstrap, chatConversation, chatQuestion, chatRecommend] {
             if (!bootstrap.app() || !bootstrap.app()->services())
                 return;

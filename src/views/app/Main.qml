@@ -31,27 +31,65 @@ ApplicationWindow {
             PageFrame {
                 id: frame
                 anchors.fill: parent
+                saveDialog: AppServices.saveFileDialog
+                // The update gate's entry is the start-up-ready handler.
+                onEnterApplication: Startup.enterApplication()
 
-                StackView {
-                    id: navigator
-                    objectName: "root-navigator"
-                    anchors.fill: parent
+                // Made only once the start-up gates let the user in.
+                navigator: Component {
+                    StackView {
+                        id: navigator
+                        objectName: "root-navigator"
+                        anchors.fill: parent
 
-                    // Pages pushed for a result: request id, the page, and what it returns.
-                    property var pending: []
+                        // Pages pushed for a result: request id, the page, and what it returns.
+                        property var pending: []
 
-                    function settlePending() {
-                        const still = []
-                        for (const entry of pending) {
-                            if (entry.item && navigator.find(function (item) { return item === entry.item }) !== null)
-                                still.push(entry)
-                            else
-                                AppNavigation.completePush(entry.id, entry.result)
+                        function settlePending() {
+                            const still = []
+                            for (const entry of pending) {
+                                if (entry.item && navigator.find(function (item) { return item === entry.item }) !== null)
+                                    still.push(entry)
+                                else
+                                    AppNavigation.completePush(entry.id, entry.result)
+                            }
+                            pending = still
                         }
-                        pending = still
-                    }
 
-                    onDepthChanged: settlePending()
+                        onDepthChanged: settlePending()
+
+                        Connections {
+                            target: AppNavigation
+                            function onReplaceAllRequested(component, properties, location, instant) {
+                                navigator.replace(null, component, properties, instant ? StackView.Immediate : StackView.Transition)
+                                navigator.settlePending()
+                            }
+                            function onPushRequested(requestId, component, properties, location) {
+                                const item = navigator.push(component, properties)
+                                navigator.pending = navigator.pending.concat([{ id: requestId, item: item, result: undefined }])
+                                if (!item)
+                                    navigator.settlePending()
+                            }
+                            function onPopRequested(result) {
+                                if (navigator.depth <= 1)
+                                    return
+                                for (const entry of navigator.pending) {
+                                    if (entry.item === navigator.currentItem)
+                                        entry.result = result
+                                }
+                                navigator.pop()
+                            }
+                            function onPopToFirstRequested() {
+                                if (navigator.depth > 1)
+                                    navigator.pop(null)
+                            }
+                        }
+
+                        Component.onCompleted: {
+                            AppNavigation.navigator = navigator
+                            AppNavigation.showInitialRoute(window.initialRoute) // qmllint disable unqualified
+                        }
+                    }
                 }
             }
         }
@@ -68,47 +106,6 @@ ApplicationWindow {
 
         AppToastScope {
             anchors.fill: parent
-        }
-    }
-
-    Connections {
-        target: AppNavigation
-        function onReplaceAllRequested(component, properties, location, instant) {
-            navigator.replace(null, component, properties, instant ? StackView.Immediate : StackView.Transition)
-            navigator.settlePending()
-        }
-        function onPushRequested(requestId, component, properties, location) {
-            const item = navigator.push(component, properties)
-            navigator.pending = navigator.pending.concat([{ id: requestId, item: item, result: undefined }])
-            if (!item)
-                navigator.settlePending()
-        }
-        function onPopRequested(result) {
-            if (navigator.depth <= 1)
-                return
-            for (const entry of navigator.pending) {
-                if (entry.item === navigator.currentItem)
-                    entry.result = result
-            }
-            navigator.pop()
-        }
-        function onPopToFirstRequested() {
-            if (navigator.depth > 1)
-                navigator.pop(null)
-        }
-    }
-
-    Component.onCompleted: {
-        AppNavigation.navigator = navigator
-        AppNavigation.showInitialRoute(initialRoute)
-    }
-
-    // The start-up gates are pass-through for now: the user enters after the first frame.
-    property bool entered: false
-    onFrameSwapped: {
-        if (!entered) {
-            entered = true
-            Startup.enterApplication()
         }
     }
 }

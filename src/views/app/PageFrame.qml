@@ -1,14 +1,39 @@
 import QtQuick
 import TvrTerminal
 
-// Surrounds every page: the start-up gates and keyboard dismissal sit here.
+// Surrounds every page, outermost first: the agreement gate, the
+// subscription prompt, the update gate and keyboard dismissal. The navigator
+// (`navigator`) is made only once the update gate lets the user in.
 FocusScope {
     id: root
     objectName: "page-frame"
-    default property alias content: container.data
+    // The navigator with its first page.
+    property Component navigator
+    property SaveFileDialogService saveDialog: null
 
-    DismissKeyboardOnTapOutside {
-        id: container
+    // The start-up gates let the user in.
+    signal enterApplication()
+
+    StartupAgreementGate {
         anchors.fill: parent
+        focus: true
+        content: Component {
+            StartupSubscriptionPromptGate {
+                StartupUpdateGate {
+                    anchors.fill: parent
+                    focus: true
+                    saveDialog: root.saveDialog // qmllint disable unqualified
+                    onEnterApplication: root.enterApplication() // qmllint disable unqualified
+                    content: Component {
+                        DismissKeyboardOnTapOutside {
+                            Loader {
+                                anchors.fill: parent
+                                sourceComponent: root.navigator // qmllint disable unqualified
+                            }
+                        }
+                    }
+                }
+            }
+        }
     }
 }

@@ -126,7 +126,10 @@ void ClientBootstrap::installPushOpenHandler()
 
 void ClientBootstrap::enterApplication()
 {
-    QTimer::singleShot(0, this, [this] { m_callbacks->handleStartupReady(); });
+    QTimer::singleShot(0, this, [this] {
+        m_callbacks->handleStartupReady();
+        emit applicationEntered();
+    });
 }
 
 void ClientBootstrap::runApplication()

@@ -62,8 +62,10 @@ public:
     void runApplication() override;
 
 Q_SIGNALS:
-    // The window is shown and its first page is in place.
+    // The window is shown (behind the start-up gates).
     void started();
+    // The start-up gates let the user in: the navigator and its first page exist.
+    void applicationEntered();
 
 private:
     Options m_options;

@@ -3,7 +3,7 @@
 #include "common/app_toast.h"
 #include "common/latest_request.h"
 #include "common/task_launcher.h"
-#include "common/preferences.h"
+#include "common/user_agreement_store.h"
 
 #include <QDebug>
 #include <QDesktopServices>
@@ -33,10 +33,6 @@ bool isWebAddress(const QUrl &url)
            && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-void storeAgreementAccepted(bool accepted)
-{
-    Preferences::instance().setInteger(QStringLiteral("tvr_user_agreement_accepted"), accepted ? 1 : 0);
-}
 } // namespace
 
 LoginViewModel::LoginViewModel(QObject *parent)
@@ -49,7 +45,7 @@ LoginViewModel::LoginViewModel(Dependencies dependencies, QObject *parent)
     , m_deps(std::move(dependencies))
 {
     if (!m_deps.storeAgreement)
-        m_deps.storeAgreement = [](bool accepted) { storeAgreementAccepted(accepted); };
+        m_deps.storeAgreement = [](bool accepted) { UserAgreementStore::setAgreementAccepted(accepted); };
     if (!m_deps.openUrl)
         m_deps.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     m_timer = new QTimer(this);

@@ -1,0 +1,59 @@
+#include "views_models/app_update_view_model.h"
+
+#include <QPointer>
+
+namespace tvr {
+
+AppUpdateViewModel::AppUpdateViewModel(std::shared_ptr<AppUpdateRepository> repository, QObject *parent)
+    : QObject(parent)
+    , m_repository(repository ? std::move(repository) : std::make_shared<AppUpdateRepository>())
+{
+}
+
+QCoro::Task<void> AppUpdateViewModel::loadCurrentVersionLabel()
+{
+    QPointer<AppUpdateViewModel> self(this);
+    std::shared_ptr<AppUpdateRepository> repository = m_repository;
+    QString label;
+    try {
+        QCoro::Task<QString> reading = repository->fetchCurrentVersionLabel();
+        label = co_await std::move(reading);
+    } catch (...) {
+        label = kUnknownLabel;
+    }
+    if (!self)
+        co_return;
+    m_versionLabel = label;
+    emit changed();
+}
+
+QCoro::Task<std::optional<AppUpdateInfo>> AppUpdateViewModel::checkForUpdates()
+{
+    if (m_checking)
+        co_return m_latestInfo;
+    m_checking = true;
+    m_errorText.clear();
+    emit changed();
+
+    QPointer<AppUpdateViewModel> self(this);
+    std::shared_ptr<AppUpdateRepository> repository = m_repository;
+    std::optional<AppUpdateInfo> info;
+    try {
+        QCoro::Task<AppUpdateInfo> checking = repository->checkForUpdates();
+        info = co_await std::move(checking);
+    } catch (...) {
+    }
+    if (!self)
+        co_return info;
+    m_checking = false;
+    if (info) {
+        m_latestInfo = info;
+        m_versionLabel = info->currentVersionLabel();
+    } else {
+        m_errorText = kCheckFailedMessage;
+    }
+    emit changed();
+    co_return info;
+}
+
+} // namespace tvr

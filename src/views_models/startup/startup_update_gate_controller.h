@@ -1,0 +1,103 @@
+#pragma once
+
+#include "common/frame_scheduler.h"
+#include "data/repositories/app_update_repository.h"
+#include "views_models/update/app_update_dialog_controller.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+
+#include <functional>
+#include <memory>
+
+namespace tvr {
+
+class SaveFileDialog;
+class SaveFileDialogService;
+
+// Holds the application back until the version check is over: no update or
+// a failed check lets the user in (once, after the next frame); an update
+// shows the update dialog, and a forced one brings it back whenever it closes.
+class StartupUpdateGateController : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(bool checking READ checking NOTIFY checkingChanged)
+    Q_PROPERTY(bool entered READ entered NOTIFY enteredChanged)
+    // The dialog showing now, null otherwise.
+    Q_PROPERTY(tvr::AppUpdateDialogController *dialog READ dialog NOTIFY dialogChanged)
+    // The window whose frames the gate waits for (set by the view).
+    Q_PROPERTY(QObject *window READ window WRITE setWindow NOTIFY windowChanged)
+    // The dialog host exists; until then a dialog waits a frame more.
+    Q_PROPERTY(bool overlayReady READ overlayReady WRITE setOverlayReady NOTIFY overlayReadyChanged)
+    // Where the installer's save dialog is asked (the application's own).
+    Q_PROPERTY(tvr::SaveFileDialogService *saveDialog READ saveDialog WRITE setSaveDialog NOTIFY saveDialogChanged)
+    Q_MOC_INCLUDE("common/save_file_dialog_service.h")
+
+public:
+    using ExecutorFactory = std::function<std::shared_ptr<AppUpdateExecutor>(std::shared_ptr<AppUpdateRepository>)>;
+
+    struct Dependencies
+    {
+        std::shared_ptr<AppUpdateRepository> repository;
+        FrameScheduler frameScheduler;
+        ExecutorFactory executorFactory;
+        std::function<void()> exitApplication;
+    };
+
+    explicit StartupUpdateGateController(QObject *parent = nullptr);
+    StartupUpdateGateController(Dependencies dependencies, QObject *parent = nullptr);
+    ~StartupUpdateGateController() override;
+
+    // What gates made by QML use (tests swap it; empty members take the defaults).
+    static void setDefaultDependencies(Dependencies dependencies);
+
+    bool checking() const { return m_checking; }
+    bool entered() const { return m_entered; }
+    AppUpdateDialogController *dialog() const { return m_dialog; }
+    QObject *window() const { return m_window; }
+    void setWindow(QObject *window);
+    bool overlayReady() const { return m_overlayReady; }
+    void setOverlayReady(bool ready);
+    SaveFileDialogService *saveDialog() const;
+    void setSaveDialog(SaveFileDialogService *dialog);
+
+    // Starts the check (once).
+    void start();
+
+    void classBegin() override {}
+    void componentComplete() override { start(); }
+
+Q_SIGNALS:
+    void checkingChanged();
+    void enteredChanged();
+    void dialogChanged();
+    void windowChanged();
+    void overlayReadyChanged();
+    void saveDialogChanged();
+    // The user may enter: the application's start-up-ready handler runs.
+    void enterApplication();
+
+private:
+    QCoro::Task<void> checkForUpdate();
+    void enterApplicationOnce();
+    void scheduleUpdateDialog();
+    void showUpdateDialog();
+    void dialogClosed();
+    void afterNextFrame(std::function<void()> callback);
+
+    Dependencies m_deps;
+    QPointer<QObject> m_window;
+    QPointer<SaveFileDialogService> m_saveDialog;
+    AppUpdateInfo m_info;
+    QPointer<AppUpdateDialogController> m_dialog;
+    bool m_started = false;
+    bool m_checking = true;
+    bool m_entered = false;
+    bool m_dialogScheduled = false;
+    bool m_dialogShowing = false;
+    bool m_overlayReady = true;
+};
+
+} // namespace tvr
