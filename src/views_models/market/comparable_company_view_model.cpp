@@ -303,9 +303,17 @@ ComparableCompanyViewModel::sendMutation(RepositoryCall call)
     return awaitMutation(std::move(call), [this] { setMutating(false); });
 }
 
-QCoro::Task<ComparableCompanyViewModel::Outcome> ComparableCompanyViewModel::reloadAfterMutation()
+QCoro::Task<ComparableCompanyViewModel::Outcome> ComparableCompanyViewModel::mutateThenReload(RepositoryCall call)
 {
+    if (isBusy() || !m_repository)
+        co_return Outcome::skipped();
     const auto self = LatestRequest::ownerGuard(this);
+    QCoro::Task<std::optional<Outcome>> sending = sendMutation(std::move(call));
+    const std::optional<Outcome> ended = co_await std::move(sending);
+    if (ended)
+        co_return *ended;
+    if (!self)
+        co_return Outcome::skipped();
     QCoro::Task<void> reloading = refresh();
     co_await std::move(reloading);
     if (!self)
@@ -316,21 +324,9 @@ QCoro::Task<ComparableCompanyViewModel::Outcome> ComparableCompanyViewModel::rel
 
 QCoro::Task<ComparableCompanyViewModel::Outcome> ComparableCompanyViewModel::add(StockSearchItem item)
 {
-    if (isBusy() || !m_repository)
-        co_return Outcome::skipped();
-    const auto self = LatestRequest::ownerGuard(this);
-    QCoro::Task<std::optional<Outcome>> sending =
-        sendMutation([this, item = std::move(item)](ComparableCompanyRepository &repository) mutable {
-            return repository.addComparableCompany(std::move(item), m_targetCode, m_targetName);
-        });
-    const std::optional<Outcome> ended = co_await std::move(sending);
-    if (ended)
-        co_return *ended;
-    if (!self)
-        co_return Outcome::skipped();
-    // The server places the new entry: the whole pool again.
-    QCoro::Task<Outcome> reloading = reloadAfterMutation();
-    co_return co_await std::move(reloading);
+    return mutateThenReload([this, item = std::move(item)](ComparableCompanyRepository &repository) mutable {
+        return repository.addComparableCompany(std::move(item), m_targetCode, m_targetName);
+    });
 }
 
 QCoro::Task<ComparableCompanyViewModel::Outcome> ComparableCompanyViewModel::deleteCompany(ComparableCompany company)
@@ -362,19 +358,9 @@ QCoro::Task<ComparableCompanyViewModel::Outcome> ComparableCompanyViewModel::del
 
 QCoro::Task<ComparableCompanyViewModel::Outcome> ComparableCompanyViewModel::reset()
 {
-    if (isBusy() || !m_repository)
-        co_return Outcome::skipped();
-    const auto self = LatestRequest::ownerGuard(this);
-    QCoro::Task<std::optional<Outcome>> sending = sendMutation([this](ComparableCompanyRepository &repository) {
+    return mutateThenReload([this](ComparableCompanyRepository &repository) {
         return repository.resetComparableCompanies(m_targetCode);
     });
-    const std::optional<Outcome> ended = co_await std::move(sending);
-    if (ended)
-        co_return *ended;
-    if (!self)
-        co_return Outcome::skipped();
-    QCoro::Task<Outcome> reloading = reloadAfterMutation();
-    co_return co_await std::move(reloading);
 }
 
 QCoro::Task<ComparableCompanyViewModel::Outcome> ComparableCompanyViewModel::setShowChart(ComparableCompany company,

@@ -187,8 +187,9 @@ private:
     QCoro::Task<std::optional<Outcome>> awaitMutation(RepositoryCall call, std::function<void()> finish);
     // An add, delete or reset: `isMutating` for its duration.
     QCoro::Task<std::optional<Outcome>> sendMutation(RepositoryCall call);
-    // After an accepted add or reset: the whole pool again, then not mutating.
-    QCoro::Task<Outcome> reloadAfterMutation();
+    // An add or reset: the server places the entries, so once accepted the
+    // whole pool again, and only then not mutating.
+    QCoro::Task<Outcome> mutateThenReload(RepositoryCall call);
 
     QPointer<AppServices> m_services;
     std::shared_ptr<ComparableCompanyRepository> m_repository;
