@@ -4,60 +4,32 @@
 #include "data/services/comparable_company_service.h"
 #include "domain/models/comparable_company.h"
 #include "domain/models/comparable_company_list_result.h"
-#include "fake_platform/fake_platform.h"
-#include "support/session_sandbox.h"
+#include "support/loopback_api.h"
 
 #include <QCoroTask>
 #include <QtTest>
 
 using namespace tvr;
-
-namespace {
-
-Json body(const fake::RecordedRequest &request)
-{
-    return Json::parse(request.body.toStdString());
-}
-
-// The operation's own parameters: the ones the client sends first, before the
-// session and signature parameters.
-Json leadingParams(const Json &sent, size_t count)
-{
-    Json lead = Json::object();
-    size_t i = 0;
-    for (auto it = sent.begin(); it != sent.end() && i < count; ++it, ++i)
-        lead[it.key()] = it.value();
-    return lead;
-}
-
-} // namespace
+using test::bodyJson;
+using test::leadingParams;
 
 class TstComparableCompanyRepository : public QObject
 {
     Q_OBJECT
 
 private:
-    test::SessionSandbox m_sandbox;
-    fake::FakePlatform m_platform;
+    test::LoopbackApi m_api;
     ComparableCompanyRepository m_repository{std::make_shared<ComparableCompanyService>()};
-
-    void reply(const QString &path, const QByteArray &json)
-    {
-        m_platform.setReply("POST", path, fake::Reply::json(json));
-    }
 
 private slots:
     void initTestCase()
     {
-        m_sandbox.reset();
-        QVERIFY(m_platform.start());
-        QVERIFY(HttpUtils::setApiHost(m_platform.baseUrl().toString()));
+        QVERIFY(m_api.start());
     }
 
     void init()
     {
-        m_platform.clearReplies();
-        m_platform.clearRequests();
+        m_api.clear();
     }
 
     // Each field from the first of its keys present, even a null one.
@@ -125,7 +97,7 @@ private slots:
         const QByteArray ok = R"({"state":1,"msg":"ok"})";
         for (const char *path : {"/comparable/list", "/comparable/add", "/comparable/del", "/comparable/reset",
                                  "/agent_output/update_comparable_chart", "/other_new/user_sub_search"})
-            reply(QString::fromLatin1(path), ok);
+            m_api.replyJson(QString::fromLatin1(path), ok);
 
         QCoro::waitFor(m_repository.fetchComparableCompanies(3, QStringLiteral("600519")));
         QVERIFY(!QCoro::waitFor(m_repository.addComparableCompany(
@@ -137,18 +109,18 @@ private slots:
             m_repository.updateComparableChart(true, QStringLiteral("000858"), QStringLiteral("600519"))));
         QCoro::waitFor(m_repository.searchCompanies(QStringLiteral("青川")));
 
-        const auto sent = m_platform.requests();
+        const auto sent = m_api.platform.requests();
         QCOMPARE(sent.size(), 6);
         for (const auto &request : sent)
             QCOMPARE(request.method, QByteArray("POST"));
-        QCOMPARE(leadingParams(body(sent[0]), 3), Json::parse(R"({"target_code":"600519","page":3,"page_size":50})"));
-        QCOMPARE(leadingParams(body(sent[1]), 4),
+        QCOMPARE(leadingParams(bodyJson(sent[0]), 3), Json::parse(R"({"target_code":"600519","page":3,"page_size":50})"));
+        QCOMPARE(leadingParams(bodyJson(sent[1]), 4),
                  Json::parse(R"({"target_code":"600519","target_name":"云岭酿造","stock_code":"000858","stock_name":"青川酒业"})"));
-        QCOMPARE(leadingParams(body(sent[2]), 1), Json::parse(R"({"ids":"c9"})"));
-        QCOMPARE(leadingParams(body(sent[3]), 1), Json::parse(R"({"target_code":"600519"})"));
-        QCOMPARE(leadingParams(body(sent[4]), 3),
+        QCOMPARE(leadingParams(bodyJson(sent[2]), 1), Json::parse(R"({"ids":"c9"})"));
+        QCOMPARE(leadingParams(bodyJson(sent[3]), 1), Json::parse(R"({"target_code":"600519"})"));
+        QCOMPARE(leadingParams(bodyJson(sent[4]), 3),
                  Json::parse(R"({"target_code":"600519","stock_code":"000858","show_chart":true})"));
-        QCOMPARE(leadingParams(body(sent[5]), 3), Json::parse(R"({"keywords":"青川","page":1,"page_size":6})"));
+        QCOMPARE(leadingParams(bodyJson(sent[5]), 3), Json::parse(R"({"keywords":"青川","page":1,"page_size":6})"));
     }
 
     // A mutation gives nothing on success, else the server's message or "操作失败".
@@ -167,7 +139,7 @@ private slots:
     {
         QFETCH(QByteArray, reply);
         QFETCH(QString, message);
-        this->reply(QStringLiteral("/comparable/del"), reply);
+        m_api.replyJson(QStringLiteral("/comparable/del"), reply);
         const auto got = QCoro::waitFor(m_repository.deleteComparableCompany(QStringLiteral("1")));
         QCOMPARE(got.value_or(QString()), message);
         QCOMPARE(got.has_value(), !message.isEmpty());
@@ -186,7 +158,7 @@ private slots:
     {
         QFETCH(QByteArray, reply);
         QFETCH(int, status);
-        m_platform.setReply("POST", QStringLiteral("/comparable/list"), fake::Reply::json(reply, status));
+        m_api.platform.setReply("POST", QStringLiteral("/comparable/list"), fake::Reply::json(reply, status));
         const auto failure = QCoro::waitFor(
             testing::stockFailureOf(m_repository.fetchComparableCompanies(1, QStringLiteral("600519"))));
         QVERIFY(failure.has_value());
@@ -195,8 +167,8 @@ private slots:
 
     void searchKeepsResultsWithCode()
     {
-        reply(QStringLiteral("/other_new/user_sub_search"),
-              R"({"state":1,"data":[{"stock_code":"1","stock_name":"甲"},{"stock_name":"无代码"},"x",{"code":"2"}]})");
+        m_api.replyJson(QStringLiteral("/other_new/user_sub_search"),
+                        R"({"state":1,"data":[{"stock_code":"1","stock_name":"甲"},{"stock_name":"无代码"},"x",{"code":"2"}]})");
         const auto items = QCoro::waitFor(m_repository.searchCompanies(QStringLiteral("甲")));
         QCOMPARE(items.size(), 2);
         QCOMPARE(items[0].stockCode, QStringLiteral("1"));

@@ -1,13 +1,14 @@
 #include "common/http_utils.h"
 #include "data/repositories/feed_repository.h"
 #include "data/scripted_requests.h"
-#include "fake_platform/fake_platform.h"
-#include "support/session_sandbox.h"
+#include "support/loopback_api.h"
 
 #include <QCoroTask>
 #include <QtTest>
 
 using namespace tvr;
+using test::bodyJson;
+using test::leadingParams;
 
 namespace {
 
@@ -33,21 +34,6 @@ QCoro::Task<std::optional<Failure>> failureOf(QCoro::Task<T> task)
     co_return std::nullopt;
 }
 
-Json body(const fake::RecordedRequest &request)
-{
-    return Json::parse(request.body.toStdString());
-}
-
-// The operation's own parameters come first; the client appends the session ones.
-Json leadingParams(const Json &sent, size_t count)
-{
-    Json lead = Json::object();
-    size_t i = 0;
-    for (auto it = sent.begin(); it != sent.end() && i < count; ++it, ++i)
-        lead[it.key()] = it.value();
-    return lead;
-}
-
 QString card(const char *id, const char *schema = "feed-card/1.0")
 {
     return QStringLiteral(R"({"feed_item_id":"%1","title":"卡片%1","schema_version":"%2"})")
@@ -61,13 +47,12 @@ class TstFeedRepository : public QObject
     Q_OBJECT
 
 private:
-    test::SessionSandbox m_sandbox;
-    fake::FakePlatform m_platform;
+    test::LoopbackApi m_api;
     FeedRepository m_repository{std::make_shared<FeedService>()};
 
     void reply(const QString &path, const QString &json)
     {
-        m_platform.setReply("POST", path, fake::Reply::json(json.toUtf8()));
+        m_api.replyJson(path, json.toUtf8());
     }
 
     // Runs one repository operation by name; each uses its own endpoint.
@@ -107,15 +92,12 @@ private:
 private slots:
     void initTestCase()
     {
-        m_sandbox.reset();
-        QVERIFY(m_platform.start());
-        QVERIFY(HttpUtils::setApiHost(m_platform.baseUrl().toString()));
+        QVERIFY(m_api.start());
     }
 
     void init()
     {
-        m_platform.clearReplies();
-        m_platform.clearRequests();
+        m_api.clear();
     }
 
     void endpointsSendTheirExactParameters_data()
@@ -173,12 +155,12 @@ private slots:
         };
         const HttpResult result = QCoro::waitFor(send());
         QVERIFY(result.isSuccess());
-        const auto requests = m_platform.requests();
+        const auto requests = m_api.platform.requests();
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests[0].method, QByteArray("POST"));
         QCOMPARE(requests[0].path, path);
         const Json expected = Json::parse(params.toStdString());
-        const Json sent = body(requests[0]);
+        const Json sent = bodyJson(requests[0]);
         QCOMPARE(leadingParams(sent, expected.size()).dump(), expected.dump());
         // Nothing optional slipped in after the operation's own parameters.
         for (const char *optional : {"tab", "keyword", "start_date", "end_date"})
@@ -470,10 +452,10 @@ private slots:
             QStringLiteral("  /api/v2/feed/act "), QStringLiteral(" POST "), Json{{"card_id", "c-1"}, {"kind", 2}}));
         QCOMPARE(result.value("msg", ""), "已订阅");
         QCOMPARE(result["data"].value("ok", false), true);
-        const auto requests = m_platform.requests();
+        const auto requests = m_api.platform.requests();
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests[0].path, QStringLiteral("/api/v2/feed/act"));
-        QCOMPARE(leadingParams(body(requests[0]), 2).dump(), Json({{"card_id", "c-1"}, {"kind", 2}}).dump());
+        QCOMPARE(leadingParams(bodyJson(requests[0]), 2).dump(), Json({{"card_id", "c-1"}, {"kind", 2}}).dump());
     }
 
     // Parameters are assembled from the request; incomplete ones send nothing.
@@ -515,8 +497,8 @@ private slots:
         QFETCH(QByteArray, sentMethod);
         QFETCH(QByteArray, expected);
         const QByteArray okReply(R"({"state":1,"data":{"html":"<p>x</p>"}})");
-        m_platform.setReply("POST", QStringLiteral("/api/v2/feed/detail"), fake::Reply::json(okReply));
-        m_platform.setReply("GET", QStringLiteral("/api/v2/feed/other"), fake::Reply::json(okReply));
+        m_api.platform.setReply("POST", QStringLiteral("/api/v2/feed/detail"), fake::Reply::json(okReply));
+        m_api.platform.setReply("GET", QStringLiteral("/api/v2/feed/other"), fake::Reply::json(okReply));
         FeedDetailRequest request;
         request.feedItemId = QStringLiteral(" f-1 ");
         request.objectId = objectId;
@@ -526,7 +508,7 @@ private slots:
         request.method = method;
         request.params = Json::parse(params.toStdString());
         const std::optional<Failure> failure = QCoro::waitFor(failureOf(m_repository.fetchFeedDetail(request)));
-        const auto requests = m_platform.requests();
+        const auto requests = m_api.platform.requests();
         if (sentPath.isEmpty()) {
             QVERIFY(failure);
             QCOMPARE(failure->message, QStringLiteral("详情请求参数不完整"));
@@ -546,7 +528,7 @@ private slots:
                 QCOMPARE(query.value(QString::fromStdString(it.key())), jsonText(it.value()));
             return;
         }
-        const Json sent = body(requests[0]);
+        const Json sent = bodyJson(requests[0]);
         for (const char *dropped : {"agent_id", "agentId"})
             QVERIFY(!sent.contains(dropped));
         QCOMPARE(leadingParams(sent, want.size()).dump(), want.dump());
@@ -576,7 +558,7 @@ private slots:
         QVERIFY(failure);
         QVERIFY(!failure->message.isEmpty());
         QVERIFY(failure->message != QStringLiteral("详情请求参数不完整"));
-        QVERIFY(m_platform.requests().isEmpty());
+        QVERIFY(m_api.platform.requests().isEmpty());
     }
 
     void detailFailures_data()
@@ -747,7 +729,7 @@ private slots:
         QCOMPARE(read, ids);
         QCOMPARE(page.count, qint64(ids.size()));
         QVERIFY(!page.hasMore);
-        QCOMPARE(body(m_platform.requests().at(0)).value("tab", ""), "diag");
+        QCOMPARE(bodyJson(m_api.platform.requests().at(0)).value("tab", ""), "diag");
     }
 
     void agentCardBecomesAggregateItem()
@@ -843,7 +825,7 @@ private slots:
             QCoro::waitFor(failureOf(m_repository.executeFeedAction(endpoint, method, Json::object())));
         QVERIFY(failure);
         QCOMPARE(failure->message, QStringLiteral("操作请求参数不完整"));
-        QVERIFY(m_platform.requests().isEmpty());
+        QVERIFY(m_api.platform.requests().isEmpty());
     }
 };
 

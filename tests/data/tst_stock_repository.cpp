@@ -4,48 +4,23 @@
 #include "data/repositories/stock_repository.h"
 #include "data/services/stock_service.h"
 #include "data/scripted_requests.h"
-#include "fake_platform/fake_platform.h"
-#include "support/session_sandbox.h"
+#include "support/loopback_api.h"
 
 #include <QCoroTask>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tvr;
-
-namespace {
-
-Json body(const fake::RecordedRequest &request)
-{
-    return Json::parse(request.body.toStdString());
-}
-
-// The first keys of the body, in order, with their values: the client appends
-// the session and signature parameters after the operation's own.
-Json leadingParams(const Json &sent, size_t count)
-{
-    Json lead = Json::object();
-    size_t i = 0;
-    for (auto it = sent.begin(); it != sent.end() && i < count; ++it, ++i)
-        lead[it.key()] = it.value();
-    return lead;
-}
-
-} // namespace
+using test::bodyJson;
+using test::leadingParams;
 
 class TstStockRepository : public QObject
 {
     Q_OBJECT
 
 private:
-    test::SessionSandbox m_sandbox;
-    fake::FakePlatform m_platform;
+    test::LoopbackApi m_api;
     StockRepository m_repository{std::make_shared<StockService>()};
-
-    void reply(const QString &path, const QByteArray &json)
-    {
-        m_platform.setReply("POST", path, fake::Reply::json(json));
-    }
 
     QString failureOfSearch()
     {
@@ -56,15 +31,12 @@ private:
 private slots:
     void initTestCase()
     {
-        m_sandbox.reset();
-        QVERIFY(m_platform.start());
-        QVERIFY(HttpUtils::setApiHost(m_platform.baseUrl().toString()));
+        QVERIFY(m_api.start());
     }
 
     void init()
     {
-        m_platform.clearReplies();
-        m_platform.clearRequests();
+        m_api.clear();
     }
 
     void sixEndpointsSendTheirExactParameters()
@@ -72,8 +44,8 @@ private slots:
         const QByteArray ok = R"({"state":1,"msg":"","data":[]})";
         for (const char *path : {"/other_new/user_sub_search", "/market/get_trend_and_quotes", "/set_api/set_bind_company",
                                  "/quote/kline", "/quote/time_trend", "/quote/get_stock_data"})
-            reply(QString::fromLatin1(path), ok);
-        reply(QStringLiteral("/quote/time_trend"), R"({"data":{"times":[]}})");
+            m_api.replyJson(QString::fromLatin1(path), ok);
+        m_api.replyJson(QStringLiteral("/quote/time_trend"), R"({"data":{"times":[]}})");
 
         QCoro::waitFor(m_repository.searchStocks(QStringLiteral("云岭")));
         QCoro::waitFor(m_repository.fetchStockQuote(QStringLiteral("600519")));
@@ -90,12 +62,12 @@ private slots:
             {"/quote/time_trend", Json{{"code", "600519"}}},
             {"/quote/get_stock_data", Json{{"code", "600519"}}},
         };
-        const auto requests = m_platform.requests();
+        const auto requests = m_api.platform.requests();
         QCOMPARE(requests.size(), expected.size());
         for (qsizetype i = 0; i < expected.size(); ++i) {
             QCOMPARE(requests[i].method, QByteArray("POST"));
             QCOMPARE(requests[i].path, expected[i].first);
-            const Json sent = body(requests[i]);
+            const Json sent = bodyJson(requests[i]);
             QCOMPARE(leadingParams(sent, expected[i].second.size()).dump(), expected[i].second.dump());
             QVERIFY(sent.contains("sign")); // the client signed it
         }
@@ -107,7 +79,7 @@ private slots:
         QVERIFY(QCoro::waitFor(m_repository.fetchKline({}, QStringLiteral("dk"))).isEmpty());
         QCOMPARE(QCoro::waitFor(m_repository.fetchTimeTrend({})), TimeTrendSeries{});
         QCOMPARE(QCoro::waitFor(m_repository.fetchStockMarketSnapshot({})), std::nullopt);
-        QVERIFY(m_platform.requests().isEmpty());
+        QVERIFY(m_api.platform.requests().isEmpty());
     }
 
     void successAndFailure_data()
@@ -135,15 +107,15 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(bool, fails);
         QFETCH(QString, message);
-        this->reply(QStringLiteral("/other_new/user_sub_search"), reply);
+        m_api.replyJson(QStringLiteral("/other_new/user_sub_search"), reply);
         QCOMPARE(failureOfSearch(), fails ? message : QStringLiteral("<no failure>"));
     }
 
     void transportFailuresBecomeStockExceptions()
     {
-        m_platform.setReply("POST", QStringLiteral("/other_new/user_sub_search"), fake::Reply::httpStatus(500));
+        m_api.platform.setReply("POST", QStringLiteral("/other_new/user_sub_search"), fake::Reply::httpStatus(500));
         QCOMPARE(failureOfSearch(), QStringLiteral("请求失败: 500"));
-        m_platform.clearReplies(); // unknown route: HTTP 404
+        m_api.platform.clearReplies(); // unknown route: HTTP 404
         QCOMPARE(failureOfSearch(), QStringLiteral("请求地址不存在"));
     }
 
@@ -167,7 +139,7 @@ private slots:
     void searchPayloadShapes()
     {
         QFETCH(QByteArray, reply);
-        this->reply(QStringLiteral("/other_new/user_sub_search"), reply);
+        m_api.replyJson(QStringLiteral("/other_new/user_sub_search"), reply);
         QStringList codes;
         for (const auto &item : QCoro::waitFor(m_repository.searchStocks(QStringLiteral("x"))))
             codes << item.stockCode;
@@ -187,15 +159,15 @@ private slots:
     {
         QFETCH(QByteArray, reply);
         QFETCH(QString, price);
-        this->reply(QStringLiteral("/market/get_trend_and_quotes"), reply);
+        m_api.replyJson(QStringLiteral("/market/get_trend_and_quotes"), reply);
         const auto quote = QCoro::waitFor(m_repository.fetchStockQuote(QStringLiteral("600519")));
         QCOMPARE(quote ? quote->price : QStringLiteral("-"), price);
     }
 
     void chartPayloads()
     {
-        reply(QStringLiteral("/quote/kline"),
-              R"({"code":200,"data":{"list":[["2024-01-02",1,3,0.5,2,100],{"tradingDay":"2024-01-03","newPrice":"2.5"},"x"]}})");
+        m_api.replyJson(QStringLiteral("/quote/kline"),
+                        R"({"code":200,"data":{"list":[["2024-01-02",1,3,0.5,2,100],{"tradingDay":"2024-01-03","newPrice":"2.5"},"x"]}})");
         const auto kline = QCoro::waitFor(m_repository.fetchKline(QStringLiteral("600519"), QStringLiteral("dk")));
         QCOMPARE(kline.size(), 3);
         QCOMPARE(kline[0].high, 3.0);
@@ -203,25 +175,25 @@ private slots:
         QCOMPARE(kline[2], KlinePoint{});
 
         // Time-trend replies are not envelopes; the client wraps the whole reply.
-        reply(QStringLiteral("/quote/time_trend"),
-              R"({"msg":"ok","data":{"prevClosePrice":10,"nodes":[["0930",10.2,10.1,100,0.2,0.02]]}})");
+        m_api.replyJson(QStringLiteral("/quote/time_trend"),
+                        R"({"msg":"ok","data":{"prevClosePrice":10,"nodes":[["0930",10.2,10.1,100,0.2,0.02]]}})");
         const auto series = QCoro::waitFor(m_repository.fetchTimeTrend(QStringLiteral("600519")));
         QCOMPARE(series.points.size(), 1);
         QCOMPARE(series.previousClose, 10.0);
 
-        reply(QStringLiteral("/quote/time_trend"), R"({"msg":"无数据"})");
+        m_api.replyJson(QStringLiteral("/quote/time_trend"), R"({"msg":"无数据"})");
         QCOMPARE(QCoro::waitFor(testing::stockFailureOf(m_repository.fetchTimeTrend(QStringLiteral("600519")))),
                  QStringLiteral("无数据"));
 
-        reply(QStringLiteral("/quote/get_stock_data"),
-              Json{{"state", 1}, {"data", R"({"prod_name":"云岭酿造","preclose_px":"10","bid_grp":[{"price":"10.1"}]})"}}.dump().c_str());
+        m_api.replyJson(QStringLiteral("/quote/get_stock_data"),
+                        Json{{"state", 1}, {"data", R"({"prod_name":"云岭酿造","preclose_px":"10","bid_grp":[{"price":"10.1"}]})"}}.dump().c_str());
         const auto snapshot = QCoro::waitFor(m_repository.fetchStockMarketSnapshot(QStringLiteral("600519")));
         QVERIFY(snapshot);
         QCOMPARE(snapshot->name, QStringLiteral("云岭酿造"));
         QCOMPARE(snapshot->bids.size(), 1);
         QCOMPARE(snapshot->bids[0].direction, 1);
 
-        reply(QStringLiteral("/quote/get_stock_data"), R"({"state":1,"data":[1,2]})");
+        m_api.replyJson(QStringLiteral("/quote/get_stock_data"), R"({"state":1,"data":[1,2]})");
         const auto empty = QCoro::waitFor(m_repository.fetchStockMarketSnapshot(QStringLiteral("600519")));
         QVERIFY(empty && empty->code.isEmpty() && empty->asks.isEmpty());
     }
@@ -262,7 +234,7 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(QString, failure);
         QFETCH(QStringList, codes);
-        this->reply(QStringLiteral("/other_new/user_sub_search"), reply);
+        m_api.replyJson(QStringLiteral("/other_new/user_sub_search"), reply);
         QCOMPARE(failureOfSearch(), failure.isEmpty() ? QStringLiteral("<no failure>") : failure);
         if (failure.isEmpty()) {
             QStringList found;

@@ -1,24 +1,8 @@
 #include "data/services/comparable_company_service.h"
 
+#include "data/services/envelope_request.h"
+
 namespace tvr {
-
-namespace {
-
-// Sent through a copy of `send`: the service may go away while a call waits.
-QCoro::Task<HttpResult> sendWhole(HttpRequestFunction send, QString path, Json params)
-{
-    HttpRequest request;
-    request.url = std::move(path);
-    request.params = std::move(params);
-    request.returnWhole = true;
-    QCoro::Task<HttpResult> pending = send(std::move(request));
-    HttpResult result = co_await std::move(pending);
-    if (result.isEnvelope() && result.value().is_object())
-        co_return result;
-    co_return HttpResult::failure(ComparableCompanyService::kBadReplyMessage);
-}
-
-} // namespace
 
 ComparableCompanyService::ComparableCompanyService(RequestFunction request)
     : m_request(request ? std::move(request) : defaultRequest())
@@ -73,7 +57,7 @@ QCoro::Task<HttpResult> ComparableCompanyService::searchCompanies(QString keywor
 
 QCoro::Task<HttpResult> ComparableCompanyService::requestWhole(QString path, Json params)
 {
-    return sendWhole(m_request, std::move(path), std::move(params));
+    return requestEnvelope(m_request, std::move(path), std::move(params), kBadReplyMessage);
 }
 
 } // namespace tvr

@@ -2,7 +2,8 @@
 
 namespace tvr {
 
-QCoro::Task<HttpResult> requestEnvelope(HttpRequestFunction send, QString path, Json params)
+QCoro::Task<HttpResult> requestEnvelope(HttpRequestFunction send, QString path, Json params,
+                                        QString badReplyMessage)
 {
     HttpRequest request;
     request.url = std::move(path);
@@ -13,7 +14,7 @@ QCoro::Task<HttpResult> requestEnvelope(HttpRequestFunction send, QString path, 
     HttpResult result = co_await std::move(pending);
     if (result.isEnvelope() && result.value().is_object())
         co_return result;
-    co_return HttpResult::failure(kBadEnvelopeMessage);
+    co_return HttpResult::failure(badReplyMessage);
 }
 
 } // namespace tvr

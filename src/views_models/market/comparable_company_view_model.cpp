@@ -53,24 +53,23 @@ void ComparableCompanyViewModel::setServices(AppServices *services)
 
 void ComparableCompanyViewModel::setTargetCode(const QString &code)
 {
-    if (code == m_targetCode)
-        return;
-    if (m_started) {
-        launchTask(updateTarget(code, m_targetName), QStringLiteral("comparable companies target"));
-        return;
-    }
-    m_targetCode = code;
-    emit targetChanged();
+    setTarget(code, m_targetName);
 }
 
 void ComparableCompanyViewModel::setTargetName(const QString &name)
 {
-    if (name == m_targetName)
+    setTarget(m_targetCode, name);
+}
+
+void ComparableCompanyViewModel::setTarget(const QString &code, const QString &name)
+{
+    if (code == m_targetCode && name == m_targetName)
         return;
     if (m_started) {
-        launchTask(updateTarget(m_targetCode, name), QStringLiteral("comparable companies target"));
+        launchTask(updateTarget(code, name), QStringLiteral("comparable companies target"));
         return;
     }
+    m_targetCode = code;
     m_targetName = name;
     emit targetChanged();
 }
@@ -274,30 +273,47 @@ void ComparableCompanyViewModel::setMutating(bool mutating)
     emit changed();
 }
 
-QCoro::Task<ComparableCompanyViewModel::Outcome> ComparableCompanyViewModel::add(StockSearchItem item)
+QCoro::Task<std::optional<ComparableCompanyViewModel::Outcome>>
+ComparableCompanyViewModel::awaitMutation(RepositoryCall call, std::function<void()> finish)
 {
-    if (isBusy() || !m_repository)
-        co_return Outcome::skipped();
-    setMutating(true);
     const auto self = LatestRequest::ownerGuard(this);
     const auto repository = m_repository;
     std::optional<QString> message;
     try {
-        QCoro::Task<std::optional<QString>> pending =
-            repository->addComparableCompany(std::move(item), m_targetCode, m_targetName);
+        QCoro::Task<std::optional<QString>> pending = call(*repository);
         message = co_await std::move(pending);
     } catch (...) {
         if (self)
-            setMutating(false);
+            finish();
         throw;
     }
     if (!self)
         co_return Outcome::skipped();
     if (message) {
-        setMutating(false);
+        finish();
         co_return Outcome::refused(*message);
     }
-    // The server places the new entry: the whole pool again.
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<ComparableCompanyViewModel::Outcome>>
+ComparableCompanyViewModel::sendMutation(RepositoryCall call)
+{
+    setMutating(true);
+    return awaitMutation(std::move(call), [this] { setMutating(false); });
+}
+
+QCoro::Task<ComparableCompanyViewModel::Outcome> ComparableCompanyViewModel::mutateThenReload(RepositoryCall call)
+{
+    if (isBusy() || !m_repository)
+        co_return Outcome::skipped();
+    const auto self = LatestRequest::ownerGuard(this);
+    QCoro::Task<std::optional<Outcome>> sending = sendMutation(std::move(call));
+    const std::optional<Outcome> ended = co_await std::move(sending);
+    if (ended)
+        co_return *ended;
+    if (!self)
+        co_return Outcome::skipped();
     QCoro::Task<void> reloading = refresh();
     co_await std::move(reloading);
     if (!self)
@@ -306,28 +322,26 @@ QCoro::Task<ComparableCompanyViewModel::Outcome> ComparableCompanyViewModel::add
     co_return Outcome::done();
 }
 
+QCoro::Task<ComparableCompanyViewModel::Outcome> ComparableCompanyViewModel::add(StockSearchItem item)
+{
+    return mutateThenReload([this, item = std::move(item)](ComparableCompanyRepository &repository) mutable {
+        return repository.addComparableCompany(std::move(item), m_targetCode, m_targetName);
+    });
+}
+
 QCoro::Task<ComparableCompanyViewModel::Outcome> ComparableCompanyViewModel::deleteCompany(ComparableCompany company)
 {
     if (isBusy() || !m_repository)
         co_return Outcome::skipped();
-    setMutating(true);
     const auto self = LatestRequest::ownerGuard(this);
-    const auto repository = m_repository;
-    std::optional<QString> message;
-    try {
-        QCoro::Task<std::optional<QString>> pending = repository->deleteComparableCompany(company.id);
-        message = co_await std::move(pending);
-    } catch (...) {
-        if (self)
-            setMutating(false);
-        throw;
-    }
+    const QString id = company.id;
+    QCoro::Task<std::optional<Outcome>> sending = sendMutation(
+        [id](ComparableCompanyRepository &repository) { return repository.deleteComparableCompany(id); });
+    const std::optional<Outcome> ended = co_await std::move(sending);
+    if (ended)
+        co_return *ended;
     if (!self)
         co_return Outcome::skipped();
-    if (message) {
-        setMutating(false);
-        co_return Outcome::refused(*message);
-    }
     for (int row = m_companies->count() - 1; row >= 0; --row) {
         if (m_companies->at(row).id == company.id)
             m_companies->removeItem(row);
@@ -344,32 +358,9 @@ QCoro::Task<ComparableCompanyViewModel::Outcome> ComparableCompanyViewModel::del
 
 QCoro::Task<ComparableCompanyViewModel::Outcome> ComparableCompanyViewModel::reset()
 {
-    if (isBusy() || !m_repository)
-        co_return Outcome::skipped();
-    setMutating(true);
-    const auto self = LatestRequest::ownerGuard(this);
-    const auto repository = m_repository;
-    std::optional<QString> message;
-    try {
-        QCoro::Task<std::optional<QString>> pending = repository->resetComparableCompanies(m_targetCode);
-        message = co_await std::move(pending);
-    } catch (...) {
-        if (self)
-            setMutating(false);
-        throw;
-    }
-    if (!self)
-        co_return Outcome::skipped();
-    if (message) {
-        setMutating(false);
-        co_return Outcome::refused(*message);
-    }
-    QCoro::Task<void> reloading = refresh();
-    co_await std::move(reloading);
-    if (!self)
-        co_return Outcome::skipped();
-    setMutating(false);
-    co_return Outcome::done();
+    return mutateThenReload([this](ComparableCompanyRepository &repository) {
+        return repository.resetComparableCompanies(m_targetCode);
+    });
 }
 
 QCoro::Task<ComparableCompanyViewModel::Outcome> ComparableCompanyViewModel::setShowChart(ComparableCompany company,
@@ -382,30 +373,26 @@ QCoro::Task<ComparableCompanyViewModel::Outcome> ComparableCompanyViewModel::set
     m_chartMutatingId = company.id;
     emit changed();
     const auto self = LatestRequest::ownerGuard(this);
-    const auto repository = m_repository;
-    std::optional<QString> message;
-    try {
-        QCoro::Task<std::optional<QString>> pending =
-            repository->updateComparableChart(show, company.stockCode, m_targetCode);
-        message = co_await std::move(pending);
-    } catch (...) {
-        if (self) {
-            m_chartMutatingId.reset();
-            emit changed();
-        }
-        throw;
-    }
+    const auto finishChart = [this] {
+        m_chartMutatingId.reset();
+        emit changed();
+    };
+    QCoro::Task<std::optional<Outcome>> sending = awaitMutation(
+        [this, show, code = company.stockCode](ComparableCompanyRepository &repository) {
+            return repository.updateComparableChart(show, code, m_targetCode);
+        },
+        finishChart);
+    const std::optional<Outcome> ended = co_await std::move(sending);
+    if (ended)
+        co_return *ended;
     if (!self)
         co_return Outcome::skipped();
-    if (!message) {
-        for (int row = 0; row < m_companies->count(); ++row) {
-            if (m_companies->at(row).id == company.id)
-                m_companies->updateItem(row, m_companies->at(row).copyWith(show));
-        }
+    for (int row = 0; row < m_companies->count(); ++row) {
+        if (m_companies->at(row).id == company.id)
+            m_companies->updateItem(row, m_companies->at(row).copyWith(show));
     }
-    m_chartMutatingId.reset();
-    emit changed();
-    co_return message ? Outcome::refused(*message) : Outcome::done();
+    finishChart();
+    co_return Outcome::done();
 }
 
 std::optional<ComparableCompany> ComparableCompanyViewModel::companyById(const QString &id) const

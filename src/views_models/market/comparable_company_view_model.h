@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -174,8 +175,21 @@ private:
     QCoro::Task<void> handleReset();
     QCoro::Task<void> handleChartChanged(ComparableCompany company, bool show);
     std::optional<ComparableCompany> companyById(const QString &id) const;
+    // Before the start only kept; afterwards a new target reloads the pool.
+    void setTarget(const QString &code, const QString &name);
     bool isBusy() const { return m_isMutating || m_chartMutatingId.has_value(); }
     void setMutating(bool mutating);
+    using RepositoryCall = std::function<QCoro::Task<std::optional<QString>>(ComparableCompanyRepository &)>;
+    // Awaits the repository call of a mutation already marked busy; `finish`
+    // clears the mark. A refusal or a failure (rethrown) ends the mutation
+    // here; empty when the call was accepted, the mark still set for the
+    // caller's follow-up. Skipped, mark untouched, when the owner went away.
+    QCoro::Task<std::optional<Outcome>> awaitMutation(RepositoryCall call, std::function<void()> finish);
+    // An add, delete or reset: `isMutating` for its duration.
+    QCoro::Task<std::optional<Outcome>> sendMutation(RepositoryCall call);
+    // An add or reset: the server places the entries, so once accepted the
+    // whole pool again, and only then not mutating.
+    QCoro::Task<Outcome> mutateThenReload(RepositoryCall call);
 
     QPointer<AppServices> m_services;
     std::shared_ptr<ComparableCompanyRepository> m_repository;

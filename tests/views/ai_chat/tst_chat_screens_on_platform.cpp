@@ -1,10 +1,10 @@
 #include "common/auth_manager.h"
 #include "common/http_utils.h"
 #include "common/toast_controller.h"
-#include "fake_platform/fake_platform.h"
 #include "support/navigation_harness.h"
 #include "support/quick_items.h"
-#include "support/session_sandbox.h"
+#include "support/quick_screen.h"
+#include "support/loopback_api.h"
 #include "support/shown_toasts.h"
 #include "views_models/chat/chat_message_list_model.h"
 #include "views_models/chat/chat_share_selection.h"
@@ -49,15 +49,12 @@ class TstChatScreensOnPlatform : public QObject
     Q_OBJECT
 
 private:
-    test::SessionSandbox m_sandbox;
-    fake::FakePlatform m_platform;
+    test::LoopbackApi m_api;
     std::unique_ptr<test::NavigationHarness> m_navigation;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickItem> m_view;
+    test::QuickScreen m_screen;
 
     ChatViewModel *chat() { return m_navigation->services.chatViewModel(); }
-    QQuickItem *find(const QString &name) { return test::findItem(m_window->contentItem(), name); }
+    QQuickItem *find(const QString &name) { return test::findItem(m_screen.window->contentItem(), name); }
     bool shown(const QString &name)
     {
         QQuickItem *item = find(name);
@@ -68,26 +65,15 @@ private:
         QQuickItem *item = find(name);
         QVERIFY2(item && item->isVisible(), qPrintable(name));
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QVERIFY2(QRectF(QPointF(), m_window->size()).contains(centre), qPrintable(name));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+        QVERIFY2(QRectF(QPointF(), m_screen.window->size()).contains(centre), qPrintable(name));
+        QTest::mouseClick(m_screen.window.get(), Qt::LeftButton, {}, centre.toPoint());
     }
 
     bool show(const QString &file, const QVariantMap &properties, QSize size = {390, 844})
     {
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(size);
-        m_engine = std::make_unique<QQmlEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/ai_chat/") + file));
-        m_view.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties)));
-        if (!m_view) {
-            qWarning().noquote() << component.errorString();
-            return false;
-        }
-        m_view->setParentItem(m_window->contentItem());
-        m_view->setSize(m_window->size());
-        m_window->show();
-        return QTest::qWaitForWindowExposed(m_window.get());
+        QQmlComponent component(m_screen.open(size),
+                                QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/ai_chat/") + file));
+        return m_screen.show(component.createWithInitialProperties(properties), component);
     }
 
     // The conversation screen showing a demo conversation.
@@ -138,7 +124,7 @@ private:
     QList<QStringList> sharedPairs() const
     {
         QList<QStringList> sent;
-        for (const fake::RecordedRequest &request : m_platform.requestsTo(kSharePath)) {
+        for (const fake::RecordedRequest &request : m_api.platform.requestsTo(kSharePath)) {
             QStringList pairs;
             for (const QJsonValue item : bodyOf(request).value(QStringLiteral("items")).toArray()) {
                 const QJsonObject pair = item.toObject();
@@ -153,7 +139,7 @@ private:
     QList<int> pagesAsked() const
     {
         QList<int> pages;
-        for (const fake::RecordedRequest &request : m_platform.requestsTo(kListPath))
+        for (const fake::RecordedRequest &request : m_api.platform.requestsTo(kListPath))
             pages << bodyOf(request).value(QStringLiteral("page")).toInt();
         return pages;
     }
@@ -161,19 +147,17 @@ private:
 private slots:
     void initTestCase()
     {
-        m_sandbox.reset();
+        QVERIFY(m_api.start());
         AuthManager::setAuth(QStringLiteral("tk"), QStringLiteral("sec"), Json::object());
-        QVERIFY(m_platform.start());
-        QVERIFY(HttpUtils::setApiHost(m_platform.baseUrl().toString()));
     }
 
     void init()
     {
-        m_platform.clearReplies();
+        m_api.platform.clearReplies();
         const QString scenarios = qEnvironmentVariable("TVR_SCENARIOS_DIR");
-        QVERIFY(m_platform.loadScenario(scenarios + QStringLiteral("/demo.json")));
-        QVERIFY(m_platform.loadScenario(scenarios + QStringLiteral("/chat_faults.json")));
-        m_platform.clearRequests();
+        QVERIFY(m_api.platform.loadScenario(scenarios + QStringLiteral("/demo.json")));
+        QVERIFY(m_api.platform.loadScenario(scenarios + QStringLiteral("/chat_faults.json")));
+        m_api.platform.clearRequests();
         ToastController::instance().reset();
         // A fresh application chat state for each case.
         m_navigation = std::make_unique<test::NavigationHarness>(true);
@@ -182,9 +166,7 @@ private slots:
 
     void cleanup()
     {
-        m_view.reset();
-        m_engine.reset();
-        m_window.reset();
+        m_screen.close();
         m_navigation.reset();
     }
 
@@ -229,11 +211,11 @@ private slots:
         QFETCH(bool, selectingAfter);
 
         if (silentServer) {
-            m_platform.setReply("POST", kSharePath,
-                                fake::Reply::json("{\"state\":1,\"data\":{\"url\":\"https://share.test/qa/1\"}}"));
+            m_api.platform.setReply("POST", kSharePath,
+                                      fake::Reply::json("{\"state\":1,\"data\":{\"url\":\"https://share.test/qa/1\"}}"));
         }
         showConversation(tid);
-        QSignalSpy recommended(m_view.get(), SIGNAL(workbenchRecommended()));
+        QSignalSpy recommended(m_screen.root.get(), SIGNAL(workbenchRecommended()));
         QVERIFY(!shown(QStringLiteral("chat-share-selection-bar")));
         QVERIFY(!shown(QStringLiteral("chat-share-checkbox-") + answerId));
 
@@ -251,7 +233,7 @@ private slots:
         }
         QCOMPARE(find(QStringLiteral("chat-share-selected-count"))->property("text").toString(),
                  QStringLiteral("已选择 %1 组对话").arg(sent.size()));
-        QVERIFY(m_platform.requestsTo(kSharePath).isEmpty());
+        QVERIFY(m_api.platform.requestsTo(kSharePath).isEmpty());
 
         click(QStringLiteral("chat-share-create"));
         QTRY_COMPARE(test::shownToasts(), QStringList{toast});
@@ -282,7 +264,7 @@ private slots:
                      QStringLiteral("已选择 2 组对话"));
         click(QStringLiteral("chat-share-cancel"));
         QTRY_VERIFY(!shown(QStringLiteral("chat-share-selection-bar")));
-        auto *selection = m_view->property("shareSelection").value<ChatShareSelection *>();
+        auto *selection = m_screen.root->property("shareSelection").value<ChatShareSelection *>();
         QVERIFY(selection);
         QVERIFY(selection->selectedKeys().isEmpty());
 
@@ -294,7 +276,7 @@ private slots:
         QTRY_VERIFY(!shown(QStringLiteral("chat-share-selection-bar")));
         QVERIFY(!selection->isSelecting());
         QVERIFY(selection->selectedKeys().isEmpty());
-        QVERIFY(m_platform.requestsTo(kSharePath).isEmpty());
+        QVERIFY(m_api.platform.requestsTo(kSharePath).isEmpty());
     }
 
     // The history page lists the first page; scrolling near its end loads the
@@ -329,7 +311,7 @@ private slots:
                      {{QStringLiteral("location"), QStringLiteral("/conversations/history")}}));
         QQuickItem *list = find(QStringLiteral("conversation-history-list"));
         QTRY_COMPARE(list->property("count").toInt(), 20);
-        QObject *dialog = m_view->findChild<QObject *>(QStringLiteral("conversation-delete-dialog"));
+        QObject *dialog = m_screen.root->findChild<QObject *>(QStringLiteral("conversation-delete-dialog"));
         QVERIFY(dialog);
 
         click(QStringLiteral("conversation-delete-9125"));
@@ -337,8 +319,8 @@ private slots:
         click(QStringLiteral("conversation-delete-confirm"));
         QTRY_VERIFY(!find(QStringLiteral("conversation-9125")));
         QCOMPARE(list->property("count").toInt(), 19);
-        QCOMPARE(m_platform.requestsTo(kDeletePath).size(), 1);
-        QCOMPARE(bodyOf(m_platform.requestsTo(kDeletePath).first()).value(QStringLiteral("tid")).toInteger(), 9125);
+        QCOMPARE(m_api.platform.requestsTo(kDeletePath).size(), 1);
+        QCOMPARE(bodyOf(m_api.platform.requestsTo(kDeletePath).first()).value(QStringLiteral("tid")).toInteger(), 9125);
         QVERIFY(test::shownToasts().isEmpty());
 
         QTRY_VERIFY(!dialog->property("visible").toBool());
@@ -347,7 +329,7 @@ private slots:
         click(QStringLiteral("conversation-delete-confirm"));
         QTRY_COMPARE(test::shownToasts(),
                      QStringList{test::toastText(ToastController::Error, QStringLiteral("该对话已被推荐，暂不能删除"))});
-        QCOMPARE(m_platform.requestsTo(kDeletePath).size(), 2);
+        QCOMPARE(m_api.platform.requestsTo(kDeletePath).size(), 2);
         QCOMPARE(list->property("count").toInt(), 19);
         QVERIFY(find(QStringLiteral("conversation-9120")));
     }

@@ -3,11 +3,10 @@
 #include "common/loading_dialog_service.h"
 #include "common/toast_controller.h"
 #include "data/services/report_service.h"
-#include "fake_platform/fake_platform.h"
 #include "navigation/app_route_payloads.h"
 #include "support/navigation_harness.h"
 #include "support/quick_items.h"
-#include "support/session_sandbox.h"
+#include "support/loopback_api.h"
 #include "support/web_view_test_main.h"
 #include "views_models/documents/report_preview_view_model.h"
 #include "views_models/documents/view_report_view_model.h"
@@ -40,8 +39,7 @@ class TstReportPreviewPage : public QObject
     Q_OBJECT
 
 private:
-    test::SessionSandbox m_sandbox;
-    fake::FakePlatform m_platform;
+    test::LoopbackApi m_api;
     std::unique_ptr<test::NavigationHarness> m_navigation;
 
     // An item of the module's file with its initial properties.
@@ -67,11 +65,9 @@ private:
 private slots:
     void initTestCase()
     {
-        m_sandbox.reset();
+        QVERIFY(m_api.start());
         // Bound to the report's company already: nothing to switch.
         AuthManager::setAuth("tk", "sec", Json{{"user_type", 1}, {"stock_code", "600519"}, {"stock_name", "云岭酿造"}});
-        QVERIFY(m_platform.start());
-        QVERIFY(HttpUtils::setApiHost(m_platform.baseUrl().toString()));
         m_navigation = std::make_unique<test::NavigationHarness>(true);
         m_navigation->services.setNavigation(&m_navigation->navigation);
         m_navigation->registerForQml();
@@ -83,8 +79,8 @@ private slots:
     // replaces the page's own app bar.
     void reportAfterTheRouteIsActive()
     {
-        m_platform.setReply("POST", ReportService::kDetailPath,
-                            fake::Reply::json(R"({"state":1,"data":{"name":"年报解读","text_type":2,"content":"要点"}})"));
+        m_api.platform.setReply("POST", ReportService::kDetailPath,
+                                fake::Reply::json(R"({"state":1,"data":{"name":"年报解读","text_type":2,"content":"要点"}})"));
         QQuickWindow window;
         window.resize(390, 844);
         QQmlEngine engine;
@@ -106,7 +102,7 @@ private slots:
         payload.onAskAiWithTitle = [&asked](const QString &title) { asked = title; };
         QVariantMap arguments = pageArguments();
         arguments.insert(QStringLiteral("routePayload"), QVariant::fromValue(payload));
-        m_platform.clearRequests();
+        m_api.platform.clearRequests();
         std::unique_ptr<QQuickItem> page = create(engine, QStringLiteral("views/documents/ReportPreviewPage.qml"),
                                                   arguments);
         QVERIFY(page);
@@ -136,7 +132,7 @@ private slots:
         QCOMPARE(report->property("askAiLabel").toString(), QStringLiteral("问AI"));
         QVERIFY(QMetaObject::invokeMethod(report, "askAiPressed"));
         QCOMPARE(asked, QStringLiteral("年报解读"));
-        const Json sent = Json::parse(m_platform.requestsTo(ReportService::kDetailPath).first().body.toStdString());
+        const Json sent = test::bodyJson(m_api.platform.requestsTo(ReportService::kDetailPath).first());
         QCOMPARE(sent.value("type", 0), 3);
         QTRY_VERIFY(findItem(report, "markdown-view"));
         QCOMPARE(findItem(report, "markdown-view")->property("markdown").toString(), QStringLiteral("要点"));
@@ -146,8 +142,8 @@ private slots:
     // A failed load shows its message and "重新加载"; the retry shows the report.
     void failureAndRetry()
     {
-        m_platform.setReply("POST", ReportService::kDetailPath,
-                            fake::Reply::json(R"({"state":0,"msg":"报告不存在"})"));
+        m_api.platform.setReply("POST", ReportService::kDetailPath,
+                                fake::Reply::json(R"({"state":0,"msg":"报告不存在"})"));
         QQuickWindow window;
         window.resize(390, 844);
         QQmlEngine engine;
@@ -167,8 +163,8 @@ private slots:
         QQuickItem *retry = findItem(page.get(), "report-preview-retry");
         QVERIFY(retry->isEnabled());
 
-        m_platform.setReply("POST", ReportService::kDetailPath,
-                            fake::Reply::json(R"({"state":1,"data":{"text_type":2,"content":"x"}})"));
+        m_api.platform.setReply("POST", ReportService::kDetailPath,
+                                fake::Reply::json(R"({"state":1,"data":{"text_type":2,"content":"x"}})"));
         QVERIFY(QMetaObject::invokeMethod(retry, "clicked"));
         QTRY_VERIFY(findItem(page.get(), "markdown-view"));
         QVERIFY(!shown(findItem(page.get(), "report-preview-error")));

@@ -1,8 +1,7 @@
 #include "data/repositories/feed_repository.h"
 #include "data/repositories/financial_telegraph_repository.h"
-#include "fake_platform/fake_platform.h"
 #include "support/quick_items.h"
-#include "support/session_sandbox.h"
+#include "support/loopback_api.h"
 #include "views_models/market/desktop_market_board_view_model.h"
 #include "views_models/market/financial_telegraph_view_model.h"
 
@@ -53,8 +52,7 @@ class TstDesktopBoardsView : public QObject
     Q_OBJECT
 
 private:
-    test::SessionSandbox m_sandbox;
-    fake::FakePlatform m_platform;
+    test::LoopbackApi m_api;
     QQuickWindow m_window;
     QQmlEngine m_engine;
 
@@ -90,6 +88,16 @@ private:
         return vm;
     }
 
+    // The demo company's twelve lines in the expanded, active panel; `view`
+    // stays empty when the lines never came.
+    void showTelegraphLines(std::unique_ptr<FinancialTelegraphViewModel> &vm, std::unique_ptr<QQuickItem> &view)
+    {
+        vm = telegraph(QStringLiteral("600519"));
+        QTRY_COMPARE(vm->itemCount(), 12);
+        view = create("FinancialTelegraphPanel.qml",
+                      {{"viewModel", QVariant::fromValue(vm.get())}, {"expanded", true}, {"active", true}}, {264, 300});
+    }
+
     QString text(QQuickItem *root, const QString &name)
     {
         QQuickItem *item = findItem(root, name);
@@ -112,11 +120,10 @@ private:
 private slots:
     void initTestCase()
     {
-        m_sandbox.reset();
-        QVERIFY(m_platform.start());
-        QVERIFY(HttpUtils::setApiHost(m_platform.baseUrl().toString()));
-        m_platform.setReply("POST", FeedService::kMarketQuotesPath, fake::Reply::envelope(1, "ok", quotesData()));
-        m_platform.setReply("POST", FinancialTelegraphService::kPath, fake::Reply::envelope(1, "ok", telegraphData()));
+        QVERIFY(m_api.start());
+        m_api.platform.setReply("POST", FeedService::kMarketQuotesPath, fake::Reply::envelope(1, "ok", quotesData()));
+        m_api.platform.setReply("POST", FinancialTelegraphService::kPath,
+                                fake::Reply::envelope(1, "ok", telegraphData()));
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_window.resize(1000, 700);
         m_window.show();
@@ -177,11 +184,9 @@ private slots:
 
     void telegraphLines()
     {
-        const auto vm = telegraph(QStringLiteral("600519"));
-        QTRY_COMPARE(vm->itemCount(), 12);
-        const auto view = create("FinancialTelegraphPanel.qml",
-                                 {{"viewModel", QVariant::fromValue(vm.get())}, {"expanded", true}, {"active", true}},
-                                 {264, 300});
+        std::unique_ptr<FinancialTelegraphViewModel> vm;
+        std::unique_ptr<QQuickItem> view;
+        showTelegraphLines(vm, view);
         QVERIFY(view);
         QQuickItem *list = findItem(view.get(), "financial-telegraph-list");
         QVERIFY(list && list->isVisible());
@@ -206,7 +211,7 @@ private slots:
     {
         QFETCH(qreal, height);
         QFETCH(bool, compact);
-        m_platform.setReply("POST", FinancialTelegraphService::kPath, fake::Reply::envelope(0, "维护中"));
+        m_api.platform.setReply("POST", FinancialTelegraphService::kPath, fake::Reply::envelope(0, "维护中"));
         const auto vm = telegraph(QStringLiteral("600519"));
         QTRY_COMPARE(vm->bodyState(), QStringLiteral("error"));
         const auto view = create("FinancialTelegraphPanel.qml",
@@ -215,7 +220,8 @@ private slots:
         QCOMPARE(findItem(view.get(), "financial-telegraph-error-compact")->isVisible(), compact);
         QQuickItem *retry = findItem(view.get(), "financial-telegraph-retry");
         QVERIFY(retry && retry->isVisible());
-        m_platform.setReply("POST", FinancialTelegraphService::kPath, fake::Reply::envelope(1, "ok", telegraphData()));
+        m_api.platform.setReply("POST", FinancialTelegraphService::kPath,
+                                fake::Reply::envelope(1, "ok", telegraphData()));
         click(retry);
         QTRY_COMPARE(vm->itemCount(), 12);
     }
@@ -226,11 +232,9 @@ private slots:
     // window delivers no hover).
     void hoverCard()
     {
-        const auto vm = telegraph(QStringLiteral("600519"));
-        QTRY_COMPARE(vm->itemCount(), 12);
-        const auto view = create("FinancialTelegraphPanel.qml",
-                                 {{"viewModel", QVariant::fromValue(vm.get())}, {"expanded", true}, {"active", true}},
-                                 {264, 300});
+        std::unique_ptr<FinancialTelegraphViewModel> vm;
+        std::unique_ptr<QQuickItem> view;
+        showTelegraphLines(vm, view);
         QVERIFY(view);
         QSignalSpy asked(view.get(), SIGNAL(askAiRequested(QVariant)));
         QTRY_VERIFY(findItem(view.get(), "financial-telegraph-item-t0-0"));
@@ -280,11 +284,12 @@ private slots:
         QTRY_VERIFY(findItem(overlay, cardKey));
         Json list = Json::array();
         list.push_back(Json{{"id", "t0"}, {"d_title", "电报标题 0"}, {"desc", "新的摘要"}});
-        m_platform.setReply("POST", FinancialTelegraphService::kPath,
-                            fake::Reply::envelope(1, "ok", QByteArray::fromStdString(Json{{"list", list}}.dump())));
+        m_api.platform.setReply("POST", FinancialTelegraphService::kPath,
+                                fake::Reply::envelope(1, "ok", QByteArray::fromStdString(Json{{"list", list}}.dump())));
         QCoro::waitFor(vm->refresh());
         QTRY_VERIFY(!findItem(overlay, cardKey));
-        m_platform.setReply("POST", FinancialTelegraphService::kPath, fake::Reply::envelope(1, "ok", telegraphData()));
+        m_api.platform.setReply("POST", FinancialTelegraphService::kPath,
+                                fake::Reply::envelope(1, "ok", telegraphData()));
     }
 };
 

@@ -3,10 +3,10 @@
 #include "common/task_launcher.h"
 #include "data/services/feed_service.h"
 #include "data/services/financial_telegraph_service.h"
-#include "fake_platform/fake_platform.h"
 #include "support/navigation_harness.h"
 #include "support/quick_items.h"
-#include "support/session_sandbox.h"
+#include "support/quick_screen.h"
+#include "support/loopback_api.h"
 #include "support/shown_toasts.h"
 #include "views_models/chat/chat_view_model.h"
 #include "views_models/home/desktop_sidebar_state.h"
@@ -60,14 +60,11 @@ class TstDesktopSidebarBoards : public QObject
     Q_OBJECT
 
 private:
-    test::SessionSandbox m_sandbox;
-    fake::FakePlatform m_platform;
+    test::LoopbackApi m_api;
     std::unique_ptr<test::NavigationHarness> m_navigation;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QObject> m_scene;
+    test::QuickScreen m_screen;
 
-    QQuickItem *find(const QString &key) const { return findItem(m_window->contentItem(), key); }
+    QQuickItem *find(const QString &key) const { return findItem(m_screen.window->contentItem(), key); }
     QQuickItem *homePage() const { return find(QStringLiteral("home-page")); }
     HomeViewModel *home() const { return homePage()->findChild<HomeViewModel *>(); }
     DesktopSidebarState *sidebar() const
@@ -81,12 +78,12 @@ private:
         QQuickItem *board = find(key);
         return board ? board->property("viewModel").value<ViewModel *>() : nullptr;
     }
-    qsizetype quoteRequests() const { return m_platform.requestsTo(FeedService::kMarketQuotesPath).size(); }
+    qsizetype quoteRequests() const { return m_api.platform.requestsTo(FeedService::kMarketQuotesPath).size(); }
     // The chat's history uses the same path; the news flash asks with "zf_type".
     qsizetype telegraphRequests() const
     {
         qsizetype n = 0;
-        for (const auto &request : m_platform.requestsTo(FinancialTelegraphService::kPath))
+        for (const auto &request : m_api.platform.requestsTo(FinancialTelegraphService::kPath))
             n += request.body.contains("zf_type");
         return n;
     }
@@ -104,38 +101,23 @@ private:
 
     bool show()
     {
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(1440, 900);
-        m_engine = std::make_unique<QQmlEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(m_engine.get());
+        QQmlComponent component(m_screen.open({1440, 900}));
         component.setData(kScene, QUrl(QStringLiteral("qrc:/tst/Scene.qml")));
-        m_scene.reset(component.create());
-        auto *root = qobject_cast<QQuickItem *>(m_scene.get());
-        if (!root) {
-            qWarning() << component.errorString();
-            return false;
-        }
-        root->setParentItem(m_window->contentItem());
-        root->setSize(m_window->size());
-        m_window->show();
-        return QTest::qWaitForWindowExposed(m_window.get());
+        return m_screen.show(component.create(), component);
     }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_platform.start());
-        QVERIFY(HttpUtils::setApiHost(m_platform.baseUrl().toString()));
+        QVERIFY(m_api.start());
     }
 
     void init()
     {
-        m_sandbox.reset();
+        m_api.sandbox.reset();
         AuthManager::setAuth("tk", "sec", Json{{"user_type", 1}, {"stock_code", "600519"}, {"stock_name", "云岭酿造"}});
-        m_platform.clearReplies();
-        m_platform.clearRequests();
-        QVERIFY(m_platform.loadScenario(qEnvironmentVariable("TVR_SCENARIOS_DIR") + QStringLiteral("/demo.json")));
+        m_api.clear();
+        QVERIFY(m_api.platform.loadScenario(qEnvironmentVariable("TVR_SCENARIOS_DIR") + QStringLiteral("/demo.json")));
         m_navigation = std::make_unique<test::NavigationHarness>(true);
         m_navigation->registerForQml();
         ToastController::instance().reset();
@@ -143,9 +125,7 @@ private slots:
 
     void cleanup()
     {
-        m_scene.reset();
-        m_engine.reset();
-        m_window.reset();
+        m_screen.close();
         m_navigation.reset();
     }
 
@@ -172,7 +152,7 @@ private slots:
         QTRY_VERIFY(quoteRequests() >= quotesShown + 2);
         QTRY_VERIFY(telegraphRequests() >= telegraphShown + 2);
 
-        QVERIFY(QMetaObject::invokeMethod(m_scene.get(), "cover"));
+        QVERIFY(QMetaObject::invokeMethod(m_screen.root.get(), "cover"));
         QTRY_VERIFY(homePage()->property("covered").toBool());
         QVERIFY(!market->isActive());
         QVERIFY(!telegraph->isActive());
@@ -184,7 +164,7 @@ private slots:
         QCOMPARE(quoteRequests(), quotesCovered);
         QCOMPARE(telegraphRequests(), telegraphCovered);
 
-        QVERIFY(QMetaObject::invokeMethod(m_scene.get(), "uncover"));
+        QVERIFY(QMetaObject::invokeMethod(m_screen.root.get(), "uncover"));
         QTRY_VERIFY(!homePage()->property("covered").toBool());
         QTRY_VERIFY(market->isActive() && telegraph->isActive());
         QTRY_VERIFY(quoteRequests() > quotesCovered);
@@ -219,7 +199,7 @@ private slots:
         QTRY_VERIFY(find(QStringLiteral("desktop-stock-switcher-panel")));
         ToastController::instance().reset();
 
-        m_platform.setReply("POST", kBindPath, fake::Reply::envelope(0, QStringLiteral("该公司暂不支持切换")));
+        m_api.platform.setReply("POST", kBindPath, fake::Reply::envelope(0, QStringLiteral("该公司暂不支持切换")));
         choose(QStringLiteral("000858"), QStringLiteral("五岭液"));
         QTRY_COMPARE(test::shownToasts(),
                      QStringList{test::toastText(ToastController::Kind::Error, QStringLiteral("该公司暂不支持切换"))});
@@ -231,20 +211,20 @@ private slots:
         // Another switch (from elsewhere) is on its way: the choice is refused silently.
         fake::Reply slow = fake::Reply::envelope(1, QStringLiteral("ok"));
         slow.delayMs = 200;
-        m_platform.setReply("POST", kBindPath, slow);
-        const qsizetype bindsBefore = m_platform.requestsTo(kBindPath).size();
+        m_api.platform.setReply("POST", kBindPath, slow);
+        const qsizetype bindsBefore = m_api.platform.requestsTo(kBindPath).size();
         bool outsideDone = false;
         QCoro::connect(context->switchStock(StockSearchItem{QStringLiteral("000001"), QStringLiteral("平川银行")}),
                        this, [&outsideDone](auto) { outsideDone = true; });
         choose(QStringLiteral("000858"), QStringLiteral("五岭液"));
         QTRY_VERIFY(outsideDone);
         // Only the other switch reached the server.
-        QCOMPARE(m_platform.requestsTo(kBindPath).size(), bindsBefore + 1);
+        QCOMPARE(m_api.platform.requestsTo(kBindPath).size(), bindsBefore + 1);
         QCOMPARE(test::shownToasts(), QStringList{});
         QVERIFY(switcherOpen());
         QCOMPARE(home()->navigator()->currentTabIndex(), 2);
 
-        m_platform.setReply("POST", kBindPath, fake::Reply::envelope(1, QStringLiteral("ok")));
+        m_api.platform.setReply("POST", kBindPath, fake::Reply::envelope(1, QStringLiteral("ok")));
         QSignalSpy contextChanged(context, &StockContext::changed);
         choose(QStringLiteral("300750"), QStringLiteral("宁川新能"));
         QTRY_VERIFY(!switcherOpen());

@@ -1,10 +1,10 @@
 #include "common/auth_manager.h"
 #include "common/http_utils.h"
 #include "common/toast_controller.h"
-#include "fake_platform/fake_platform.h"
 #include "support/navigation_harness.h"
 #include "support/quick_items.h"
-#include "support/session_sandbox.h"
+#include "support/quick_screen.h"
+#include "support/loopback_api.h"
 #include "support/shown_toasts.h"
 #include "views_models/market/comparable_company_view_model.h"
 
@@ -47,26 +47,23 @@ class TstComparableCompanyPage : public QObject
     Q_OBJECT
 
 private:
-    test::SessionSandbox m_sandbox;
-    fake::FakePlatform m_platform;
+    test::LoopbackApi m_api;
     std::unique_ptr<test::NavigationHarness> m_navigation;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QObject> m_page;
+    test::QuickScreen m_screen;
 
-    QQuickItem *page() const { return qobject_cast<QQuickItem *>(m_page.get()); }
+    QQuickItem *page() const { return m_screen.item(); }
     QQuickItem *find(const QString &key, QQuickItem *under = nullptr) const
     {
         return test::findItem(under ? under : page(), key);
     }
-    QObject *dialog(const QString &key) const { return m_page->findChild<QObject *>(key); }
-    ComparableCompanyViewModel *vm() const { return m_page->findChild<ComparableCompanyViewModel *>(); }
+    QObject *dialog(const QString &key) const { return m_screen.root->findChild<QObject *>(key); }
+    ComparableCompanyViewModel *vm() const { return m_screen.root->findChild<ComparableCompanyViewModel *>(); }
 
     void click(QQuickItem *item)
     {
         QVERIFY(item);
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+        QTest::mouseClick(m_screen.window.get(), Qt::LeftButton, {}, centre.toPoint());
     }
 
     // The tiles are laid out: the last one sits below the first.
@@ -81,24 +78,14 @@ private:
 
     void open(int width)
     {
-        m_page.reset();
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(width, width > 900 ? 900 : 844);
-        m_engine = std::make_unique<QQmlEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(m_engine.get(),
+        QQmlComponent component(m_screen.open({width, width > 900 ? 900 : 844}),
                                 QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/market/ComparableCompanyPage.qml")));
         QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        m_page.reset(component.createWithInitialProperties(
-            {{QStringLiteral("location"), QStringLiteral("/stocks/600519/comparables")},
-             {QStringLiteral("stockCode"), QStringLiteral("600519")},
-             {QStringLiteral("name"), QStringLiteral("云岭酿造")}}));
-        QVERIFY2(m_page, qPrintable(component.errorString()));
-        page()->setParentItem(m_window->contentItem());
-        page()->setSize(m_window->size());
-        m_window->show();
-        m_window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(m_screen.show(component.createWithInitialProperties(
+                                  {{QStringLiteral("location"), QStringLiteral("/stocks/600519/comparables")},
+                                   {QStringLiteral("stockCode"), QStringLiteral("600519")},
+                                   {QStringLiteral("name"), QStringLiteral("云岭酿造")}}),
+                              component, true));
         QVERIFY(vm());
         QCOMPARE(vm()->targetCode(), QStringLiteral("600519"));
         QCOMPARE(vm()->targetName(), QStringLiteral("云岭酿造"));
@@ -107,27 +94,22 @@ private:
 private slots:
     void initTestCase()
     {
-        m_sandbox.reset();
+        QVERIFY(m_api.start());
         AuthManager::setAuth("tk", "sec", Json{{"user_type", 1}, {"stock_code", "600519"}, {"stock_name", "云岭酿造"}});
-        QVERIFY(m_platform.start());
-        QVERIFY(HttpUtils::setApiHost(m_platform.baseUrl().toString()));
         m_navigation = std::make_unique<test::NavigationHarness>(true);
         m_navigation->registerForQml();
     }
 
     void init()
     {
-        m_platform.clearReplies();
-        m_platform.clearRequests();
-        QVERIFY(m_platform.loadScenario(scenario("demo.json")));
+        m_api.clear();
+        QVERIFY(m_api.platform.loadScenario(scenario("demo.json")));
         ToastController::instance().reset();
     }
 
     void cleanup()
     {
-        m_page.reset();
-        m_window.reset();
-        m_engine.reset();
+        m_screen.close();
     }
 
     // A failed list envelope shows the load error with "重试" in both layouts,
@@ -141,7 +123,7 @@ private slots:
     void failedListShowsError()
     {
         QFETCH(int, width);
-        QVERIFY(m_platform.loadScenario(scenario("comparables_faults.json")));
+        QVERIFY(m_api.platform.loadScenario(scenario("comparables_faults.json")));
         open(width);
         QTRY_VERIFY(find("comparable-company-error") && find("comparable-company-error")->isVisible());
         auto *error = find("comparable-company-error");
@@ -153,10 +135,10 @@ private slots:
         QVERIFY(!find("comparable-company-table")->isVisible());
         QCOMPARE(find("comparable-company-web-content")->isVisible(), width >= 900);
 
-        m_platform.setReply("POST", kList, fake::Reply::json(pageOf(3)));
+        m_api.platform.setReply("POST", kList, fake::Reply::json(pageOf(3)));
         click(retry);
         QTRY_COMPARE(vm()->poolState(), QStringLiteral("listed"));
-        QCOMPARE(m_platform.requestsTo(kList).size(), 2);
+        QCOMPARE(m_api.platform.requestsTo(kList).size(), 2);
         QVERIFY(!error->isVisible());
         if (width >= 900)
             QTRY_VERIFY(find("comparable-company-row-p3") && find("comparable-company-row-p3")->isVisible());
@@ -179,9 +161,9 @@ private slots:
         QCOMPARE(confirm->property("title").toString(), QStringLiteral("删除可比公司"));
         QCOMPARE(confirm->property("message").toString(), QStringLiteral("确定删除 青川酒业（000858）吗？"));
 
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::mouseClick(m_screen.window.get(), Qt::LeftButton, {}, QPoint(4, 4));
         QTRY_VERIFY(!confirm->property("visible").toBool());
-        QCOMPARE(m_platform.requestsTo(QStringLiteral("/comparable/del")).size(), 0);
+        QCOMPARE(m_api.platform.requestsTo(QStringLiteral("/comparable/del")).size(), 0);
         QVERIFY(find("comparable-company-tile-cmp-1"));
 
         click(find("comparable-company-delete-cmp-1", tile));
@@ -190,8 +172,8 @@ private slots:
         QVERIFY(yes);
         QCOMPARE(yes->property("text").toString(), QStringLiteral("删除"));
         click(yes);
-        QTRY_COMPARE(m_platform.requestsTo(QStringLiteral("/comparable/del")).size(), 1);
-        const Json sent = Json::parse(m_platform.requestsTo(QStringLiteral("/comparable/del"))[0].body.toStdString());
+        QTRY_COMPARE(m_api.platform.requestsTo(QStringLiteral("/comparable/del")).size(), 1);
+        const Json sent = test::bodyJson(m_api.platform.requestsTo(QStringLiteral("/comparable/del"))[0]);
         QCOMPARE(sent.value("ids", ""), "cmp-1");
         QTRY_VERIFY(!find("comparable-company-tile-cmp-1"));
         QCOMPARE(vm()->existCount(), 11);
@@ -216,12 +198,12 @@ private slots:
         QCOMPARE(question->property("text").toString(), ask->property("message").toString());
         QTRY_VERIFY(question->height() > 0 && question->width() <= ask->property("availableWidth").toReal());
         QVERIFY(ask->property("height").toReal() > question->height());
-        QCOMPARE(m_platform.requestsTo(reset).size(), 0);
+        QCOMPARE(m_api.platform.requestsTo(reset).size(), 0);
         click(ask->findChild<QQuickItem *>(QStringLiteral("comparable-company-reset-dialog-cancel")));
         QTRY_VERIFY(!ask->property("visible").toBool());
-        QCOMPARE(m_platform.requestsTo(reset).size(), 0);
+        QCOMPARE(m_api.platform.requestsTo(reset).size(), 0);
 
-        m_platform.setReply("POST", kList, fake::Reply::json(R"({"state":1,"data":[]})"));
+        m_api.platform.setReply("POST", kList, fake::Reply::json(R"({"state":1,"data":[]})"));
         vm()->requestRefresh();
         QTRY_COMPARE(vm()->poolState(), QStringLiteral("empty"));
         auto *empty = find("comparable-company-empty-pool");
@@ -229,7 +211,7 @@ private slots:
         auto *restore = find("comparable-company-empty-pool-action", empty);
         QCOMPARE(restore->property("text").toString(), QStringLiteral("恢复默认"));
         click(restore);
-        QTRY_COMPARE(m_platform.requestsTo(reset).size(), 1);
+        QTRY_COMPARE(m_api.platform.requestsTo(reset).size(), 1);
         QVERIFY(!ask->property("visible").toBool());
         QTRY_VERIFY(test::shownToasts().contains(test::toastText(ToastController::Success, "已恢复默认可比公司")));
     }
@@ -237,7 +219,7 @@ private slots:
     // Scrolling to within 160 of the end asks for the next page once.
     void scrollingNearTheEndLoadsMore()
     {
-        m_platform.setReply("POST", kList, fake::Reply::json(pageOf(50)));
+        m_api.platform.setReply("POST", kList, fake::Reply::json(pageOf(50)));
         open(390);
         QTRY_COMPARE(vm()->companies()->count(), 50);
         auto *scroll = find("comparable-company-scroll");
@@ -246,12 +228,12 @@ private slots:
         const qreal end = scroll->property("contentHeight").toReal() - scroll->height();
         scroll->setProperty("contentY", end - 200);
         QCoreApplication::processEvents();
-        QCOMPARE(m_platform.requestsTo(kList).size(), 1);
+        QCOMPARE(m_api.platform.requestsTo(kList).size(), 1);
         scroll->setProperty("contentY", end - 150);
         scroll->setProperty("contentY", end - 100);
-        QTRY_COMPARE(m_platform.requestsTo(kList).size(), 2);
+        QTRY_COMPARE(m_api.platform.requestsTo(kList).size(), 2);
         QTRY_COMPARE(vm()->companies()->count(), 100);
-        const Json sent = Json::parse(m_platform.requestsTo(kList)[1].body.toStdString());
+        const Json sent = test::bodyJson(m_api.platform.requestsTo(kList)[1]);
         QCOMPARE(sent.value("page", 0), 2);
     }
 };

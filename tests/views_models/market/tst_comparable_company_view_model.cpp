@@ -3,12 +3,15 @@
 #include "data/scripted_requests.h"
 #include "data/services/comparable_company_service.h"
 #include "support/shown_toasts.h"
+#include "support/stock_search_replies.h"
 #include "views_models/market/comparable_company_view_model.h"
 
 #include <QTimer>
 #include <QtTest>
 
 using namespace tvr;
+using test::codes;
+using test::searchReply;
 
 namespace {
 
@@ -33,22 +36,6 @@ Json listReply(int count, int first = 1, int charts = 0, int maxNum = 100, int e
                             {"is_show_chart", i < charts ? 1 : 0}});
     }
     return Json{{"state", 1}, {"data", data}, {"max_num", maxNum}, {"exist_num", existNum < 0 ? count : existNum}};
-}
-
-Json searchReply(std::initializer_list<std::pair<const char *, const char *>> items)
-{
-    Json list = Json::array();
-    for (const auto &[code, name] : items)
-        list.push_back(Json{{"stock_code", code}, {"stock_name", name}});
-    return Json{{"state", 1}, {"data", list}};
-}
-
-QStringList codes(const StockItemListModel *model)
-{
-    QStringList list;
-    for (const auto &item : model->items())
-        list << item.stockCode;
-    return list;
 }
 
 } // namespace

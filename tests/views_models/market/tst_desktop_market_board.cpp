@@ -1,6 +1,5 @@
 #include "data/repositories/feed_repository.h"
-#include "fake_platform/fake_platform.h"
-#include "support/session_sandbox.h"
+#include "support/loopback_api.h"
 #include "views_models/market/desktop_market_board_view_model.h"
 
 #include <QtTest>
@@ -37,17 +36,16 @@ class TstDesktopMarketBoard : public QObject
     Q_OBJECT
 
 private:
-    test::SessionSandbox m_sandbox;
-    fake::FakePlatform m_platform;
+    test::LoopbackApi m_api;
     std::unique_ptr<DesktopMarketBoardViewModel> m_board;
     qint64 m_now = 0;
 
-    int requestCount() const { return int(m_platform.requestsTo(kPath).size()); }
+    int requestCount() const { return int(m_api.platform.requestsTo(kPath).size()); }
 
     // A board following `code`, its first load done.
     void makeBoard(const QString &code, int indices)
     {
-        m_platform.setReply("POST", kPath, fake::Reply::envelope(1, "ok", quotesData(indices)));
+        m_api.platform.setReply("POST", kPath, fake::Reply::envelope(1, "ok", quotesData(indices)));
         m_board = std::make_unique<DesktopMarketBoardViewModel>();
         m_board->setRepository(std::make_shared<FeedRepository>(std::make_shared<FeedService>()));
         m_board->setClock([this] { return m_now; });
@@ -60,15 +58,12 @@ private:
 private slots:
     void initTestCase()
     {
-        m_sandbox.reset();
-        QVERIFY(m_platform.start());
-        QVERIFY(HttpUtils::setApiHost(m_platform.baseUrl().toString()));
+        QVERIFY(m_api.start());
     }
 
     void init()
     {
-        m_platform.clearReplies();
-        m_platform.clearRequests();
+        m_api.clear();
         m_now = 0;
     }
 
@@ -79,7 +74,7 @@ private slots:
         makeBoard(QStringLiteral(" 600519 "), 3);
         QCOMPARE(m_board->stockCode(), QStringLiteral("600519"));
         QCOMPARE(requestCount(), 1);
-        const Json sent = Json::parse(m_platform.requestsTo(kPath).first().body.toStdString());
+        const Json sent = test::bodyJson(m_api.platform.requestsTo(kPath).first());
         QCOMPARE(sent.value("stock_code", std::string()), std::string("600519"));
         QCOMPARE(m_board->statusText(), QStringLiteral("实时"));
         QCOMPARE(m_board->message(), QString());
@@ -142,7 +137,7 @@ private slots:
         m_board->rotationTick();
         m_board->rotationTick();
         QCOMPARE(m_board->rotationIndex(), 2);
-        m_platform.setReply("POST", kPath, fake::Reply::envelope(1, "ok", quotesData(2)));
+        m_api.platform.setReply("POST", kPath, fake::Reply::envelope(1, "ok", quotesData(2)));
         m_board->refreshTick();
         waitIdle();
         QCOMPARE(m_board->rotationIndex(), 0);
@@ -154,9 +149,9 @@ private slots:
         makeBoard(QStringLiteral("600519"), 3);
         fake::Reply slow = fake::Reply::envelope(1, "ok", quotesData(3, 2, QStringLiteral("旧")));
         slow.delayMs = 200;
-        m_platform.setReply("POST", kPath, {{"stock_code", "600519"}}, slow);
-        m_platform.setReply("POST", kPath, {{"stock_code", "000858"}},
-                            fake::Reply::envelope(1, "ok", quotesData(1, 0, QStringLiteral("新"))));
+        m_api.platform.setReply("POST", kPath, {{"stock_code", "600519"}}, slow);
+        m_api.platform.setReply("POST", kPath, {{"stock_code", "000858"}},
+                                  fake::Reply::envelope(1, "ok", quotesData(1, 0, QStringLiteral("新"))));
         m_board->refreshTick(); // for 600519, slow
         m_board->setStockCode(QStringLiteral("000858"));
         QCOMPARE(m_board->collapsedMessage(), DesktopMarketBoardViewModel::kLoading);
@@ -169,7 +164,7 @@ private slots:
     void failedRefreshKeepsRows()
     {
         makeBoard(QStringLiteral("600519"), 3);
-        m_platform.setReply("POST", kPath, fake::Reply::envelope(0, "行情服务维护中"));
+        m_api.platform.setReply("POST", kPath, fake::Reply::envelope(0, "行情服务维护中"));
         m_board->refreshTick();
         waitIdle();
         QCOMPARE(m_board->rows()->count(), 3);
@@ -177,7 +172,7 @@ private slots:
         QCOMPARE(m_board->status(), 3);
         QCOMPARE(m_board->statusText(), QStringLiteral("暂不可用"));
         QCOMPARE(m_board->messageActionLabel(), QString());
-        m_platform.setReply("POST", kPath, fake::Reply::envelope(1, "ok", quotesData(3)));
+        m_api.platform.setReply("POST", kPath, fake::Reply::envelope(1, "ok", quotesData(3)));
         m_board->refreshTick();
         waitIdle();
         QCOMPARE(m_board->statusText(), QStringLiteral("实时"));
@@ -197,14 +192,14 @@ private slots:
         QFETCH(QString, message);
         m_board = std::make_unique<DesktopMarketBoardViewModel>();
         m_board->setRepository(std::make_shared<FeedRepository>(std::make_shared<FeedService>()));
-        m_platform.setReply("POST", kPath, fake::Reply::json(body));
+        m_api.platform.setReply("POST", kPath, fake::Reply::json(body));
         m_board->setStockCode(QStringLiteral("600519"));
         waitIdle();
         QCOMPARE(m_board->message(), message);
         QCOMPARE(m_board->messageActionLabel(), QStringLiteral("重试"));
         QCOMPARE(m_board->statusText(), QStringLiteral("暂不可用"));
 
-        m_platform.setReply("POST", kPath, fake::Reply::envelope(1, "ok", quotesData(3)));
+        m_api.platform.setReply("POST", kPath, fake::Reply::envelope(1, "ok", quotesData(3)));
         m_board->retry();
         QVERIFY(m_board->isLoading());
         QCOMPARE(m_board->errorMessage(), QString());

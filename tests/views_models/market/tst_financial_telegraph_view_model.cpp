@@ -1,6 +1,5 @@
 #include "data/repositories/financial_telegraph_repository.h"
-#include "fake_platform/fake_platform.h"
-#include "support/session_sandbox.h"
+#include "support/loopback_api.h"
 #include "views_models/market/financial_telegraph_view_model.h"
 
 #include <QCoroTask>
@@ -45,15 +44,14 @@ class TstFinancialTelegraphViewModel : public QObject
     Q_OBJECT
 
 private:
-    test::SessionSandbox m_sandbox;
-    fake::FakePlatform m_platform;
+    test::LoopbackApi m_api;
     std::unique_ptr<FinancialTelegraphViewModel> m_vm;
     qint64 m_now = 0;
 
-    QList<fake::RecordedRequest> requests() const { return m_platform.requestsTo(kPath); }
+    QList<fake::RecordedRequest> requests() const { return m_api.platform.requestsTo(kPath); }
     int sentPage(int index) const
     {
-        return Json::parse(requests().at(index).body.toStdString()).value("page", -1);
+        return test::bodyJson(requests().at(index)).value("page", -1);
     }
 
     void make(const QString &code)
@@ -65,22 +63,19 @@ private:
     }
     void setPage(int page, const fake::Reply &reply)
     {
-        m_platform.setReply("POST", kPath, {{"tid", "-2"}, {"page", QString::number(page)}}, reply);
+        m_api.platform.setReply("POST", kPath, {{"tid", "-2"}, {"page", QString::number(page)}}, reply);
     }
     void waitIdle() { QTRY_VERIFY(!m_vm->isLoading() && !m_vm->isLoadingMore()); }
 
 private slots:
     void initTestCase()
     {
-        m_sandbox.reset();
-        QVERIFY(m_platform.start());
-        QVERIFY(HttpUtils::setApiHost(m_platform.baseUrl().toString()));
+        QVERIFY(m_api.start());
     }
 
     void init()
     {
-        m_platform.clearReplies();
-        m_platform.clearRequests();
+        m_api.clear();
         m_now = 0;
     }
 
@@ -88,7 +83,7 @@ private slots:
 
     void demoPagesEndToEnd()
     {
-        QVERIFY(m_platform.loadScenario(scenario("demo.json")));
+        QVERIFY(m_api.platform.loadScenario(scenario("demo.json")));
         make(QStringLiteral("600519"));
         QCoro::waitFor(m_vm->loadInitial());
         QCOMPARE(m_vm->itemCount(), 15);
@@ -101,7 +96,7 @@ private slots:
         QCOMPARE(requests().size(), 2);
 
         // The exact parameters of the call.
-        const Json sent = Json::parse(requests().first().body.toStdString());
+        const Json sent = test::bodyJson(requests().first());
         QCOMPARE(sent.value("stock_code", std::string()), std::string("600519"));
         QCOMPARE(sent.value("page", 0), 1);
         QCOMPARE(sent.value("page_size", 0), 15);
@@ -234,9 +229,9 @@ private slots:
     {
         fake::Reply slow = fake::Reply::envelope(1, "ok", pageData(15, "old"));
         slow.delayMs = 150;
-        m_platform.setReply("POST", kPath, {{"stock_code", "600519"}}, slow);
-        m_platform.setReply("POST", kPath, {{"stock_code", "000858"}},
-                            fake::Reply::envelope(1, "ok", pageData(2, "new")));
+        m_api.platform.setReply("POST", kPath, {{"stock_code", "600519"}}, slow);
+        m_api.platform.setReply("POST", kPath, {{"stock_code", "000858"}},
+                                  fake::Reply::envelope(1, "ok", pageData(2, "new")));
         make(QStringLiteral("600519"));
         m_vm->start();
         QVERIFY(m_vm->isLoading());
@@ -309,7 +304,7 @@ private slots:
 
     void entriesAndNewest()
     {
-        QVERIFY(m_platform.loadScenario(scenario("demo.json")));
+        QVERIFY(m_api.platform.loadScenario(scenario("demo.json")));
         make(QStringLiteral("600519"));
         m_vm->setToday([] { return QDate::currentDate(); });
         QCoro::waitFor(m_vm->loadInitial());

@@ -5,6 +5,7 @@
 #include "data/repositories/stock_repository.h"
 #include "data/scripted_requests.h"
 #include "support/session_sandbox.h"
+#include "support/stock_search_replies.h"
 #include "views_models/market/stock_context.h"
 #include "views_models/market/stock_item_list_model.h"
 #include "views_models/market/stock_search_view_model.h"
@@ -15,28 +16,14 @@
 #include <QtTest>
 
 using namespace tvr;
+using test::codes;
+using test::searchReply;
 
 namespace {
 
 const QString kSearchPath = QStringLiteral("/other_new/user_sub_search");
 const QString kBindPath = QStringLiteral("/set_api/set_bind_company");
 const Json kOk{{"state", 1}, {"msg", "ok"}};
-
-Json results(std::initializer_list<std::pair<const char *, const char *>> items)
-{
-    Json list = Json::array();
-    for (const auto &[code, name] : items)
-        list.push_back(Json{{"stock_code", code}, {"stock_name", name}});
-    return Json{{"state", 1}, {"data", list}};
-}
-
-QStringList codes(const StockItemListModel *model)
-{
-    QStringList list;
-    for (const auto &item : model->items())
-        list << item.stockCode;
-    return list;
-}
 
 } // namespace
 
@@ -120,7 +107,7 @@ private slots:
         vm.setSearchDebounceMs(1);
         vm.updateInput(QStringLiteral("甲"), false);
         QTRY_COMPARE(m_requests->countTo(kSearchPath), before + 1);
-        m_requests->replyLast(results({{"000001", "甲公司"}, {"000002", "乙"}}));
+        m_requests->replyLast(searchReply({{"000001", "甲公司"}, {"000002", "乙"}}));
         QTRY_COMPARE(vm.resultCount(), 2);
 
         StockSearchViewModel orphan;
@@ -142,7 +129,7 @@ private slots:
         QTRY_COMPARE(m_requests->count(), before + 1);
         QVERIFY(!debounce()->isActive());
         QCOMPARE(m_requests->last().params.value("keywords", ""), "abcd");
-        m_requests->replyLast(results({{"000001", "甲"}}));
+        m_requests->replyLast(searchReply({{"000001", "甲"}}));
         QTRY_COMPARE(codes(m_vm->results()), QStringList{"000001"});
         QVERIFY(!m_vm->isLoading());
     }
@@ -190,13 +177,13 @@ private slots:
         const qsizetype newCall = m_requests->count() - 1;
 
         const int delivered = m_requests->delivered();
-        m_requests->reply(oldCall, oldFails ? Json{{"state", 0}, {"msg", "旧的失败"}} : results({{"1", "旧"}}));
+        m_requests->reply(oldCall, oldFails ? Json{{"state", 0}, {"msg", "旧的失败"}} : searchReply({{"1", "旧"}}));
         QTRY_COMPARE(m_requests->delivered(), delivered + 1);
         QVERIFY(m_vm->isLoading()); // still waiting for "abcd"
         QVERIFY(m_vm->results()->isEmpty());
         QVERIFY(!m_vm->hasError());
 
-        m_requests->reply(newCall, results({{"2", "新"}}));
+        m_requests->reply(newCall, searchReply({{"2", "新"}}));
         QTRY_COMPARE(codes(m_vm->results()), QStringList{"2"});
         QVERIFY(!m_vm->isLoading());
     }
@@ -213,7 +200,7 @@ private slots:
         QCOMPARE(m_requests->countTo(kSearchPath), 2);
         const qsizetype newCall = m_requests->count() - 1;
 
-        m_requests->reply(newCall, results({{"2", "新"}}));
+        m_requests->reply(newCall, searchReply({{"2", "新"}}));
         QCoro::waitFor(std::move(submitted));
         QCOMPARE(codes(m_vm->results()), QStringList{"2"});
 
@@ -236,7 +223,7 @@ private slots:
     {
         QFETCH(Json, reply);
         build();
-        search(QStringLiteral("甲"), results({{"1", "甲"}}));
+        search(QStringLiteral("甲"), searchReply({{"1", "甲"}}));
         search(QStringLiteral("甲乙"), reply);
         QTEST(m_vm->errorMessage(), "message");
         QVERIFY(m_vm->results()->isEmpty());
@@ -274,7 +261,7 @@ private slots:
     void aSuccessfulSelectionClearsTheField()
     {
         build();
-        search(QStringLiteral("甲"), results({{"000001", "甲公司(A)"}}));
+        search(QStringLiteral("甲"), searchReply({{"000001", "甲公司(A)"}}));
         QSignalSpy text(m_vm.get(), &StockSearchViewModel::textChanged);
         QVERIFY(select(QStringLiteral("000001"), QStringLiteral("甲公司(A)")));
         QVERIFY(m_vm->text().isEmpty());
