@@ -10,6 +10,8 @@
 #include "navigation/app_route_table.h"
 #include "views_models/database/database_view_model.h"
 #include "views_models/home/desktop_shell_layout.h"
+
+#include <QFile>
 #include "views_models/home/home_tab_table.h"
 #include "views_models/home/stock_header_info.h"
 #include "views_models/market/stock_context.h"
@@ -227,9 +229,15 @@ QCoro::Task<void> HomeViewModel::openSourceSearch()
     AppNavigation *navigation = m_services ? m_services->navigation() : nullptr;
     if (!m_running || !navigation || !m_database)
         co_return;
+    const QUrl component(kAppPagesRoot + QStringLiteral("home/SourceSearchPage.qml"));
+    // Builds without the page (the core tests) have nothing to push.
+    if (!QFile::exists(QLatin1Char(':') + component.path())) {
+        qWarning("home: the source search page is not part of this build");
+        co_return;
+    }
     QPointer<HomeViewModel> self(this);
     AppPage page;
-    page.component = QUrl(kAppPagesRoot + QStringLiteral("home/SourceSearchPage.qml"));
+    page.component = component;
     page.properties = {
         {QStringLiteral("home"), QVariant::fromValue(this)},
         {QStringLiteral("stockCode"), boundStockCode()},
