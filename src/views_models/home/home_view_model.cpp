@@ -210,6 +210,17 @@ bool HomeViewModel::changeDatabaseSourceSelectionAt(int row, bool selected)
     return true;
 }
 
+bool HomeViewModel::openReplySuggestionAt(int row)
+{
+    if (!m_running || !m_database || row < 0 || row >= m_database->sourcesModel()->count())
+        return false;
+    const std::optional<HdyReplySuggestion> suggestion = m_database->sourcesModel()->at(row).replySuggestion;
+    if (!suggestion)
+        return false;
+    launchTask(m_ai->openHdyReplySuggestion(*suggestion), QStringLiteral("open reply suggestion"));
+    return true;
+}
+
 void HomeViewModel::referenceDatabaseSourceInAiConversation(const KnowledgeSource &source,
                                                             const KnowledgeSourceType &type)
 {

@@ -95,6 +95,9 @@ public:
     // The database page's tick on a row of the current list: the guard, the
     // tick, then the hand-over (unticking hands over too). False when refused.
     Q_INVOKABLE bool changeDatabaseSourceSelectionAt(int row, bool selected);
+    // A row's "AI回复建议": the question goes to its agent in the AI tab.
+    // False when the row has no suggestion.
+    Q_INVOKABLE bool openReplySuggestionAt(int row);
     // A detail page's reference action: tick the source, then hand over.
     void referenceDatabaseSourceInAiConversation(const KnowledgeSource &source, const KnowledgeSourceType &type);
     // Pushes the source search and stages what it imported.

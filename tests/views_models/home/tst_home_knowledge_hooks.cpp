@@ -189,6 +189,24 @@ private slots:
         QVERIFY(!home->changeDatabaseSourceSelectionAt(7, true));
     }
 
+    void replySuggestionOfARow()
+    {
+        auto home = makeHome(800);
+        loadDatabase(*home);
+        home->navigator()->selectTab(2);
+        launchTask(home->database()->selectType(home->database()->displaySourceTypes().last()), QStringLiteral("test"));
+        m_knowledge->replyLast(Json::parse(R"({"state":1,"data":[
+            {"id":1,"question":"分红会提高吗","stock_code":"000001","agent_info":{"model_type":"hdy","content":"分红会提高吗","prompt":"起草回复"}},
+            {"id":2,"title":"无建议"}]})"));
+        QTRY_COMPARE(home->database()->sourcesModel()->count(), 2);
+        QVERIFY(!home->openReplySuggestionAt(1));
+        QCOMPARE(home->navigator()->currentTabIndex(), 2);
+        QVERIFY(home->openReplySuggestionAt(0));
+        QTRY_COMPARE(home->navigator()->currentTabIndex(), 1);
+        QTRY_VERIFY(m_services->chatViewModel()->messages()->count() > 0);
+        QCOMPARE(m_services->chatViewModel()->messages()->at(0).content, QStringLiteral("起草回复"));
+    }
+
     void referenceFromADetailPage()
     {
         auto home = makeHome(1440);
