@@ -1,6 +1,7 @@
 #include "app/app_services.h"
 
 #include "data/repositories/financial_telegraph_repository.h"
+#include "data/repositories/knowledge_source_repository.h"
 
 #include "data/repositories/api_workbench_output_repository.h"
 #include "data/repositories/auth_repository.h"
@@ -98,6 +99,18 @@ std::shared_ptr<FinancialTelegraphRepository> AppServices::makeFinancialTelegrap
     if (m_financialTelegraphRepositoryFactory)
         return m_financialTelegraphRepositoryFactory();
     return std::make_shared<FinancialTelegraphRepository>(std::make_shared<FinancialTelegraphService>());
+}
+
+void AppServices::setKnowledgeSourceRepositoryFactory(KnowledgeSourceRepositoryFactory factory)
+{
+    m_knowledgeSourceRepositoryFactory = std::move(factory);
+}
+
+std::shared_ptr<KnowledgeSourceRepository> AppServices::makeKnowledgeSourceRepository() const
+{
+    if (m_knowledgeSourceRepositoryFactory)
+        return m_knowledgeSourceRepositoryFactory();
+    return std::make_shared<KnowledgeSourceRepository>(std::make_shared<KnowledgeSourceService>());
 }
 
 } // namespace tvr

@@ -18,6 +18,7 @@ class ChatViewModel;
 class ComparableCompanyRepository;
 class FeedRepository;
 class FinancialTelegraphRepository;
+class KnowledgeSourceRepository;
 class ReportRepository;
 class StockRepository;
 class WorkbenchOutputRepository;
@@ -74,6 +75,12 @@ public:
     void setFinancialTelegraphRepositoryFactory(FinancialTelegraphRepositoryFactory factory);
     std::shared_ptr<FinancialTelegraphRepository> makeFinancialTelegraphRepository() const;
 
+    // The same for the knowledge database: each owner (home screen, stock
+    // detail, material selection) has its own chart cache.
+    using KnowledgeSourceRepositoryFactory = std::function<std::shared_ptr<KnowledgeSourceRepository>()>;
+    void setKnowledgeSourceRepositoryFactory(KnowledgeSourceRepositoryFactory factory);
+    std::shared_ptr<KnowledgeSourceRepository> makeKnowledgeSourceRepository() const;
+
     const std::shared_ptr<ChatRepository> &chatRepository() const { return m_repositories.chat; }
     // Stateless: every comparable-company page shares it.
     const std::shared_ptr<ComparableCompanyRepository> &comparableCompanyRepository() const
@@ -101,6 +108,7 @@ private:
     Repositories m_repositories;
     FeedRepositoryFactory m_feedRepositoryFactory;
     FinancialTelegraphRepositoryFactory m_financialTelegraphRepositoryFactory;
+    KnowledgeSourceRepositoryFactory m_knowledgeSourceRepositoryFactory;
     StockContext *m_stockContext = nullptr;
     ChatViewModel *m_chatViewModel = nullptr;
     AppNavigation *m_navigation = nullptr;

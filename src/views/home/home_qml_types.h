@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views_models/database/database_view_model.h"
 #include "views_models/home/generating_count_poll.h"
 #include "views_models/home/home_actions.h"
 #include "views_models/home/home_ai_staging.h"
@@ -75,6 +76,31 @@ struct TopBarActionListModelForeign
     QML_FOREIGN(tvr::TopBarActionListModel)
     QML_NAMED_ELEMENT(TopBarActionListModel)
     QML_UNCREATABLE("Owned by HomeActions")
+};
+
+// The knowledge database tab's state and what its tiles follow.
+struct DatabaseViewModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::DatabaseViewModel)
+    QML_NAMED_ELEMENT(DatabaseViewModel)
+    QML_UNCREATABLE("Owned by HomeViewModel")
+};
+
+struct KnowledgeSourceListModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::KnowledgeSourceListModel)
+    QML_NAMED_ELEMENT(KnowledgeSourceListModel)
+    QML_UNCREATABLE("Owned by DatabaseViewModel")
+};
+
+struct KnowledgeKeyFlagForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::KnowledgeKeyFlag)
+    QML_NAMED_ELEMENT(KnowledgeKeyFlag)
+    QML_UNCREATABLE("Owned by DatabaseViewModel")
 };
 
 } // namespace tvr

@@ -351,6 +351,16 @@ bool HomeAiStaging::confirmDatabaseSources(const DatabaseSources &sources)
     return true;
 }
 
+bool HomeAiStaging::replaceConfirmedDatabaseSources(const DatabaseSources &sources, const DatabaseSources &counted)
+{
+    if (!m_running || !ensurePendingCitationLimit(referencesForSelectionLimit({}, counted)))
+        return false;
+    m_confirmedDatabaseSources = sources;
+    publish();
+    syncConfirmedSourcesToChat();
+    return true;
+}
+
 bool HomeAiStaging::toggleWorkbenchSelection(const WorkbenchOutputItem &output, bool selected)
 {
     if (!m_running)
@@ -434,7 +444,7 @@ void HomeAiStaging::removeReferenceChip(const QString &id, const QString &source
 void HomeAiStaging::clearDatabaseSelection()
 {
     if (m_dependencies.database)
-        m_dependencies.database->clearSelection();
+        m_dependencies.database->clearSelected();
 }
 
 void HomeAiStaging::clearPendingAiReferences()

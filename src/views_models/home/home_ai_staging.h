@@ -138,6 +138,9 @@ public:
     void clearHomeFeedReference(const std::optional<QString> &referenceId = {});
     // Knowledge sources handed to the AI: replace the confirmed ones.
     bool confirmDatabaseSources(const DatabaseSources &sources);
+    // Imported sources replace the confirmed ones; the limit counts `counted`
+    // as the knowledge sources. No tab change.
+    bool replaceConfirmedDatabaseSources(const DatabaseSources &sources, const DatabaseSources &counted);
     // A deliverable ticked or unticked on the deliverables page.
     bool toggleWorkbenchSelection(const WorkbenchOutputItem &output, bool selected);
     void syncConfirmedSourcesToChat();

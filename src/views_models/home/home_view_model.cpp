@@ -3,7 +3,15 @@
 #include "app/app_services.h"
 #include "app/process_objects.h"
 #include "common/auth_manager.h"
+#include "common/app_toast.h"
 #include "common/task_launcher.h"
+#include "data/repositories/knowledge_source_repository.h"
+#include "navigation/app_navigation.h"
+#include "navigation/app_route_table.h"
+#include "views_models/database/database_view_model.h"
+#include "views_models/home/desktop_shell_layout.h"
+
+#include <QFile>
 #include "views_models/home/home_tab_table.h"
 #include "views_models/home/stock_header_info.h"
 #include "views_models/market/stock_context.h"
@@ -12,6 +20,7 @@ namespace tvr {
 
 namespace {
 constexpr int kWorkbenchTab = 3;
+constexpr int kDatabaseTab = 2;
 } // namespace
 
 HomeViewModel::HomeViewModel(QObject *parent)
@@ -81,6 +90,12 @@ void HomeViewModel::start()
     m_lastHandledStockCode = boundStockCode();
 
     m_navigator->start();
+    m_knowledgeRepository = m_services->makeKnowledgeSourceRepository();
+    m_database = new DatabaseViewModel(m_knowledgeRepository.get(), m_lastHandledStockCode,
+                                       m_navigator->activeAssistantAgentId(), {}, this);
+    emit databaseChanged();
+    connect(m_actions, &HomeActions::sourceSearchRequested, this,
+            [this] { launchTask(openSourceSearch(), QStringLiteral("open source search")); });
     m_actions->start(m_services->navigation(), m_stockContext);
     m_ai->start({m_services->navigation(), m_stockContext, m_services->chatViewModel(), m_database, m_badge,
                  m_homeNavigation ? m_homeNavigation : &homeNavigationController()});
@@ -119,6 +134,9 @@ void HomeViewModel::stop()
         m_feedListSection->dispose();
     m_overviewStats->dispose();
     m_categoryTabs->dispose();
+    if (m_database)
+        m_database->dispose();
+    disconnect(m_actions, &HomeActions::sourceSearchRequested, this, nullptr);
     m_badge->stop();
     m_feedActions->stop();
     m_ai->stop();
@@ -149,7 +167,195 @@ void HomeViewModel::handleStockContextChanged()
     m_actions->closeMainPaneStockDetail();
     m_badge->refresh();
     launchTask(m_overviewStats->updateStockCode(code), QStringLiteral("home overview stock code"));
+    if (m_database)
+        launchTask(m_database->updateStockCode(code), QStringLiteral("home database stock code"));
     launchTask(m_categoryTabs->updateStockCode(code), QStringLiteral("home category tabs stock code"));
+}
+
+// ---------------------------------------------------------------- knowledge database
+
+void HomeViewModel::openDatabaseAiTab()
+{
+    if (!m_running || !m_database)
+        return;
+    m_ai->confirmDatabaseSources(m_database->selectedSourcesByKey());
+}
+
+bool HomeViewModel::canChangeDatabaseSourceSelection(const KnowledgeSource &source, const KnowledgeSourceType &type,
+                                                     bool selecting)
+{
+    if (!selecting)
+        return true;
+    if (!m_running || !m_database)
+        return false;
+    const QString key = DatabaseViewModel::selectionKey(source, type);
+    HomeAiStaging::DatabaseSources merged =
+        m_ai->confirmedDatabaseSources().merged(m_database->selectedSourcesByKey());
+    if (merged.contains(key))
+        return true;
+    merged.insert(key, SelectedKnowledgeSource{source, type});
+    return m_ai->ensurePendingCitationLimit(m_ai->referencesForSelectionLimit({}, merged));
+}
+
+bool HomeViewModel::changeDatabaseSourceSelectionAt(int row, bool selected)
+{
+    if (!m_running || !m_database || row < 0 || row >= m_database->sourcesModel()->count())
+        return false;
+    const KnowledgeSource source = m_database->sourcesModel()->at(row);
+    const KnowledgeSourceType type = m_database->selectedType();
+    if (!canChangeDatabaseSourceSelection(source, type, selected))
+        return false;
+    m_database->toggleSourceForType(source, type, selected);
+    openDatabaseAiTab();
+    return true;
+}
+
+bool HomeViewModel::openReplySuggestionAt(int row)
+{
+    if (!m_running || !m_database || row < 0 || row >= m_database->sourcesModel()->count())
+        return false;
+    const std::optional<HdyReplySuggestion> suggestion = m_database->sourcesModel()->at(row).replySuggestion;
+    if (!suggestion)
+        return false;
+    launchTask(m_ai->openHdyReplySuggestion(*suggestion), QStringLiteral("open reply suggestion"));
+    return true;
+}
+
+void HomeViewModel::referenceDatabaseSourceInAiConversation(const KnowledgeSource &source,
+                                                            const KnowledgeSourceType &type)
+{
+    if (!m_running || !m_database)
+        return;
+    const QString key = DatabaseViewModel::selectionKey(source, type);
+    if (!m_database->selectedSourcesByKey().contains(key)) {
+        if (!canChangeDatabaseSourceSelection(source, type, true))
+            return;
+        m_database->toggleSourceForType(source, type, true);
+    }
+    openDatabaseAiTab();
+}
+
+QCoro::Task<void> HomeViewModel::openSourceSearch()
+{
+    AppNavigation *navigation = m_services ? m_services->navigation() : nullptr;
+    if (!m_running || !navigation || !m_database)
+        co_return;
+    const QUrl component(kAppPagesRoot + QStringLiteral("home/SourceSearchPage.qml"));
+    // Builds without the page (the core tests) have nothing to push.
+    if (!QFile::exists(QLatin1Char(':') + component.path())) {
+        qWarning("home: the source search page is not part of this build");
+        co_return;
+    }
+    QPointer<HomeViewModel> self(this);
+    AppPage page;
+    page.component = component;
+    page.properties = {
+        {QStringLiteral("home"), QVariant::fromValue(this)},
+        {QStringLiteral("stockCode"), boundStockCode()},
+        {QStringLiteral("agentId"), m_navigator->activeAssistantAgentId()},
+    };
+    QCoro::Task<QVariant> pushing = navigation->pushPage(std::move(page));
+    const QVariant result = co_await std::move(pushing);
+    if (!self || !m_running || !result.canConvert<KnowledgeSourceImportResult>())
+        co_return;
+    const KnowledgeSourceImportResult imported = result.value<KnowledgeSourceImportResult>();
+    if (!imported.sources.isEmpty())
+        handleSourceSearchImportResult(imported);
+}
+
+bool HomeViewModel::canSelectSourceSearchReferenceCount(int count) const
+{
+    const int current = m_ai->mergedPendingCitationCount(m_ai->referencesForSelectionLimit());
+    if (current + count <= HomeAiStaging::kMaxReferences)
+        return true;
+    AppToast::warning(HomeAiStaging::kLimitExceeded);
+    return false;
+}
+
+bool HomeViewModel::handleSourceSearchImportResult(const KnowledgeSourceImportResult &result)
+{
+    if (!m_running || !m_database || result.sources.isEmpty())
+        return false;
+    const KnowledgeSourceType mySources = KnowledgeSourceType::mySources();
+    HomeAiStaging::DatabaseSources imported;
+    for (const KnowledgeSource &source : result.sources)
+        imported.insert(DatabaseViewModel::selectionKey(source, mySources), SelectedKnowledgeSource{source, mySources});
+    const HomeAiStaging::DatabaseSources counted = m_database->selectedSourcesByKey().merged(imported);
+    if (!m_ai->replaceConfirmedDatabaseSources(imported, counted))
+        return false;
+    launchTask(refreshMySources(), QStringLiteral("refresh my sources"));
+    if (result.failedCount > 0)
+        AppToast::warning(QString::number(result.failedCount) + kImportFailedSuffix);
+    // The answer goes on in the AI tab, also beside the split.
+    if (m_navigator->currentTabIndex() != DesktopShellLayout::kAiTabIndex)
+        m_navigator->selectTab(DesktopShellLayout::kAiTabIndex);
+    return true;
+}
+
+QCoro::Task<void> HomeViewModel::refreshMySources()
+{
+    if (!m_database)
+        co_return;
+    QPointer<DatabaseViewModel> database(m_database);
+    KnowledgeSourceType type = KnowledgeSourceType::mySources();
+    for (const KnowledgeSourceType &candidate : database->displaySourceTypes()) {
+        if (candidate.key() == KnowledgeSourceType::kMySourceKey) {
+            type = candidate;
+            break;
+        }
+    }
+    QCoro::Task<void> loading = database->selectedType().key() == type.key() ? database->fetchSources(true)
+                                                                               : database->selectType(type, true);
+    co_await std::move(loading);
+}
+
+void HomeViewModel::openInvestorKnowledgeList(const InvestorKnowledgeListTarget &target)
+{
+    if (!m_running)
+        return;
+    m_navigator->selectTab(kDatabaseTab);
+    launchTask(openInvestorKnowledgeListTarget(target), QStringLiteral("open investor knowledge list"));
+}
+
+QCoro::Task<void> HomeViewModel::openInvestorKnowledgeListTarget(InvestorKnowledgeListTarget target)
+{
+    QPointer<DatabaseViewModel> database(m_database);
+    if (!database)
+        co_return;
+    QCoro::Task<void> loading = database->loadInitial();
+    co_await std::move(loading);
+    if (!database || database->isDisposed())
+        co_return;
+    QCoro::Task<void> selecting = database->selectType(resolveInvestorKnowledgeTargetType(target), true);
+    co_await std::move(selecting);
+}
+
+KnowledgeSourceType HomeViewModel::resolveInvestorKnowledgeTargetType(const InvestorKnowledgeListTarget &target) const
+{
+    const QString typeKey = QString::number(target.typeValue);
+    std::optional<KnowledgeSourceType> found;
+    if (m_database) {
+        for (const KnowledgeSourceType &type : m_database->displaySourceTypes()) {
+            if (type.key() == typeKey) {
+                found = type;
+                break;
+            }
+        }
+    }
+    const KnowledgeSourceType type = found ? *found : KnowledgeSourceType{target.label, Json(target.typeValue), {}, {}};
+    if (!target.hasChild())
+        return type;
+    const QString childLabel = target.childLabel.trimmed();
+    const QString childKey = target.childValue.trimmed();
+    for (const KnowledgeSourceType &child : type.children) {
+        if ((!childLabel.isEmpty() && child.label.trimmed() == childLabel)
+            || (!childKey.isEmpty() && child.key() == childKey)) {
+            return type.withSelectedChild(child);
+        }
+    }
+    const QString label = target.childLabel.isEmpty() ? target.label : target.childLabel;
+    const QString value = target.childValue.isEmpty() ? target.childLabel : target.childValue;
+    return type.withSelectedChild(KnowledgeSourceType{label, Json(toStdString(value)), {}, {}});
 }
 
 } // namespace tvr

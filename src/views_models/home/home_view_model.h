@@ -10,6 +10,11 @@
 #include "views_models/home/home_ai_staging.h"
 #include "views_models/feed/feed_list_section_state.h"
 #include "views_models/home/home_tab_navigator.h"
+#include "domain/models/knowledge_source.h"
+#include "views_models/database/investor_knowledge_list_target.h"
+
+#include <QCoroTask>
+#include <memory>
 
 #include <QObject>
 #include <QPointer>
@@ -20,6 +25,7 @@
 namespace tvr {
 
 class DatabaseViewModel;
+class KnowledgeSourceRepository;
 class HomeNavigationController;
 class StockContext;
 
@@ -49,6 +55,9 @@ class HomeViewModel : public QObject, public QQmlParserStatus
     // The feed list of the feed tab; made by ensureFeedListSection() when the
     // tab's page is first built.
     Q_PROPERTY(tvr::FeedListSectionState *feedListSection READ feedListSection NOTIFY feedListSectionChanged)
+    // The knowledge database tab's state over the screen's own knowledge
+    // repository; made by start().
+    Q_PROPERTY(tvr::DatabaseViewModel *database READ database NOTIFY databaseChanged)
 
 public:
     explicit HomeViewModel(QObject *parent = nullptr);
@@ -63,9 +72,10 @@ public:
     HomeFeedActionDispatcher *feedActions() const { return m_feedActions; }
     HomeAiStaging *ai() const { return m_ai; }
     // Before start(): the push requests to follow (the process's own when
-    // none is set) and the knowledge database's selection (none yet).
+    // none is set).
     void setHomeNavigation(HomeNavigationController *controller) { m_homeNavigation = controller; }
-    void setDatabaseViewModel(DatabaseViewModel *database) { m_database = database; }
+    DatabaseViewModel *database() const { return m_database; }
+    KnowledgeSourceRepository *knowledgeRepository() const { return m_knowledgeRepository.get(); }
     HomeCategoryTabsViewModel *categoryTabs() const { return m_categoryTabs; }
     HomeOverviewStatsViewModel *overviewStats() const { return m_overviewStats; }
     HomeFeedCategoryRequests *feedCategoryRequests() const { return m_feedCategoryRequests; }
@@ -74,6 +84,35 @@ public:
     // The feed tab's list state, made and loaded on the first call while the
     // screen runs (null otherwise); its card buttons and taps go to feedActions.
     Q_INVOKABLE tvr::FeedListSectionState *ensureFeedListSection();
+
+    // --- knowledge database hooks
+    // The database page's hand-to-AI button: the ticked sources replace the
+    // confirmed ones (within the limit); the AI tab below the split width.
+    Q_INVOKABLE void openDatabaseAiTab();
+    // Asked before a tick or untick; unticking is always allowed.
+    bool canChangeDatabaseSourceSelection(const KnowledgeSource &source, const KnowledgeSourceType &type,
+                                          bool selecting);
+    // The database page's tick on a row of the current list: the guard, the
+    // tick, then the hand-over (unticking hands over too). False when refused.
+    Q_INVOKABLE bool changeDatabaseSourceSelectionAt(int row, bool selected);
+    // A row's "AI回复建议": the question goes to its agent in the AI tab.
+    // False when the row has no suggestion.
+    Q_INVOKABLE bool openReplySuggestionAt(int row);
+    // A detail page's reference action: tick the source, then hand over.
+    void referenceDatabaseSourceInAiConversation(const KnowledgeSource &source, const KnowledgeSourceType &type);
+    // Pushes the source search and stages what it imported.
+    QCoro::Task<void> openSourceSearch();
+    // The count check of the source search: the current references plus `count`.
+    bool canSelectSourceSearchReferenceCount(int count) const;
+    // Stages the imported sources as own sources; false when none or refused.
+    bool handleSourceSearchImportResult(const KnowledgeSourceImportResult &result);
+    QCoro::Task<void> refreshMySources();
+    // A feed card's knowledge list: the database tab, then the list.
+    void openInvestorKnowledgeList(const InvestorKnowledgeListTarget &target);
+    QCoro::Task<void> openInvestorKnowledgeListTarget(InvestorKnowledgeListTarget target);
+    KnowledgeSourceType resolveInvestorKnowledgeTargetType(const InvestorKnowledgeListTarget &target) const;
+
+    static inline const QString kImportFailedSuffix = QStringLiteral(" 条来源导入失败");
 
     void classBegin() override {}
     void componentComplete() override { start(); }
@@ -89,6 +128,7 @@ Q_SIGNALS:
     void servicesChanged();
     void stockHeaderChanged();
     void feedListSectionChanged();
+    void databaseChanged();
 
 private:
     void handleStockContextChanged();
@@ -103,6 +143,7 @@ private:
     HomeFeedActionDispatcher *m_feedActions;
     HomeAiStaging *m_ai;
     HomeNavigationController *m_homeNavigation = nullptr;
+    std::shared_ptr<KnowledgeSourceRepository> m_knowledgeRepository;
     DatabaseViewModel *m_database = nullptr;
     FeedListSectionState *m_feedListSection = nullptr;
     HomeCategoryTabsViewModel *m_categoryTabs;

@@ -5,6 +5,7 @@
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
 #include "views_models/chat/chat_view_model_fixture.h"
+#include "data/repositories/knowledge_source_repository.h"
 #include "views_models/database/database_view_model.h"
 #include "views_models/home/generating_count_poll.h"
 #include "views_models/home/home_actions.h"
@@ -20,30 +21,16 @@ using tvr::test::toastText;
 
 namespace {
 
-class FakeDatabase final : public DatabaseViewModel
+// The database tab's state over a repository that is never asked: nothing
+// here loads, only the ticks matter.
+struct Database
 {
-public:
-    Selection selection;
-    QStringList removed;
-    int clears = 0;
-    QStringList agentIds;
+    KnowledgeSourceRepository repository{std::make_shared<KnowledgeSourceService>(
+        [](HttpRequest) -> QCoro::Task<HttpResult> { co_return HttpResult::failure(QStringLiteral("offline")); })};
+    DatabaseViewModel vm{&repository, {}};
 
-    Selection selectedSourcesByKey() const override { return selection; }
-    void removeSelected(const QString &key) override
-    {
-        removed << key;
-        selection.remove(key);
-    }
-    void clearSelection() override
-    {
-        ++clears;
-        selection.clear();
-    }
-    QCoro::Task<void> updateAssistantAgentId(QString agentId) override
-    {
-        agentIds << agentId;
-        co_return;
-    }
+    void tick(const SelectedKnowledgeSource &selected) { vm.toggleSourceForType(selected.source, selected.type, true); }
+    bool isEmpty() const { return vm.selectedSourcesByKey().isEmpty(); }
 };
 
 class RecordingNavigation final : public AppNavigation
@@ -67,7 +54,7 @@ struct Home
     testing::ChatFixture chat;
     HomeTabNavigator tabs;
     HomeActions actions{&tabs};
-    FakeDatabase database;
+    Database database;
     GeneratingCountPoll badge;
     HomeNavigationController pushes;
     RecordingNavigation navigation;
@@ -77,7 +64,7 @@ struct Home
     {
         tabs.start();
         actions.setLayoutWidth(width);
-        staging.start({&navigation, nullptr, &chat.vm(), &database, &badge, &pushes});
+        staging.start({&navigation, nullptr, &chat.vm(), &database.vm, &badge, &pushes});
     }
 };
 
@@ -216,8 +203,8 @@ private slots:
     void tickedAndConfirmedKnowledgeSourcesCountOnce()
     {
         Home home;
-        home.database.selection.insert(QStringLiteral("2::s1"), knowledge(QStringLiteral("s1"), QStringLiteral("年报")));
-        home.database.selection.insert(QStringLiteral("2::s2"), knowledge(QStringLiteral("s2"), QStringLiteral("季报")));
+        home.database.tick(knowledge(QStringLiteral("s1"), QStringLiteral("年报")));
+        home.database.tick(knowledge(QStringLiteral("s2"), QStringLiteral("季报")));
         HomeAiStaging::DatabaseSources confirmed;
         confirmed.insert(QStringLiteral("2::s1"), knowledge(QStringLiteral("s1"), QStringLiteral("年报")));
         QVERIFY(home.staging.confirmDatabaseSources(confirmed));
@@ -383,7 +370,7 @@ private slots:
         QVERIFY(home.staging.openFeedAskAi(askContext(QStringLiteral("fi-b"))));
         HomeAiStaging::DatabaseSources confirmed;
         confirmed.insert(QStringLiteral("2::s1"), knowledge(QStringLiteral("s1"), QStringLiteral("年报")));
-        home.database.selection = confirmed;
+        home.database.tick(knowledge(QStringLiteral("s1"), QStringLiteral("年报")));
         QVERIFY(home.staging.confirmDatabaseSources(confirmed));
         QVERIFY(home.staging.toggleWorkbenchSelection(output(QStringLiteral("o1"), QStringLiteral("纪要")), true));
         const QList<ChatReferenceItem> references = home.staging.aiReferences();
@@ -403,7 +390,7 @@ private slots:
         QCOMPARE(sourceIds(home.chat.vm().contextAgentSources()), QStringList{feedId("fi-b")});
 
         home.staging.removeReferenceChip(QStringLiteral("2::s1"), QStringLiteral("database"));
-        QCOMPARE(home.database.removed, QStringList{"2::s1"});
+        QVERIFY(!home.database.vm.selectedSourcesByKey().contains(QStringLiteral("2::s1")));
         QVERIFY(home.staging.confirmedDatabaseSources().isEmpty());
         QCOMPARE(sourceIds(home.chat.vm().confirmedAgentSources()), QStringList{"o1"});
 
@@ -413,12 +400,11 @@ private slots:
         QVERIFY(home.chat.vm().confirmedAgentSources().isEmpty());
         QCOMPARE(home.staging.pendingCitationItems()->count(), 1);
 
-        home.database.selection.insert(QStringLiteral("2::s2"), knowledge(QStringLiteral("s2"), QStringLiteral("季报")));
+        home.database.tick(knowledge(QStringLiteral("s2"), QStringLiteral("季报")));
         home.staging.clearPendingAiReferences();
         QVERIFY(home.staging.aiReferences().isEmpty());
         QCOMPARE(home.staging.pendingCitationItems()->count(), 0);
-        QCOMPARE(home.database.clears, 1);
-        QVERIFY(home.database.selection.isEmpty());
+        QVERIFY(home.database.isEmpty());
     }
 
     void historyIsRefusedWhileAnAnswerIsGenerated()
@@ -452,13 +438,14 @@ private slots:
         QVERIFY(home.staging.toggleWorkbenchSelection(output(QStringLiteral("o1"), QStringLiteral("纪要")), true));
         home.chat.answered(QStringLiteral("问题"), QStringLiteral("答案"), QStringLiteral("q-1"));
         QVERIFY(home.chat.messages().count() > 0);
+        home.database.tick(knowledge(QStringLiteral("s2"), QStringLiteral("季报")));
         if (composer)
             home.staging.openAiConversationComposer();
         else
             home.staging.startNewConversationInSupportingRail();
         QCOMPARE(home.tabs.currentTabIndex(), tab);
         QVERIFY(home.staging.aiReferences().isEmpty());
-        QCOMPARE(home.database.clears, 1);
+        QVERIFY(home.database.isEmpty());
         QCOMPARE(home.chat.messages().count(), 0);
         QVERIFY(home.chat.vm().referenceItemList().isEmpty());
         QVERIFY(home.chat.vm().requestSources().isEmpty());
@@ -546,10 +533,11 @@ private slots:
         Home home;
         QVERIFY(home.staging.openFeedAskAi(askContext(QStringLiteral("fi-a"))));
         QVERIFY(home.staging.toggleWorkbenchSelection(output(QStringLiteral("o1"), QStringLiteral("纪要")), true));
+        home.database.tick(knowledge(QStringLiteral("s2"), QStringLiteral("季报")));
         QCoro::waitFor(home.staging.refreshAssistantScopedData(QStringLiteral("77")));
         QVERIFY(home.staging.aiReferences().isEmpty());
-        QCOMPARE(home.database.agentIds, QStringList{"77"});
-        QCOMPARE(home.database.clears, 1);
+        QCOMPARE(home.database.vm.assistantAgentId(), QStringLiteral("77"));
+        QVERIFY(home.database.isEmpty());
         QVERIFY(home.chat.vm().referenceItemList().isEmpty());
     }
 
@@ -558,11 +546,11 @@ private slots:
         Home home;
         QVERIFY(home.staging.openFeedAskAi(askContext(QStringLiteral("fi-a"))));
         QVERIFY(home.staging.toggleWorkbenchSelection(output(QStringLiteral("o1"), QStringLiteral("纪要")), true));
-        home.database.selection.insert(QStringLiteral("2::s2"), knowledge(QStringLiteral("s2"), QStringLiteral("季报")));
+        home.database.tick(knowledge(QStringLiteral("s2"), QStringLiteral("季报")));
         home.staging.handleBoundCompanyChanged();
         QVERIFY(home.staging.aiReferences().isEmpty());
         QVERIFY(home.staging.selectedWorkbenchItems().isEmpty());
-        QVERIFY(home.database.selection.isEmpty());
+        QVERIFY(home.database.isEmpty());
         QVERIFY(home.chat.vm().referenceItemList().isEmpty());
         QVERIFY(home.chat.vm().requestSources().isEmpty());
     }

@@ -1,0 +1,158 @@
+#include "data/services/knowledge_source_service.h"
+
+#include "data/services/envelope_request.h"
+
+namespace tvr {
+
+namespace {
+
+std::string text(const QString &value)
+{
+    return toStdString(value);
+}
+
+} // namespace
+
+KnowledgeSourceService::KnowledgeSourceService(RequestFunction request)
+    : m_request(request ? std::move(request) : defaultRequest())
+{
+}
+
+KnowledgeSourceService::RequestFunction KnowledgeSourceService::defaultRequest()
+{
+    return apiRequestFunction();
+}
+
+QCoro::Task<HttpResult> KnowledgeSourceService::request(Json params, QString path,
+                                                        QPointer<RequestCancellation> cancellation)
+{
+    HttpRequest request;
+    request.url = std::move(path);
+    request.params = std::move(params);
+    request.returnWhole = true;
+    request.cancellation = cancellation;
+    // Started outside the co_await expression (g++ 12 mishandles temporaries inside it).
+    QCoro::Task<HttpResult> pending = m_request(std::move(request));
+    HttpResult result = co_await std::move(pending);
+    if (result.isEnvelope() && result.value().is_object())
+        co_return result;
+    co_return HttpResult::failure(kBadEnvelopeMessage);
+}
+
+QCoro::Task<HttpResult> KnowledgeSourceService::fetchSourceTypes(QString agentId, QString stockCode)
+{
+    return request(Json{{"stock_code", text(stockCode)}, {"agent_id", text(agentId)}}, kSourceTypesPath);
+}
+
+QCoro::Task<HttpResult> KnowledgeSourceService::fetchSources(QPointer<RequestCancellation> cancellation, int page,
+                                                             QString stockCode, Json type)
+{
+    Json params = Json::object();
+    params["page"] = page;
+    params["page_size"] = kPageSize;
+    params["type"] = std::move(type);
+    params["stock_code"] = text(stockCode);
+    params["from"] = "knowledge-list";
+    return request(std::move(params), kSourcesPath, cancellation);
+}
+
+QCoro::Task<HttpResult> KnowledgeSourceService::searchSources(QPointer<RequestCancellation> cancellation, int page,
+                                                              QString query, QString stockCode, Json type)
+{
+    Json params = Json::object();
+    params["query"] = text(query);
+    params["search_type"] = kDatabaseSearch;
+    params["type"] = std::move(type);
+    params["page"] = page;
+    params["page_size"] = kPageSize;
+    params["stock_code"] = text(stockCode);
+    params["is_self"] = 1;
+    return request(std::move(params), kSearchPath, cancellation);
+}
+
+QCoro::Task<HttpResult> KnowledgeSourceService::fetchSourceDetail(QString agentId, Json fileType, QString id,
+                                                                  QString stockCode)
+{
+    Json params = Json::object();
+    params["id"] = text(id);
+    params["stock_code"] = text(stockCode);
+    params["agent_id"] = text(agentId);
+    params["file_type"] = std::move(fileType);
+    return request(std::move(params), kDetailPath);
+}
+
+QCoro::Task<HttpResult> KnowledgeSourceService::fetchHdyDetail(QString id)
+{
+    return request(Json{{"id", "hdy_" + text(id)}}, kHdyDetailPath);
+}
+
+QCoro::Task<HttpResult> KnowledgeSourceService::searchNewSources(QPointer<RequestCancellation> cancellation,
+                                                                 QString companyCode, int page, QString query,
+                                                                 int searchType, QString stockCode, Json type)
+{
+    Json params = Json::object();
+    params["query"] = text(query);
+    params["search_type"] = searchType;
+    params["type"] = std::move(type);
+    params["page"] = page;
+    params["page_size"] = kPageSize;
+    params["stock_code"] = text(stockCode);
+    if (!companyCode.isEmpty())
+        params["companyCode"] = text(companyCode);
+    return request(std::move(params), kSearchPath, cancellation);
+}
+
+QCoro::Task<HttpResult> KnowledgeSourceService::importSearchResult(QString agentId, QString content, QString id,
+                                                                   int searchType, Json sourceTime,
+                                                                   QString stockCode, QString title, Json type,
+                                                                   QString url)
+{
+    Json params = Json::object();
+    params["agent_id"] = text(agentId);
+    params["search_type"] = searchType;
+    params["type"] = std::move(type);
+    params["result_ids"] = Json::array({text(id)});
+    params["stock_code"] = text(stockCode);
+    if (searchType == kWebSearch) {
+        Json item = Json::object();
+        item["id"] = text(id);
+        item["title"] = text(title);
+        item["content"] = text(content);
+        item["url"] = text(url);
+        item["source_time"] = sourceTime.is_null() ? Json(0) : std::move(sourceTime);
+        params["result_data"] = Json::array({std::move(item)});
+    }
+    return request(std::move(params), kImportPath);
+}
+
+QCoro::Task<QList<Json>> KnowledgeSourceService::searchCompanies(QString keywords)
+{
+    HttpRequest call;
+    call.url = kCompanySearchPath;
+    call.params = Json::object();
+    call.params["keywords"] = text(keywords);
+    call.params["page"] = 1;
+    call.params["page_size"] = kCompanyPageSize;
+    call.returnWhole = true;
+    QCoro::Task<HttpResult> pending = m_request(std::move(call));
+    const HttpResult result = co_await std::move(pending);
+    QList<Json> companies;
+    const Json &reply = result.value();
+    if (!reply.is_object())
+        co_return companies;
+    const auto data = reply.find("data");
+    if (data == reply.end() || !data->is_array())
+        co_return companies;
+    for (const Json &entry : *data) {
+        if (entry.is_object())
+            companies << entry;
+    }
+    co_return companies;
+}
+
+QCoro::Task<HttpResult> KnowledgeSourceService::fetchChartCardConfig(QString id, QString stockCode)
+{
+    return request(Json{{"id", text(id)}, {"stock_code", text(stockCode)}, {"version", "v4"}}, kChartConfigPath);
+}
+
+} // namespace tvr

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "domain/models/knowledge_source.h"
+#include "views_models/item_list_model.h"
+
+namespace tvr {
+
+// The sources of the database tab's current category, as list rows.
+class KnowledgeSourceListModel : public ItemListModel<KnowledgeSource>
+{
+    Q_OBJECT
+
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        TitleRole,
+        ShowTimeRole,
+        DescriptionRole,
+        QuestionTimeRole,
+        QuestionUserRole,
+        QuestionRole,
+        AnswerRole,
+        StockNameRole,
+        HasChartRole,
+        StockCodeRole,
+        UrlRole,
+        SourceNameRole,
+        FileTypeRole,
+        HasReplySuggestionRole,
+    };
+
+    using ItemListModel::ItemListModel;
+
+    QHash<int, QByteArray> roleNames() const override;
+
+protected:
+    QVariant itemData(const KnowledgeSource &item, int role) const override;
+};
+
+} // namespace tvr
