@@ -185,7 +185,9 @@ private slots:
                  || file.endsWith(QLatin1String("ReportPreviewPage.qml"))
                  || file.endsWith(QLatin1String("ConversationHistoryPage.qml"))
                  || file.endsWith(QLatin1String("ComparableCompanyPage.qml"))
-                 || file.endsWith(QLatin1String("StockDetailPage.qml")))
+                 || file.endsWith(QLatin1String("StockDetailPage.qml"))
+                 || file.endsWith(QLatin1String("NotificationRecordsPage.qml"))
+                 || file.endsWith(QLatin1String("FeedbackReportPage.qml")))
             QCOMPARE(p.value("location").toString(), expected);
         else if (file.endsWith(QLatin1String("AppRouteErrorPage.qml")))
             QCOMPARE(p.value("message").toString(), expected);

@@ -1,12 +1,11 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import TvrTerminal
 
 // One record: level tile, title with the unread dot, module and time, the
 // summary and the status, source and tag pills. A tap marks it read.
-AbstractButton {
+Item {
     id: root
     objectName: "notification-record-" + root.recordId
     required property string recordId
@@ -31,14 +30,23 @@ AbstractButton {
                                          : "\ue7f4" // notifications
 
     implicitHeight: body.implicitHeight + 2 * TvrSpacing.x4
-    onClicked: root.tapped()
 
-    background: TvrPanel {
-        radius: 12
-        color: root.hovered ? TvrPalette.surfaceHover : TvrPalette.surface
+    HoverHandler {
+        id: hover
+        cursorShape: Qt.PointingHandCursor
+    }
+    TapHandler {
+        onTapped: root.tapped()
     }
 
-    contentItem: Item {
+    TvrPanel {
+        anchors.fill: parent
+        radius: 12
+        color: hover.hovered ? TvrPalette.surfaceHover : TvrPalette.surface
+    }
+
+    Item {
+        anchors.fill: parent
         RowLayout {
             id: body
             anchors.fill: parent

@@ -66,6 +66,7 @@ TvrPanel {
             SummaryMetric {
                 objectName: "notification-metric-unread"
                 Layout.fillWidth: true
+                Layout.preferredWidth: 1 // equal shares side by side
                 label: "未读"
                 value: String(root.unreadCount)
                 valueColor: TvrPalette.accent
@@ -73,6 +74,7 @@ TvrPanel {
             SummaryMetric {
                 objectName: "notification-metric-total"
                 Layout.fillWidth: true
+                Layout.preferredWidth: 1 // equal shares side by side
                 label: "总记录"
                 value: String(root.recordCount)
                 valueColor: TvrPalette.accent
@@ -80,6 +82,7 @@ TvrPanel {
             SummaryMetric {
                 objectName: "notification-metric-state"
                 Layout.fillWidth: true
+                Layout.preferredWidth: 1 // equal shares side by side
                 label: "状态"
                 value: "已同步"
                 valueColor: TvrPalette.success

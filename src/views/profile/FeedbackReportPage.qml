@@ -13,7 +13,7 @@ Page {
     required property string location
 
     // The body's width: limited on wide windows, the full width below 900.
-    readonly property real maxBodyWidth: page.width >= 1024 ? 1040 : (page.width >= 900 ? 920 : Number.POSITIVE_INFINITY)
+    readonly property real maxBodyWidth: page.width >= 1024 ? 1040 : (page.width >= 900 ? 920 : 1e9)
     readonly property real sideMargin: TvrAdaptive.horizontalPadding + 8
     readonly property real bodyWidth: Math.min(page.maxBodyWidth, page.width - 2 * page.sideMargin)
 
