@@ -8,6 +8,8 @@ set(TVR_DEVICE_ID "TVRDESKTOP-0000000000000000001" CACHE STRING "Fixed device id
 set(TVR_USER_MANUAL_URL "https://www.durevarir.com/manual" CACHE STRING "Address of the user manual")
 set(TVR_ABOUT_COMPANY "durevarir" CACHE STRING "Company line of the about page")
 set(TVR_ABOUT_COPYRIGHT "Copyright © 2026 durevarir" CACHE STRING "Copyright line of the about page")
+set(TVR_REPORT_PHONE "400-820-0000" CACHE STRING "Telephone number for reporting illegal or harmful content (feedback page)")
+set(TVR_LEGAL_EMAIL "legal@durevarir.com" CACHE STRING "Legal e-mail address for reports (feedback page)")
 set(TVR_BUILD_NUMBER "8" CACHE STRING "Build number sent as app_version")
 
 string(REGEX REPLACE "/+$" "" TVR_API_HOST "${TVR_API_HOST}")

@@ -185,6 +185,13 @@ set(TVR_QML_FILES
   views/startup/StartupUpdateWaitingPage.qml
   views/update/AppUpdateDialog.qml
   views/update/AppUpdateInfoLine.qml
+  views/notifications/NotificationRecordsPage.qml
+  views/notifications/NotificationSummaryCard.qml
+  views/notifications/SummaryMetric.qml
+  views/notifications/NotificationRecordCard.qml
+  views/notifications/PillTag.qml
+  views/profile/FeedbackReportPage.qml
+  views/profile/FeedbackInputPanel.qml
 )
 set(TVR_UI_SOURCES
   design/design_system.cpp design/design_system.h
@@ -230,6 +237,8 @@ set(TVR_UI_SOURCES
   widgets/horizontal_wheel_scroll_area.cpp widgets/horizontal_wheel_scroll_area.h
   widgets/knowledge_source_qml_types.h
   views/startup/startup_qml_types.h
+  views/notifications/notification_records_qml_types.h
+  views/profile/feedback_report_qml_types.h
 )
 qt_add_qml_module(tvr_ui
   URI TvrTerminal
@@ -249,6 +258,7 @@ target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/docu
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/feed)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/ai_chat)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/home/boards)
+target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/notifications ${CMAKE_CURRENT_SOURCE_DIR}/views/profile)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/stock_detail)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/startup)
 # The brand mark (drawn by scripts/make_logo.py), at qrc:/qt/qml/TvrTerminal/assets/images/logo.png,

@@ -8,9 +8,13 @@
 #include "data/repositories/comparable_company_repository.h"
 #include "data/repositories/default_chat_repository.h"
 #include "data/repositories/feed_repository.h"
+#include "data/repositories/feedback_report_repository.h"
+#include "data/repositories/notification_records_repository.h"
 #include "data/repositories/report_repository.h"
 #include "data/repositories/stock_repository.h"
 #include "data/services/comparable_company_service.h"
+#include "data/services/feedback_report_service.h"
+#include "data/services/notification_records_service.h"
 #include "data/services/stock_service.h"
 #include "data/services/workbench_output_service.h"
 #include "views_models/chat/chat_view_model.h"
@@ -28,6 +32,8 @@ AppServices::Repositories AppServices::platformRepositories()
         std::make_shared<ReportRepository>(),
         std::make_shared<DefaultChatRepository>(std::make_shared<DefaultChatService>()),
         std::make_shared<ComparableCompanyRepository>(std::make_shared<ComparableCompanyService>()),
+        std::make_shared<FeedbackReportRepository>(std::make_shared<FeedbackReportService>()),
+        std::make_shared<NotificationRecordsRepository>(std::make_shared<NotificationRecordsService>()),
     };
 }
 
@@ -41,7 +47,8 @@ AppServices::AppServices(Repositories repositories, StockContext::Options stockC
     , m_repositories(std::move(repositories))
 {
     if (!m_repositories.stocks || !m_repositories.workbenchOutputs || !m_repositories.auth
-        || !m_repositories.reports || !m_repositories.chat || !m_repositories.comparables) {
+        || !m_repositories.reports || !m_repositories.chat || !m_repositories.comparables
+        || !m_repositories.feedbackReports || !m_repositories.notificationRecords) {
         const Repositories platform = platformRepositories();
         if (!m_repositories.stocks)
             m_repositories.stocks = platform.stocks;
@@ -55,6 +62,10 @@ AppServices::AppServices(Repositories repositories, StockContext::Options stockC
             m_repositories.chat = platform.chat;
         if (!m_repositories.comparables)
             m_repositories.comparables = platform.comparables;
+        if (!m_repositories.feedbackReports)
+            m_repositories.feedbackReports = platform.feedbackReports;
+        if (!m_repositories.notificationRecords)
+            m_repositories.notificationRecords = platform.notificationRecords;
     }
     m_stockContext = new StockContext(m_repositories.stocks, std::move(stockContextOptions), this);
     m_saveFileDialog = new SaveFileDialogService(this);

@@ -17,8 +17,10 @@ class ChatRepository;
 class ChatViewModel;
 class ComparableCompanyRepository;
 class FeedRepository;
+class FeedbackReportRepository;
 class FinancialTelegraphRepository;
 class KnowledgeSourceRepository;
+class NotificationRecordsRepository;
 class ReportRepository;
 class StockRepository;
 class WorkbenchOutputRepository;
@@ -43,6 +45,8 @@ public:
         std::shared_ptr<ReportRepository> reports;
         std::shared_ptr<ChatRepository> chat;
         std::shared_ptr<ComparableCompanyRepository> comparables;
+        std::shared_ptr<FeedbackReportRepository> feedbackReports;
+        std::shared_ptr<NotificationRecordsRepository> notificationRecords;
     };
 
     // The repositories over the platform API.
@@ -86,6 +90,16 @@ public:
     const std::shared_ptr<ComparableCompanyRepository> &comparableCompanyRepository() const
     {
         return m_repositories.comparables;
+    }
+
+    // Stateless: the feedback and notification records pages share them.
+    const std::shared_ptr<FeedbackReportRepository> &feedbackReportRepository() const
+    {
+        return m_repositories.feedbackReports;
+    }
+    const std::shared_ptr<NotificationRecordsRepository> &notificationRecordsRepository() const
+    {
+        return m_repositories.notificationRecords;
     }
 
     // The one chat state of the application, made on first use and disposed

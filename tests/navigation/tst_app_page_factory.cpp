@@ -107,10 +107,12 @@ private slots:
         row("account cancellation", true, "/profile/account-cancellation", "", ph, "AccountCancellationPage");
         row("message notifications", true, "/profile/message-notifications", "", ph, "NotificationSettingsPage");
         row("subscriptions", true, "/profile/subscriptions", "", ph, "NotificationSubscriptionSettingsPage");
-        row("notifications", true, "/notifications", "", ph, "NotificationRecordsPage");
+        row("notifications", true, "/notifications", "",
+            QStringLiteral("notifications/NotificationRecordsPage.qml"), "/notifications");
         row("conversation history", true, "/conversations/history", "",
             QStringLiteral("ai_chat/ConversationHistoryPage.qml"), "/conversations/history");
-        row("feedback", true, "/profile/feedback", "", ph, "FeedbackReportPage");
+        row("feedback", true, "/profile/feedback", "", QStringLiteral("profile/FeedbackReportPage.qml"),
+            "/profile/feedback");
         row("about", true, "/profile/about", "", ph, "AboutUsPage");
         row("personal info", true, "/profile/personal-info-collection", "", ph, "PersonalInfoCollectionPage");
         row("service agreement", false, "/legal/service-agreement", "", ph, "ProfileWebViewPage");
@@ -183,7 +185,9 @@ private slots:
                  || file.endsWith(QLatin1String("ReportPreviewPage.qml"))
                  || file.endsWith(QLatin1String("ConversationHistoryPage.qml"))
                  || file.endsWith(QLatin1String("ComparableCompanyPage.qml"))
-                 || file.endsWith(QLatin1String("StockDetailPage.qml")))
+                 || file.endsWith(QLatin1String("StockDetailPage.qml"))
+                 || file.endsWith(QLatin1String("NotificationRecordsPage.qml"))
+                 || file.endsWith(QLatin1String("FeedbackReportPage.qml")))
             QCOMPARE(p.value("location").toString(), expected);
         else if (file.endsWith(QLatin1String("AppRouteErrorPage.qml")))
             QCOMPARE(p.value("message").toString(), expected);

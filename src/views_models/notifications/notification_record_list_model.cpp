@@ -1,0 +1,57 @@
+#include "views_models/notifications/notification_record_list_model.h"
+
+#include "views_models/notifications/notification_records_view_model.h"
+
+namespace tvr {
+
+NotificationRecordListModel::NotificationRecordListModel(QObject *parent)
+    : ItemListModel<NotificationRecord>(parent)
+    , m_clock([] { return QDateTime::currentDateTime(); })
+{
+}
+
+void NotificationRecordListModel::setClock(Clock clock)
+{
+    m_clock = clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); });
+}
+
+QHash<int, QByteArray> NotificationRecordListModel::roleNames() const
+{
+    return {
+        {RecordIdRole, "recordId"},     {TitleRole, "title"},
+        {SummaryRole, "summary"},       {ModuleRole, "module"},
+        {SourceRole, "source"},         {TimeTextRole, "timeText"},
+        {LevelRole, "level"},           {StatusLabelRole, "statusLabel"},
+        {IsUnreadRole, "isUnread"},     {TagsRole, "tags"},
+    };
+}
+
+QVariant NotificationRecordListModel::itemData(const NotificationRecord &record, int role) const
+{
+    switch (role) {
+    case RecordIdRole:
+        return record.id;
+    case TitleRole:
+        return record.title;
+    case SummaryRole:
+        return record.summary;
+    case ModuleRole:
+        return record.module;
+    case SourceRole:
+        return record.source;
+    case TimeTextRole:
+        return NotificationRecordsViewModel::formatTimestamp(record.timestamp, m_clock().date());
+    case LevelRole:
+        return notificationRecordLevelName(record.level);
+    case StatusLabelRole:
+        return record.statusLabel;
+    case IsUnreadRole:
+        return record.isUnread;
+    case TagsRole:
+        return record.tags;
+    default:
+        return {};
+    }
+}
+
+} // namespace tvr

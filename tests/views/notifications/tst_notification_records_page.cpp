@@ -1,0 +1,153 @@
+#include "data/repositories/notification_records_repository.h"
+#include "data/services/notification_records_service.h"
+#include "support/navigation_harness.h"
+#include "support/quick_items.h"
+#include "support/session_sandbox.h"
+#include "views_models/notifications/notification_records_view_model.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
+
+using namespace tvr;
+
+// The records page as the route builds it, over the built-in samples with a short wait.
+class TstNotificationRecordsPage : public QObject
+{
+    Q_OBJECT
+
+private:
+    test::SessionSandbox m_sandbox;
+    std::unique_ptr<test::NavigationHarness> m_navigation;
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QObject> m_page;
+
+    QQuickItem *page() const { return qobject_cast<QQuickItem *>(m_page.get()); }
+    QQuickItem *find(const QString &key) const { return test::findItem(page(), key); }
+    NotificationRecordsViewModel *vm() const { return m_page->findChild<NotificationRecordsViewModel *>(); }
+
+    void click(QQuickItem *item)
+    {
+        QVERIFY(item);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    int visibleUnreadDots() const
+    {
+        int count = 0;
+        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (item->objectName() == QLatin1String("notification-record-unread-dot") && item->isVisible())
+                ++count;
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(page());
+        return count;
+    }
+
+    void open(QSize size)
+    {
+        m_page.reset();
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(size);
+        m_engine = std::make_unique<QQmlEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(
+            m_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/notifications/NotificationRecordsPage.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        m_page.reset(component.createWithInitialProperties({{QStringLiteral("location"), QStringLiteral("/notifications")}}));
+        QVERIFY2(m_page, qPrintable(component.errorString()));
+        page()->setParentItem(m_window->contentItem());
+        page()->setSize(m_window->size());
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(vm());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_sandbox.reset();
+        AppServices::Repositories repositories;
+        repositories.notificationRecords = std::make_shared<NotificationRecordsRepository>(
+            std::make_shared<NotificationRecordsService>(std::chrono::milliseconds{20}));
+        m_navigation = std::make_unique<test::NavigationHarness>(true, std::move(repositories));
+        m_navigation->registerForQml();
+    }
+
+    void cleanup()
+    {
+        m_page.reset();
+        m_window.reset();
+        m_engine.reset();
+    }
+
+    // Loading first, then the five samples; a tap reads one; "mark all" the rest.
+    void readsRecords()
+    {
+        open({1440, 900});
+        QVERIFY(find("notification-records-loading")->isVisible());
+        QTRY_VERIFY(find("notification-record-notify-05"));
+        QTRY_VERIFY(find("notification-records-list")->isVisible());
+        QVERIFY(!find("notification-records-loading")->isVisible());
+        QTRY_COMPARE(visibleUnreadDots(), 2);
+        QQuickItem *markAll = find("notification-mark-all-read");
+        QVERIFY(markAll->isEnabled());
+
+        click(find("notification-record-notify-01"));
+        QTRY_COMPARE(vm()->unreadCount(), 1);
+        QTRY_COMPARE(visibleUnreadDots(), 1);
+
+        click(markAll);
+        QTRY_COMPARE(visibleUnreadDots(), 0);
+        QVERIFY(!markAll->isEnabled());
+        click(find("notification-record-notify-02"));
+        QCOMPARE(vm()->unreadCount(), 0);
+    }
+
+    // The three metrics side by side from 520 wide, one below another under it.
+    void metricsLayout_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("stacked");
+        QTest::newRow("390 wide") << QSize(390, 844) << true;
+        QTest::newRow("1440 wide") << QSize(1440, 900) << false;
+        QTest::newRow("600 wide") << QSize(600, 800) << false;
+    }
+    void metricsLayout()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, stacked);
+        open(size);
+        QTRY_VERIFY(find("notification-record-notify-01"));
+        QQuickItem *card = find("notification-summary-card");
+        QCOMPARE(card->width() < 520, stacked);
+        QQuickItem *unread = find("notification-metric-unread");
+        QQuickItem *total = find("notification-metric-total");
+        QQuickItem *state = find("notification-metric-state");
+        QTRY_VERIFY(state->width() > 0);
+        if (stacked) {
+            QCOMPARE(unread->x(), total->x());
+            QVERIFY(total->y() >= unread->y() + unread->height());
+            QVERIFY(state->y() >= total->y() + total->height());
+        } else {
+            QCOMPARE(unread->y(), total->y());
+            QCOMPARE(total->y(), state->y());
+            QVERIFY(total->x() >= unread->x() + unread->width());
+        }
+        // The list is as wide as the summary card.
+        QQuickItem *record = find("notification-record-notify-01");
+        QCOMPARE(record->width(), card->width());
+        QVERIFY(card->width() <= 1040);
+    }
+};
+
+QTEST_MAIN(TstNotificationRecordsPage)
+#include "tst_notification_records_page.moc"
