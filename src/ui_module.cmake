@@ -175,6 +175,11 @@ set(TVR_QML_FILES
   views/home/widgets/HdyQuestionAnswerTile.qml
   views/home/widgets/KnowledgeSourceTile.qml
   views/home/widgets/DatabaseAiContextBanner.qml
+  views/profile/NotificationSubscriptionSettingsPage.qml
+  views/profile/SubscriptionLoadError.qml
+  views/profile/SubscriptionTabPage.qml
+  views/profile/SubscriptionSectionCard.qml
+  views/profile/SubscriptionSwitchRow.qml
 )
 set(TVR_UI_SOURCES
   design/design_system.cpp design/design_system.h
@@ -219,6 +224,7 @@ set(TVR_UI_SOURCES
   views/home/boards/boards_qml_types.h
   widgets/horizontal_wheel_scroll_area.cpp widgets/horizontal_wheel_scroll_area.h
   widgets/knowledge_source_qml_types.h
+  views/profile/subscription_qml_types.h
 )
 qt_add_qml_module(tvr_ui
   URI TvrTerminal
@@ -232,6 +238,7 @@ qt_add_qml_module(tvr_ui
 )
 # The type registration includes QML_ELEMENT headers by their bare names.
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/app)
+target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/profile)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/design ${CMAKE_CURRENT_SOURCE_DIR}/widgets ${CMAKE_CURRENT_SOURCE_DIR}/views/login ${CMAKE_CURRENT_SOURCE_DIR}/views/home ${CMAKE_CURRENT_SOURCE_DIR}/views/market)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/home/desktop)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/documents)

@@ -1,4 +1,5 @@
 #include "common/http_utils.h"
+#include "navigation/app_route_locations.h"
 #include "navigation/routes/app_routes.h"
 
 namespace tvr {
@@ -17,7 +18,6 @@ constexpr Constant kConstantPages[] = {
     {"/profile/account-security", "AccountSecurityPage", "账号与安全"},
     {"/profile/account-cancellation", "AccountCancellationPage", "注销账号"},
     {"/profile/message-notifications", "NotificationSettingsPage", "消息通知"},
-    {"/profile/subscriptions", "NotificationSubscriptionSettingsPage", "订阅设置"},
     {"/notifications", "NotificationRecordsPage", "通知记录"},
     {"/profile/feedback", "FeedbackReportPage", "意见反馈"},
     {"/profile/about", "AboutUsPage", "关于我们"},
@@ -43,6 +43,9 @@ void registerProfileRoutes(AppRouteTable &table)
             return placeholderPage(r.location, pageName, title);
         });
     }
+    table.add(AppRouteLocations::subscriptions, [](const AppRouteRequest &r) {
+        return appPage(QStringLiteral("profile/NotificationSubscriptionSettingsPage.qml"), r.location);
+    });
     addLegalPage(table, QStringLiteral("/legal/service-agreement"), QStringLiteral("服务协议"), "/set_api/service");
     addLegalPage(table, QStringLiteral("/legal/privacy-policy"), QStringLiteral("隐私政策"), "/set_api/privacy");
 }
