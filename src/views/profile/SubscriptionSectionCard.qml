@@ -41,7 +41,7 @@ Rectangle {
             TvrText {
                 Layout.fillWidth: true
                 text: card.title
-                textStyle: TvrTypography.bodyStrong
+                textStyle: TvrTypography.mobileSectionTitle
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 wrapMode: Text.NoWrap

@@ -37,7 +37,7 @@ Item {
             TvrText {
                 Layout.fillWidth: true
                 text: row.displayName
-                textStyle: TvrTypography.body
+                textStyle: TvrTypography.bodyStrong
                 color: TvrPalette.textPrimary
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
@@ -47,7 +47,7 @@ Item {
                 Layout.fillWidth: true
                 visible: row.description.length > 0
                 text: row.description
-                textStyle: TvrTypography.caption
+                textStyle: TvrTypography.pageDescription
                 color: TvrPalette.textSecondary
                 wrapMode: Text.Wrap
                 maximumLineCount: 3
