@@ -54,6 +54,7 @@ Rectangle {
                 color: TvrPalette.surfaceMuted
                 TvrText {
                     id: badgeText
+                    objectName: "subscription-count-text-" + card.sectionKey
                     anchors.centerIn: parent
                     text: card.countText
                     textStyle: TvrTypography.caption

@@ -17,9 +17,11 @@ Item {
     objectName: "subscription-row-" + row.itemId
     implicitHeight: layout.implicitHeight + 24
 
-    TapHandler {
+    // Behind the switch, which keeps its own presses: one tap, one request.
+    MouseArea {
+        anchors.fill: parent
         enabled: !row.saving
-        onTapped: row.toggleRequested(!row.enabledValue)
+        onClicked: row.toggleRequested(!row.enabledValue)
     }
 
     RowLayout {
