@@ -106,7 +106,8 @@ private slots:
         row("account security", true, "/profile/account-security", "", ph, "AccountSecurityPage");
         row("account cancellation", true, "/profile/account-cancellation", "", ph, "AccountCancellationPage");
         row("message notifications", true, "/profile/message-notifications", "", ph, "NotificationSettingsPage");
-        row("subscriptions", true, "/profile/subscriptions", "", ph, "NotificationSubscriptionSettingsPage");
+        row("subscriptions", true, "/profile/subscriptions", "",
+            QStringLiteral("profile/NotificationSubscriptionSettingsPage.qml"), "/profile/subscriptions");
         row("notifications", true, "/notifications", "", ph, "NotificationRecordsPage");
         row("conversation history", true, "/conversations/history", "",
             QStringLiteral("ai_chat/ConversationHistoryPage.qml"), "/conversations/history");
@@ -183,7 +184,8 @@ private slots:
                  || file.endsWith(QLatin1String("ReportPreviewPage.qml"))
                  || file.endsWith(QLatin1String("ConversationHistoryPage.qml"))
                  || file.endsWith(QLatin1String("ComparableCompanyPage.qml"))
-                 || file.endsWith(QLatin1String("StockDetailPage.qml")))
+                 || file.endsWith(QLatin1String("StockDetailPage.qml"))
+                 || file.endsWith(QLatin1String("NotificationSubscriptionSettingsPage.qml")))
             QCOMPARE(p.value("location").toString(), expected);
         else if (file.endsWith(QLatin1String("AppRouteErrorPage.qml")))
             QCOMPARE(p.value("message").toString(), expected);
