@@ -218,6 +218,21 @@ private Q_SLOTS:
         QCOMPARE(selections.count(), 1);
     }
 
+    // Without an "all" tab the first tab is selected and its page shown.
+    void withoutAllTheFirstTabIsSelected()
+    {
+        m_platform.setReply("POST", "/api/v2/subscription-settings", fake::Reply::subscriptions(R"({
+            "tabs": [{"id": "1", "key": "a", "label": "甲", "sectionKeys": ["s1"]},
+                     {"id": "2", "key": "b", "label": "乙", "sectionKeys": ["s2"]}],
+            "sections": [{"id": "1", "key": "s1", "tabLabel": "甲", "title": "甲组", "items": []},
+                         {"id": "2", "key": "s2", "tabLabel": "乙", "title": "乙组", "items": []}]})"));
+        open();
+        QTRY_COMPARE(controller()->state(), QStringLiteral("loaded"));
+        QCOMPARE(controller()->selectedTabKey(), QStringLiteral("a"));
+        QTRY_VERIFY(shown("subscription-section-s1"));
+        QVERIFY(!shown("subscription-section-s2"));
+    }
+
     void malformedCatalogueShowsTheErrorAndReloads()
     {
         QVERIFY(m_platform.loadScenario(scenario("subscriptions_malformed.json")));
