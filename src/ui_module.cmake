@@ -192,6 +192,11 @@ set(TVR_QML_FILES
   views/notifications/PillTag.qml
   views/profile/FeedbackReportPage.qml
   views/profile/FeedbackInputPanel.qml
+  views/profile/NotificationSubscriptionSettingsPage.qml
+  views/profile/SubscriptionLoadError.qml
+  views/profile/SubscriptionTabPage.qml
+  views/profile/SubscriptionSectionCard.qml
+  views/profile/SubscriptionSwitchRow.qml
 )
 set(TVR_UI_SOURCES
   design/design_system.cpp design/design_system.h
@@ -239,6 +244,7 @@ set(TVR_UI_SOURCES
   views/startup/startup_qml_types.h
   views/notifications/notification_records_qml_types.h
   views/profile/feedback_report_qml_types.h
+  views/profile/subscription_qml_types.h
 )
 qt_add_qml_module(tvr_ui
   URI TvrTerminal
@@ -252,6 +258,7 @@ qt_add_qml_module(tvr_ui
 )
 # The type registration includes QML_ELEMENT headers by their bare names.
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/app)
+target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/profile)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/design ${CMAKE_CURRENT_SOURCE_DIR}/widgets ${CMAKE_CURRENT_SOURCE_DIR}/views/login ${CMAKE_CURRENT_SOURCE_DIR}/views/home ${CMAKE_CURRENT_SOURCE_DIR}/views/market)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/home/desktop)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/documents)

@@ -18,6 +18,8 @@ Item {
     property Component pageDelegate: null
     property bool handlesBeforeFirstPage: false
     property bool handlesAfterLastPage: false
+    // How long a tab tap takes to bring its page in.
+    property int moveDuration: 240
 
     signal selected(var item)
     signal beforeFirstPage()
@@ -206,7 +208,7 @@ Item {
         id: move
         target: pages
         property: "contentX"
-        duration: 240
+        duration: root.moveDuration
         easing.type: Easing.OutCubic
     }
 

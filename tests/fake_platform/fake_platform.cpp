@@ -63,6 +63,14 @@ Reply Reply::stream(QList<StreamEvent> events)
     return r;
 }
 
+Reply Reply::subscriptions(const QByteArray &catalogue)
+{
+    Reply reply;
+    reply.kind = Kind::Subscriptions;
+    reply.body = catalogue;
+    return reply;
+}
+
 Reply Reply::hang()
 {
     Reply r;
@@ -384,7 +392,11 @@ struct FakePlatform::Private
     int aborted = 0;
     bool closing = false;
 
+    // The subscription handler's state: the catalogue's "data" with the current values.
+    Json subscriptions = Json::object();
+
     void handle(const QHttpServerRequest &request, QTcpSocket *socket);
+    Reply answerSubscriptions(const RecordedRequest &request);
     std::optional<Reply> find(const RecordedRequest &request) const;
     void store(Route route);
 
@@ -434,6 +446,7 @@ private:
     {
         switch (m_reply.kind) {
         case Reply::Kind::Json:
+        case Reply::Kind::Subscriptions: // answered as JSON before it reaches a writer
             m_socket->write(fullResponse(m_reply, "application/json; charset=utf-8"));
             finish();
             break;
@@ -635,6 +648,11 @@ void FakePlatform::Private::handle(const QHttpServerRequest &request, QTcpSocket
     Reply reply = find(recorded).value_or(
         Reply::httpStatus(404, "{\"error\":\"no reply for " + recorded.method + ' '
                                    + recorded.path.toUtf8() + "\"}"));
+    if (reply.kind == Reply::Kind::Subscriptions) {
+        const int delayMs = reply.delayMs;
+        reply = answerSubscriptions(recorded);
+        reply.delayMs = delayMs;
+    }
     // Bodies and locations may name this server, whose port is known only now.
     const QByteArray origin = q->baseUrl().toString().toUtf8();
     reply.body.replace("{{origin}}", origin);
@@ -676,8 +694,75 @@ std::optional<Reply> FakePlatform::Private::find(const RecordedRequest &request)
     return std::nullopt;
 }
 
+namespace {
+
+std::optional<bool> flagOf(const Json &value)
+{
+    if (value.is_boolean())
+        return value.get<bool>();
+    if (value.is_number())
+        return value.get<double>() != 0;
+    if (value.is_string()) {
+        const std::string text = value.get<std::string>();
+        if (text == "true" || text == "1")
+            return true;
+        if (text == "false" || text == "0")
+            return false;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+Reply FakePlatform::Private::answerSubscriptions(const RecordedRequest &request)
+{
+    const Json sent = Json::parse(request.body.constData(), request.body.constData() + request.body.size(), nullptr,
+                                  false);
+    const Json params = sent.is_object() ? sent : Json::object();
+    if (request.path.endsWith(QLatin1String("/push"))) {
+        if (request.method == "POST") {
+            if (const auto flag = flagOf(params.value("push_enabled", Json())))
+                subscriptions["pushEnabled"] = *flag;
+        }
+        const bool on = subscriptions.value("pushEnabled", false);
+        return Reply::json(QByteArray::fromStdString(Json{{"state", 1}, {"msg", "ok"}, {"data", {{"push_enabled", on}}}}.dump()));
+    }
+    if (request.path.endsWith(QLatin1String("/save"))) {
+        // Echoes what it received; known items take the sent state.
+        Json received = Json::array();
+        if (params.contains("items") && params.at("items").is_array())
+            received = params.at("items");
+        else if (params.contains("item_id"))
+            received.push_back({{"item_id", params.at("item_id")}, {"is_enabled", params.value("is_enabled", Json())}});
+        for (const Json &update : received) {
+            if (!update.is_object())
+                continue;
+            const std::optional<bool> flag = flagOf(update.value("is_enabled", Json()));
+            if (!flag || !subscriptions.contains("sections") || !subscriptions.at("sections").is_array())
+                continue;
+            for (Json &section : subscriptions["sections"]) {
+                if (!section.is_object() || !section.contains("items") || !section.at("items").is_array())
+                    continue;
+                for (Json &item : section["items"]) {
+                    if (item.is_object() && item.value("id", Json()) == update.value("item_id", Json()))
+                        item["enabled"] = *flag;
+                }
+            }
+        }
+        const Json data = {{"items", received}, {"saved_count", received.size()}};
+        return Reply::json(QByteArray::fromStdString(Json{{"state", 1}, {"msg", "保存成功"}, {"data", data}}.dump()));
+    }
+    return Reply::json(QByteArray::fromStdString(Json{{"state", 1}, {"msg", "ok"}, {"data", subscriptions}}.dump()));
+}
+
 void FakePlatform::Private::store(Route route)
 {
+    if (route.reply.kind == Reply::Kind::Subscriptions && !route.reply.body.isEmpty()) {
+        const Json catalogue = Json::parse(route.reply.body.constData(),
+                                           route.reply.body.constData() + route.reply.body.size(), nullptr, false);
+        if (catalogue.is_object())
+            subscriptions = catalogue;
+    }
     route.method = route.method.toUpper();
     for (Route &r : routes) {
         if (r.method == route.method && r.path == route.path && r.when == route.when) {
@@ -804,7 +889,7 @@ Reply readReply(const Json &r, const QString &where)
         {"json", Reply::Kind::Json},           {"stream", Reply::Kind::Stream},
         {"hang", Reply::Kind::Hang},           {"cutMidBody", Reply::Kind::CutMidBody},
         {"malformed", Reply::Kind::Malformed}, {"redirect", Reply::Kind::Redirect},
-        {"generated", Reply::Kind::Generated},
+        {"generated", Reply::Kind::Generated}, {"subscriptions", Reply::Kind::Subscriptions},
     };
     Reply reply;
     if (r.contains("kind")) {

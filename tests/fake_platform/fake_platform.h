@@ -32,6 +32,10 @@ struct Reply
         Malformed,   // status 200 with a body that is not JSON
         Redirect,    // status 301/302/303/307/308 with a Location header and an empty body
         Generated,   // `generatedBytes` made-up bytes, written as the client reads them
+        // The stateful subscription handler: the catalogue ("/api/v2/subscription-settings"),
+        // the push flag (".../push", GET reads, POST sets) and saves (".../save") share one
+        // state; a reply of this kind with a body (the catalogue's "data") starts it afresh.
+        Subscriptions,
     };
 
     Kind kind = Kind::Json;
@@ -67,6 +71,8 @@ struct Reply
     static Reply redirect(const QByteArray &location, int status = 302);
     // A large download without holding it: bytes of a repeating pattern.
     static Reply generated(qint64 bytes, bool announceLength = true, int chunkDelayMs = 0, qint64 cutAfter = -1);
+    // The subscription handler; `catalogue` (JSON of the settings' "data") resets its state.
+    static Reply subscriptions(const QByteArray &catalogue = {});
     // A real PDF (application/pdf) of one page per entry. A page's lines
     // starting with "# " or "## " are headings, blank lines separate paragraphs. Needs
     // a GUI application (fonts); made once, when the reply is made.

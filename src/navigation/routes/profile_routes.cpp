@@ -19,6 +19,8 @@ constexpr Constant kConstantPages[] = {
     {"/profile/account-cancellation", "AccountCancellationPage", "注销账号"},
     {"/profile/message-notifications", "NotificationSettingsPage", "消息通知"},
     {"/profile/subscriptions", "NotificationSubscriptionSettingsPage", "订阅设置"},
+    {"/notifications", "NotificationRecordsPage", "通知记录"},
+    {"/profile/feedback", "FeedbackReportPage", "意见反馈"},
     {"/profile/about", "AboutUsPage", "关于我们"},
     {"/profile/personal-info-collection", "PersonalInfoCollectionPage", "个人信息收集清单"},
 };
@@ -47,6 +49,8 @@ void registerProfileRoutes(AppRouteTable &table)
     });
     table.add(AppRouteLocations::feedback, [](const AppRouteRequest &r) {
         return appPage(QStringLiteral("profile/FeedbackReportPage.qml"), r.location);
+    table.add(AppRouteLocations::subscriptions, [](const AppRouteRequest &r) {
+        return appPage(QStringLiteral("profile/NotificationSubscriptionSettingsPage.qml"), r.location);
     });
     addLegalPage(table, QStringLiteral("/legal/service-agreement"), QStringLiteral("服务协议"), "/set_api/service");
     addLegalPage(table, QStringLiteral("/legal/privacy-policy"), QStringLiteral("隐私政策"), "/set_api/privacy");

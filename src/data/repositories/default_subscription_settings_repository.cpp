@@ -1,0 +1,201 @@
+#include "data/repositories/default_subscription_settings_repository.h"
+
+#include "data/repositories/subscription_settings_exception.h"
+
+#include <QHash>
+
+namespace tvr {
+
+namespace {
+
+const Json &member(const Json &map, const char *key)
+{
+    static const Json null;
+    if (!map.is_object())
+        return null;
+    const auto it = map.find(key);
+    return it == map.end() ? null : *it;
+}
+
+bool numberEquals(const Json &value, double wanted)
+{
+    return value.is_number() && value.get<double>() == wanted;
+}
+
+void validateSuccess(const Json &envelope, const QString &fallback)
+{
+    if (DefaultSubscriptionSettingsRepository::isSuccess(envelope))
+        return;
+    const Json &msg = member(envelope, "msg");
+    const QString message = msg.is_null() ? QString() : jsonText(msg, true).trimmed();
+    throw SubscriptionSettingsException(message.isEmpty() ? fallback : message);
+}
+
+Json objectOf(const Json &value)
+{
+    return value.is_object() ? value : Json::object();
+}
+
+// The model's boolean rules, giving nothing instead of failing.
+std::optional<bool> nullableBool(const Json &value)
+{
+    if (value.is_boolean())
+        return value.get<bool>();
+    if (value.is_number()) {
+        const double number = value.get<double>();
+        if (number == 1)
+            return true;
+        if (number == 0)
+            return false;
+        return std::nullopt;
+    }
+    if (value.is_string()) {
+        const QString text = toQString(value.get<std::string>());
+        if (text.toLower() == QLatin1String("true") || text == QLatin1String("1"))
+            return true;
+        if (text.toLower() == QLatin1String("false") || text == QLatin1String("0"))
+            return false;
+    }
+    return std::nullopt;
+}
+
+std::optional<long long> readInt(const Json &value)
+{
+    if (value.is_number_integer())
+        return value.get<long long>();
+    if (value.is_number_float())
+        return static_cast<long long>(value.get<double>());
+    if (value.is_null())
+        return std::nullopt;
+    bool ok = false;
+    const long long parsed = jsonText(value, true).trimmed().toLongLong(&ok);
+    return ok ? std::optional<long long>(parsed) : std::nullopt;
+}
+
+bool readPushEnabled(const Json &envelope, const QString &fallback, std::optional<bool> defaultWhenMissing)
+{
+    validateSuccess(envelope, fallback);
+    const Json data = objectOf(member(envelope, "data"));
+    const bool hasSnake = data.contains("push_enabled");
+    if (!hasSnake && !data.contains("pushEnabled") && defaultWhenMissing)
+        return *defaultWhenMissing;
+    // The snake-case key wins here, the camel-case one in the settings reader.
+    const std::optional<bool> flag = nullableBool(hasSnake ? data.at("push_enabled") : member(data, "pushEnabled"));
+    if (!flag)
+        throw SubscriptionSettingsException(fallback + QStringLiteral("：响应状态缺失或格式异常"));
+    return *flag;
+}
+
+void validateSavedItems(const Json &envelope, const QList<SubscriptionSettingUpdate> &updates)
+{
+    validateSuccess(envelope, DefaultSubscriptionSettingsRepository::kSaveFailed);
+    const Json &data = member(envelope, "data");
+    std::optional<Json> savedItems;
+    std::optional<long long> savedCount;
+    if (data.is_array()) {
+        savedItems = data;
+        savedCount = readInt(member(envelope, "saved_count"));
+    } else {
+        const Json map = objectOf(data);
+        if (member(map, "items").is_array())
+            savedItems = map.at("items");
+        savedCount = readInt(member(map, "saved_count"));
+    }
+    const long long wanted = updates.size();
+    if (savedCount != wanted || !savedItems || qsizetype(savedItems->size()) != updates.size())
+        throw SubscriptionSettingsException(QStringLiteral("订阅设置保存结果不完整"));
+
+    QHash<QString, bool> states;
+    for (const Json &element : *savedItems) {
+        const Json entry = objectOf(element);
+        const Json &rawId = member(entry, "item_id");
+        const QString id = rawId.is_null() ? QString() : jsonText(rawId, true).trimmed();
+        const std::optional<bool> state = nullableBool(member(entry, "is_enabled"));
+        if (id.isEmpty() || !state || states.contains(id))
+            throw SubscriptionSettingsException(QStringLiteral("订阅设置保存结果格式异常"));
+        states.insert(id, *state);
+    }
+    for (const SubscriptionSettingUpdate &update : updates) {
+        const auto it = states.constFind(update.itemId);
+        if (it == states.constEnd() || *it != update.isEnabled)
+            throw SubscriptionSettingsException(QStringLiteral("订阅项 ") + update.itemId
+                                                + QStringLiteral(" 的保存结果与请求不一致"));
+    }
+}
+
+} // namespace
+
+DefaultSubscriptionSettingsRepository::DefaultSubscriptionSettingsRepository(
+    std::shared_ptr<SubscriptionSettingsService> service)
+    : m_service(service ? std::move(service) : std::make_shared<SubscriptionSettingsService>())
+{
+}
+
+bool DefaultSubscriptionSettingsRepository::isSuccess(const Json &envelope)
+{
+    return numberEquals(member(envelope, "state"), 1) || numberEquals(member(envelope, "status"), 1)
+        || numberEquals(member(envelope, "code"), 1) || numberEquals(member(envelope, "code"), 200);
+}
+
+QCoro::Task<SubscriptionSettings> DefaultSubscriptionSettingsRepository::fetchSettings()
+{
+    const auto service = m_service;
+    QCoro::Task<Json> pending = service->fetchSettings();
+    const Json envelope = co_await std::move(pending);
+    validateSuccess(envelope, kLoadFailed);
+    const Json data = objectOf(member(envelope, "data"));
+    if (data.empty())
+        throw SubscriptionSettingsException(kLoadFailed + QStringLiteral("：响应数据为空"));
+    try {
+        co_return SubscriptionSettings::fromJson(data);
+    } catch (const SubscriptionSettingsFormatError &e) {
+        throw SubscriptionSettingsException(QStringLiteral("订阅设置数据异常：") + e.message());
+    }
+}
+
+QCoro::Task<bool> DefaultSubscriptionSettingsRepository::fetchPushEnabled()
+{
+    const auto service = m_service;
+    QCoro::Task<Json> pending = service->fetchPushEnabled();
+    const Json envelope = co_await std::move(pending);
+    co_return readPushEnabled(envelope, kPushLoadFailed, false);
+}
+
+QCoro::Task<void> DefaultSubscriptionSettingsRepository::savePushEnabled(bool enabled)
+{
+    const auto service = m_service;
+    QCoro::Task<Json> pending = service->savePushEnabled(enabled);
+    const Json envelope = co_await std::move(pending);
+    if (readPushEnabled(envelope, kPushSaveFailed, std::nullopt) != enabled)
+        throw SubscriptionSettingsException(QStringLiteral("订阅推送设置保存结果与请求不一致"));
+}
+
+QCoro::Task<void> DefaultSubscriptionSettingsRepository::saveSetting(QString itemId, bool enabled)
+{
+    if (itemId.trimmed().isEmpty())
+        throw SubscriptionSettingsException(QStringLiteral("订阅项 ID 不能为空"));
+    const auto service = m_service;
+    QCoro::Task<Json> pending = service->saveSetting(itemId, enabled);
+    const Json envelope = co_await std::move(pending);
+    validateSavedItems(envelope, {SubscriptionSettingUpdate{itemId, enabled}});
+}
+
+QCoro::Task<void> DefaultSubscriptionSettingsRepository::saveSettings(QList<SubscriptionSettingUpdate> updates)
+{
+    if (updates.isEmpty())
+        throw SubscriptionSettingsException(QStringLiteral("批量保存内容不能为空"));
+    QSet<QString> seen;
+    for (const SubscriptionSettingUpdate &update : updates) {
+        if (update.itemId.trimmed().isEmpty())
+            throw SubscriptionSettingsException(QStringLiteral("订阅项 ID 不能为空"));
+        if (seen.contains(update.itemId))
+            throw SubscriptionSettingsException(QStringLiteral("订阅项重复：") + update.itemId);
+        seen.insert(update.itemId);
+    }
+    const auto service = m_service;
+    QCoro::Task<Json> pending = service->saveSettings(updates);
+    const Json envelope = co_await std::move(pending);
+    validateSavedItems(envelope, updates);
+}
+
+} // namespace tvr

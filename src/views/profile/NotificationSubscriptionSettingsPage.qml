@@ -1,0 +1,91 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import TvrTerminal
+
+// "/profile/subscriptions": the user's subscription catalogue, one swipeable
+// page per tab with the tab's sections as cards of switches. Its own state
+// (view model and repository) lives and dies with the page.
+Page {
+    id: page
+    objectName: "subscription-settings-page"
+    required property string location
+
+    readonly property NotificationSubscriptionSettingsController controller: NotificationSubscriptionSettingsController {}
+    readonly property real contentMaxWidth: page.width >= 1024 ? 880 : page.width
+
+    title: "订阅设置"
+    background: Rectangle { color: TvrPalette.background }
+
+    header: ToolBar {
+        objectName: "subscription-settings-app-bar"
+        background: Rectangle { color: TvrPalette.background }
+        RowLayout {
+            anchors.fill: parent
+            spacing: 0
+            ToolButton {
+                id: back
+                objectName: "subscription-settings-back"
+                Layout.leftMargin: 4
+                visible: page.StackView.index > 0
+                Accessible.name: "返回"
+                contentItem: TvrIcon { glyph: "\ue5c4"; size: 22; color: TvrPalette.textPrimary } // arrow_back
+                onClicked: AppNavigation.pop()
+            }
+            TvrText {
+                Layout.fillWidth: true
+                Layout.leftMargin: back.visible ? 4 : 16
+                Layout.rightMargin: 16
+                text: page.title
+                textStyle: TvrTypography.pageTitle
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                wrapMode: Text.NoWrap
+            }
+        }
+    }
+
+    CircularProgress {
+        objectName: "subscription-loading"
+        anchors.centerIn: parent
+        visible: page.controller.state === "loading"
+        size: 28
+        strokeWidth: 2.5
+    }
+
+    SubscriptionLoadError {
+        objectName: "subscription-load-error"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 360)
+        visible: page.controller.state === "error"
+        onRetryRequested: page.controller.reload()
+    }
+
+    FilterCategoryPager {
+        id: pager
+        objectName: "subscription-pager"
+        visible: page.controller.state === "loaded"
+        width: page.contentMaxWidth
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        moveDuration: 220
+        items: page.controller.tabKeys
+        selectedItem: page.controller.selectedTabKey
+        keyOf: key => key
+        labelOf: key => page.controller.tabLabel(key)
+        keyPrefix: "subscription"
+        onSelected: key => page.controller.selectTab(key)
+        pageDelegate: Component {
+            SubscriptionTabPage {
+                property var item
+                property int index
+                property bool isSelected
+                sections: page.controller.sectionsForTab(String(item))
+                onItemToggled: (itemId, enabled) => page.controller.setItemEnabled(itemId, enabled)
+                onSectionToggled: (sectionKey, enabled) => page.controller.setSectionEnabled(sectionKey, enabled)
+            }
+        }
+    }
+}

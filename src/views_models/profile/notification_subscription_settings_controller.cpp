@@ -1,0 +1,164 @@
+#include "views_models/profile/notification_subscription_settings_controller.h"
+
+#include "common/app_toast.h"
+#include "common/task_launcher.h"
+#include "data/repositories/default_subscription_settings_repository.h"
+
+#include <QPointer>
+
+namespace tvr {
+
+NotificationSubscriptionSettingsController::NotificationSubscriptionSettingsController(QObject *parent)
+    : QObject(parent)
+{
+}
+
+NotificationSubscriptionSettingsController::~NotificationSubscriptionSettingsController()
+{
+    if (m_viewModel)
+        m_viewModel->dispose();
+}
+
+void NotificationSubscriptionSettingsController::setRepository(std::shared_ptr<SubscriptionSettingsRepository> repository)
+{
+    if (!m_viewModel)
+        m_repository = std::move(repository);
+}
+
+void NotificationSubscriptionSettingsController::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    if (!m_repository)
+        m_repository = std::make_shared<DefaultSubscriptionSettingsRepository>();
+    m_viewModel = new SubscriptionSettingsViewModel(m_repository, this);
+    connect(m_viewModel, &SubscriptionSettingsViewModel::changed, this, &NotificationSubscriptionSettingsController::refresh);
+    reload();
+}
+
+QString NotificationSubscriptionSettingsController::state() const
+{
+    if (m_viewModel && m_viewModel->settings())
+        return QStringLiteral("loaded");
+    if (!m_viewModel || m_viewModel->isLoading())
+        return QStringLiteral("loading");
+    return QStringLiteral("error");
+}
+
+QString NotificationSubscriptionSettingsController::tabLabel(const QString &key) const
+{
+    if (m_viewModel && m_viewModel->settings()) {
+        for (const SubscriptionTab &tab : m_viewModel->settings()->tabs) {
+            if (tab.key == key)
+                return tab.label;
+        }
+    }
+    return {};
+}
+
+SubscriptionSectionListModel *NotificationSubscriptionSettingsController::sectionsForTab(const QString &key)
+{
+    SubscriptionSectionListModel *&model = m_sectionModels[key];
+    if (!model) {
+        model = new SubscriptionSectionListModel(this);
+        model->assign(cardsForTab(key));
+    }
+    return model;
+}
+
+QList<SubscriptionSectionCard> NotificationSubscriptionSettingsController::cardsForTab(const QString &key) const
+{
+    QList<SubscriptionSectionCard> cards;
+    if (!m_viewModel || !m_viewModel->settings())
+        return cards;
+    const SubscriptionSettings &settings = *m_viewModel->settings();
+    for (const SubscriptionTab &tab : settings.tabs) {
+        if (tab.key != key)
+            continue;
+        for (const SubscriptionSection &section : settings.visibleSectionsForTab(tab)) {
+            SubscriptionSectionCard card;
+            card.key = section.key;
+            card.title = section.title;
+            card.count = section.count;
+            card.switchOn = section.allEnabled();
+            card.switchEnabled = !section.items.isEmpty();
+            card.saving = m_viewModel->isSavingSection(section.key);
+            for (const SubscriptionSettingItem &item : section.items)
+                card.items.append({item.id, item.displayName, item.description, item.enabled,
+                                   m_viewModel->isSaving(item.id)});
+            cards.append(card);
+        }
+        break;
+    }
+    return cards;
+}
+
+void NotificationSubscriptionSettingsController::refresh()
+{
+    QStringList keys;
+    if (m_viewModel->settings()) {
+        for (const SubscriptionTab &tab : m_viewModel->settings()->tabs)
+            keys.append(tab.key);
+    }
+    if (keys != m_tabKeys) {
+        m_tabKeys = keys;
+        Q_EMIT tabsChanged();
+    }
+    // The selection stays while its tab exists; else "all" when present, else the first tab.
+    if (!m_tabKeys.isEmpty() && !m_tabKeys.contains(m_selectedTabKey)) {
+        m_selectedTabKey = m_tabKeys.contains(QStringLiteral("all")) ? QStringLiteral("all") : m_tabKeys.first();
+        Q_EMIT selectedTabKeyChanged();
+    }
+    for (auto it = m_sectionModels.begin(); it != m_sectionModels.end(); ++it)
+        it.value()->assign(cardsForTab(it.key()));
+    Q_EMIT changed();
+}
+
+void NotificationSubscriptionSettingsController::selectTab(const QString &key)
+{
+    if (key == m_selectedTabKey || !m_tabKeys.contains(key))
+        return;
+    m_selectedTabKey = key;
+    Q_EMIT selectedTabKeyChanged();
+}
+
+void NotificationSubscriptionSettingsController::reload()
+{
+    if (m_viewModel)
+        launchTask(m_viewModel->load(), QStringLiteral("load subscription settings"));
+}
+
+void NotificationSubscriptionSettingsController::setItemEnabled(const QString &itemId, bool enabled)
+{
+    launchTask(runItemSave(itemId, enabled), QStringLiteral("save subscription item"));
+}
+
+void NotificationSubscriptionSettingsController::setSectionEnabled(const QString &sectionKey, bool enabled)
+{
+    launchTask(runSectionSave(sectionKey, enabled), QStringLiteral("save subscription section"));
+}
+
+QCoro::Task<void> NotificationSubscriptionSettingsController::runItemSave(QString itemId, bool enabled)
+{
+    if (!m_viewModel)
+        co_return;
+    const QPointer<NotificationSubscriptionSettingsController> self(this);
+    QCoro::Task<bool> pending = m_viewModel->updateSetting(std::move(itemId), enabled);
+    const bool ok = co_await std::move(pending);
+    if (self && !ok)
+        AppToast::error(kSaveFailedToast);
+}
+
+QCoro::Task<void> NotificationSubscriptionSettingsController::runSectionSave(QString sectionKey, bool enabled)
+{
+    if (!m_viewModel)
+        co_return;
+    const QPointer<NotificationSubscriptionSettingsController> self(this);
+    QCoro::Task<bool> pending = m_viewModel->updateSectionSettings(std::move(sectionKey), enabled);
+    const bool ok = co_await std::move(pending);
+    if (self && !ok)
+        AppToast::error(kBatchSaveFailedToast);
+}
+
+} // namespace tvr

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "views_models/profile/subscription_section_list_model.h"
+#include "views_models/profile/subscription_settings_view_model.h"
+
+#include <QHash>
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QStringList>
+
+#include <memory>
+
+namespace tvr {
+
+class SubscriptionSettingsRepository;
+
+// The subscription page's state: its own view model over its own repository,
+// made and loaded when the page is complete and disposed with it; the tab
+// selection; one card model per tab; the save toasts while the page lives.
+class NotificationSubscriptionSettingsController : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    // "loading", "error" or "loaded".
+    Q_PROPERTY(QString state READ state NOTIFY changed)
+    Q_PROPERTY(QStringList tabKeys READ tabKeys NOTIFY tabsChanged)
+    Q_PROPERTY(QString selectedTabKey READ selectedTabKey NOTIFY selectedTabKeyChanged)
+
+public:
+    static inline const QString kLoadFailedText = QStringLiteral("订阅设置加载失败，请稍后重试");
+    static inline const QString kSaveFailedToast = QStringLiteral("保存失败，已恢复原设置，请稍后重试");
+    static inline const QString kBatchSaveFailedToast = QStringLiteral("批量保存失败，已恢复原设置，请稍后重试");
+
+    explicit NotificationSubscriptionSettingsController(QObject *parent = nullptr);
+    ~NotificationSubscriptionSettingsController() override;
+
+    // Tests hand in a repository before the component completes; otherwise
+    // the page makes the default one over the API client.
+    void setRepository(std::shared_ptr<SubscriptionSettingsRepository> repository);
+    SubscriptionSettingsViewModel *viewModel() const { return m_viewModel; }
+
+    void classBegin() override {}
+    void componentComplete() override { start(); }
+    void start();
+
+    QString state() const;
+    QStringList tabKeys() const { return m_tabKeys; }
+    QString selectedTabKey() const { return m_selectedTabKey; }
+
+    Q_INVOKABLE QString tabLabel(const QString &key) const;
+    Q_INVOKABLE tvr::SubscriptionSectionListModel *sectionsForTab(const QString &key);
+    Q_INVOKABLE void selectTab(const QString &key);
+    Q_INVOKABLE void reload();
+    Q_INVOKABLE void setItemEnabled(const QString &itemId, bool enabled);
+    Q_INVOKABLE void setSectionEnabled(const QString &sectionKey, bool enabled);
+
+Q_SIGNALS:
+    void changed();
+    void tabsChanged();
+    void selectedTabKeyChanged();
+
+private:
+    QCoro::Task<void> runItemSave(QString itemId, bool enabled);
+    QCoro::Task<void> runSectionSave(QString sectionKey, bool enabled);
+    void refresh();
+    QList<SubscriptionSectionCard> cardsForTab(const QString &key) const;
+
+    std::shared_ptr<SubscriptionSettingsRepository> m_repository;
+    SubscriptionSettingsViewModel *m_viewModel = nullptr;
+    bool m_started = false;
+    QStringList m_tabKeys;
+    QString m_selectedTabKey = QStringLiteral("all");
+    QHash<QString, SubscriptionSectionListModel *> m_sectionModels;
+};
+
+} // namespace tvr
