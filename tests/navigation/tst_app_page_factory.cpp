@@ -106,12 +106,10 @@ private slots:
         row("account security", true, "/profile/account-security", "", ph, "AccountSecurityPage");
         row("account cancellation", true, "/profile/account-cancellation", "", ph, "AccountCancellationPage");
         row("message notifications", true, "/profile/message-notifications", "", ph, "NotificationSettingsPage");
-        row("subscriptions", true, "/profile/subscriptions", "", ph, "NotificationSubscriptionSettingsPage");
         row("notifications", true, "/notifications", "",
             QStringLiteral("notifications/NotificationRecordsPage.qml"), "/notifications");
         row("subscriptions", true, "/profile/subscriptions", "",
             QStringLiteral("profile/NotificationSubscriptionSettingsPage.qml"), "/profile/subscriptions");
-        row("notifications", true, "/notifications", "", ph, "NotificationRecordsPage");
         row("conversation history", true, "/conversations/history", "",
             QStringLiteral("ai_chat/ConversationHistoryPage.qml"), "/conversations/history");
         row("feedback", true, "/profile/feedback", "", QStringLiteral("profile/FeedbackReportPage.qml"),
@@ -190,7 +188,7 @@ private slots:
                  || file.endsWith(QLatin1String("ComparableCompanyPage.qml"))
                  || file.endsWith(QLatin1String("StockDetailPage.qml"))
                  || file.endsWith(QLatin1String("NotificationRecordsPage.qml"))
-                 || file.endsWith(QLatin1String("FeedbackReportPage.qml")))
+                 || file.endsWith(QLatin1String("FeedbackReportPage.qml"))
                  || file.endsWith(QLatin1String("NotificationSubscriptionSettingsPage.qml")))
             QCOMPARE(p.value("location").toString(), expected);
         else if (file.endsWith(QLatin1String("AppRouteErrorPage.qml")))

@@ -18,9 +18,6 @@ constexpr Constant kConstantPages[] = {
     {"/profile/account-security", "AccountSecurityPage", "账号与安全"},
     {"/profile/account-cancellation", "AccountCancellationPage", "注销账号"},
     {"/profile/message-notifications", "NotificationSettingsPage", "消息通知"},
-    {"/profile/subscriptions", "NotificationSubscriptionSettingsPage", "订阅设置"},
-    {"/notifications", "NotificationRecordsPage", "通知记录"},
-    {"/profile/feedback", "FeedbackReportPage", "意见反馈"},
     {"/profile/about", "AboutUsPage", "关于我们"},
     {"/profile/personal-info-collection", "PersonalInfoCollectionPage", "个人信息收集清单"},
 };
@@ -49,6 +46,7 @@ void registerProfileRoutes(AppRouteTable &table)
     });
     table.add(AppRouteLocations::feedback, [](const AppRouteRequest &r) {
         return appPage(QStringLiteral("profile/FeedbackReportPage.qml"), r.location);
+    });
     table.add(AppRouteLocations::subscriptions, [](const AppRouteRequest &r) {
         return appPage(QStringLiteral("profile/NotificationSubscriptionSettingsPage.qml"), r.location);
     });
