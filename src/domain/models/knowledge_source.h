@@ -18,7 +18,7 @@ struct KnowledgeSourceType
 {
     QString label;
     Json value; // as the server sent it; null when absent
-    std::vector<KnowledgeSourceType> children;
+    QList<KnowledgeSourceType> children;
     std::shared_ptr<const KnowledgeSourceType> selectedChild;
 
     static inline const QString kDashboardKey = QStringLiteral("0");
