@@ -481,7 +481,7 @@ void WorkbenchViewModel::watchReportTask(int agentId, const QString &stockCode, 
         }
     }
     stopReportPolling(id);
-    auto context = std::make_shared<PollContext>(PollContext{agentId, generation, stockCode, 0});
+    auto context = std::make_shared<PollContext>(PollContext{agentId, generation, stockCode, 0, false});
     m_pollContexts[id] = context;
     scheduleReportPoll(id, context);
 }
@@ -494,7 +494,8 @@ bool WorkbenchViewModel::isRegistered(const QString &id, const std::shared_ptr<P
 
 void WorkbenchViewModel::scheduleReportPoll(const QString &id, const std::shared_ptr<PollContext> &context)
 {
-    if (m_pollTimers.contains(id) || !isRegistered(id, context) || isStale(context->generation, context->stockCode))
+    if (m_pollTimers.contains(id) || context->inFlight || !isRegistered(id, context)
+        || isStale(context->generation, context->stockCode))
         return;
     const QPointer<WorkbenchViewModel> self(this);
     m_pollTimers[id] = m_timers(kPollInterval, [self, id, context] {
@@ -521,12 +522,14 @@ QCoro::Task<void> WorkbenchViewModel::pollReportTask(QString id, std::shared_ptr
     const QPointer<WorkbenchViewModel> self(this);
     const std::shared_ptr<WorkbenchOutputRepository> repository = m_outputs;
     std::optional<ReportTaskPollResult> reply;
+    context->inFlight = true;
     try {
         QCoro::Task<ReportTaskPollResult> pending = repository->fetchReportTaskStatus(id, QStringLiteral("v4"));
         reply = co_await std::move(pending);
     } catch (...) {
         // Counted as an attempt; treated like "not yet".
     }
+    context->inFlight = false;
     if (!self || !isRegistered(id, context) || isStale(context->generation, context->stockCode))
         co_return;
     if (!reply || reply->state == ReportTaskPollState::pending) {

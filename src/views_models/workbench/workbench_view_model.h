@@ -108,6 +108,9 @@ private:
         int generation = 0;
         QString stockCode;
         int attempts = 0;
+        // A status request is out: its reply schedules the next poll, so a
+        // relisting in the meantime must not start a second one.
+        bool inFlight = false;
     };
 
     QString presetErrorMessageText() const { return m_presetError.value_or(QString()); }
