@@ -287,10 +287,18 @@ QCoro::Task<void> WorkbenchViewModel::fetch(WorkshopPresetType preset, bool refr
 
     if (page) {
         const QList<WorkbenchOutputItem> arrived = applyCompletedTaskState(page->items);
-        if (refresh)
+        if (refresh) {
             state->items = arrived;
-        else
-            state->items.append(arrived);
+        } else {
+            // A list that shifted between pages repeats outputs: keep the first.
+            QSet<QString> listed;
+            for (const WorkbenchOutputItem &item : std::as_const(state->items))
+                listed.insert(workbenchSelectionKey(item));
+            for (const WorkbenchOutputItem &item : arrived) {
+                if (!listed.contains(workbenchSelectionKey(item)))
+                    state->items.append(item);
+            }
+        }
         state->total = page->total;
         state->hasMore = page->hasMore
             || (state->total >= 1 && state->items.size() < state->total && !arrived.isEmpty());

@@ -382,8 +382,28 @@ private slots:
         QCOMPARE(f.model->errorMessage(), std::optional<QString>("网络异常"));
         Fixture::launch(f.model->loadMore());
         QCOMPARE(f.requests.at(f.lastOpen(kListPath)).params["page"], 2);
-        QVERIFY(f.reply(kListPath, listReply(rows, 25)));
+        Json second = Json::array();
+        for (int i = 10; i < 20; ++i)
+            second.push_back(Json{{"id", std::to_string(i)}});
+        QVERIFY(f.reply(kListPath, listReply(second, 25)));
         QCOMPARE(f.model->items().size(), 20);
+    }
+
+    // A next page that repeats listed outputs (the list shifted) adds only the new ones.
+    void loadMoreDropsListedOutputs()
+    {
+        Fixture f;
+        Json first = Json::array();
+        for (int i = 0; i < 10; ++i)
+            first.push_back(Json{{"id", std::to_string(i)}});
+        Fixture::launch(f.model->loadInitial());
+        QVERIFY(f.reply(kPresetsPath, kPresets));
+        QVERIFY(f.reply(kListPath, listReply(first, 25)));
+        Fixture::launch(f.model->loadMore());
+        QVERIFY(f.reply(kListPath, listReply(Json::array({{{"id", "8"}}, {{"id", "9"}}, {{"id", "10"}}}), 25)));
+        QCOMPARE(f.model->items().size(), 11);
+        QCOMPARE(f.model->items().last().id, "10");
+        QVERIFY(f.model->hasMore());
     }
 
     void presetFailureKeepsPresets()
