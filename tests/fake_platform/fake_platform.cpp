@@ -177,7 +177,15 @@ struct Route
     QByteArray method;
     QString path;
     QMap<QString, QString> when;
-    Reply reply;
+    // Used in turn, one per request; the last one repeats.
+    QList<Reply> replies;
+    std::shared_ptr<int> served = std::make_shared<int>(0);
+
+    Reply next() const
+    {
+        const qsizetype i = std::min<qsizetype>((*served)++, replies.size() - 1);
+        return replies.at(i);
+    }
 };
 
 QByteArray reasonPhrase(int status)
@@ -685,11 +693,11 @@ std::optional<Reply> FakePlatform::Private::find(const RecordedRequest &request)
         for (auto it = r.when.begin(); all && it != r.when.end(); ++it)
             all = params.contains(it.key()) && params.value(it.key()) == it.value();
         if (all)
-            return r.reply;
+            return r.next();
     }
     for (const Route &r : routes) {
         if (r.when.isEmpty() && routeMatches(r))
-            return r.reply;
+            return r.next();
     }
     return std::nullopt;
 }
@@ -994,9 +1002,9 @@ QList<Route> readScenario(const Json &doc)
     for (size_t i = 0; i < list.size(); ++i) {
         const QString where = QStringLiteral("route %1").arg(i);
         const Json &r = list.at(i);
-        if (!r.is_object() || !r.contains("path") || !r.contains("reply"))
-            throw ScenarioError{where + QStringLiteral(": needs \"path\" and \"reply\"")};
-        allowOnly(r, {"comment", "method", "path", "when", "reply"}, where);
+        if (!r.is_object() || !r.contains("path") || r.contains("reply") == r.contains("replies"))
+            throw ScenarioError{where + QStringLiteral(": needs \"path\" and one of \"reply\" and \"replies\"")};
+        allowOnly(r, {"comment", "method", "path", "when", "reply", "replies"}, where);
         Route route;
         route.method = r.contains("method") ? stringOf(r, "method", where).toUtf8() : QByteArray("*");
         route.path = stringOf(r, "path", where);
@@ -1012,7 +1020,15 @@ QList<Route> readScenario(const Json &doc)
                 route.when.insert(QString::fromStdString(key), textOf(value));
             }
         }
-        route.reply = readReply(r.at("reply"), where + QStringLiteral(" reply"));
+        if (r.contains("reply")) {
+            route.replies = {readReply(r.at("reply"), where + QStringLiteral(" reply"))};
+        } else {
+            const Json &replies = r.at("replies");
+            if (!replies.is_array() || replies.empty())
+                throw ScenarioError{where + QStringLiteral(": \"replies\" must be a non-empty list")};
+            for (size_t k = 0; k < replies.size(); ++k)
+                route.replies.append(readReply(replies.at(k), where + QStringLiteral(" reply %1").arg(k)));
+        }
         routes.append(route);
     }
     return routes;
@@ -1073,13 +1089,19 @@ QUrl FakePlatform::baseUrl() const
 
 void FakePlatform::setReply(const QByteArray &method, const QString &path, const Reply &reply)
 {
-    d->store({method, path, {}, reply});
+    d->store({method, path, {}, {reply}});
 }
 
 void FakePlatform::setReply(const QByteArray &method, const QString &path,
                             const QMap<QString, QString> &when, const Reply &reply)
 {
-    d->store({method, path, when, reply});
+    d->store({method, path, when, {reply}});
+}
+
+void FakePlatform::setReplies(const QByteArray &method, const QString &path, const QList<Reply> &replies)
+{
+    if (!replies.isEmpty())
+        d->store({method, path, {}, replies});
 }
 
 void FakePlatform::clearReplies()

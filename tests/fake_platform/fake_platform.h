@@ -135,6 +135,8 @@ public:
     // multipart body); the plain reply is the fallback.
     void setReply(const QByteArray &method, const QString &path,
                   const QMap<QString, QString> &when, const Reply &reply);
+    // Replies used in turn, one per request to the route; the last one repeats.
+    void setReplies(const QByteArray &method, const QString &path, const QList<Reply> &replies);
     void clearReplies();
 
     // Loads a scenario file (JSON, see scenarios/README.md). False on a bad file.

@@ -203,6 +203,27 @@ private Q_SLOTS:
         QCOMPARE(call("GET", QStringLiteral("/m")).status, 404);
     }
 
+    // A route with several replies answers them in turn and then repeats the last.
+    void repliesInTurn()
+    {
+        platform->setReplies("POST", QStringLiteral("/t"),
+                             {Reply::json(R"({"n":1})"), Reply::json(R"({"n":2})"), Reply::json(R"({"n":3})")});
+        QByteArrayList bodies;
+        for (int i = 0; i < 5; ++i)
+            bodies << call("POST", QStringLiteral("/t"), "{}").body;
+        QCOMPARE(bodies, (QByteArrayList{R"({"n":1})", R"({"n":2})", R"({"n":3})", R"({"n":3})", R"({"n":3})"}));
+
+        const QByteArray scenario = R"({"routes": [{"path": "/u", "when": {"id": "a"}, "replies": [)"
+                                    R"({"body": {"state": 0}}, {"body": {"state": 1}}]},)"
+                                    R"({"path": "/u", "reply": {"body": {"state": 9}}}]})";
+        QVERIFY(platform->loadScenario(writeScenario("turns.json", scenario)));
+        QCOMPARE(call("POST", QStringLiteral("/u"), R"({"id":"a"})").body, QByteArray(R"({"state":0})"));
+        // Another parameter takes the plain route and does not use up a turn.
+        QCOMPARE(call("POST", QStringLiteral("/u"), R"({"id":"b"})").body, QByteArray(R"({"state":9})"));
+        QCOMPARE(call("POST", QStringLiteral("/u"), R"({"id":"a"})").body, QByteArray(R"({"state":1})"));
+        QCOMPARE(call("POST", QStringLiteral("/u"), R"({"id":"a"})").body, QByteArray(R"({"state":1})"));
+    }
+
     void streamArrivesEventByEvent()
     {
         const QList<StreamEvent> events{
@@ -598,6 +619,9 @@ private Q_SLOTS:
         QTest::newRow("no path") << withValid(R"({"reply": {}})");
         QTest::newRow("relative path") << withValid(R"({"path": "x", "reply": {}})");
         QTest::newRow("no reply") << withValid(R"({"path": "/x"})");
+        QTest::newRow("reply and replies") << withValid(R"({"path": "/x", "reply": {}, "replies": [{}]})");
+        QTest::newRow("empty replies") << withValid(R"({"path": "/x", "replies": []})");
+        QTest::newRow("bad turn") << withValid(R"({"path": "/x", "replies": [{}, {"kind": "nope"}]})");
         QTest::newRow("unknown kind") << withValid(R"({"path": "/x", "reply": {"kind": "slow"}})");
         QTest::newRow("misspelt key") << withValid(R"({"path": "/x", "reply": {"dealyMs": 5}})");
         QTest::newRow("status out of range") << withValid(R"({"path": "/x", "reply": {"status": 999}})");

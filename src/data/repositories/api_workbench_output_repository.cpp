@@ -2,18 +2,24 @@
 
 #include "common/http_result.h"
 #include "data/services/workbench_output_service.h"
+#include "domain/models/workbench_json_readers.h"
 
 namespace tvr {
+
+namespace {
+constexpr int kPageSize = 10;
+
+} // namespace
 
 ApiWorkbenchOutputRepository::ApiWorkbenchOutputRepository(std::shared_ptr<WorkbenchOutputService> service)
     : m_service(std::move(service))
 {
 }
 
-void ApiWorkbenchOutputRepository::throwIfFailed(const HttpResult &result)
+void ApiWorkbenchOutputRepository::throwIfFailed(const HttpResult &result, const QString &fallback)
 {
     if (!result.isSuccess())
-        throw WorkbenchOutputException(result, kDefaultFailure);
+        throw WorkbenchOutputException(result, fallback);
 }
 
 const Json &ApiWorkbenchOutputRepository::outputRows(const Json &envelope)
@@ -44,14 +50,49 @@ const Json &ApiWorkbenchOutputRepository::outputRows(const Json &envelope)
 
 bool ApiWorkbenchOutputRepository::asBool(const Json &value)
 {
-    if (value.is_boolean())
-        return value.get<bool>();
-    if (value.is_number())
-        return value.get<double>() != 0;
-    if (value.is_null())
-        return false;
-    const QString text = jsonText(value, true).toLower();
-    return text == QLatin1String("true") || text == QLatin1String("1");
+    return workbench::asBool(value);
+}
+
+WorkbenchOutputPage ApiWorkbenchOutputRepository::outputPage(const Json &envelope, int page)
+{
+    WorkbenchOutputPage result;
+    for (const Json &row : outputRows(envelope))
+        result.items.append(WorkbenchOutputItem::fromMap(workbench::asMap(row)));
+    const Json data = workbench::asMap(workbench::valueAt(envelope, "data"));
+    result.total = workbench::asInt(workbench::valueAt(data, "total"));
+    const bool serverHasMore = workbench::asBool(workbench::valueAt(data, "has_more"));
+    result.hasMore = serverHasMore
+        || (result.total >= 1 && qint64(page) * kPageSize < result.total && !result.items.isEmpty());
+    return result;
+}
+
+ReportTaskCreationResult ApiWorkbenchOutputRepository::creationResult(const Json &envelope)
+{
+    const Json data = workbench::asMap(workbench::valueAt(envelope, "data"));
+    const QString taskId = workbench::asString(workbench::valueAt(data, "id")).trimmed();
+    const HttpResult whole = HttpResult::fromEnvelope(envelope);
+    if (taskId.isEmpty())
+        throw WorkbenchOutputException(whole.message(kCreateTaskFailure), envelopeCode(envelope));
+    return ReportTaskCreationResult{taskId, whole.message(kCreateTaskSuccess)};
+}
+
+ReportTaskPollResult ApiWorkbenchOutputRepository::pollResult(const Json &envelope)
+{
+    using workbench::valueAt;
+    const int code = workbench::asInt(workbench::firstPresent(envelope, {"state", "code", "status"}));
+    const QString message = workbench::asString(valueAt(envelope, "msg"));
+    const auto orDefault = [&](const QString &fallback) { return message.isEmpty() ? fallback : message; };
+    if (code == 403)
+        return {ReportTaskPollState::terminalFailure, {}, orDefault(kPollSessionExpired)};
+    if (const Json &errorType = valueAt(envelope, "error_type");
+        errorType.is_string() && errorType.get<std::string>() == "timeout")
+        return {ReportTaskPollState::terminalFailure, {}, orDefault(kPollTimeout)};
+    if (code == 1) {
+        const Json data = workbench::asMap(valueAt(envelope, "data"));
+        return {ReportTaskPollState::completed, workbench::asString(workbench::firstPresent(data, {"title", "name"})),
+                message};
+    }
+    return {ReportTaskPollState::pending, {}, message};
 }
 
 QCoro::Task<int> ApiWorkbenchOutputRepository::fetchGeneratingOutputCount(QString stockCode)
@@ -73,6 +114,74 @@ QCoro::Task<int> ApiWorkbenchOutputRepository::fetchGeneratingOutputCount(QStrin
             ++count;
     }
     co_return count;
+}
+
+QCoro::Task<WorkbenchOutputPage> ApiWorkbenchOutputRepository::fetchOutputList(OutputListRequest request)
+{
+    const std::shared_ptr<WorkbenchOutputService> service = m_service;
+    WorkbenchOutputService::OutputListQuery query;
+    query.agentId = request.agentId;
+    query.stockCode = request.stockCode;
+    query.page = request.page;
+    query.startDate = request.startDate;
+    query.endDate = request.endDate;
+    const HttpResult result = co_await service->fetchOutputList(std::move(query));
+    throwIfFailed(result);
+    co_return outputPage(result.value(), request.page);
+}
+
+QCoro::Task<QString> ApiWorkbenchOutputRepository::setOutputPublic(QString id, QString stockCode)
+{
+    const std::shared_ptr<WorkbenchOutputService> service = m_service;
+    const HttpResult result = co_await service->setOutputPublic(std::move(id), std::move(stockCode));
+    throwIfFailed(result, kSetPublicFailure);
+    co_return result.message(QStringLiteral("设置公开成功"));
+}
+
+QCoro::Task<QString> ApiWorkbenchOutputRepository::publishOutput(QString ytddHtmlId)
+{
+    const std::shared_ptr<WorkbenchOutputService> service = m_service;
+    const HttpResult result = co_await service->publishOutput(std::move(ytddHtmlId));
+    throwIfFailed(result, kPublishFailure);
+    co_return result.message(QStringLiteral("发布成功"));
+}
+
+QCoro::Task<QString> ApiWorkbenchOutputRepository::convertToSource(QString id, QString stockCode)
+{
+    const std::shared_ptr<WorkbenchOutputService> service = m_service;
+    const HttpResult result = co_await service->convertToSource(std::move(id), std::move(stockCode));
+    throwIfFailed(result, kConvertFailure);
+    co_return result.message(QStringLiteral("已转换成来源"));
+}
+
+QCoro::Task<QString> ApiWorkbenchOutputRepository::deleteOutput(QString id)
+{
+    const std::shared_ptr<WorkbenchOutputService> service = m_service;
+    const HttpResult result = co_await service->deleteOutput(std::move(id));
+    throwIfFailed(result, kDeleteFailure);
+    co_return result.message(QStringLiteral("删除成功"));
+}
+
+QCoro::Task<ReportTaskCreationResult> ApiWorkbenchOutputRepository::createReportTask(ReportTaskRequest request)
+{
+    const std::shared_ptr<WorkbenchOutputService> service = m_service;
+    WorkbenchOutputService::ReportTaskQuery query;
+    query.reportType = request.reportType;
+    query.fileType = request.fileType;
+    query.stockCode = request.stockCode;
+    query.agentSource = request.agentSource;
+    query.agentId = request.agentId;
+    query.contentSubtype = request.contentSubtype;
+    const HttpResult result = co_await service->createReportTask(std::move(query));
+    throwIfFailed(result, kCreateTaskFailure);
+    co_return creationResult(result.value());
+}
+
+QCoro::Task<ReportTaskPollResult> ApiWorkbenchOutputRepository::fetchReportTaskStatus(QString taskId, QString version)
+{
+    const std::shared_ptr<WorkbenchOutputService> service = m_service;
+    const HttpResult result = co_await service->fetchReportTaskStatus(std::move(taskId), std::move(version));
+    co_return pollResult(result.value());
 }
 
 } // namespace tvr

@@ -19,6 +19,7 @@ public:
 
     static inline const QString &kBadReplyMessage = kBadEnvelopeMessage;
     static inline const QString kOutputListPath = QStringLiteral("/agent_output/get_output_type_list");
+    static inline const QString kReportHtmlPath = QStringLiteral("/agent_output/get_report_html");
 
     // The API client's request: 60 s for the report HTML, 20 s otherwise.
     static RequestFunction defaultRequest();
@@ -39,6 +40,26 @@ public:
 
     // The parameters of a list request, in the order they are sent.
     static Json outputListParams(const OutputListQuery &query);
+
+    QCoro::Task<HttpResult> setOutputPublic(QString id, QString stockCode);
+    // Sends the report id prefixed with "ytdd_".
+    QCoro::Task<HttpResult> publishOutput(QString ytddHtmlId);
+    QCoro::Task<HttpResult> convertToSource(QString id, QString stockCode);
+    QCoro::Task<HttpResult> deleteOutput(QString id);
+
+    struct ReportTaskQuery
+    {
+        int reportType = 0;
+        int fileType = 0;
+        QString stockCode;
+        Json agentSource = "";
+        int agentId = 0;
+        // Sent trimmed, and only when something is left.
+        QString contentSubtype;
+    };
+    QCoro::Task<HttpResult> createReportTask(ReportTaskQuery query);
+    static Json reportTaskParams(const ReportTaskQuery &query);
+    QCoro::Task<HttpResult> fetchReportTaskStatus(QString id, QString version);
 
 private:
     RequestFunction m_request;

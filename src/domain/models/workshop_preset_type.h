@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/json.h"
+
 #include <QString>
 
 namespace tvr {
@@ -21,6 +23,11 @@ struct WorkshopPresetType
     bool showSubtype = false;
 
     QString displayName() const { return name.isEmpty() ? subTitle : name; }
+
+    // The synthetic first entry that stands for every type (agent id 0).
+    static WorkshopPresetType allTypes();
+    // The lenient reader of one listed row.
+    static WorkshopPresetType fromMap(const Json &row);
 
     bool operator==(const WorkshopPresetType &) const = default;
 };

@@ -147,9 +147,9 @@ ChatAgentSource HomeAiStaging::workbenchAgentSource(const QString &key, const Wo
         {"id", toStdString(output.id)},
         {"type", kWorkbenchSourceType},
         {"title", toStdString(title)},
-        {"agent_id", toStdString(output.agentId)},
+        {"agent_id", output.agentId},
         {"report_type", output.reportType},
-        {"ytdd_html_id", toStdString(output.generatedReportId)},
+        {"ytdd_html_id", toStdString(output.ytddHtmlId)},
         {"stock_code", toStdString(output.stockCode)},
     };
     return source;

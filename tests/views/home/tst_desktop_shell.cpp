@@ -1,4 +1,5 @@
 #include "app/app_services.h"
+#include "support/count_only_workbench_repository.h"
 #include "common/auth_manager.h"
 #include "data/repositories/stock_repository.h"
 #include "data/scripted_requests.h"
@@ -25,7 +26,7 @@ using namespace tvr;
 namespace {
 
 // Two outputs of the bound company are being generated.
-class FixedWorkbenchRepository final : public WorkbenchOutputRepository
+class FixedWorkbenchRepository final : public testing::CountOnlyWorkbenchRepository
 {
 public:
     QCoro::Task<int> fetchGeneratingOutputCount(QString) override { co_return 2; }

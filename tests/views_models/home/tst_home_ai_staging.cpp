@@ -99,9 +99,9 @@ WorkbenchOutputItem output(const QString &id, const QString &title)
     WorkbenchOutputItem item;
     item.id = id;
     item.title = title;
-    item.agentId = QStringLiteral("12");
+    item.agentId = 12;
     item.reportType = 2;
-    item.generatedReportId = QStringLiteral("g-") + id;
+    item.ytddHtmlId = QStringLiteral("g-") + id;
     item.stockCode = QStringLiteral("600519");
     return item;
 }
@@ -338,7 +338,7 @@ private slots:
         QCOMPARE(source.sourceLabel, QStringLiteral("交付物"));
         QVERIFY(source.payload);
         const Json expected{{"id", "o1"},          {"type", 8},           {"title", toStdString(sourceTitle)},
-                            {"agent_id", "12"},    {"report_type", 2},    {"ytdd_html_id", "g-o1"},
+                            {"agent_id", 12},      {"report_type", 2},    {"ytdd_html_id", "g-o1"},
                             {"stock_code", "600519"}};
         QCOMPARE(toQString(source.payload->dump()), toQString(expected.dump()));
     }

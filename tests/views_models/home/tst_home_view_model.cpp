@@ -1,4 +1,5 @@
 #include "app/app_services.h"
+#include "support/count_only_workbench_repository.h"
 #include "common/auth_manager.h"
 #include "common/http_utils.h"
 #include "data/repositories/api_workbench_output_repository.h"
@@ -31,7 +32,7 @@ namespace {
 const Json kOrdinaryProfile{{"user_type", 1}, {"stock_code", "600519"}, {"stock_name", "云岭酿造"}};
 
 // The generating count answered by the test, call by call.
-class ScriptedWorkbenchRepository final : public WorkbenchOutputRepository
+class ScriptedWorkbenchRepository final : public testing::CountOnlyWorkbenchRepository
 {
 public:
     struct Call
@@ -67,7 +68,7 @@ public:
 };
 
 // The workbench repository the services hold; each test points it at its own double.
-class ForwardingWorkbenchRepository final : public WorkbenchOutputRepository
+class ForwardingWorkbenchRepository final : public testing::CountOnlyWorkbenchRepository
 {
 public:
     std::shared_ptr<WorkbenchOutputRepository> target;
