@@ -765,9 +765,11 @@ Reply FakePlatform::Private::answerSubscriptions(const RecordedRequest &request)
 
 void FakePlatform::Private::store(Route route)
 {
-    if (route.reply.kind == Reply::Kind::Subscriptions && !route.reply.body.isEmpty()) {
-        const Json catalogue = Json::parse(route.reply.body.constData(),
-                                           route.reply.body.constData() + route.reply.body.size(), nullptr, false);
+    for (const Reply &reply : route.replies) {
+        if (reply.kind != Reply::Kind::Subscriptions || reply.body.isEmpty())
+            continue;
+        const Json catalogue = Json::parse(reply.body.constData(), reply.body.constData() + reply.body.size(),
+                                           nullptr, false);
         if (catalogue.is_object())
             subscriptions = catalogue;
     }

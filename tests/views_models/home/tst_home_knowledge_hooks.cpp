@@ -35,7 +35,7 @@ const Json kCategories = Json::parse(R"([
 
 const QString kLimitToast = toastText(ToastController::Warning, QStringLiteral("最多只能引用 5 个素材"));
 
-class NoWorkbench final : public WorkbenchOutputRepository
+class NoWorkbench final : public testing::CountOnlyWorkbenchRepository
 {
 public:
     QCoro::Task<int> fetchGeneratingOutputCount(QString) override { co_return 0; }
@@ -361,3 +361,4 @@ private slots:
 
 QTEST_GUILESS_MAIN(TstHomeKnowledgeHooks)
 #include "tst_home_knowledge_hooks.moc"
+#include "support/count_only_workbench_repository.h"
