@@ -6,6 +6,7 @@
 #include "data/repositories/stock_repository.h"
 #include "domain/services/workbench_output_repository.h"
 #include "data/scripted_requests.h"
+#include "support/count_only_workbench_repository.h"
 #include "support/scripted_chat_repository.h"
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
@@ -361,4 +362,3 @@ private slots:
 
 QTEST_GUILESS_MAIN(TstHomeKnowledgeHooks)
 #include "tst_home_knowledge_hooks.moc"
-#include "support/count_only_workbench_repository.h"
