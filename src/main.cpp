@@ -20,7 +20,12 @@ int main(int argc, char *argv[])
 
     tvr::ClientBootstrap bootstrap({});
     QObject::connect(&bootstrap, &tvr::ClientBootstrap::started, &bootstrap,
-                     [&bootstrap] { tvr::reportFirstFrameWhenAsked(bootstrap.window(), QStringLiteral("login-page")); });
+                     [&bootstrap] {
+                         // The first screen: the version check's waiting page, or the login page when
+                         // the check is already over.
+                         tvr::reportFirstFrameWhenAsked(bootstrap.window(), {QStringLiteral("startup-waiting-page"),
+                                                                             QStringLiteral("login-page")});
+                     });
     bootstrap.start();
     return app.exec();
 }

@@ -15,15 +15,15 @@ namespace tvr {
 
 namespace {
 
-bool showsItem(QQuickItem *item, const QString &objectName)
+bool showsItem(QQuickItem *item, const QStringList &objectNames)
 {
     if (!item || !item->isVisible())
         return false;
-    if (item->objectName() == objectName)
+    if (objectNames.contains(item->objectName()))
         return true;
     const auto children = item->childItems();
     return std::any_of(children.begin(), children.end(),
-                       [&](QQuickItem *child) { return showsItem(child, objectName); });
+                       [&](QQuickItem *child) { return showsItem(child, objectNames); });
 }
 
 } // namespace
@@ -44,7 +44,7 @@ double millisecondsSinceProcessStart()
     return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6 - startMs;
 }
 
-void reportFirstFrameWhenAsked(QQuickWindow *window, const QString &objectName)
+void reportFirstFrameWhenAsked(QQuickWindow *window, const QStringList &objectNames)
 {
     if (!window || qEnvironmentVariableIntValue("TVR_BENCH_FIRST_FRAME") != 1)
         return;
@@ -56,8 +56,8 @@ void reportFirstFrameWhenAsked(QQuickWindow *window, const QString &objectName)
         std::atomic_bool reported{false};
     };
     auto state = std::make_shared<State>();
-    QObject::connect(window, &QQuickWindow::afterAnimating, window, [window, objectName, state] {
-        if (!state->armed && (objectName.isEmpty() || showsItem(window->contentItem(), objectName)))
+    QObject::connect(window, &QQuickWindow::afterAnimating, window, [window, objectNames, state] {
+        if (!state->armed && (objectNames.isEmpty() || showsItem(window->contentItem(), objectNames)))
             state->armed = true;
     });
     QObject::connect(
