@@ -36,29 +36,6 @@ Json objectOf(const Json &value)
     return value.is_object() ? value : Json::object();
 }
 
-// The model's boolean rules, giving nothing instead of failing.
-std::optional<bool> nullableBool(const Json &value)
-{
-    if (value.is_boolean())
-        return value.get<bool>();
-    if (value.is_number()) {
-        const double number = value.get<double>();
-        if (number == 1)
-            return true;
-        if (number == 0)
-            return false;
-        return std::nullopt;
-    }
-    if (value.is_string()) {
-        const QString text = toQString(value.get<std::string>());
-        if (text.toLower() == QLatin1String("true") || text == QLatin1String("1"))
-            return true;
-        if (text.toLower() == QLatin1String("false") || text == QLatin1String("0"))
-            return false;
-    }
-    return std::nullopt;
-}
-
 std::optional<long long> readInt(const Json &value)
 {
     if (value.is_number_integer())
@@ -80,7 +57,7 @@ bool readPushEnabled(const Json &envelope, const QString &fallback, std::optiona
     if (!hasSnake && !data.contains("pushEnabled") && defaultWhenMissing)
         return *defaultWhenMissing;
     // The snake-case key wins here, the camel-case one in the settings reader.
-    const std::optional<bool> flag = nullableBool(hasSnake ? data.at("push_enabled") : member(data, "pushEnabled"));
+    const std::optional<bool> flag = subscriptionFlag(hasSnake ? data.at("push_enabled") : member(data, "pushEnabled"));
     if (!flag)
         throw SubscriptionSettingsException(fallback + QStringLiteral("：响应状态缺失或格式异常"));
     return *flag;
@@ -110,7 +87,7 @@ void validateSavedItems(const Json &envelope, const QList<SubscriptionSettingUpd
         const Json entry = objectOf(element);
         const Json &rawId = member(entry, "item_id");
         const QString id = rawId.is_null() ? QString() : jsonText(rawId, true).trimmed();
-        const std::optional<bool> state = nullableBool(member(entry, "is_enabled"));
+        const std::optional<bool> state = subscriptionFlag(member(entry, "is_enabled"));
         if (id.isEmpty() || !state || states.contains(id))
             throw SubscriptionSettingsException(QStringLiteral("订阅设置保存结果格式异常"));
         states.insert(id, *state);

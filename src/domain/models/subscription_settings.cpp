@@ -4,6 +4,28 @@
 
 namespace tvr {
 
+std::optional<bool> subscriptionFlag(const Json &value)
+{
+    if (value.is_boolean())
+        return value.get<bool>();
+    if (value.is_number()) {
+        const double number = value.get<double>();
+        if (number == 1)
+            return true;
+        if (number == 0)
+            return false;
+        return std::nullopt;
+    }
+    if (value.is_string()) {
+        const QString text = toQString(value.get<std::string>());
+        if (text.toLower() == QLatin1String("true") || text == QLatin1String("1"))
+            return true;
+        if (text.toLower() == QLatin1String("false") || text == QLatin1String("0"))
+            return false;
+    }
+    return std::nullopt;
+}
+
 namespace {
 
 [[noreturn]] void fail(const QString &message)
@@ -34,31 +56,10 @@ QString requiredString(const Json &value, const QString &label)
     return text;
 }
 
-std::optional<bool> nullableBool(const Json &value)
-{
-    if (value.is_boolean())
-        return value.get<bool>();
-    if (value.is_number()) {
-        const double number = value.get<double>();
-        if (number == 1)
-            return true;
-        if (number == 0)
-            return false;
-        return std::nullopt;
-    }
-    if (value.is_string()) {
-        const QString text = toQString(value.get<std::string>());
-        if (text.toLower() == QLatin1String("true") || text == QLatin1String("1"))
-            return true;
-        if (text.toLower() == QLatin1String("false") || text == QLatin1String("0"))
-            return false;
-    }
-    return std::nullopt;
-}
 
 bool requiredBool(const Json &value, const QString &label)
 {
-    const std::optional<bool> flag = nullableBool(value);
+    const std::optional<bool> flag = subscriptionFlag(value);
     if (!flag)
         fail(label + QStringLiteral(" 必须是布尔值"));
     return *flag;

@@ -11,6 +11,10 @@
 
 namespace tvr {
 
+// A flag as the subscription API writes it: a boolean, 1 or 0, or their text
+// ("true"/"false" in any case); nothing for anything else.
+std::optional<bool> subscriptionFlag(const Json &value);
+
 // A catalogue that breaks one of the reader's rules; message() names the field.
 class SubscriptionSettingsFormatError : public std::runtime_error
 {
