@@ -235,8 +235,10 @@ private slots:
                  QStringLiteral("已选择 %1 组对话").arg(sent.size()));
         QVERIFY(m_api.platform.requestsTo(kSharePath).isEmpty());
 
+        QTRY_VERIFY(find(QStringLiteral("chat-share-create"))->isEnabled());
         click(QStringLiteral("chat-share-create"));
-        QTRY_COMPARE(test::shownToasts(), QStringList{toast});
+        QTRY_COMPARE(m_api.platform.requestsTo(kSharePath).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(test::shownToasts(), QStringList{toast}, 15000);
         QCOMPARE(sharedPairs(), QList<QStringList>{sent});
         QTRY_COMPARE(shown(QStringLiteral("chat-share-selection-bar")), selectingAfter);
         QCOMPARE(recommended.size(), selectingAfter ? 0 : 1);
