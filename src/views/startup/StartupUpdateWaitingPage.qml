@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import TvrTerminal
 
 // What the user sees while the version check runs and while an update is offered.
@@ -13,21 +14,17 @@ Rectangle {
         anchors.centerIn: parent
         spacing: TvrSpacing.x4
 
-        Rectangle {
+        // The first frame of every start: images only (one texture material),
+        // no antialiased shapes or layers whose shaders would be built first.
+        Image {
             objectName: "startup-update-brand-mark"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 64
             height: 64
-            radius: 16
-            color: TvrPalette.accent
-            Image {
-                anchors.centerIn: parent
-                width: 40
-                height: 40
-                source: "qrc:/qt/qml/TvrTerminal/assets/images/logo.png"
-                fillMode: Image.PreserveAspectFit
-                smooth: true
-            }
+            sourceSize.width: Math.ceil(width * Screen.devicePixelRatio)
+            sourceSize.height: Math.ceil(height * Screen.devicePixelRatio)
+            source: "qrc:/qt/qml/TvrTerminal/assets/images/startup_brand_mark.png"
+            smooth: true
         }
         TvrText {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -37,12 +34,23 @@ Rectangle {
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: TvrSpacing.x2
-            CircularProgress {
+            Image {
                 objectName: "startup-update-progress"
                 visible: page.checking
-                size: 18
-                strokeWidth: 2.5
+                width: 18
+                height: 18
+                sourceSize.width: Math.ceil(width * Screen.devicePixelRatio)
+                sourceSize.height: Math.ceil(height * Screen.devicePixelRatio)
+                source: "qrc:/qt/qml/TvrTerminal/assets/images/startup_spinner.png"
+                smooth: true
                 anchors.verticalCenter: parent.verticalCenter
+                RotationAnimator on rotation {
+                    running: page.checking && page.visible
+                    from: 0
+                    to: 360
+                    duration: 900
+                    loops: Animation.Infinite
+                }
             }
             TvrIcon {
                 visible: !page.checking

@@ -82,6 +82,15 @@ void StartupUpdateGateController::afterNextFrame(std::function<void()> callback)
         windowFrameScheduler(m_window, this)(std::move(callback));
 }
 
+void StartupUpdateGateController::componentComplete()
+{
+    QPointer<StartupUpdateGateController> self(this);
+    afterNextFrame([self] {
+        if (self)
+            self->start();
+    });
+}
+
 void StartupUpdateGateController::start()
 {
     if (m_started)

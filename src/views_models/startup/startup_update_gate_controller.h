@@ -67,7 +67,9 @@ public:
     void start();
 
     void classBegin() override {}
-    void componentComplete() override { start(); }
+    // The check starts after the first frame: the waiting page shows before
+    // the network and TLS stacks load.
+    void componentComplete() override;
 
 Q_SIGNALS:
     void checkingChanged();
