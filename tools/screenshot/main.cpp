@@ -8,6 +8,7 @@
 #include "common/user_agreement_store.h"
 #include "common/preferences.h"
 #include "common/task_launcher.h"
+#include "common/save_file_dialog_service.h"
 #include "app/my_app.h"
 #include "design/design_system.h"
 #include "fake_platform/fake_platform.h"
@@ -30,6 +31,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
@@ -185,6 +187,9 @@ int main(int argc, char *argv[])
                       QStringLiteral("Once the page settled, press the item with this objectName (repeatable: "
                                      "in order, each after the page settled again)."),
                       QStringLiteral("objectName")});
+    parser.addOption({QStringLiteral("save-to"),
+                      QStringLiteral("Answer every save dialog with the suggested name in this folder."),
+                      QStringLiteral("folder")});
     parser.process(app);
 
     const QSize size = parseSize(parser.value(QStringLiteral("size")));
@@ -278,6 +283,24 @@ int main(int argc, char *argv[])
             }
             if (!chatQuestion.isEmpty())
                 chat->submit(chatQuestion, QStringLiteral("600519"));
+        });
+    }
+    const QString saveFolder = parser.value(QStringLiteral("save-to"));
+    if (!saveFolder.isEmpty()) {
+        QObject::connect(&bootstrap, &ClientBootstrap::started, &app, [&bootstrap, saveFolder] {
+            SaveFileDialogService *dialogs = bootstrap.app() && bootstrap.app()->services()
+                                                 ? bootstrap.app()->services()->saveFileDialog()
+                                                 : nullptr;
+            if (!dialogs)
+                return;
+            QObject::connect(dialogs, &SaveFileDialogService::dialogRequested, dialogs,
+                             [dialogs, saveFolder](int requestId, const QString &, const QString &suggestedName) {
+                                 // After the host's own handler, so the dialog it opened is closed by the answer.
+                                 QTimer::singleShot(0, dialogs, [dialogs, requestId, saveFolder, suggestedName] {
+                                     dialogs->answer(requestId, QUrl::fromLocalFile(
+                                                                    QDir(saveFolder).filePath(suggestedName)));
+                                 });
+                             });
         });
     }
     QTimer limit;

@@ -10,17 +10,18 @@ Item {
     objectName: "save-file-dialog-host"
     required property SaveFileDialogService service
 
-    Loader {
-        id: picker
-        active: false
-    }
+    // One dialog per request. A dialog answered elsewhere (a newer request, a
+    // cancel) is closed first and dropped after: destroying an open dialog
+    // leaves its window on screen.
+    property Component pickerComponent: null
 
     Connections {
         target: host.service
         function onDialogRequested(requestId: int, title: string, suggestedName: string, folder: url,
                                    nameFilters: var) {
-            picker.active = true
-            picker.setSource("SaveFilePicker.qml", {
+            if (!host.pickerComponent)
+                host.pickerComponent = Qt.createComponent("SaveFilePicker.qml")
+            host.pickerComponent.createObject(host, {
                 service: host.service,
                 requestId: requestId,
                 title: title,
@@ -28,6 +29,5 @@ Item {
                 nameFilters: nameFilters
             })
         }
-        function onAnswered() { picker.active = false }
     }
 }

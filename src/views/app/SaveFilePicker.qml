@@ -2,15 +2,43 @@ import QtQuick
 import QtQuick.Dialogs
 import TvrTerminal
 
-// One save dialog for one request of the save dialog service.
+// One save dialog for one request of the save dialog service; it closes when
+// its request is answered, by the user or elsewhere (a newer request, a
+// cancel), and then goes.
 FileDialog {
     id: dialog
     objectName: "save-file-picker"
     required property SaveFileDialogService service
     required property int requestId
+    property bool settled: false
+
+    function settle() {
+        settled = true
+        close()
+        dropTimer.start()
+    }
+    // Dropped outside the dialog's own signal; owned, so it dies with it.
+    property Timer dropTimer: Timer {
+        interval: 0
+        onTriggered: dialog.destroy()
+    }
 
     fileMode: FileDialog.SaveFile
-    onAccepted: service.answer(requestId, selectedFile)
-    onRejected: service.cancel(requestId)
+    onAccepted: {
+        if (!settled)
+            service.answer(requestId, selectedFile)
+    }
+    onRejected: {
+        if (!settled)
+            service.cancel(requestId)
+    }
     Component.onCompleted: open()
+
+    property Connections answers: Connections {
+        target: dialog.service
+        function onAnswered(answeredId: int) {
+            if (answeredId === dialog.requestId && !dialog.settled)
+                dialog.settle()
+        }
+    }
 }

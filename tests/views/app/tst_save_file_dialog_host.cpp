@@ -22,6 +22,42 @@ class TstSaveFileDialogHost : public QObject
 
 private:
     QObject *picker(QObject *host) { return host->findChild<QObject *>(QStringLiteral("save-file-picker")); }
+    // Dialog windows still shown over the window (popups in its overlay).
+    static int shownPopups(QQuickItem *item)
+    {
+        int shown = 0;
+        const auto children = item->childItems();
+        for (QQuickItem *child : children) {
+            if (!child->isVisible())
+                continue;
+            shown += child->inherits("QQuickPopupItem") ? 1 : shownPopups(child);
+        }
+        return shown;
+    }
+    static int shownPopups(QQuickWindow &window) { return shownPopups(window.contentItem()); }
+
+    struct Fixture
+    {
+        SaveFileDialogService service;
+        QQuickWindow window;
+        QQmlEngine engine;
+        std::unique_ptr<QObject> host;
+
+        bool load()
+        {
+            window.resize(800, 600);
+            engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+            QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/app/SaveFileDialogHost.qml")));
+            host.reset(component.createWithInitialProperties({{QStringLiteral("service"), QVariant::fromValue(&service)}}));
+            if (!host) {
+                qWarning() << component.errorString();
+                return false;
+            }
+            qobject_cast<QQuickItem *>(host.get())->setParentItem(window.contentItem());
+            window.show();
+            return QTest::qWaitForWindowExposed(&window);
+        }
+    };
 
 private slots:
     void answersTheService_data()
@@ -67,6 +103,32 @@ private slots:
         const std::optional<QString> path = QCoro::waitFor(std::move(task));
         QCOMPARE(path.value_or(QString()), accept ? chosen : QString());
         QTRY_VERIFY(!picker(host.get())); // the dialog goes with its request
+        QCOMPARE(shownPopups(window), 0);
+    }
+
+    // A request replaced while its dialog is open: that dialog closes (not
+    // just its object), its caller gets no path, and only the new one shows.
+    void aNewerRequestClosesTheOpenDialog()
+    {
+        Fixture f;
+        QVERIFY(f.load());
+        auto first = f.service.chooseSavePath(QStringLiteral("选择下载位置"), QStringLiteral("a.pdf"), QStringLiteral("pdf"));
+        QTRY_VERIFY(picker(f.host.get()));
+        QTRY_COMPARE(shownPopups(f.window), 1);
+
+        auto second = f.service.chooseSavePath(QStringLiteral("保存塔维琳更新包"), QStringLiteral("b.deb"), QStringLiteral("deb"));
+        QCOMPARE(QCoro::waitFor(std::move(first)), std::optional<QString>());
+        QTRY_COMPARE(picker(f.host.get())->property("title").toString(), QStringLiteral("保存塔维琳更新包"));
+        QTRY_COMPARE(shownPopups(f.window), 1);
+
+        // Answered elsewhere (the program, not the user): the dialog closes
+        // and the answer is not turned into a cancel on the way.
+        QTemporaryDir dir;
+        const QString chosen = dir.filePath(QStringLiteral("b.deb"));
+        f.service.answer(picker(f.host.get())->property("requestId").toInt(), QUrl::fromLocalFile(chosen));
+        QCOMPARE(QCoro::waitFor(std::move(second)).value_or(QString()), chosen);
+        QTRY_VERIFY(!picker(f.host.get()));
+        QTRY_COMPARE(shownPopups(f.window), 0);
     }
 };
 
