@@ -1,5 +1,7 @@
 #include "views_models/chat/chat_message_list_model.h"
 
+#include "common/free_heap_release.h"
+
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -159,12 +161,16 @@ void ChatMessageListModel::resetMessages(QList<ChatMessage> messages)
     if (messages.isEmpty() && m_messages.isEmpty())
         return;
     const bool countChanges = messages.size() != m_messages.size();
+    const bool leavesConversation = !m_messages.isEmpty();
     beginResetModel();
     m_messages = std::move(messages);
     m_likingIds.clear();
     endResetModel();
     if (countChanges)
         emit countChanged();
+    // A long conversation's answers and their rendered blocks are freed now.
+    if (leavesConversation)
+        releaseFreeHeapSoon();
 }
 
 void ChatMessageListModel::append(ChatMessage message)
