@@ -38,6 +38,8 @@ private:
     std::unique_ptr<QQuickWindow> m_window;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QObject> m_page;
+    // Stands in for the page stack: the navigation only asks it to push.
+    QObject m_navigator;
 
     QQuickItem *page() const { return qobject_cast<QQuickItem *>(m_page.get()); }
     QQuickItem *find(const QString &key) const { return test::findItem(page(), key); }
@@ -52,6 +54,7 @@ private:
             AuthManager::setAuth("tk", "sec", profile);
         m_navigation = std::make_unique<test::NavigationHarness>(loggedIn);
         m_navigation->registerForQml();
+        m_navigation->navigation.setNavigator(&m_navigator);
     }
 
     // Builds `location` through the route table, as the navigation would.
