@@ -66,7 +66,8 @@ ProfileSubpageScaffold {
                         text: modelData
                         color: TvrPalette.textTertiary
                         font: TvrTypography.font(TvrScreenUtil.fontValue(page.paragraphSize) * TvrTypography.textScale, 400)
-                        lineHeight: 1.5
+                        lineHeightMode: Text.FixedHeight
+                        lineHeight: Math.round(font.pixelSize * 1.5)
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
                     }
@@ -78,7 +79,8 @@ ProfileSubpageScaffold {
                     text: "联系电话：" + page.about.contactPhone
                     color: TvrPalette.textTertiary
                     font: TvrTypography.font(TvrTypography.bodyStrong.font.pixelSize, 400)
-                    lineHeight: 1.45
+                    lineHeightMode: Text.FixedHeight
+                    lineHeight: Math.round(font.pixelSize * 1.45)
                     wrapMode: Text.WrapAnywhere
                     textFormat: Text.PlainText
                 }
@@ -88,7 +90,8 @@ ProfileSubpageScaffold {
                     text: "联系邮箱：" + page.about.supportEmail
                     color: TvrPalette.textTertiary
                     font: TvrTypography.font(TvrTypography.bodyStrong.font.pixelSize, 400)
-                    lineHeight: 1.45
+                    lineHeightMode: Text.FixedHeight
+                    lineHeight: Math.round(font.pixelSize * 1.45)
                     wrapMode: Text.WrapAnywhere
                     textFormat: Text.PlainText
                 }

@@ -34,7 +34,8 @@ Rectangle {
             text: notice.description
             color: TvrPalette.textTertiary
             font: TvrTypography.body.font
-            lineHeight: 1.6
+            lineHeightMode: Text.FixedHeight
+            lineHeight: Math.round(font.pixelSize * 1.6)
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
         }
