@@ -34,6 +34,7 @@ RowLayout {
         color: line.location.length > 0 ? TvrPalette.accent : TvrPalette.textBody
 
         Rectangle {
+            z: -1
             anchors.fill: parent
             anchors.margins: -2
             radius: 4
