@@ -197,6 +197,16 @@ set(TVR_QML_FILES
   views/profile/SubscriptionTabPage.qml
   views/profile/SubscriptionSectionCard.qml
   views/profile/SubscriptionSwitchRow.qml
+  views/profile/ProfileSubpageScaffold.qml
+  views/profile/ProfileActionItem.qml
+  views/profile/AccountSecurityPage.qml
+  views/profile/AccountCancellationPage.qml
+  views/profile/CancellationNoticeCard.qml
+  views/profile/AboutUsPage.qml
+  views/profile/PersonalInfoCollectionPage.qml
+  views/profile/InfoCollectionGroupCard.qml
+  views/profile/InfoFieldLine.qml
+  views/profile/ProfileWebViewPage.qml
 )
 set(TVR_UI_SOURCES
   design/design_system.cpp design/design_system.h
@@ -245,6 +255,7 @@ set(TVR_UI_SOURCES
   views/notifications/notification_records_qml_types.h
   views/profile/feedback_report_qml_types.h
   views/profile/subscription_qml_types.h
+  views/profile/profile_account_qml_types.h
 )
 qt_add_qml_module(tvr_ui
   URI TvrTerminal

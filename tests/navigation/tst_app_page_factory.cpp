@@ -1,3 +1,4 @@
+#include "common/http_utils.h"
 #include "navigation/app_page_factory.h"
 #include "navigation/app_route_payloads.h"
 #include "navigation/app_session_controller.h"
@@ -103,8 +104,10 @@ private slots:
         row("app camel-case section", true, "/app/factorDashboard", "", err, "主导航地址无效");
         row("app three segments", true, "/app/feed/x", "", err, "页面不存在");
         row("profile", true, "/profile", "", ph, "ProfilePage");
-        row("account security", true, "/profile/account-security", "", ph, "AccountSecurityPage");
-        row("account cancellation", true, "/profile/account-cancellation", "", ph, "AccountCancellationPage");
+        row("account security", true, "/profile/account-security", "",
+            QStringLiteral("profile/AccountSecurityPage.qml"), "/profile/account-security");
+        row("account cancellation", true, "/profile/account-cancellation", "",
+            QStringLiteral("profile/AccountCancellationPage.qml"), "/profile/account-cancellation");
         row("message notifications", true, "/profile/message-notifications", "", ph, "NotificationSettingsPage");
         row("notifications", true, "/notifications", "",
             QStringLiteral("notifications/NotificationRecordsPage.qml"), "/notifications");
@@ -114,10 +117,13 @@ private slots:
             QStringLiteral("ai_chat/ConversationHistoryPage.qml"), "/conversations/history");
         row("feedback", true, "/profile/feedback", "", QStringLiteral("profile/FeedbackReportPage.qml"),
             "/profile/feedback");
-        row("about", true, "/profile/about", "", ph, "AboutUsPage");
-        row("personal info", true, "/profile/personal-info-collection", "", ph, "PersonalInfoCollectionPage");
-        row("service agreement", false, "/legal/service-agreement", "", ph, "ProfileWebViewPage");
-        row("privacy policy", false, "/legal/privacy-policy", "", ph, "ProfileWebViewPage");
+        row("about", true, "/profile/about", "", QStringLiteral("profile/AboutUsPage.qml"), "/profile/about");
+        row("personal info", true, "/profile/personal-info-collection", "",
+            QStringLiteral("profile/PersonalInfoCollectionPage.qml"), "/profile/personal-info-collection");
+        row("service agreement", false, "/legal/service-agreement", "",
+            QStringLiteral("profile/ProfileWebViewPage.qml"), "/legal/service-agreement");
+        row("privacy policy", false, "/legal/privacy-policy", "",
+            QStringLiteral("profile/ProfileWebViewPage.qml"), "/legal/privacy-policy");
         row("stock search", true, "/stocks/search", "", QStringLiteral("market/StockSearchPage.qml"), "/stocks/search");
         row("not found", true, "/not-found", "", err, "页面不存在");
         row("stock detail", true, "/stocks/current/600000", "",
@@ -189,7 +195,8 @@ private slots:
                  || file.endsWith(QLatin1String("StockDetailPage.qml"))
                  || file.endsWith(QLatin1String("NotificationRecordsPage.qml"))
                  || file.endsWith(QLatin1String("FeedbackReportPage.qml"))
-                 || file.endsWith(QLatin1String("NotificationSubscriptionSettingsPage.qml")))
+                 || file.endsWith(QLatin1String("NotificationSubscriptionSettingsPage.qml"))
+                 || file.startsWith(QLatin1String("profile/")))
             QCOMPARE(p.value("location").toString(), expected);
         else if (file.endsWith(QLatin1String("AppRouteErrorPage.qml")))
             QCOMPARE(p.value("message").toString(), expected);
@@ -230,8 +237,12 @@ private slots:
 
         QCOMPARE(factory.build("/app/database").properties["homeTab"].toInt(), 2);
         QCOMPARE(factory.build("/app/factor-dashboard").properties["homeTab"].toInt(), 5);
-        QVERIFY(factory.build("/legal/privacy-policy").properties["arguments"].toMap()["url"].toString().endsWith(
-            "/set_api/privacy"));
+        const AppPage privacy = factory.build("/legal/privacy-policy");
+        QCOMPARE(privacy.properties["url"].toString(), HttpUtils::apiHost() + "/set_api/privacy");
+        QCOMPARE(privacy.properties["title"].toString(), QString::fromUtf8("隐私政策"));
+        const AppPage service = factory.build("/legal/service-agreement");
+        QCOMPARE(service.properties["url"].toString(), HttpUtils::apiHost() + "/set_api/service");
+        QCOMPARE(service.properties["title"].toString(), QString::fromUtf8("服务协议"));
         QCOMPARE(factory.build("/sentiment/42?tab=news").properties["arguments"].toMap()["tab"].toString(), "news");
     }
 

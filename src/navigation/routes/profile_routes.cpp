@@ -15,19 +15,16 @@ struct Constant
 // The profile pages that take no parameters; placeholders until built.
 constexpr Constant kConstantPages[] = {
     {"/profile", "ProfilePage", "我的"},
-    {"/profile/account-security", "AccountSecurityPage", "账号与安全"},
-    {"/profile/account-cancellation", "AccountCancellationPage", "注销账号"},
     {"/profile/message-notifications", "NotificationSettingsPage", "消息通知"},
-    {"/profile/about", "AboutUsPage", "关于我们"},
-    {"/profile/personal-info-collection", "PersonalInfoCollectionPage", "个人信息收集清单"},
 };
 
 // A legal text served by the API host, shown in the profile's web page.
 void addLegalPage(AppRouteTable &table, const QString &pattern, const QString &title, const char *apiPath)
 {
     table.add(pattern, [title, apiPath](const AppRouteRequest &r) {
-        return placeholderPage(r.location, QStringLiteral("ProfileWebViewPage"), title,
-                               {{QStringLiteral("url"), HttpUtils::apiHost() + QLatin1String(apiPath)}});
+        return appPage(QStringLiteral("profile/ProfileWebViewPage.qml"), r.location,
+                       {{QStringLiteral("title"), title},
+                        {QStringLiteral("url"), HttpUtils::apiHost() + QLatin1String(apiPath)}});
     });
 }
 } // namespace
@@ -50,6 +47,13 @@ void registerProfileRoutes(AppRouteTable &table)
     table.add(AppRouteLocations::subscriptions, [](const AppRouteRequest &r) {
         return appPage(QStringLiteral("profile/NotificationSubscriptionSettingsPage.qml"), r.location);
     });
+    const auto account = [&table](const QString &location, const QString &file) {
+        table.add(location, [file](const AppRouteRequest &r) { return appPage(file, r.location); });
+    };
+    account(AppRouteLocations::accountSecurity, QStringLiteral("profile/AccountSecurityPage.qml"));
+    account(AppRouteLocations::accountCancellation, QStringLiteral("profile/AccountCancellationPage.qml"));
+    account(AppRouteLocations::about, QStringLiteral("profile/AboutUsPage.qml"));
+    account(AppRouteLocations::personalInfoCollection, QStringLiteral("profile/PersonalInfoCollectionPage.qml"));
     addLegalPage(table, QStringLiteral("/legal/service-agreement"), QStringLiteral("服务协议"), "/set_api/service");
     addLegalPage(table, QStringLiteral("/legal/privacy-policy"), QStringLiteral("隐私政策"), "/set_api/privacy");
 }

@@ -1,0 +1,55 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import TvrTerminal
+
+// The frame of the profile sub-pages: a title bar with the way back, and the
+// body centred below it, limited to 1040 (from 1024 wide) or 920 (from 900).
+// The body's items fill the centred area themselves.
+Page {
+    id: scaffold
+    // Prefix of the frame's keys ("<prefix>-back", "<prefix>-body").
+    property string keyPrefix: "profile-subpage"
+    default property alias body: bodyArea.data
+    readonly property real bodyMaxWidth: scaffold.width >= 1024 ? 1040 : (scaffold.width >= 900 ? 920 : scaffold.width)
+
+    background: Rectangle { color: TvrPalette.background }
+
+    header: ToolBar {
+        objectName: scaffold.keyPrefix + "-app-bar"
+        background: Rectangle { color: TvrPalette.background }
+        RowLayout {
+            anchors.fill: parent
+            spacing: 0
+            ToolButton {
+                id: back
+                objectName: scaffold.keyPrefix + "-back"
+                Layout.leftMargin: 4
+                visible: scaffold.StackView.index > 0
+                Accessible.name: "返回"
+                contentItem: TvrIcon { glyph: "\ue5c4"; size: 22; color: TvrPalette.textPrimary } // arrow_back
+                onClicked: AppNavigation.pop()
+            }
+            TvrText {
+                objectName: scaffold.keyPrefix + "-title"
+                Layout.fillWidth: true
+                Layout.leftMargin: back.visible ? 4 : 16
+                Layout.rightMargin: 16
+                text: scaffold.title
+                textStyle: TvrTypography.pageTitle
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                wrapMode: Text.NoWrap
+            }
+        }
+    }
+
+    Item {
+        id: bodyArea
+        objectName: scaffold.keyPrefix + "-body"
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(scaffold.bodyMaxWidth, parent.width)
+        height: parent.height
+    }
+}

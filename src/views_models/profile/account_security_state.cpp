@@ -1,0 +1,46 @@
+#include "views_models/profile/account_security_state.h"
+
+#include "common/auth_manager.h"
+
+#include <QRegularExpression>
+
+namespace tvr {
+
+namespace {
+
+QString textOf(const Json &value)
+{
+    if (value.is_string())
+        return QString::fromStdString(value.get<std::string>());
+    if (value.is_number_integer() || value.is_number_unsigned() || value.is_number_float() || value.is_boolean())
+        return QString::fromStdString(value.dump());
+    return {};
+}
+
+} // namespace
+
+AccountSecurityState::AccountSecurityState(QObject *parent)
+    : QObject(parent)
+    , m_maskedPhone(maskedPhoneNumber(AuthManager::userProfile()))
+{
+}
+
+QString AccountSecurityState::maskedPhoneNumber(const Json &profile)
+{
+    static const QRegularExpression mobile(QStringLiteral("^1[3-9]\\d{9}$"));
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    if (!profile.is_object())
+        return kUnbound;
+    for (const char *key : {"phone", "mobile", "tel", "user_phone", "mobile_phone", "phone_num"}) {
+        const auto found = profile.find(key);
+        if (found == profile.end())
+            continue;
+        QString digits = textOf(*found).trimmed();
+        digits.remove(blanks);
+        if (mobile.match(digits).hasMatch())
+            return digits.left(3) + QStringLiteral("****") + digits.right(4);
+    }
+    return kUnbound;
+}
+
+} // namespace tvr
