@@ -31,7 +31,7 @@ Page {
         onCloseRequested: result => AppNavigation.pop(result)
     }
 
-    Component.onCompleted: Qt.callLater(() => page.vm.requestLoadInitial())
+    Component.onCompleted: Qt.callLater(() => page.vm.requestLoadInitial()) // qmllint disable type
     Component.onDestruction: {
         debounce.stop()
         page.vm.dispose()
@@ -304,7 +304,7 @@ Page {
                                     objectName: "workbench-material-children-selector"
                                     Layout.preferredHeight: 33
                                     Layout.preferredWidth: implicitWidth
-                                    visible: !page.vm.announcementValidationAgent && !empty
+                                    visible: !empty
                                     childCategories: page.vm.childCategories
                                     onChildSelected: key => page.vm.requestSelectChild(key)
                                 }
