@@ -354,21 +354,22 @@ Page {
                                         width: ListView.view.width
                                         onToggled: selected => page.vm.toggleAnnouncementAt(index, selected)
                                     }
-                                    footer: Item {
-                                        width: ListView.view ? ListView.view.width : 0
-                                        height: page.vm.loadingMore ? 36 : 0
-                                        CircularProgress {
-                                            anchors.centerIn: parent
-                                            visible: page.vm.loadingMore
-                                            size: 18
-                                            strokeWidth: 2
-                                        }
-                                    }
+                                    // Room at the end for the load-more spinner below.
+                                    bottomMargin: page.vm.loadingMore ? 36 : 0
                                     onContentYChanged: {
                                         if (!page.vm.loadingMore && page.vm.hasMore
                                                 && list.contentHeight - (list.contentY - list.originY) - list.height < 160)
                                             page.vm.requestMore()
                                     }
+                                }
+                                CircularProgress {
+                                    objectName: "workbench-announcement-loading-more"
+                                    anchors.horizontalCenter: parent.horizontalCenter
+                                    anchors.bottom: parent.bottom
+                                    anchors.bottomMargin: 16
+                                    visible: page.vm.loadingMore
+                                    size: 18
+                                    strokeWidth: 2
                                 }
                                 PullToRefresh {
                                     anchors.fill: list
