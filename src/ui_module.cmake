@@ -207,6 +207,11 @@ set(TVR_QML_FILES
   views/profile/InfoCollectionGroupCard.qml
   views/profile/InfoFieldLine.qml
   views/profile/ProfileWebViewPage.qml
+  views/workbench/WorkbenchMaterialSelectionPage.qml
+  views/workbench/MaterialModeSwitch.qml
+  views/workbench/MaterialText.qml
+  views/workbench/AnnouncementSelectionTile.qml
+  views/workbench/SelectedMaterialTile.qml
 )
 set(TVR_UI_SOURCES
   design/design_system.cpp design/design_system.h
@@ -256,6 +261,7 @@ set(TVR_UI_SOURCES
   views/profile/feedback_report_qml_types.h
   views/profile/subscription_qml_types.h
   views/profile/profile_account_qml_types.h
+  views/workbench/workbench_material_qml_types.h
 )
 qt_add_qml_module(tvr_ui
   URI TvrTerminal
@@ -280,6 +286,8 @@ target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/noti
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/stock_detail)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/startup)
 # The brand mark and the start-up images (drawn by scripts/make_logo.py), at qrc:/qt/qml/TvrTerminal/assets/images/logo.png,
+target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/workbench)
+# The brand mark (drawn by scripts/make_logo.py), at qrc:/qt/qml/TvrTerminal/assets/images/logo.png,
 # and our own detail-page icons.
 qt_add_resources(tvr_ui "tvr_brand_assets"
   PREFIX /qt/qml/TvrTerminal

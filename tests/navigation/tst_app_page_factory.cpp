@@ -132,7 +132,8 @@ private slots:
             QStringLiteral("stock_detail/StockDetailPage.qml"), "/stocks/current/interactions");
         row("stock detail long code", true, "/stocks/current/123456789012345678901234567890123", "", err,
             "股票代码无效");
-        row("materials", true, "/workbench/materials/12", "materials-12", ph, "WorkbenchMaterialSelectionPage");
+        row("materials", true, "/workbench/materials/12", "materials-12",
+            QStringLiteral("workbench/WorkbenchMaterialSelectionPage.qml"), "/workbench/materials/12");
         row("materials without payload", true, "/workbench/materials/12", "", err,
             "生成类型素材参数无效，请从交付物重新打开");
         row("materials other type", true, "/workbench/materials/12", "materials-13", err,
@@ -196,7 +197,8 @@ private slots:
                  || file.endsWith(QLatin1String("NotificationRecordsPage.qml"))
                  || file.endsWith(QLatin1String("FeedbackReportPage.qml"))
                  || file.endsWith(QLatin1String("NotificationSubscriptionSettingsPage.qml"))
-                 || file.startsWith(QLatin1String("profile/")))
+                 || file.startsWith(QLatin1String("profile/"))
+                 || file.endsWith(QLatin1String("WorkbenchMaterialSelectionPage.qml")))
             QCOMPARE(p.value("location").toString(), expected);
         else if (file.endsWith(QLatin1String("AppRouteErrorPage.qml")))
             QCOMPARE(p.value("message").toString(), expected);
@@ -228,6 +230,13 @@ private slots:
         // The payload travels whole: the extra parameters keep their JSON types.
         const auto carried = preview.properties["routePayload"].value<ReportPreviewRoutePayload>();
         QCOMPARE(carried.extraParams.value("type", 0), 3);
+
+        // The material page gets the generation type and the mode whole.
+        const AppPage materials = factory.build("/workbench/materials/12", payload("materials-12"));
+        const auto chosen = materials.properties["routePayload"].value<WorkbenchMaterialSelectionRoutePayload>();
+        QCOMPARE(chosen.preset.id, "3");
+        QCOMPARE(chosen.preset.agentId, 12);
+        QVERIFY(chosen.returnSelection);
 
         AppPage comparables = factory.build("/stocks/600519/comparables?name=%E4%BA%91%E5%B2%AD%E9%85%BF%E9%80%A0");
         QCOMPARE(comparables.properties["stockCode"].toString(), "600519");

@@ -14,6 +14,8 @@
 #include "fake_platform/fake_platform.h"
 #include "platform/memory_credential_store.h"
 #include "navigation/native_app_navigation.h"
+#include "navigation/app_route_locations.h"
+#include "navigation/app_route_payloads.h"
 #include "views/app/client_bootstrap.h"
 #include "views_models/chat/generated_attachment_list_model.h"
 #include "views_models/chat/chat_view_model.h"
@@ -183,6 +185,12 @@ int main(int argc, char *argv[])
                       QStringLiteral("With --chat-conversation: show the recommend bar, the last answer selected.")});
     parser.addOption({QStringLiteral("chat-question"),
                       QStringLiteral("Ask the chat this question once the client started."), QStringLiteral("text")});
+    parser.addOption({QStringLiteral("material-preset"),
+                      QStringLiteral("Open the material selection page of a generation type: its agent id, "
+                                     "optionally \":name\" (e.g. 12:材料审阅)."),
+                      QStringLiteral("agentId[:name]")});
+    parser.addOption({QStringLiteral("material-create-task"),
+                      QStringLiteral("With --material-preset: the create-task mode instead of return-selection.")});
     parser.addOption({QStringLiteral("tap"),
                       QStringLiteral("Once the page settled, press the item with this objectName (repeatable: "
                                      "in order, each after the page settled again)."),
@@ -301,6 +309,25 @@ int main(int argc, char *argv[])
                                                                     QDir(saveFolder).filePath(suggestedName)));
                                  });
                              });
+        });
+    }
+    const QString materialPreset = parser.value(QStringLiteral("material-preset"));
+    if (!materialPreset.isEmpty()) {
+        const bool createTask = parser.isSet(QStringLiteral("material-create-task"));
+        QObject::connect(&bootstrap, &ClientBootstrap::applicationEntered, &app, [&bootstrap, materialPreset, createTask] {
+            if (!bootstrap.app() || !bootstrap.app()->navigation())
+                return;
+            WorkbenchMaterialSelectionRoutePayload payload;
+            const qsizetype colon = materialPreset.indexOf(QLatin1Char(':'));
+            payload.preset.agentId = materialPreset.left(colon).toInt();
+            payload.preset.id = QString::number(payload.preset.agentId);
+            payload.preset.name = colon < 0 ? QStringLiteral("材料审阅") : materialPreset.mid(colon + 1);
+            payload.preset.reportType = 1;
+            payload.preset.needFile = true;
+            payload.returnSelection = !createTask;
+            const QString location = AppRouteLocations::workbenchMaterialSelection(payload.preset.agentId);
+            launchTask(bootstrap.app()->navigation()->push(location, QVariant::fromValue(payload)),
+                       QStringLiteral("screenshot material page"));
         });
     }
     QTimer limit;

@@ -15,15 +15,9 @@ void registerWorkbenchRoutes(AppRouteTable &table)
         // The path carries the agent id (the chat puts it there), not the preset's own id.
         if (QString::number(payload.preset.agentId) != id || !payload.preset.needFile)
             return routeErrorPage(r.location, refusal);
-        const WorkshopPresetType &preset = payload.preset;
-        return placeholderPage(r.location, QStringLiteral("WorkbenchMaterialSelectionPage"), QStringLiteral("选择素材"),
-                               {{QStringLiteral("agentId"), id},
-                                {QStringLiteral("presetId"), preset.id},
-                                {QStringLiteral("presetName"), preset.displayName()},
-                                {QStringLiteral("reportType"), preset.reportType},
-                                {QStringLiteral("showSubtype"), preset.showSubtype},
-                                {QStringLiteral("returnSelection"), payload.returnSelection},
-                                {QStringLiteral("routePayload"), r.extra}});
+        // The page builds its view model from the payload (generation type and mode).
+        return appPage(QStringLiteral("workbench/WorkbenchMaterialSelectionPage.qml"), r.location,
+                       {{QStringLiteral("routePayload"), r.extra}});
     });
     table.add(QStringLiteral("/report-previews/:reportId/:agentId/:stockCode"), [](const AppRouteRequest &r) {
         const QString reportId = r.variable(0);

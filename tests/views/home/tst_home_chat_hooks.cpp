@@ -4,6 +4,7 @@
 #include "common/toast_controller.h"
 #include "data/services/chat_service.h"
 #include "fake_platform/fake_platform.h"
+#include "navigation/app_route_payloads.h"
 #include "support/navigation_harness.h"
 #include "support/quick_items.h"
 #include "support/session_sandbox.h"
@@ -238,14 +239,14 @@ private slots:
             QCOMPARE(test::shownToasts(), QStringList{test::toastText(ToastController::Warning,
                                                                       QStringLiteral("请先选择公告或上传素材"))});
             QCOMPARE(pushes.first().at(3).toString(), QStringLiteral("/workbench/materials/12"));
-            QVERIFY(pushes.first().at(1).toUrl().toString().endsWith(QStringLiteral("app/PlaceholderPage.qml")));
+            QVERIFY(pushes.first().at(1).toUrl().toString().endsWith(
+                QStringLiteral("workbench/WorkbenchMaterialSelectionPage.qml")));
             const QVariantMap properties = pushes.first().at(2).toMap();
-            QCOMPARE(properties.value(QStringLiteral("pageName")).toString(),
-                     QStringLiteral("WorkbenchMaterialSelectionPage"));
-            const QVariantMap arguments = properties.value(QStringLiteral("arguments")).toMap();
-            QCOMPARE(arguments.value(QStringLiteral("agentId")).toString(), QStringLiteral("12"));
-            QCOMPARE(arguments.value(QStringLiteral("presetId")).toString(), QStringLiteral("3"));
-            QCOMPARE(arguments.value(QStringLiteral("returnSelection")).toBool(), true);
+            const auto payload = properties.value(QStringLiteral("routePayload"))
+                                     .value<WorkbenchMaterialSelectionRoutePayload>();
+            QCOMPARE(payload.preset.agentId, 12);
+            QCOMPARE(payload.preset.id, QStringLiteral("3"));
+            QVERIFY(payload.returnSelection);
             QVERIFY(answerRequests().isEmpty());
 
             const int requestId = pushes.first().at(0).toInt();
