@@ -197,6 +197,13 @@ set(TVR_QML_FILES
   views/profile/SubscriptionTabPage.qml
   views/profile/SubscriptionSectionCard.qml
   views/profile/SubscriptionSwitchRow.qml
+  views/profile/ProfileMenuRow.qml
+  views/profile/ProfilePageHeader.qml
+  views/profile/ProfileConfirmDialog.qml
+  views/profile/NotificationSettingsPage.qml
+  views/profile/ProfilePage.qml
+  views/profile/ProfileAgentSwitchCard.qml
+  views/profile/ThemeModeSheet.qml
 )
 set(TVR_UI_SOURCES
   design/design_system.cpp design/design_system.h
@@ -245,6 +252,7 @@ set(TVR_UI_SOURCES
   views/notifications/notification_records_qml_types.h
   views/profile/feedback_report_qml_types.h
   views/profile/subscription_qml_types.h
+  views/profile/profile_qml_types.h
 )
 qt_add_qml_module(tvr_ui
   URI TvrTerminal

@@ -14,10 +14,8 @@ struct Constant
 
 // The profile pages that take no parameters; placeholders until built.
 constexpr Constant kConstantPages[] = {
-    {"/profile", "ProfilePage", "我的"},
     {"/profile/account-security", "AccountSecurityPage", "账号与安全"},
     {"/profile/account-cancellation", "AccountCancellationPage", "注销账号"},
-    {"/profile/message-notifications", "NotificationSettingsPage", "消息通知"},
     {"/profile/about", "AboutUsPage", "关于我们"},
     {"/profile/personal-info-collection", "PersonalInfoCollectionPage", "个人信息收集清单"},
 };
@@ -49,6 +47,12 @@ void registerProfileRoutes(AppRouteTable &table)
     });
     table.add(AppRouteLocations::subscriptions, [](const AppRouteRequest &r) {
         return appPage(QStringLiteral("profile/NotificationSubscriptionSettingsPage.qml"), r.location);
+    });
+    table.add(QStringLiteral("/profile"), [](const AppRouteRequest &r) {
+        return appPage(QStringLiteral("profile/ProfilePage.qml"), r.location);
+    });
+    table.add(QStringLiteral("/profile/message-notifications"), [](const AppRouteRequest &r) {
+        return appPage(QStringLiteral("profile/NotificationSettingsPage.qml"), r.location);
     });
     addLegalPage(table, QStringLiteral("/legal/service-agreement"), QStringLiteral("服务协议"), "/set_api/service");
     addLegalPage(table, QStringLiteral("/legal/privacy-policy"), QStringLiteral("隐私政策"), "/set_api/privacy");

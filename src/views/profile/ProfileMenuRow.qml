@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import TvrTerminal
+
+// One row of the profile pages: icon badge, title, subtitle and a trailing
+// view (a chevron unless `trailing` holds one).
+AbstractButton {
+    id: row
+    property string title
+    property string subtitle
+    property string iconGlyph
+    property bool showDivider: false
+    property bool showChevron: true
+    // Views placed at the right in place of the chevron.
+    default property alias trailing: trailingHolder.data
+
+    implicitHeight: Math.max(64, body.implicitHeight + 2 * TvrSpacing.x3)
+    hoverEnabled: true
+    Accessible.name: row.title
+
+    background: Rectangle {
+        color: row.down ? TvrPalette.surfaceHover : (row.hovered ? TvrPalette.surfaceSubtle : "transparent")
+        Rectangle {
+            visible: row.showDivider
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.leftMargin: TvrSpacing.x4 + 36 + TvrSpacing.x3
+            height: 1
+            color: TvrPalette.borderSubtle
+        }
+    }
+
+    contentItem: RowLayout {
+        id: body
+        spacing: TvrSpacing.x3
+        anchors.fill: parent
+        anchors.leftMargin: TvrSpacing.x4
+        anchors.rightMargin: TvrSpacing.x4
+
+        Rectangle {
+            Layout.preferredWidth: 36
+            Layout.preferredHeight: 36
+            radius: 10
+            color: TvrPalette.accentSoft
+            TvrIcon {
+                anchors.centerIn: parent
+                glyph: row.iconGlyph
+                size: 20
+                color: TvrPalette.accent
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: TvrSpacing.x3
+            Layout.bottomMargin: TvrSpacing.x3
+            spacing: 2
+            TvrText {
+                Layout.fillWidth: true
+                text: row.title
+                textStyle: TvrTypography.bodyStrong
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            TvrText {
+                Layout.fillWidth: true
+                visible: row.subtitle.length > 0
+                text: row.subtitle
+                textStyle: TvrTypography.caption
+                color: TvrPalette.textSecondary
+                wrapMode: Text.Wrap
+                elide: Text.ElideRight
+                maximumLineCount: 2
+            }
+        }
+        Row {
+            id: trailingHolder
+            Layout.alignment: Qt.AlignVCenter
+            spacing: TvrSpacing.x1
+        }
+        TvrIcon {
+            visible: row.showChevron
+            glyph: "\ue5cc" // chevron_right
+            size: 20
+            color: TvrPalette.textTertiary
+        }
+    }
+}
