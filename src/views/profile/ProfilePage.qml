@@ -39,11 +39,11 @@ Page {
     header: ProfilePageHeader { title: page.title; keyPrefix: "profile" }
 
     StackView.onActivated: page.controller.startInitialLoad()
-    Component.onCompleted: {
-        // Not pushed by a navigator: there is no entry transition to wait for.
+    // Not pushed by a navigator: there is no entry transition to wait for.
+    Component.onCompleted: Qt.callLater(() => {
         if (page.StackView.view === null)
             page.controller.startInitialLoad()
-    }
+    })
 
     function handleRow(title: string) {
         switch (title) {

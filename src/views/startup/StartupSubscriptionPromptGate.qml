@@ -28,6 +28,9 @@ FocusScope {
         anchors.fill: parent
         visible: gate.controller.promptVisible
         color: Qt.rgba(0, 0, 0, 0.45)
+        // Keys meant for the page below stop here too.
+        focus: gate.controller.promptVisible
+        Keys.onPressed: event => event.accepted = true
 
         // Swallows presses, wheel turns and hovers meant for the page below.
         MouseArea {
@@ -55,7 +58,7 @@ FocusScope {
                 TvrText {
                     Layout.fillWidth: true
                     text: "开启订阅推送"
-                    textStyle: TvrTypography.pageTitle
+                    textStyle: TvrTypography.dialogTitle
                     wrapMode: Text.Wrap
                 }
                 TvrText {

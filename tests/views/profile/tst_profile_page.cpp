@@ -60,7 +60,8 @@ class TstProfilePage : public QObject
     void open(int width)
     {
         m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(width, 900);
+        // Tall enough for the whole page without scrolling.
+        m_window->resize(width, 1800);
         m_engine = std::make_unique<QQmlEngine>();
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/profile/ProfilePage.qml")));
