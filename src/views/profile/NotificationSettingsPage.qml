@@ -22,7 +22,11 @@ Page {
 
     title: "消息通知"
     background: Rectangle { color: TvrPalette.background }
-    header: ProfilePageHeader { title: page.title; keyPrefix: "notification-settings" }
+    header: ProfilePageHeader {
+        title: page.title
+        keyPrefix: "notification-settings"
+        showBack: page.StackView.index > 0
+    }
 
     component Card: Rectangle {
         default property alias rows: cardColumn.data
@@ -100,6 +104,7 @@ Page {
                     visible: page.controller.showsRecheck
                     text: "重新检测"
                     flat: true
+                    leftPadding: 0
                     onClicked: page.controller.recheck()
                     contentItem: Text {
                         text: recheckButton.text
@@ -150,6 +155,7 @@ Page {
                     visible: page.controller.subscriptionState === "retry"
                     text: "重新加载订阅设置"
                     flat: true
+                    leftPadding: 0
                     onClicked: page.controller.reloadSubscriptions()
                     contentItem: Text {
                         text: retryButton.text

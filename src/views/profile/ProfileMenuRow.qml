@@ -12,10 +12,12 @@ AbstractButton {
     property string iconGlyph
     property bool showDivider: false
     property bool showChevron: true
+    // Where the divider starts: past the icon badge.
+    readonly property real dividerInset: TvrSpacing.x4 + 36 + TvrSpacing.x3
     // Views placed at the right in place of the chevron.
     default property alias trailing: trailingHolder.data
 
-    implicitHeight: Math.max(64, body.implicitHeight + 2 * TvrSpacing.x3)
+    implicitHeight: Math.max(60, texts.implicitHeight + 2 * TvrSpacing.x3)
     hoverEnabled: true
     Accessible.name: row.title
 
@@ -26,7 +28,8 @@ AbstractButton {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            anchors.leftMargin: TvrSpacing.x4 + 36 + TvrSpacing.x3
+            anchors.leftMargin: row.dividerInset
+            anchors.rightMargin: TvrSpacing.x4
             height: 1
             color: TvrPalette.borderSubtle
         }
@@ -52,9 +55,8 @@ AbstractButton {
             }
         }
         ColumnLayout {
+            id: texts
             Layout.fillWidth: true
-            Layout.topMargin: TvrSpacing.x3
-            Layout.bottomMargin: TvrSpacing.x3
             spacing: 2
             TvrText {
                 Layout.fillWidth: true
@@ -68,6 +70,7 @@ AbstractButton {
                 visible: row.subtitle.length > 0
                 text: row.subtitle
                 textStyle: TvrTypography.caption
+                font: TvrTypography.font(TvrTypography.caption.size, 400)
                 color: TvrPalette.textSecondary
                 wrapMode: Text.Wrap
                 elide: Text.ElideRight

@@ -36,7 +36,11 @@ Page {
 
     title: "我的"
     background: Rectangle { color: TvrPalette.background }
-    header: ProfilePageHeader { title: page.title; keyPrefix: "profile" }
+    header: ProfilePageHeader {
+        title: page.title
+        keyPrefix: "profile"
+        showBack: page.StackView.index > 0
+    }
 
     StackView.onActivated: page.controller.startInitialLoad()
     // Not pushed by a navigator: there is no entry transition to wait for.

@@ -8,6 +8,8 @@ ToolBar {
     id: bar
     property string title
     property string keyPrefix
+    // Only a page above another one has somewhere to go back to.
+    property bool showBack: true
 
     background: Rectangle { color: TvrPalette.background }
     RowLayout {
@@ -15,11 +17,13 @@ ToolBar {
         spacing: 4
         ToolButton {
             objectName: bar.keyPrefix + "-back"
+            visible: bar.showBack
             contentItem: TvrIcon { glyph: "\ue5c4"; size: 22; color: TvrPalette.textPrimary } // arrow_back
             onClicked: AppNavigation.pop()
         }
         TvrText {
             Layout.fillWidth: true
+            Layout.leftMargin: bar.showBack ? 0 : 48
             Layout.rightMargin: 48
             horizontalAlignment: Text.AlignHCenter
             text: bar.title
