@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import TvrTerminal
 
@@ -53,7 +52,7 @@ Rectangle {
 
             Repeater {
                 model: card.controller.agentCount
-                delegate: AbstractButton {
+                delegate: Rectangle {
                     id: agentButton
                     required property int index
                     readonly property string agentId: card.controller.agentId(index)
@@ -62,58 +61,61 @@ Rectangle {
                     objectName: "profile-agent-" + agentId
                     width: flow.buttonWidth
                     height: 44
-                    hoverEnabled: true
-                    onClicked: card.controller.selectAgent(agentId)
+                    radius: 12
+                    color: agentButton.marked ? TvrPalette.accentSoftStrong
+                                              : (agentArea.containsMouse ? TvrPalette.surfaceHover : TvrPalette.surfaceMuted)
+                    border.color: agentButton.marked ? TvrPalette.accentBorder : TvrPalette.borderSubtle
+                    Behavior on color { ColorAnimation { duration: 200 } }
+                    Behavior on border.color { ColorAnimation { duration: 200 } }
+                    Accessible.role: Accessible.Button
                     Accessible.name: card.controller.agentName(index)
 
-                    background: Rectangle {
-                        radius: 12
-                        color: agentButton.marked ? TvrPalette.accentSoftStrong : TvrPalette.surfaceMuted
-                        border.color: agentButton.marked ? TvrPalette.accentBorder : TvrPalette.borderSubtle
-                        Behavior on color { ColorAnimation { duration: 200 } }
-                        Behavior on border.color { ColorAnimation { duration: 200 } }
+                    MouseArea {
+                        id: agentArea
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: card.controller.selectAgent(agentButton.agentId)
                     }
-                    contentItem: Item {
-                        Row {
-                            anchors.centerIn: parent
-                            width: Math.min(implicitWidth, parent.width - 2 * TvrSpacing.x2)
-                            spacing: TvrSpacing.x2
-                            Item {
-                                visible: agentButton.iconUrl.length > 0
-                                width: 22
-                                height: 22
-                                anchors.verticalCenter: parent.verticalCenter
-                                Image {
-                                    id: agentIcon
-                                    anchors.fill: parent
-                                    source: agentButton.iconUrl
-                                    sourceSize: Qt.size(Math.round(22 * Screen.devicePixelRatio),
-                                                        Math.round(22 * Screen.devicePixelRatio))
-                                    fillMode: Image.PreserveAspectCrop
-                                    visible: status === Image.Ready
-                                    asynchronous: true
-                                }
-                                TvrIcon {
-                                    objectName: "profile-agent-robot-" + agentButton.agentId
-                                    anchors.centerIn: parent
-                                    visible: agentIcon.status === Image.Error
-                                    glyph: "\ue859" // android (robot)
-                                    size: 20
-                                    color: agentButton.marked ? TvrPalette.accent : TvrPalette.textSecondary
-                                }
+
+                    Row {
+                        anchors.centerIn: parent
+                        spacing: TvrSpacing.x2
+                        Item {
+                            visible: agentButton.iconUrl.length > 0
+                            width: 22
+                            height: 22
+                            anchors.verticalCenter: parent.verticalCenter
+                            Image {
+                                id: agentIcon
+                                anchors.fill: parent
+                                source: agentButton.iconUrl
+                                sourceSize.width: Math.round(22 * Screen.devicePixelRatio)
+                                sourceSize.height: Math.round(22 * Screen.devicePixelRatio)
+                                fillMode: Image.PreserveAspectCrop
+                                visible: status === Image.Ready
+                                asynchronous: true
                             }
-                            TvrText {
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: Math.min(implicitWidth, agentButton.width - 2 * TvrSpacing.x2
-                                                - (agentButton.iconUrl.length > 0 ? 22 + TvrSpacing.x2 : 0))
-                                text: card.controller.agentName(agentButton.index)
-                                textStyle: TvrTypography.body
+                            TvrIcon {
+                                objectName: "profile-agent-robot-" + agentButton.agentId
+                                anchors.centerIn: parent
+                                visible: agentIcon.status === Image.Error
+                                glyph: "\ue859" // android (robot)
+                                size: 20
                                 color: agentButton.marked ? TvrPalette.accent : TvrPalette.textSecondary
-                                horizontalAlignment: Text.AlignHCenter
-                                elide: Text.ElideRight
-                                maximumLineCount: 1
-                                Behavior on color { ColorAnimation { duration: 200 } }
                             }
+                        }
+                        TvrText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Math.min(implicitWidth, agentButton.width - 2 * TvrSpacing.x2
+                                            - (agentButton.iconUrl.length > 0 ? 22 + TvrSpacing.x2 : 0))
+                            text: card.controller.agentName(agentButton.index)
+                            textStyle: TvrTypography.body
+                            color: agentButton.marked ? TvrPalette.accent : TvrPalette.textSecondary
+                            horizontalAlignment: Text.AlignHCenter
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            Behavior on color { ColorAnimation { duration: 200 } }
                         }
                     }
                 }

@@ -38,7 +38,8 @@ Popup {
 
     onClosed: dialog.answered(dialog.answeredYes)
 
-    contentItem: ColumnLayout {
+    ColumnLayout {
+        anchors.fill: parent
         spacing: TvrSpacing.x4
         TvrText {
             objectName: dialog.keyPrefix + "-title"

@@ -1,46 +1,56 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import TvrTerminal
 
 // One row of the profile pages: icon badge, title, subtitle and a trailing
 // view (a chevron unless `trailing` holds one).
-AbstractButton {
+Item {
     id: row
     property string title
     property string subtitle
     property string iconGlyph
     property bool showDivider: false
     property bool showChevron: true
-    // Where the divider starts: past the icon badge.
-    readonly property real dividerInset: TvrSpacing.x4 + 36 + TvrSpacing.x3
     // Views placed at the right in place of the chevron.
     default property alias trailing: trailingHolder.data
+    // Where the divider starts: past the icon badge.
+    readonly property real dividerInset: TvrSpacing.x4 + 36 + TvrSpacing.x3
+
+    signal clicked()
 
     implicitHeight: Math.max(60, texts.implicitHeight + 2 * TvrSpacing.x3)
-    hoverEnabled: true
+    Accessible.role: Accessible.Button
     Accessible.name: row.title
 
-    background: Rectangle {
-        color: row.down ? TvrPalette.surfaceHover : (row.hovered ? TvrPalette.surfaceSubtle : "transparent")
-        Rectangle {
-            visible: row.showDivider
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            anchors.leftMargin: row.dividerInset
-            anchors.rightMargin: TvrSpacing.x4
-            height: 1
-            color: TvrPalette.borderSubtle
-        }
+    // Under the content, so a control in the trailing view keeps its own clicks.
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: row.clicked()
     }
 
-    contentItem: RowLayout {
-        id: body
-        spacing: TvrSpacing.x3
+    Rectangle {
+        anchors.fill: parent
+        color: area.pressed ? TvrPalette.surfaceHover : (area.containsMouse ? TvrPalette.surfaceSubtle : "transparent")
+    }
+    Rectangle {
+        visible: row.showDivider
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: row.dividerInset
+        anchors.rightMargin: TvrSpacing.x4
+        height: 1
+        color: TvrPalette.borderSubtle
+    }
+
+    RowLayout {
         anchors.fill: parent
         anchors.leftMargin: TvrSpacing.x4
         anchors.rightMargin: TvrSpacing.x4
+        spacing: TvrSpacing.x3
 
         Rectangle {
             Layout.preferredWidth: 36

@@ -43,11 +43,16 @@ Page {
     }
 
     StackView.onActivated: page.controller.startInitialLoad()
-    // Not pushed by a navigator: there is no entry transition to wait for.
-    Component.onCompleted: Qt.callLater(() => {
-        if (page.StackView.view === null)
-            page.controller.startInitialLoad()
-    })
+    // Not pushed by a navigator: there is no entry transition to wait for
+    // (asked a turn later, once a navigator has attached the page).
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: {
+            if (page.StackView.view === null)
+                page.controller.startInitialLoad()
+        }
+    }
 
     function handleRow(title: string) {
         switch (title) {

@@ -82,7 +82,7 @@ Drawer {
                                                 && sheet.themeController.themeMode === option.modelData.mode
                 objectName: "theme-mode-" + option.modelData.key
                 Layout.fillWidth: true
-                implicitHeight: optionRow.implicitHeight + 2 * TvrSpacing.x3
+                implicitHeight: implicitContentHeight + 2 * TvrSpacing.x3
                 hoverEnabled: true
                 onPressed: sheet.tapOrigin = option.mapToItem(null, option.pressX, option.pressY)
                 onClicked: sheet.select(option.modelData.mode, option)
@@ -92,7 +92,6 @@ Drawer {
                     border.color: option.current ? TvrPalette.accentBorder : TvrPalette.borderSubtle
                 }
                 contentItem: RowLayout {
-                    id: optionRow
                     spacing: TvrSpacing.x3
                     ColumnLayout {
                         Layout.fillWidth: true
