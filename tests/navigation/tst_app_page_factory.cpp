@@ -190,7 +190,9 @@ private slots:
                  || file.endsWith(QLatin1String("StockDetailPage.qml"))
                  || file.endsWith(QLatin1String("NotificationRecordsPage.qml"))
                  || file.endsWith(QLatin1String("FeedbackReportPage.qml"))
-                 || file.endsWith(QLatin1String("NotificationSubscriptionSettingsPage.qml")))
+                 || file.endsWith(QLatin1String("NotificationSubscriptionSettingsPage.qml"))
+                 || file.endsWith(QLatin1String("profile/ProfilePage.qml"))
+                 || file.endsWith(QLatin1String("NotificationSettingsPage.qml")))
             QCOMPARE(p.value("location").toString(), expected);
         else if (file.endsWith(QLatin1String("AppRouteErrorPage.qml")))
             QCOMPARE(p.value("message").toString(), expected);
