@@ -212,6 +212,13 @@ set(TVR_QML_FILES
   views/workbench/MaterialText.qml
   views/workbench/AnnouncementSelectionTile.qml
   views/workbench/SelectedMaterialTile.qml
+  views/profile/ProfileMenuRow.qml
+  views/profile/ProfilePageHeader.qml
+  views/profile/ProfileConfirmDialog.qml
+  views/profile/NotificationSettingsPage.qml
+  views/profile/ProfilePage.qml
+  views/profile/ProfileAgentSwitchCard.qml
+  views/profile/ThemeModeSheet.qml
 )
 set(TVR_UI_SOURCES
   design/design_system.cpp design/design_system.h
@@ -262,6 +269,7 @@ set(TVR_UI_SOURCES
   views/profile/subscription_qml_types.h
   views/profile/profile_account_qml_types.h
   views/workbench/workbench_material_qml_types.h
+  views/profile/profile_qml_types.h
 )
 qt_add_qml_module(tvr_ui
   URI TvrTerminal

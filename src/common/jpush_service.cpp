@@ -98,3 +98,21 @@ QCoro::Task<void> JPushService::clearUserAlias()
 }
 
 } // namespace tvr
+
+namespace tvr {
+
+QCoro::Task<std::optional<bool>> JPushService::getNotificationEnabled()
+{
+    QCoro::Task<std::optional<bool>> asking = m_sdk->notificationEnabled();
+    const std::optional<bool> enabled = co_await std::move(asking);
+    co_return enabled;
+}
+
+QCoro::Task<bool> JPushService::openNotificationSettings()
+{
+    QCoro::Task<bool> opening = m_sdk->openNotificationSettings();
+    const bool opened = co_await std::move(opening);
+    co_return opened;
+}
+
+} // namespace tvr

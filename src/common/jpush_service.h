@@ -39,6 +39,10 @@ public:
     QCoro::Task<void> clearUserAlias();
     QString currentAlias() const { return m_alias; }
 
+    // The system notification state (nothing when unknown) and its settings page.
+    QCoro::Task<std::optional<bool>> getNotificationEnabled();
+    QCoro::Task<bool> openNotificationSettings();
+
 private:
     JPushService();
 

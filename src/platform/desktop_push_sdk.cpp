@@ -31,9 +31,15 @@ QCoro::Task<bool> DesktopPushSdk::deleteAlias()
     co_return true;
 }
 
-void DesktopPushSdk::openNotificationSettings()
+QCoro::Task<std::optional<bool>> DesktopPushSdk::notificationEnabled()
+{
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> DesktopPushSdk::openNotificationSettings()
 {
     qDebug().noquote() << QStringLiteral("[JPushDebug][%1] notification settings not supported").arg(stamp());
+    co_return false;
 }
 
 } // namespace tvr

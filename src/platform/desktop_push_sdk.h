@@ -11,8 +11,8 @@ public:
     void initialize() override;
     QCoro::Task<bool> setAlias(QString alias) override;
     QCoro::Task<bool> deleteAlias() override;
-    bool notificationsEnabled() const override { return false; }
-    void openNotificationSettings() override;
+    QCoro::Task<std::optional<bool>> notificationEnabled() override;
+    QCoro::Task<bool> openNotificationSettings() override;
 
     QString alias() const { return m_alias; }
 

@@ -103,12 +103,13 @@ private slots:
         row("app unknown section", true, "/app/settings", "", err, "主导航地址无效");
         row("app camel-case section", true, "/app/factorDashboard", "", err, "主导航地址无效");
         row("app three segments", true, "/app/feed/x", "", err, "页面不存在");
-        row("profile", true, "/profile", "", ph, "ProfilePage");
+        row("profile", true, "/profile", "", QStringLiteral("profile/ProfilePage.qml"), "/profile");
         row("account security", true, "/profile/account-security", "",
             QStringLiteral("profile/AccountSecurityPage.qml"), "/profile/account-security");
         row("account cancellation", true, "/profile/account-cancellation", "",
             QStringLiteral("profile/AccountCancellationPage.qml"), "/profile/account-cancellation");
-        row("message notifications", true, "/profile/message-notifications", "", ph, "NotificationSettingsPage");
+        row("message notifications", true, "/profile/message-notifications", "",
+            QStringLiteral("profile/NotificationSettingsPage.qml"), "/profile/message-notifications");
         row("notifications", true, "/notifications", "",
             QStringLiteral("notifications/NotificationRecordsPage.qml"), "/notifications");
         row("subscriptions", true, "/profile/subscriptions", "",

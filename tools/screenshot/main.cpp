@@ -22,9 +22,11 @@
 #include "views_models/chat/chat_message_list_model.h"
 #include "views_models/chat/chat_share_selection.h"
 #include "views_models/feed/feed_detail_view_model.h"
+#include "views_models/startup/startup_subscription_prompt_controller.h"
 #include "app/app_services.h"
 
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QPointer>
 #include <QGuiApplication>
 #include <QImage>
@@ -198,6 +200,9 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("save-to"),
                       QStringLiteral("Answer every save dialog with the suggested name in this folder."),
                       QStringLiteral("folder")});
+    parser.addOption({QStringLiteral("subscription-prompt"),
+                      QStringLiteral("Show the start-up subscription prompt to the demo user (otherwise the user "
+                                     "counts as asked just now).")});
     parser.process(app);
 
     const QSize size = parseSize(parser.value(QStringLiteral("size")));
@@ -237,6 +242,11 @@ int main(int argc, char *argv[])
         vault.insert(AuthManager::kTokenSecretKey, QStringLiteral("demo-secret"));
         Preferences::instance().setString(AuthManager::kTokenKey, AuthManager::kProtectedMarker);
         Preferences::instance().setString(AuthManager::kTokenSecretKey, AuthManager::kProtectedMarker);
+        if (!parser.isSet(QStringLiteral("subscription-prompt"))) {
+            const QString owner = StartupSubscriptionPromptController::ownerDigest(Json{{"uid", "10001"}}, {});
+            Preferences::instance().setInteger(StartupSubscriptionPromptController::promptKey(owner),
+                                               QDateTime::currentMSecsSinceEpoch());
+        }
     }
 
     ClientBootstrap bootstrap({parser.value(QStringLiteral("route")), size});

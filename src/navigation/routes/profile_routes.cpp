@@ -5,18 +5,6 @@
 namespace tvr {
 
 namespace {
-struct Constant
-{
-    const char *path;
-    const char *pageName;
-    const char *title;
-};
-
-// The profile pages that take no parameters; placeholders until built.
-constexpr Constant kConstantPages[] = {
-    {"/profile", "ProfilePage", "我的"},
-    {"/profile/message-notifications", "NotificationSettingsPage", "消息通知"},
-};
 
 // A legal text served by the API host, shown in the profile's web page.
 void addLegalPage(AppRouteTable &table, const QString &pattern, const QString &title, const char *apiPath)
@@ -31,13 +19,6 @@ void addLegalPage(AppRouteTable &table, const QString &pattern, const QString &t
 
 void registerProfileRoutes(AppRouteTable &table)
 {
-    for (const Constant &row : kConstantPages) {
-        const QString pageName = QLatin1String(row.pageName);
-        const QString title = QString::fromUtf8(row.title);
-        table.add(QLatin1String(row.path), [pageName, title](const AppRouteRequest &r) {
-            return placeholderPage(r.location, pageName, title);
-        });
-    }
     table.add(AppRouteLocations::notifications, [](const AppRouteRequest &r) {
         return appPage(QStringLiteral("notifications/NotificationRecordsPage.qml"), r.location);
     });
@@ -47,13 +28,15 @@ void registerProfileRoutes(AppRouteTable &table)
     table.add(AppRouteLocations::subscriptions, [](const AppRouteRequest &r) {
         return appPage(QStringLiteral("profile/NotificationSubscriptionSettingsPage.qml"), r.location);
     });
-    const auto account = [&table](const QString &location, const QString &file) {
+    const auto page = [&table](const QString &location, const QString &file) {
         table.add(location, [file](const AppRouteRequest &r) { return appPage(file, r.location); });
     };
-    account(AppRouteLocations::accountSecurity, QStringLiteral("profile/AccountSecurityPage.qml"));
-    account(AppRouteLocations::accountCancellation, QStringLiteral("profile/AccountCancellationPage.qml"));
-    account(AppRouteLocations::about, QStringLiteral("profile/AboutUsPage.qml"));
-    account(AppRouteLocations::personalInfoCollection, QStringLiteral("profile/PersonalInfoCollectionPage.qml"));
+    page(QStringLiteral("/profile"), QStringLiteral("profile/ProfilePage.qml"));
+    page(QStringLiteral("/profile/message-notifications"), QStringLiteral("profile/NotificationSettingsPage.qml"));
+    page(AppRouteLocations::accountSecurity, QStringLiteral("profile/AccountSecurityPage.qml"));
+    page(AppRouteLocations::accountCancellation, QStringLiteral("profile/AccountCancellationPage.qml"));
+    page(AppRouteLocations::about, QStringLiteral("profile/AboutUsPage.qml"));
+    page(AppRouteLocations::personalInfoCollection, QStringLiteral("profile/PersonalInfoCollectionPage.qml"));
     addLegalPage(table, QStringLiteral("/legal/service-agreement"), QStringLiteral("服务协议"), "/set_api/service");
     addLegalPage(table, QStringLiteral("/legal/privacy-policy"), QStringLiteral("隐私政策"), "/set_api/privacy");
 }

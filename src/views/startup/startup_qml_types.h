@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views_models/startup/startup_agreement_gate_state.h"
+#include "views_models/startup/startup_subscription_prompt_controller.h"
 #include "views_models/startup/startup_update_gate_controller.h"
 #include "views_models/update/app_update_dialog_controller.h"
 
@@ -31,6 +32,14 @@ struct AppUpdateDialogControllerForeign
     QML_FOREIGN(tvr::AppUpdateDialogController)
     QML_NAMED_ELEMENT(AppUpdateDialogController)
     QML_UNCREATABLE("Made by the one who shows the dialog")
+};
+
+// Made by the subscription prompt gate for its own life.
+struct StartupSubscriptionPromptControllerForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::StartupSubscriptionPromptController)
+    QML_NAMED_ELEMENT(StartupSubscriptionPromptController)
 };
 
 } // namespace tvr

@@ -1,0 +1,231 @@
+#include "views_models/profile/notification_settings_controller.h"
+
+#include "common/app_toast.h"
+#include "common/jpush_service.h"
+#include "common/task_launcher.h"
+#include "data/repositories/default_subscription_settings_repository.h"
+#include "navigation/native_app_navigation.h"
+
+#include <QGuiApplication>
+#include <QTimer>
+
+namespace tvr {
+
+namespace {
+
+NotificationSettingsController::Dependencies &defaults()
+{
+    static NotificationSettingsController::Dependencies dependencies;
+    return dependencies;
+}
+
+} // namespace
+
+NotificationSettingsController::NotificationSettingsController(QObject *parent)
+    : NotificationSettingsController(defaults(), parent)
+{
+}
+
+NotificationSettingsController::NotificationSettingsController(Dependencies dependencies, QObject *parent)
+    : QObject(parent)
+    , m_deps(std::move(dependencies))
+{
+}
+
+NotificationSettingsController::~NotificationSettingsController()
+{
+    if (m_viewModel)
+        m_viewModel->dispose();
+}
+
+void NotificationSettingsController::setDefaultDependencies(Dependencies dependencies)
+{
+    defaults() = std::move(dependencies);
+}
+
+void NotificationSettingsController::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    auto repository = m_deps.repositoryFactory ? m_deps.repositoryFactory()
+                                               : std::make_shared<DefaultSubscriptionSettingsRepository>();
+    m_viewModel = new SubscriptionSettingsViewModel(std::move(repository), this);
+    connect(m_viewModel, &SubscriptionSettingsViewModel::changed, this, &NotificationSettingsController::subscriptionChanged);
+
+    m_settingsReturnTimer = new QTimer(this);
+    m_settingsReturnTimer->setSingleShot(true);
+    m_settingsReturnTimer->setInterval(m_deps.settingsReturnDelay);
+    connect(m_settingsReturnTimer, &QTimer::timeout, this, &NotificationSettingsController::settingsReturnTimeout);
+
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                applicationBecameActive();
+        });
+    }
+    recheck();
+}
+
+QString NotificationSettingsController::statusText() const
+{
+    if (m_checkingStatus)
+        return QStringLiteral("检测中");
+    if (!m_notificationEnabled)
+        return QStringLiteral("检测失败");
+    return *m_notificationEnabled ? QStringLiteral("已开启") : QStringLiteral("未开启");
+}
+
+QString NotificationSettingsController::platformSettingsCopy() const
+{
+#if defined(Q_OS_ANDROID)
+    return QStringLiteral("系统“设置”-“通知管理”");
+#elif defined(Q_OS_IOS)
+    return QStringLiteral(" iPhone 的“设置”-“通知”");
+#else
+    return QStringLiteral("系统通知设置");
+#endif
+}
+
+QString NotificationSettingsController::subscriptionState() const
+{
+    if (m_viewModel && m_viewModel->settings())
+        return QStringLiteral("loaded");
+    if (m_viewModel && m_viewModel->isLoading())
+        return QStringLiteral("loading");
+    return QStringLiteral("retry");
+}
+
+bool NotificationSettingsController::pushEnabled() const
+{
+    return m_viewModel && m_viewModel->pushEnabled();
+}
+
+bool NotificationSettingsController::pushBusy() const
+{
+    return m_viewModel && (m_viewModel->isLoadingPushEnabled() || m_viewModel->isSavingPushEnabled());
+}
+
+NativeAppNavigation *NotificationSettingsController::navigation() const
+{
+    return m_navigation;
+}
+
+void NotificationSettingsController::setNavigation(NativeAppNavigation *navigation)
+{
+    if (m_navigation == navigation)
+        return;
+    m_navigation = navigation;
+    emit navigationChanged();
+}
+
+void NotificationSettingsController::recheck()
+{
+    launchTask(loadStatus(), QStringLiteral("notification status"));
+}
+
+QCoro::Task<void> NotificationSettingsController::loadStatus()
+{
+    QPointer<NotificationSettingsController> self(this);
+    const int requestId = ++m_statusRequestId;
+    m_checkingStatus = true;
+    emit statusChanged();
+    std::optional<bool> enabled;
+    try {
+        QCoro::Task<std::optional<bool>> asking = JPushService::instance().getNotificationEnabled();
+        enabled = co_await std::move(asking);
+    } catch (...) {
+        // A wrapper that fails counts as one that cannot tell.
+    }
+    if (!self || requestId != m_statusRequestId)
+        co_return;
+    m_notificationEnabled = enabled;
+    m_checkingStatus = false;
+    emit statusChanged();
+    if (enabled == true && !m_viewModel->settings()) {
+        QCoro::Task<void> loading = m_viewModel->load();
+        co_await std::move(loading);
+    }
+}
+
+void NotificationSettingsController::openNotificationSettings()
+{
+    launchTask(runOpenNotificationSettings(), QStringLiteral("notification settings"));
+}
+
+QCoro::Task<void> NotificationSettingsController::runOpenNotificationSettings()
+{
+    QPointer<NotificationSettingsController> self(this);
+    QCoro::Task<bool> opening = JPushService::instance().openNotificationSettings();
+    const bool opened = co_await std::move(opening);
+    if (!self)
+        co_return;
+    if (!opened) {
+        AppToast::warning(kOpenSettingsFailedToast);
+        co_return;
+    }
+    m_awaitingSystemSettingsReturn = true;
+    m_settingsReturnTimer->start();
+}
+
+void NotificationSettingsController::settingsReturnTimeout()
+{
+    if (!m_awaitingSystemSettingsReturn)
+        return;
+    m_awaitingSystemSettingsReturn = false;
+    recheck();
+}
+
+void NotificationSettingsController::applicationBecameActive()
+{
+    if (!m_started)
+        return;
+    m_awaitingSystemSettingsReturn = false;
+    m_settingsReturnTimer->stop();
+    recheck();
+}
+
+void NotificationSettingsController::reloadSubscriptions()
+{
+    if (m_viewModel)
+        launchTask(m_viewModel->load(), QStringLiteral("subscription settings"));
+}
+
+void NotificationSettingsController::setSubscriptionPushEnabled(bool enabled)
+{
+    if (m_viewModel && !pushBusy())
+        launchTask(runSetPushEnabled(enabled), QStringLiteral("subscription push flag"));
+}
+
+QCoro::Task<void> NotificationSettingsController::runSetPushEnabled(bool enabled)
+{
+    QPointer<NotificationSettingsController> self(this);
+    QCoro::Task<bool> saving = m_viewModel->updatePushEnabled(enabled);
+    const bool saved = co_await std::move(saving);
+    if (self && !saved)
+        AppToast::error(kPushSaveFailedToast);
+}
+
+void NotificationSettingsController::openSubscriptionSettings()
+{
+    if (!m_navigation) {
+        AppToast::info(kSubscriptionsUnavailableToast);
+        return;
+    }
+    launchTask(runOpenSubscriptionSettings(), QStringLiteral("subscription page"));
+}
+
+QCoro::Task<void> NotificationSettingsController::runOpenSubscriptionSettings()
+{
+    QPointer<NotificationSettingsController> self(this);
+    QPointer<NativeAppNavigation> navigation = m_navigation;
+    QCoro::Task<QVariant> closed = navigation->push(kSubscriptionsLocation);
+    co_await std::move(closed);
+    if (!self)
+        co_return;
+    // The subscription page has its own copy; show what was changed there.
+    QCoro::Task<void> loading = m_viewModel->load();
+    co_await std::move(loading);
+}
+
+} // namespace tvr

@@ -1,0 +1,384 @@
+#include "views_models/profile/profile_page_controller.h"
+
+#include "common/app_toast.h"
+#include "common/auth_manager.h"
+#include "common/cache_manager.h"
+#include "common/save_file_dialog_service.h"
+#include "common/task_launcher.h"
+#include "common/user_agreement_store.h"
+#include "common/user_safe_error_message.h"
+#include "data/services/android_app_update_installer_io.h"
+#include "data/services/dbus_file_reveal.h"
+#include "data/services/windows_app_update_downloader_io.h"
+#include "views_models/app_update_view_model.h"
+#include "views_models/update/app_update_dialog_controller.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace tvr {
+
+namespace {
+
+ProfilePageController::Dependencies &defaults()
+{
+    static ProfilePageController::Dependencies dependencies;
+    return dependencies;
+}
+
+// A nested map of the profile; anything but an object counts as empty.
+const Json &nestedMap(const Json &profile, const char *key)
+{
+    static const Json empty = Json::object();
+    if (!profile.is_object())
+        return empty;
+    const auto it = profile.find(key);
+    return it != profile.end() && it->is_object() ? *it : empty;
+}
+
+QString firstNonEmpty(const Json &map, std::initializer_list<const char *> keys)
+{
+    if (!map.is_object())
+        return {};
+    for (const char *key : keys) {
+        const auto it = map.find(key);
+        if (it == map.end())
+            continue;
+        const QString text = jsonText(*it).trimmed();
+        if (!text.isEmpty())
+            return text;
+    }
+    return {};
+}
+
+QString firstNonEmptyOf(const Json &profile, const char *nested, std::initializer_list<const char *> topKeys,
+                        std::initializer_list<const char *> nestedKeys)
+{
+    const QString top = firstNonEmpty(profile, topKeys);
+    return top.isEmpty() ? firstNonEmpty(nestedMap(profile, nested), nestedKeys) : top;
+}
+
+constexpr std::initializer_list<const char *> kPhoneKeys = {"phone", "mobile", "user_phone", "mobile_phone", "phone_num"};
+constexpr std::initializer_list<const char *> kDetailKeys = {"company_name", "companyName", "stock_name", "stockName"};
+
+} // namespace
+
+ProfilePageController::ProfilePageController(QObject *parent)
+    : ProfilePageController(defaults(), parent)
+{
+}
+
+ProfilePageController::ProfilePageController(Dependencies dependencies, QObject *parent)
+    : QObject(parent)
+    , m_deps(std::move(dependencies))
+    , m_profile(AuthManager::userProfile())
+    , m_agents(AuthManager::commonAgents())
+    , m_selectedAgentId(AuthManager::agentId())
+{
+    if (!m_deps.updateRepository)
+        m_deps.updateRepository = std::make_shared<AppUpdateRepository>();
+    if (!m_deps.cacheBytes)
+        m_deps.cacheBytes = [] { return CacheManager::computeCacheBytes(); };
+    if (!m_deps.clearCache)
+        m_deps.clearCache = [] { return CacheManager::clearCache(); };
+    if (!m_deps.updateAgentId)
+        m_deps.updateAgentId = [](QString id) { return AuthManager::updateAgentId(std::move(id)); };
+}
+
+ProfilePageController::~ProfilePageController()
+{
+    if (m_updateDialog)
+        delete m_updateDialog.data();
+}
+
+void ProfilePageController::setDefaultDependencies(Dependencies dependencies)
+{
+    defaults() = std::move(dependencies);
+}
+
+QString ProfilePageController::maskedPhoneFromProfile(const Json &profile)
+{
+    const QString phone = firstNonEmptyOf(profile, "user", kPhoneKeys, kPhoneKeys);
+    if (phone.isEmpty())
+        return QStringLiteral("未绑定");
+    if (phone.size() < 7)
+        return phone;
+    return phone.left(3) + QStringLiteral("****") + phone.right(4);
+}
+
+QString ProfilePageController::displayNameFromProfile(const Json &profile)
+{
+    const QString name = firstNonEmptyOf(
+        profile, "user", {"username", "userName", "real_name", "realName", "name", "user_name", "nickname", "uname"},
+        {"username", "userName", "real_name", "realName", "name", "user_name", "nickname"});
+    return name.isEmpty() ? QStringLiteral("用户") : name;
+}
+
+QString ProfilePageController::profileDetailText(const Json &profile)
+{
+    const QString detail = firstNonEmptyOf(profile, "current_company", kDetailKeys, kDetailKeys);
+    if (!detail.isEmpty())
+        return detail;
+    const QString phone = maskedPhoneFromProfile(profile);
+    return phone == QStringLiteral("未绑定") ? QString() : QStringLiteral("当前手机号：") + phone;
+}
+
+QString ProfilePageController::formatCacheSize(qint64 bytes)
+{
+    if (bytes <= 0)
+        return QStringLiteral("0 B");
+    if (bytes < 1024)
+        return QStringLiteral("%1 B").arg(bytes);
+    static const char *const units[] = {"KB", "MB", "GB", "TB"};
+    double value = double(bytes) / 1024.0;
+    int unit = 0;
+    while (value >= 1024 && unit < 3) {
+        value /= 1024;
+        ++unit;
+    }
+    return QStringLiteral("%1 %2").arg(value, 0, 'f', value < 100 ? 1 : 0).arg(QLatin1String(units[unit]));
+}
+
+qreal ProfilePageController::agentButtonWidth(int count, qreal available, qreal spacing)
+{
+    if (count <= 0)
+        return 0;
+    const qreal width = count > 2 ? kWideAgentButtonWidth : (available - spacing) / count;
+    return std::min(std::max(width, kMinAgentButtonWidth), available);
+}
+
+QString ProfilePageController::themeModeName(int mode) const
+{
+    switch (mode) {
+    case 1:
+        return QStringLiteral("浅色模式");
+    case 2:
+        return QStringLiteral("深色模式");
+    default:
+        return QStringLiteral("跟随系统");
+    }
+}
+
+QString ProfilePageController::agentId(int index) const
+{
+    return index >= 0 && index < m_agents.size() ? m_agents.at(index).id : QString();
+}
+
+QString ProfilePageController::agentName(int index) const
+{
+    return index >= 0 && index < m_agents.size() ? m_agents.at(index).name : QString();
+}
+
+QString ProfilePageController::agentIcon(int index) const
+{
+    return index >= 0 && index < m_agents.size() ? m_agents.at(index).icon.trimmed() : QString();
+}
+
+QString ProfilePageController::markedAgentId() const
+{
+    for (const CommonAgent &agent : m_agents) {
+        if (agent.id == m_selectedAgentId)
+            return agent.id;
+    }
+    return m_agents.isEmpty() ? QString() : m_agents.first().id;
+}
+
+AppUpdateViewModel *ProfilePageController::updateViewModel()
+{
+    if (!m_updateViewModel) {
+        m_updateViewModel = new AppUpdateViewModel(m_deps.updateRepository, this);
+        connect(m_updateViewModel, &AppUpdateViewModel::changed, this, &ProfilePageController::updateChanged);
+    }
+    return m_updateViewModel;
+}
+
+QString ProfilePageController::versionLabel() const
+{
+    return m_updateViewModel ? m_updateViewModel->versionLabel() : AppUpdateViewModel::kReadingLabel;
+}
+
+bool ProfilePageController::checkingUpdate() const
+{
+    return m_updateViewModel && m_updateViewModel->isChecking();
+}
+
+AppUpdateDialogController *ProfilePageController::updateDialog() const
+{
+    return m_updateDialog;
+}
+
+SaveFileDialogService *ProfilePageController::saveDialog() const
+{
+    return m_saveDialog;
+}
+
+void ProfilePageController::setSaveDialog(SaveFileDialogService *dialog)
+{
+    if (m_saveDialog == dialog)
+        return;
+    m_saveDialog = dialog;
+    emit saveDialogChanged();
+}
+
+void ProfilePageController::startInitialLoad()
+{
+    if (m_initialLoadStarted)
+        return;
+    m_initialLoadStarted = true;
+    launchTask(runInitialLoad(), QStringLiteral("profile initial load"));
+}
+
+QCoro::Task<void> ProfilePageController::runInitialLoad()
+{
+    QPointer<ProfilePageController> self(this);
+    m_privacyAccepted = UserAgreementStore::isAgreementAccepted(true);
+    emit privacyAcceptedChanged();
+    AppUpdateViewModel *update = updateViewModel();
+    QCoro::Task<void> reading = update->loadCurrentVersionLabel();
+    co_await std::move(reading);
+    if (!self)
+        co_return;
+    QCoro::Task<void> sizing = refreshCacheSize();
+    co_await std::move(sizing);
+}
+
+QCoro::Task<void> ProfilePageController::refreshCacheSize()
+{
+    QPointer<ProfilePageController> self(this);
+    QString text;
+    try {
+        const auto measure = m_deps.cacheBytes;
+        QCoro::Task<qint64> measuring = measure();
+        const qint64 bytes = co_await std::move(measuring);
+        text = formatCacheSize(bytes);
+    } catch (...) {
+        text = formatCacheSize(0);
+    }
+    if (!self)
+        co_return;
+    m_cacheSizeText = text;
+    emit cacheChanged();
+}
+
+void ProfilePageController::selectAgent(const QString &id)
+{
+    launchTask(runSelectAgent(id), QStringLiteral("agent switch"));
+}
+
+QCoro::Task<void> ProfilePageController::runSelectAgent(QString id)
+{
+    if (id == m_selectedAgentId)
+        co_return;
+    QPointer<ProfilePageController> self(this);
+    m_selectedAgentId = id;
+    emit selectedAgentIdChanged();
+    const auto store = m_deps.updateAgentId;
+    QCoro::Task<void> storing = store(id);
+    co_await std::move(storing);
+    if (self)
+        emit agentChosen();
+}
+
+void ProfilePageController::clearCache()
+{
+    launchTask(runClearCache(), QStringLiteral("cache clearing"));
+}
+
+QCoro::Task<void> ProfilePageController::runClearCache()
+{
+    if (m_clearingCache)
+        co_return;
+    QPointer<ProfilePageController> self(this);
+    m_clearingCache = true;
+    emit cacheChanged();
+    bool cleared = false;
+    try {
+        const auto clear = m_deps.clearCache;
+        QCoro::Task<void> clearing = clear();
+        co_await std::move(clearing);
+        if (self) {
+            QCoro::Task<void> sizing = refreshCacheSize();
+            co_await std::move(sizing);
+            cleared = true;
+        }
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    if (cleared)
+        AppToast::success(kCacheClearedToast);
+    else
+        AppToast::error(kCacheClearFailedToast);
+    m_clearingCache = false;
+    emit cacheChanged();
+}
+
+void ProfilePageController::checkForUpdates()
+{
+    launchTask(runCheckForUpdates(), QStringLiteral("update check"));
+}
+
+QCoro::Task<void> ProfilePageController::runCheckForUpdates()
+{
+    QPointer<ProfilePageController> self(this);
+    AppUpdateViewModel *update = updateViewModel();
+    QCoro::Task<std::optional<AppUpdateInfo>> checking = update->checkForUpdates();
+    const std::optional<AppUpdateInfo> info = co_await std::move(checking);
+    if (!self)
+        co_return;
+    if (!info) {
+        const QString error = update->errorText();
+        AppToast::error(error.isEmpty() ? AppUpdateViewModel::kCheckFailedMessage : error);
+        co_return;
+    }
+    showUpdateDialog(*info);
+}
+
+void ProfilePageController::showUpdateDialog(const AppUpdateInfo &info)
+{
+    if (m_updateDialog)
+        return;
+    std::shared_ptr<AppUpdateRepository> repository = m_deps.updateRepository;
+    std::shared_ptr<AppUpdateExecutor> executor;
+    if (m_deps.executorFactory) {
+        executor = m_deps.executorFactory(repository);
+    } else {
+        WindowsAppUpdateDownloaderIo::Dependencies io;
+        io.saveDialog = m_saveDialog.data();
+        io.reveal = std::make_shared<DBusFileReveal>();
+        executor = std::make_shared<AppUpdateExecutor>(repository, createAndroidAppUpdateInstaller(),
+                                                       createWindowsAppUpdateDownloader(io));
+    }
+    AppUpdateDialogController::Dependencies dialogDeps;
+    dialogDeps.executor = std::move(executor);
+    // Forced exit is not offered from here: the user came to look.
+    m_updateDialog = new AppUpdateDialogController(info, false, std::move(dialogDeps), this);
+    connect(m_updateDialog, &AppUpdateDialogController::closed, this, [this] {
+        if (m_updateDialog)
+            m_updateDialog->deleteLater();
+        m_updateDialog = nullptr;
+        emit updateDialogChanged();
+    });
+    emit updateDialogChanged();
+}
+
+void ProfilePageController::acceptPrivacy()
+{
+    UserAgreementStore::setAgreementAccepted(true);
+    if (!m_privacyAccepted) {
+        m_privacyAccepted = true;
+        emit privacyAcceptedChanged();
+    }
+}
+
+void ProfilePageController::revokePrivacy()
+{
+    UserAgreementStore::setAgreementAccepted(false);
+    if (m_privacyAccepted) {
+        m_privacyAccepted = false;
+        emit privacyAcceptedChanged();
+    }
+    emit privacyRevoked();
+}
+
+} // namespace tvr

@@ -1,0 +1,178 @@
+#include "common/auth_manager.h"
+#include "common/http_utils.h"
+#include "common/toast_controller.h"
+#include "common/user_agreement_store.h"
+#include "design/theme_mode_controller.h"
+#include "fake_platform/fake_platform.h"
+#include "support/navigation_harness.h"
+#include "support/quick_items.h"
+#include "support/session_sandbox.h"
+#include "views_models/profile/profile_page_controller.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
+
+using namespace tvr;
+
+// The page outside a navigator (no entry transition), with a signed-in user.
+class TstProfilePage : public QObject
+{
+    Q_OBJECT
+
+    test::SessionSandbox m_sandbox;
+    fake::FakePlatform m_platform;
+    std::unique_ptr<test::NavigationHarness> m_navigation;
+    std::unique_ptr<ThemeModeController> m_theme;
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QObject> m_page;
+
+    QQuickItem *page() const { return qobject_cast<QQuickItem *>(m_page.get()); }
+    QQuickItem *find(const QString &key) const
+    {
+        if (QQuickItem *item = test::findItem(page(), key))
+            return item;
+        return test::findItem(m_window->contentItem(), key);
+    }
+    ProfilePageController *controller() const
+    {
+        return m_page->property("controller").value<ProfilePageController *>();
+    }
+    bool shown(const QString &key) const
+    {
+        QQuickItem *item = find(key);
+        return item && item->isVisible();
+    }
+    void click(const QString &key)
+    {
+        QQuickItem *item = find(key);
+        QVERIFY2(item && item->isVisible(), qPrintable(key));
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    void open(int width)
+    {
+        m_window = std::make_unique<QQuickWindow>();
+        // Tall enough for the whole page without scrolling.
+        m_window->resize(width, 1800);
+        m_engine = std::make_unique<QQmlEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/profile/ProfilePage.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        m_page.reset(component.createWithInitialProperties(
+            {{QStringLiteral("location"), "/profile"}, {QStringLiteral("themeController"), QVariant::fromValue(m_theme.get())}}));
+        QVERIFY2(m_page, qPrintable(component.errorString()));
+        page()->setParentItem(m_window->contentItem());
+        page()->setSize(m_window->size());
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(controller());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_sandbox.reset();
+        QVERIFY(m_platform.start());
+        QVERIFY(HttpUtils::setApiHost(m_platform.baseUrl().toString()));
+        m_navigation = std::make_unique<test::NavigationHarness>(true);
+        m_navigation->registerForQml();
+        ProfilePageController::Dependencies deps;
+        deps.cacheBytes = []() -> QCoro::Task<qint64> { co_return 3 * 1024 * 1024; };
+        ProfilePageController::setDefaultDependencies(deps);
+    }
+
+    void init()
+    {
+        ToastController::instance().reset();
+        m_theme = std::make_unique<ThemeModeController>(ThemeModeController::Dark);
+        AuthManager::setAuth("tk", "sec", Json{{"uid", "7"}, {"user", {{"nickname", "小林"}}}, {"mobile", "13812345678"}});
+        UserAgreementStore::setAgreementAccepted(true);
+    }
+    void cleanup()
+    {
+        m_page.reset();
+        m_window.reset();
+        m_engine.reset();
+    }
+
+    void rowsByWindowWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("narrow");
+        QTest::newRow("1023") << 1023 << true;
+        QTest::newRow("1024") << 1024 << false;
+    }
+    void rowsByWindowWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, narrow);
+        open(width);
+        QCOMPARE(shown("profile-row-clear-cache"), narrow);
+        QCOMPARE(shown("profile-row-check-update"), narrow);
+        QVERIFY(shown("profile-row-feedback"));
+        QVERIFY(shown("profile-row-about"));
+        if (narrow) {
+            QQuickItem *cache = find("profile-row-clear-cache");
+            QVERIFY(cache->y() < find("profile-row-feedback")->y());
+            QTRY_COMPARE(cache->property("subtitle").toString(), QStringLiteral("当前缓存 3.0 MB，清理不影响云端记录"));
+        }
+    }
+
+    void userCardAndTexts()
+    {
+        open(390);
+        QCOMPARE(find("profile-user-name")->property("text").toString(), QStringLiteral("小林"));
+        QCOMPARE(find("profile-user-detail")->property("text").toString(), QStringLiteral("当前手机号：138****5678"));
+        QCOMPARE(find("profile-row-account-security")->property("subtitle").toString(),
+                 QStringLiteral("当前手机号：138****5678"));
+        QCOMPARE(find("profile-theme-mode-value")->property("text").toString(), QStringLiteral("深色模式"));
+        QVERIFY(shown("profile-agent-empty"));
+    }
+
+    void dismissingTheRevocationKeepsTheSwitchOn()
+    {
+        open(390);
+        QTRY_VERIFY(find("privacy_authorization_switch")->property("checked").toBool());
+        QMetaObject::invokeMethod(page(), "handlePrivacyChange", Q_ARG(bool, false));
+        QTRY_VERIFY(shown("profile-privacy-dialog-cancel"));
+        click("profile-privacy-dialog-cancel");
+        QTRY_VERIFY(!shown("profile-privacy-dialog-cancel"));
+        QVERIFY(find("privacy_authorization_switch")->property("checked").toBool());
+        QVERIFY(UserAgreementStore::isAgreementAccepted());
+        QVERIFY(AuthManager::isLoggedIn() || !AuthManager::token().isEmpty());
+    }
+
+    void logoutAsksFirst()
+    {
+        open(390);
+        click("profile-logout-button");
+        QTRY_VERIFY(shown("profile-logout-dialog-text"));
+        QCOMPARE(find("profile-logout-dialog-text")->property("text").toString(), QStringLiteral("确定要退出当前账号吗？"));
+        click("profile-logout-dialog-cancel");
+        QTRY_VERIFY(!shown("profile-logout-dialog-text"));
+        QCOMPARE(AuthManager::token(), QStringLiteral("tk"));
+    }
+
+    void themeSheetMarksTheCurrentMode()
+    {
+        open(390);
+        click("profile-row-theme-mode");
+        QTRY_VERIFY(shown("theme-mode-light"));
+        QVERIFY(shown("theme-mode-check-dark"));
+        QVERIFY(!shown("theme-mode-check-light"));
+        click("theme-mode-light");
+        QTRY_COMPARE(m_theme->themeMode(), ThemeModeController::Light);
+        QTRY_COMPARE(find("profile-theme-mode-value")->property("text").toString(), QStringLiteral("浅色模式"));
+    }
+};
+
+QTEST_MAIN(TstProfilePage)
+#include "tst_profile_page.moc"
