@@ -65,7 +65,7 @@ Item {
 
         header: Item {
             width: list.width
-            height: 40 + 18 * categoryPage.unit
+            height: 40 + 30 * categoryPage.unit
             DatabaseSearchRow {
                 x: 16 * categoryPage.unit
                 y: 12 * categoryPage.unit
