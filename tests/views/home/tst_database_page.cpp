@@ -100,6 +100,32 @@ private slots:
         QCOMPARE(field->property("text").toString(), QStringLiteral("年报"));
     }
 
+    // A child of the current category, chosen beside the search field, lists that child.
+    void childSegmentSelectsTheChild()
+    {
+        testing::KnowledgeRequests requests;
+        KnowledgeSourceRepository repository(std::make_shared<KnowledgeSourceService>(requests.function()));
+        DatabaseViewModel vm(&repository, QStringLiteral("600519"), QStringLiteral("201"));
+        auto page = create(m_engine, m_window, "DatabasePage.qml",
+                           {{QStringLiteral("viewModel"), QVariant::fromValue(&vm)},
+                            {QStringLiteral("active"), true},
+                            {QStringLiteral("stockCode"), QStringLiteral("600519")}});
+        QVERIFY(page);
+        QTRY_COMPARE(requests.count(), 1);
+        requests.replyLast(categoriesReply(Json::parse(
+            R"([{"name":"公告","value":2,"children":[{"name":"定期报告","value":21},{"name":"临时公告","value":22}]}])")));
+        QTRY_COMPARE(requests.count(), 2);
+        QCOMPARE(requests.param(1, "type"), QStringLiteral("2,21"));
+        requests.replyLast(sourcePage(QStringLiteral("a"), 1, 3, 3));
+        QQuickItem *segment = nullptr;
+        QTRY_VERIFY((segment = findItem(page.get(), QStringLiteral("knowledge-source-child-segment-22"))) && shown(segment));
+        QTest::qWait(300);
+        const QPointF centre = segment->mapToScene(QPointF(segment->width() / 2, segment->height() / 2));
+        QTest::mouseClick(&m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        QTRY_COMPARE(requests.count(), 3);
+        QCOMPARE(requests.param(2, "type"), QStringLiteral("2,22"));
+    }
+
     void inactivePageShowsAndSendsNothing()
     {
         testing::KnowledgeRequests requests;
