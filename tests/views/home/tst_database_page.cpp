@@ -1,6 +1,8 @@
 #include "data/repositories/knowledge_source_repository.h"
 #include "support/quick_items.h"
 #include "support/web_view_test_main.h"
+#include "navigation/app_navigation.h"
+#include "views_models/database/database_page_controller.h"
 #include "views_models/database/database_source_detail_state.h"
 #include "views_models/database/database_view_model.h"
 #include "views_models/database/knowledge_requests.h"
@@ -42,6 +44,33 @@ std::unique_ptr<QQuickItem> create(QQmlEngine &engine, QQuickWindow &window, con
     item->setSize(window.size());
     return item;
 }
+
+// Pushes that stay open until the test ends.
+class HeldPushes final : public AppNavigation
+{
+public:
+    QStringList locations;
+    QList<QVariant> extras;
+    void go(const QString &, const QVariant &) override {}
+    QCoro::Task<QVariant> push(QString location, QVariant extra) override
+    {
+        locations << location;
+        extras << extra;
+        QFuture<QVariant> never = m_never.future();
+        co_return co_await never;
+    }
+    QCoro::Task<QVariant> pushPage(AppPage, AppRouteSettings) override { co_return QVariant(); }
+    void popToFirst() override {}
+    HeldPushes() { m_never.start(); }
+    ~HeldPushes() override
+    {
+        m_never.addResult(QVariant());
+        m_never.finish();
+    }
+
+private:
+    QPromise<QVariant> m_never;
+};
 
 bool shown(QQuickItem *item)
 {
@@ -124,6 +153,45 @@ private slots:
         QTest::mouseClick(&m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
         QTRY_COMPARE(requests.count(), 3);
         QCOMPARE(requests.param(2, "type"), QStringLiteral("2,22"));
+    }
+
+    // A tap on a source opens its detail page once; a second tap while it opens does nothing.
+    void tapOpensTheDetailOnce_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("phone") << 390;
+        QTest::newRow("desktop") << 1440;
+    }
+    void tapOpensTheDetailOnce()
+    {
+        QFETCH(int, width);
+        testing::KnowledgeRequests requests;
+        KnowledgeSourceRepository repository(std::make_shared<KnowledgeSourceService>(requests.function()));
+        DatabaseViewModel vm(&repository, QStringLiteral("600519"), QStringLiteral("201"));
+        m_window.resize(width, 844);
+        auto page = create(m_engine, m_window, "DatabasePage.qml",
+                           {{QStringLiteral("viewModel"), QVariant::fromValue(&vm)},
+                            {QStringLiteral("active"), true},
+                            {QStringLiteral("stockCode"), QStringLiteral("600519")}});
+        QVERIFY(page);
+        HeldPushes navigation;
+        page->property("controller").value<DatabasePageController *>()->setNavigation(&navigation);
+        QTRY_COMPARE(requests.count(), 1);
+        requests.replyLast(categoriesReply(kCategories));
+        QTRY_COMPARE(requests.count(), 2);
+        requests.replyLast(sourcePage(QStringLiteral("a"), 1, 5, 5));
+        QQuickItem *surface = nullptr;
+        QTRY_VERIFY((surface = findItem(page.get(), QStringLiteral("knowledge-source-tile-surface-a2"))) && shown(surface));
+        QTest::qWait(300);
+        const QPoint centre = surface->mapToScene(QPointF(surface->width() / 2, surface->height() / 2)).toPoint();
+        QTest::mouseClick(&m_window, Qt::LeftButton, Qt::NoModifier, centre);
+        QTest::mouseClick(&m_window, Qt::LeftButton, Qt::NoModifier, centre);
+        QTRY_COMPARE(navigation.locations, QStringList{QStringLiteral("/knowledge/sources/a2")});
+        const auto payload = navigation.extras.first().value<DatabaseSourceDetailRoutePayload>();
+        QCOMPARE(payload.source.id, QStringLiteral("a2"));
+        QCOMPARE(payload.type.requestKey(), QStringLiteral("2"));
+        QVERIFY(payload.detailLoader && payload.onReferenceInAi);
+        m_window.resize(390, 844);
     }
 
     void inactivePageShowsAndSendsNothing()
