@@ -175,6 +175,13 @@ set(TVR_QML_FILES
   views/home/widgets/HdyQuestionAnswerTile.qml
   views/home/widgets/KnowledgeSourceTile.qml
   views/home/widgets/DatabaseAiContextBanner.qml
+  views/home/DatabasePage.qml
+  views/home/DatabaseSourceDetailPage.qml
+  views/home/DatabaseSearchRow.qml
+  views/home/DatabaseCategoryPage.qml
+  views/home/DatabaseListStateView.qml
+  views/home/widgets/KnowledgeSourceDetailContent.qml
+  views/home/widgets/KnowledgeSourceDetailText.qml
   views/startup/StartupAgreementGate.qml
   views/startup/StartupAgreementDialog.qml
   views/startup/StartupAgreementDeclineDialog.qml
@@ -246,6 +253,7 @@ set(TVR_UI_SOURCES
   views/market/comparable_company_qml_types.h
   views/stock_detail/stock_detail_qml_types.h
   views/home/home_qml_types.h
+  views/home/database_page_qml_types.h
   views/home/feed_action_qml_types.h
   views/home/home_feed_qml_types.h
   views/home/page_boundary_handoff.cpp views/home/page_boundary_handoff.h

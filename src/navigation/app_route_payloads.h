@@ -1,9 +1,11 @@
 #pragma once
 
 #include "common/json.h"
+#include "domain/models/knowledge_source.h"
 #include "domain/models/push_target_content.h"
 #include "domain/models/workshop_preset_type.h"
 
+#include <QCoroTask>
 #include <QMetaType>
 #include <QString>
 
@@ -37,6 +39,19 @@ struct PushDocumentRoutePayload
     PushTargetContent content;
 };
 
+// "/knowledge/sources/<source id>": what the opener's list already knows, an
+// optional loader of the full detail and the opener's two hand-overs. The
+// opener's reference action closes the page before it references.
+struct DatabaseSourceDetailRoutePayload
+{
+    KnowledgeSource source;
+    KnowledgeSourceDetail initialDetail;
+    KnowledgeSourceType type;
+    std::function<QCoro::Task<KnowledgeSourceDetail>()> detailLoader;
+    std::function<void(const HdyReplySuggestion &)> onOpenHdyReplySuggestion;
+    std::function<void()> onReferenceInAi;
+};
+
 // Asks `go` to show the new page without a transition.
 struct InstantNavigationRoutePayload
 {
@@ -48,3 +63,4 @@ Q_DECLARE_METATYPE(tvr::WorkbenchMaterialSelectionRoutePayload)
 Q_DECLARE_METATYPE(tvr::ReportPreviewRoutePayload)
 Q_DECLARE_METATYPE(tvr::PushDocumentRoutePayload)
 Q_DECLARE_METATYPE(tvr::InstantNavigationRoutePayload)
+Q_DECLARE_METATYPE(tvr::DatabaseSourceDetailRoutePayload)

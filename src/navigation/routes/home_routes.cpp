@@ -1,4 +1,5 @@
 #include "navigation/app_route_locations.h"
+#include "navigation/app_route_payloads.h"
 #include "navigation/routes/app_routes.h"
 
 namespace tvr {
@@ -25,6 +26,14 @@ void registerHomeRoutes(AppRouteTable &table)
         if (!appSectionFromPathSegment(r.variable(0)))
             return routeErrorPage(r.location, QStringLiteral("主导航地址无效"));
         return homePage(r.location, r.variable(0));
+    });
+    // A knowledge source is shown from what its opener hands over; the id alone cannot restore it.
+    table.add(QStringLiteral("/knowledge/sources/:id"), [](const AppRouteRequest &r) {
+        if (!r.hasExtra<DatabaseSourceDetailRoutePayload>()
+            || r.extra.value<DatabaseSourceDetailRoutePayload>().source.id != r.variable(0))
+            return routeErrorPage(r.location, QStringLiteral("资料缺少恢复数据，请从原入口重新打开"));
+        return appPage(QStringLiteral("home/DatabaseSourceDetailPage.qml"), r.location,
+                       {{QStringLiteral("payload"), r.extra}});
     });
 }
 

@@ -154,6 +154,7 @@ Item {
                 readonly property bool isFeed: slot.key === "feed"
                 readonly property bool isResearch: slot.key === "strategy" || slot.key === "factor-dashboard"
                 readonly property bool isAi: slot.key === "ai"
+                readonly property bool isDatabase: slot.key === "database"
                 Repeater {
                     model: slot.pageBuilt && slot.isFeed && root.home ? 1 : 0
                     delegate: HomeFeedContent {
@@ -192,7 +193,21 @@ Item {
                     }
                 }
                 Repeater {
-                    model: slot.pageBuilt && !(root.home && (slot.isFeed || slot.isResearch || slot.isAi)) ? 1 : 0
+                    model: slot.pageBuilt && slot.isDatabase && root.home ? 1 : 0
+                    delegate: DatabasePage {
+                        width: slot.width
+                        height: slot.height
+                        home: root.home
+                        active: slot.current
+                        // The neighbouring home tabs only where the tabs swipe.
+                        handsOffTabs: root.interactive
+                        onBeforeFirstPage: root.navigator.selectAdjacentTab(slot.tabIndex, -1)
+                        onAfterLastPage: root.navigator.selectAdjacentTab(slot.tabIndex, 1)
+                    }
+                }
+                Repeater {
+                    model: slot.pageBuilt && !(root.home && (slot.isFeed || slot.isResearch || slot.isAi
+                                                             || slot.isDatabase)) ? 1 : 0
                     delegate: HomeTabPlaceholder {
                         width: slot.width
                         height: slot.height

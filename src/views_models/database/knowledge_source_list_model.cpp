@@ -1,5 +1,7 @@
 #include "views_models/database/knowledge_source_list_model.h"
 
+#include "views_models/database/knowledge_source_tile_data.h"
+
 namespace tvr {
 
 QHash<int, QByteArray> KnowledgeSourceListModel::roleNames() const
@@ -20,6 +22,7 @@ QHash<int, QByteArray> KnowledgeSourceListModel::roleNames() const
         {SourceNameRole, "sourceName"},
         {FileTypeRole, "fileType"},
         {HasReplySuggestionRole, "hasReplySuggestion"},
+        {TileRole, "tile"},
     };
 }
 
@@ -56,6 +59,8 @@ QVariant KnowledgeSourceListModel::itemData(const KnowledgeSource &item, int rol
         return item.fileType;
     case HasReplySuggestionRole:
         return item.replySuggestion.has_value();
+    case TileRole:
+        return QVariant::fromValue(KnowledgeSourceTileData::from(item));
     default:
         return {};
     }

@@ -27,6 +27,8 @@ public:
         SourceNameRole,
         FileTypeRole,
         HasReplySuggestionRole,
+        // What a tile draws (KnowledgeSourceTileData).
+        TileRole,
     };
 
     using ItemListModel::ItemListModel;

@@ -6,6 +6,8 @@
 #include "domain/models/feed_json_readers.h"
 #include "navigation/app_navigation.h"
 #include "navigation/app_route_locations.h"
+#include "navigation/app_route_payloads.h"
+#include "data/repositories/knowledge_source_repository.h"
 #include "navigation/app_route_table.h"
 #include "views_models/documents/report_downloads.h"
 #include "views_models/documents/view_report_view_model.h"
@@ -20,6 +22,7 @@
 #include <QDebug>
 #include <QPromise>
 #include <QTimer>
+#include <QUrl>
 
 namespace tvr {
 
@@ -407,22 +410,61 @@ QCoro::Task<void> HomeFeedActionDispatcher::openFeedKnowledge(QObject *view, Fee
     }
     if (!m_dependencies.navigation)
         co_return;
-    // The source page comes with the knowledge base; until then the page that
-    // stands in for it shows what it will be opened with.
     const QString stockCode = request->stockCode.isEmpty() ? boundStockCode() : request->stockCode;
-    const QVariantMap arguments{
-        {QStringLiteral("title"), context.item.title},
-        {QStringLiteral("id"), request->id},
-        {QStringLiteral("fileType"), request->fileType},
-        {QStringLiteral("typeLabel"), knowledgeSourceTypeLabel(request->fileType)},
-        {QStringLiteral("agentId"), request->agentId},
-        {QStringLiteral("stockCode"), stockCode},
-        {QStringLiteral("usesDirectSource"), request->usesDirectSource},
+    const FeedItem &item = context.item;
+    const Json &data = item.data;
+    const auto text = [&data](const char *key) { return jsonText(data.value(key, Json())); };
+    using feed::firstNonEmptyText;
+
+    KnowledgeSourceType type;
+    type.label = knowledgeSourceTypeLabel(request->fileType);
+    type.value = Json(request->fileType.toStdString());
+
+    KnowledgeSource source;
+    source.id = request->id;
+    source.title = item.title;
+    source.showTime = firstNonEmptyText({text("published_at"), text("updated_at"), item.sortTime});
+    source.description = firstNonEmptyText({text("summary"), text("description"), item.summary});
+    source.questionTime = firstNonEmptyText({text("question_time"), text("published_at")});
+    source.questionUser = firstNonEmptyText({text("question_user"), text("ask_user")});
+    source.question = firstNonEmptyText({text("question"), text("title"), item.title});
+    source.answer = text("answer");
+    source.stockName = firstNonEmptyText({text("stock_name"), item.source.stockName, item.company.stockName});
+    source.stockCode = firstNonEmptyText({text("stock_code"), item.source.stockCode, stockCode});
+    source.url = firstNonEmptyText({text("source_url"), text("file_url"), text("url"), item.deeplink});
+    source.rawTime = data.value("published_at", Json());
+    source.sourceName = firstNonEmptyText({text("source_name"), text("source_title")});
+    source.fileType = request->fileType;
+
+    const bool hdy = type.isHdy();
+    KnowledgeSourceDetail initial;
+    initial.title = hdy && !source.questionUser.isEmpty() ? source.questionUser : item.title;
+    initial.url = source.url;
+    initial.content = hdy && !source.question.isEmpty() ? source.question : source.description;
+    initial.answer = hdy ? source.answer : QString();
+
+    DatabaseSourceDetailRoutePayload payload;
+    payload.source = source;
+    payload.type = type;
+    payload.initialDetail = initial;
+    KnowledgeSourceRepository *repository = m_dependencies.knowledgeRepository;
+    if (!request->usesDirectSource && repository) {
+        payload.detailLoader = [repository, agentId = request->agentId, source, stockCode, type] {
+            return repository->fetchSourceDetail(agentId, source, stockCode, type);
+        };
+    }
+    QPointer<HomeAiStaging> staging(m_dependencies.aiStaging);
+    payload.onOpenHdyReplySuggestion = [staging](const HdyReplySuggestion &suggestion) {
+        if (staging)
+            launchTask(staging->openHdyReplySuggestion(suggestion), QStringLiteral("open reply suggestion"));
     };
-    const QString location = QStringLiteral("knowledge-source/") + request->id;
-    QCoro::Task<QVariant> pushing = m_dependencies.navigation->pushPage(
-        placeholderPage(location, QStringLiteral("DatabaseSourceDetailPage"), context.item.title, arguments),
-        {QStringLiteral("DatabaseSourceDetailPage"), arguments});
+    if (m_dependencies.referenceKnowledgeSource) {
+        payload.onReferenceInAi = [reference = m_dependencies.referenceKnowledgeSource, source, type] {
+            reference(source, type);
+        };
+    }
+    const QString location = QStringLiteral("/knowledge/sources/") + QString::fromUtf8(QUrl::toPercentEncoding(source.id));
+    QCoro::Task<QVariant> pushing = m_dependencies.navigation->push(location, QVariant::fromValue(std::move(payload)));
     co_await std::move(pushing);
 }
 

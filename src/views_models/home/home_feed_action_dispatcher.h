@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/models/knowledge_source.h"
+
 #include "domain/models/feed_detail.h"
 #include "domain/models/feed_detail_request.h"
 #include "domain/models/feed_item_action_context.h"
@@ -22,6 +24,7 @@ class FeedActionConfirmation;
 class HomeActions;
 class HomeAiStaging;
 class HomeTabNavigator;
+class KnowledgeSourceRepository;
 class ReportRepository;
 class SaveFileDialog;
 class StockContext;
@@ -54,6 +57,10 @@ public:
         FeedActionHandler::FeedRepositoryFactory feedRepository;
         // Where ask-AI buttons stage their card; without it they only notify.
         HomeAiStaging *aiStaging = nullptr;
+        // Knowledge cards: the detail loader's repository and the detail page's
+        // reference action (the page closes itself first).
+        KnowledgeSourceRepository *knowledgeRepository = nullptr;
+        std::function<void(const KnowledgeSource &, const KnowledgeSourceType &)> referenceKnowledgeSource;
     };
 
     HomeFeedActionDispatcher(HomeTabNavigator *tabs, HomeActions *actions, QObject *parent = nullptr);

@@ -100,7 +100,13 @@ void HomeViewModel::start()
     m_ai->start({m_services->navigation(), m_stockContext, m_services->chatViewModel(), m_database, m_badge,
                  m_homeNavigation ? m_homeNavigation : &homeNavigationController()});
     m_feedActions->start({m_services->navigation(), m_stockContext, m_services->reportRepository(),
-                          m_services->saveFileDialog(), m_services->feedRepositoryFactory(), m_ai});
+                          m_services->saveFileDialog(), m_services->feedRepositoryFactory(), m_ai,
+                          m_knowledgeRepository.get(),
+                          [self = QPointer<HomeViewModel>(this)](const KnowledgeSource &source,
+                                                                 const KnowledgeSourceType &type) {
+                              if (self)
+                                  self->referenceDatabaseSourceInAiConversation(source, type);
+                          }});
     m_badge->start(m_services->workbenchOutputRepository(), m_stockContext);
 
     // Each feed model over its own repository; the statistics model loads first.

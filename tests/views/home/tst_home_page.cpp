@@ -2,6 +2,7 @@
 #include "common/http_utils.h"
 #include "data/repositories/stock_repository.h"
 #include "data/services/chat_service.h"
+#include "data/services/knowledge_source_service.h"
 #include "data/services/feed_service.h"
 #include "data/services/financial_telegraph_service.h"
 #include "data/services/stock_service.h"
@@ -56,11 +57,26 @@ private:
             || (request.path == FinancialTelegraphService::kPath && request.body.contains("zf_type"));
     }
 
+    // The database tab loads its categories and first list on its first visit.
+    static bool isKnowledgeLoad(const QString &path)
+    {
+        return path == KnowledgeSourceService::kSourceTypesPath || path == KnowledgeSourceService::kSourcesPath;
+    }
+
+    qsizetype requestsTo(const QString &path) const
+    {
+        qsizetype n = 0;
+        for (const auto &request : m_platform.requests())
+            n += request.path == path;
+        return n;
+    }
+
     qsizetype requestsBesidesPoll() const
     {
         qsizetype n = 0;
         for (const auto &request : m_platform.requests())
-            n += request.path != kCountPath && !isChatInitialization(request.path) && !isSidebarBoardLoad(request);
+            n += request.path != kCountPath && !isChatInitialization(request.path) && !isSidebarBoardLoad(request)
+                 && !isKnowledgeLoad(request.path);
         return n;
     }
 
@@ -151,6 +167,8 @@ private slots:
         }
         QTRY_VERIFY(find("desktop-home-shell") || find("desktop-home-shell-placeholder"));
         QCOMPARE(requestsBesidesPoll(), before);
+        // The database tab loaded its categories once, on its first visit.
+        QCOMPARE(requestsTo(KnowledgeSourceService::kSourceTypesPath), 1);
         // The same pager and pages, now in the desktop shell, on the same tab.
         QCOMPARE(find("home-nav-pager"), pager);
         QCOMPARE(find("home-tab-page-workbench"), workbenchPage);

@@ -16,6 +16,7 @@
 #include "views_models/home/home_actions.h"
 #include "views_models/home/home_ai_staging.h"
 #include "views_models/home/home_feed_action_dispatcher.h"
+#include "navigation/app_route_payloads.h"
 #include "views_models/home/home_tab_navigator.h"
 #include "views_models/market/stock_context.h"
 
@@ -43,14 +44,15 @@ public:
         QVariantMap properties;
         QString routeName;
         std::shared_ptr<QPromise<QVariant>> open;
+        QVariant extra = {};
     };
     QList<Opened> opened;
     int popsToFirst = 0;
 
     void go(const QString &, const QVariant &) override {}
-    QCoro::Task<QVariant> push(QString location, QVariant) override
+    QCoro::Task<QVariant> push(QString location, QVariant extra) override
     {
-        return hold({location, {}, {}, nullptr});
+        return hold({location, {}, {}, nullptr, std::move(extra)});
     }
     QCoro::Task<QVariant> pushPage(AppPage page, AppRouteSettings settings) override
     {
@@ -473,13 +475,18 @@ private slots:
                        {"stock_code", stockCode.toStdString()}};
         m_dispatcher->handleFeedAction({card("fi-1", QStringLiteral("投资者问答")),
                                         action("source", "查看原文", "knowledge_detail", ext)});
-        QTRY_COMPARE(openedWhat(), QStringList{QStringLiteral("DatabaseSourceDetailPage")});
+        QTRY_COMPARE(openedWhat(), QStringList{QStringLiteral("/knowledge/sources/k-1")});
         const auto &page = m_navigation->opened.first();
-        QCOMPARE(page.properties.value("title").toString(), QStringLiteral("投资者问答"));
-        const QVariantMap arguments = page.properties.value("arguments").toMap();
-        QCOMPARE(arguments.value("id").toString(), QStringLiteral("k-1"));
-        QCOMPARE(arguments.value("typeLabel").toString(), typeLabel);
-        QCOMPARE(arguments.value("stockCode").toString(), expectedStockCode);
+        QVERIFY(page.extra.canConvert<DatabaseSourceDetailRoutePayload>());
+        const auto payload = page.extra.value<DatabaseSourceDetailRoutePayload>();
+        QCOMPARE(payload.source.id, QStringLiteral("k-1"));
+        QCOMPARE(payload.source.title, QStringLiteral("投资者问答"));
+        QCOMPARE(payload.source.fileType, fileType);
+        QCOMPARE(payload.source.stockCode, expectedStockCode);
+        QCOMPARE(payload.type.label, typeLabel);
+        QCOMPARE(payload.type.key(), fileType);
+        QCOMPARE(payload.initialDetail.title, QStringLiteral("投资者问答"));
+        QVERIFY(payload.onOpenHdyReplySuggestion);
     }
 
     void researchCardOpensItsFirstReport()

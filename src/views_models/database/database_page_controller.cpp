@@ -1,0 +1,406 @@
+#include "views_models/database/database_page_controller.h"
+
+#include "app/app_services.h"
+#include "common/latest_request.h"
+#include "common/task_launcher.h"
+#include "navigation/app_navigation.h"
+#include "navigation/app_route_payloads.h"
+#include "views_models/database/database_source_detail_state.h"
+#include "views_models/database/database_view_model.h"
+#include "views_models/database/knowledge_source_tile_data.h"
+#include "views_models/home/home_ai_staging.h"
+#include "views_models/home/home_view_model.h"
+
+#include <QUrl>
+
+namespace tvr {
+
+DatabasePageController::DatabasePageController(QObject *parent)
+    : QObject(parent)
+{
+    m_debounce.setSingleShot(true);
+    m_debounce.setInterval(kDefaultDebounceMs);
+    connect(&m_debounce, &QTimer::timeout, this, [this] {
+        emit searchPendingChanged();
+        runSearch(m_pendingText);
+    });
+}
+
+DatabasePageController::~DatabasePageController() = default;
+
+void DatabasePageController::setViewModel(DatabaseViewModel *viewModel)
+{
+    if (m_viewModel == viewModel)
+        return;
+    if (m_viewModel)
+        disconnect(m_viewModel, nullptr, this, nullptr);
+    m_viewModel = viewModel;
+    if (viewModel) {
+        connect(viewModel, &DatabaseViewModel::changed, this, &DatabasePageController::handleViewModelChanged);
+        // The field starts as the view model's query.
+        m_seenQuery = viewModel->query();
+        if (m_fieldText != m_seenQuery) {
+            cancelDebounce();
+            m_fieldText = m_seenQuery;
+            emit fieldTextRequested(m_seenQuery);
+        }
+    }
+    emit viewModelChanged();
+    updateCategories();
+    emit stateChanged();
+    maybeLoadInitial();
+    scheduleStockCodeUpdate();
+}
+
+void DatabasePageController::setHome(HomeViewModel *home)
+{
+    if (m_home == home)
+        return;
+    m_home = home;
+    emit homeChanged();
+}
+
+void DatabasePageController::setActive(bool active)
+{
+    if (m_active == active)
+        return;
+    m_active = active;
+    emit activeChanged();
+    maybeLoadInitial();
+    scheduleStockCodeUpdate();
+}
+
+void DatabasePageController::setStockCode(const QString &code)
+{
+    if (m_stockCode == code)
+        return;
+    m_stockCode = code;
+    emit stockCodeChanged();
+    scheduleStockCodeUpdate();
+}
+
+void DatabasePageController::setDebounceInterval(int ms)
+{
+    if (m_debounce.interval() == ms)
+        return;
+    m_debounce.setInterval(ms);
+    emit debounceIntervalChanged();
+}
+
+void DatabasePageController::handleViewModelChanged()
+{
+    // Only a change of the query itself reaches the field: a notification for
+    // anything else never wipes what the user is typing.
+    const QString query = m_viewModel->query();
+    if (query != m_seenQuery) {
+        m_seenQuery = query;
+        if (query != m_fieldText) {
+            cancelDebounce();
+            m_fieldText = query;
+            emit fieldTextRequested(query);
+        }
+    }
+    updateCategories();
+    emit stateChanged();
+}
+
+void DatabasePageController::updateCategories()
+{
+    QVariantList categories;
+    QVariantMap selected;
+    if (m_viewModel) {
+        const QString selectedKey = m_viewModel->selectedType().key();
+        for (const KnowledgeSourceType &type : m_viewModel->displaySourceTypes()) {
+            const bool current = type.key() == selectedKey;
+            // The current category carries its chosen child.
+            const KnowledgeSourceType &shown = current ? m_viewModel->selectedType() : type;
+            QVariantMap entry{{QStringLiteral("key"), shown.key()},
+                              {QStringLiteral("label"), shown.label},
+                              {QStringLiteral("requestKey"), shown.requestKey()}};
+            categories.append(entry);
+            if (current)
+                selected = entry;
+        }
+        if (selected.isEmpty())
+            selected = QVariantMap{{QStringLiteral("key"), selectedKey},
+                                   {QStringLiteral("label"), m_viewModel->selectedType().label},
+                                   {QStringLiteral("requestKey"), m_viewModel->selectedType().requestKey()}};
+    }
+    // Only keys and labels make the tabs: request keys of other categories do not change.
+    const auto tabsOf = [](const QVariantList &list) {
+        QStringList out;
+        for (const QVariant &entry : list)
+            out << entry.toMap().value(QStringLiteral("key")).toString()
+                       + QLatin1Char('\n') + entry.toMap().value(QStringLiteral("label")).toString();
+        return out;
+    };
+    const bool tabsChanged = tabsOf(categories) != tabsOf(m_categories);
+    if (!tabsChanged && selected == m_selectedCategory)
+        return;
+    if (tabsChanged)
+        m_categories = categories;
+    m_selectedCategory = selected;
+    emit categoriesChanged();
+}
+
+bool DatabasePageController::hasChildren() const
+{
+    return m_viewModel && m_viewModel->selectedType().hasChildren();
+}
+
+QVariant DatabasePageController::childrenData() const
+{
+    return QVariant::fromValue(m_viewModel ? KnowledgeSourceChildrenData::from(m_viewModel->selectedType())
+                                           : KnowledgeSourceChildrenData{});
+}
+
+void DatabasePageController::selectCategory(const QString &key)
+{
+    // The pager reports the page it rests on; the current category stays as it is.
+    if (!m_viewModel || key == m_viewModel->selectedType().key())
+        return;
+    const QList<KnowledgeSourceType> types = m_viewModel->displaySourceTypes();
+    for (int i = 0; i < types.size(); ++i) {
+        if (types.at(i).key() == key) {
+            m_viewModel->requestSelectType(i);
+            return;
+        }
+    }
+}
+
+void DatabasePageController::selectChild(const QString &childKey)
+{
+    if (!m_viewModel)
+        return;
+    const QStringList keys = KnowledgeSourceChildrenData::from(m_viewModel->selectedType()).keys;
+    const int index = keys.indexOf(childKey);
+    if (index >= 0)
+        m_viewModel->requestSelectChild(index);
+}
+
+void DatabasePageController::scheduleStockCodeUpdate()
+{
+    // An inactive page does not follow the company.
+    if (!m_active || !m_viewModel)
+        return;
+    const QString code = m_stockCode;
+    if (code == m_viewModel->stockCode() || m_pendingStockCode == code)
+        return;
+    const bool scheduled = m_pendingStockCode.has_value();
+    m_pendingStockCode = code;
+    if (scheduled)
+        return;
+    // After the frame, so the build never changes the model it reads; by then
+    // the newest code (and not an intermediate one) is the one applied.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_pendingStockCode)
+            return;
+        m_pendingStockCode.reset();
+        if (!m_viewModel || !m_active || m_stockCode == m_viewModel->stockCode())
+            return;
+        launchTask(m_viewModel->updateStockCode(m_stockCode), QStringLiteral("database page stock code"));
+    });
+}
+
+void DatabasePageController::maybeLoadInitial()
+{
+    if (!m_active || !m_viewModel || m_viewModel->loadRequested() || m_loadScheduled)
+        return;
+    m_loadScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_loadScheduled = false;
+        if (m_active && m_viewModel && !m_viewModel->loadRequested())
+            m_viewModel->requestLoadInitial();
+    });
+}
+
+void DatabasePageController::cancelDebounce()
+{
+    if (!m_debounce.isActive())
+        return;
+    m_debounce.stop();
+    emit searchPendingChanged();
+}
+
+void DatabasePageController::runSearch(const QString &text)
+{
+    // A page that is not shown sends nothing.
+    if (m_viewModel && m_active)
+        m_viewModel->requestSearch(text);
+}
+
+void DatabasePageController::searchTextEdited(const QString &text, bool composing)
+{
+    m_fieldText = text;
+    cancelDebounce();
+    if (composing)
+        return;
+    m_pendingText = text;
+    m_debounce.start();
+    emit searchPendingChanged();
+}
+
+void DatabasePageController::searchSubmitted(const QString &text, bool composing)
+{
+    m_fieldText = text;
+    cancelDebounce();
+    if (!composing)
+        runSearch(text);
+}
+
+void DatabasePageController::clearSearch(const QString &fieldText)
+{
+    cancelDebounce();
+    if (fieldText.isEmpty() && (!m_viewModel || m_viewModel->query().isEmpty()))
+        return;
+    m_fieldText.clear();
+    emit fieldTextRequested(QString());
+    if (m_viewModel)
+        launchTask(m_viewModel->clearSearch(), QStringLiteral("database clear search"));
+}
+
+void DatabasePageController::handleScroll(const QString &requestKey, qreal contentY, qreal maxContentY)
+{
+    if (!m_viewModel || requestKey != m_viewModel->selectedTypeKey())
+        return;
+    m_positions.insert(requestKey, contentY);
+    // The dashboard is one page of charts.
+    if (m_viewModel->selectedType().isDashboard())
+        return;
+    if (m_viewModel->loadingSources() || m_viewModel->loadingMore() || m_viewModel->noMore())
+        return;
+    if (contentY >= maxContentY - kPagingDistance)
+        m_viewModel->requestNextPage();
+}
+
+void DatabasePageController::savePosition(const QString &requestKey, qreal contentY)
+{
+    m_positions.insert(requestKey, contentY);
+}
+
+int DatabasePageController::listState() const
+{
+    if (!m_viewModel)
+        return Loading;
+    const bool empty = m_viewModel->sourcesModel()->count() == 0;
+    if (empty && m_viewModel->loadingSources())
+        return Loading;
+    if (empty && !m_viewModel->errorMessage().isEmpty())
+        return Error;
+    return empty ? Empty : List;
+}
+
+QString DatabasePageController::emptyTextFor(const QString &query)
+{
+    return query.isEmpty() ? QStringLiteral("暂无数据") : QStringLiteral("未找到“") + query + QStringLiteral("”相关数据");
+}
+
+QString DatabasePageController::emptyText() const
+{
+    return emptyTextFor(m_viewModel ? m_viewModel->query() : QString());
+}
+
+QString DatabasePageController::footerText() const
+{
+    if (!m_viewModel)
+        return {};
+    if (m_viewModel->loadingMore())
+        return QStringLiteral("正在加载更多...");
+    if (!m_viewModel->errorMessage().isEmpty())
+        return QStringLiteral("加载失败");
+    if (m_viewModel->noMore())
+        return QStringLiteral("没有更多了");
+    return {};
+}
+
+bool DatabasePageController::searchLoading() const
+{
+    return m_viewModel && m_viewModel->loadingSources() && !m_viewModel->query().isEmpty();
+}
+
+bool DatabasePageController::dashboard() const { return m_viewModel && m_viewModel->selectedType().isDashboard(); }
+bool DatabasePageController::hdy() const { return m_viewModel && m_viewModel->selectedType().isHdy(); }
+
+QString DatabasePageController::searchHint() const
+{
+    return QStringLiteral("搜索") + (m_viewModel ? m_viewModel->selectedType().searchLabel() : QString());
+}
+
+bool DatabasePageController::changeSelectionAt(int row, bool selected)
+{
+    return m_home && m_home->changeDatabaseSourceSelectionAt(row, selected);
+}
+
+void DatabasePageController::openReplySuggestionAt(int row)
+{
+    if (m_home)
+        m_home->openReplySuggestionAt(row);
+}
+
+AppNavigation *DatabasePageController::navigation() const
+{
+    if (m_navigation)
+        return m_navigation;
+    return m_home && m_home->services() ? m_home->services()->navigation() : nullptr;
+}
+
+void DatabasePageController::setOpeningDetail(bool opening)
+{
+    if (m_openingDetail == opening)
+        return;
+    m_openingDetail = opening;
+    emit openingDetailChanged();
+}
+
+void DatabasePageController::openDetailAt(int row)
+{
+    if (!m_viewModel || m_openingDetail || row < 0 || row >= m_viewModel->sourcesModel()->count())
+        return;
+    const KnowledgeSourceType type = m_viewModel->selectedType();
+    if (type.isDashboard())
+        return;
+    AppNavigation *navigator = navigation();
+    if (!navigator)
+        return;
+    const KnowledgeSource source = m_viewModel->sourcesModel()->at(row);
+    QPointer<DatabaseViewModel> viewModel(m_viewModel);
+    QPointer<HomeViewModel> home(m_home);
+
+    DatabaseSourceDetailRoutePayload payload;
+    payload.source = source;
+    payload.type = type;
+    payload.initialDetail = initialDatabaseSourceDetail(source, type);
+    payload.detailLoader = [viewModel, source, type]() -> QCoro::Task<KnowledgeSourceDetail> {
+        if (!viewModel)
+            throw AppException(DatabaseSourceDetailState::kLoadFailed);
+        return viewModel->loadDetail(source, type);
+    };
+    payload.onOpenHdyReplySuggestion = [home](const HdyReplySuggestion &suggestion) {
+        if (home)
+            launchTask(home->ai()->openHdyReplySuggestion(suggestion), QStringLiteral("open reply suggestion"));
+    };
+    // The category captured now, even if the user switches categories meanwhile.
+    payload.onReferenceInAi = [home, source, type] {
+        if (home)
+            home->referenceDatabaseSourceInAiConversation(source, type);
+    };
+
+    setOpeningDetail(true);
+    const QString location = QStringLiteral("/knowledge/sources/") + QString::fromUtf8(QUrl::toPercentEncoding(source.id));
+    launchTask([](QPointer<DatabasePageController> self, AppNavigation *navigator, QString location,
+       QVariant extra) -> QCoro::Task<void> {
+        try {
+            QCoro::Task<QVariant> pushing = navigator->push(std::move(location), std::move(extra));
+            co_await std::move(pushing);
+        } catch (...) {
+            if (self)
+                self->setOpeningDetail(false);
+            throw;
+        }
+        if (self)
+            self->setOpeningDetail(false);
+    }(QPointer<DatabasePageController>(this), navigator, location, QVariant::fromValue(std::move(payload))),
+               QStringLiteral("open knowledge source detail"));
+}
+
+} // namespace tvr
