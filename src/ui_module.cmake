@@ -197,6 +197,17 @@ set(TVR_QML_FILES
   views/profile/SubscriptionTabPage.qml
   views/profile/SubscriptionSectionCard.qml
   views/profile/SubscriptionSwitchRow.qml
+  views/workbench/WorkbenchPage.qml
+  views/workbench/WorkbenchSearchArea.qml
+  views/workbench/WorkbenchDateRangeFilter.qml
+  views/workbench/WorkbenchDateRangeSheet.qml
+  views/workbench/WorkbenchDateSheetEndpoint.qml
+  views/workbench/WorkbenchRangeDay.qml
+  views/workbench/WorkbenchAgentDropdown.qml
+  views/workbench/WorkbenchAgentDrawer.qml
+  views/workbench/WorkbenchOutputCard.qml
+  views/workbench/WorkbenchListState.qml
+  views/workbench/WorkbenchConfirmDialog.qml
 )
 set(TVR_UI_SOURCES
   design/design_system.cpp design/design_system.h
@@ -245,6 +256,7 @@ set(TVR_UI_SOURCES
   views/notifications/notification_records_qml_types.h
   views/profile/feedback_report_qml_types.h
   views/profile/subscription_qml_types.h
+  views/workbench/workbench_qml_types.h
 )
 qt_add_qml_module(tvr_ui
   URI TvrTerminal
@@ -268,6 +280,7 @@ target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/home
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/notifications ${CMAKE_CURRENT_SOURCE_DIR}/views/profile)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/stock_detail)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/startup)
+target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/workbench)
 # The brand mark (drawn by scripts/make_logo.py), at qrc:/qt/qml/TvrTerminal/assets/images/logo.png,
 # and our own detail-page icons.
 qt_add_resources(tvr_ui "tvr_brand_assets"

@@ -154,6 +154,7 @@ Item {
                 readonly property bool isFeed: slot.key === "feed"
                 readonly property bool isResearch: slot.key === "strategy" || slot.key === "factor-dashboard"
                 readonly property bool isAi: slot.key === "ai"
+                readonly property bool isWorkbench: slot.key === "workbench"
                 Repeater {
                     model: slot.pageBuilt && slot.isFeed && root.home ? 1 : 0
                     delegate: HomeFeedContent {
@@ -192,7 +193,16 @@ Item {
                     }
                 }
                 Repeater {
-                    model: slot.pageBuilt && !(root.home && (slot.isFeed || slot.isResearch || slot.isAi)) ? 1 : 0
+                    model: slot.pageBuilt && slot.isWorkbench && root.home ? 1 : 0
+                    delegate: WorkbenchPage {
+                        width: slot.width
+                        height: slot.height
+                        controller: root.home.ensureWorkbenchPage()
+                        active: slot.current
+                    }
+                }
+                Repeater {
+                    model: slot.pageBuilt && !(root.home && (slot.isFeed || slot.isResearch || slot.isAi || slot.isWorkbench)) ? 1 : 0
                     delegate: HomeTabPlaceholder {
                         width: slot.width
                         height: slot.height
