@@ -208,6 +208,7 @@ set(TVR_QML_FILES
   views/workbench/WorkbenchOutputCard.qml
   views/workbench/WorkbenchListState.qml
   views/workbench/WorkbenchConfirmDialog.qml
+  views/workbench/WorkbenchListDecorations.qml
 )
 set(TVR_UI_SOURCES
   design/design_system.cpp design/design_system.h

@@ -23,6 +23,8 @@ Item {
     function remainingDistance(): real {
         return Math.max(0, list.contentHeight + list.originY - list.height - list.contentY)
     }
+    function openDateSheet() { dateSheet.openSheet() }
+    function openAgentDrawer() { agentDrawer.open() }
     function checkLoadMore(byUser: bool) {
         root.controller.checkLoadMore(root.remainingDistance(), byUser)
     }
@@ -83,8 +85,8 @@ Item {
         width: root.width - 2 * root.horizontalPadding
         height: root.wide ? implicitHeight : 0
         controller: root.controller
-        onDateTapped: dateSheet.openSheet()
-        onAgentTapped: agentDrawer.open()
+        onDateTapped: root.openDateSheet()
+        onAgentTapped: root.openAgentDrawer()
     }
 
     ListView {
@@ -100,22 +102,8 @@ Item {
         clip: true
         model: root.controller.outputs
         // Narrow: the bar is the list's first entry.
-        header: Item {
-            width: list.width
-            height: root.wide ? 0 : narrowSearch.implicitHeight + TvrSpacing.x1
-            WorkbenchSearchArea {
-                id: narrowSearch
-                visible: !root.wide
-                width: parent.width
-                height: implicitHeight
-                horizontalPadding: root.horizontalPadding
-                controller: root.controller
-                onDateTapped: dateSheet.openSheet()
-                onAgentTapped: agentDrawer.open()
-            }
-        }
-        onContentYChanged: if (moving) root.checkLoadMore(true)
-        onMovementStarted: root.checkLoadMore(true)
+        header: decorations.header
+        footer: decorations.footer
 
         delegate: Item {
             id: row
@@ -135,34 +123,16 @@ Item {
             }
         }
 
-        footer: Item {
-            width: list.width
-            height: root.controller.listState === WorkbenchPageController.Items
-                    ? footerText.implicitHeight + 2 * TvrSpacing.x4
-                    : Math.max(220, list.height - list.headerItemHeight() - TvrSpacing.x3)
-            TvrText {
-                id: footerText
-                objectName: "workbench-list-footer"
-                visible: root.controller.listState === WorkbenchPageController.Items
-                anchors.centerIn: parent
-                text: root.controller.footerText
-                textStyle: TvrTypography.caption
-                color: TvrPalette.textTertiary
-            }
-            WorkbenchListState {
-                visible: root.controller.listState !== WorkbenchPageController.Items
-                x: root.wide ? 0 : root.horizontalPadding
-                y: TvrSpacing.x3
-                width: parent.width - 2 * x
-                height: parent.height - 2 * TvrSpacing.x3
-                wide: root.wide
-                listState: root.controller.listState
-                message: root.controller.stateMessage
-                onRetryRequested: root.controller.refresh()
-            }
-        }
+    }
 
-        function headerItemHeight(): real { return list.headerItem ? list.headerItem.height : 0 }
+    WorkbenchListDecorations {
+        id: decorations
+        controller: root.controller
+        view: list
+        wide: root.wide
+        horizontalPadding: root.horizontalPadding
+        onDateTapped: root.openDateSheet()
+        onAgentTapped: root.openAgentDrawer()
     }
 
     PullToRefresh {

@@ -258,7 +258,20 @@ private slots:
         settle();
         QTRY_COMPARE(m_outputs->pagesAsked, (QList<int>{1, 2, 3}));
         QCOMPARE(m_controller->outputs()->count(), 6);
-        QCOMPARE(m_controller->footerText(), QStringLiteral("没有更多了"));
+        QQuickItem *footer = find(QStringLiteral("workbench-list-footer"));
+        QVERIFY(footer && footer->isVisible());
+        QCOMPARE(footer->property("text").toString(), QStringLiteral("没有更多了"));
+    }
+
+    // Without outputs the list block says so.
+    void emptyState()
+    {
+        QVERIFY(makePage(0));
+        settle();
+        QCOMPARE(m_controller->listState(), int(WorkbenchPageController::Empty));
+        QQuickItem *message = find(QStringLiteral("workbench-state-message"));
+        QVERIFY(message && message->isVisible());
+        QCOMPARE(message->property("text").toString(), QStringLiteral("暂无产出内容"));
     }
 
     void inactiveLoadsNothing()
