@@ -16,6 +16,7 @@
 #include "views_models/workbench/workbench_page_controller.h"
 #include "views_models/workbench/workbench_view_model.h"
 
+#include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHash>
@@ -40,6 +41,8 @@ namespace {
 constexpr int kReports = 200;
 constexpr int kIntervalMs = 60;
 constexpr int kPollsToComplete = 5;
+// Every reply takes this long, as a network would.
+constexpr std::chrono::milliseconds kLatency{15};
 constexpr double kFrameBudgetMs = 16.7;
 
 QElapsedTimer g_clock;
@@ -54,6 +57,8 @@ public:
     QCoro::Task<WorkbenchOutputPage> fetchOutputList(OutputListRequest) override
     {
         ++listLoads;
+        QCoro::Task<> waiting = QCoro::sleepFor(kLatency);
+        co_await std::move(waiting);
         WorkbenchOutputPage page;
         for (int i = 0; i < kReports; ++i) {
             WorkbenchOutputItem item;
@@ -75,10 +80,12 @@ public:
     }
     QCoro::Task<ReportTaskPollResult> fetchReportTaskStatus(QString id, QString) override
     {
-        std::vector<qint64> &times = polls[id];
-        times.push_back(g_clock.elapsed());
+        polls[id].push_back(g_clock.elapsed());
+        const int asked = int(polls[id].size());
+        QCoro::Task<> waiting = QCoro::sleepFor(kLatency);
+        co_await std::move(waiting);
         ReportTaskPollResult result;
-        if (int(times.size()) >= kPollsToComplete)
+        if (asked >= kPollsToComplete)
             result.state = ReportTaskPollState::completed;
         co_return result;
     }
@@ -242,8 +249,10 @@ int main(int argc, char **argv)
     const bool allThreeSeconds = std::all_of(requestedIntervals.begin(), requestedIntervals.end(),
                                              [](qint64 ms) { return ms == 3000; });
 
-    std::printf("bench_workbench_polling: %d reports, interval %d ms (asked for %s), complete after %d polls\n",
-                kReports, kIntervalMs, allThreeSeconds ? "3000 ms each" : "OTHER intervals", kPollsToComplete);
+    std::printf("bench_workbench_polling: %d reports, interval %d ms (asked for %s), complete after %d polls, "
+                "replies after %lld ms\n",
+                kReports, kIntervalMs, allThreeSeconds ? "3000 ms each" : "OTHER intervals", kPollsToComplete,
+                static_cast<long long>(kLatency.count()));
     std::printf("  loaded: %s, all completed: %s, list loads: %d, status requests: %d (expected %d)\n",
                 loaded ? "yes" : "NO", finished ? "yes" : "NO", outputs->listLoads, totalPolls,
                 kReports * kPollsToComplete);

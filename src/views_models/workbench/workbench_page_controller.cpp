@@ -191,11 +191,18 @@ void WorkbenchPageController::handleViewModelChanged()
         ToastController::instance().error(*m_viewModel->errorMessage());
     }
     m_wasLoadingMore = loadingMore;
-    rebuildCards();
-    rebuildAgents();
-    emit changed();
-    scheduleLoadMoreCheck();
-    scheduleApplyTarget();
+    // Polling completions come in bursts: the cards are redrawn once per turn.
+    if (m_redrawScheduled)
+        return;
+    m_redrawScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_redrawScheduled = false;
+        rebuildCards();
+        rebuildAgents();
+        emit changed();
+        scheduleLoadMoreCheck();
+        scheduleApplyTarget();
+    });
 }
 
 void WorkbenchPageController::rebuildCards()

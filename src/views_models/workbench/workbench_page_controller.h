@@ -194,6 +194,7 @@ private:
     bool m_targetScheduled = false;
     bool m_initialScheduled = false;
     bool m_loadMoreCheckScheduled = false;
+    bool m_redrawScheduled = false;
     // A failed load-more waits for the user's next scroll.
     bool m_loadMorePaused = false;
     bool m_wasLoadingMore = false;
