@@ -130,9 +130,8 @@ Popup {
                                                      entry.chosen ? 600 : 500)
                         }
                     }
-                    MouseArea {
+                    AbstractButton {
                         anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
                         onClicked: {
                             root.close()
                             root.controller.selectAgent(entry.agentId)

@@ -19,11 +19,10 @@ Rectangle {
     border.width: 1
     border.color: TvrPalette.border
 
-    MouseArea {
+    AbstractButton {
         objectName: "workbench-agent-filter-menu"
         anchors.fill: parent
         enabled: root.ready
-        cursorShape: root.ready ? Qt.PointingHandCursor : Qt.ArrowCursor
         onClicked: root.openRequested()
     }
 

@@ -27,9 +27,8 @@ Rectangle {
     border.width: 1
     border.color: TvrPalette.border
 
-    MouseArea {
+    AbstractButton {
         anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
         onClicked: root.tapped()
     }
 

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import TvrTerminal
 
 // One endpoint box of the date sheet; the active one takes the next tap.
@@ -34,7 +35,7 @@ Rectangle {
             color: TvrPalette.textPrimary
         }
     }
-    MouseArea {
+    AbstractButton {
         anchors.fill: parent
         onClicked: root.tapped()
     }

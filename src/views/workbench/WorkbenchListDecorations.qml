@@ -18,16 +18,17 @@ QtObject {
     readonly property Component header: Component {
         Item {
             width: provider.view.width // qmllint disable unqualified
-            height: provider.wide ? 0 : narrowSearch.implicitHeight + TvrSpacing.x1 // qmllint disable unqualified
-            WorkbenchSearchArea {
-                id: narrowSearch
-                visible: !provider.wide // qmllint disable unqualified
-                width: parent.width
-                height: implicitHeight
-                horizontalPadding: provider.horizontalPadding // qmllint disable unqualified
-                controller: provider.controller // qmllint disable unqualified
-                onDateTapped: provider.dateTapped() // qmllint disable unqualified
-                onAgentTapped: provider.agentTapped() // qmllint disable unqualified
+            height: provider.wide ? 0 : TvrScreenUtil.spacingValue(38) + 2 * TvrSpacing.x2 + TvrSpacing.x1 // qmllint disable unqualified
+            Repeater {
+                model: provider.wide ? 0 : 1 // qmllint disable unqualified
+                delegate: WorkbenchSearchArea {
+                    width: parent ? parent.width : 0
+                    height: implicitHeight
+                    horizontalPadding: provider.horizontalPadding // qmllint disable unqualified
+                    controller: provider.controller // qmllint disable unqualified
+                    onDateTapped: provider.dateTapped() // qmllint disable unqualified
+                    onAgentTapped: provider.agentTapped() // qmllint disable unqualified
+                }
             }
         }
     }

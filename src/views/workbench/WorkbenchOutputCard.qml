@@ -28,10 +28,9 @@ Item {
         color: TvrPalette.accentSplash
         visible: openArea.pressed
     }
-    MouseArea {
+    AbstractButton {
         id: openArea
         anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
         onClicked: root.openRequested()
     }
 

@@ -77,16 +77,23 @@ Item {
         color: TvrPalette.background
     }
 
-    // Wide: the bar stays above the list.
-    WorkbenchSearchArea {
+    // Wide: the bar stays above the list (built only in that layout, so that
+    // its keys name one item).
+    Item {
         id: wideSearch
-        visible: root.wide
         x: root.horizontalPadding
         width: root.width - 2 * root.horizontalPadding
-        height: root.wide ? implicitHeight : 0
-        controller: root.controller
-        onDateTapped: root.openDateSheet()
-        onAgentTapped: root.openAgentDrawer()
+        height: root.wide ? TvrScreenUtil.spacingValue(38) + 2 * TvrSpacing.x2 : 0
+        Repeater {
+            model: root.wide ? 1 : 0
+            delegate: WorkbenchSearchArea {
+                width: wideSearch.width
+                height: wideSearch.height
+                controller: root.controller
+                onDateTapped: root.openDateSheet()
+                onAgentTapped: root.openAgentDrawer()
+            }
+        }
     }
 
     ListView {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import TvrTerminal
 
 // One day of the month grid: the range band, the endpoint circle and the number.
@@ -51,7 +52,7 @@ Item {
              : !root.dayEnabled ? TvrPalette.border
              : root.inDisplayedMonth ? TvrPalette.textPrimary : TvrPalette.textTertiary
     }
-    MouseArea {
+    AbstractButton {
         anchors.fill: parent
         enabled: root.dayEnabled
         onClicked: root.tapped()

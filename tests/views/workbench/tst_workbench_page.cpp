@@ -390,6 +390,23 @@ private slots:
         QCOMPARE(m_controller->agentLabel(), QStringLiteral("市值诊断"));
     }
 
+    // Narrow: the bar in the list opens the sheet; "确定" without a tap keeps today to today.
+    void dateSheetFromTheNarrowBar()
+    {
+        QVERIFY(makePage(2));
+        m_page->setProperty("windowWidth", 899);
+        settle();
+        QQuickItem *field = find(QStringLiteral("workbench-date-filter"));
+        QVERIFY(field && field->isVisible());
+        click(field);
+        QTRY_VERIFY(find(QStringLiteral("workbench-date-bottom-sheet")) && find(QStringLiteral("workbench-date-bottom-sheet"))->isVisible());
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        QVERIFY(find(QStringLiteral("workbench-calendar-endpoint-") + today));
+        click(find(QStringLiteral("workbench-date-confirm")));
+        QTRY_COMPARE(m_controller->viewModel()->startDate(), today);
+        QCOMPARE(m_controller->viewModel()->endDate(), today);
+    }
+
     void dateRangeReachesTheRequest()
     {
         QVERIFY(makePage(2));
