@@ -195,6 +195,7 @@ Item {
                 Repeater {
                     model: slot.pageBuilt && slot.isWorkbench && root.home ? 1 : 0
                     delegate: WorkbenchPage {
+                        objectName: "home-tab-page-" + slot.key
                         width: slot.width
                         height: slot.height
                         controller: root.home.ensureWorkbenchPage()
