@@ -44,11 +44,15 @@ public:
     int pageSize = 2;
     QList<int> pagesAsked;
     QStringList sent;
+    // A page that fails (0: none).
+    int failingPage = 0;
 
     QCoro::Task<int> fetchGeneratingOutputCount(QString) override { co_return 0; }
     QCoro::Task<WorkbenchOutputPage> fetchOutputList(OutputListRequest request) override
     {
         pagesAsked.append(request.page);
+        if (request.page == failingPage)
+            throw WorkbenchOutputException(QStringLiteral("网络异常"));
         WorkbenchOutputPage page;
         page.items = all.mid((request.page - 1) * pageSize, pageSize);
         page.total = int(all.size());
@@ -272,6 +276,24 @@ private slots:
         QQuickItem *message = find(QStringLiteral("workbench-state-message"));
         QVERIFY(message && message->isVisible());
         QCOMPARE(message->property("text").toString(), QStringLiteral("暂无产出内容"));
+    }
+
+    // A failed next page is told once and not asked again until the user scrolls.
+    void failedLoadMoreWaitsForAScroll()
+    {
+        QVERIFY(makePage(6));
+        m_outputs->failingPage = 2;
+        QTRY_COMPARE(m_outputs->pagesAsked, (QList<int>{1, 2}));
+        settle();
+        QCOMPARE(m_outputs->pagesAsked, (QList<int>{1, 2}));
+        const QString toast = test::toastText(ToastController::Error, QStringLiteral("网络异常"));
+        QCOMPARE(test::shownToasts().count(toast), 1);
+        QCOMPARE(m_controller->listState(), int(WorkbenchPageController::Items));
+
+        QVERIFY(!m_controller->checkLoadMore(0, false));
+        m_outputs->failingPage = 0;
+        QVERIFY(m_controller->checkLoadMore(0, true));
+        QTRY_COMPARE(m_outputs->pagesAsked, (QList<int>{1, 2, 2, 3}));
     }
 
     void inactiveLoadsNothing()
