@@ -226,6 +226,18 @@ set(TVR_QML_FILES
   views/profile/ProfilePage.qml
   views/profile/ProfileAgentSwitchCard.qml
   views/profile/ThemeModeSheet.qml
+  views/workbench/WorkbenchPage.qml
+  views/workbench/WorkbenchSearchArea.qml
+  views/workbench/WorkbenchDateRangeFilter.qml
+  views/workbench/WorkbenchDateRangeSheet.qml
+  views/workbench/WorkbenchDateSheetEndpoint.qml
+  views/workbench/WorkbenchRangeDay.qml
+  views/workbench/WorkbenchAgentDropdown.qml
+  views/workbench/WorkbenchAgentDrawer.qml
+  views/workbench/WorkbenchOutputCard.qml
+  views/workbench/WorkbenchListState.qml
+  views/workbench/WorkbenchConfirmDialog.qml
+  views/workbench/WorkbenchListDecorations.qml
 )
 set(TVR_UI_SOURCES
   design/design_system.cpp design/design_system.h
@@ -278,6 +290,7 @@ set(TVR_UI_SOURCES
   views/profile/profile_account_qml_types.h
   views/workbench/workbench_material_qml_types.h
   views/profile/profile_qml_types.h
+  views/workbench/workbench_qml_types.h
 )
 qt_add_qml_module(tvr_ui
   URI TvrTerminal

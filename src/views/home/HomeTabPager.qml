@@ -155,6 +155,7 @@ Item {
                 readonly property bool isResearch: slot.key === "strategy" || slot.key === "factor-dashboard"
                 readonly property bool isAi: slot.key === "ai"
                 readonly property bool isDatabase: slot.key === "database"
+                readonly property bool isWorkbench: slot.key === "workbench"
                 Repeater {
                     model: slot.pageBuilt && slot.isFeed && root.home ? 1 : 0
                     delegate: HomeFeedContent {
@@ -206,8 +207,18 @@ Item {
                     }
                 }
                 Repeater {
+                    model: slot.pageBuilt && slot.isWorkbench && root.home ? 1 : 0
+                    delegate: WorkbenchPage {
+                        objectName: "home-tab-page-" + slot.key
+                        width: slot.width
+                        height: slot.height
+                        controller: root.home.ensureWorkbenchPage()
+                        active: slot.current
+                    }
+                }
+                Repeater {
                     model: slot.pageBuilt && !(root.home && (slot.isFeed || slot.isResearch || slot.isAi
-                                                             || slot.isDatabase)) ? 1 : 0
+                                                             || slot.isDatabase || slot.isWorkbench)) ? 1 : 0
                     delegate: HomeTabPlaceholder {
                         width: slot.width
                         height: slot.height

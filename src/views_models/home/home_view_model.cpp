@@ -9,6 +9,10 @@
 #include "navigation/app_navigation.h"
 #include "navigation/app_route_table.h"
 #include "views_models/database/database_view_model.h"
+#include "data/repositories/workshop_preset_repository.h"
+#include "data/services/workshop_preset_service.h"
+#include "views_models/home/desktop_shell_layout.h"
+#include "views_models/workbench/workbench_page_controller.h"
 #include "views_models/home/desktop_shell_layout.h"
 
 #include <QFile>
@@ -142,6 +146,8 @@ void HomeViewModel::stop()
     m_categoryTabs->dispose();
     if (m_database)
         m_database->dispose();
+    if (m_workbench)
+        m_workbench->setActive(false);
     disconnect(m_actions, &HomeActions::sourceSearchRequested, this, nullptr);
     m_badge->stop();
     m_feedActions->stop();
@@ -175,6 +181,8 @@ void HomeViewModel::handleStockContextChanged()
     launchTask(m_overviewStats->updateStockCode(code), QStringLiteral("home overview stock code"));
     if (m_database)
         launchTask(m_database->updateStockCode(code), QStringLiteral("home database stock code"));
+    if (m_workbench)
+        m_workbench->setBoundStockCode(code);
     launchTask(m_categoryTabs->updateStockCode(code), QStringLiteral("home category tabs stock code"));
 }
 
@@ -362,6 +370,93 @@ KnowledgeSourceType HomeViewModel::resolveInvestorKnowledgeTargetType(const Inve
     const QString label = target.childLabel.isEmpty() ? target.label : target.childLabel;
     const QString value = target.childValue.isEmpty() ? target.childLabel : target.childValue;
     return type.withSelectedChild(KnowledgeSourceType{label, Json(toStdString(value)), {}, {}});
+}
+
+// ---------------------------------------------------------------- deliverables
+
+WorkbenchPageController *HomeViewModel::ensureWorkbenchPage()
+{
+    if (m_workbench || !m_running)
+        return m_workbench;
+    WorkbenchPageController::Dependencies deps;
+    deps.outputs = m_services->workbenchOutputRepository();
+    deps.presets = std::make_shared<WorkshopPresetRepository>(std::make_shared<WorkshopPresetService>());
+    deps.reports = m_services->reportRepository();
+    deps.navigation = m_services->navigation();
+    deps.saveDialog = m_services->saveFileDialog();
+    m_workbench = new WorkbenchPageController(std::move(deps), boundStockCode(),
+                                              m_navigator->activeAssistantAgentId(), this);
+    m_workbench->setSelectionHooks(
+        [this](const WorkbenchOutputItem &output, bool selected) { return toggleWorkbenchSelection(output, selected); },
+        [this] {
+            QSet<QString> keys;
+            for (const QString &key : m_ai->confirmedWorkbenchItems().merged(m_ai->selectedWorkbenchItems()).keys())
+                keys.insert(key);
+            return keys;
+        });
+    connect(m_ai, &HomeAiStaging::referencesChanged, m_workbench, &WorkbenchPageController::selectionChanged);
+    connect(m_ai, &HomeAiStaging::workbenchRefreshTokenChanged, m_workbench,
+            [this] { m_workbench->setRefreshTick(m_ai->workbenchRefreshToken()); });
+    m_workbench->setRefreshTick(m_ai->workbenchRefreshToken());
+    connect(m_navigator, &HomeTabNavigator::assistantChanged, m_workbench,
+            [this] { m_workbench->setAssistantAgentId(m_navigator->activeAssistantAgentId()); });
+    m_workbench->setTarget(m_workbenchTarget, m_workbenchTargetRequest);
+    emit workbenchChanged();
+    return m_workbench;
+}
+
+bool HomeViewModel::toggleWorkbenchSelection(const WorkbenchOutputItem &output, bool selected)
+{
+    if (!m_running)
+        return false;
+    if (selected && !canSelectWorkbenchItem(output, workbenchSelectionKey(output)))
+        return false;
+    return m_ai->toggleWorkbenchSelection(output, selected);
+}
+
+bool HomeViewModel::canSelectWorkbenchItem(const WorkbenchOutputItem &output, const QString &key) const
+{
+    HomeAiStaging::WorkbenchItems merged = m_ai->confirmedWorkbenchItems().merged(m_ai->selectedWorkbenchItems());
+    if (merged.contains(key))
+        return true;
+    merged.insert(key, output);
+    return m_ai->ensurePendingCitationLimit(m_ai->referencesForSelectionLimit({}, {}, merged));
+}
+
+void HomeViewModel::openWorkbenchAiTab()
+{
+    if (!m_running || m_actions->layoutWidth() >= DesktopShellLayout::kSplitMinWindowWidth)
+        return;
+    if (m_navigator->currentTabIndex() != DesktopShellLayout::kAiTabIndex)
+        m_navigator->selectTab(DesktopShellLayout::kAiTabIndex);
+}
+
+void HomeViewModel::openWorkbench()
+{
+    if (m_running)
+        m_navigator->selectTab(kWorkbenchTab);
+}
+
+void HomeViewModel::openWorkbenchAgent(int agentId)
+{
+    if (agentId <= 0) {
+        openWorkbench();
+        return;
+    }
+    WorkshopPresetType target;
+    target.agentId = agentId;
+    openWorkbenchPreset(target);
+}
+
+void HomeViewModel::openWorkbenchPreset(const WorkshopPresetType &preset)
+{
+    if (!m_running)
+        return;
+    openWorkbench();
+    m_workbenchTarget = preset;
+    ++m_workbenchTargetRequest;
+    if (m_workbench)
+        m_workbench->setTarget(m_workbenchTarget, m_workbenchTargetRequest);
 }
 
 } // namespace tvr

@@ -12,6 +12,8 @@
 #include "views_models/home/home_tab_navigator.h"
 #include "domain/models/knowledge_source.h"
 #include "views_models/database/investor_knowledge_list_target.h"
+#include "domain/models/workshop_preset_type.h"
+#include "views_models/workbench/workbench_page_controller.h"
 
 #include <QCoroTask>
 #include <memory>
@@ -28,6 +30,7 @@ class DatabaseViewModel;
 class KnowledgeSourceRepository;
 class HomeNavigationController;
 class StockContext;
+class WorkbenchPageController;
 
 // The home screen's state shared by its mobile and desktop layouts: the tab
 // navigator, the deliverables badge and the buttons' actions, wired to the
@@ -58,6 +61,8 @@ class HomeViewModel : public QObject, public QQmlParserStatus
     // The knowledge database tab's state over the screen's own knowledge
     // repository; made by start().
     Q_PROPERTY(tvr::DatabaseViewModel *database READ database NOTIFY databaseChanged)
+    // The deliverables tab; made by ensureWorkbenchPage() when its page is first built.
+    Q_PROPERTY(tvr::WorkbenchPageController *workbench READ workbench NOTIFY workbenchChanged)
 
 public:
     explicit HomeViewModel(QObject *parent = nullptr);
@@ -112,6 +117,25 @@ public:
     QCoro::Task<void> openInvestorKnowledgeListTarget(InvestorKnowledgeListTarget target);
     KnowledgeSourceType resolveInvestorKnowledgeTargetType(const InvestorKnowledgeListTarget &target) const;
 
+    // --- deliverables hooks
+    WorkbenchPageController *workbench() const { return m_workbench; }
+    // The deliverables tab's controller, made on the first call while the
+    // screen runs (null otherwise), wired to the staging and the tab.
+    Q_INVOKABLE tvr::WorkbenchPageController *ensureWorkbenchPage();
+    // The deliverables page's tick: the limit, the staging, then the AI tab.
+    bool toggleWorkbenchSelection(const WorkbenchOutputItem &output, bool selected);
+    // A key already staged is allowed; a new one within the limit.
+    bool canSelectWorkbenchItem(const WorkbenchOutputItem &output, const QString &key) const;
+    // Below the split width the AI tab comes forward.
+    Q_INVOKABLE void openWorkbenchAiTab();
+    Q_INVOKABLE void openWorkbench();
+    // The deliverables tab on an agent's outputs (above 0), else just the tab.
+    Q_INVOKABLE void openWorkbenchAgent(int agentId);
+    // The deliverables tab on a generation type; each call is a new request.
+    void openWorkbenchPreset(const WorkshopPresetType &preset);
+    std::optional<WorkshopPresetType> workbenchTargetPreset() const { return m_workbenchTarget; }
+    int workbenchTargetRequestId() const { return m_workbenchTargetRequest; }
+
     static inline const QString kImportFailedSuffix = QStringLiteral(" 条来源导入失败");
 
     void classBegin() override {}
@@ -129,6 +153,7 @@ Q_SIGNALS:
     void stockHeaderChanged();
     void feedListSectionChanged();
     void databaseChanged();
+    void workbenchChanged();
 
 private:
     void handleStockContextChanged();
@@ -151,6 +176,9 @@ private:
     HomeFeedCategoryRequests *m_feedCategoryRequests;
     bool m_running = false;
     QString m_lastHandledStockCode;
+    WorkbenchPageController *m_workbench = nullptr;
+    std::optional<WorkshopPresetType> m_workbenchTarget;
+    int m_workbenchTargetRequest = 0;
 };
 
 } // namespace tvr

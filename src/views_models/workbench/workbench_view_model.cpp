@@ -299,6 +299,8 @@ QCoro::Task<void> WorkbenchViewModel::fetch(WorkshopPresetType preset, bool refr
                     state->items.append(item);
             }
         }
+        // A page that arrived ends an earlier next-page failure.
+        state->errorMessage.reset();
         state->total = page->total;
         state->hasMore = page->hasMore
             || (state->total >= 1 && state->items.size() < state->total && !arrived.isEmpty());

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "views_models/workbench/workbench_date_range_sheet.h"
+#include "views_models/workbench/workbench_output_card_data.h"
+#include "views_models/workbench/workbench_page_controller.h"
+
+#include <QtQml/qqmlregistration.h>
+
+namespace tvr {
+
+struct WorkbenchPageControllerForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::WorkbenchPageController)
+    QML_NAMED_ELEMENT(WorkbenchPageController)
+    QML_UNCREATABLE("Owned by HomeViewModel")
+};
+
+struct WorkbenchOutputCardDataForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::WorkbenchOutputCardData)
+    QML_VALUE_TYPE(workbenchOutputCardData)
+};
+
+struct WorkbenchOutputCardListModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::WorkbenchOutputCardListModel)
+    QML_NAMED_ELEMENT(WorkbenchOutputCardListModel)
+    QML_UNCREATABLE("Owned by WorkbenchPageController")
+};
+
+struct WorkbenchAgentEntryListModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::WorkbenchAgentEntryListModel)
+    QML_NAMED_ELEMENT(WorkbenchAgentEntryListModel)
+    QML_UNCREATABLE("Owned by WorkbenchPageController")
+};
+
+// The open date sheet's state; each sheet declares its own.
+struct WorkbenchDateRangeSheetForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::WorkbenchDateRangeSheet)
+    QML_NAMED_ELEMENT(WorkbenchDateRangeSheetState)
+};
+
+struct WorkbenchCalendarDayListModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::WorkbenchCalendarDayListModel)
+    QML_NAMED_ELEMENT(WorkbenchCalendarDayListModel)
+    QML_UNCREATABLE("Owned by WorkbenchDateRangeSheetState")
+};
+
+} // namespace tvr

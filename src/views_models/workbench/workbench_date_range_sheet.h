@@ -1,0 +1,116 @@
+#pragma once
+
+#include "views_models/item_list_model.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace tvr {
+
+// One cell of the month grid.
+struct WorkbenchCalendarDay
+{
+    QDate day;
+    bool inDisplayedMonth = false;
+    bool enabled = false;
+    bool isStart = false;
+    bool isEnd = false;
+    bool inRange = false;
+
+    bool operator==(const WorkbenchCalendarDay &) const = default;
+};
+
+class WorkbenchCalendarDayListModel : public ItemListModel<WorkbenchCalendarDay>
+{
+    Q_OBJECT
+
+public:
+    enum Role {
+        DayNumberRole = Qt::UserRole + 1,
+        KeyRole,
+        AccessibleNameRole,
+        InDisplayedMonthRole,
+        EnabledRole,
+        IsStartRole,
+        IsEndRole,
+        InRangeRole,
+    };
+    using ItemListModel::ItemListModel;
+    QHash<int, QByteArray> roleNames() const override;
+
+protected:
+    QVariant itemData(const WorkbenchCalendarDay &item, int role) const override;
+};
+
+// The state of the open date-range sheet: the two endpoints, which one the
+// next tap sets, and the month shown as a fixed Monday-first grid of 42 days
+// between 1 January 2020 and today.
+class WorkbenchDateRangeSheet : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QDate start READ start NOTIFY changed)
+    Q_PROPERTY(QDate end READ end NOTIFY changed)
+    Q_PROPERTY(QString startText READ startText NOTIFY changed)
+    Q_PROPERTY(QString endText READ endText NOTIFY changed)
+    // Request dates (2026-07-05): how the range travels to and from QML.
+    Q_PROPERTY(QString startKey READ startKey NOTIFY changed)
+    Q_PROPERTY(QString endKey READ endKey NOTIFY changed)
+    Q_PROPERTY(bool editingStart READ editingStart NOTIFY changed)
+    Q_PROPERTY(QString monthLabel READ monthLabel NOTIFY changed)
+    Q_PROPERTY(bool canShowPreviousMonth READ canShowPreviousMonth NOTIFY changed)
+    Q_PROPERTY(bool canShowNextMonth READ canShowNextMonth NOTIFY changed)
+    Q_PROPERTY(tvr::WorkbenchCalendarDayListModel *days READ days CONSTANT)
+
+public:
+    using Today = std::function<QDate()>;
+    static inline const QDate kFirstDate{2020, 1, 1};
+
+    explicit WorkbenchDateRangeSheet(QObject *parent = nullptr);
+    void setToday(Today today) { m_today = std::move(today); }
+
+    // Opens on the given range (invalid dates: today).
+    Q_INVOKABLE void open(QDate initialStart = {}, QDate initialEnd = {});
+    // The same with request dates; empty or invalid texts mean today.
+    Q_INVOKABLE void openRange(const QString &startKey, const QString &endKey);
+    Q_INVOKABLE void editStart();
+    Q_INVOKABLE void editEnd();
+    Q_INVOKABLE void selectDay(QDate day);
+    Q_INVOKABLE void selectCell(int index);
+    Q_INVOKABLE void showPreviousMonth();
+    Q_INVOKABLE void showNextMonth();
+
+    QDate start() const { return m_start; }
+    QDate end() const { return m_end; }
+    QString startText() const;
+    QString endText() const;
+    QString startKey() const;
+    QString endKey() const;
+    bool editingStart() const { return m_editingStart; }
+    QDate displayedMonth() const { return m_month; }
+    QString monthLabel() const;
+    bool canShowPreviousMonth() const;
+    bool canShowNextMonth() const;
+    WorkbenchCalendarDayListModel *days() const { return m_days; }
+    QDate today() const;
+
+    // The Monday on or before the first of `month`, and the 42 cells from it.
+    static QList<WorkbenchCalendarDay> monthCells(QDate month, QDate start, QDate end, QDate firstDate, QDate lastDate);
+
+signals:
+    void changed();
+
+private:
+    void rebuild();
+
+    Today m_today;
+    QDate m_start;
+    QDate m_end;
+    QDate m_month;
+    bool m_editingStart = true;
+    WorkbenchCalendarDayListModel *m_days;
+};
+
+} // namespace tvr

@@ -1,0 +1,273 @@
+#include "views_models/workbench/workbench_card_text.h"
+#include "views_models/workbench/workbench_date_range_sheet.h"
+
+#include <QtTest>
+
+using namespace tvr;
+namespace wb = tvr::workbench;
+
+namespace {
+
+WorkshopPresetType preset(int agentId, const QString &name, int reportType = 0, const QString &subTitle = {},
+                          const QString &expectedText = {}, int expected = 0)
+{
+    WorkshopPresetType p;
+    p.agentId = agentId;
+    p.name = name;
+    p.subTitle = subTitle;
+    p.reportType = reportType;
+    p.expectedTimeText = expectedText;
+    p.expectedTime = expected;
+    return p;
+}
+
+QList<int> agentIds(const QList<WorkshopPresetType> &presets)
+{
+    QList<int> ids;
+    for (const WorkshopPresetType &p : presets)
+        ids.append(p.agentId);
+    return ids;
+}
+
+} // namespace
+
+class TstWorkbenchCardText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void timeLabel_data()
+    {
+        QTest::addColumn<QString>("createdAt");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("earlier today") << "2026-03-05 08:07:00" << "08:07";
+        QTest::newRow("ISO with T") << "2026-03-05T23:59:00" << "23:59";
+        QTest::newRow("yesterday") << "2026-03-04 21:30:00" << "昨日 21:30";
+        QTest::newRow("this year") << "2026-01-02 09:05:00" << "1月2日 09:05";
+        QTest::newRow("later this year is not yesterday") << "2026-03-06 10:00:00" << "3月6日 10:00";
+        QTest::newRow("earlier year") << "2025-12-31 18:00:00" << "2025年12月31日 18:00";
+        QTest::newRow("unparsable kept") << " 上周三 " << "上周三";
+        QTest::newRow("empty") << "  " << "时间未知";
+    }
+    void timeLabel()
+    {
+        QFETCH(QString, createdAt);
+        WorkbenchOutputItem item;
+        item.createdAt = createdAt;
+        const QDateTime now(QDate(2026, 3, 5), QTime(12, 0));
+        QTEST(wb::outputTimeLabel(item, now), "label");
+    }
+
+    void typeLabelAndIcon_data()
+    {
+        QTest::addColumn<int>("agentId");
+        QTest::addColumn<QString>("iconName");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("named preset of the agent") << 7 << "" << "舆情周报" << wb::glyph::trackChanges;
+        QTest::newRow("subtitle when the name is empty") << 8 << "" << "市值诊断" << wb::glyph::trendingUp;
+        QTest::newRow("no preset: icon name") << 99 << " 公告舆情 " << "公告舆情" << wb::glyph::document;
+        QTest::newRow("nothing: briefcase") << 99 << " " << "产出物" << wb::glyph::briefcase;
+        QTest::newRow("FAQ first") << 0 << "FAQ 研报" << "FAQ 研报" << wb::glyph::help;
+    }
+    void typeLabelAndIcon()
+    {
+        QFETCH(int, agentId);
+        QFETCH(QString, iconName);
+        QFETCH(QString, label);
+        const QList<WorkshopPresetType> presets{preset(7, QString()), preset(7, "舆情周报"),
+                                                preset(8, QString(), 0, "市值诊断")};
+        WorkbenchOutputItem item;
+        item.agentId = agentId;
+        item.iconName = iconName;
+        QCOMPARE(wb::outputTypeLabel(item, presets), label);
+        QTEST(wb::outputTypeIcon(item.iconName + label), "icon");
+    }
+
+    void expectedTime_data()
+    {
+        QTest::addColumn<QString>("ownText");
+        QTest::addColumn<int>("own");
+        QTest::addColumn<int>("reportType");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("own text wins") << " 约2分钟 " << 9 << 3 << "约2分钟";
+        QTest::newRow("own number next") << "" << 9 << 3 << "9";
+        // The report-type match has nothing: the agent's preset is not asked.
+        QTest::newRow("report type match ends the search") << "" << 0 << 3 << "";
+        QTest::newRow("agent match") << "" << 0 << 0 << "5分钟";
+        QTest::newRow("report type with a number") << "" << 0 << 4 << "12";
+    }
+    void expectedTime()
+    {
+        QFETCH(QString, ownText);
+        QFETCH(int, own);
+        QFETCH(int, reportType);
+        const QList<WorkshopPresetType> presets{preset(1, "a", 3), preset(2, "b", 0, {}, "5分钟"),
+                                                preset(3, "c", 4, {}, {}, 12)};
+        WorkbenchOutputItem item;
+        item.agentId = 2;
+        item.reportType = reportType;
+        item.expectedTimeText = ownText;
+        item.expectedTime = own;
+        QTEST(wb::expectedTime(item, presets), "expected");
+    }
+
+    void generatingHint()
+    {
+        QCOMPARE(wb::generatingHint(" "), QStringLiteral("正在为您生成报告，耗时约 数分钟，建议稍后再来查阅"));
+        QCOMPARE(wb::generatingHint("3分钟"), QStringLiteral("正在为您生成报告，耗时约 3分钟，建议稍后再来查阅"));
+    }
+
+    void svgFromLogo_data()
+    {
+        const QString svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\"><text>研</text></svg>");
+        QTest::addColumn<QString>("logo");
+        QTest::addColumn<bool>("decoded");
+        QTest::addColumn<QString>("markup");
+        QTest::newRow("markup as is") << " " + svg + " " << true << svg;
+        QTest::newRow("base64, any case")
+            << "DATA:image/svg+xml;BASE64," + QString::fromLatin1(svg.toUtf8().toBase64()) << true << svg;
+        QTest::newRow("percent")
+            << "data:image/svg+xml;utf8," + QString::fromLatin1(QUrl::toPercentEncoding(svg)) << true << svg;
+        QTest::newRow("bad base64") << "data:image/svg+xml;base64,@@@" << false << QString();
+        QTest::newRow("bad percent escape") << "data:image/svg+xml,%ZZ" << false << QString();
+        QTest::newRow("comma last") << "data:image/svg+xml;base64," << false << QString();
+        QTest::newRow("png data") << "data:image/png;base64,AAAA" << false << QString();
+        QTest::newRow("address") << "https://cdn.example.com/a.svg" << false << QString();
+    }
+    void svgFromLogo()
+    {
+        QFETCH(QString, logo);
+        QFETCH(bool, decoded);
+        const std::optional<QString> svg = wb::rawSvgFromLogo(logo);
+        QCOMPARE(svg.has_value(), decoded);
+        if (decoded)
+            QTEST(*svg, "markup");
+    }
+
+    void logoSources_data()
+    {
+        QTest::addColumn<QString>("logo");
+        QTest::addColumn<int>("source");
+        QTest::addColumn<bool>("svg");
+        QTest::newRow("empty") << " " << int(wb::LogoSource::none) << false;
+        QTest::newRow("https svg with query") << "https://cdn.example.com/logo.SVG?x=1" << int(wb::LogoSource::remote) << true;
+        QTest::newRow("http png") << "http://cdn.example.com/logo.png" << int(wb::LogoSource::remote) << false;
+        QTest::newRow("packaged") << "assets/images/logo.png" << int(wb::LogoSource::packaged) << false;
+        QTest::newRow("packaged escaping") << "assets/../../etc/passwd" << int(wb::LogoSource::refused) << false;
+        QTest::newRow("local file refused") << "file:///etc/hosts" << int(wb::LogoSource::refused) << false;
+        QTest::newRow("qrc refused") << "qrc:/qt/qml/x.png" << int(wb::LogoSource::refused) << false;
+        QTest::newRow("inline") << "<svg/>" << int(wb::LogoSource::inlineSvg) << false;
+    }
+    void logoSources()
+    {
+        QFETCH(QString, logo);
+        QTEST(int(wb::logoSource(logo)), "source");
+        QTEST(wb::looksLikeSvg(logo), "svg");
+    }
+
+    void badgesAndLabels()
+    {
+        QCOMPARE(wb::badgeKind("生成中"), wb::BadgeKind::generating);
+        QCOMPARE(wb::badgeKind("待发布"), wb::BadgeKind::pending);
+        QCOMPARE(wb::badgeKind("处理中"), wb::BadgeKind::done);
+        QCOMPARE(wb::actionLabel("convertToSource"), QStringLiteral("转为来源"));
+        QCOMPARE(wb::actionLabel("delete"), QStringLiteral("删除"));
+        QCOMPARE(wb::actionLabel("archive"), QStringLiteral("archive"));
+    }
+
+    // Names equal up to case and blanks form one entry, the first of them; a
+    // name-less preset groups by its subtitle.
+    void primaryGrouping()
+    {
+        const QList<WorkshopPresetType> presets{WorkshopPresetType::allTypes(), preset(11, "Market Value"),
+                                                preset(12, "market  value"), preset(13, " MARKETVALUE"),
+                                                preset(14, "舆情"), preset(15, QString(), 0, " 舆 情 ")};
+        QCOMPARE(agentIds(wb::primaryPresets(presets)), (QList<int>{0, 11, 14}));
+        QCOMPARE(wb::primaryAgentIdFor(presets, 13), 11);
+        QCOMPARE(wb::primaryAgentIdFor(presets, 15), 14);
+        QCOMPARE(wb::primaryAgentIdFor(presets, 0), 0);
+        QCOMPARE(wb::primaryAgentIdFor(presets, 77), 77);
+        QCOMPARE(wb::agentLabel(presets.first()), QStringLiteral("全部智能体"));
+    }
+
+    void dates()
+    {
+        QCOMPARE(wb::displayDate(QDate(2025, 12, 30)), QStringLiteral("2025/12/30"));
+        QCOMPARE(wb::apiDate(QDate(2026, 1, 2)), QStringLiteral("2026-01-02"));
+        QCOMPARE(wb::accessibleDayName(QDate(2026, 3, 5)), QStringLiteral("2026年3月5日"));
+    }
+
+    // The two-tap rule from a 3–10 range, start box active.
+    void calendarTaps_data()
+    {
+        QTest::addColumn<int>("secondDay");
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QDate>("end");
+        QTest::newRow("15 then 20") << 20 << QDate(2026, 3, 15) << QDate(2026, 3, 20);
+        QTest::newRow("15 then 12 swaps") << 12 << QDate(2026, 3, 12) << QDate(2026, 3, 15);
+        QTest::newRow("same day twice") << 15 << QDate(2026, 3, 15) << QDate(2026, 3, 15);
+    }
+    void calendarTaps()
+    {
+        QFETCH(int, secondDay);
+        WorkbenchDateRangeSheet sheet;
+        sheet.setToday([] { return QDate(2026, 3, 28); });
+        sheet.open(QDate(2026, 3, 3), QDate(2026, 3, 10));
+        QVERIFY(sheet.editingStart());
+        sheet.selectDay(QDate(2026, 3, 15));
+        QCOMPARE(sheet.start(), QDate(2026, 3, 15));
+        QCOMPARE(sheet.end(), QDate(2026, 3, 15));
+        QVERIFY(!sheet.editingStart());
+        sheet.selectDay(QDate(2026, 3, secondDay));
+        QTEST(sheet.start(), "start");
+        QTEST(sheet.end(), "end");
+        QVERIFY(!sheet.editingStart());
+        QCOMPARE(sheet.displayedMonth(), QDate(2026, 3, 1));
+    }
+
+    void calendarGrid()
+    {
+        WorkbenchDateRangeSheet sheet;
+        sheet.setToday([] { return QDate(2026, 3, 5); });
+        sheet.open();
+        // Today in both boxes, this month, no later month, no later day.
+        QCOMPARE(sheet.startText(), QStringLiteral("2026/03/05"));
+        QCOMPARE(sheet.monthLabel(), QStringLiteral("2026年3月"));
+        QVERIFY(!sheet.canShowNextMonth());
+        QCOMPARE(sheet.days()->count(), 42);
+        // March 2026 begins on a Sunday: the grid opens on Monday 23 February.
+        QCOMPARE(sheet.days()->at(0).day, QDate(2026, 2, 23));
+        const int sixth = int(sheet.days()->at(0).day.daysTo(QDate(2026, 3, 6)));
+        QVERIFY(!sheet.days()->at(sixth).enabled);
+        sheet.selectCell(sixth);
+        QCOMPARE(sheet.start(), QDate(2026, 3, 5));
+
+        // January 2020: no earlier month, and 31 December 2019 is shown but not tappable.
+        sheet.open(QDate(2020, 1, 15), QDate(2020, 1, 20));
+        QCOMPARE(sheet.monthLabel(), QStringLiteral("2020年1月"));
+        QVERIFY(!sheet.canShowPreviousMonth());
+        QVERIFY(sheet.canShowNextMonth());
+        QCOMPARE(sheet.days()->at(0).day, QDate(2019, 12, 30));
+        QCOMPARE(sheet.days()->at(1).day, QDate(2019, 12, 31));
+        QVERIFY(!sheet.days()->at(1).enabled);
+        QVERIFY(!sheet.days()->at(1).inDisplayedMonth);
+        sheet.selectCell(1);
+        QCOMPARE(sheet.start(), QDate(2020, 1, 15));
+        QVERIFY(sheet.days()->at(2 + 16).inRange); // 17 January, between 15 and 20
+        sheet.showPreviousMonth();
+        QCOMPARE(sheet.displayedMonth(), QDate(2020, 1, 1));
+
+        // A month starting on a Monday puts its first day in the first cell; December wraps into January.
+        const QList<WorkbenchCalendarDay> june = WorkbenchDateRangeSheet::monthCells(
+            QDate(2026, 6, 1), QDate(2026, 6, 1), QDate(2026, 6, 1), QDate(2020, 1, 1), QDate(2026, 12, 31));
+        QCOMPARE(june.first().day, QDate(2026, 6, 1));
+        QCOMPARE(june.size(), 42);
+        sheet.open(QDate(2025, 12, 30), QDate(2026, 1, 2));
+        sheet.showNextMonth();
+        QCOMPARE(sheet.monthLabel(), QStringLiteral("2026年1月"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstWorkbenchCardText)
+#include "tst_workbench_card_text.moc"
