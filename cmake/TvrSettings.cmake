@@ -10,6 +10,7 @@ set(TVR_ABOUT_COMPANY "durevarir" CACHE STRING "Company line of the about page")
 set(TVR_ABOUT_COPYRIGHT "Copyright © 2026 durevarir" CACHE STRING "Copyright line of the about page")
 set(TVR_REPORT_PHONE "400-820-0000" CACHE STRING "Telephone number for reporting illegal or harmful content (feedback page)")
 set(TVR_LEGAL_EMAIL "legal@durevarir.com" CACHE STRING "Legal e-mail address for reports (feedback page)")
+set(TVR_OFFICE_VIEWER_HOST "view.officeapps.live.com" CACHE STRING "Host of the online viewer that opens Word documents of search results")
 set(TVR_BUILD_NUMBER "8" CACHE STRING "Build number sent as app_version")
 
 string(REGEX REPLACE "/+$" "" TVR_API_HOST "${TVR_API_HOST}")

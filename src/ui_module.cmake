@@ -175,6 +175,11 @@ set(TVR_QML_FILES
   views/home/widgets/HdyQuestionAnswerTile.qml
   views/home/widgets/KnowledgeSourceTile.qml
   views/home/widgets/DatabaseAiContextBanner.qml
+  views/home/SourceSearchPage.qml
+  views/home/SourceSearchResults.qml
+  views/home/SourceSearchDetailPage.qml
+  views/home/SourceSearchMarkdownDocument.qml
+  views/stock_detail/StockKnowledgeSourceSection.qml
   views/startup/StartupAgreementGate.qml
   views/startup/StartupAgreementDialog.qml
   views/startup/StartupAgreementDeclineDialog.qml
@@ -241,6 +246,7 @@ set(TVR_UI_SOURCES
   views/home/boards/boards_qml_types.h
   widgets/horizontal_wheel_scroll_area.cpp widgets/horizontal_wheel_scroll_area.h
   widgets/knowledge_source_qml_types.h
+  views/home/source_search_qml_types.h
   views/startup/startup_qml_types.h
   views/notifications/notification_records_qml_types.h
   views/profile/feedback_report_qml_types.h
