@@ -112,7 +112,7 @@ Item {
                     root.vm.requestLoadMore()
             }
 
-            delegate: Loader {
+            delegate: Column {
                 id: row
                 required property int index
                 required property string sourceId
@@ -122,11 +122,12 @@ Item {
                 required property string metaText
                 required property bool selected
                 width: list.width
-                sourceComponent: root.vm.hdyResults ? hdyCard : plainCard
 
-                Component {
-                    id: hdyCard
-                    HdyQuestionAnswerTile {
+                // One face at a time: the question-and-answer tile or the card.
+                Repeater {
+                    model: root.vm.hdyResults ? 1 : 0
+                    delegate: HdyQuestionAnswerTile {
+                        width: row.width
                         tile: row.tile
                         selected: row.selected
                         loading: false
@@ -140,10 +141,11 @@ Item {
                         onReplySuggestionRequested: root.vm.openReplySuggestionAt(row.index)
                     }
                 }
-                Component {
-                    id: plainCard
-                    Rectangle {
+                Repeater {
+                    model: root.vm.hdyResults ? 0 : 1
+                    delegate: Rectangle {
                         id: card
+                        width: row.width
                         objectName: "source-search-result-" + row.sourceId
                         implicitHeight: texts.implicitHeight + 2 * 14 * root.unit
                         radius: 14

@@ -184,7 +184,7 @@ Item {
 
             Repeater {
                 model: root.hasVm ? root.vm.sources : null
-                delegate: Loader {
+                delegate: Column {
                     id: item
                     required property int index
                     required property string sourceId
@@ -193,11 +193,12 @@ Item {
                     required property string showTime
                     required property bool hasChart
                     width: parent ? parent.width : 0
-                    sourceComponent: root.hdy ? hdyTile : cardTile
 
-                    Component {
-                        id: hdyTile
-                        HdyQuestionAnswerTile {
+                    // One face at a time: the question-and-answer tile or the card.
+                    Repeater {
+                        model: root.hdy ? 1 : 0
+                        delegate: HdyQuestionAnswerTile {
+                            width: item.width
                             tile: root.controller.tileAt(item.index)
                             selected: false
                             selectable: false
@@ -207,10 +208,11 @@ Item {
                             onTapped: root.controller.openDetailAt(item.index)
                         }
                     }
-                    Component {
-                        id: cardTile
-                        Rectangle {
+                    Repeater {
+                        model: root.hdy ? 0 : 1
+                        delegate: Rectangle {
                             id: card
+                            width: item.width
                             objectName: (root.dashboard ? "stock-dashboard-" : "stock-detail-source-") + item.sourceId
                             implicitHeight: Math.max(content.implicitHeight, 34) + 24
                             radius: 14
