@@ -216,48 +216,49 @@ Item {
                     }
                 }
             }
+        }
 
-            footer: Item {
-                width: list.width
-                height: visible ? 48 : 0
-                visible: root.vm.loadingMore || root.vm.loadMoreErrorMessage.length > 0 || root.vm.noMore
+        Item {
+            objectName: "source-search-footer"
+            Layout.fillWidth: true
+            Layout.preferredHeight: visible ? 40 : 0
+            visible: root.vm.loadingMore || root.vm.loadMoreErrorMessage.length > 0 || root.vm.noMore
 
-                Row {
-                    objectName: "source-search-loading-more"
-                    anchors.centerIn: parent
-                    visible: root.vm.loadingMore
-                    spacing: 8
-                    CircularProgress { size: 16; strokeWidth: 2; anchors.verticalCenter: parent.verticalCenter }
-                    TvrText {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "正在加载更多..."
-                        textStyle: TvrTypography.caption
-                        color: TvrPalette.textSecondary
-                    }
+            Row {
+                objectName: "source-search-loading-more"
+                anchors.centerIn: parent
+                visible: root.vm.loadingMore
+                spacing: 8
+                CircularProgress { size: 16; strokeWidth: 2; anchors.verticalCenter: parent.verticalCenter }
+                TvrText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "正在加载更多..."
+                    textStyle: TvrTypography.caption
+                    color: TvrPalette.textSecondary
                 }
-                Row {
-                    objectName: "source-search-no-more"
-                    anchors.centerIn: parent
-                    visible: !root.vm.loadingMore && root.vm.loadMoreErrorMessage.length === 0
-                    spacing: 8
-                    Rectangle { width: 24; height: 1; color: TvrPalette.borderSubtle; anchors.verticalCenter: parent.verticalCenter }
-                    TvrText {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "已加载全部"
-                        font: TvrTypography.font(10 * root.textUnit, 400)
-                        color: TvrPalette.textTertiary
-                        opacity: 0.72
-                    }
-                    Rectangle { width: 24; height: 1; color: TvrPalette.borderSubtle; anchors.verticalCenter: parent.verticalCenter }
+            }
+            Row {
+                objectName: "source-search-no-more"
+                anchors.centerIn: parent
+                visible: !root.vm.loadingMore && root.vm.loadMoreErrorMessage.length === 0
+                spacing: 8
+                Rectangle { width: 24; height: 1; color: TvrPalette.borderSubtle; anchors.verticalCenter: parent.verticalCenter }
+                TvrText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "已加载全部"
+                    font: TvrTypography.font(10 * root.textUnit, 400)
+                    color: TvrPalette.textTertiary
+                    opacity: 0.72
                 }
-                Button {
-                    objectName: "source-search-load-more-error"
-                    anchors.centerIn: parent
-                    visible: !root.vm.loadingMore && root.vm.loadMoreErrorMessage.length > 0
-                    flat: true
-                    text: root.vm.loadMoreErrorMessage + "，点击重试"
-                    onClicked: root.vm.requestLoadMore()
-                }
+                Rectangle { width: 24; height: 1; color: TvrPalette.borderSubtle; anchors.verticalCenter: parent.verticalCenter }
+            }
+            Button {
+                objectName: "source-search-load-more-error"
+                anchors.centerIn: parent
+                visible: !root.vm.loadingMore && root.vm.loadMoreErrorMessage.length > 0
+                flat: true
+                text: root.vm.loadMoreErrorMessage + "，点击重试"
+                onClicked: root.vm.requestLoadMore()
             }
         }
     }
