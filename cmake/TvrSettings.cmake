@@ -12,6 +12,7 @@ set(TVR_REPORT_PHONE "400-820-0000" CACHE STRING "Telephone number for reporting
 set(TVR_LEGAL_EMAIL "legal@durevarir.com" CACHE STRING "Legal e-mail address for reports (feedback page)")
 set(TVR_ABOUT_PHONE "400-820-1000" CACHE STRING "Operator's contact telephone number (about page)")
 set(TVR_SUPPORT_EMAIL "support@durevarir.com" CACHE STRING "Technical-support e-mail address (about page)")
+set(TVR_OFFICE_VIEWER_HOST "view.officeapps.live.com" CACHE STRING "Host of the online viewer that opens Word documents of search results")
 set(TVR_BUILD_NUMBER "8" CACHE STRING "Build number sent as app_version")
 
 string(REGEX REPLACE "/+$" "" TVR_API_HOST "${TVR_API_HOST}")

@@ -182,6 +182,11 @@ set(TVR_QML_FILES
   views/home/DatabaseListStateView.qml
   views/home/widgets/KnowledgeSourceDetailContent.qml
   views/home/widgets/KnowledgeSourceDetailText.qml
+  views/home/SourceSearchPage.qml
+  views/home/SourceSearchResults.qml
+  views/home/SourceSearchDetailPage.qml
+  views/home/SourceSearchMarkdownDocument.qml
+  views/stock_detail/StockKnowledgeSourceSection.qml
   views/startup/StartupAgreementGate.qml
   views/startup/StartupAgreementDialog.qml
   views/startup/StartupAgreementDeclineDialog.qml
@@ -283,6 +288,7 @@ set(TVR_UI_SOURCES
   views/home/boards/boards_qml_types.h
   widgets/horizontal_wheel_scroll_area.cpp widgets/horizontal_wheel_scroll_area.h
   widgets/knowledge_source_qml_types.h
+  views/home/source_search_qml_types.h
   views/startup/startup_qml_types.h
   views/notifications/notification_records_qml_types.h
   views/profile/feedback_report_qml_types.h

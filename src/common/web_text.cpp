@@ -31,7 +31,7 @@ std::optional<QString> decodeStrictUtf8(const QByteArray &bytes)
     return text;
 }
 
-QCoro::Task<QString> fetchWebText(QUrl url, std::chrono::milliseconds limit)
+QCoro::Task<QString> fetchWebText(QUrl url, std::chrono::milliseconds limit, qint64 maxBytes)
 {
     QNetworkReply *reply = HttpUtils::sharedClient()->get(QNetworkRequest(url));
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(
@@ -47,6 +47,16 @@ QCoro::Task<QString> fetchWebText(QUrl url, std::chrono::milliseconds limit)
         reply->abort();
     });
     timer->start(std::max(limit, std::chrono::milliseconds{0}));
+    bool tooLarge = false;
+    if (maxBytes >= 0) {
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                         [reply, &tooLarge, maxBytes](qint64 received, qint64) {
+                             if (received > maxBytes && !tooLarge) {
+                                 tooLarge = true;
+                                 reply->abort();
+                             }
+                         });
+    }
     co_await reply;
     timer->stop();
 
@@ -61,6 +71,8 @@ QCoro::Task<QString> fetchWebText(QUrl url, std::chrono::milliseconds limit)
         throw WebTextException(0, false);
 
     const QByteArray body = reply->readAll();
+    if (tooLarge || (maxBytes >= 0 && body.size() > maxBytes))
+        throw WebTextException(0, false);
     std::optional<QString> text;
     if (body.size() < kWorkerThreshold) {
         text = decodeStrictUtf8(body);

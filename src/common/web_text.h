@@ -36,7 +36,8 @@ std::optional<QString> decodeStrictUtf8(const QByteArray &bytes);
 
 // A plain GET of a web address the caller has checked, with no headers of our
 // own, on the shared client; the limit covers the whole reply. A 2xx body is
-// read as strict UTF-8, decoded on a worker when it is large.
-QCoro::Task<QString> fetchWebText(QUrl url, std::chrono::milliseconds limit);
+// read as strict UTF-8, decoded on a worker when it is large. A body longer
+// than `maxBytes` (when not negative) is cut off and fails.
+QCoro::Task<QString> fetchWebText(QUrl url, std::chrono::milliseconds limit, qint64 maxBytes = -1);
 
 } // namespace tvr

@@ -130,8 +130,14 @@ Page {
                 objectName: "stock-knowledge-source-section"
                 property string stockCode: page.vm.shownCode
                 Layout.fillWidth: true
-                Layout.preferredHeight: childrenRect.height
+                Layout.preferredHeight: section.implicitHeight
                 visible: !page.vm.showErrorPanel
+
+                StockKnowledgeSourceSection {
+                    id: section
+                    width: knowledgeSlot.width
+                    stockCode: knowledgeSlot.stockCode
+                }
             }
 
             Item {

@@ -18,6 +18,14 @@ bool isWebAddress(const QUrl &url)
         && !url.host().isEmpty();
 }
 
+bool isAllowedAddress(const QUrl &url, bool httpsOnly)
+{
+    if (!isWebAddress(url))
+        return false;
+    return !httpsOnly || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
+        || HttpUtils::isLoopback(url.host());
+}
+
 } // namespace
 
 RemoteGeneratedMarkdownState::RemoteGeneratedMarkdownState(QObject *parent)
@@ -33,6 +41,24 @@ void RemoteGeneratedMarkdownState::setUrl(const QString &url)
         return;
     m_url = url;
     emit urlChanged();
+    restart();
+}
+
+void RemoteGeneratedMarkdownState::setHttpsOnly(bool value)
+{
+    if (m_rules.httpsOnly == value)
+        return;
+    m_rules.httpsOnly = value;
+    emit rulesChanged();
+    restart();
+}
+
+void RemoteGeneratedMarkdownState::setMaxBytes(qint64 value)
+{
+    if (m_rules.maxBytes == value)
+        return;
+    m_rules.maxBytes = value;
+    emit rulesChanged();
     restart();
 }
 
@@ -79,7 +105,7 @@ QCoro::Task<void> RemoteGeneratedMarkdownState::load()
     QString text;
     bool failed = false;
     try {
-        QCoro::Task<QString> loading = loadGeneratedMarkdown(m_url, m_timeLimit, m_signingRequest);
+        QCoro::Task<QString> loading = loadGeneratedMarkdown(m_url, m_timeLimit, m_signingRequest, m_rules);
         text = co_await std::move(loading);
     } catch (const std::exception &error) {
         if (ticket)
@@ -99,20 +125,21 @@ QCoro::Task<void> RemoteGeneratedMarkdownState::load()
 
 QCoro::Task<QString> RemoteGeneratedMarkdownState::loadGeneratedMarkdown(QString address,
                                                                          std::chrono::milliseconds limit,
-                                                                         HttpRequestFunction signingRequest)
+                                                                         HttpRequestFunction signingRequest,
+                                                                         FetchRules rules)
 {
     // Refused before any signing request: only web addresses are ever fetched.
-    if (!isWebAddress(QUrl(address.trimmed())))
+    if (!isAllowedAddress(QUrl(address.trimmed()), rules.httpsOnly))
         throw GeneratedMarkdownException(kFailedMessage);
     QCoro::Task<QString> resolving = resolveUrlForLoading(address, std::move(signingRequest));
     const QString resolved = co_await std::move(resolving);
     const QUrl url(resolved);
-    if (!isWebAddress(url))
+    if (!isAllowedAddress(url, rules.httpsOnly))
         throw GeneratedMarkdownException(kFailedMessage);
 
     QString text;
     try {
-        QCoro::Task<QString> fetching = fetchWebText(url, limit);
+        QCoro::Task<QString> fetching = fetchWebText(url, limit, rules.maxBytes);
         text = co_await std::move(fetching);
     } catch (const WebTextException &error) {
         if (error.timedOut())

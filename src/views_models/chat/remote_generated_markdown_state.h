@@ -9,7 +9,9 @@
 #include <QQmlParserStatus>
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 
 namespace tvr {
 
@@ -18,6 +20,13 @@ class GeneratedMarkdownException : public AppException
 {
 public:
     using AppException::AppException;
+};
+
+// Stricter fetching for documents from the open web.
+struct RemoteMarkdownFetchRules
+{
+    bool httpsOnly = false; // http only on a loopback host
+    qint64 maxBytes = -1;   // negative: no cap
 };
 
 // The text of a generated Markdown or text attachment for its preview:
@@ -29,6 +38,10 @@ class RemoteGeneratedMarkdownState : public QObject, public QQmlParserStatus
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged)
+    // Stricter rules for documents from the open web: https only (http on a
+    // loopback host) and a cap on the body's size. Set before the view completes.
+    Q_PROPERTY(bool httpsOnly READ httpsOnly WRITE setHttpsOnly NOTIFY rulesChanged)
+    Q_PROPERTY(int maxBytes READ maxBytesInt WRITE setMaxBytesInt NOTIFY rulesChanged)
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
     // The trimmed text once loaded.
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
@@ -41,11 +54,19 @@ public:
     static constexpr std::chrono::milliseconds kTimeLimit{30'000};
     static inline const QString kFailedMessage = QStringLiteral("附件加载失败");
 
+    using FetchRules = RemoteMarkdownFetchRules;
+
     explicit RemoteGeneratedMarkdownState(QObject *parent = nullptr);
     ~RemoteGeneratedMarkdownState() override;
 
     QString url() const { return m_url; }
     void setUrl(const QString &url);
+    bool httpsOnly() const { return m_rules.httpsOnly; }
+    void setHttpsOnly(bool value);
+    qint64 maxBytes() const { return m_rules.maxBytes; }
+    void setMaxBytes(qint64 value);
+    int maxBytesInt() const { return int(std::min<qint64>(m_rules.maxBytes, std::numeric_limits<int>::max())); }
+    void setMaxBytesInt(int value) { setMaxBytes(value); }
     Status status() const { return m_status; }
     QString text() const { return m_text; }
 
@@ -64,10 +85,12 @@ public:
     // signing's exception; refuses any other scheme without a request.
     static QCoro::Task<QString> loadGeneratedMarkdown(QString address,
                                                       std::chrono::milliseconds limit = kTimeLimit,
-                                                      HttpRequestFunction signingRequest = {});
+                                                      HttpRequestFunction signingRequest = {},
+                                                      FetchRules rules = {});
 
 Q_SIGNALS:
     void urlChanged();
+    void rulesChanged();
     void statusChanged();
     void textChanged();
 
@@ -81,6 +104,7 @@ private:
     QString m_text;
     std::chrono::milliseconds m_timeLimit = kTimeLimit;
     HttpRequestFunction m_signingRequest;
+    FetchRules m_rules;
     LatestRequest m_loads{this};
     bool m_deferred = false;
 };

@@ -454,6 +454,27 @@ void DatabaseViewModel::requestRefresh()
     launchTask(refresh(), QStringLiteral("database refresh"));
 }
 
+void DatabaseViewModel::requestRetryFailedPage()
+{
+    launchTask(retryFailedPage(), QStringLiteral("database retry page"));
+}
+
+QCoro::Task<void> DatabaseViewModel::retryFailedPage()
+{
+    if (m_disposed)
+        co_return;
+    SourceState &state = stateFor(m_selectedType.requestKey());
+    if (state.loading || state.loadingMore || !state.errorMessage || state.items.isEmpty()
+        || m_selectedType.isDashboard()) {
+        co_return;
+    }
+    // The failed page kept its number: asking for the next page asks for it again.
+    state.errorMessage.reset();
+    state.noMore = false;
+    QCoro::Task<void> loading = fetchSources(false);
+    co_await std::move(loading);
+}
+
 void DatabaseViewModel::requestSearch(const QString &text)
 {
     launchTask(updateSearchQuery(text), QStringLiteral("database search"));

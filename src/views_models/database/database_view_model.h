@@ -127,6 +127,9 @@ public:
     QCoro::Task<void> updateSearchQuery(QString text);
     QCoro::Task<void> clearSearch() { return updateSearchQuery({}); }
     QCoro::Task<void> refresh();
+    // After a further page failed (the list is marked complete with its
+    // error): asks for that page again. Does nothing in any other state.
+    QCoro::Task<void> retryFailedPage();
     QCoro::Task<void> updateStockCode(QString code);
     QCoro::Task<void> updateAssistantAgentId(QString agentId);
     // The detail, or its failure, goes to the caller unchanged.
@@ -136,6 +139,7 @@ public:
     Q_INVOKABLE void requestLoadInitial();
     Q_INVOKABLE void requestNextPage();
     Q_INVOKABLE void requestRefresh();
+    Q_INVOKABLE void requestRetryFailedPage();
     Q_INVOKABLE void requestSearch(const QString &text);
     // By index into displaySourceTypes.
     Q_INVOKABLE void requestSelectType(int index);

@@ -64,13 +64,14 @@ private:
 
     // The text of the load, or the failure's message. (Not QCoro::waitFor: it
     // never returns for a task that ended before its first suspension.)
-    QString outcomeOf(const QString &address, std::chrono::milliseconds limit = RemoteGeneratedMarkdownState::kTimeLimit)
+    QString outcomeOf(const QString &address, std::chrono::milliseconds limit = RemoteGeneratedMarkdownState::kTimeLimit,
+                      RemoteMarkdownFetchRules rules = {})
     {
         QString outcome;
         bool done = false;
         const auto run = [&]() -> QCoro::Task<void> {
             try {
-                QCoro::Task<QString> loading = RemoteGeneratedMarkdownState::loadGeneratedMarkdown(address, limit);
+                QCoro::Task<QString> loading = RemoteGeneratedMarkdownState::loadGeneratedMarkdown(address, limit, {}, rules);
                 outcome = co_await std::move(loading);
             } catch (const AppException &error) {
                 outcome = QStringLiteral("failed: ") + error.message();
@@ -138,6 +139,26 @@ private slots:
         QFETCH(QString, address);
         QCOMPARE(outcomeOf(address), QStringLiteral("failed: 附件加载失败"));
         QVERIFY(m_platform.requests().isEmpty());
+    }
+
+    // Documents from the open web: https only (http on loopback, as here) and
+    // a cap on the body, announced or not.
+    void webRulesRefuseHttpAndCapTheBody()
+    {
+        const RemoteMarkdownFetchRules rules{true, 1000};
+        m_platform.setReply("GET", "/files/small.md", fake::Reply::json("# 小文件"));
+        m_platform.setReply("GET", "/files/big.md", fake::Reply::generated(5000));
+        m_platform.setReply("GET", "/files/big-unannounced.md", fake::Reply::generated(5000, false));
+        const auto limit = RemoteGeneratedMarkdownState::kTimeLimit;
+        QCOMPARE(outcomeOf(at("/files/small.md"), limit, rules), QStringLiteral("# 小文件"));
+        QCOMPARE(outcomeOf(at("/files/big.md"), limit, rules), QStringLiteral("failed: 附件加载失败"));
+        QCOMPARE(outcomeOf(at("/files/big-unannounced.md"), limit, rules), QStringLiteral("failed: 附件加载失败"));
+        m_platform.clearRequests();
+        QCOMPARE(outcomeOf(QStringLiteral("http://example.invalid/a.md"), limit, rules),
+                 QStringLiteral("failed: 附件加载失败"));
+        QVERIFY(m_platform.requests().isEmpty());
+        // Without the rules the same large body is read whole.
+        QVERIFY(!outcomeOf(at("/files/big.md")).startsWith(QStringLiteral("failed")));
     }
 
     void markdownTimesOut()

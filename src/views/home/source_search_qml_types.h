@@ -1,0 +1,34 @@
+#pragma once
+
+#include "views_models/database/source_search_view_model.h"
+#include "views_models/database/stock_knowledge_section_controller.h"
+
+#include <QtQml/qqmlregistration.h>
+
+namespace tvr {
+
+// The source search page's state; the page declares one with the home screen.
+struct SourceSearchViewModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::SourceSearchViewModel)
+    QML_NAMED_ELEMENT(SourceSearchViewModel)
+};
+
+struct SourceSearchResultListModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::SourceSearchResultListModel)
+    QML_NAMED_ELEMENT(SourceSearchResultListModel)
+    QML_UNCREATABLE("Owned by SourceSearchViewModel")
+};
+
+// The stock page's knowledge section state; the section declares one.
+struct StockKnowledgeSectionControllerForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::StockKnowledgeSectionController)
+    QML_NAMED_ELEMENT(StockKnowledgeSectionController)
+};
+
+} // namespace tvr

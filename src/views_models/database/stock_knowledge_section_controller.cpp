@@ -1,0 +1,190 @@
+#include "views_models/database/stock_knowledge_section_controller.h"
+
+#include "app/app_services.h"
+#include "data/repositories/knowledge_source_repository.h"
+#include "common/task_launcher.h"
+#include "views_models/database/database_view_model.h"
+#include "views_models/database/knowledge_source_detail_opening.h"
+
+namespace tvr {
+
+StockKnowledgeSectionController::StockKnowledgeSectionController(QObject *parent)
+    : QObject(parent)
+{
+    m_debounce.setSingleShot(true);
+    m_debounce.setInterval(kSearchDebounce);
+    connect(&m_debounce, &QTimer::timeout, this, [this] {
+        if (m_viewModel)
+            m_viewModel->requestSearch(m_pendingText);
+    });
+}
+
+StockKnowledgeSectionController::~StockKnowledgeSectionController()
+{
+    // Late replies must not reach a view model whose repository goes with us.
+    if (m_viewModel)
+        m_viewModel->dispose();
+    delete m_viewModel.data();
+}
+
+void StockKnowledgeSectionController::bind(std::shared_ptr<KnowledgeSourceRepository> repository)
+{
+    if (m_viewModel || !repository)
+        return;
+    m_repository = std::move(repository);
+    m_viewModel = new DatabaseViewModel(m_repository.get(), m_stockCode, {}, {KnowledgeSourceType::kMySourceKey}, this);
+    m_lastQuery = m_viewModel->query();
+    connect(m_viewModel, &DatabaseViewModel::changed, this, &StockKnowledgeSectionController::handleViewModelChanged);
+    emit viewModelChanged();
+    emit textsChanged();
+}
+
+void StockKnowledgeSectionController::setServices(AppServices *services)
+{
+    if (m_services == services)
+        return;
+    m_services = services;
+    if (services) {
+        m_navigation = services->navigation();
+        bind(services->makeKnowledgeSourceRepository());
+    }
+    emit servicesChanged();
+}
+
+void StockKnowledgeSectionController::setStockCode(const QString &code)
+{
+    if (m_stockCode == code)
+        return;
+    m_stockCode = code;
+    if (m_viewModel)
+        launchTask(m_viewModel->updateStockCode(code), QStringLiteral("stock knowledge stock code"));
+    emit stockCodeChanged();
+}
+
+void StockKnowledgeSectionController::handleViewModelChanged()
+{
+    const QString query = m_viewModel ? m_viewModel->query() : QString();
+    // The field is the user's own: it is only emptied when the query was reset.
+    if (query.isEmpty() && !m_lastQuery.isEmpty())
+        emit fieldClearRequested();
+    m_lastQuery = query;
+    emit textsChanged();
+}
+
+QString StockKnowledgeSectionController::searchHint() const
+{
+    return QStringLiteral("搜索") + (m_viewModel ? m_viewModel->selectedType().label : QString());
+}
+
+int StockKnowledgeSectionController::sourceCount() const
+{
+    return m_viewModel ? m_viewModel->sourcesModel()->count() : 0;
+}
+
+QString StockKnowledgeSectionController::emptyText() const
+{
+    const QString query = m_viewModel ? m_viewModel->query() : QString();
+    if (query.isEmpty())
+        return QStringLiteral("暂无数据");
+    return QStringLiteral("未找到“") + query + QStringLiteral("”相关数据");
+}
+
+void StockKnowledgeSectionController::loadIfNeeded()
+{
+    if (m_viewModel && !m_viewModel->loadRequested() && !m_viewModel->isDisposed())
+        m_viewModel->requestLoadInitial();
+}
+
+void StockKnowledgeSectionController::searchTextEdited(const QString &text, bool composing)
+{
+    m_debounce.stop();
+    if (composing)
+        return;
+    m_pendingText = text;
+    m_debounce.start();
+}
+
+void StockKnowledgeSectionController::searchSubmitted(const QString &text, bool composing)
+{
+    m_debounce.stop();
+    if (composing || !m_viewModel)
+        return;
+    m_viewModel->requestSearch(text);
+}
+
+bool StockKnowledgeSectionController::clearSearch(const QString &fieldText)
+{
+    m_debounce.stop();
+    if (!m_viewModel || (fieldText.isEmpty() && m_viewModel->query().isEmpty()))
+        return false;
+    m_viewModel->requestSearch(QString());
+    return true;
+}
+
+void StockKnowledgeSectionController::selectTypeAt(int index)
+{
+    if (m_viewModel)
+        m_viewModel->requestSelectType(index);
+}
+
+void StockKnowledgeSectionController::retryLoad()
+{
+    if (m_viewModel)
+        m_viewModel->requestRetryFailedPage();
+}
+
+void StockKnowledgeSectionController::loadMore()
+{
+    if (m_viewModel)
+        m_viewModel->requestNextPage();
+}
+
+void StockKnowledgeSectionController::refresh()
+{
+    if (m_viewModel)
+        m_viewModel->requestRefresh();
+}
+
+KnowledgeSourceTileData StockKnowledgeSectionController::tileAt(int row) const
+{
+    if (!m_viewModel || row < 0 || row >= m_viewModel->sourcesModel()->count())
+        return {};
+    return KnowledgeSourceTileData::from(m_viewModel->sourcesModel()->at(row));
+}
+
+void StockKnowledgeSectionController::setOpeningDetail(bool value)
+{
+    if (m_openingDetail == value)
+        return;
+    m_openingDetail = value;
+    emit openingDetailChanged();
+}
+
+void StockKnowledgeSectionController::openDetailAt(int row)
+{
+    if (!m_viewModel || !m_navigation || m_openingDetail || row < 0 || row >= m_viewModel->sourcesModel()->count())
+        return;
+    const KnowledgeSourceType type = m_viewModel->selectedType();
+    if (type.isDashboard())
+        return;
+    setOpeningDetail(true);
+    QPointer<StockKnowledgeSectionController> self(this);
+    KnowledgeSourceDetailRequest request{m_viewModel->sourcesModel()->at(row), type, m_viewModel->assistantAgentId(),
+                                         m_viewModel->stockCode()};
+    auto opening = [](QPointer<StockKnowledgeSectionController> self, AppNavigation *navigation,
+                      KnowledgeSourceDetailRequest request) -> QCoro::Task<void> {
+        try {
+            QCoro::Task<void> pushing = openKnowledgeSourceDetail(navigation, std::move(request));
+            co_await std::move(pushing);
+        } catch (...) {
+            if (self)
+                self->setOpeningDetail(false);
+            throw;
+        }
+        if (self)
+            self->setOpeningDetail(false);
+    };
+    launchTask(opening(self, m_navigation, std::move(request)), QStringLiteral("stock knowledge detail"));
+}
+
+} // namespace tvr

@@ -1,0 +1,86 @@
+#include "common/build_config.h"
+#include "common/http_utils.h"
+#include "domain/models/source_search_detail_target.h"
+
+#include <QUrl>
+#include <QUrlQuery>
+#include <QtTest>
+
+using namespace tvr;
+
+class TstSourceSearchDetailTarget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(HttpUtils::setApiHost(QStringLiteral("https://api.example.test"))); }
+
+    void resolve_data()
+    {
+        QTest::addColumn<bool>("web");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("fileType");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("address");
+
+        QTest::newRow("upper-case PDF before a query") << false << "https://f.test/a/Report.PDF?x=1" << ""
+                                                        << "pdf" << "https://f.test/a/Report.PDF?x=1";
+        QTest::newRow("legacy Word by MIME type") << false << "https://f.test/doc/123" << "application/msword"
+                                                  << "word" << "";
+        QTest::newRow("Word file type with dot, upper case") << false << "https://f.test/doc/9" << ".DOCX"
+                                                             << "word" << "";
+        QTest::newRow("Markdown before a fragment") << false << "https://f.test/notes.md#f" << "" << "markdown"
+                                                    << "https://f.test/notes.md#f";
+        QTest::newRow("md followed by a letter") << false << "https://f.test/notes.mdx" << "" << "web"
+                                                 << "https://f.test/notes.mdx";
+        QTest::newRow("web result ending in .pdf") << true << "https://f.test/a.pdf" << "pdf" << "web"
+                                                   << "https://f.test/a.pdf";
+        QTest::newRow("relative address on the web host") << false << "files/a.html" << "" << "html"
+                                                          << "https://api.example.test/files/a.html";
+        QTest::newRow("encoded extension") << false << "https://f.test/x%2Ehtm?y" << "" << "html"
+                                           << "https://f.test/x%2Ehtm?y";
+        QTest::newRow("extension before another parameter") << false << "https://f.test/get?f=a.pdf&t=1" << ""
+                                                            << "pdf" << "https://f.test/get?f=a.pdf&t=1";
+        QTest::newRow("markdown MIME type") << false << "https://f.test/raw/7" << "text/markdown" << "markdown"
+                                            << "https://f.test/raw/7";
+        QTest::newRow("no address") << false << "   " << "pdf" << "content" << "";
+        QTest::newRow("no address, web") << true << "" << "" << "content" << "";
+    }
+
+    void resolve()
+    {
+        QFETCH(bool, web);
+        QFETCH(QString, url);
+        QFETCH(QString, fileType);
+        QFETCH(QString, kind);
+        QFETCH(QString, address);
+        KnowledgeSource result;
+        result.url = url;
+        result.fileType = fileType;
+        const SourceSearchDetailTarget target = SourceSearchDetailTarget::resolve(web, result);
+        QCOMPARE(SourceSearchDetailTarget::kindName(target.kind), kind);
+        if (kind != QLatin1String("word")) {
+            QCOMPARE(target.url, address);
+            return;
+        }
+        // The online viewer with the document's address as its only parameter.
+        const QUrl viewer(target.url);
+        QCOMPARE(viewer.scheme(), QStringLiteral("https"));
+        QCOMPARE(viewer.host(), QString::fromUtf8(build::officeViewerHost));
+        QCOMPARE(viewer.path(), QStringLiteral("/op/view.aspx"));
+        const QUrlQuery query(viewer);
+        QCOMPARE(query.queryItems(QUrl::FullyDecoded).size(), 1);
+        QCOMPARE(query.queryItemValue(QStringLiteral("src"), QUrl::FullyDecoded), url);
+    }
+
+    // A document address with its own query must survive as one parameter.
+    void viewerKeepsTheDocumentQuery()
+    {
+        const QString document = QStringLiteral("https://f.test/a.docx?sig=a%2Bb&exp=1");
+        const QUrlQuery query{QUrl(SourceSearchDetailTarget::officeViewerUrl(document))};
+        QCOMPARE(query.queryItemValue(QStringLiteral("src"), QUrl::FullyDecoded), document);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSourceSearchDetailTarget)
+#include "tst_source_search_detail_target.moc"
