@@ -1,5 +1,6 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls
 import TvrTerminal
 
 // The card full screen: a window-filling modal without transition. It follows
