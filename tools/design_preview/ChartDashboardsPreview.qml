@@ -13,6 +13,7 @@ Item {
     required property var tiles
     property string fullscreenId
     property string fullscreenMode
+    property real scrollY: 0
 
     Component.onCompleted: TvrPalette.controller = root.themeController
 
@@ -30,6 +31,7 @@ Item {
                 readonly property int columns: width >= 900 ? 2 : 1
                 cellWidth: width / columns
                 cellHeight: 286 + 2 * TvrScreenUtil.spacingValue(18) + 76
+                Component.onCompleted: Qt.callLater(() => grid.contentY = root.scrollY)
                 model: root.tiles.length
                 delegate: Item {
                     id: cell

@@ -367,6 +367,7 @@ int main(int argc, char *argv[])
         properties.insert(QStringLiteral("tiles"), tiles);
         properties.insert(QStringLiteral("fullscreenId"), parser.value(QStringLiteral("chart-fullscreen")));
         properties.insert(QStringLiteral("fullscreenMode"), parser.value(QStringLiteral("chart-mode")));
+        properties.insert(QStringLiteral("scrollY"), parser.value(QStringLiteral("scroll")).toDouble());
         source = QStringLiteral("qrc:/design_preview/ChartDashboardsPreview.qml");
     }
     view.setInitialProperties(properties);

@@ -38,6 +38,7 @@ Rectangle {
             color: root.emptyStyle ? TvrTypography.emptyState.color : TvrPalette.textSecondary
         }
         Button {
+            id: action
             objectName: "super-chart-placeholder-action"
             anchors.horizontalCenter: parent.horizontalCenter
             visible: root.actionLabel.length > 0
@@ -45,6 +46,13 @@ Rectangle {
             flat: true
             font: TvrTypography.caption.font
             onClicked: root.actionTriggered()
+            contentItem: TvrText {
+                text: action.text
+                textStyle: TvrTypography.caption
+                color: TvrPalette.textPrimary
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
             background: Rectangle {
                 implicitHeight: 30
                 implicitWidth: 72
