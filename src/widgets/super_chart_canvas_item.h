@@ -31,6 +31,7 @@ class SuperChartCanvasItem : public QQuickPaintedItem
     Q_PROPERTY(QString placeholderText READ placeholderText NOTIFY cardChanged)
     Q_PROPERTY(bool placeholderEmptyStyle READ placeholderEmptyStyle NOTIFY cardChanged)
     Q_PROPERTY(tvr::ChartLegendListModel *legend READ legend CONSTANT)
+    Q_PROPERTY(int legendCount READ legendCount NOTIFY cardChanged)
     Q_PROPERTY(bool tooltipVisible READ tooltipVisible NOTIFY viewChanged)
     Q_PROPERTY(double visibleCategories READ visibleCategories NOTIFY viewChanged)
     Q_PROPERTY(double firstCategory READ firstCategory NOTIFY viewChanged)
@@ -49,6 +50,7 @@ public:
     QString placeholderText() const { return m_placeholder ? m_placeholder->message : QString(); }
     bool placeholderEmptyStyle() const { return m_placeholder && m_placeholder->emptyStyle; }
     ChartLegendListModel *legend() { return &m_legend; }
+    int legendCount() const { return m_legend.count(); }
     bool tooltipVisible() const;
     double visibleCategories() const;
     double firstCategory() const { return m_window.start; }

@@ -6,7 +6,7 @@ import TvrTerminal
 // a static chip when there is one mode only.
 Item {
     id: root
-    property list<string> modes: ["chart"]
+    property var modes: ["chart"]
     property string currentMode: "chart"
     property bool compact: true
     signal modeChosen(string mode)

@@ -12,7 +12,7 @@ Rectangle {
 
     readonly property real padX: TvrScreenUtil.spacingValue(root.expanded ? 18 : 16)
     readonly property real padY: TvrScreenUtil.spacingValue(root.expanded ? 16 : 14)
-    readonly property bool showLegend: chart.legend.count > 0
+    readonly property bool showLegend: chart.legendCount > 0
 
     color: TvrPalette.background
     border.width: 1

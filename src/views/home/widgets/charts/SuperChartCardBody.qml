@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import TvrTerminal
 
@@ -32,18 +33,20 @@ Item {
         onActionTriggered: root.retryRequested()
     }
 
-    Loader {
-        anchors.fill: parent
-        active: root.state_ === "chart"
-        sourceComponent: SuperChartCanvas {
+    Repeater {
+        model: root.state_ === "chart" ? 1 : 0
+        delegate: SuperChartCanvas {
+            width: root.width
+            height: root.height
             card: root.card
             expanded: root.expanded
         }
     }
-    Loader {
-        anchors.fill: parent
-        active: root.state_ === "table"
-        sourceComponent: ChartTablePreview {
+    Repeater {
+        model: root.state_ === "table" ? 1 : 0
+        delegate: ChartTablePreview {
+            width: root.width
+            height: root.height
             card: root.card
             expanded: root.expanded
         }

@@ -26,8 +26,9 @@ Popup {
     exit: null
     background: Rectangle { color: TvrPalette.surface }
 
-    contentItem: Item {
+    Item {
         objectName: "super-chart-fullscreen-content"
+        anchors.fill: parent
 
         Column {
             id: heading
