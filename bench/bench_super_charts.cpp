@@ -100,10 +100,12 @@ int main(int argc, char *argv[])
     dashboard << heatMap(100) << radar();
     const QSize tileSize(360, 286);
     QImage image(tileSize, QImage::Format_ARGB32_Premultiplied);
-    QList<double> firstPaint, repaint;
+    QList<double> preparation, firstPaint, repaint;
     for (const Json &options : dashboard) {
         clock.start();
         auto prepared = std::make_shared<const PreparedChartOptions>(PreparedChartOptions::from(options));
+        preparation << clock.nsecsElapsed() / 1e6;
+        clock.start();
         SuperChartPainter::Inputs inputs;
         inputs.prepared = prepared;
         inputs.visuals = PreparedChartVisuals::from(*prepared, palette);
@@ -127,7 +129,9 @@ int main(int argc, char *argv[])
     }
     std::printf("dashboard of %lld tiles at %dx%d:\n", (long long)dashboard.size(), tileSize.width(),
                 tileSize.height());
-    std::printf("  preparation + layout + first paint per tile: median %.2f ms, worst %.2f ms\n", median(firstPaint),
+    std::printf("  preparation per tile (on a worker above 2000 items): median %.2f ms, worst %.2f ms\n",
+                median(preparation), *std::max_element(preparation.begin(), preparation.end()));
+    std::printf("  layout + first paint per tile (UI thread): median %.2f ms, worst %.2f ms\n", median(firstPaint),
                 *std::max_element(firstPaint.begin(), firstPaint.end()));
     std::printf("  repaint per tile from cached geometry: median %.2f ms, worst %.2f ms (frame budget 16.7 ms)\n",
                 median(repaint), *std::max_element(repaint.begin(), repaint.end()));

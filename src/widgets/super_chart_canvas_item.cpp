@@ -3,7 +3,9 @@
 #include "design/tvr_design_qml.h"
 #include "views_models/charts/heat_map_chart_painter.h"
 
+#include <QFutureWatcher>
 #include <QGuiApplication>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleHints>
@@ -41,7 +43,37 @@ void SuperChartCanvasItem::setCard(const SuperChartCardValue &card)
     if (m_card == card)
         return;
     m_card = card;
-    m_prepared = card.card ? PreparedChartOptionsCache::forCard(card.card) : emptyPrepared();
+    const quint64 generation = ++m_cardGeneration;
+    m_preparing = false;
+    if (!card.card) {
+        m_prepared = emptyPrepared();
+    } else if (auto cached = PreparedChartOptionsCache::cached(card.card)) {
+        m_prepared = cached;
+    } else if (PreparedChartOptionsCache::dataItemCount(card.card->chartOptions) > kWorkerThreshold) {
+        // Reading tens of thousands of points would stall a frame: a worker reads the
+        // shared, immutable card while the canvas shows nothing yet.
+        m_prepared = emptyPrepared();
+        m_preparing = true;
+        auto *watcher = new QFutureWatcher<std::shared_ptr<const PreparedChartOptions>>(this);
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, owner = card.card] {
+            watcher->deleteLater();
+            const auto prepared = watcher->result();
+            PreparedChartOptionsCache::store(owner, prepared);
+            if (generation != m_cardGeneration)
+                return;
+            m_prepared = prepared;
+            m_preparing = false;
+            m_geometry.reset();
+            rebuildVisuals();
+            emit cardChanged();
+            update();
+        });
+        watcher->setFuture(QtConcurrent::run([owner = card.card] {
+            return std::make_shared<const PreparedChartOptions>(PreparedChartOptions::from(owner->chartOptions));
+        }));
+    } else {
+        m_prepared = PreparedChartOptionsCache::forCard(card.card);
+    }
     m_window = {};
     m_geometry.reset();
     m_activeCategory.reset();
@@ -88,7 +120,7 @@ void SuperChartCanvasItem::rebuildVisuals()
     const TvrPalette &palette = DesignState::instance().palette();
     m_visualsDark = palette.isDark;
     m_visuals = PreparedChartVisuals::from(*m_prepared, palette);
-    m_placeholder = superChartPlaceholder(*m_prepared, m_visuals);
+    m_placeholder = m_preparing ? std::nullopt : superChartPlaceholder(*m_prepared, m_visuals);
     if (m_legend.items() != m_visuals.legendItems)
         m_legend.resetItems(m_visuals.legendItems);
 }

@@ -36,6 +36,8 @@ class SuperChartCanvasItem : public QQuickPaintedItem
     Q_PROPERTY(double visibleCategories READ visibleCategories NOTIFY viewChanged)
     Q_PROPERTY(double firstCategory READ firstCategory NOTIFY viewChanged)
     Q_PROPERTY(int paintCount READ paintCount NOTIFY painted)
+    // True while a large option map is prepared on a worker.
+    Q_PROPERTY(bool preparing READ preparing NOTIFY cardChanged)
 
 public:
     explicit SuperChartCanvasItem(QQuickItem *parent = nullptr);
@@ -55,6 +57,9 @@ public:
     double visibleCategories() const;
     double firstCategory() const { return m_window.start; }
     int paintCount() const { return m_paintCount; }
+    bool preparing() const { return m_preparing; }
+    // Maps with more data items than this are prepared off the UI thread.
+    static constexpr qsizetype kWorkerThreshold = 2000;
 
     // A tap there (tests, previews, keyboard use).
     Q_INVOKABLE void tapAt(QPointF position);
@@ -110,6 +115,8 @@ private:
     double m_pinchStartCount = -1;
     bool m_dragged = false;
     int m_paintCount = 0;
+    bool m_preparing = false;
+    quint64 m_cardGeneration = 0;
 };
 
 } // namespace tvr

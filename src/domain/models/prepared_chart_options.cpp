@@ -854,6 +854,33 @@ PreparedChartOptionsCache::forCard(const std::shared_ptr<const KnowledgeChartCar
     return prepared;
 }
 
+std::shared_ptr<const PreparedChartOptions>
+PreparedChartOptionsCache::cached(const std::shared_ptr<const KnowledgeChartCard> &card)
+{
+    if (!card)
+        return nullptr;
+    const auto &entries = cacheEntries();
+    const auto it = entries.find(card.get());
+    return it != entries.end() && it->second.card.lock() == card ? it->second.prepared : nullptr;
+}
+
+void PreparedChartOptionsCache::store(const std::shared_ptr<const KnowledgeChartCard> &card,
+                                      std::shared_ptr<const PreparedChartOptions> prepared)
+{
+    if (!card || !prepared)
+        return;
+    dropExpired();
+    cacheEntries()[card.get()] = CacheEntry{card, std::move(prepared)};
+}
+
+qsizetype PreparedChartOptionsCache::dataItemCount(const Json &options)
+{
+    qsizetype count = 0;
+    for (const Json &series : asList(valueAt(options, "series")))
+        count += qsizetype(asList(valueAt(asMap(series), "data")).size());
+    return count;
+}
+
 int PreparedChartOptionsCache::size()
 {
     dropExpired();

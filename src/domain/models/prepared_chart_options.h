@@ -143,6 +143,12 @@ class PreparedChartOptionsCache
 {
 public:
     static std::shared_ptr<const PreparedChartOptions> forCard(const std::shared_ptr<const KnowledgeChartCard> &card);
+    // The stored record, or null; a worker's preparation is stored on the UI thread.
+    static std::shared_ptr<const PreparedChartOptions> cached(const std::shared_ptr<const KnowledgeChartCard> &card);
+    static void store(const std::shared_ptr<const KnowledgeChartCard> &card,
+                      std::shared_ptr<const PreparedChartOptions> prepared);
+    // Data items over all series: large maps are prepared on a worker.
+    static qsizetype dataItemCount(const Json &options);
     // For tests: live entries.
     static int size();
 };

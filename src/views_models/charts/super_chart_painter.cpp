@@ -266,7 +266,11 @@ void paintCartesian(QPainter *painter, QSizeF size, const SuperChartPainter::Inp
     if (g.horizontal) {
         const qsizetype lastRow = std::min<qsizetype>(n, qsizetype(std::ceil(g.firstCategory + g.plot.height() / std::max(g.slot, 1e-9))) + 1);
         double lastBottom = -1e9;
-        for (qsizetype i = first; i < lastRow; ++i) {
+        // Labels closer than a line apart would be skipped anyway: only those a line apart are tried.
+        const qsizetype rowStride = std::max<qsizetype>(1, qsizetype(std::ceil(14 / std::max(g.slot, 1e-9))));
+        for (qsizetype i = first - first % rowStride; i < lastRow; i += rowStride) {
+            if (i < first)
+                continue;
             const double centre = g.plot.top() + (double(i) - g.firstCategory + 0.5) * g.slot;
             if (centre < g.plot.top() - 1 || centre > g.plot.bottom() + 1 || centre - 7 < lastBottom)
                 continue;
@@ -277,9 +281,11 @@ void paintCartesian(QPainter *painter, QSizeF size, const SuperChartPainter::Inp
         }
     } else {
         double lastRight = -1e9;
-        for (qsizetype i = first; i < last; ++i) {
+        // Thousands of categories: only labels at least the narrowest label width apart are tried.
+        const qsizetype stride = std::max<qsizetype>(1, qsizetype(std::ceil(24 / std::max(g.slot, 1e-9))));
+        for (qsizetype i = first - first % stride; i < last; i += stride) {
             const double centre = g.plot.left() + (double(i) - g.firstCategory + 0.5) * g.slot;
-            if (centre < g.plot.left() - 1 || centre > g.plot.right() + 1)
+            if (i < first || centre < g.plot.left() - 1 || centre > g.plot.right() + 1)
                 continue;
             const QString text = metrics.elidedText(prepared.categories.at(i), Qt::ElideRight, g.categoryLabelWidth);
             const double w = metrics.horizontalAdvance(text);
@@ -322,7 +328,10 @@ void paintCartesian(QPainter *painter, QSizeF size, const SuperChartPainter::Inp
                 continue;
             const SuperChartYAxisSpec &spec = specFor(prepared, s);
             double lastRight = -1e9;
-            for (qsizetype i = first; i < last && i < n; ++i) {
+            const qsizetype stride = std::max<qsizetype>(1, qsizetype(std::ceil(12 / std::max(g.slot, 1e-9))));
+            for (qsizetype i = first - first % stride; i < last && i < n; i += stride) {
+                if (i < first)
+                    continue;
                 const double centre = g.plot.left() + (double(i) - g.firstCategory + 0.5) * g.slot;
                 if (centre < g.plot.left() || centre > g.plot.right())
                     continue;

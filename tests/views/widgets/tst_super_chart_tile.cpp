@@ -197,6 +197,32 @@ private slots:
         QTRY_VERIFY(!find(QStringLiteral("super-chart-fullscreen-content")));
     }
 
+    void largeMapsPrepareOffTheUiThread()
+    {
+        Json options = {{"xAxis", {{"data", Json::array()}}}, {"series", Json::array()}};
+        Json data = Json::array();
+        for (int i = 0; i < 5000; ++i) {
+            options["xAxis"]["data"].push_back(std::to_string(i));
+            data.push_back(i % 50);
+        }
+        options["series"].push_back({{"type", "line"}, {"data", data}});
+        auto card = std::make_shared<KnowledgeChartCard>();
+        card->chartOptions = options;
+        const std::shared_ptr<const KnowledgeChartCard> shared = card;
+        SuperChartCanvasItem canvas;
+        canvas.setCard(SuperChartCardValue{shared});
+        QVERIFY(canvas.preparing());
+        QVERIFY(!canvas.hasPlaceholder()); // not "unsupported" while it prepares
+        QTRY_VERIFY(!canvas.preparing());
+        QCOMPARE(canvas.kind(), QStringLiteral("cartesian"));
+        QCOMPARE(canvas.prepared()->categories.size(), 5000);
+        // A second view over the same card reuses the stored preparation at once.
+        SuperChartCanvasItem again;
+        again.setCard(SuperChartCardValue{shared});
+        QVERIFY(!again.preparing());
+        QCOMPARE(again.prepared(), canvas.prepared());
+    }
+
     void checkboxOnlyReports()
     {
         auto shown = show();
