@@ -176,7 +176,8 @@ void HeatMapChartPainter::paint(QPainter *painter, QSizeF size, const Inputs &in
                                      : (cell.label.isEmpty() ? formatHeatMapNumber(cell.value) : cell.label);
         if (text.isEmpty())
             continue;
-        QColor ink = heatMapLabelIsDark(fill) ? colors.textBody : QColor(Qt::white);
+        // Light cells stay light in the dark theme too: their ink is the light theme's body text.
+        QColor ink = heatMapLabelIsDark(fill) ? TvrPalette::light().textBody : QColor(Qt::white);
         ink.setAlphaF(0.92f);
         painter->setPen(ink);
         const double width = std::max(0.0, rect.width() - 4);
