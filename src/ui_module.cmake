@@ -174,6 +174,14 @@ set(TVR_QML_FILES
   views/home/widgets/KnowledgeSourceSelectionBox.qml
   views/home/widgets/HdyQuestionAnswerTile.qml
   views/home/widgets/KnowledgeSourceTile.qml
+  views/home/widgets/charts/ChartActionButton.qml
+  views/home/widgets/charts/ChartModeSelector.qml
+  views/home/widgets/charts/ChartPlaceholder.qml
+  views/home/widgets/charts/ChartTablePreview.qml
+  views/home/widgets/charts/SuperChartCanvas.qml
+  views/home/widgets/charts/SuperChartCardBody.qml
+  views/home/widgets/charts/SuperChartFullscreenDialog.qml
+  views/home/widgets/charts/SuperChartKnowledgeTile.qml
   views/home/widgets/DatabaseAiContextBanner.qml
   views/home/DatabasePage.qml
   views/home/DatabaseSourceDetailPage.qml
@@ -289,6 +297,8 @@ set(TVR_UI_SOURCES
   widgets/horizontal_wheel_scroll_area.cpp widgets/horizontal_wheel_scroll_area.h
   widgets/knowledge_source_qml_types.h
   views/home/source_search_qml_types.h
+  widgets/super_chart_canvas_item.cpp widgets/super_chart_canvas_item.h
+  widgets/super_chart_qml_types.h
   views/startup/startup_qml_types.h
   views/notifications/notification_records_qml_types.h
   views/profile/feedback_report_qml_types.h

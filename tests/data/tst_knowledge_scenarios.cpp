@@ -80,7 +80,7 @@ private slots:
         waitIdle(vm);
         QCOMPARE(vm.sourceTypes().size(), 5);
         QVERIFY(vm.selectedType().isDashboard());
-        QCOMPARE(vm.sources().size(), 8);
+        QCOMPARE(vm.sources().size(), 10); // the demo dashboard: every chart kind, a failure and an unsupported type
         QVERIFY(vm.noMore());
 
         detach(vm.selectType(typeWithKey(vm, QStringLiteral("2"))));

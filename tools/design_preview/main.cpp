@@ -19,6 +19,8 @@
 #include "domain/models/feed_item.h"
 #include "views_models/feed/feed_item_card_data.h"
 #include "views_models/database/knowledge_source_tile_data.h"
+#include "views_models/database/database_view_model.h"
+#include "data/repositories/knowledge_source_repository.h"
 #include "views_models/market/stock_chart_input.h"
 #include "views/app/app_qml_types.h"
 #include "widgets/theme_transition_runner.h"
@@ -218,7 +220,7 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("scene"), QStringLiteral("toasts, reveal, feed-cards, question-input, answer-markdown, generated-attachments, share-bar, market-chart, boards or knowledge-sources."),
+    parser.addOption({QStringLiteral("scene"), QStringLiteral("toasts, reveal, feed-cards, question-input, answer-markdown, generated-attachments, share-bar, market-chart, boards, knowledge-sources or chart-dashboards."),
                       QStringLiteral("scene"), QStringLiteral("toasts")});
     parser.addOption({QStringLiteral("scroll"), QStringLiteral("feed-cards: how far to scroll the page, in pixels."),
                       QStringLiteral("pixels"), QStringLiteral("0")});
@@ -232,6 +234,10 @@ int main(int argc, char *argv[])
                       QStringLiteral("file"), QStringLiteral("/tmp/design-preview.png")});
     parser.addOption({QStringLiteral("category"), QStringLiteral("knowledge-sources: the category key shown."),
                       QStringLiteral("key"), QStringLiteral("2")});
+    parser.addOption({QStringLiteral("chart-fullscreen"), QStringLiteral("chart-dashboards: the id whose tile opens full screen."),
+                      QStringLiteral("id")});
+    parser.addOption({QStringLiteral("chart-mode"), QStringLiteral("chart-dashboards: chart or table for the full-screen view."),
+                      QStringLiteral("mode")});
     parser.addOption({QStringLiteral("bench"), QStringLiteral("Measure frame times during a reveal.")});
     parser.process(app);
 
@@ -335,6 +341,35 @@ int main(int argc, char *argv[])
         properties.insert(QStringLiteral("startKey"), parser.value(QStringLiteral("category")));
         source = QStringLiteral("qrc:/design_preview/KnowledgeSourcesPreview.qml");
     }
+    std::unique_ptr<KnowledgeSourceRepository> chartRepository;
+    std::unique_ptr<DatabaseViewModel> chartViewModel;
+    if (scene == QLatin1String("chart-dashboards")) {
+        if (!platform.start() || !platform.loadScenario(parser.value(QStringLiteral("scenario")))
+            || !HttpUtils::setApiHost(platform.baseUrl().toString())) {
+            std::fprintf(stderr, "the fake platform did not start\n");
+            return 1;
+        }
+        chartRepository = std::make_unique<KnowledgeSourceRepository>();
+        chartViewModel = std::make_unique<DatabaseViewModel>(chartRepository.get(), QStringLiteral("600519"));
+        QVariantList tiles;
+        for (const auto &[id, title] :
+             {std::pair{"sc-101", "营业收入构成"}, std::pair{"sc-102", "近五年营收与净利率"},
+              std::pair{"sc-103", "信息披露评级对比"}, std::pair{"sc-104", "同业估值对比"},
+              std::pair{"sc-105", "经营能力雷达"}, std::pair{"sc-106", "月度渠道动销热力"},
+              std::pair{"sc-107", "股东持股明细"}, std::pair{"sc-108", "现金分红历史"},
+              std::pair{"sc-109", "资金流向桑基图"}, std::pair{"sc-110", "区域收入占比"}}) {
+            KnowledgeSource source;
+            source.id = QString::fromUtf8(id);
+            source.title = QString::fromUtf8(title);
+            tiles << QVariant::fromValue(KnowledgeSourceTileData::from(source));
+        }
+        properties.insert(QStringLiteral("viewModel"), QVariant::fromValue(chartViewModel.get()));
+        properties.insert(QStringLiteral("tiles"), tiles);
+        properties.insert(QStringLiteral("fullscreenId"), parser.value(QStringLiteral("chart-fullscreen")));
+        properties.insert(QStringLiteral("fullscreenMode"), parser.value(QStringLiteral("chart-mode")));
+        properties.insert(QStringLiteral("scrollY"), parser.value(QStringLiteral("scroll")).toDouble());
+        source = QStringLiteral("qrc:/design_preview/ChartDashboardsPreview.qml");
+    }
     view.setInitialProperties(properties);
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
@@ -354,6 +389,10 @@ int main(int argc, char *argv[])
         return save(view, out) ? 0 : 1;
     if (scene == QLatin1String("knowledge-sources")) {
         waitMs(500); // the pages jump and the tab strip scrolls after the first frames
+        return save(view, out) ? 0 : 1;
+    }
+    if (scene == QLatin1String("chart-dashboards")) {
+        waitMs(900); // the tiles load after their first frame
         return save(view, out) ? 0 : 1;
     }
     if (scene == QLatin1String("boards")) {

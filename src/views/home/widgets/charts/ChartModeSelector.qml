@@ -1,0 +1,110 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import TvrTerminal
+
+// Chart or table: a track with a sliding indicator when there is a choice,
+// a static chip when there is one mode only.
+Item {
+    id: root
+    property var modes: ["chart"]
+    property string currentMode: "chart"
+    property bool compact: true
+    signal modeChosen(string mode)
+
+    readonly property real trackHeight: root.compact ? 20 : 24
+    readonly property real chipHeight: root.compact ? 16 : 24
+    readonly property real chipWidth: root.compact ? 44 : 60
+    readonly property int currentIndex: Math.max(0, root.modes.indexOf(root.currentMode))
+
+    objectName: root.modes.length > 1 ? "super-chart-mode-selector" : "super-chart-mode-selector-static"
+    implicitWidth: root.modes.length > 1 ? root.modes.length * root.chipWidth + 4 : root.chipWidth + 8
+    implicitHeight: root.trackHeight
+
+    component ModeChip: Row {
+        id: chip
+        required property string mode
+        property bool selected: false
+        property bool compact: true
+        readonly property color tint: chip.selected ? "#D97757" : TvrPalette.textSecondary
+        objectName: "super-chart-mode-" + chip.mode + "-" + chip.selected
+        spacing: 3
+        TvrIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            glyph: chip.mode === "table" ? "\ue265" : "\ue6e1"
+            size: (chip.compact ? 9 : 10) + 2
+            color: chip.tint
+            Behavior on color { ColorAnimation { duration: 180; easing.type: Easing.OutQuad } }
+        }
+        TvrText {
+            objectName: "super-chart-mode-label-" + chip.mode
+            anchors.verticalCenter: parent.verticalCenter
+            text: chip.mode === "table" ? "表格" : "图表"
+            textStyle: TvrTypography.caption
+            font: TvrTypography.font(chip.compact ? 11 : 12, chip.selected ? 600 : 500)
+            color: chip.tint
+            Behavior on color { ColorAnimation { duration: 180; easing.type: Easing.OutQuad } }
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: height / 2
+        color: TvrPalette.surfaceMuted
+        border.width: root.modes.length > 1 ? 0 : 1
+        border.color: TvrPalette.borderSubtle
+    }
+
+    // The raised indicator slides to the slot of the current mode.
+    Rectangle {
+        objectName: "super-chart-mode-selection-indicator"
+        visible: root.modes.length > 1
+        y: (root.trackHeight - root.chipHeight) / 2
+        x: 2 + root.currentIndex * root.chipWidth
+        width: root.chipWidth
+        height: root.chipHeight
+        radius: height / 2
+        color: TvrPalette.surface
+        border.width: 1
+        border.color: TvrPalette.borderSubtle
+        Behavior on x { NumberAnimation { duration: 220; easing.type: Easing.OutCubic } }
+    }
+
+    Row {
+        visible: root.modes.length > 1
+        x: 2
+        height: parent.height
+        Repeater {
+            model: root.modes.length > 1 ? root.modes : []
+            delegate: Item {
+                id: slot
+                required property string modelData
+                objectName: "super-chart-mode-tap-" + slot.modelData
+                width: root.chipWidth
+                height: root.trackHeight
+                Accessible.role: Accessible.Button
+                Accessible.name: slot.modelData === "table" ? "表格" : "图表"
+                Accessible.onPressAction: root.modeChosen(slot.modelData)
+                ModeChip {
+                    anchors.centerIn: parent
+                    mode: slot.modelData
+                    compact: root.compact
+                    selected: slot.modelData === root.currentMode
+                }
+                TapHandler {
+                    onTapped: root.modeChosen(slot.modelData)
+                }
+                HoverHandler {
+                    cursorShape: Qt.PointingHandCursor
+                }
+            }
+        }
+    }
+
+    ModeChip {
+        visible: root.modes.length <= 1
+        anchors.centerIn: parent
+        mode: root.currentMode
+        compact: root.compact
+        selected: false
+    }
+}

@@ -1,0 +1,273 @@
+#include "views_models/charts/heat_map_chart_painter.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tvr {
+
+namespace {
+
+QFont labelFont(int weight)
+{
+    QFont font;
+    font.setPixelSize(10);
+    font.setWeight(QFont::Weight(weight));
+    return font;
+}
+
+double linear(double channel)
+{
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+// One line, cut at the width without an ellipsis mark.
+void drawCutText(QPainter *painter, const QRectF &box, const QString &text, Qt::Alignment alignment)
+{
+    painter->save();
+    painter->setClipRect(box);
+    painter->drawText(box, int(alignment) | Qt::TextSingleLine, text);
+    painter->restore();
+}
+
+} // namespace
+
+HeatMapLayout HeatMapLayout::resolve(QSizeF area, const QStringList &xLabels, const QStringList &yLabels)
+{
+    HeatMapLayout layout;
+    const double labelColumn = std::clamp(maxLabelWidth(yLabels), 34.0, 84.0);
+    const double left = labelColumn + 12;
+    const double top = 4;
+    const double width = std::max(1.0, area.width() - left - 6);
+    layout.xLabelReserve = xLabels.size() < 15 ? 26 : 34;
+    const double height = std::max(1.0, area.height() - layout.xLabelReserve - 6);
+    layout.plotRect = QRectF(left, top, width, height);
+    layout.cellWidth = width / double(std::max<qsizetype>(1, xLabels.size()));
+    layout.cellHeight = height / double(std::max<qsizetype>(1, yLabels.size()));
+    return layout;
+}
+
+QRectF HeatMapLayout::cellRect(int column, int row) const
+{
+    return QRectF(plotRect.left() + column * cellWidth, plotRect.top() + row * cellHeight, cellWidth, cellHeight);
+}
+
+double HeatMapLayout::maxLabelWidth(const QStringList &labels)
+{
+    const QFontMetricsF metrics(labelFont(600));
+    double widest = 0;
+    for (const QString &label : labels)
+        widest = std::max(widest, metrics.horizontalAdvance(label));
+    return widest;
+}
+
+QColor heatMapColor(const QList<QRgb> &scale, double value, double max, double min)
+{
+    if (scale.isEmpty())
+        return QColor::fromRgba(0xFFD97706);
+    if (scale.size() == 1 || !(max > min))
+        return QColor::fromRgba(scale.last());
+    const double t = std::isfinite(value) ? std::clamp((value - min) / (max - min), 0.0, 1.0) : 0.0;
+    const double p = t * double(scale.size() - 1);
+    const int i = std::clamp(int(std::floor(p)), 0, int(scale.size()) - 1);
+    const int j = std::clamp(i + 1, 0, int(scale.size()) - 1);
+    const double f = p - i;
+    const QRgb a = scale.at(i);
+    const QRgb b = scale.at(j);
+    const auto mix = [f](int x, int y) { return int(std::lround(x + (y - x) * f)); };
+    return QColor(mix(qRed(a), qRed(b)), mix(qGreen(a), qGreen(b)), mix(qBlue(a), qBlue(b)),
+                  mix(qAlpha(a), qAlpha(b)));
+}
+
+QString formatHeatMapNumber(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("--");
+    if (value == std::round(value))
+        return QString::number(value, 'f', 0);
+    return QString::number(value, 'f', 2);
+}
+
+bool heatMapLabelIsDark(QColor fill)
+{
+    const double luminance =
+        0.2126 * linear(fill.redF()) + 0.7152 * linear(fill.greenF()) + 0.0722 * linear(fill.blueF());
+    return luminance > 0.55;
+}
+
+QSizeF HeatMapChartPainter::chartArea(const PreparedHeatMapOptions &options, QSizeF size)
+{
+    if (!options.hasVisualMap)
+        return size;
+    return QSizeF(size.width(), std::max(0.0, size.height() - kVisualMapGap - kVisualMapHeight));
+}
+
+std::optional<HeatMapChartCell> HeatMapChartPainter::cellAt(const PreparedHeatMapOptions &options, QSizeF area,
+                                                            QPointF point, bool *insideGrid)
+{
+    const HeatMapChartData &data = options.data;
+    const HeatMapLayout layout = HeatMapLayout::resolve(area, data.xLabels, data.yLabels);
+    const int column = int(std::floor((point.x() - layout.plotRect.left()) / layout.cellWidth));
+    const int row = int(std::floor((point.y() - layout.plotRect.top()) / layout.cellHeight));
+    const bool inside = column >= 0 && column < data.xLabels.size() && row >= 0 && row < data.yLabels.size();
+    if (insideGrid)
+        *insideGrid = inside;
+    if (!inside)
+        return std::nullopt;
+    for (const HeatMapChartCell &cell : data.cells) {
+        if (cell.xIndex == column && cell.yIndex == row)
+            return cell;
+    }
+    return std::nullopt;
+}
+
+QPointF HeatMapChartPainter::tooltipTopLeft(QPointF pointer, QSizeF area)
+{
+    return QPointF(std::clamp(pointer.x() + 10, 0.0, std::max(0.0, area.width() - kTooltipWidth)),
+                   std::clamp(pointer.y() - 58, 0.0, std::max(0.0, area.height() - kTooltipHeight)));
+}
+
+void HeatMapChartPainter::paint(QPainter *painter, QSizeF size, const Inputs &inputs)
+{
+    if (!inputs.options)
+        return;
+    const PreparedHeatMapOptions &options = *inputs.options;
+    const HeatMapChartData &data = options.data;
+    if (data.xLabels.isEmpty() || data.yLabels.isEmpty())
+        return;
+    const TvrPalette &colors = inputs.palette;
+    const QSizeF area = chartArea(options, size);
+    const HeatMapLayout layout = HeatMapLayout::resolve(area, data.xLabels, data.yLabels);
+    const int columns = int(data.xLabels.size());
+    const int rows = int(data.yLabels.size());
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+
+    if (options.showSplitArea) {
+        QColor odd = colors.surface;
+        odd.setAlphaF(0.2f);
+        QColor even = colors.surfaceMuted;
+        even.setAlphaF(0.38f);
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < columns; ++c)
+                painter->fillRect(layout.cellRect(c, r), (r + c) % 2 ? odd : even);
+        }
+    }
+
+    const bool labelsFit = options.showLabels && layout.cellWidth >= 20 && layout.cellHeight >= 16;
+    painter->setFont(labelFont(700));
+    QColor muted = colors.surfaceMuted;
+    for (const HeatMapChartCell &cell : data.cells) {
+        if (cell.xIndex < 0 || cell.xIndex >= columns || cell.yIndex < 0 || cell.yIndex >= rows)
+            continue;
+        const QRectF rect = layout.cellRect(cell.xIndex, cell.yIndex);
+        // A value that is not a number paints muted and reads "--".
+        const bool finite = std::isfinite(cell.value);
+        const QColor fill = finite ? heatMapColor(data.palette, cell.value, data.max, data.min) : muted;
+        painter->fillRect(rect, fill);
+        if (!labelsFit)
+            continue;
+        const QString text = !finite ? QStringLiteral("--")
+                                     : (cell.label.isEmpty() ? formatHeatMapNumber(cell.value) : cell.label);
+        if (text.isEmpty())
+            continue;
+        // Light cells stay light in the dark theme too: their ink is the light theme's body text.
+        QColor ink = heatMapLabelIsDark(fill) ? TvrPalette::light().textBody : QColor(Qt::white);
+        ink.setAlphaF(0.92f);
+        painter->setPen(ink);
+        const double width = std::max(0.0, rect.width() - 4);
+        drawCutText(painter, QRectF(rect.center().x() - width / 2, rect.top(), width, rect.height()), text,
+                    Qt::AlignCenter);
+    }
+
+    if (inputs.activeCell) {
+        const HeatMapChartCell &cell = *inputs.activeCell;
+        if (cell.xIndex >= 0 && cell.xIndex < columns && cell.yIndex >= 0 && cell.yIndex < rows)
+            painter->fillRect(layout.cellRect(cell.xIndex, cell.yIndex), QColor(0, 0, 0, 20));
+    }
+
+    // Axis labels: every x label under its column, y labels ending left of the grid.
+    painter->setFont(labelFont(600));
+    painter->setPen(colors.textTertiary);
+    const double xWidth = layout.cellWidth + 10;
+    for (int c = 0; c < columns; ++c) {
+        const double centre = layout.plotRect.left() + (c + 0.5) * layout.cellWidth;
+        drawCutText(painter, QRectF(centre - xWidth / 2, layout.plotRect.bottom() + 7, xWidth, 14), data.xLabels.at(c),
+                    Qt::AlignHCenter | Qt::AlignTop);
+    }
+    painter->setPen(colors.textSecondary);
+    const double yWidth = std::max(28.0, layout.plotRect.left() - 10);
+    for (int r = 0; r < rows; ++r) {
+        const double centre = layout.plotRect.top() + (r + 0.5) * layout.cellHeight;
+        drawCutText(painter, QRectF(layout.plotRect.left() - 8 - yWidth, centre - 8, yWidth, 16), data.yLabels.at(r),
+                    Qt::AlignRight | Qt::AlignVCenter);
+    }
+
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    if (inputs.activeCell && inputs.pointer) {
+        const HeatMapChartCell &cell = *inputs.activeCell;
+        const QPointF topLeft = tooltipTopLeft(*inputs.pointer, area);
+        QStringList lines;
+        if (!options.seriesName.isEmpty())
+            lines << options.seriesName;
+        lines << data.yLabels.value(cell.yIndex) + QStringLiteral(" / ") + data.xLabels.value(cell.xIndex);
+        lines << (!std::isfinite(cell.value) ? QStringLiteral("--")
+                                              : (cell.label.isEmpty() ? formatHeatMapNumber(cell.value) : cell.label));
+        const double height = 8 * 2 + 14.0 * double(lines.size());
+        const QRectF box(topLeft, QSizeF(kTooltipWidth, std::min(height, kTooltipHeight)));
+        QColor shadow = colors.overlayShadow.isEmpty() ? QColor(0, 0, 0, 40) : colors.overlayShadow.front().color;
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(shadow);
+        painter->drawRoundedRect(box.translated(0, 2), 8, 8);
+        QColor fill = colors.textPrimary;
+        fill.setAlphaF(0.9f);
+        painter->setBrush(fill);
+        painter->drawRoundedRect(box, 8, 8);
+        painter->setPen(colors.canvas);
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            drawCutText(painter, QRectF(box.left() + 10, box.top() + 8 + 14.0 * double(i), 112, 14), lines.at(i),
+                        Qt::AlignLeft | Qt::AlignVCenter);
+    }
+
+    if (options.hasVisualMap) {
+        const double top = area.height() + kVisualMapGap;
+        const QString minText = formatHeatMapNumber(data.min);
+        const QString maxText = formatHeatMapNumber(data.max);
+        QFont caption;
+        caption.setPixelSize(12);
+        painter->setFont(caption);
+        const QFontMetricsF metrics(caption);
+        const double minWidth = metrics.horizontalAdvance(minText);
+        const double maxWidth = metrics.horizontalAdvance(maxText);
+        const double total = minWidth + 8 + 136 + 8 + maxWidth;
+        double x = (size.width() - total) / 2;
+        const double middle = top + kVisualMapHeight / 2;
+        painter->setPen(colors.textTertiary);
+        painter->drawText(QRectF(x, top, minWidth + 1, kVisualMapHeight), Qt::AlignVCenter | Qt::AlignLeft, minText);
+        x += minWidth + 8;
+        const QRectF bar(x, middle - 5, 136, 10);
+        QLinearGradient gradient(bar.topLeft(), bar.topRight());
+        if (data.palette.isEmpty()) {
+            gradient.setColorAt(0, colors.highlight);
+            gradient.setColorAt(1, colors.highlight);
+        } else {
+            const qsizetype n = data.palette.size();
+            for (qsizetype i = 0; i < n; ++i)
+                gradient.setColorAt(n == 1 ? 0 : double(i) / double(n - 1), QColor::fromRgba(data.palette.at(i)));
+        }
+        painter->setBrush(gradient);
+        painter->setPen(QPen(colors.borderSubtle, 1));
+        painter->drawRoundedRect(bar, 5, 5);
+        x += 136 + 8;
+        painter->setPen(colors.textTertiary);
+        painter->drawText(QRectF(x, top, maxWidth + 1, kVisualMapHeight), Qt::AlignVCenter | Qt::AlignLeft, maxText);
+    }
+    painter->restore();
+}
+
+} // namespace tvr

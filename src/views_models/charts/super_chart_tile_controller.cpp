@@ -1,0 +1,251 @@
+#include "views_models/charts/super_chart_tile_controller.h"
+
+#include "common/task_launcher.h"
+#include "common/user_safe_error_message.h"
+#include "data/repositories/knowledge_source_repository.h"
+#include "views_models/database/database_view_model.h"
+
+namespace tvr {
+
+namespace {
+
+QCoro::Task<void> runLoad(QPointer<SuperChartTileController> self, LatestRequest::Ticket ticket,
+                          KnowledgeSourceRepository *repository, QString id, QString stockCode,
+                          std::function<void(const std::shared_ptr<const KnowledgeChartCard> &)> done,
+                          std::function<void(const QString &)> failed)
+{
+    try {
+        KnowledgeChartCardPtr card = co_await repository->fetchChartCardConfig(id, stockCode);
+        if (!self || !ticket || !self->shown())
+            co_return;
+        done(card);
+    } catch (...) {
+        if (!self || !ticket || !self->shown())
+            co_return;
+        failed(userSafeErrorMessage(std::current_exception(), SuperChartTileController::kLoadFailed));
+    }
+}
+
+} // namespace
+
+SuperChartTileController::SuperChartTileController(QObject *parent)
+    : QObject(parent)
+{
+    m_deferTimer.setSingleShot(true);
+    m_deferTimer.setInterval(kDeferStepMs);
+    connect(&m_deferTimer, &QTimer::timeout, this, &SuperChartTileController::scheduleLoad);
+    m_frameScheduler = [](QObject *context, std::function<void()> callback) {
+        QTimer::singleShot(0, context, std::move(callback));
+    };
+}
+
+SuperChartTileController::~SuperChartTileController() = default;
+
+void SuperChartTileController::setViewModel(DatabaseViewModel *viewModel)
+{
+    if (m_viewModel == viewModel)
+        return;
+    m_viewModel = viewModel;
+    m_repository = viewModel ? viewModel->repository() : nullptr;
+    emit inputsChanged();
+    emit stateChanged();
+    inputsMaybeChanged();
+}
+
+void SuperChartTileController::setRepository(KnowledgeSourceRepository *repository)
+{
+    if (m_repository == repository)
+        return;
+    m_repository = repository;
+    inputsMaybeChanged();
+}
+
+void SuperChartTileController::setSourceId(const QString &id)
+{
+    if (m_sourceId == id)
+        return;
+    m_sourceId = id;
+    emit inputsChanged();
+    inputsMaybeChanged();
+}
+
+void SuperChartTileController::setSourceTitle(const QString &title)
+{
+    if (m_sourceTitle == title)
+        return;
+    m_sourceTitle = title;
+    m_placeholder.reset();
+    emit stateChanged();
+}
+
+void SuperChartTileController::setSourceShowTime(const QString &time)
+{
+    if (m_sourceShowTime == time)
+        return;
+    m_sourceShowTime = time;
+    m_placeholder.reset();
+    emit stateChanged();
+}
+
+QString SuperChartTileController::stockCode() const
+{
+    if (!m_stockCodeSet && m_viewModel)
+        return m_viewModel->stockCode();
+    return m_stockCode;
+}
+
+void SuperChartTileController::setStockCode(const QString &code)
+{
+    if (m_stockCodeSet && m_stockCode == code)
+        return;
+    m_stockCode = code;
+    m_stockCodeSet = true;
+    emit inputsChanged();
+    inputsMaybeChanged();
+}
+
+void SuperChartTileController::setRefreshRevision(int revision)
+{
+    if (m_refreshRevision == revision)
+        return;
+    m_refreshRevision = revision;
+    emit inputsChanged();
+    inputsMaybeChanged();
+}
+
+void SuperChartTileController::setDeferLoading(bool defer)
+{
+    if (m_deferLoading == defer)
+        return;
+    m_deferLoading = defer;
+    emit deferLoadingChanged();
+}
+
+void SuperChartTileController::setShown(bool shown)
+{
+    if (m_shown == shown)
+        return;
+    m_shown = shown;
+    if (!shown)
+        m_deferTimer.stop();
+    emit shownChanged();
+    inputsMaybeChanged();
+}
+
+void SuperChartTileController::inputsMaybeChanged()
+{
+    if (!m_shown)
+        return;
+    const auto inputs = std::make_tuple(m_sourceId, stockCode(), m_refreshRevision, m_repository);
+    if (m_loadedInputs == inputs)
+        return;
+    m_loadedInputs = inputs;
+    scheduleLoad();
+}
+
+void SuperChartTileController::scheduleLoad()
+{
+    m_deferTimer.stop();
+    const quint64 generation = ++m_scheduleGeneration;
+    QPointer<SuperChartTileController> self(this);
+    m_frameScheduler(this, [self, generation] {
+        if (self && self->m_scheduleGeneration == generation)
+            self->afterFrame();
+    });
+}
+
+void SuperChartTileController::afterFrame()
+{
+    if (!m_shown)
+        return;
+    if (m_deferLoading) {
+        m_deferTimer.start();
+        return;
+    }
+    loadNow();
+}
+
+void SuperChartTileController::loadNow()
+{
+    const LatestRequest::Ticket ticket = m_loads.start();
+    const QString id = m_sourceId;
+    const QString code = stockCode();
+    if (id.isEmpty() || code.isEmpty() || !m_repository) {
+        if (!m_shown)
+            return;
+        m_loading = false;
+        m_card.reset();
+        m_mode = KnowledgeChartDisplayMode::chart;
+        m_error = kMissingParameters;
+        emit stateChanged();
+        return;
+    }
+    m_loading = true;
+    m_error.reset();
+    ++m_requestCount;
+    emit stateChanged();
+    QPointer<SuperChartTileController> self(this);
+    launchTask(runLoad(
+                   self, ticket, m_repository, id, code,
+                   [self](const std::shared_ptr<const KnowledgeChartCard> &card) {
+                       self->m_card = card;
+                       self->m_mode = card ? card->preferredMode() : KnowledgeChartDisplayMode::chart;
+                       self->m_loading = false;
+                       emit self->stateChanged();
+                   },
+                   [self](const QString &message) {
+                       self->m_loading = false;
+                       self->m_error = message;
+                       emit self->stateChanged();
+                   }),
+               QStringLiteral("chart card load"), kLoadFailed);
+}
+
+void SuperChartTileController::setDisplayMode(const QString &mode)
+{
+    const KnowledgeChartDisplayMode next =
+        mode == QLatin1String("table") ? KnowledgeChartDisplayMode::table : KnowledgeChartDisplayMode::chart;
+    if (m_mode == next)
+        return;
+    m_mode = next;
+    emit stateChanged();
+}
+
+std::shared_ptr<const KnowledgeChartCard> SuperChartTileController::effectiveCard() const
+{
+    if (m_card)
+        return m_card;
+    // Kept per title and time so views over it share one (empty) preparation.
+    if (!m_placeholder) {
+        auto placeholder = std::make_shared<KnowledgeChartCard>();
+        placeholder->title = m_sourceTitle;
+        placeholder->time = m_sourceShowTime;
+        placeholder->type = QStringLiteral("chart");
+        m_placeholder = placeholder;
+    }
+    return m_placeholder;
+}
+
+SuperChartCardValue SuperChartTileController::card() const
+{
+    return SuperChartCardValue{effectiveCard()};
+}
+
+QString SuperChartTileController::displayMode() const
+{
+    if (m_mode)
+        return SuperChartCardValue::modeName(*m_mode);
+    return SuperChartCardValue::modeName(effectiveCard()->preferredMode());
+}
+
+QString SuperChartTileController::metaLabel() const
+{
+    return SuperChartCardValue::metaLabel(*effectiveCard(), m_sourceShowTime, true);
+}
+
+QString SuperChartTileController::fullscreenMetaLabel() const
+{
+    return SuperChartCardValue::metaLabel(*effectiveCard());
+}
+
+} // namespace tvr

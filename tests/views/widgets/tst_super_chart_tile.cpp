@@ -1,0 +1,237 @@
+#include "data/repositories/knowledge_source_repository.h"
+#include "data/scripted_requests.h"
+#include "support/quick_items.h"
+#include "views_models/charts/super_chart_tile_controller.h"
+#include "views_models/database/knowledge_source_tile_data.h"
+#include "widgets/super_chart_canvas_item.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
+
+using namespace tvr;
+
+namespace {
+
+const char *const kTile = R"(
+import QtQuick
+import TvrTerminal
+Item {
+    id: host
+    width: 390; height: 844
+    required property knowledgeSourceTileData source
+    property real available: -1
+    property var toggles: []
+    SuperChartKnowledgeTile {
+        objectName: "tile"
+        width: 390
+        tile: host.source
+        availableHeight: host.available
+        selectable: true
+        onSelectionChanged: value => host.toggles.push(value)
+    }
+}
+)";
+
+Json card(const Json &extra)
+{
+    Json map = {{"title", "营业收入构成"}, {"time", "2026-10-30"}, {"category", "经营分析"}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        map[it.key()] = it.value();
+    return {{"state", 1}, {"data", map}};
+}
+
+const Json kChartAndTable = {
+    {"chartOptions", {{"xAxis", {{"data", {"2024", "2025"}}}}, {"series", {{{"type", "bar"}, {"data", {1, 2}}}}}}},
+    {"tableColumns", {{{"prop", "a"}, {"label", "甲"}}}},
+    {"tableData", {{{"a", 1}}}}};
+
+QPointF centreOf(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+}
+
+} // namespace
+
+class TestSuperChartTile : public QObject
+{
+    Q_OBJECT
+
+    QQuickWindow m_window;
+    QQmlEngine m_engine;
+
+    struct Shown
+    {
+        std::unique_ptr<testing::ScriptedRequests> requests = std::make_unique<testing::ScriptedRequests>();
+        std::unique_ptr<KnowledgeSourceRepository> repository;
+        std::unique_ptr<QQuickItem> root;
+        SuperChartTileController *controller = nullptr;
+        QQuickItem *tile = nullptr;
+    };
+
+    std::unique_ptr<Shown> show(double available = -1)
+    {
+        auto shown = std::make_unique<Shown>();
+        shown->repository = std::make_unique<KnowledgeSourceRepository>(
+            std::make_shared<KnowledgeSourceService>(shown->requests->function()));
+        KnowledgeSource source;
+        source.id = QStringLiteral("sc-1");
+        source.title = QStringLiteral("营业收入构成");
+        QQmlComponent component(&m_engine);
+        component.setData(kTile, QUrl(QStringLiteral("qrc:/super_chart_tile_test.qml")));
+        shown->root.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+            {{QStringLiteral("source"), QVariant::fromValue(KnowledgeSourceTileData::from(source))},
+             {QStringLiteral("available"), available}})));
+        if (!shown->root) {
+            qWarning() << component.errorString();
+            return shown;
+        }
+        shown->root->setParentItem(m_window.contentItem());
+        shown->tile = test::findItem(shown->root.get(), QStringLiteral("tile"));
+        shown->controller = qvariant_cast<SuperChartTileController *>(shown->tile->property("controller"));
+        shown->controller->setRepository(shown->repository.get());
+        shown->controller->setStockCode(QStringLiteral("600519"));
+        return shown;
+    }
+
+    QQuickItem *find(const QString &name) { return test::findItem(m_window.contentItem(), name); }
+
+    void click(QQuickItem *item)
+    {
+        QVERIFY(item);
+        QTest::mouseClick(&m_window, Qt::LeftButton, {}, centreOf(item).toPoint());
+    }
+
+    static void answer(Shown &shown, qsizetype call, const Json &body)
+    {
+        QTRY_VERIFY(shown.requests->count() > call);
+        const int before = shown.requests->delivered();
+        shown.requests->reply(call, body);
+        QTRY_VERIFY(shown.requests->delivered() > before);
+        QCoreApplication::processEvents();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_window.resize(390, 844);
+        m_window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_window));
+    }
+
+    void bodyHeights_data()
+    {
+        QTest::addColumn<double>("insideMargin");
+        QTest::addColumn<double>("height");
+        QTest::newRow("unbounded list") << -1.0 << 286.0;
+        QTest::newRow("400 inside") << 400.0 << 294.0;
+        QTest::newRow("250 inside") << 250.0 << 188.0;
+    }
+    void bodyHeights()
+    {
+        QFETCH(double, insideMargin);
+        auto probe = show();
+        QVERIFY(probe->root);
+        const double margin = probe->tile->property("margin").toDouble();
+        probe.reset();
+        auto shown = show(insideMargin < 0 ? -1 : insideMargin + 2 * margin);
+        QQuickItem *body = find(QStringLiteral("super-chart-body-boundary-sc-1"));
+        QVERIFY(body);
+        QTEST(body->height(), "height");
+    }
+
+    void tableOnlyCardShowsStaticChipAndTable()
+    {
+        auto shown = show();
+        answer(*shown, 0, card({{"type", "table"}, {"tableColumns", kChartAndTable["tableColumns"]},
+                                {"tableData", kChartAndTable["tableData"]}}));
+        QTRY_VERIFY(find(QStringLiteral("super-chart-mode-selector-static")));
+        QVERIFY(!find(QStringLiteral("super-chart-mode-selector")));
+        QQuickItem *label = find(QStringLiteral("super-chart-mode-label-table"));
+        QVERIFY(label);
+        QCOMPARE(label->property("text").toString(), QStringLiteral("表格"));
+        QTRY_VERIFY(find(QStringLiteral("super-chart-table-grid")));
+        QCOMPARE(shown->controller->metaLabel(), QStringLiteral("2026-10-30 · 经营分析"));
+    }
+
+    void modeChosenFullScreenCarriesBack()
+    {
+        auto shown = show();
+        answer(*shown, 0, card(kChartAndTable));
+        QTRY_VERIFY(find(QStringLiteral("super-chart-canvas")));
+        click(find(QStringLiteral("super-chart-open-fullscreen")));
+        QTRY_VERIFY(find(QStringLiteral("super-chart-landscape-fullscreen")) || find(QStringLiteral("super-chart-fullscreen-content")));
+        QQuickItem *content = find(QStringLiteral("super-chart-fullscreen-content"));
+        QVERIFY(content);
+        QQuickItem *tableTap = test::findItem(content, QStringLiteral("super-chart-mode-tap-table"));
+        click(tableTap);
+        QTRY_VERIFY(test::findItem(content, QStringLiteral("super-chart-table-grid")));
+        click(test::findItem(content, QStringLiteral("super-chart-fullscreen-close")));
+        QTRY_VERIFY(!find(QStringLiteral("super-chart-fullscreen-content")));
+        QCOMPARE(shown->controller->displayMode(), QStringLiteral("table"));
+        QTRY_VERIFY(find(QStringLiteral("super-chart-table-grid")));
+    }
+
+    void fullScreenFollowsLiveLoadState()
+    {
+        auto shown = show();
+        answer(*shown, 0, {{"state", 0}, {"msg", "服务繁忙"}});
+        click(find(QStringLiteral("super-chart-open-fullscreen")));
+        QTRY_VERIFY(find(QStringLiteral("super-chart-fullscreen-content")));
+        QQuickItem *content = find(QStringLiteral("super-chart-fullscreen-content"));
+        QQuickItem *message = test::findItem(content, QStringLiteral("super-chart-placeholder-message"));
+        QVERIFY(message);
+        QCOMPARE(message->property("text").toString(), QStringLiteral("服务繁忙"));
+        click(test::findItem(content, QStringLiteral("super-chart-placeholder-action"))); // "重试"
+        QTRY_COMPARE(message->property("text").toString(), QStringLiteral("正在加载图表数据..."));
+        answer(*shown, 1, card(kChartAndTable));
+        QTRY_VERIFY(test::findItem(content, QStringLiteral("super-chart-canvas")));
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QGuiApplication::sendEvent(&m_window, &escape);
+        QTRY_VERIFY(!find(QStringLiteral("super-chart-fullscreen-content")));
+    }
+
+    void largeMapsPrepareOffTheUiThread()
+    {
+        Json options = {{"xAxis", {{"data", Json::array()}}}, {"series", Json::array()}};
+        Json data = Json::array();
+        for (int i = 0; i < 5000; ++i) {
+            options["xAxis"]["data"].push_back(std::to_string(i));
+            data.push_back(i % 50);
+        }
+        options["series"].push_back({{"type", "line"}, {"data", data}});
+        auto card = std::make_shared<KnowledgeChartCard>();
+        card->chartOptions = options;
+        const std::shared_ptr<const KnowledgeChartCard> shared = card;
+        SuperChartCanvasItem canvas;
+        canvas.setCard(SuperChartCardValue{shared});
+        QVERIFY(canvas.preparing());
+        QVERIFY(!canvas.hasPlaceholder()); // not "unsupported" while it prepares
+        QTRY_VERIFY(!canvas.preparing());
+        QCOMPARE(canvas.kind(), QStringLiteral("cartesian"));
+        QCOMPARE(canvas.prepared()->categories.size(), 5000);
+        // A second view over the same card reuses the stored preparation at once.
+        SuperChartCanvasItem again;
+        again.setCard(SuperChartCardValue{shared});
+        QVERIFY(!again.preparing());
+        QCOMPARE(again.prepared(), canvas.prepared());
+    }
+
+    void checkboxOnlyReports()
+    {
+        auto shown = show();
+        click(find(QStringLiteral("super-chart-select-sc-1")));
+        QCOMPARE(shown->root->property("toggles").toList(), QVariantList{true});
+        // The host did not change the selection: the box stays unchecked.
+        QCOMPARE(find(QStringLiteral("super-chart-select-sc-1"))->property("checked").toBool(), false);
+    }
+};
+
+QTEST_MAIN(TestSuperChartTile)
+#include "tst_super_chart_tile.moc"

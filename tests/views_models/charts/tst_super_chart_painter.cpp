@@ -1,0 +1,357 @@
+#include "views_models/charts/heat_map_chart_painter.h"
+#include "views_models/charts/super_chart_painter.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace tvr;
+
+namespace {
+
+// Test JSON is written with single quotes.
+Json parse(QByteArray text)
+{
+    text.replace('\'', '"');
+    return parseJson(std::string_view(text.constData(), size_t(text.size()))).value_or(Json());
+}
+
+Json fixtureOptions(const QString &name)
+{
+    QFile file(qEnvironmentVariable("TVR_FIXTURES_DIR") + QStringLiteral("/charts/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return parseJson(QString::fromUtf8(file.readAll())).value_or(Json()).value("chartOptions", Json::object());
+}
+
+const TvrPalette &light()
+{
+    return TvrPalette::light();
+}
+
+QList<QString> labels(const QList<ChartLegendItem> &items)
+{
+    QList<QString> result;
+    for (const ChartLegendItem &item : items)
+        result << item.label;
+    return result;
+}
+
+// Pixels that differ from the fill the image started with.
+int paintedPixels(const QImage &image, QRgb background)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            count += line[x] != background;
+    }
+    return count;
+}
+
+} // namespace
+
+class TestSuperChartPainter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void kindDecision_data()
+    {
+        QTest::addColumn<QByteArray>("options");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("placeholder");
+        QTest::newRow("pie before line") << QByteArray("{'series':[{'type':'pie','data':[{'value':1}]},{'type':'line'}]}")
+                                         << int(SuperChartKind::pie) << "";
+        QTest::newRow("heat map") << QByteArray("{'series':[{'type':'heatmap','data':[[0,0,1]]}]}")
+                                  << int(SuperChartKind::heatMap) << "";
+        QTest::newRow("radar") << QByteArray("{'radar':{'indicator':[{'name':'a','max':1}]},'series':[{'type':'radar','data':[{'value':[1]}]}]}") << int(SuperChartKind::radar) << "";
+        QTest::newRow("radar without data") << QByteArray("{'series':[{'type':'radar'}]}")
+                                            << int(SuperChartKind::radar) << "暂无雷达图数据";
+        QTest::newRow("heat map without cells") << QByteArray("{'series':[{'type':'heatmap'}]}")
+                                                << int(SuperChartKind::heatMap) << "暂无热力图数据";
+        QTest::newRow("bar without categories") << QByteArray("{'series':[{'type':'bar'}]}")
+                                                << int(SuperChartKind::cartesian) << "暂无图表数据";
+        QTest::newRow("unsupported") << QByteArray("{'series':[{'type':'sankey'}]}")
+                                     << int(SuperChartKind::unsupported) << "当前图表类型暂未适配";
+        QTest::newRow("all-zero pie") << QByteArray("{'series':[{'type':'pie','data':[{'value':0},{'value':'-2'}]}]}")
+                                      << int(SuperChartKind::pie) << "暂无饼图数据";
+    }
+    void kindDecision()
+    {
+        QFETCH(QByteArray, options);
+        QFETCH(QString, placeholder);
+        const PreparedChartOptions prepared = PreparedChartOptions::from(parse(options));
+        QTEST(int(superChartKind(prepared)), "kind");
+        const auto shown = superChartPlaceholder(prepared, PreparedChartVisuals::from(prepared, light()));
+        QCOMPARE(shown ? shown->message : QString(), placeholder);
+        if (shown)
+            QCOMPARE(shown->emptyStyle, placeholder != QStringLiteral("当前图表类型暂未适配"));
+    }
+
+    void legend_data()
+    {
+        QTest::addColumn<QByteArray>("options");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QList<uint>>("colors");
+        const QRgb second = TvrPalette::kAccent;
+        QTest::newRow("legend B and Z over A and B")
+            << QByteArray("{'legend':{'data':['B',{'name':'Z'},'']},'series':[{'name':'A','type':'bar'},{'name':'B','type':'bar','itemStyle':{'color':'#112233'}}]}")
+            << QStringList{"B", "Z"} << QList<uint>{0xFF112233u, uint(second)};
+        QTest::newRow("unsupported series still listed")
+            << QByteArray("{'series':[{'type':'sankey'},{'type':'funnel','name':'漏斗'}]}")
+            << QStringList{"系列1", "漏斗"} << QList<uint>{uint(light().highlight.rgba()), uint(second)};
+        QTest::newRow("line colour from lineStyle, bar from itemStyle")
+            << QByteArray("{'series':[{'type':'line','lineStyle':{'color':'#010203'},'itemStyle':{'color':'#040506'}},{'type':'bar','lineStyle':{'color':'#010203'},'itemStyle':{'color':'#040506'}}]}")
+            << QStringList{"系列1", "系列2"} << QList<uint>{0xFF010203u, 0xFF040506u};
+        QTest::newRow("pie names, unnamed") << QByteArray("{'series':[{'type':'pie','data':[{'name':'甲','value':1},{'value':2}]}]}")
+                                            << QStringList{"甲", "未命名"}
+                                            << QList<uint>{uint(light().highlight.rgba()), uint(second)};
+        QTest::newRow("radar drops unnamed, keeps positions")
+            << QByteArray("{'series':[{'type':'radar','data':[{'value':[1]},{'name':'乙','value':[2]}]}]}")
+            << QStringList{"乙"} << QList<uint>{uint(second)};
+        QTest::newRow("heat map: no legend") << QByteArray("{'series':[{'type':'heatmap','name':'x'}]}")
+                                             << QStringList() << QList<uint>();
+    }
+    void legend()
+    {
+        QFETCH(QByteArray, options);
+        QFETCH(QList<uint>, colors);
+        const PreparedChartOptions prepared = PreparedChartOptions::from(parse(options));
+        const PreparedChartVisuals visuals = PreparedChartVisuals::from(prepared, light());
+        QTEST(QStringList(labels(visuals.legendItems)), "labels");
+        QList<uint> actual;
+        for (const ChartLegendItem &item : visuals.legendItems)
+            actual << uint(item.color);
+        QCOMPARE(actual, colors);
+    }
+
+    void paletteAndPie()
+    {
+        const PreparedChartOptions colored = PreparedChartOptions::from(
+            parse("{'color':['#D97757','red','#80FF0000'],'series':[{'type':'bar'}]}"));
+        QCOMPARE(superChartPalette(colored, light()), (QList<QRgb>{0xFFD97757, 0x80FF0000}));
+
+        Json seven = {{"series", Json::array()}};
+        for (int i = 0; i < 7; ++i)
+            seven["series"].push_back({{"type", "bar"}});
+        const PreparedChartOptions many = PreparedChartOptions::from(seven);
+        const PreparedChartVisuals manyVisuals = PreparedChartVisuals::from(many, light());
+        QCOMPARE(manyVisuals.chartPalette.size(), 6);
+        QCOMPARE(manyVisuals.legendItems.at(6).color, manyVisuals.legendItems.at(0).color);
+
+        const PreparedChartOptions pie = PreparedChartOptions::from(
+            parse("{'series':[{'type':'pie','data':[{'value':'12'},{'value':12.5},{'value':'abc'},{'value':-3}]}]}"));
+        QList<double> values;
+        for (const PieChartDatum &d : PreparedChartVisuals::from(pie, light()).pieData)
+            values << d.value;
+        QCOMPARE(values, (QList<double>{12, 12.5, 0, 0}));
+    }
+
+    void formatAxisNumber_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("3") << 3.0 << "3";
+        QTest::newRow("-12") << -12.0 << "-12";
+        QTest::newRow("1.5") << 1.5 << "1.5";
+        QTest::newRow("2.25") << 2.25 << "2.25";
+        QTest::newRow("1.234") << 1.234 << "1.23";
+        QTest::newRow("0.001 rounds to 0") << 0.001 << "0";
+    }
+    void formatAxisNumber()
+    {
+        QFETCH(double, value);
+        QTEST(tvr::formatAxisNumber(value), "text");
+    }
+
+    void categoryLabelWidth_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("extent");
+        QTest::addColumn<double>("width");
+        QTest::newRow("20 over 400: raised to 24") << 20 << 400.0 << 24.0;
+        QTest::newRow("4 over 400") << 4 << 400.0 << 88.0;
+        QTest::newRow("no categories") << 0 << 400.0 << -1.0;
+        QTest::newRow("infinite extent") << 3 << qInf() << -1.0;
+    }
+    void categoryLabelWidth()
+    {
+        QFETCH(int, count);
+        QFETCH(double, extent);
+        QTEST(categoryMaximumLabelWidth(count, extent).value_or(-1), "width");
+    }
+
+    void cartesianGeometry()
+    {
+        const PreparedChartOptions prepared = PreparedChartOptions::from(fixtureOptions(QStringLiteral("line_bar_two_axes.json")));
+        const CartesianGeometry g = SuperChartPainter::cartesianGeometry(prepared, QSizeF(400, 240), {});
+        QVERIFY(g.plot.width() > 200 && g.plot.height() > 150);
+        QCOMPARE(g.columns.at(0).size(), 5);
+        QVERIFY(g.lines.at(1).elementCount() > 0);
+        // Columns fill 0.72 of their slot (one column series).
+        QCOMPARE(g.columns.at(0).front().width(), g.slot * 0.72);
+        // Two axes: the second on the right.
+        QVERIFY(g.size.width() - g.plot.right() > 20);
+        // Taps find categories by slot.
+        QCOMPARE(SuperChartPainter::categoryAt(g, prepared, QPointF(g.plot.left() + g.slot * 2.5, g.plot.center().y())),
+                 std::optional<int>(2));
+        QCOMPARE(SuperChartPainter::categoryAt(g, prepared, QPointF(1, 1)), std::nullopt);
+        // A zoomed window shows fewer categories, wider.
+        const CartesianGeometry zoomed = SuperChartPainter::cartesianGeometry(prepared, QSizeF(400, 240), {1, 2});
+        QCOMPARE(zoomed.slot, g.plot.width() / 2);
+        QCOMPARE(zoomed.firstCategory, 1.0);
+    }
+
+    void manyPointsReduceToPixelColumns()
+    {
+        Json options = {{"xAxis", {{"data", Json::array()}}}, {"series", Json::array()}};
+        Json line = Json::array();
+        for (int i = 0; i < 10000; ++i) {
+            options["xAxis"]["data"].push_back(std::to_string(i));
+            line.push_back(std::sin(i / 50.0) * 100);
+        }
+        options["series"].push_back({{"type", "line"}, {"data", line}});
+        options["series"].push_back({{"type", "bar"}, {"data", line}});
+        const PreparedChartOptions prepared = PreparedChartOptions::from(options);
+        const CartesianGeometry g = SuperChartPainter::cartesianGeometry(prepared, QSizeF(500, 300), {});
+        QVERIFY(g.lines.at(0).elementCount() <= 4 * int(g.plot.width() + 2));
+        QVERIFY(g.columns.at(1).size() <= int(g.plot.width() + 2));
+    }
+
+    void radarGeometry()
+    {
+        const RadarGeometry wide = RadarGeometry::resolve(QSizeF(800, 300), 3);
+        QCOMPARE(wide.radius, 84.0);
+        const QPointF up = wide.point(0, 10) - wide.centre;
+        const QPointF right = wide.point(1, 10) - wide.centre;
+        const QPointF left = wide.point(2, 10) - wide.centre;
+        QVERIFY(std::abs(up.x()) < 1e-9 && up.y() < 0);
+        QVERIFY(right.x() > 0 && right.y() > 0);
+        QVERIFY(left.x() < 0 && left.y() > 0);
+    }
+
+    void heatMapLayout_data()
+    {
+        QTest::addColumn<int>("xLabels");
+        QTest::addColumn<double>("reserve");
+        QTest::newRow("14 labels") << 14 << 26.0;
+        QTest::newRow("15 labels") << 15 << 34.0;
+    }
+    void heatMapLayout()
+    {
+        QFETCH(int, xLabels);
+        QStringList x;
+        for (int i = 0; i < xLabels; ++i)
+            x << QString::number(i);
+        const HeatMapLayout layout = HeatMapLayout::resolve(QSizeF(400, 300), x, {QStringLiteral("a")});
+        QTEST(layout.xLabelReserve, "reserve");
+        QCOMPARE(layout.plotRect.left(), 34.0 + 12); // short y labels keep a 34-wide column
+        QCOMPARE(layout.plotRect.height(), 300 - layout.xLabelReserve - 6);
+        QCOMPARE(layout.cellWidth, (400 - 46 - 6) / double(xLabels));
+        const HeatMapLayout wideLabels =
+            HeatMapLayout::resolve(QSizeF(400, 300), x, {QStringLiteral("一个非常非常非常长的行标签文本内容")});
+        QCOMPARE(wideLabels.plotRect.left(), 84.0 + 12);
+    }
+
+    void heatMapColours()
+    {
+        const QList<QRgb> scale{0xFF000000, 0xFFFFFFFF};
+        QCOMPARE(heatMapColor(scale, 5, 10, 0).rgba(), qRgba(128, 128, 128, 255));
+        QCOMPARE(heatMapColor(scale, -3, 10, 0).rgba(), scale.first());
+        QCOMPARE(heatMapColor(scale, 30, 10, 0).rgba(), scale.last());
+        QCOMPARE(heatMapColor(scale, 3, 4, 4).rgba(), scale.last()); // min = max
+        QCOMPARE(heatMapColor({}, 3, 4, 0).rgba(), QRgb(0xFFD97706));
+        QVERIFY(heatMapLabelIsDark(QColor::fromRgba(0xFFEAF4FF)));
+        QVERIFY(!heatMapLabelIsDark(QColor::fromRgba(0xFFD97706)));
+        QCOMPARE(formatHeatMapNumber(2.0), QStringLiteral("2"));
+        QCOMPARE(formatHeatMapNumber(2.5), QStringLiteral("2.50"));
+        QCOMPARE(formatHeatMapNumber(std::nan("")), QStringLiteral("--"));
+    }
+
+    void heatMapPointer()
+    {
+        const PreparedChartOptions prepared = PreparedChartOptions::from(
+            parse("{'xAxis':{'data':['a','b']},'yAxis':{'data':['r','s']},'series':[{'type':'heatmap','data':[[0,0,1],[1,1,2]]}]}"));
+        const PreparedHeatMapOptions &heat = *prepared.heatMap;
+        const QSizeF area(300, 200);
+        const HeatMapLayout layout = HeatMapLayout::resolve(area, heat.data.xLabels, heat.data.yLabels);
+        bool inside = false;
+        const auto hit = HeatMapChartPainter::cellAt(heat, area, layout.cellRect(1, 1).center(), &inside);
+        QVERIFY(inside && hit);
+        QCOMPARE(hit->value, 2.0);
+        QVERIFY(!HeatMapChartPainter::cellAt(heat, area, layout.cellRect(1, 0).center(), &inside));
+        QVERIFY(inside); // a grid position without a cell: no tooltip
+        QVERIFY(!HeatMapChartPainter::cellAt(heat, area, QPointF(2, 2), &inside));
+        QVERIFY(!inside);
+        // The tooltip stays inside the area.
+        QCOMPARE(HeatMapChartPainter::tooltipTopLeft(QPointF(295, 5), area), QPointF(300 - 132, 0));
+        QCOMPARE(HeatMapChartPainter::tooltipTopLeft(QPointF(20, 199), area), QPointF(30, 200 - 66));
+    }
+
+    void fixturesPaint_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<bool>("expectsInk");
+        QTest::newRow("pie") << "pie.json" << true;
+        QTest::newRow("line and columns") << "line_bar_two_axes.json" << true;
+        QTest::newRow("rating bars") << "disclosure_rating_bars.json" << true;
+        QTest::newRow("radar") << "radar.json" << true;
+        QTest::newRow("heat map") << "heatmap.json" << true;
+        QTest::newRow("unsupported: placeholder, no ink") << "unsupported.json" << false;
+    }
+    void fixturesPaint()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(bool, expectsInk);
+        auto prepared = std::make_shared<const PreparedChartOptions>(PreparedChartOptions::from(fixtureOptions(fixture)));
+        for (const QSize size : {QSize(360, 240), QSize(1200, 700), QSize(40, 30)}) {
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            SuperChartPainter::Inputs inputs;
+            inputs.prepared = prepared;
+            inputs.visuals = PreparedChartVisuals::from(*prepared, light());
+            inputs.palette = light();
+            inputs.expanded = true;
+            inputs.activeCategory = 0;
+            inputs.activeSlice = 0;
+            inputs.pointer = QPointF(size.width() / 2.0, size.height() / 2.0);
+            SuperChartPainter::paint(&painter, size, inputs);
+            painter.end();
+            if (size.width() > 100)
+                QCOMPARE(paintedPixels(image, 0) > 500, expectsInk);
+        }
+    }
+
+    void malformedOptionsPaint_data()
+    {
+        QTest::addColumn<QByteArray>("options");
+        QTest::newRow("nan everywhere") << QByteArray("{'xAxis':{'data':['a','b']},'yAxis':{'min':'NaN','interval':-1},'series':[{'type':'line','data':['NaN','inf']}]}");
+        QTest::newRow("heat map nan") << QByteArray("{'visualMap':{'min':'NaN'},'series':[{'type':'heatmap','data':[[0,0,'NaN']]}]}");
+        QTest::newRow("radar junk") << QByteArray("{'radar':{'indicator':[{'max':'x'},null]},'series':[{'type':'radar','data':[{'value':'7'},{'value':[1e308,-5]}]}]}");
+        QTest::newRow("pie huge") << QByteArray("{'series':[{'type':'pie','data':[{'value':1e308},{'value':1e308}]}]}");
+    }
+    void malformedOptionsPaint()
+    {
+        QFETCH(QByteArray, options);
+        auto prepared = std::make_shared<const PreparedChartOptions>(PreparedChartOptions::from(parse(options)));
+        QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        SuperChartPainter::Inputs inputs;
+        inputs.prepared = prepared;
+        inputs.visuals = PreparedChartVisuals::from(*prepared, light());
+        inputs.palette = light();
+        SuperChartPainter::paint(&painter, QSizeF(300, 200), inputs);
+        painter.end();
+        for (const SuperChartYAxisSpec &spec : prepared->yAxisSpecs)
+            QVERIFY(std::isfinite(spec.minimum) && std::isfinite(spec.maximum));
+    }
+};
+
+QTEST_MAIN(TestSuperChartPainter)
+#include "tst_super_chart_painter.moc"
