@@ -12,6 +12,13 @@ int main(int argc, char *argv[])
 {
     // Before the application object exists; the web engine itself loads with the first web view.
     tvr::WebViewProfileProvider::prepareProcess();
+    // The scene graph's image atlas defaults to 2048 x 1024 (8 MB, in main memory
+    // with a software renderer) for the few small icons the first screens show;
+    // larger images get textures of their own anyway.
+    if (!qEnvironmentVariableIsSet("QSG_ATLAS_WIDTH") && !qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT")) {
+        qputenv("QSG_ATLAS_WIDTH", "512");
+        qputenv("QSG_ATLAS_HEIGHT", "512");
+    }
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("durevarir"));
     QGuiApplication::setApplicationName(QStringLiteral("tvr-terminal"));
