@@ -1,5 +1,6 @@
 #include "domain/models/financial_telegraph_item.h"
 
+#include "common/iso_date_time.h"
 #include "domain/models/market_json_reader.h"
 
 #include <cstdlib>
@@ -57,13 +58,7 @@ std::optional<QDateTime> readDateTime(const Json &value)
         const qint64 millis = std::llabs(number) < 100'000'000'000LL ? number * 1000 : number;
         return QDateTime::fromMSecsSinceEpoch(millis).toLocalTime();
     }
-    QDateTime parsed = QDateTime::fromString(raw, Qt::ISODateWithMs);
-    if (!parsed.isValid() && raw.indexOf(QLatin1Char(' ')) == 10) {
-        // "2025-03-09 08:05:00": a blank for the "T".
-        QString withT = raw;
-        withT[10] = QLatin1Char('T');
-        parsed = QDateTime::fromString(withT, Qt::ISODateWithMs);
-    }
+    const QDateTime parsed = parseIsoDateTime(raw);
     if (!parsed.isValid())
         return std::nullopt;
     return parsed.toLocalTime();

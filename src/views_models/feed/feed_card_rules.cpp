@@ -1,5 +1,6 @@
 #include "views_models/feed/feed_card_rules.h"
 
+#include "common/iso_date_time.h"
 #include "design/tvr_palette.h"
 #include "domain/models/feed_json_readers.h"
 #include "views_models/feed/special_card_action_label.h"
@@ -11,19 +12,6 @@
 namespace tvr {
 
 namespace {
-
-QDateTime parseIsoDateTime(const QString &text)
-{
-    QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (parsed.isValid())
-        return parsed;
-    const qsizetype blank = text.indexOf(QLatin1Char(' '));
-    if (blank < 0)
-        return {};
-    QString withT = text;
-    withT[blank] = QLatin1Char('T');
-    return QDateTime::fromString(withT, Qt::ISODateWithMs);
-}
 
 std::optional<double> parseReal(const QString &text)
 {

@@ -1,5 +1,6 @@
 #include "views_models/feed/feed_detail_presentation.h"
 
+#include "common/iso_date_time.h"
 #include "domain/models/feed_json_readers.h"
 
 #include <QTimeZone>
@@ -69,15 +70,7 @@ QString FeedDetailPresentation::cardTimeOrPeriod(const std::optional<FeedDetail>
 
 std::optional<QDateTime> FeedDetailPresentation::tryParseDetailTime(const QString &text)
 {
-    QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!parsed.isValid()) {
-        QString withT = text;
-        const qsizetype space = withT.indexOf(QLatin1Char(' '));
-        if (space >= 0) {
-            withT[space] = QLatin1Char('T');
-            parsed = QDateTime::fromString(withT, Qt::ISODateWithMs);
-        }
-    }
+    const QDateTime parsed = parseIsoDateTime(text);
     if (!parsed.isValid())
         return std::nullopt;
     return parsed;

@@ -1,5 +1,7 @@
 #include "views_models/workbench/workbench_card_text.h"
 
+#include "common/iso_date_time.h"
+
 #include <QByteArray>
 #include <QRegularExpression>
 #include <QSet>
@@ -24,15 +26,7 @@ QString twoDigits(int value)
 
 std::optional<QDateTime> parseTime(const QString &text)
 {
-    QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!parsed.isValid()) {
-        QString withT = text;
-        const qsizetype space = withT.indexOf(QLatin1Char(' '));
-        if (space >= 0) {
-            withT[space] = QLatin1Char('T');
-            parsed = QDateTime::fromString(withT, Qt::ISODateWithMs);
-        }
-    }
+    const QDateTime parsed = parseIsoDateTime(text);
     if (!parsed.isValid())
         return std::nullopt;
     return parsed.toLocalTime();
