@@ -1,5 +1,6 @@
 #include "common/file_download.h"
 
+#include "common/app_toast.h"
 #include "common/app_user_agent.h"
 #include "common/http_utils.h"
 #include "common/oss_url_signing.h"
@@ -216,6 +217,14 @@ QCoro::Task<std::optional<QString>> FileDownload::downloadUrlToFile(Request requ
     if (!file.commit())
         throw failure(QStringLiteral("无法写入所选位置"));
     co_return *target;
+}
+
+void FileDownload::toastSaved(const std::optional<QString> &path)
+{
+    if (path)
+        AppToast::success(QStringLiteral("已保存到 ") + *path);
+    else
+        AppToast::info(QStringLiteral("已取消下载"));
 }
 
 } // namespace tvr

@@ -45,6 +45,8 @@ public:
     // The saved path, or nothing when the user cancelled the dialog. Throws
     // FileDownloadException only.
     static QCoro::Task<std::optional<QString>> downloadUrlToFile(Request request, SaveFileDialog &dialog);
+    // Tells the user where a download went ("已保存到 …") or that it was cancelled.
+    static void toastSaved(const std::optional<QString> &path);
 
     // Bytes received so far and the announced total (-1 when not announced).
     using Progress = std::function<void(qint64 received, qint64 total)>;

@@ -207,10 +207,7 @@ QCoro::Task<void> GeneratedAttachmentListModel::downloadAttachment(QObject *cont
         const std::optional<QString> path = co_await std::move(saving);
         if (!alive)
             co_return;
-        if (path)
-            AppToast::success(QStringLiteral("已保存到 ") + *path);
-        else
-            AppToast::info(QStringLiteral("已取消下载"));
+        FileDownload::toastSaved(path);
     } catch (const FileDownloadException &error) {
         if (alive)
             AppToast::error(userSafeErrorMessage(error, QStringLiteral("文件下载失败")));

@@ -304,10 +304,7 @@ QCoro::Task<void> DatabaseSourceDetailState::downloadSource()
         const std::optional<QString> path = co_await std::move(saving);
         if (!alive)
             co_return;
-        if (path)
-            AppToast::success(QStringLiteral("已保存到 ") + *path);
-        else
-            AppToast::info(QStringLiteral("已取消下载"));
+        FileDownload::toastSaved(path);
     } catch (const std::exception &error) {
         if (alive)
             AppToast::error(userSafeErrorMessage(error, QStringLiteral("文件下载失败")));
