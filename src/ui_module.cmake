@@ -233,7 +233,6 @@ set(TVR_QML_FILES
   views/workbench/AnnouncementSelectionTile.qml
   views/workbench/SelectedMaterialTile.qml
   views/profile/ProfileMenuRow.qml
-  views/profile/ProfilePageHeader.qml
   views/profile/ProfileConfirmDialog.qml
   views/profile/NotificationSettingsPage.qml
   views/profile/ProfilePage.qml

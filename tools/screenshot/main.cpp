@@ -3,6 +3,7 @@
 // and its documents (web views, PDFs, text) have arrived.
 
 #include "screenshot_paths.h"
+#include "screenshot_tap.h"
 #include "common/auth_manager.h"
 #include "common/http_utils.h"
 #include "common/user_agreement_store.h"
@@ -91,53 +92,6 @@ QCoro::Task<void> openChatConversation(QPointer<ChatViewModel> chat, qint64 tid,
             startRecommendMode(recommendIn->window()->contentItem());
     });
     poll->start();
-}
-
-QQuickItem *findVisibleItem(QQuickItem *item, const QString &name)
-{
-    if (!item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    const auto children = item->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findVisibleItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-// A click at the item's centre, as the window system would deliver it.
-// A visible text holding a link whose target is `target`.
-QQuickItem *findLinkText(QQuickItem *item, const QString &target)
-{
-    if (!item->isVisible())
-        return nullptr;
-    if (item->property("text").toString().contains(QStringLiteral("href=\"%1\"").arg(target)))
-        return item;
-    const auto children = item->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findLinkText(child, target))
-            return found;
-    }
-    return nullptr;
-}
-
-bool pressItem(QQuickWindow *window, const QString &name)
-{
-    QQuickItem *item = findVisibleItem(window->contentItem(), name);
-    if (!item) {
-        // An inline link is pressed by its target.
-        QQuickItem *text = findLinkText(window->contentItem(), name);
-        return text && QMetaObject::invokeMethod(text, "linkActivated", Q_ARG(QString, name));
-    }
-    const QPointF local = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    const QPointF global = window->mapToGlobal(local.toPoint());
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &release);
-    return true;
 }
 
 QSize parseSize(const QString &text)
@@ -236,7 +190,8 @@ int main(int argc, char *argv[])
 
     if (parser.isSet(QStringLiteral("logged-in"))) {
         Preferences::instance().setString(AuthManager::kUserProfileKey,
-                                          QStringLiteral(R"({"uid":"10001","nickname":"林知远","uname":"林知远","stock_code":"600519",)"
+                                          QStringLiteral(R"({"uid":"10001","nickname":"林知远","uname":"林知远","phone":"13812345678",)"
+                                                         R"("stock_code":"600519",)"
                                                          R"("stock_name":"云岭酿造","company_name":"云岭酿造股份有限公司"})"));
         vault.insert(AuthManager::kTokenKey, QStringLiteral("demo-token"));
         vault.insert(AuthManager::kTokenSecretKey, QStringLiteral("demo-secret"));
@@ -359,7 +314,7 @@ int main(int argc, char *argv[])
             quiet.start();
         } else if (window && !taps.isEmpty()) {
             const QString name = taps.takeFirst();
-            if (!pressItem(window, name))
+            if (!screenshot::pressItem(window, name))
                 std::fprintf(stderr, "no visible item named %s to tap\n", qPrintable(name));
             quiet.start();
         } else {

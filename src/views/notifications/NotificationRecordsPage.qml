@@ -7,43 +7,20 @@ import TvrTerminal
 // "/notifications": the notifications sent about the user's company with a
 // summary of the unread ones. Tapping a record marks it read; read marks
 // last as long as the page.
-Page {
+ProfileSubpageScaffold {
     id: page
     objectName: "notification-records-page"
+    keyPrefix: "notification-records"
     required property string location
 
-    // The content column: limited on wide windows, the full width below 900.
-    readonly property real maxBodyWidth: page.width >= 1024 ? 1040 : (page.width >= 900 ? 920 : 1e9)
+    // The content column: the frame's width limit, less the side margins.
     readonly property real sideMargin: TvrAdaptive.horizontalPadding
-    readonly property real bodyWidth: Math.min(page.maxBodyWidth, page.width - 2 * page.sideMargin)
+    readonly property real bodyWidth: Math.max(0, Math.min(page.bodyMaxWidth, page.width - 2 * page.sideMargin))
 
     title: "通知记录"
-    background: Rectangle { color: TvrPalette.background }
 
     readonly property NotificationRecordsViewModel vm: NotificationRecordsViewModel {
         services: AppServices
-    }
-
-    header: ToolBar {
-        objectName: "notification-records-app-bar"
-        background: Rectangle { color: TvrPalette.background }
-        RowLayout {
-            anchors.fill: parent
-            spacing: 4
-            ToolButton {
-                objectName: "notification-records-back"
-                contentItem: TvrIcon { glyph: "\ue5c4"; size: 22; color: TvrPalette.textPrimary } // arrow_back
-                onClicked: AppNavigation.pop()
-            }
-            TvrText {
-                Layout.fillWidth: true
-                Layout.rightMargin: 48
-                horizontalAlignment: Text.AlignHCenter
-                text: page.title
-                textStyle: TvrTypography.pageTitle
-                elide: Text.ElideRight
-            }
-        }
     }
 
     ColumnLayout {

@@ -7,18 +7,16 @@ import TvrTerminal
 // "/profile/feedback": a free text and a contact sent as feedback or a report,
 // then the operator's reporting contacts. The texts stay after a failure and
 // are cleared after a success.
-Page {
+ProfileSubpageScaffold {
     id: page
     objectName: "feedback-report-page"
+    keyPrefix: "feedback-report"
     required property string location
 
-    // The body's width: limited on wide windows, the full width below 900.
-    readonly property real maxBodyWidth: page.width >= 1024 ? 1040 : (page.width >= 900 ? 920 : 1e9)
     readonly property real sideMargin: TvrAdaptive.horizontalPadding + 8
-    readonly property real bodyWidth: Math.min(page.maxBodyWidth, page.width - 2 * page.sideMargin)
+    readonly property real bodyWidth: Math.max(0, Math.min(page.bodyMaxWidth, page.width - 2 * page.sideMargin))
 
     title: "反馈与举报"
-    background: Rectangle { color: TvrPalette.background }
 
     readonly property FeedbackReportViewModel vm: FeedbackReportViewModel {
         services: AppServices
@@ -33,28 +31,6 @@ Page {
             return
         page.forceActiveFocus()
         page.vm.handleSubmit(contentField.text, contactField.text)
-    }
-
-    header: ToolBar {
-        objectName: "feedback-report-app-bar"
-        background: Rectangle { color: TvrPalette.background }
-        RowLayout {
-            anchors.fill: parent
-            spacing: 4
-            ToolButton {
-                objectName: "feedback-report-back"
-                contentItem: TvrIcon { glyph: "\ue5c4"; size: 22; color: TvrPalette.textPrimary } // arrow_back
-                onClicked: AppNavigation.pop()
-            }
-            TvrText {
-                Layout.fillWidth: true
-                Layout.rightMargin: 48
-                horizontalAlignment: Text.AlignHCenter
-                text: page.title
-                textStyle: TvrTypography.pageTitle
-                elide: Text.ElideRight
-            }
-        }
     }
 
     Flickable {

@@ -7,41 +7,19 @@ import TvrTerminal
 // "/profile/message-notifications": whether the system lets the app post
 // notifications, the way to the system settings, and, only while they are on,
 // the master subscription switch and the way to the subscription page.
-Page {
+ProfileSubpageScaffold {
     id: page
     objectName: "notification-settings-page"
+    keyPrefix: "notification-settings"
     required property string location
 
-    readonly property real maxBodyWidth: page.width >= 1024 ? 1040 : (page.width >= 900 ? 920 : 1e9)
     readonly property real sideMargin: TvrAdaptive.horizontalPadding + 8
-    readonly property real bodyWidth: Math.min(page.maxBodyWidth, page.width - 2 * page.sideMargin)
 
     readonly property NotificationSettingsController controller: NotificationSettingsController {
         navigation: AppNavigation
     }
 
     title: "消息通知"
-    background: Rectangle { color: TvrPalette.background }
-    header: ProfilePageHeader {
-        title: page.title
-        keyPrefix: "notification-settings"
-        showBack: page.StackView.index > 0
-    }
-
-    component Card: Rectangle {
-        default property alias rows: cardColumn.data
-        Layout.fillWidth: true
-        implicitHeight: cardColumn.implicitHeight
-        radius: 16
-        color: TvrPalette.surface
-        border.color: TvrPalette.borderSubtle
-        clip: true
-        ColumnLayout {
-            id: cardColumn
-            width: parent.width
-            spacing: 0
-        }
-    }
 
     Flickable {
         id: scroller
@@ -57,16 +35,17 @@ Page {
             id: content
             x: (scroller.width - width) / 2
             y: TvrSpacing.x5
-            width: page.bodyWidth
+            width: Math.max(0, Math.min(scroller.width, page.width - 2 * page.sideMargin))
             spacing: TvrSpacing.x5
 
-            Card {
-                ProfileMenuRow {
-                    objectName: "notification-status-settings-row"
-                    Layout.fillWidth: true
-                    title: "消息推送通知"
-                    iconGlyph: "\ue7f4" // notifications
-                    onClicked: page.controller.openNotificationSettings()
+            ProfileActionItem {
+                objectName: "notification-status-settings-row"
+                Layout.fillWidth: true
+                title: "消息推送通知"
+                tappable: true
+                onTapped: page.controller.openNotificationSettings()
+                Row {
+                    spacing: TvrSpacing.x1
                     CircularProgress {
                         objectName: "notification-status-progress"
                         anchors.verticalCenter: parent.verticalCenter
@@ -76,6 +55,7 @@ Page {
                     }
                     TvrText {
                         objectName: "notification-status-text"
+                        anchors.verticalCenter: parent.verticalCenter
                         text: page.controller.statusText
                         textStyle: TvrTypography.body
                         color: page.controller.showsSubscriptionControls ? TvrPalette.accent : TvrPalette.textSecondary
@@ -163,45 +143,53 @@ Page {
                         color: TvrPalette.accent
                     }
                 }
-                Card {
+                ColumnLayout {
+                    Layout.fillWidth: true
                     Layout.topMargin: TvrSpacing.x2
                     visible: page.controller.subscriptionState === "loaded"
-                    ProfileMenuRow {
+                    spacing: TvrSpacing.x3
+                    ProfileActionItem {
                         objectName: "notification-subscription-switch-row"
                         Layout.fillWidth: true
                         title: "订阅推送"
                         subtitle: "同意接收订阅类消息推送"
-                        iconGlyph: "\ue7f4" // notifications
-                        showChevron: false
-                        showDivider: true
-                        enabled: !page.controller.pushBusy
-                        onClicked: page.controller.setSubscriptionPushEnabled(!page.controller.pushEnabled)
-                        CircularProgress {
-                            objectName: "notification-subscription-switch-progress"
-                            visible: page.controller.pushBusy
-                            size: 20
-                            strokeWidth: 2
-                        }
+                        tappable: !page.controller.pushBusy
+                        onTapped: page.controller.setSubscriptionPushEnabled(!page.controller.pushEnabled)
                         Item {
-                            objectName: "notification-subscription-switch-frame"
-                            visible: !page.controller.pushBusy
                             width: 46
                             height: 28
-                            Switch {
-                                objectName: "notification-subscription-switch"
+                            CircularProgress {
+                                objectName: "notification-subscription-switch-progress"
                                 anchors.centerIn: parent
-                                checked: page.controller.pushEnabled
-                                onToggled: page.controller.setSubscriptionPushEnabled(checked)
+                                visible: page.controller.pushBusy
+                                size: 20
+                                strokeWidth: 2
+                            }
+                            Item {
+                                objectName: "notification-subscription-switch-frame"
+                                visible: !page.controller.pushBusy
+                                anchors.fill: parent
+                                Switch {
+                                    objectName: "notification-subscription-switch"
+                                    anchors.centerIn: parent
+                                    checked: page.controller.pushEnabled
+                                    onToggled: page.controller.setSubscriptionPushEnabled(checked)
+                                }
                             }
                         }
                     }
-                    ProfileMenuRow {
+                    ProfileActionItem {
                         objectName: "notification-subscription-categories-row"
                         Layout.fillWidth: true
                         title: "订阅栏目"
                         subtitle: "选择需要接收的栏目"
-                        iconGlyph: "\ue429" // tune
-                        onClicked: page.controller.openSubscriptionSettings()
+                        tappable: true
+                        onTapped: page.controller.openSubscriptionSettings()
+                        TvrIcon {
+                            glyph: "\ue5cc" // chevron_right
+                            size: 20
+                            color: TvrPalette.textTertiary
+                        }
                     }
                 }
             }

@@ -7,44 +7,16 @@ import TvrTerminal
 // "/profile/subscriptions": the user's subscription catalogue, one swipeable
 // page per tab with the tab's sections as cards of switches. Its own state
 // (view model and repository) lives and dies with the page.
-Page {
+ProfileSubpageScaffold {
     id: page
     objectName: "subscription-settings-page"
+    keyPrefix: "subscription-settings"
     required property string location
 
     readonly property NotificationSubscriptionSettingsController controller: NotificationSubscriptionSettingsController {}
     readonly property real contentMaxWidth: page.width >= 1024 ? 880 : page.width
 
     title: "订阅设置"
-    background: Rectangle { color: TvrPalette.background }
-
-    header: ToolBar {
-        objectName: "subscription-settings-app-bar"
-        background: Rectangle { color: TvrPalette.background }
-        RowLayout {
-            anchors.fill: parent
-            spacing: 0
-            ToolButton {
-                id: back
-                objectName: "subscription-settings-back"
-                Layout.leftMargin: 4
-                visible: page.StackView.index > 0
-                Accessible.name: "返回"
-                contentItem: TvrIcon { glyph: "\ue5c4"; size: 22; color: TvrPalette.textPrimary } // arrow_back
-                onClicked: AppNavigation.pop()
-            }
-            TvrText {
-                Layout.fillWidth: true
-                Layout.leftMargin: back.visible ? 4 : 16
-                Layout.rightMargin: 16
-                text: page.title
-                textStyle: TvrTypography.pageTitle
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                wrapMode: Text.NoWrap
-            }
-        }
-    }
 
     CircularProgress {
         objectName: "subscription-loading"

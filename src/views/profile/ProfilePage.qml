@@ -8,17 +8,15 @@ import TvrTerminal
 // notification, appearance, cache, update, feedback, about and legal entries,
 // the privacy authorisation switch and logout. The privacy flag, version and
 // cache size are read once the page's entry transition is over.
-Page {
+ProfileSubpageScaffold {
     id: page
     objectName: "profile-page"
+    keyPrefix: "profile"
     required property string location
     property ThemeModeController themeController: Startup.themeController
 
-    // Breakpoints compare the window's width.
-    readonly property real windowWidth: page.Window.width > 0 ? page.Window.width : page.width
-    readonly property real maxBodyWidth: page.windowWidth >= 1024 ? 1040 : (page.windowWidth >= 900 ? 920 : 1e9)
     readonly property real sideMargin: TvrAdaptive.horizontalPadding + 8
-    readonly property real bodyWidth: Math.min(page.maxBodyWidth, page.width - 2 * page.sideMargin)
+    readonly property real bodyWidth: Math.max(0, Math.min(page.bodyMaxWidth, page.width - 2 * page.sideMargin))
     readonly property bool showsCacheAndUpdate: page.controller.showsCacheAndUpdateRowsAt(page.windowWidth)
 
     readonly property ProfilePageController controller: ProfilePageController {
@@ -35,12 +33,6 @@ Page {
     }
 
     title: "我的"
-    background: Rectangle { color: TvrPalette.background }
-    header: ProfilePageHeader {
-        title: page.title
-        keyPrefix: "profile"
-        showBack: page.StackView.index > 0
-    }
 
     StackView.onActivated: page.controller.startInitialLoad()
     // Not pushed by a navigator: there is no entry transition to wait for

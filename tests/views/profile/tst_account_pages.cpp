@@ -113,6 +113,32 @@ private slots:
         m_navigation.reset();
     }
 
+    // The body is limited by the window's width, not the page's: beside the
+    // desktop sidebar a page is narrower than its window.
+    void subpageBodyFollowsTheWindow_data()
+    {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<int>("pageWidth");
+        QTest::addColumn<qreal>("bodyWidth");
+        QTest::newRow("1440 window, 1000 page") << 1440 << 1000 << qreal(1000);
+        QTest::newRow("1440 window, 1200 page") << 1440 << 1200 << qreal(1040);
+        QTest::newRow("1024 window, 950 page") << 1024 << 950 << qreal(950);
+        QTest::newRow("1023 window, 1000 page") << 1023 << 1000 << qreal(920);
+        QTest::newRow("900 window, 800 page") << 900 << 800 << qreal(800);
+        QTest::newRow("899 window") << 899 << 899 << qreal(899);
+    }
+    void subpageBodyFollowsTheWindow()
+    {
+        QFETCH(int, windowWidth);
+        QFETCH(int, pageWidth);
+        QFETCH(qreal, bodyWidth);
+        startSession(true);
+        m_window->resize(windowWidth, 844);
+        QVERIFY(open(QStringLiteral("/profile/account-security")));
+        page()->setWidth(pageWidth);
+        QCOMPARE(find("account-security-body")->width(), bodyWidth);
+    }
+
     // The security page masks the stored profile's phone; its cancellation row opens the next page.
     void securityPage()
     {
