@@ -132,5 +132,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstPushOpenEndToEnd)
+QTEST_MAIN(TstPushOpenEndToEnd)
 #include "tst_push_open_end_to_end.moc"
