@@ -1,8 +1,10 @@
 #include "design/design_system.h"
+#include "platform/desktop_push_sdk.h"
 #include "views/app/client_bootstrap.h"
 #include "views/app/first_frame_report.h"
 #include "views/app/web_view_profile_provider.h"
 
+#include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -25,7 +27,17 @@ int main(int argc, char *argv[])
 
     tvr::installDesignSystem();
 
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("push-open"),
+                      QStringLiteral("Deliver the notification open in this envelope file at start-up (repeatable)."),
+                      QStringLiteral("file")});
+    // Options of other parts of the client pass through untouched.
+    parser.parse(QCoreApplication::arguments());
+
     tvr::ClientBootstrap bootstrap({});
+    // A cold start: the opens wait in the push wrapper until start-up is ready.
+    tvr::DesktopPushSdk::deliverNotificationOpenFiles(parser.values(QStringLiteral("push-open")));
     QObject::connect(&bootstrap, &tvr::ClientBootstrap::started, &bootstrap,
                      [&bootstrap] {
                          // The first screen: the version check's waiting page, or the login page when

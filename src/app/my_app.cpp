@@ -3,6 +3,7 @@
 #include "common/auth_manager.h"
 #include "common/http_utils.h"
 #include "navigation/app_page_factory.h"
+#include "navigation/app_push_navigation_gateway.h"
 #include "navigation/app_session_controller.h"
 #include "navigation/home_navigation_controller.h"
 #include "navigation/native_app_navigation.h"
@@ -28,11 +29,15 @@ MyApp::MyApp(PushOpenCoordinator &coordinator, HomeNavigationController &homeCon
     m_services->setNavigation(m_navigation);
     m_sessionService = new SessionService(m_services, &m_pushCoordinator, m_sessionController, m_navigation, this);
     m_pushCoordinator.setAuthenticated(loggedIn);
+    m_pushGateway = std::make_unique<AppPushNavigationGateway>(*m_navigation, m_homeController, stockContext());
+    m_pushCoordinator.setExecutor(m_pushGateway.get());
 }
 
 MyApp::~MyApp()
 {
     m_pushCoordinator.setNavigationReady(false);
+    if (m_pushCoordinator.executor() == m_pushGateway.get())
+        m_pushCoordinator.setExecutor(nullptr);
 }
 
 void MyApp::handleFirstFrame()

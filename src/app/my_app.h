@@ -9,6 +9,7 @@
 namespace tvr {
 
 class AppPageFactory;
+class AppPushNavigationGateway;
 class AppSessionController;
 class HomeNavigationController;
 class NativeAppNavigation;
@@ -35,6 +36,7 @@ public:
     AppPageFactory *pageFactory() const { return m_pageFactory; }
     NativeAppNavigation *navigation() const { return m_navigation; }
     SessionService *sessionService() const { return m_sessionService; }
+    AppPushNavigationGateway *pushGateway() const { return m_pushGateway.get(); }
 
     // The end of the first frame: navigation may now carry out push opens.
     void handleFirstFrame();
@@ -52,6 +54,7 @@ private:
     AppPageFactory *m_pageFactory = nullptr;
     NativeAppNavigation *m_navigation = nullptr;
     SessionService *m_sessionService = nullptr;
+    std::unique_ptr<AppPushNavigationGateway> m_pushGateway;
 };
 
 } // namespace tvr

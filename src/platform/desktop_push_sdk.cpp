@@ -1,34 +1,68 @@
 #include "platform/desktop_push_sdk.h"
 
-#include <QDateTime>
+#include "common/jpush_service.h"
+
 #include <QDebug>
+#include <QFile>
 
 namespace tvr {
 
-namespace {
-QString stamp()
+QString DesktopPushSdk::platformName()
 {
-    return QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
+#if defined(Q_OS_WIN)
+    return QStringLiteral("windows");
+#elif defined(Q_OS_MACOS)
+    return QStringLiteral("macos");
+#else
+    return QStringLiteral("linux");
+#endif
 }
-} // namespace
 
-void DesktopPushSdk::initialize()
+void DesktopPushSdk::deliverNotificationOpen(const JPushNotificationPayload &payload)
 {
-    qDebug().noquote() << QStringLiteral("[JPushDebug][%1] push is not supported on this platform").arg(stamp());
+    if (m_listener)
+        m_listener(payload);
 }
 
-QCoro::Task<bool> DesktopPushSdk::setAlias(QString alias)
+std::optional<JPushNotificationPayload> DesktopPushSdk::readNotificationOpenFile(const QString &path)
 {
-    m_alias = alias;
-    qDebug().noquote() << QStringLiteral("[JPushDebug][%1] alias recorded (push not supported)").arg(stamp());
-    co_return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const std::optional<Json> json = parseJson(QString::fromUtf8(file.readAll()));
+    if (!json || !json->is_object())
+        return std::nullopt;
+    const RawPushEnvelope envelope = RawPushEnvelope::fromJson(*json);
+    return JPushNotificationPayload{envelope.source, envelope.messageId, envelope.title, envelope.body,
+                                    envelope.businessData};
+}
+
+void DesktopPushSdk::deliverNotificationOpenFiles(const QStringList &paths)
+{
+    auto *sdk = dynamic_cast<DesktopPushSdk *>(&JPushService::instance().sdk());
+    for (const QString &path : paths) {
+        const std::optional<JPushNotificationPayload> payload = readNotificationOpenFile(path);
+        if (!payload) {
+            qWarning().noquote() << "[PushNavigation] push open file not readable:" << path;
+            continue;
+        }
+        if (sdk)
+            sdk->deliverNotificationOpen(*payload);
+        else
+            JPushService::instance().notificationOpened(*payload);
+    }
+}
+
+// The wrapper never reaches these on an unsupported platform; they answer as
+// a platform without push would.
+QCoro::Task<bool> DesktopPushSdk::setAlias(QString)
+{
+    co_return false;
 }
 
 QCoro::Task<bool> DesktopPushSdk::deleteAlias()
 {
-    m_alias.clear();
-    qDebug().noquote() << QStringLiteral("[JPushDebug][%1] alias cleared (push not supported)").arg(stamp());
-    co_return true;
+    co_return false;
 }
 
 QCoro::Task<std::optional<bool>> DesktopPushSdk::notificationEnabled()
@@ -38,7 +72,6 @@ QCoro::Task<std::optional<bool>> DesktopPushSdk::notificationEnabled()
 
 QCoro::Task<bool> DesktopPushSdk::openNotificationSettings()
 {
-    qDebug().noquote() << QStringLiteral("[JPushDebug][%1] notification settings not supported").arg(stamp());
     co_return false;
 }
 

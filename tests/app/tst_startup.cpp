@@ -52,14 +52,20 @@ class RecordingExecutor final : public PushActionExecutor
 public:
     QStringList executed;
     bool suspends = false; // waits one event-loop turn, as a real page push does
-    QCoro::Task<bool> execute(RawPushEnvelope envelope) override
+    QCoro::Task<bool> execute(PushAction action) override
     {
-        executed << envelope.messageId;
+        executed << action.envelope().messageId;
         if (suspends)
             co_await QCoro::sleepFor(std::chrono::milliseconds(1));
         co_return true;
     }
 };
+
+JPushNotificationPayload reportOpen(const QString &messageId)
+{
+    return JPushNotificationPayload{QStringLiteral("jpush"), messageId, {}, {},
+                                    Json{{"go_detail", "report"}, {"go_index", "42"}}};
+}
 
 } // namespace
 
@@ -120,9 +126,9 @@ private slots:
         PushOpenCoordinator coordinator;
         RecordingExecutor executor;
         StartupCallbacks callbacks(coordinator, JPushService::instance(), [](std::function<void()>) {});
-        QCoro::waitFor(callbacks.handlePushOpen(JPushNotificationPayload{"jpush", "early", {}, {}, Json::object()}));
-        coordinator.setExecutor(&executor);
         coordinator.setAuthenticated(true);
+        QCoro::waitFor(callbacks.handlePushOpen(reportOpen(QStringLiteral("early"))));
+        coordinator.setExecutor(&executor);
         coordinator.setNavigationReady(true);
         QVERIFY(executor.executed.isEmpty());
         callbacks.handleStartupReady();
@@ -146,8 +152,7 @@ private slots:
         QStringList ids;
         for (int i = 0; i <= PushOpenCoordinator::kMaxQueued; ++i) {
             const QString id = QStringLiteral("m%1").arg(i);
-            RawPushEnvelope envelope{QStringLiteral("jpush"), id, {}, {}, Json::object()};
-            coordinator.handle(std::move(envelope));
+            coordinator.handle(reportOpen(id).envelope());
             ids << id;
         }
         // m0 is out with the executor; m1..m5 arrived before it came back.

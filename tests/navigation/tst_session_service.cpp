@@ -39,16 +39,16 @@ class RecordingExecutor final : public PushActionExecutor
 {
 public:
     QStringList executed;
-    QCoro::Task<bool> execute(RawPushEnvelope envelope) override
+    QCoro::Task<bool> execute(PushAction action) override
     {
-        executed << envelope.messageId;
+        executed << action.envelope().messageId;
         co_return true;
     }
 };
 
 RawPushEnvelope pushOpen(const QString &id)
 {
-    return RawPushEnvelope{QStringLiteral("jpush"), id, {}, {}, Json::object()};
+    return RawPushEnvelope{QStringLiteral("jpush"), id, {}, {}, Json{{"go_detail", "report"}, {"go_index", "42"}}};
 }
 
 // An account repository that answers every request with `reply` and records the paths.

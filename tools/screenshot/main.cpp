@@ -2,6 +2,7 @@
 // headless, against the in-process fake platform, once the page has settled
 // and its documents (web views, PDFs, text) have arrived.
 
+#include "platform/desktop_push_sdk.h"
 #include "screenshot_paths.h"
 #include "screenshot_tap.h"
 #include "common/auth_manager.h"
@@ -157,6 +158,10 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("subscription-prompt"),
                       QStringLiteral("Show the start-up subscription prompt to the demo user (otherwise the user "
                                      "counts as asked just now).")});
+    parser.addOption({QStringLiteral("push-open"),
+                      QStringLiteral("Deliver the notification open in this envelope file at start-up, before the "
+                                     "client is ready (repeatable; see tests/fake_platform/scenarios/push)."),
+                      QStringLiteral("file")});
     parser.process(app);
 
     const QSize size = parseSize(parser.value(QStringLiteral("size")));
@@ -205,6 +210,7 @@ int main(int argc, char *argv[])
     }
 
     ClientBootstrap bootstrap({parser.value(QStringLiteral("route")), size});
+    DesktopPushSdk::deliverNotificationOpenFiles(parser.values(QStringLiteral("push-open")));
 
     // Settled: no request for a while after the window came up.
     QTimer quiet;

@@ -6,7 +6,8 @@
 
 namespace tvr {
 
-// A push-open envelope as it reaches the push-open coordinator.
+// A notification open in neutral form. An empty message id, title or body
+// means absent (written as JSON null).
 struct RawPushEnvelope
 {
     QString source;
@@ -14,6 +15,17 @@ struct RawPushEnvelope
     QString title;
     QString body;
     Json businessData = Json::object();
+
+    // The envelope of every action that a landing page's route builds.
+    static RawPushEnvelope route();
+
+    // The stored form: "source", "message_id", "title", "body", "business_data".
+    Json toJson() const;
+    // Lenient: a missing source reads "unknown"; blank or "null" texts read
+    // absent; business data that is not an object reads empty.
+    static RawPushEnvelope fromJson(const Json &json);
+
+    bool operator==(const RawPushEnvelope &) const = default;
 };
 
 // A notification open as the push SDK reports it.

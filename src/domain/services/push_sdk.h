@@ -1,8 +1,11 @@
 #pragma once
 
+#include "domain/models/push_envelope.h"
+
 #include <QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace tvr {
@@ -11,7 +14,15 @@ namespace tvr {
 class PushSdk
 {
 public:
+    using OpenListener = std::function<void(const JPushNotificationPayload &)>;
+
     virtual ~PushSdk() = default;
+
+    // The platform's name where the SDK cannot run there (the wrapper then
+    // only logs); empty where it works.
+    virtual QString unsupportedPlatform() const { return {}; }
+    // Where the SDK reports notification opens.
+    virtual void setOpenListener(OpenListener listener) { Q_UNUSED(listener); }
 
     virtual void initialize() = 0;
     virtual QCoro::Task<bool> setAlias(QString alias) = 0;

@@ -31,6 +31,7 @@ Page {
         services: AppServices
         navigator.initialIndex: page.homeTab
         actions.layoutWidth: page.width
+        covered: page.covered
     }
     Connections {
         target: page.home.navigator

@@ -8,6 +8,7 @@
 #include "data/repositories/knowledge_source_repository.h"
 #include "navigation/app_navigation.h"
 #include "navigation/app_route_table.h"
+#include "navigation/home_navigation_controller.h"
 #include "views_models/database/database_view_model.h"
 #include "data/repositories/workshop_preset_repository.h"
 #include "data/services/workshop_preset_service.h"
@@ -16,6 +17,7 @@
 #include "views_models/home/desktop_shell_layout.h"
 
 #include <QFile>
+#include <QTimer>
 #include "views_models/home/home_tab_table.h"
 #include "views_models/home/stock_header_info.h"
 #include "views_models/market/stock_context.h"
@@ -77,6 +79,34 @@ QVariantMap HomeViewModel::stockHeader() const
     return StockHeaderInfo::from(m_stockContext).toMap();
 }
 
+void HomeViewModel::setCovered(bool covered)
+{
+    if (m_covered == covered)
+        return;
+    m_covered = covered;
+    emit coveredChanged();
+}
+
+void HomeViewModel::handleHomeNavigationRequest()
+{
+    if (!m_running || !m_homeNavigation)
+        return;
+    if (const auto &tab = m_homeNavigation->feedTabRequest();
+        tab && tab->sequence != m_lastFeedTabRequestSequence) {
+        m_lastFeedTabRequestSequence = tab->sequence;
+        m_navigator->selectTab(0);
+        m_feedCategoryRequests->applyPushRequest(tab->categoryKey, tab->sequence);
+    }
+    // While another page covers the screen the request stays with the controller.
+    if (const auto &detail = m_homeNavigation->feedDetailRequest();
+        detail && detail->sequence != m_lastFeedDetailRequestSequence && !m_covered) {
+        const HomeFeedDetailRequest request = *detail;
+        m_lastFeedDetailRequestSequence = request.sequence;
+        m_homeNavigation->markFeedDetailHandled(request.sequence);
+        m_feedActions->openFeedDetailFromPush(request.request);
+    }
+}
+
 QString HomeViewModel::boundStockCode() const
 {
     return m_stockContext ? m_stockContext->stockCode().trimmed() : QString();
@@ -112,6 +142,14 @@ void HomeViewModel::start()
                                   self->referenceDatabaseSourceInAiConversation(source, type);
                           }});
     m_badge->start(m_services->workbenchOutputRepository(), m_stockContext);
+    if (!m_homeNavigation)
+        m_homeNavigation = &homeNavigationController();
+    connect(m_homeNavigation, &HomeNavigationController::changed, this, &HomeViewModel::handleHomeNavigationRequest);
+    // Requests stored before this screen existed (the stack was replaced by it).
+    QTimer::singleShot(0, this, [this] {
+        if (m_running)
+            handleHomeNavigationRequest();
+    });
 
     // Each feed model over its own repository; the statistics model loads first.
     m_overviewStats->bind(m_services->makeFeedRepository(), m_lastHandledStockCode);
@@ -154,6 +192,8 @@ void HomeViewModel::stop()
     m_ai->stop();
     m_actions->stop();
     m_navigator->stop();
+    if (m_homeNavigation)
+        disconnect(m_homeNavigation, nullptr, this, nullptr);
     disconnect(AuthManager::notifier(), nullptr, this, nullptr);
     if (m_stockContext)
         disconnect(m_stockContext, nullptr, this, nullptr);

@@ -53,6 +53,8 @@ class HomeViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(tvr::HomeOverviewStatsViewModel *overviewStats READ overviewStats CONSTANT)
     // The feed category the feed tab is asked to show (desktop header, push log).
     Q_PROPERTY(tvr::HomeFeedCategoryRequests *feedCategoryRequests READ feedCategoryRequests CONSTANT)
+    // Another page covers the screen: a pushed feed detail waits until it is on top.
+    Q_PROPERTY(bool covered READ isCovered WRITE setCovered NOTIFY coveredChanged)
     // StockHeaderInfo as a map, for the mobile top bar.
     Q_PROPERTY(QVariantMap stockHeader READ stockHeader NOTIFY stockHeaderChanged)
     // The feed list of the feed tab; made by ensureFeedListSection() when the
@@ -79,6 +81,11 @@ public:
     // Before start(): the push requests to follow (the process's own when
     // none is set).
     void setHomeNavigation(HomeNavigationController *controller) { m_homeNavigation = controller; }
+    bool isCovered() const { return m_covered; }
+    void setCovered(bool covered);
+    // The push requests of the feed tab and the feed detail (the conversation
+    // request is the staging's): each acted on once per sequence number.
+    void handleHomeNavigationRequest();
     DatabaseViewModel *database() const { return m_database; }
     KnowledgeSourceRepository *knowledgeRepository() const { return m_knowledgeRepository.get(); }
     HomeCategoryTabsViewModel *categoryTabs() const { return m_categoryTabs; }
@@ -154,6 +161,7 @@ Q_SIGNALS:
     void feedListSectionChanged();
     void databaseChanged();
     void workbenchChanged();
+    void coveredChanged();
 
 private:
     void handleStockContextChanged();
@@ -175,6 +183,9 @@ private:
     HomeOverviewStatsViewModel *m_overviewStats;
     HomeFeedCategoryRequests *m_feedCategoryRequests;
     bool m_running = false;
+    bool m_covered = false;
+    int m_lastFeedTabRequestSequence = 0;
+    int m_lastFeedDetailRequestSequence = 0;
     QString m_lastHandledStockCode;
     WorkbenchPageController *m_workbench = nullptr;
     std::optional<WorkshopPresetType> m_workbenchTarget;

@@ -9,6 +9,7 @@
 #include "data/services/feed_service.h"
 #include "data/services/workbench_output_service.h"
 #include "fake_platform/fake_platform.h"
+#include "navigation/app_navigation.h"
 #include "navigation/home_navigation_controller.h"
 #include "support/scripted_chat_repository.h"
 #include "support/session_sandbox.h"
@@ -754,6 +755,63 @@ private slots:
         gesture.cancel(1);
         QVERIFY(!gesture.isTracking());
         QVERIFY(!gesture.release(1, QPointF(200, 0)));
+    }
+
+    // The gateway's feed requests: the tab at once, even one stored before the
+    // screen existed; the card detail only while no page covers the screen.
+    void pushFeedRequestsReachTheFeedTab()
+    {
+        struct RecordingNavigation final : AppNavigation
+        {
+            QStringList pushed;
+            void go(const QString &, const QVariant &) override {}
+            QCoro::Task<QVariant> push(QString location, QVariant) override
+            {
+                pushed << location;
+                co_return QVariant();
+            }
+            QCoro::Task<QVariant> pushPage(AppPage page, AppRouteSettings) override
+            {
+                pushed << page.component.fileName();
+                co_return QVariant();
+            }
+            void popToFirst() override {}
+        } navigation;
+
+        signIn(false);
+        m_workbench->target = std::make_shared<ScriptedWorkbenchRepository>();
+        m_services->setNavigation(&navigation);
+        HomeNavigationController pushes;
+        pushes.openFeedTab(QStringLiteral("announcement"));
+        HomeViewModel home(m_services.get());
+        home.setHomeNavigation(&pushes);
+        home.navigator()->setInitialIndex(2);
+        home.badge()->setIntervalMs(3'600'000);
+        home.start();
+        QTRY_COMPARE(home.feedCategoryRequests()->requestedCategoryKeyText(), QStringLiteral("announcement"));
+        QCOMPARE(home.feedCategoryRequests()->categoryRequestSerial(), pushes.feedTabRequest()->sequence);
+        QCOMPARE(home.navigator()->currentTabIndex(), 0);
+
+        home.setCovered(true);
+        FeedDetailRequest detail;
+        detail.feedItemId = QStringLiteral("fi-7");
+        detail.objectType = QStringLiteral("push_log");
+        detail.stockCode = QStringLiteral("600519");
+        pushes.openFeedDetail(detail);
+        QCoreApplication::processEvents();
+        QVERIFY(navigation.pushed.isEmpty());
+        QVERIFY(pushes.feedDetailRequest());
+
+        // Uncovered, the next notification opens it, once.
+        home.setCovered(false);
+        pushes.openFeedTab(QStringLiteral("policy"));
+        QTRY_COMPARE(navigation.pushed.size(), 1);
+        QVERIFY(!pushes.feedDetailRequest());
+        QCOMPARE(home.feedCategoryRequests()->requestedCategoryKeyText(), QStringLiteral("policy"));
+        pushes.openFeedTab(QStringLiteral("policy"));
+        QCoreApplication::processEvents();
+        QCOMPARE(navigation.pushed.size(), 1);
+        m_services->setNavigation(nullptr);
     }
 
     // The home screen's buttons and push requests reach the AI staging and

@@ -1,0 +1,136 @@
+#include "app/my_app.h"
+#include "app/startup_sequence.h"
+#include "common/auth_manager.h"
+#include "common/http_utils.h"
+#include "common/jpush_service.h"
+#include "data/repositories/push_pending_store.h"
+#include "domain/use_cases/push_payload_parser.h"
+#include "fake_platform/fake_platform.h"
+#include "navigation/home_navigation_controller.h"
+#include "navigation/native_app_navigation.h"
+#include "navigation/push_open_coordinator.h"
+#include "platform/desktop_push_sdk.h"
+#include "support/session_sandbox.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace tvr;
+
+namespace {
+
+QString pushScenario(const QString &name)
+{
+    return qEnvironmentVariable("TVR_SCENARIOS_DIR") + QStringLiteral("/push/") + name;
+}
+
+JPushNotificationPayload payloadFromScenario(const QString &name)
+{
+    const auto payload = DesktopPushSdk::readNotificationOpenFile(pushScenario(name));
+    if (!payload)
+        qFatal("unreadable push scenario %s", qPrintable(name));
+    return *payload;
+}
+
+QStringList pushedLocations(const QSignalSpy &spy)
+{
+    QStringList locations;
+    for (const QList<QVariant> &signal : spy)
+        locations << signal.at(3).toString();
+    return locations;
+}
+
+} // namespace
+
+class TstPushOpenEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private:
+    test::SessionSandbox m_sandbox;
+    fake::FakePlatform m_platform;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_platform.start());
+        QVERIFY(m_platform.loadScenario(qEnvironmentVariable("TVR_SCENARIOS_DIR") + QStringLiteral("/demo.json")));
+        QVERIFY(HttpUtils::setApiHost(m_platform.baseUrl().toString()));
+    }
+
+    void init() { m_sandbox.reset(); }
+
+    // The demo's envelope files: one per kind, two that are refused.
+    void scenarioEnvelopes_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("routeCode"); // or the error text
+        QTest::newRow("feed card") << "feed_card.json" << "mock_feed_card";
+        QTest::newRow("report list") << "report_list.json" << "ai_visual_list";
+        QTest::newRow("report") << "report_detail.json" << "report";
+        QTest::newRow("sentiment monitor") << "sentiment_monitor.json" << "find";
+        QTest::newRow("sentiment") << "sentiment_detail.json" << "sjfx";
+        QTest::newRow("ir") << "ir_conversation.json" << "szirg";
+        QTest::newRow("hdy list") << "hdy_list.json" << "other_new/hdy_list";
+        QTest::newRow("hdy") << "hdy_detail.json" << "hdy";
+        QTest::newRow("missing go_detail") << "malformed_missing_go_detail.json" << "推送缺少 go_detail";
+        QTest::newRow("bad report id") << "malformed_report_id.json" << "报告 ID 格式错误";
+    }
+
+    void scenarioEnvelopes()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, routeCode);
+        const PushParseResult result = PushPayloadParser::shared().parse(payloadFromScenario(file).envelope());
+        QCOMPARE(result.action ? result.action->routeCode() : result.error, routeCode);
+    }
+
+    // As the demo user: one open before start-up readiness, one live; both
+    // end on their landing route.
+    void coldAndLiveOpensReachTheirLandingRoutes()
+    {
+        const Json profile{{"uid", "10001"}, {"stock_code", "600519"}, {"stock_name", "云岭酿造"}};
+        QCoro::waitFor(AuthManager::persistAuth(QStringLiteral("demo-token"), QStringLiteral("demo-secret"), {}, profile));
+
+        JPushService &push = JPushService::instance();
+        auto sdk = std::make_unique<DesktopPushSdk>();
+        DesktopPushSdk *desktop = sdk.get();
+        push.setSdk(std::move(sdk));
+        // Delivered before anything of the application exists.
+        desktop->deliverNotificationOpen(payloadFromScenario(QStringLiteral("report_detail.json")));
+
+        PushOpenCoordinator coordinator;
+        HomeNavigationController home;
+        QList<std::function<void()>> afterFrame;
+        StartupCallbacks callbacks(coordinator, push, [&](std::function<void()> f) { afterFrame << std::move(f); });
+        coordinator.setAuthenticated(AuthManager::isLoggedIn());
+        push.setOpenHandler([&callbacks](JPushNotificationPayload p) { return callbacks.handlePushOpen(std::move(p)); });
+
+        MyApp app(coordinator, home);
+        QObject navigator;
+        app.navigation()->setNavigator(&navigator);
+        QSignalSpy pushed(app.navigation(), &NativeAppNavigation::pushRequested);
+        app.navigation()->showInitialRoute();
+        app.handleFirstFrame();
+        QVERIFY(pushed.isEmpty());
+
+        // The update gate lets the user in.
+        callbacks.handleStartupReady();
+        QTRY_COMPARE(pushedLocations(pushed), QStringList{"/reports/42"});
+        QCOMPARE(afterFrame.size(), 1);
+        afterFrame.first()();
+        QTRY_VERIFY(push.isInitialized());
+
+        desktop->deliverNotificationOpen(payloadFromScenario(QStringLiteral("hdy_detail.json")));
+        QTRY_COMPARE(pushedLocations(pushed), (QStringList{"/reports/42", "/interactions/hdy_1001"}));
+        QCOMPARE(coordinator.queuedCount(), 0);
+        QVERIFY(!Preferences::instance().contains(SharedPreferencesPushPendingStore::kKey));
+        // The bound company was the report's: no switch went out.
+        QVERIFY(m_platform.requestsTo(QStringLiteral("/set_api/set_bind_company")).isEmpty());
+        push.setOpenHandler({});
+    }
+};
+
+QTEST_MAIN(TstPushOpenEndToEnd)
+#include "tst_push_open_end_to_end.moc"
