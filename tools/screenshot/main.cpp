@@ -33,6 +33,7 @@
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QDir>
@@ -131,12 +132,11 @@ bool pressItem(QQuickWindow *window, const QString &name)
         QQuickItem *text = findLinkText(window->contentItem(), name);
         return text && QMetaObject::invokeMethod(text, "linkActivated", Q_ARG(QString, name));
     }
-    const QPointF local = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    const QPointF global = window->mapToGlobal(local.toPoint());
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &release);
+    // Through the window system's queue, as a real click: an event sent
+    // straight to the window carries no press position, so handlers saw a
+    // drag from the window's corner and a horizontal pager took the press.
+    const QPoint local = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, local);
     return true;
 }
 

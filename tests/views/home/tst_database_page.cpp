@@ -2,6 +2,10 @@
 #include "support/quick_items.h"
 #include "support/web_view_test_main.h"
 #include "navigation/app_navigation.h"
+#include "navigation/app_page_factory.h"
+#include "navigation/app_session_controller.h"
+#include "navigation/routes/app_routes.h"
+#include "support/session_sandbox.h"
 #include "views_models/database/database_page_controller.h"
 #include "views_models/database/database_source_detail_state.h"
 #include "views_models/database/database_view_model.h"
@@ -305,6 +309,27 @@ private slots:
         QCOMPARE(requests.count(), 0);
         QCOMPARE(vm.stockCode(), QStringLiteral("600519"));
         QVERIFY(!shown(findItem(page.get(), QStringLiteral("database-single-column-layout"))));
+    }
+
+    // The page as its route builds it: pushing it must not fail on a property.
+    void routedDetailPageLoads()
+    {
+        test::SessionSandbox sandbox;
+        AppSessionController session(true);
+        AppPageFactory factory(AppRouteTable(appRouteRegistrations()), &session);
+        KnowledgeSource source;
+        source.id = QStringLiteral("ann-1");
+        source.title = QStringLiteral("年度报告");
+        KnowledgeSourceType type;
+        type.label = QStringLiteral("公告");
+        type.value = Json(2);
+        DatabaseSourceDetailRoutePayload payload{source, initialDatabaseSourceDetail(source, type), type, {}, {}, {}};
+        const AppPage built = factory.build(QStringLiteral("/knowledge/sources/ann-1"), QVariant::fromValue(payload));
+        QVERIFY(built.component.toString().endsWith(QStringLiteral("home/DatabaseSourceDetailPage.qml")));
+        QQmlComponent component(&m_engine, built.component);
+        std::unique_ptr<QObject> page(component.createWithInitialProperties(built.properties));
+        QVERIFY2(page, qPrintable(component.errorString()));
+        QCOMPARE(page->property("location").toString(), QStringLiteral("/knowledge/sources/ann-1"));
     }
 
     void questionAndAnswerDetail()
