@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 // The screenshot tool's `--tap`: a click on a visible item found by its
 // objectName, delivered to the window as the window system would.
@@ -48,20 +46,12 @@ inline bool pressItem(QQuickWindow *window, const QString &name)
         QQuickItem *text = findLinkText(window->contentItem(), name);
         return text && QMetaObject::invokeMethod(text, "linkActivated", Q_ARG(QString, name));
     }
-    const QPointF local = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    const QPointF global = window->mapToGlobal(local.toPoint());
-    // Stamped like the window system's events: unstamped, a click on the
-    // narrow deliverables filter bar (inside the home pager's list) was lost.
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
-    const ulong pressedAt = ulong(clock.elapsed()) + 1000;
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    press.setTimestamp(pressedAt);
-    QCoreApplication::sendEvent(window, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    release.setTimestamp(pressedAt + 60);
-    QCoreApplication::sendEvent(window, &release);
+    // Through the window system's queue, as a real click: stamped, and with
+    // the press position (an event sent straight to the window had neither:
+    // handlers saw a drag from the window's corner, a horizontal pager took
+    // the press, and a click on the narrow deliverables filter bar was lost).
+    const QPoint local = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, local);
     return true;
 }
 

@@ -79,24 +79,46 @@ Item {
             required property int index
             required property string sourceId
             required property knowledgeSourceTileData tile
+            required property string showTime
             readonly property KnowledgeKeyFlag selection: categoryPage.viewModel.selectionFlagAt(row.index)
             readonly property KnowledgeKeyFlag detailLoading: categoryPage.viewModel.detailLoadingFlagAt(row.index)
             objectName: "database-source-item-" + categoryPage.requestKey + "::" + row.sourceId
             width: list.width
-            height: categoryPage.controller.dashboard ? 424 * categoryPage.unit - list.spacing : tileView.implicitHeight
+            // Every dashboard item takes 424 (s) with its gap.
+            height: categoryPage.controller.dashboard ? 424 * categoryPage.unit - list.spacing
+                                                      : tileView.implicitHeight
 
-            KnowledgeSourceTile {
-                id: tileView
-                objectName: categoryPage.controller.dashboard ? "dashboard-" + row.sourceId : ""
+            Loader {
+                active: categoryPage.controller.dashboard
                 x: 16 * categoryPage.unit
                 width: row.width - 32 * categoryPage.unit
-                tile: row.tile
-                selected: row.selection ? row.selection.value : false
-                isHdy: categoryPage.controller.hdy
-                detailLoading: row.detailLoading ? row.detailLoading.value : false
-                onTapped: categoryPage.controller.openDetailAt(row.index)
-                onSelectionChanged: value => categoryPage.controller.changeSelectionAt(row.index, value)
-                onReplySuggestionRequested: categoryPage.controller.openReplySuggestionAt(row.index)
+                height: row.height
+                sourceComponent: SuperChartKnowledgeTile {
+                    objectName: "dashboard-" + row.sourceId
+                    tile: row.tile
+                    sourceShowTime: row.showTime
+                    viewModel: categoryPage.viewModel
+                    selectable: true
+                    selectionFlag: row.selection
+                    listView: list
+                    onSelectionChanged: value => categoryPage.controller.changeSelectionAt(row.index, value)
+                }
+            }
+            Loader {
+                id: tileView
+                active: !categoryPage.controller.dashboard
+                x: 16 * categoryPage.unit
+                width: row.width - 32 * categoryPage.unit
+                sourceComponent: KnowledgeSourceTile {
+                    width: tileView.width
+                    tile: row.tile
+                    selected: row.selection ? row.selection.value : false
+                    isHdy: categoryPage.controller.hdy
+                    detailLoading: row.detailLoading ? row.detailLoading.value : false
+                    onTapped: categoryPage.controller.openDetailAt(row.index)
+                    onSelectionChanged: value => categoryPage.controller.changeSelectionAt(row.index, value)
+                    onReplySuggestionRequested: categoryPage.controller.openReplySuggestionAt(row.index)
+                }
             }
         }
 

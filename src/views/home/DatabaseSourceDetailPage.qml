@@ -13,6 +13,8 @@ import TvrTerminal
 DocumentDetailPage {
     id: page
     objectName: "database-source-detail-page"
+    // Given by the route like every routed page.
+    property string location
     // A DatabaseSourceDetailRoutePayload.
     required property var payload
 

@@ -86,6 +86,7 @@ Page {
             embedded: true
             hostActive: page.StackView.view === null || page.StackView.status === StackView.Active // qmllint disable unqualified
             onCloseRequested: page.home.actions.closeMainPaneStockDetail() // qmllint disable unqualified
+            onReplySuggestionRequested: suggestion => page.home.ai.openReplySuggestion(suggestion) // qmllint disable unqualified
         }
     }
 

@@ -1,8 +1,11 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TvrTerminal
+
+// The content view's header and footer are created by a list in another
+// file, which a 6.4 bound component cannot be; they reach the page by id.
+// qmllint disable unqualified
 
 // One search result outside the knowledge categories: its own text when it
 // has no address, a Markdown file fetched and rendered here, or the address
@@ -11,12 +14,15 @@ import TvrTerminal
 Page {
     id: page
     objectName: "source-search-detail-page"
-    required property string title
+    // `title` is the page's own: the result's title.
     // "content", "web", "pdf", "html", "word" or "markdown".
     required property string kind
     required property string url
     property string contentText
     property string answer
+    property string resultId
+    // The search whose result this is; it offers "引用到AI对话".
+    property SourceSearchViewModel referenceTarget: null
 
     readonly property real unit: TvrScreenUtil.spacingScale
 
@@ -74,77 +80,48 @@ Page {
 
     Component {
         id: contentView
-        Flickable {
-            contentWidth: width
-            contentHeight: contentColumn.implicitHeight + (16 + 24) * page.unit
-            boundsBehavior: Flickable.StopAtBounds
-            clip: true
-            ScrollBar.vertical: ScrollBar {}
-
-            Column {
-                id: contentColumn
-                x: 18 * page.unit
-                y: 16 * page.unit
-                width: parent.width - 2 * 18 * page.unit
-                spacing: 14 * page.unit
-
-                TvrText {
-                    objectName: "source-search-detail-title"
-                    width: parent.width
-                    text: page.title
-                    textStyle: TvrTypography.pageTitle
-                    wrapMode: Text.Wrap
-                }
-                Column {
-                    objectName: "source-search-interaction-detail-content"
-                    width: parent.width
-                    spacing: 12 * page.unit
+        KnowledgeSourceDetailContent {
+            objectName: "source-search-interaction-detail-content"
+            content: page.contentText
+            answer: page.answer
+            showAnswer: true
+            contentKey: "source-search-detail-content-text"
+            answerKey: "source-search-detail-answer"
+            emptyText: "暂无来源内容"
+            markdown: false
+            topInset: 16 * page.unit
+            bottomInset: 24 * page.unit
+            header: Component {
+                Item {
+                    implicitHeight: titleText.implicitHeight + 14 * page.unit
                     TvrText {
-                        objectName: "source-search-detail-content-text"
-                        width: parent.width
-                        visible: page.contentText.length > 0
-                        text: page.contentText
-                        textFormat: Text.PlainText
-                        textStyle: TvrTypography.body
-                        color: TvrPalette.textBody
+                        id: titleText
+                        objectName: "source-search-detail-title"
+                        x: 18 * page.unit
+                        width: parent.width - 36 * page.unit
+                        text: page.title
+                        textStyle: TvrTypography.pageTitle
                         wrapMode: Text.Wrap
-                        lineHeight: 1.6
                     }
-                    Row {
-                        objectName: "source-search-detail-answer"
-                        width: parent.width
-                        visible: page.answer.length > 0
-                        spacing: 8
-                        Rectangle {
-                            width: 22
-                            height: 22
-                            radius: 6
-                            color: TvrPalette.accentSoft
-                            TvrText {
-                                anchors.centerIn: parent
-                                text: "答"
-                                textStyle: TvrTypography.caption
-                                color: TvrPalette.accent
-                            }
+                }
+            }
+            footer: Component {
+                Item {
+                    implicitHeight: page.referenceTarget ? referenceButton.height + 16 * page.unit : 0
+                    Button {
+                        id: referenceButton
+                        objectName: "source-search-detail-reference-ai"
+                        visible: page.referenceTarget !== null
+                        anchors.right: parent.right
+                        anchors.rightMargin: 18 * page.unit
+                        anchors.bottom: parent.bottom
+                        highlighted: true
+                        text: "引用到AI对话"
+                        font: TvrTypography.font(12 * TvrScreenUtil.fontScale * TvrTypography.textScale, 500)
+                        onClicked: {
+                            if (page.referenceTarget && page.referenceTarget.referenceResultInAiConversation(page.resultId))
+                                AppNavigation.pop()
                         }
-                        TvrText {
-                            width: parent.width - 30
-                            text: page.answer
-                            textFormat: Text.PlainText
-                            textStyle: TvrTypography.body
-                            color: TvrPalette.textBody
-                            wrapMode: Text.Wrap
-                            lineHeight: 1.6
-                        }
-                    }
-                    TvrText {
-                        objectName: "source-search-detail-empty"
-                        width: parent.width
-                        visible: page.contentText.length === 0 && page.answer.length === 0
-                        text: "暂无来源内容"
-                        textStyle: TvrTypography.body
-                        color: TvrPalette.textSecondary
-                        horizontalAlignment: Text.AlignHCenter
                     }
                 }
             }

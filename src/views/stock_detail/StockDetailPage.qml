@@ -18,6 +18,8 @@ Page {
     property bool hostActive: true
     // The embedded page's close; the pushed page pops itself with false.
     signal closeRequested()
+    // The embedded page hands a reply suggestion (HdyReplySuggestion) to its host.
+    signal replySuggestionRequested(var suggestion)
 
     readonly property bool wide: page.embedded || page.width >= 900
     readonly property real inset: TvrAdaptive.horizontalPadding
@@ -34,6 +36,14 @@ Page {
         services: AppServices
         stockCode: page.stockCode
         active: page.visible && page.hostActive && page.stackActive && page.windowShown
+    }
+
+    // The pushed page closes with the suggestion as its result.
+    function handleReplySuggestion(suggestion) {
+        if (page.embedded)
+            page.replySuggestionRequested(suggestion)
+        else
+            AppNavigation.pop(suggestion)
     }
 
     function closePage() {
@@ -137,6 +147,7 @@ Page {
                     id: section
                     width: knowledgeSlot.width
                     stockCode: knowledgeSlot.stockCode
+                    onReplySuggestionRequested: suggestion => page.handleReplySuggestion(suggestion)
                 }
             }
 

@@ -12,11 +12,14 @@ Item {
     id: root
     objectName: "stock-detail-database-section"
     property string stockCode
+    // A reply suggestion (HdyReplySuggestion) for the page's host.
+    signal replySuggestionRequested(var suggestion)
 
     readonly property StockKnowledgeSectionController controller: StockKnowledgeSectionController {
         services: AppServices
         stockCode: root.stockCode
         onFieldClearRequested: searchField.clear()
+        onReplySuggestionRequested: suggestion => root.replySuggestionRequested(suggestion)
     }
     readonly property DatabaseViewModel vm: controller.viewModel
     readonly property real unit: TvrScreenUtil.spacingScale
@@ -192,6 +195,7 @@ Item {
                     required property string description
                     required property string showTime
                     required property bool hasChart
+                    required property knowledgeSourceTileData tile
                     width: parent ? parent.width : 0
 
                     // One face at a time: the question-and-answer tile or the card.
@@ -206,14 +210,27 @@ Item {
                             surfaceKeyPrefix: "stock-hdy-tile"
                             compact: true
                             onTapped: root.controller.openDetailAt(item.index)
+                            onReplySuggestionRequested: root.controller.openReplySuggestionAt(item.index)
+                        }
+                    }
+                    // The dashboard's chart tiles: nothing to select, no detail page.
+                    Repeater {
+                        model: root.dashboard ? 1 : 0
+                        delegate: SuperChartKnowledgeTile {
+                            objectName: "stock-dashboard-" + item.sourceId
+                            width: item.width
+                            tile: item.tile
+                            sourceShowTime: item.showTime
+                            viewModel: root.vm
+                            selectable: false
                         }
                     }
                     Repeater {
-                        model: root.hdy ? 0 : 1
+                        model: root.hdy || root.dashboard ? 0 : 1
                         delegate: Rectangle {
                             id: card
                             width: item.width
-                            objectName: (root.dashboard ? "stock-dashboard-" : "stock-detail-source-") + item.sourceId
+                            objectName: "stock-detail-source-" + item.sourceId
                             implicitHeight: Math.max(content.implicitHeight, 34) + 24
                             radius: 14
                             color: TvrPalette.surface

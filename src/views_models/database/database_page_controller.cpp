@@ -7,6 +7,7 @@
 #include "navigation/app_route_payloads.h"
 #include "views_models/database/database_source_detail_state.h"
 #include "views_models/database/database_view_model.h"
+#include "views_models/database/knowledge_source_detail_opening.h"
 #include "views_models/database/knowledge_source_tile_data.h"
 #include "views_models/home/home_ai_staging.h"
 #include "views_models/home/home_view_model.h"
@@ -386,11 +387,10 @@ void DatabasePageController::openDetailAt(int row)
     };
 
     setOpeningDetail(true);
-    const QString location = QStringLiteral("/knowledge/sources/") + QString::fromUtf8(QUrl::toPercentEncoding(source.id));
-    launchTask([](QPointer<DatabasePageController> self, AppNavigation *navigator, QString location,
-       QVariant extra) -> QCoro::Task<void> {
+    launchTask([](QPointer<DatabasePageController> self, AppNavigation *navigator,
+                  DatabaseSourceDetailRoutePayload payload) -> QCoro::Task<void> {
         try {
-            QCoro::Task<QVariant> pushing = navigator->push(std::move(location), std::move(extra));
+            QCoro::Task<void> pushing = openKnowledgeSourceDetail(navigator, std::move(payload));
             co_await std::move(pushing);
         } catch (...) {
             if (self)
@@ -399,7 +399,7 @@ void DatabasePageController::openDetailAt(int row)
         }
         if (self)
             self->setOpeningDetail(false);
-    }(QPointer<DatabasePageController>(this), navigator, location, QVariant::fromValue(std::move(payload))),
+    }(QPointer<DatabasePageController>(this), navigator, std::move(payload)),
                QStringLiteral("open knowledge source detail"));
 }
 

@@ -4,6 +4,8 @@
 #include "navigation/app_navigation.h"
 #include "navigation/app_route_table.h"
 
+#include <QUrl>
+
 namespace tvr {
 
 QVariantMap sourceSearchDetailPageProperties(const KnowledgeSource &result, bool web)
@@ -12,6 +14,7 @@ QVariantMap sourceSearchDetailPageProperties(const KnowledgeSource &result, bool
     const QString description = result.description.trimmed();
     return {
         {QStringLiteral("title"), result.title},
+        {QStringLiteral("resultId"), result.id},
         {QStringLiteral("kind"), SourceSearchDetailTarget::kindName(target.kind)},
         {QStringLiteral("url"), target.url},
         {QStringLiteral("contentText"), description.isEmpty() ? result.question.trimmed() : description},
@@ -19,21 +22,32 @@ QVariantMap sourceSearchDetailPageProperties(const KnowledgeSource &result, bool
     };
 }
 
-QCoro::Task<void> openSourceSearchDetail(AppNavigation *navigation, KnowledgeSource result, bool web)
+QCoro::Task<void> openSourceSearchDetail(AppNavigation *navigation, KnowledgeSource result, bool web,
+                                         QObject *referenceTarget)
 {
     if (!navigation)
         co_return;
     AppPage page;
     page.component = QUrl(kAppPagesRoot + QStringLiteral("home/SourceSearchDetailPage.qml"));
     page.properties = sourceSearchDetailPageProperties(result, web);
+    if (referenceTarget)
+        page.properties.insert(QStringLiteral("referenceTarget"), QVariant::fromValue(referenceTarget));
     QCoro::Task<QVariant> pushing = navigation->pushPage(std::move(page));
     co_await std::move(pushing);
 }
 
-QCoro::Task<void> openKnowledgeSourceDetail(AppNavigation *navigation, KnowledgeSourceDetailRequest request)
+QString knowledgeSourceDetailLocation(const QString &sourceId)
 {
-    QCoro::Task<void> opening = openSourceSearchDetail(navigation, std::move(request.source), false);
-    co_await std::move(opening);
+    return QStringLiteral("/knowledge/sources/") + QString::fromUtf8(QUrl::toPercentEncoding(sourceId));
+}
+
+QCoro::Task<void> openKnowledgeSourceDetail(AppNavigation *navigation, DatabaseSourceDetailRoutePayload payload)
+{
+    if (!navigation)
+        co_return;
+    const QString location = knowledgeSourceDetailLocation(payload.source.id);
+    QCoro::Task<QVariant> pushing = navigation->push(location, QVariant::fromValue(std::move(payload)));
+    co_await std::move(pushing);
 }
 
 } // namespace tvr

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/models/knowledge_source.h"
+#include "navigation/app_route_payloads.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -14,19 +15,16 @@ class AppNavigation;
 QVariantMap sourceSearchDetailPageProperties(const KnowledgeSource &result, bool web);
 
 // Pushes the detail page of a search result that no category governs.
-QCoro::Task<void> openSourceSearchDetail(AppNavigation *navigation, KnowledgeSource result, bool web);
+// `referenceTarget`, when given, is the search view model whose
+// referenceResultInAiConversation(id) the page's "引用到AI对话" calls.
+QCoro::Task<void> openSourceSearchDetail(AppNavigation *navigation, KnowledgeSource result, bool web,
+                                         QObject *referenceTarget = nullptr);
 
-struct KnowledgeSourceDetailRequest
-{
-    KnowledgeSource source;
-    KnowledgeSourceType type;
-    QString agentId;
-    QString stockCode;
-};
+// "/knowledge/sources/<id>", the id percent-encoded.
+QString knowledgeSourceDetailLocation(const QString &sourceId);
 
-// The one place that opens a knowledge source's own detail page (from the
-// source search and the stock page's section). Until that page is part of
-// the build it shows the source's own data on the search result's page.
-QCoro::Task<void> openKnowledgeSourceDetail(AppNavigation *navigation, KnowledgeSourceDetailRequest request);
+// The one place that pushes a knowledge source's own detail page (database
+// tab, stock page section, source search, feed); completes when it closes.
+QCoro::Task<void> openKnowledgeSourceDetail(AppNavigation *navigation, DatabaseSourceDetailRoutePayload payload);
 
 } // namespace tvr

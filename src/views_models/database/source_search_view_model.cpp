@@ -5,6 +5,7 @@
 #include "common/user_safe_error_message.h"
 #include "data/repositories/knowledge_source_repository.h"
 #include "navigation/app_navigation.h"
+#include "views_models/database/database_source_detail_state.h"
 #include "views_models/database/knowledge_source_detail_opening.h"
 #include "views_models/database/knowledge_source_tile_data.h"
 #include "views_models/home/home_view_model.h"
@@ -654,13 +655,55 @@ void SourceSearchViewModel::openDetailAt(int row)
     if (busy() || row < 0 || row >= m_results.size() || !m_navigation)
         return;
     const KnowledgeSource source = m_results.at(row);
+    QPointer<SourceSearchViewModel> self(this);
     if (!databaseMode() || !m_selectedType) {
-        launchTask(openSourceSearchDetail(m_navigation, source, !databaseMode()),
+        launchTask(openSourceSearchDetail(m_navigation, source, !databaseMode(), this),
                    QStringLiteral("source search detail"));
         return;
     }
-    launchTask(openKnowledgeSourceDetail(m_navigation, {source, *m_selectedType, m_agentId, m_stockCode}),
+    const KnowledgeSourceType type = *m_selectedType;
+    DatabaseSourceDetailRoutePayload payload;
+    payload.source = source;
+    payload.type = type;
+    payload.initialDetail = initialDatabaseSourceDetail(source, type);
+    if (KnowledgeSourceRepository *repository = m_repository) {
+        payload.detailLoader = [repository, agentId = m_agentId, source, stockCode = m_stockCode, type] {
+            return repository->fetchSourceDetail(agentId, source, stockCode, type);
+        };
+    }
+    payload.onOpenHdyReplySuggestion = [self](const HdyReplySuggestion &suggestion) {
+        if (self && self->m_replySuggestion)
+            self->m_replySuggestion(suggestion);
+    };
+    // An interaction question shows its "AI回复建议" bar instead.
+    if (!type.isHdy()) {
+        payload.onReferenceInAi = [self, source] {
+            if (self)
+                self->referenceSearchResultInAiConversation(source);
+        };
+    }
+    launchTask(openKnowledgeSourceDetail(m_navigation, std::move(payload)),
                QStringLiteral("source search knowledge detail"));
+}
+
+bool SourceSearchViewModel::referenceSearchResultInAiConversation(const KnowledgeSource &source)
+{
+    if (busy())
+        return false;
+    if (!isSelected(source)) {
+        if (!ask(selectedCount() + 1))
+            return false;
+        toggleResult(source, true);
+    }
+    askAi();
+    return true;
+}
+
+bool SourceSearchViewModel::referenceResultInAiConversation(const QString &id)
+{
+    const auto found = std::find_if(m_results.cbegin(), m_results.cend(),
+                                    [&id](const KnowledgeSource &source) { return source.id == id; });
+    return found != m_results.cend() && referenceSearchResultInAiConversation(*found);
 }
 
 void SourceSearchViewModel::openReplySuggestionAt(int row)

@@ -194,6 +194,11 @@ public:
     Q_INVOKABLE void askAi();
     Q_INVOKABLE void openDetailAt(int row);
     Q_INVOKABLE void openReplySuggestionAt(int row);
+    // A detail page's reference action (every category but the interaction
+    // platform, web results too): ticks the result through the guard, then
+    // imports as "问AI" does. False when refused or busy.
+    bool referenceSearchResultInAiConversation(const KnowledgeSource &source);
+    Q_INVOKABLE bool referenceResultInAiConversation(const QString &id);
 
     // The guard's count for ticking a row / every loaded row.
     int selectionCountAfterToggle(const KnowledgeSource &source) const;

@@ -2,7 +2,9 @@
 
 #include "app/app_services.h"
 #include "data/repositories/knowledge_source_repository.h"
+#include "common/app_exception.h"
 #include "common/task_launcher.h"
+#include "views_models/database/database_source_detail_state.h"
 #include "views_models/database/database_view_model.h"
 #include "views_models/database/knowledge_source_detail_opening.h"
 
@@ -167,14 +169,30 @@ void StockKnowledgeSectionController::openDetailAt(int row)
     const KnowledgeSourceType type = m_viewModel->selectedType();
     if (type.isDashboard())
         return;
-    setOpeningDetail(true);
+    const KnowledgeSource source = m_viewModel->sourcesModel()->at(row);
     QPointer<StockKnowledgeSectionController> self(this);
-    KnowledgeSourceDetailRequest request{m_viewModel->sourcesModel()->at(row), type, m_viewModel->assistantAgentId(),
-                                         m_viewModel->stockCode()};
+    QPointer<DatabaseViewModel> viewModel(m_viewModel);
+
+    DatabaseSourceDetailRoutePayload payload;
+    payload.source = source;
+    payload.type = type;
+    payload.initialDetail = initialDatabaseSourceDetail(source, type);
+    payload.detailLoader = [viewModel, source, type]() -> QCoro::Task<KnowledgeSourceDetail> {
+        if (!viewModel)
+            throw AppException(DatabaseSourceDetailState::kLoadFailed);
+        return viewModel->loadDetail(source, type);
+    };
+    // Nothing is referenced from the stock page: no ask-AI bar but the reply suggestion.
+    payload.onOpenHdyReplySuggestion = [self](const HdyReplySuggestion &suggestion) {
+        if (self)
+            emit self->replySuggestionRequested(QVariant::fromValue(suggestion));
+    };
+
+    setOpeningDetail(true);
     auto opening = [](QPointer<StockKnowledgeSectionController> self, AppNavigation *navigation,
-                      KnowledgeSourceDetailRequest request) -> QCoro::Task<void> {
+                      DatabaseSourceDetailRoutePayload payload) -> QCoro::Task<void> {
         try {
-            QCoro::Task<void> pushing = openKnowledgeSourceDetail(navigation, std::move(request));
+            QCoro::Task<void> pushing = openKnowledgeSourceDetail(navigation, std::move(payload));
             co_await std::move(pushing);
         } catch (...) {
             if (self)
@@ -184,7 +202,15 @@ void StockKnowledgeSectionController::openDetailAt(int row)
         if (self)
             self->setOpeningDetail(false);
     };
-    launchTask(opening(self, m_navigation, std::move(request)), QStringLiteral("stock knowledge detail"));
+    launchTask(opening(self, m_navigation, std::move(payload)), QStringLiteral("stock knowledge detail"));
+}
+
+void StockKnowledgeSectionController::openReplySuggestionAt(int row)
+{
+    if (!m_viewModel || row < 0 || row >= m_viewModel->sourcesModel()->count())
+        return;
+    if (const std::optional<HdyReplySuggestion> suggestion = m_viewModel->sourcesModel()->at(row).replySuggestion)
+        emit replySuggestionRequested(QVariant::fromValue(*suggestion));
 }
 
 } // namespace tvr

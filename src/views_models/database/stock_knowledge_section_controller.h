@@ -70,6 +70,8 @@ public:
     Q_INVOKABLE tvr::KnowledgeSourceTileData tileAt(int row) const;
     // Opens the row's detail; ignored for chart tiles and while one is open.
     Q_INVOKABLE void openDetailAt(int row);
+    // An interaction tile's "回复建议".
+    Q_INVOKABLE void openReplySuggestionAt(int row);
 
 Q_SIGNALS:
     void viewModelChanged();
@@ -79,6 +81,9 @@ Q_SIGNALS:
     void openingDetailChanged();
     // The view model's query was reset elsewhere (a new company): the field empties.
     void fieldClearRequested();
+    // A reply suggestion (HdyReplySuggestion) for the page's host: from a
+    // tile, or from the detail page's "AI回复建议" after that page closed.
+    void replySuggestionRequested(const QVariant &suggestion);
 
 private:
     void handleViewModelChanged();

@@ -5,6 +5,7 @@
 #include "common/latest_request.h"
 #include "common/task_launcher.h"
 #include "navigation/app_navigation.h"
+#include "domain/models/knowledge_source.h"
 #include "navigation/app_route_locations.h"
 #include "views_models/home/home_tab_navigator.h"
 #include "views_models/market/stock_context.h"
@@ -123,7 +124,9 @@ QCoro::Task<void> HomeActions::runOpenStockDetail(QString code)
     const QVariant result = co_await m_navigation->push(AppRouteLocations::currentStock(code));
     if (!alive || !m_running)
         co_return;
-    if (result.metaType() == QMetaType::fromType<bool>() && result.toBool())
+    if (result.metaType() == QMetaType::fromType<HdyReplySuggestion>())
+        emit replySuggestionReturned(result);
+    else if (result.metaType() == QMetaType::fromType<bool>() && result.toBool())
         m_navigator->selectTab(0);
 }
 

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -61,6 +62,8 @@ Q_SIGNALS:
     void sourceSearchRequested();
     void newConversationRequested();
     void conversationHistoryRequested();
+    // The pushed stock page closed with a reply suggestion (HdyReplySuggestion).
+    void replySuggestionReturned(const QVariant &suggestion);
 
 private:
     bool isActive() const { return m_running && m_navigation; }

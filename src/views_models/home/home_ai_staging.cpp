@@ -537,6 +537,13 @@ QCoro::Task<void> HomeAiStaging::openHdyReplySuggestion(HdyReplySuggestion sugge
     co_await std::move(starting);
 }
 
+void HomeAiStaging::openReplySuggestion(const QVariant &suggestion)
+{
+    if (suggestion.metaType() != QMetaType::fromType<HdyReplySuggestion>())
+        return;
+    launchTask(openHdyReplySuggestion(suggestion.value<HdyReplySuggestion>()), QStringLiteral("open reply suggestion"));
+}
+
 QCoro::Task<void> HomeAiStaging::openIrConversationFromPush(OpenIrConversation action)
 {
     if (!m_running || !m_chat)

@@ -157,6 +157,8 @@ public:
     Q_INVOKABLE void startNewConversationInSupportingRail();
     Q_INVOKABLE void openConversationHistory();
     QCoro::Task<void> openHdyReplySuggestion(HdyReplySuggestion suggestion);
+    // The same for a suggestion carried in a QVariant (stock pages); anything else is ignored.
+    Q_INVOKABLE void openReplySuggestion(const QVariant &suggestion);
     QCoro::Task<void> openIrConversationFromPush(OpenIrConversation action);
     // Acts on a new investor-relations conversation request of the controller.
     void handleHomeNavigationRequest();

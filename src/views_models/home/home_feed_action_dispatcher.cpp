@@ -9,6 +9,7 @@
 #include "navigation/app_route_payloads.h"
 #include "data/repositories/knowledge_source_repository.h"
 #include "navigation/app_route_table.h"
+#include "views_models/database/knowledge_source_detail_opening.h"
 #include "views_models/documents/report_downloads.h"
 #include "views_models/documents/view_report_view_model.h"
 #include "views_models/feed/feed_action_confirmation.h"
@@ -463,8 +464,7 @@ QCoro::Task<void> HomeFeedActionDispatcher::openFeedKnowledge(QObject *view, Fee
             reference(source, type);
         };
     }
-    const QString location = QStringLiteral("/knowledge/sources/") + QString::fromUtf8(QUrl::toPercentEncoding(source.id));
-    QCoro::Task<QVariant> pushing = m_dependencies.navigation->push(location, QVariant::fromValue(std::move(payload)));
+    QCoro::Task<void> pushing = openKnowledgeSourceDetail(m_dependencies.navigation, std::move(payload));
     co_await std::move(pushing);
 }
 

@@ -56,6 +56,7 @@ HomeViewModel::HomeViewModel(AppServices *services, QObject *parent)
     });
     connect(m_actions, &HomeActions::newConversationRequested, m_ai, &HomeAiStaging::startNewConversation);
     connect(m_actions, &HomeActions::conversationHistoryRequested, m_ai, &HomeAiStaging::openConversationHistory);
+    connect(m_actions, &HomeActions::replySuggestionReturned, m_ai, &HomeAiStaging::openReplySuggestion);
 }
 
 HomeViewModel::~HomeViewModel()

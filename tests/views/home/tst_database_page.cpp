@@ -2,10 +2,15 @@
 #include "support/quick_items.h"
 #include "support/web_view_test_main.h"
 #include "navigation/app_navigation.h"
+#include "navigation/app_page_factory.h"
+#include "navigation/app_session_controller.h"
+#include "navigation/routes/app_routes.h"
+#include "support/session_sandbox.h"
 #include "views_models/database/database_page_controller.h"
 #include "views_models/database/database_source_detail_state.h"
 #include "views_models/database/database_view_model.h"
 #include "views_models/database/knowledge_requests.h"
+#include "views_models/database/source_search_view_model.h"
 
 #include <QCoroFuture>
 #include <QPromise>
@@ -71,6 +76,19 @@ public:
 private:
     QPromise<QVariant> m_never;
 };
+
+bool shown(QQuickItem *item);
+
+// A shown item whose text is `text`.
+bool findText(QQuickItem *item, const QString &text)
+{
+    if (!item || !item->isVisible())
+        return false;
+    if (item->property("text").toString() == text)
+        return true;
+    const auto children = item->childItems();
+    return std::any_of(children.begin(), children.end(), [&text](QQuickItem *child) { return findText(child, text); });
+}
 
 bool shown(QQuickItem *item)
 {
@@ -155,6 +173,89 @@ private slots:
         QCOMPARE(requests.param(2, "type"), QStringLiteral("2,22"));
     }
 
+    // The dashboard lists chart tiles, 424 (s) per item with 320 px kept built;
+    // their tick follows the view model's selection and a refresh reloads them.
+    void dashboardListsChartTiles()
+    {
+        testing::KnowledgeRequests requests;
+        KnowledgeSourceRepository repository(std::make_shared<KnowledgeSourceService>(requests.function()));
+        DatabaseViewModel vm(&repository, QStringLiteral("600519"), QStringLiteral("201"));
+        auto page = create(m_engine, m_window, "DatabasePage.qml",
+                           {{QStringLiteral("viewModel"), QVariant::fromValue(&vm)},
+                            {QStringLiteral("active"), true},
+                            {QStringLiteral("stockCode"), QStringLiteral("600519")}});
+        QVERIFY(page);
+        QTRY_COMPARE(requests.count(), 1);
+        requests.replyLast(categoriesReply(Json::parse(R"([{"name":"超级图表","value":0},{"name":"公告","value":2}])")));
+        QTRY_COMPARE(requests.count(), 2);
+        requests.replyLast(sourcePage(QStringLiteral("c"), 1, 3, 3));
+        QQuickItem *tile = nullptr;
+        QTRY_VERIFY((tile = findItem(page.get(), QStringLiteral("dashboard-c1"))) && shown(tile));
+        QVERIFY(shown(findItem(tile, QStringLiteral("super-chart-select-c1"))));
+        QVERIFY(!findItem(page.get(), QStringLiteral("knowledge-source-tile-surface-c1")));
+
+        QQuickItem *viewport = findItem(page.get(), QStringLiteral("database-source-viewport-0"));
+        QVERIFY(viewport);
+        const qreal unit = viewport->property("unit").toReal();
+        QQuickItem *list = findItem(page.get(), QStringLiteral("database-source-list-0"));
+        QCOMPARE(list->property("cacheBuffer").toInt(), 320);
+        QQuickItem *first = findItem(page.get(), QStringLiteral("database-source-item-0::c1"));
+        QQuickItem *second = findItem(page.get(), QStringLiteral("database-source-item-0::c2"));
+        QVERIFY(first && second);
+        QCOMPARE(second->y() - first->y(), 424 * unit);
+
+        KnowledgeSource c1;
+        c1.id = QStringLiteral("c1");
+        QVERIFY(!tile->property("checked").toBool());
+        vm.toggleSourceForType(c1, KnowledgeSourceType::dashboard(), true);
+        QTRY_VERIFY(tile->property("checked").toBool());
+
+        const int revision = tile->property("refreshRevision").toInt();
+        vm.requestRefresh();
+        QTRY_COMPARE(tile->property("refreshRevision").toInt(), vm.dashboardRevision());
+        QVERIFY(vm.dashboardRevision() != revision);
+    }
+
+    // A search result without an address shows its own text through the
+    // knowledge text view; "引用到AI对话" only when a search takes the reference.
+    void searchResultTextDetail_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("withSearch");
+        QTest::newRow("question and answer, referable") << "公司海外营收占比？" << "约一成。" << true;
+        QTest::newRow("empty, not referable") << "" << "  " << false;
+    }
+    void searchResultTextDetail()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, answer);
+        QFETCH(bool, withSearch);
+        SourceSearchViewModel search;
+        QVariantMap properties{{QStringLiteral("title"), QStringLiteral("海外业务")},
+                               {QStringLiteral("kind"), QStringLiteral("content")},
+                               {QStringLiteral("url"), QString()},
+                               {QStringLiteral("resultId"), QStringLiteral("r1")},
+                               {QStringLiteral("contentText"), content},
+                               {QStringLiteral("answer"), answer}};
+        if (withSearch)
+            properties.insert(QStringLiteral("referenceTarget"), QVariant::fromValue(&search));
+        auto page = create(m_engine, m_window, "SourceSearchDetailPage.qml", properties);
+        QVERIFY(page);
+        QQuickItem *title = nullptr;
+        QTRY_VERIFY((title = findItem(page.get(), QStringLiteral("source-search-detail-title"))) && shown(title));
+        QCOMPARE(title->property("text").toString(), QStringLiteral("海外业务"));
+        QQuickItem *text = findItem(page.get(), QStringLiteral("source-search-detail-content-text"));
+        QCOMPARE(text && shown(text), !content.isEmpty());
+        QQuickItem *answerText = findItem(page.get(), QStringLiteral("source-search-detail-answer"));
+        QCOMPARE(answerText && shown(answerText), !answer.trimmed().isEmpty());
+        if (answerText && shown(answerText))
+            QCOMPARE(answerText->property("text").toString(), answer);
+        QQuickItem *button = findItem(page.get(), QStringLiteral("source-search-detail-reference-ai"));
+        QCOMPARE(button != nullptr && shown(button), withSearch);
+        QCOMPARE(findText(page.get(), QStringLiteral("暂无来源内容")), content.isEmpty() && answer.trimmed().isEmpty());
+    }
+
     // A tap on a source opens its detail page once; a second tap while it opens does nothing.
     void tapOpensTheDetailOnce_data()
     {
@@ -208,6 +309,27 @@ private slots:
         QCOMPARE(requests.count(), 0);
         QCOMPARE(vm.stockCode(), QStringLiteral("600519"));
         QVERIFY(!shown(findItem(page.get(), QStringLiteral("database-single-column-layout"))));
+    }
+
+    // The page as its route builds it: pushing it must not fail on a property.
+    void routedDetailPageLoads()
+    {
+        test::SessionSandbox sandbox;
+        AppSessionController session(true);
+        AppPageFactory factory(AppRouteTable(appRouteRegistrations()), &session);
+        KnowledgeSource source;
+        source.id = QStringLiteral("ann-1");
+        source.title = QStringLiteral("年度报告");
+        KnowledgeSourceType type;
+        type.label = QStringLiteral("公告");
+        type.value = Json(2);
+        DatabaseSourceDetailRoutePayload payload{source, initialDatabaseSourceDetail(source, type), type, {}, {}, {}};
+        const AppPage built = factory.build(QStringLiteral("/knowledge/sources/ann-1"), QVariant::fromValue(payload));
+        QVERIFY(built.component.toString().endsWith(QStringLiteral("home/DatabaseSourceDetailPage.qml")));
+        QQmlComponent component(&m_engine, built.component);
+        std::unique_ptr<QObject> page(component.createWithInitialProperties(built.properties));
+        QVERIFY2(page, qPrintable(component.errorString()));
+        QCOMPARE(page->property("location").toString(), QStringLiteral("/knowledge/sources/ann-1"));
     }
 
     void questionAndAnswerDetail()

@@ -14,7 +14,10 @@
 #include "views_models/chat/chat_view_model_fixture.h"
 #include "views_models/database/database_view_model.h"
 #include "views_models/database/knowledge_requests.h"
+#include "views_models/home/home_actions.h"
+#include "views_models/home/home_tab_navigator.h"
 #include "views_models/home/home_view_model.h"
+#include "navigation/app_navigation.h"
 #include "views_models/market/stock_context.h"
 
 #include <QtTest>
@@ -33,6 +36,22 @@ const Json kCategories = Json::parse(R"([
     {"name":"研报","value":3},
     {"name":"我的来源","value":5},
     {"name":"互动易","value":6}])");
+
+// The stock page closes at once with the given result.
+class ClosingStockPage final : public AppNavigation
+{
+public:
+    QVariant result;
+    QStringList pushed;
+    void go(const QString &, const QVariant &) override {}
+    QCoro::Task<QVariant> push(QString location, QVariant) override
+    {
+        pushed << location;
+        co_return result;
+    }
+    QCoro::Task<QVariant> pushPage(AppPage, AppRouteSettings) override { co_return QVariant(); }
+    void popToFirst() override {}
+};
 
 const QString kLimitToast = toastText(ToastController::Warning, QStringLiteral("最多只能引用 5 个素材"));
 
@@ -68,7 +87,7 @@ private:
     std::shared_ptr<testing::ScriptedChatRepository> m_chat;
     std::unique_ptr<AppServices> m_services;
 
-    std::unique_ptr<HomeViewModel> makeHome(qreal width)
+    std::unique_ptr<HomeViewModel> makeHome(qreal width, AppNavigation *navigation = nullptr)
     {
         m_sandbox.reset();
         QCoro::waitFor(AuthManager::persistAuth(QStringLiteral("tk"), QStringLiteral("sec"),
@@ -87,6 +106,8 @@ private:
             return std::make_shared<KnowledgeSourceRepository>(
                 std::make_shared<KnowledgeSourceService>(m_knowledge->function()));
         });
+        if (navigation)
+            m_services->setNavigation(navigation);
         auto home = std::make_unique<HomeViewModel>(m_services.get());
         home->badge()->setIntervalMs(3'600'000);
         home->actions()->setLayoutWidth(width);
@@ -357,6 +378,35 @@ private slots:
         QVERIFY(home->database()->selectedSourcesByKey().isEmpty());
         QCOMPARE(m_knowledge->count(), beforeAgent + 1);
         QCOMPARE(m_knowledge->param(beforeAgent, "agent_id"), QStringLiteral("202"));
+    }
+
+    // The pushed stock page's result: a reply suggestion opens its agent
+    // conversation on the AI tab, true goes to the feed, false changes nothing.
+    void stockPageResult_data()
+    {
+        QTest::addColumn<QVariant>("result");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("questions");
+        const HdyReplySuggestion suggestion{QStringLiteral("hdy_reply"), QStringLiteral("海外营收占比"),
+                                            QStringLiteral("帮我起草回复"), QStringLiteral("600519")};
+        QTest::newRow("reply suggestion") << QVariant::fromValue(suggestion) << 1 << 1;
+        QTest::newRow("to the feed") << QVariant(true) << 0 << 0;
+        QTest::newRow("back") << QVariant(false) << 2 << 0;
+    }
+    void stockPageResult()
+    {
+        QFETCH(QVariant, result);
+        QFETCH(int, tab);
+        QFETCH(int, questions);
+        ClosingStockPage navigation;
+        navigation.result = result;
+        auto home = makeHome(800, &navigation);
+        home->navigator()->selectTab(2);
+        QCOMPARE(home->navigator()->currentTabIndex(), 2);
+        home->actions()->openStockDetail();
+        QTRY_COMPARE(navigation.pushed, QStringList{QStringLiteral("/stocks/current/600519")});
+        QTRY_COMPARE(home->navigator()->currentTabIndex(), tab);
+        QTRY_COMPARE(m_chat->requests.size(), questions);
     }
 };
 

@@ -6,7 +6,8 @@ import TvrTerminal
 
 // The text of a knowledge source: its body and, when asked, its answer under
 // a small "答" tag; an empty state when there is neither. Scrolls by itself;
-// `header` goes above the text (progress and error rows of the page).
+// `header` goes above the text (progress and error rows of the page, a
+// title), `footer` below it (an action).
 Item {
     id: root
     property string content
@@ -18,6 +19,7 @@ Item {
     // Markdown (links inert, no images); otherwise selectable plain text.
     property bool markdown: true
     property Component header: null
+    property Component footer: null
     // False while the body is still on its way: nothing but the header.
     property bool showEmptyState: true
     property real horizontalInset: 18 * TvrScreenUtil.spacingScale
@@ -39,6 +41,10 @@ Item {
         header: Loader {
             width: list.width
             sourceComponent: root.header
+        }
+        footer: Loader {
+            width: list.width
+            sourceComponent: root.footer
         }
         // One row per block shown: the content, then the answer.
         model: (root.hasContent ? ["content"] : []).concat(root.answerShown ? ["answer"] : [])
@@ -74,7 +80,7 @@ Item {
             }
             KnowledgeSourceDetailText {
                 id: contentText
-                objectName: root.contentKey
+                objectName: row.modelData === "content" ? root.contentKey : ""
                 visible: row.modelData === "content"
                 width: row.width
                 text: row.modelData === "content" ? root.content : ""
@@ -98,7 +104,7 @@ Item {
             }
             KnowledgeSourceDetailText {
                 id: answerText
-                objectName: root.answerKey
+                objectName: row.modelData === "answer" ? root.answerKey : ""
                 visible: row.modelData === "answer"
                 x: tag.width + 8
                 width: row.width - x
