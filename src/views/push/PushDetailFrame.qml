@@ -21,12 +21,14 @@ Item {
     Loader {
         objectName: "push-detail-content"
         anchors.fill: parent
-        active: root.vm.bodyState === "content"
-        visible: active
-        sourceComponent: root.vm.detailView === "html" ? htmlView
+        sourceComponent: root.vm.bodyState !== "content" ? null
+                       : root.vm.detailView === "html" ? htmlView
                        : root.vm.detailView === "url" ? urlView : cardView
     }
 
+    // The loaded views bind to this file's ids: a 6.4 Loader refuses bound
+    // components, so the pragma qmllint asks for cannot be used here.
+    // qmllint disable unqualified
     Component {
         id: htmlView
         PlatformHtmlDocument {
@@ -47,4 +49,5 @@ Item {
             body: root.vm.contentBody
         }
     }
+    // qmllint enable unqualified
 }

@@ -25,6 +25,9 @@ Page {
         anchors.fill: parent
         sourceComponent: page.html !== "" ? htmlView : urlView
     }
+    // The loaded views bind to this file's ids: a 6.4 Loader refuses bound
+    // components, so the pragma qmllint asks for cannot be used here.
+    // qmllint disable unqualified
     Component {
         id: htmlView
         PlatformHtmlDocument {
@@ -37,4 +40,5 @@ Page {
             url: page.url
         }
     }
+    // qmllint enable unqualified
 }
