@@ -10,6 +10,7 @@ Rectangle {
     required property string answer
     // 0: no limit.
     property int maximumLineCount: 0
+    signal tapped
 
     implicitHeight: row.implicitHeight + 2 * TvrSpacing.x3
     radius: 12
@@ -51,6 +52,7 @@ Rectangle {
                 Layout.fillWidth: true
                 text: root.answer
                 maximumLineCount: root.maximumLineCount
+                onTapped: root.tapped()
             }
         }
     }

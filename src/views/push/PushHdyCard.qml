@@ -90,12 +90,14 @@ Rectangle {
             text: root.question
             maximumLineCount: root.questionLineCount
             textStyle: TvrTypography.body
+            onTapped: if (root.tappable) root.tapped()
         }
         PushHdyAnswer {
             Layout.fillWidth: true
             visible: root.answer !== ""
             answer: root.answer
             maximumLineCount: root.answerLineCount
+            onTapped: if (root.tappable) root.tapped()
         }
     }
 }

@@ -8,6 +8,9 @@ Item {
     // 0: no limit.
     property int maximumLineCount: 0
     property tvrTextStyle textStyle: TvrTypography.body
+    // A click without a drag: the text takes the press for selecting, so a
+    // tappable owner would not see it otherwise.
+    signal tapped
 
     implicitWidth: edit.implicitWidth
     implicitHeight: root.maximumLineCount > 0
@@ -30,5 +33,9 @@ Item {
         color: root.textStyle.color
         selectionColor: TvrPalette.accentSoftStrong
         font: root.textStyle.font
+
+        TapHandler {
+            onTapped: root.tapped()
+        }
     }
 }

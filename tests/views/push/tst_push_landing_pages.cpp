@@ -161,6 +161,12 @@ private slots:
         QCOMPARE(test::findItem(second, "push-hdy-questioner")->property("text").toString(), u("价值投资者 问:"));
         QCOMPARE(test::findItem(second, "push-hdy-answer-text")->property("text").toString(),
                  u("您好，本次回购股份将全部用于注销并减少注册资本。"));
+        // A tap on the selectable question opens the question too.
+        QSignalSpy pushed(&m_navigation->navigation, &NativeAppNavigation::pushRequested);
+        QQuickItem *question = test::findItem(second, "push-hdy-question");
+        clickAt(question, question->height() / 2);
+        QCOMPARE(pushed.size(), 1);
+        QCOMPARE(pushed.first().at(3).toString(), QStringLiteral("/interactions/hdy_1002"));
         // Unanswered: no answer panel.
         QTRY_VERIFY(find("push-row-2"));
         QVERIFY(!test::findItem(find("push-row-2"), "push-hdy-answer")->isVisible());
