@@ -210,6 +210,20 @@ set(TVR_QML_FILES
   views/notifications/SummaryMetric.qml
   views/notifications/NotificationRecordCard.qml
   views/notifications/PillTag.qml
+  views/push/PushStateView.qml
+  views/push/PushSelectableText.qml
+  views/push/PushHdyAnswer.qml
+  views/push/PushHdyCard.qml
+  views/push/PushListFrame.qml
+  views/push/PushDetailFrame.qml
+  views/push/PushTextCard.qml
+  views/push/PushReportListPage.qml
+  views/push/PushReportDetailPage.qml
+  views/push/PushSentimentMonitorPage.qml
+  views/push/PushSentimentDetailPage.qml
+  views/push/PushHdyListPage.qml
+  views/push/PushHdyDetailPage.qml
+  views/push/PushDocumentPage.qml
   views/profile/FeedbackReportPage.qml
   views/profile/FeedbackInputPanel.qml
   views/profile/NotificationSubscriptionSettingsPage.qml
@@ -300,6 +314,7 @@ set(TVR_UI_SOURCES
   widgets/super_chart_qml_types.h
   views/startup/startup_qml_types.h
   views/notifications/notification_records_qml_types.h
+  views/push/push_qml_types.h
   views/profile/feedback_report_qml_types.h
   views/profile/subscription_qml_types.h
   views/profile/profile_account_qml_types.h
@@ -328,6 +343,7 @@ target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/ai_c
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/home/boards)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/notifications ${CMAKE_CURRENT_SOURCE_DIR}/views/profile)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/stock_detail)
+target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/push)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/startup)
 # The brand mark and the start-up images (drawn by scripts/make_logo.py), at qrc:/qt/qml/TvrTerminal/assets/images/logo.png,
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/workbench)

@@ -10,6 +10,7 @@
 #include "data/repositories/feed_repository.h"
 #include "data/repositories/feedback_report_repository.h"
 #include "data/repositories/notification_records_repository.h"
+#include "data/repositories/push_target_repository.h"
 #include "data/repositories/report_repository.h"
 #include "data/repositories/stock_repository.h"
 #include "data/services/comparable_company_service.h"
@@ -67,6 +68,8 @@ AppServices::AppServices(Repositories repositories, StockContext::Options stockC
         if (!m_repositories.notificationRecords)
             m_repositories.notificationRecords = platform.notificationRecords;
     }
+    if (!m_repositories.pushTargets)
+        m_repositories.pushTargets = std::make_shared<PushTargetRepository>();
     m_stockContext = new StockContext(m_repositories.stocks, std::move(stockContextOptions), this);
     m_saveFileDialog = new SaveFileDialogService(this);
     m_loadingDialog = new LoadingDialogService(this);

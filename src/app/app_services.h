@@ -21,6 +21,7 @@ class FeedbackReportRepository;
 class FinancialTelegraphRepository;
 class KnowledgeSourceRepository;
 class NotificationRecordsRepository;
+class PushTargetRepository;
 class ReportRepository;
 class StockRepository;
 class WorkbenchOutputRepository;
@@ -47,6 +48,7 @@ public:
         std::shared_ptr<ComparableCompanyRepository> comparables;
         std::shared_ptr<FeedbackReportRepository> feedbackReports;
         std::shared_ptr<NotificationRecordsRepository> notificationRecords;
+        std::shared_ptr<PushTargetRepository> pushTargets;
     };
 
     // The repositories over the platform API.
@@ -101,6 +103,9 @@ public:
     {
         return m_repositories.notificationRecords;
     }
+
+    // Stateless: every push landing page loads through this one.
+    const std::shared_ptr<PushTargetRepository> &pushTargetRepository() const { return m_repositories.pushTargets; }
 
     // The one chat state of the application, made on first use and disposed
     // of with the services.

@@ -71,8 +71,7 @@ private slots:
         PushDocumentRoutePayload p;
         p.content.id = QString(QChar(0xFEFF)) + QStringLiteral("abc");
         const AppPage page = factory.build(QStringLiteral("/documents/%EF%BB%BFabc"), QVariant::fromValue(p));
-        QCOMPARE(fileOf(page), QStringLiteral("app/PlaceholderPage.qml"));
-        QCOMPARE(page.properties.value("arguments").toMap().value("documentId").toString(), p.content.id);
+        QCOMPARE(fileOf(page), QStringLiteral("push/PushDocumentPage.qml"));
     }
 
     // Every row of the route table: the page it builds (the placeholder's page
@@ -87,7 +86,6 @@ private slots:
 
         const QString home = QStringLiteral("home/HomePage.qml");
         const QString login = QStringLiteral("login/LoginPage.qml");
-        const QString ph = QStringLiteral("app/PlaceholderPage.qml");
         const QString err = QStringLiteral("app/AppRouteErrorPage.qml");
         const auto row = [](const char *name, bool in, const char *loc, const char *extra, const QString &file,
                             const char *expected) {
@@ -155,20 +153,21 @@ private slots:
             "", err, "报告预览 ID 无效");
         row("report preview bad code", true, "/report-previews/r1/7/123456789012345678901234567890123", "", err,
             "报告股票代码无效");
-        row("document", true, "/documents/abc", "document-abc", ph, "PushDocumentPage");
+        const QString push = QStringLiteral("push/");
+        row("document", true, "/documents/abc", "document-abc", push + "PushDocumentPage.qml", "/documents/abc");
         row("document other id", true, "/documents/abc", "document-abd", err, "文档缺少恢复数据，请从原入口重新打开");
         row("document without payload", true, "/documents/abc", "", err, "文档缺少恢复数据，请从原入口重新打开");
         row("document encoded slash", true, "/documents/a%2Fb", "document-a/b", err, "文档 ID 无效");
-        row("interaction", true, "/interactions/hdy_12", "", ph, "PushHdyDetailPage");
+        row("interaction", true, "/interactions/hdy_12", "", push + "PushHdyDetailPage.qml", "/interactions/hdy_12");
         row("interaction bad id", true, "/interactions/12", "", err, "互动易详情 ID 无效");
-        row("interaction list", true, "/stocks/600000/interactions?name=%E6%B5%A6%E5%8F%91", "", ph,
-            "PushHdyListPage");
-        row("sentiment", true, "/sentiment/42?tab=news", "", ph, "PushSentimentDetailPage");
+        row("interaction list", true, "/stocks/600000/interactions?name=%E6%B5%A6%E5%8F%91", "",
+            push + "PushHdyListPage.qml", "/stocks/600000/interactions?name=%E6%B5%A6%E5%8F%91");
+        row("sentiment", true, "/sentiment/42?tab=news", "", push + "PushSentimentDetailPage.qml", "/sentiment/42?tab=news");
         row("sentiment bad id", true, "/sentiment/4x", "", err, "舆情详情 ID 无效");
-        row("sentiment monitor", true, "/stocks/600000/sentiment", "", ph, "PushSentimentMonitorPage");
-        row("report", true, "/reports/5", "", ph, "PushReportDetailPage");
+        row("sentiment monitor", true, "/stocks/600000/sentiment", "", push + "PushSentimentMonitorPage.qml", "/stocks/600000/sentiment");
+        row("report", true, "/reports/5", "", push + "PushReportDetailPage.qml", "/reports/5");
         row("report bad id", true, "/reports/r5", "", err, "报告 ID 无效");
-        row("report list", true, "/stocks/600000/reports", "", ph, "PushReportListPage");
+        row("report list", true, "/stocks/600000/reports", "", push + "PushReportListPage.qml", "/stocks/600000/reports");
         row("comparables", true, "/stocks/600000/comparables?name=x", "",
             QStringLiteral("market/ComparableCompanyPage.qml"), "/stocks/600000/comparables?name=x");
         row("unknown stock page", true, "/stocks/600000/other", "", err, "页面不存在");
@@ -198,7 +197,7 @@ private slots:
                  || file.endsWith(QLatin1String("NotificationRecordsPage.qml"))
                  || file.endsWith(QLatin1String("FeedbackReportPage.qml"))
                  || file.endsWith(QLatin1String("NotificationSubscriptionSettingsPage.qml"))
-                 || file.startsWith(QLatin1String("profile/"))
+                 || file.startsWith(QLatin1String("profile/")) || file.startsWith(QLatin1String("push/"))
                  || file.endsWith(QLatin1String("WorkbenchMaterialSelectionPage.qml")))
             QCOMPARE(p.value("location").toString(), expected);
         else if (file.endsWith(QLatin1String("AppRouteErrorPage.qml")))
@@ -213,12 +212,22 @@ private slots:
         AppSessionController session(true);
         AppPageFactory factory(AppRouteTable(appRouteRegistrations()), &session);
 
-        auto args = factory.build("/stocks/600000/interactions?name=%E6%B5%A6%E5%8F%91").properties["arguments"].toMap();
+        auto args = factory.build("/stocks/600000/interactions?name=%E6%B5%A6%E5%8F%91").properties;
         QCOMPARE(args["stockCode"].toString(), "600000");
         QCOMPARE(args["stockName"].toString(), QString::fromUtf8("浦发"));
 
-        args = factory.build("/stocks/60%2000%2F1/reports").properties["arguments"].toMap();
+        args = factory.build("/stocks/60%2000%2F1/reports").properties;
         QCOMPARE(args["stockCode"].toString(), "60 00/1");
+
+        // A document page is built from the content its opener handed over.
+        PushDocumentRoutePayload document;
+        document.content.id = QStringLiteral("abc-1");
+        document.content.title = QString::fromUtf8("年度报告");
+        document.content.html = QStringLiteral("<p>x</p>");
+        args = factory.build("/documents/abc-1", QVariant::fromValue(document)).properties;
+        QCOMPARE(args["documentTitle"].toString(), document.content.title);
+        QCOMPARE(args["html"].toString(), document.content.html);
+        QCOMPARE(args["url"].toString(), QString());
 
         AppPage preview = factory.build("/report-previews/r1/7/600000");
         QCOMPARE(preview.properties["title"].toString(), QString::fromUtf8("查阅"));
@@ -253,7 +262,8 @@ private slots:
         const AppPage service = factory.build("/legal/service-agreement");
         QCOMPARE(service.properties["url"].toString(), HttpUtils::apiHost() + "/set_api/service");
         QCOMPARE(service.properties["title"].toString(), QString::fromUtf8("服务协议"));
-        QCOMPARE(factory.build("/sentiment/42?tab=news").properties["arguments"].toMap()["tab"].toString(), "news");
+        QCOMPARE(factory.build("/sentiment/42?tab=news").properties["tab"].toString(), "news");
+        QCOMPARE(factory.build("/stocks/600000/sentiment").properties["tab"].toString(), QString());
     }
 
     // A feature adds a route with a row in its own registration; the narrowest

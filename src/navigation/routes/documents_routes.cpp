@@ -13,8 +13,11 @@ void registerDocumentsRoutes(AppRouteTable &table)
             return routeErrorPage(r.location, QStringLiteral("文档 ID 无效"));
         if (!r.hasExtra<PushDocumentRoutePayload>() || r.extra.value<PushDocumentRoutePayload>().content.id != id)
             return routeErrorPage(r.location, QStringLiteral("文档缺少恢复数据，请从原入口重新打开"));
-        return placeholderPage(r.location, QStringLiteral("PushDocumentPage"), QStringLiteral("文档"),
-                               {{QStringLiteral("documentId"), id}});
+        const PushTargetContent content = r.extra.value<PushDocumentRoutePayload>().content;
+        return appPage(QStringLiteral("push/PushDocumentPage.qml"), r.location,
+                       {{QStringLiteral("documentTitle"), content.title},
+                        {QStringLiteral("html"), content.html},
+                        {QStringLiteral("url"), content.url}});
     });
 }
 
