@@ -232,6 +232,7 @@ set(TVR_QML_FILES
   views/profile/SubscriptionSectionCard.qml
   views/profile/SubscriptionSwitchRow.qml
   views/profile/ProfileSubpageScaffold.qml
+  views/profile/SubpageAppBar.qml
   views/profile/ProfileActionItem.qml
   views/profile/AccountSecurityPage.qml
   views/profile/AccountCancellationPage.qml

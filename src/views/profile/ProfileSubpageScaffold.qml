@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import TvrTerminal
 
 // The frame of the profile pages: a title bar with the way back, and the
@@ -18,36 +17,12 @@ Page {
 
     background: Rectangle { color: TvrPalette.background }
 
-    header: ToolBar {
-        objectName: scaffold.keyPrefix + "-app-bar"
-        background: Rectangle { color: TvrPalette.background }
+    header: SubpageAppBar {
+        title: scaffold.title
+        keyPrefix: scaffold.keyPrefix
+        showBack: scaffold.StackView.index > 0
         // Over the body's column, so that on wide windows the title stands above the content.
-        RowLayout {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(scaffold.bodyMaxWidth, parent.width)
-            height: parent.height
-            spacing: 0
-            ToolButton {
-                id: back
-                objectName: scaffold.keyPrefix + "-back"
-                Layout.leftMargin: 4
-                visible: scaffold.StackView.index > 0
-                Accessible.name: "返回"
-                contentItem: TvrIcon { glyph: "\ue5c4"; size: 22; color: TvrPalette.textPrimary } // arrow_back
-                onClicked: AppNavigation.pop()
-            }
-            TvrText {
-                objectName: scaffold.keyPrefix + "-title"
-                Layout.fillWidth: true
-                Layout.leftMargin: back.visible ? 4 : 16
-                Layout.rightMargin: 16
-                text: scaffold.title
-                textStyle: TvrTypography.pageTitle
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                wrapMode: Text.NoWrap
-            }
-        }
+        columnWidth: scaffold.bodyMaxWidth
     }
 
     Item {

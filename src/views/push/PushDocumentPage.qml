@@ -14,7 +14,7 @@ Page {
 
     title: page.documentTitle !== "" ? page.documentTitle : "报告详情"
     background: Rectangle { color: TvrPalette.background }
-    header: ProfilePageHeader {
+    header: SubpageAppBar {
         title: page.title
         keyPrefix: "push-document-page"
         showBack: page.StackView.index > 0

@@ -17,7 +17,7 @@ Page {
 
     title: page.vm.title
     background: Rectangle { color: TvrPalette.background }
-    header: ProfilePageHeader {
+    header: SubpageAppBar {
         title: page.title
         keyPrefix: "push-report-detail-page"
         showBack: page.StackView.index > 0

@@ -17,7 +17,7 @@ Page {
 
     title: page.vm.title
     background: Rectangle { color: TvrPalette.background }
-    header: ProfilePageHeader {
+    header: SubpageAppBar {
         title: page.title
         keyPrefix: "push-report-list-page"
         showBack: page.StackView.index > 0

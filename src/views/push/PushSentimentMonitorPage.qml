@@ -19,7 +19,7 @@ Page {
 
     title: page.vm.title
     background: Rectangle { color: TvrPalette.background }
-    header: ProfilePageHeader {
+    header: SubpageAppBar {
         title: page.title
         keyPrefix: "push-sentiment-monitor-page"
         showBack: page.StackView.index > 0
