@@ -255,6 +255,7 @@ set(TVR_QML_FILES
   views/feed/FeedCardListPage.qml
   views/feed/FeedCardListState.qml
   views/feed/PushLogFilters.qml
+  views/feed/FeedCardListDecorations.qml
 )
 set(TVR_UI_SOURCES
   design/design_system.cpp design/design_system.h

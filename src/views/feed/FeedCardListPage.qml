@@ -51,31 +51,8 @@ Rectangle {
         onContentHeightChanged: root.checkScroll()
         onHeightChanged: root.checkScroll()
 
-        header: Item {
-            width: list.width
-            height: headerColumn.implicitHeight + list.spacing
-            Column {
-                id: headerColumn
-                x: (list.width - width) / 2
-                y: 12 * TvrScreenUtil.spacingScale
-                width: root.columnWidth
-                spacing: 12 * TvrScreenUtil.spacingScale
-
-                PushLogFilters {
-                    visible: pageState.pushLogMode
-                    width: parent.width
-                    controller: pageState
-                    onDateFieldTapped: sheet.openRange(pageState.dateStartKey, pageState.dateEndKey)
-                }
-                FeedCardListState {
-                    width: parent.width
-                    visible: root.viewModel !== null && root.viewModel.cards.count === 0
-                    viewModel: root.viewModel
-                    emptyText: pageState.emptyText
-                    onRetryRequested: pageState.refresh()
-                }
-            }
-        }
+        header: decorations.header
+        footer: decorations.footer
 
         delegate: Item {
             id: cardSlot
@@ -92,34 +69,14 @@ Rectangle {
                 onActionTriggered: actionIndex => pageState.triggerActionAt(cardSlot.index, actionIndex)
             }
         }
+    }
 
-        footer: Item {
-            width: list.width
-            visible: root.viewModel !== null && root.viewModel.cards.count > 0
-            height: visible ? footerContent.implicitHeight + 24 * TvrScreenUtil.spacingScale : 0
-            Item {
-                id: footerContent
-                objectName: "feed-card-list-footer"
-                anchors.centerIn: parent
-                width: 1
-                implicitHeight: 20
-                CircularProgress {
-                    objectName: "feed-card-list-footer-loading"
-                    anchors.centerIn: parent
-                    visible: root.viewModel !== null && root.viewModel.isLoadingMore
-                    size: 18
-                    strokeWidth: 1.8
-                }
-                TvrText {
-                    objectName: "feed-card-list-footer-text"
-                    anchors.centerIn: parent
-                    visible: root.viewModel !== null && !root.viewModel.isLoadingMore
-                    text: root.viewModel !== null && root.viewModel.hasMore ? "继续下滑加载" : "已经到底了"
-                    textStyle: TvrTypography.caption
-                    color: TvrPalette.textTertiary
-                }
-            }
-        }
+    FeedCardListDecorations {
+        id: decorations
+        controller: pageState
+        view: list
+        columnWidth: root.columnWidth
+        onDateFieldTapped: sheet.openRange(pageState.dateStartKey, pageState.dateEndKey)
     }
 
     PullToRefresh {

@@ -189,7 +189,7 @@ private slots:
         QFETCH(QSize, size);
         open(QStringLiteral("pushLogs"), size);
         QVERIFY(find(QStringLiteral("push-log-page")));
-        QVERIFY(answerLast(cardPage("p", 6, true)));
+        QVERIFY(answerLast(cardPage("p", 6, false)));
         QTRY_VERIFY(shown(QStringLiteral("push-log-filters-row")));
         const qreal rowWidth = find(QStringLiteral("push-log-filters-row"))->width();
         QCOMPARE(find(QStringLiteral("push-log-date-filter"))->width(), FeedCardListController::dateFieldWidth(rowWidth));
