@@ -1,4 +1,5 @@
 #include "app/app_services.h"
+#include "design/tvr_design_qml.h"
 #include "common/auth_manager.h"
 #include "data/repositories/feed_repository.h"
 #include "data/scripted_requests.h"
@@ -123,6 +124,7 @@ private slots:
 
     void cleanup()
     {
+        DesignState::instance().setDark(false);
         m_page.reset();
         m_window.reset();
         m_engine.reset();
@@ -181,12 +183,17 @@ private slots:
     void pushLogDateSheet_data()
     {
         QTest::addColumn<QSize>("size");
-        QTest::newRow("phone") << QSize(390, 844);
-        QTest::newRow("desktop") << QSize(1440, 900);
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("phone light") << QSize(390, 844) << false;
+        QTest::newRow("phone dark") << QSize(390, 844) << true;
+        QTest::newRow("desktop light") << QSize(1440, 900) << false;
+        QTest::newRow("desktop dark") << QSize(1440, 900) << true;
     }
     void pushLogDateSheet()
     {
         QFETCH(QSize, size);
+        QFETCH(bool, dark);
+        DesignState::instance().setDark(dark);
         open(QStringLiteral("pushLogs"), size);
         QVERIFY(find(QStringLiteral("push-log-page")));
         QVERIFY(answerLast(cardPage("p", 6, false)));
@@ -206,7 +213,7 @@ private slots:
         QQuickItem *day = find(QStringLiteral("push-log-calendar-day-") + todayKey);
         QVERIFY(day);
         QCOMPARE(day->property("accessibleName").toString(), calendar::accessibleDayName(today));
-        grab(QStringLiteral("push-log-sheet-%1x%2").arg(size.width()).arg(size.height()));
+        grab(QStringLiteral("push-log-sheet-%1x%2-%3").arg(size.width()).arg(size.height()).arg(dark ? "dark" : "light"));
 
         click(find(QStringLiteral("push-log-date-confirm")));
         QTRY_COMPARE(m_requests->count(), 2);
