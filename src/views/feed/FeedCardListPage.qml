@@ -32,8 +32,12 @@ Rectangle {
         boundStockCode: root.boundStockCode
     }
 
+    // Near the end of the cards loads the next page; a list that does not
+    // fill the view counts as at its end. Without cards there is nothing to
+    // extend (a failed first page waits for "重新加载" or a pull).
     function checkScroll() {
-        pageState.handleScroll(list.contentHeight, list.height, list.contentY - list.originY)
+        if (list.count > 0)
+            pageState.handleScroll(list.contentHeight, list.height, list.contentY - list.originY)
     }
 
     ListView {

@@ -88,7 +88,12 @@ void FeedCardListController::setBoundStockCode(const QString &code)
     emit boundStockCodeChanged();
     if (!m_viewModel)
         return; // read once when the page starts
-    if (code == m_viewModel->stockCode() || m_pendingStockCode == code)
+    if (code == m_viewModel->stockCode()) {
+        // Back to the shown company within the turn: a pending switch is void.
+        m_pendingStockCode.reset();
+        return;
+    }
+    if (m_pendingStockCode == code)
         return;
     // Never inside the binding update that told us; of several changes in
     // one turn only the last reaches the list.

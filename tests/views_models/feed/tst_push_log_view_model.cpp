@@ -279,6 +279,12 @@ private slots:
         QCOMPARE(requests.count(), 2);
         requests.replyLast(cardPage("b", 1, false));
         QTRY_VERIFY(!controller.viewModel()->isLoading());
+        // Away and back within one turn: nothing to load.
+        controller.setBoundStockCode(QStringLiteral("000003"));
+        controller.setBoundStockCode(QStringLiteral("000002"));
+        QTest::qWait(5);
+        QCOMPARE(requests.count(), 2);
+        QCOMPARE(controller.viewModel()->stockCode(), QStringLiteral("000002"));
 
         controller.handleKeywordChanged(QStringLiteral("zh"), true);
         controller.handleKeywordChanged(QStringLiteral("中"), true);
