@@ -257,14 +257,19 @@ set(TVR_QML_FILES
   views/workbench/WorkbenchSearchArea.qml
   views/workbench/WorkbenchDateRangeFilter.qml
   views/workbench/WorkbenchDateRangeSheet.qml
-  views/workbench/WorkbenchDateSheetEndpoint.qml
-  views/workbench/WorkbenchRangeDay.qml
   views/workbench/WorkbenchAgentDropdown.qml
   views/workbench/WorkbenchAgentDrawer.qml
   views/workbench/WorkbenchOutputCard.qml
   views/workbench/WorkbenchListState.qml
   views/workbench/WorkbenchConfirmDialog.qml
   views/workbench/WorkbenchListDecorations.qml
+  widgets/DateRangeSheet.qml
+  widgets/DateRangeDay.qml
+  widgets/DateRangeSheetEndpoint.qml
+  views/feed/FeedCardListPage.qml
+  views/feed/FeedCardListState.qml
+  views/feed/PushLogFilters.qml
+  views/feed/FeedCardListDecorations.qml
 )
 set(TVR_UI_SOURCES
   design/design_system.cpp design/design_system.h
@@ -322,6 +327,8 @@ set(TVR_UI_SOURCES
   views/workbench/workbench_material_qml_types.h
   views/profile/profile_qml_types.h
   views/workbench/workbench_qml_types.h
+  widgets/date_range_qml_types.h
+  views/feed/feed_card_list_qml_types.h
 )
 qt_add_qml_module(tvr_ui
   URI TvrTerminal

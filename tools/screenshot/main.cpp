@@ -149,6 +149,9 @@ int main(int argc, char *argv[])
                       QStringLiteral("agentId[:name]")});
     parser.addOption({QStringLiteral("material-create-task"),
                       QStringLiteral("With --material-preset: the create-task mode instead of return-selection.")});
+    parser.addOption({QStringLiteral("agent"),
+                      QStringLiteral("With --logged-in: the demo user's selected agent, by name (e.g. 投研助手)."),
+                      QStringLiteral("name")});
     parser.addOption({QStringLiteral("tap"),
                       QStringLiteral("Once the page settled, press the item with this objectName (repeatable: "
                                      "in order, each after the page settled again)."),
@@ -203,6 +206,12 @@ int main(int argc, char *argv[])
         vault.insert(AuthManager::kTokenSecretKey, QStringLiteral("demo-secret"));
         Preferences::instance().setString(AuthManager::kTokenKey, AuthManager::kProtectedMarker);
         Preferences::instance().setString(AuthManager::kTokenSecretKey, AuthManager::kProtectedMarker);
+        const QString agent = parser.value(QStringLiteral("agent"));
+        if (!agent.isEmpty()) {
+            const Json agents = Json::array({Json{{"id", "203"}, {"name", toStdString(agent)}}});
+            Preferences::instance().setString(AuthManager::kCommonAgentsKey, toQString(agents.dump()));
+            Preferences::instance().setString(AuthManager::kAgentIdKey, QStringLiteral("203"));
+        }
         if (!parser.isSet(QStringLiteral("subscription-prompt"))) {
             const QString owner = StartupSubscriptionPromptController::ownerDigest(Json{{"uid", "10001"}}, {});
             Preferences::instance().setInteger(StartupSubscriptionPromptController::promptKey(owner),

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "views_models/workbench/workbench_date_range_sheet.h"
 #include "views_models/workbench/workbench_output_card_data.h"
 #include "views_models/workbench/workbench_page_controller.h"
 
@@ -37,22 +36,6 @@ struct WorkbenchAgentEntryListModelForeign
     QML_FOREIGN(tvr::WorkbenchAgentEntryListModel)
     QML_NAMED_ELEMENT(WorkbenchAgentEntryListModel)
     QML_UNCREATABLE("Owned by WorkbenchPageController")
-};
-
-// The open date sheet's state; each sheet declares its own.
-struct WorkbenchDateRangeSheetForeign
-{
-    Q_GADGET
-    QML_FOREIGN(tvr::WorkbenchDateRangeSheet)
-    QML_NAMED_ELEMENT(WorkbenchDateRangeSheetState)
-};
-
-struct WorkbenchCalendarDayListModelForeign
-{
-    Q_GADGET
-    QML_FOREIGN(tvr::WorkbenchCalendarDayListModel)
-    QML_NAMED_ELEMENT(WorkbenchCalendarDayListModel)
-    QML_UNCREATABLE("Owned by WorkbenchDateRangeSheetState")
 };
 
 } // namespace tvr

@@ -1,6 +1,7 @@
 #include "views_models/workbench/workbench_card_text.h"
 
 #include "common/iso_date_time.h"
+#include "views_models/date_range_sheet_state.h"
 
 #include <QByteArray>
 #include <QRegularExpression>
@@ -259,17 +260,17 @@ QString agentLabel(const WorkshopPresetType &preset)
 
 QString displayDate(const QDate &day)
 {
-    return QStringLiteral("%1/%2/%3").arg(day.year()).arg(twoDigits(day.month()), twoDigits(day.day()));
+    return calendar::displayDate(day);
 }
 
 QString apiDate(const QDate &day)
 {
-    return QStringLiteral("%1-%2-%3").arg(day.year()).arg(twoDigits(day.month()), twoDigits(day.day()));
+    return calendar::apiDate(day);
 }
 
 QString accessibleDayName(const QDate &day)
 {
-    return QStringLiteral("%1年%2月%3日").arg(day.year()).arg(day.month()).arg(day.day());
+    return calendar::accessibleDayName(day);
 }
 
 } // namespace tvr::workbench

@@ -1,6 +1,4 @@
-#include "views_models/workbench/workbench_date_range_sheet.h"
-
-#include "views_models/workbench/workbench_card_text.h"
+#include "views_models/date_range_sheet_state.h"
 
 namespace tvr {
 
@@ -11,24 +9,48 @@ QDate firstOfMonth(QDate day)
     return QDate(day.year(), day.month(), 1);
 }
 
+QString twoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
 } // namespace
 
-QHash<int, QByteArray> WorkbenchCalendarDayListModel::roleNames() const
+namespace calendar {
+
+QString displayDate(const QDate &day)
+{
+    return QStringLiteral("%1/%2/%3").arg(day.year()).arg(twoDigits(day.month()), twoDigits(day.day()));
+}
+
+QString apiDate(const QDate &day)
+{
+    return QStringLiteral("%1-%2-%3").arg(day.year()).arg(twoDigits(day.month()), twoDigits(day.day()));
+}
+
+QString accessibleDayName(const QDate &day)
+{
+    return QStringLiteral("%1年%2月%3日").arg(day.year()).arg(day.month()).arg(day.day());
+}
+
+} // namespace calendar
+
+QHash<int, QByteArray> CalendarDayListModel::roleNames() const
 {
     return {{DayNumberRole, "dayNumber"},       {KeyRole, "dayKey"},       {AccessibleNameRole, "accessibleName"},
             {InDisplayedMonthRole, "inDisplayedMonth"}, {EnabledRole, "dayEnabled"}, {IsStartRole, "isStart"},
             {IsEndRole, "isEnd"},               {InRangeRole, "inRange"}};
 }
 
-QVariant WorkbenchCalendarDayListModel::itemData(const WorkbenchCalendarDay &item, int role) const
+QVariant CalendarDayListModel::itemData(const CalendarDay &item, int role) const
 {
     switch (role) {
     case DayNumberRole:
         return item.day.day();
     case KeyRole:
-        return workbench::apiDate(item.day);
+        return calendar::apiDate(item.day);
     case AccessibleNameRole:
-        return workbench::accessibleDayName(item.day);
+        return calendar::accessibleDayName(item.day);
     case InDisplayedMonthRole:
         return item.inDisplayedMonth;
     case EnabledRole:
@@ -44,20 +66,20 @@ QVariant WorkbenchCalendarDayListModel::itemData(const WorkbenchCalendarDay &ite
     }
 }
 
-WorkbenchDateRangeSheet::WorkbenchDateRangeSheet(QObject *parent)
+DateRangeSheetState::DateRangeSheetState(QObject *parent)
     : QObject(parent)
     , m_today([] { return QDate::currentDate(); })
-    , m_days(new WorkbenchCalendarDayListModel(this))
+    , m_days(new CalendarDayListModel(this))
 {
     open();
 }
 
-QDate WorkbenchDateRangeSheet::today() const
+QDate DateRangeSheetState::today() const
 {
     return m_today();
 }
 
-void WorkbenchDateRangeSheet::open(QDate initialStart, QDate initialEnd)
+void DateRangeSheetState::open(QDate initialStart, QDate initialEnd)
 {
     const QDate now = today();
     m_start = initialStart.isValid() ? initialStart : now;
@@ -67,36 +89,36 @@ void WorkbenchDateRangeSheet::open(QDate initialStart, QDate initialEnd)
     rebuild();
 }
 
-void WorkbenchDateRangeSheet::openRange(const QString &startKey, const QString &endKey)
+void DateRangeSheetState::openRange(const QString &startKey, const QString &endKey)
 {
     open(QDate::fromString(startKey, Qt::ISODate), QDate::fromString(endKey, Qt::ISODate));
 }
 
-QString WorkbenchDateRangeSheet::startKey() const
+QString DateRangeSheetState::startKey() const
 {
-    return workbench::apiDate(m_start);
+    return calendar::apiDate(m_start);
 }
 
-QString WorkbenchDateRangeSheet::endKey() const
+QString DateRangeSheetState::endKey() const
 {
-    return workbench::apiDate(m_end);
+    return calendar::apiDate(m_end);
 }
 
-void WorkbenchDateRangeSheet::editStart()
+void DateRangeSheetState::editStart()
 {
     m_editingStart = true;
     m_month = firstOfMonth(m_start);
     rebuild();
 }
 
-void WorkbenchDateRangeSheet::editEnd()
+void DateRangeSheetState::editEnd()
 {
     m_editingStart = false;
     m_month = firstOfMonth(m_end);
     rebuild();
 }
 
-void WorkbenchDateRangeSheet::selectDay(QDate day)
+void DateRangeSheetState::selectDay(QDate day)
 {
     if (!day.isValid() || day < kFirstDate || day > today())
         return;
@@ -116,13 +138,13 @@ void WorkbenchDateRangeSheet::selectDay(QDate day)
     rebuild();
 }
 
-void WorkbenchDateRangeSheet::selectCell(int index)
+void DateRangeSheetState::selectCell(int index)
 {
     if (index >= 0 && index < m_days->count() && m_days->at(index).enabled)
         selectDay(m_days->at(index).day);
 }
 
-void WorkbenchDateRangeSheet::showPreviousMonth()
+void DateRangeSheetState::showPreviousMonth()
 {
     if (!canShowPreviousMonth())
         return;
@@ -130,7 +152,7 @@ void WorkbenchDateRangeSheet::showPreviousMonth()
     rebuild();
 }
 
-void WorkbenchDateRangeSheet::showNextMonth()
+void DateRangeSheetState::showNextMonth()
 {
     if (!canShowNextMonth())
         return;
@@ -138,41 +160,41 @@ void WorkbenchDateRangeSheet::showNextMonth()
     rebuild();
 }
 
-QString WorkbenchDateRangeSheet::startText() const
+QString DateRangeSheetState::startText() const
 {
-    return workbench::displayDate(m_start);
+    return calendar::displayDate(m_start);
 }
 
-QString WorkbenchDateRangeSheet::endText() const
+QString DateRangeSheetState::endText() const
 {
-    return workbench::displayDate(m_end);
+    return calendar::displayDate(m_end);
 }
 
-QString WorkbenchDateRangeSheet::monthLabel() const
+QString DateRangeSheetState::monthLabel() const
 {
     return QStringLiteral("%1年%2月").arg(m_month.year()).arg(m_month.month());
 }
 
-bool WorkbenchDateRangeSheet::canShowPreviousMonth() const
+bool DateRangeSheetState::canShowPreviousMonth() const
 {
     return m_month > firstOfMonth(kFirstDate);
 }
 
-bool WorkbenchDateRangeSheet::canShowNextMonth() const
+bool DateRangeSheetState::canShowNextMonth() const
 {
     return m_month < firstOfMonth(today());
 }
 
-QList<WorkbenchCalendarDay> WorkbenchDateRangeSheet::monthCells(QDate month, QDate start, QDate end, QDate firstDate,
+QList<CalendarDay> DateRangeSheetState::monthCells(QDate month, QDate start, QDate end, QDate firstDate,
                                                                 QDate lastDate)
 {
     const QDate first = firstOfMonth(month);
     const QDate gridStart = first.addDays(-(first.dayOfWeek() - 1));
-    QList<WorkbenchCalendarDay> cells;
+    QList<CalendarDay> cells;
     cells.reserve(42);
     for (int i = 0; i < 42; ++i) {
         const QDate day = gridStart.addDays(i);
-        WorkbenchCalendarDay cell;
+        CalendarDay cell;
         cell.day = day;
         cell.inDisplayedMonth = day.month() == first.month();
         cell.enabled = day >= firstDate && day <= lastDate;
@@ -184,9 +206,9 @@ QList<WorkbenchCalendarDay> WorkbenchDateRangeSheet::monthCells(QDate month, QDa
     return cells;
 }
 
-void WorkbenchDateRangeSheet::rebuild()
+void DateRangeSheetState::rebuild()
 {
-    const QList<WorkbenchCalendarDay> cells = monthCells(m_month, m_start, m_end, kFirstDate, today());
+    const QList<CalendarDay> cells = monthCells(m_month, m_start, m_end, kFirstDate, today());
     if (m_days->count() != cells.size()) {
         m_days->resetItems(cells);
     } else {

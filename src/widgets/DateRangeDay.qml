@@ -5,6 +5,7 @@ import TvrTerminal
 // One day of the month grid: the range band, the endpoint circle and the number.
 Item {
     id: root
+    required property string keyPrefix
     required property int index
     required property int dayNumber
     required property string dayKey
@@ -19,7 +20,7 @@ Item {
 
     signal tapped()
 
-    objectName: "workbench-calendar-day-" + dayKey
+    objectName: keyPrefix + "-calendar-day-" + dayKey
     Accessible.role: Accessible.Button
     Accessible.name: accessibleName
     Accessible.selectable: true
@@ -27,7 +28,7 @@ Item {
 
     // The band joins the two circles: whole cells inside, half cells at the ends.
     Rectangle {
-        objectName: root.inRange ? "workbench-calendar-range-" + root.dayKey : ""
+        objectName: root.inRange ? root.keyPrefix + "-calendar-range-" + root.dayKey : ""
         visible: root.inRange || (root.endpoint && !(root.isStart && root.isEnd))
         y: 5
         height: parent.height - 10
@@ -36,7 +37,7 @@ Item {
         color: TvrPalette.accentSoft
     }
     Rectangle {
-        objectName: root.endpoint ? "workbench-calendar-endpoint-" + root.dayKey : ""
+        objectName: root.endpoint ? root.keyPrefix + "-calendar-endpoint-" + root.dayKey : ""
         visible: root.endpoint
         anchors.centerIn: parent
         width: root.circle

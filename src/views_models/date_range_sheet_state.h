@@ -10,8 +10,16 @@
 
 namespace tvr {
 
+// The two date texts of a picked range: 2026/07/05 for people, 2026-07-05 for
+// requests (and the day cells' keys), and what a screen reader says for a day.
+namespace calendar {
+QString displayDate(const QDate &day);
+QString apiDate(const QDate &day);
+QString accessibleDayName(const QDate &day); // 2026年3月5日
+} // namespace calendar
+
 // One cell of the month grid.
-struct WorkbenchCalendarDay
+struct CalendarDay
 {
     QDate day;
     bool inDisplayedMonth = false;
@@ -20,10 +28,10 @@ struct WorkbenchCalendarDay
     bool isEnd = false;
     bool inRange = false;
 
-    bool operator==(const WorkbenchCalendarDay &) const = default;
+    bool operator==(const CalendarDay &) const = default;
 };
 
-class WorkbenchCalendarDayListModel : public ItemListModel<WorkbenchCalendarDay>
+class CalendarDayListModel : public ItemListModel<CalendarDay>
 {
     Q_OBJECT
 
@@ -42,13 +50,13 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
 protected:
-    QVariant itemData(const WorkbenchCalendarDay &item, int role) const override;
+    QVariant itemData(const CalendarDay &item, int role) const override;
 };
 
-// The state of the open date-range sheet: the two endpoints, which one the
-// next tap sets, and the month shown as a fixed Monday-first grid of 42 days
-// between 1 January 2020 and today.
-class WorkbenchDateRangeSheet : public QObject
+// The state of an open date-range sheet (the workbench's and the push log's):
+// the two endpoints, which one the next tap sets, and the month shown as a
+// fixed Monday-first grid of 42 days between 1 January 2020 and today.
+class DateRangeSheetState : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QDate start READ start NOTIFY changed)
@@ -62,13 +70,13 @@ class WorkbenchDateRangeSheet : public QObject
     Q_PROPERTY(QString monthLabel READ monthLabel NOTIFY changed)
     Q_PROPERTY(bool canShowPreviousMonth READ canShowPreviousMonth NOTIFY changed)
     Q_PROPERTY(bool canShowNextMonth READ canShowNextMonth NOTIFY changed)
-    Q_PROPERTY(tvr::WorkbenchCalendarDayListModel *days READ days CONSTANT)
+    Q_PROPERTY(tvr::CalendarDayListModel *days READ days CONSTANT)
 
 public:
     using Today = std::function<QDate()>;
     static inline const QDate kFirstDate{2020, 1, 1};
 
-    explicit WorkbenchDateRangeSheet(QObject *parent = nullptr);
+    explicit DateRangeSheetState(QObject *parent = nullptr);
     void setToday(Today today) { m_today = std::move(today); }
 
     // Opens on the given range (invalid dates: today).
@@ -93,11 +101,11 @@ public:
     QString monthLabel() const;
     bool canShowPreviousMonth() const;
     bool canShowNextMonth() const;
-    WorkbenchCalendarDayListModel *days() const { return m_days; }
+    CalendarDayListModel *days() const { return m_days; }
     QDate today() const;
 
     // The Monday on or before the first of `month`, and the 42 cells from it.
-    static QList<WorkbenchCalendarDay> monthCells(QDate month, QDate start, QDate end, QDate firstDate, QDate lastDate);
+    static QList<CalendarDay> monthCells(QDate month, QDate start, QDate end, QDate firstDate, QDate lastDate);
 
 signals:
     void changed();
@@ -110,7 +118,7 @@ private:
     QDate m_end;
     QDate m_month;
     bool m_editingStart = true;
-    WorkbenchCalendarDayListModel *m_days;
+    CalendarDayListModel *m_days;
 };
 
 } // namespace tvr
