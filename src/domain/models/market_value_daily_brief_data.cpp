@@ -71,7 +71,8 @@ std::optional<FeedItemAction> planAction(const Json &plan, const std::optional<F
         if (plan.contains(key))
             params[key] = plan.at(key);
     }
-    for (const auto &[key, value] : mapValue(descriptor, "ext").items())
+    const Json descriptorExt = mapValue(descriptor, "ext");
+    for (const auto &[key, value] : descriptorExt.items())
         params[key] = value;
 
     Json action = descriptor;
