@@ -746,7 +746,7 @@ private slots:
             << "f-1" << " Investor_Relations " << true;
         QTest::newRow("data as JSON text")
             << R"({"feed_item_id":"f-2","object_type":"aggregate_card","content_subtype":"market_value_management",
-                   "data":"{\"tabs\":[]}"})"
+                   "data":"{\u0022tabs\u0022:[]}"})"
             << "f-2" << "market_value_management" << true;
         QTest::newRow("blank subtype") << R"({"id":"c-3","object_type":"aggregate_card","content_subtype":"  "})"
                                        << "c-3" << "diagnostic_link_compliance" << false;

@@ -88,7 +88,7 @@ private slots:
         QTest::addColumn<QString>("time");
         QTest::addColumn<QString>("summary");
         QTest::newRow("empty text trimmed") << R"({"empty_text":"  今日 暂无 简报  "})" << "" << "今日 暂无 简报";
-        QTest::newRow("latest as JSON text is none") << R"({"latest":"{\"feed_item_id\":\"x\"}","empty_text":"无"})"
+        QTest::newRow("latest as JSON text is none") << R"({"latest":"{\u0022feed_item_id\u0022:\u0022x\u0022}","empty_text":"无"})"
                                                      << "" << "无";
         QTest::newRow("daily summary wins")
             << R"({"latest":{"sort_time":" 2026-12-14 ","summary":"S","content_blocks":[

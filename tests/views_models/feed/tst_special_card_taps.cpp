@@ -47,6 +47,18 @@ void addExpectation(const char *name, const QString &tap, const QString &input, 
     QTest::newRow(name) << tap << input << sent << itemId << objectType << fields << ext << enabled;
 }
 
+// One JSON object holding the entries of every part.
+QString merged(const QStringList &parts)
+{
+    Json all = Json::object();
+    for (const QString &part : parts) {
+        const Json object = parsed(part);
+        for (const auto &[key, value] : object.items())
+            all[key] = value;
+    }
+    return QString::fromStdString(all.dump());
+}
+
 } // namespace
 
 class TstSpecialCardTaps : public QObject
@@ -100,7 +112,7 @@ private slots:
                        {"view_knowledge_detail", "查看详情", "navigate", "knowledge_detail", "", ""},
                        R"({"id":"s1","file_type":"1","agent_id":"","stock_code":"600519","uses_direct_source":false})");
         addExpectation("report file with a source url is direct", "knowledge",
-                       R"({"row":{"id":"r1","kb_id":"k9","title":"研报","file_type":3,"source_url":" https://x "}})", true,
+                       R"({"row":{"id":"r1","kb_id":"k9","title":"研报","file_type":3,"source_url":"  file-x "}})", true,
                        "r1", row, {"view_knowledge_detail", "查看详情", "navigate", "knowledge_detail", "", ""},
                        R"({"id":"k9","file_type":"3","agent_id":"","stock_code":"600519","uses_direct_source":true})");
         addExpectation("intelligence row without file type", "knowledge", R"({"row":{"id":"i1","title":"情报"}})", false);
@@ -165,7 +177,7 @@ private slots:
     {
         const AgentWorkbenchListItem row = AgentWorkbenchListItem::fromJson(parsed(
             R"({"id":"r","title":"T","summary":"S","level":"高","status":{"value":"passed","text":"通过"},
-                "file_type":"3","source_name":"源","url":"https://u","time":"2026-12-01"})"));
+                "file_type":"3","source_name":"源","url":"u-link","time":"2026-12-01"})"));
         const FeedItem item = AgentWorkbenchTaps::feedItemForListItem(card(), row);
         QCOMPARE(item.feedItemId, QStringLiteral("r"));
         QCOMPARE(item.objectId, QStringLiteral("r"));
@@ -173,9 +185,9 @@ private slots:
         QCOMPARE(item.summary, QStringLiteral("S"));
         QCOMPARE(item.status, QStringLiteral("passed"));
         QCOMPARE(item.source.name, QStringLiteral("源"));
-        QCOMPARE(item.source.url, QStringLiteral("https://u"));
+        QCOMPARE(item.source.url, QStringLiteral("u-link"));
         QCOMPARE(item.source.stockCode, QStringLiteral("600519"));
-        QCOMPARE(item.deeplink, QStringLiteral("https://u"));
+        QCOMPARE(item.deeplink, QStringLiteral("u-link"));
         QCOMPARE(item.sortTime, QStringLiteral("2026-12-01"));
         QCOMPARE(item.company, card().company);
         QCOMPARE(item.data, row.raw);
@@ -269,17 +281,17 @@ private slots:
     {
         const ValueCommunicationMaterial material = ValueCommunicationMaterial::fromJson(parsed(
             R"({"id":"m","title":"T","source_title":"年报","summary":"S","updated_at":"u","resource_type":"doc",
-                "url":"https://f","report_type":2})"));
+                "url":"f-link","report_type":2})"));
         const FeedItem item = ValueCommunicationTaps::feedItemForMaterial(card(), material);
         QCOMPARE(item.objectType, QStringLiteral("value_communication_material"));
         QCOMPARE(item.cardType, QStringLiteral("价值传播物料"));
         QCOMPARE(item.itemType, QStringLiteral("doc"));
         QCOMPARE(item.source.name, QStringLiteral("年报"));
         QCOMPARE(item.source.stockCode, QStringLiteral("600519"));
-        QCOMPARE(item.deeplink, QStringLiteral("https://f"));
+        QCOMPARE(item.deeplink, QStringLiteral("f-link"));
         QCOMPARE(item.sortTime, QStringLiteral("u"));
         QCOMPARE(QString::fromStdString(item.data.dump()),
-                 QStringLiteral(R"({"id":"m","title":"T","source_title":"年报","summary":"S","updated_at":"u","report_type":2,"resource_type":"doc","url":"https://f"})"));
+                 QStringLiteral(R"({"id":"m","title":"T","source_title":"年报","summary":"S","updated_at":"u","report_type":2,"resource_type":"doc","url":"f-link"})"));
     }
 
     // input: the daily brief's data; "index" picks the bar button or history row.
@@ -287,31 +299,31 @@ private slots:
     {
         columns();
         const QString plan =
-            R"("restructuring_plan":{"label":"并购重组方案","card":{"feed_item_id":"plan-1","object_type":"report",
-                 "action_descriptors":[{"key":"view_report","label":"查看报告","target":"report_preview","ext":{"object_id":"p9"}}]}})";
+            R"({"restructuring_plan":{"label":"并购重组方案","card":{"feed_item_id":"plan-1","object_type":"report",
+                 "action_descriptors":[{"key":"view_report","label":"查看报告","target":"report_preview","ext":{"object_id":"p9"}}]}}})";
         const QString report =
-            R"("analysis_report":{"card":{"feed_item_id":"ana-1","object_type":"report","action_descriptors":[
+            R"({"analysis_report":{"card":{"feed_item_id":"ana-1","object_type":"report","action_descriptors":[
                  {"key":"ask_ai","label":"问AI","target":"ai_chat"},
                  {"key":"ai-execute","label":"执行"},
                  {"key":"run","label":"让AI执行方案"},
-                 {"key":"download","label":"下载","enabled":false}]}})";
+                 {"key":"download","label":"下载","enabled":false}]}}})";
         const QString brief =
-            R"("daily_brief":{"latest":{"feed_item_id":"d-1","object_type":"brief","action_descriptors":[
+            R"({"daily_brief":{"latest":{"feed_item_id":"d-1","object_type":"brief","action_descriptors":[
                  {"key":"view_report","label":"查阅","target":"report_preview","ext":{"id":"d-1"}}]},
                "history":[{"feed_item_id":"h-1","action_descriptors":[{"key":"open","label":"看","target":"feed_detail"}]},
-                          {"feed_item_id":"h-2"}]})";
-        addExpectation("plan button", "plan", "{" + plan + "," + report + "}", true, "plan-1", "report",
+                          {"feed_item_id":"h-2"}]}})";
+        addExpectation("plan button", "plan", merged({plan, report}), true, "plan-1", "report",
                        {"view_report", "并购重组方案", "", "report_preview", "", ""}, R"({"id":"p9"})");
-        addExpectation("ask AI button with the analysis item", "bar:0", "{" + report + "}", true, "ana-1", "report",
+        addExpectation("ask AI button with the analysis item", "bar:0", report, true, "ana-1", "report",
                        {"ask_ai", "问AI", "", "ai_chat", "", ""});
-        addExpectation("hyphenated ai-execute is shown", "bar:1", "{" + report + "}", true, "ana-1", "report",
+        addExpectation("hyphenated ai-execute is shown", "bar:1", report, true, "ana-1", "report",
                        {"ai-execute", "执行", "", "", "", ""});
-        addExpectation("disabled button sends nothing", "bar:2", "{" + report + "}", false);
-        addExpectation("latest brief", "latest", "{" + brief + "}", true, "d-1", "brief",
+        addExpectation("disabled button sends nothing", "bar:2", report, false);
+        addExpectation("latest brief", "latest", brief, true, "d-1", "brief",
                        {"view_report", "查阅", "", "report_preview", "", ""}, R"({"id":"d-1"})");
-        addExpectation("history row", "history:0", "{" + brief + "}", true, "h-1", "",
+        addExpectation("history row", "history:0", brief, true, "h-1", "",
                        {"open", "看", "", "feed_detail", "", ""});
-        addExpectation("history row without report action", "history:1", "{" + brief + "}", false);
+        addExpectation("history row without report action", "history:1", brief, false);
         addExpectation("no latest: the card's own item without actions", "latest", "{}", false);
     }
 
