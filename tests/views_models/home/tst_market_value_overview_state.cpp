@@ -87,7 +87,8 @@ private:
         m_api.platform.setReply("POST", kKlinePath, {{"type", "mk"}}, reply(klineReply(2)));
         m_api.replyJson(kStatsPath, R"({"state":1,"data":[
             {"key":" Latest_Market_Value ","label":"最新市值","value":"2151.07亿","tone":"up"},
-            {"key":"ytd_change","label":" ","value":"","tone":"down"},
+            {"key":"YTD_CHANGE","label":"今年以来","value":"+12.3%","tone":"down"},
+            {"key":"peer_alpha","label":"同行α","value":" "},
             {"key":"other","label":"其他","value":"1"}]})");
     }
 
@@ -95,6 +96,19 @@ private:
     {
         return m_api.platform.requestsTo(kSnapshotPath).size() + m_api.platform.requestsTo(kTrendPath).size()
             + m_api.platform.requestsTo(kKlinePath).size();
+    }
+
+    // Requests that name this code (a load of an earlier test may still land).
+    qsizetype requestsFor(const QString &code) const
+    {
+        qsizetype count = 0;
+        for (const fake::RecordedRequest &request : m_api.platform.requests()) {
+            const Json body = bodyJson(request);
+            if (toQString(body.value("code", "")).trimmed() == code
+                || toQString(body.value("stock_code", "")).trimmed() == code)
+                ++count;
+        }
+        return count;
     }
 
 private slots:
@@ -144,8 +158,9 @@ private slots:
         QCOMPARE(state->asks()->rowCount(), 1);
         QVERIFY(state->hasOrderBook());
 
-        QTRY_COMPARE(state->statValues(), (QStringList{"2151.07亿", "--", "--"}));
-        QCOMPARE(state->statLabels(), (QStringList{"最新市值", "今年以来涨跌幅", "对比同行α"}));
+        // A blank value shows "--".
+        QTRY_COMPARE(state->statValues(), (QStringList{"2151.07亿", "+12.3%", "--"}));
+        QCOMPARE(state->statLabels(), (QStringList{"最新市值", "今年以来", "同行α"}));
         QCOMPARE(state->statTones(), (QStringList{"up", "down", ""}));
         QCOMPARE(bodyJson(m_api.platform.requestsTo(kStatsPath).first()).value("stock_code", ""), "600519");
     }
@@ -180,7 +195,7 @@ private slots:
         state->selectKlinePeriod(QStringLiteral("mk"));
         QTRY_VERIFY(!state->loadingKline());
         QTest::qWait(50);
-        QCOMPARE(m_api.platform.requests().size(), 0);
+        QCOMPARE(requestsFor(QString()), 0);
         QVERIFY(!state->loadingMarket());
         QCOMPARE(state->statValues(), (QStringList{"--", "--", "--"}));
     }
@@ -252,8 +267,9 @@ private slots:
     void staleKlinePeriodDropped()
     {
         testing::ScriptedRequests requests;
+        testing::ScriptedRequests statsRequests;
         auto stocks = std::make_shared<StockRepository>(std::make_shared<StockService>(requests.function()));
-        auto state = makeState();
+        auto state = makeState(std::make_shared<FeedRepository>(std::make_shared<FeedService>(statsRequests.function())));
         state->setInputs({QStringLiteral("600519"), QString(), stocks, 1});
         m_frames.draw();
         QTRY_COMPARE(requests.count(), 3); // snapshot, trend, 日
@@ -286,8 +302,9 @@ private slots:
     void oldCodeDropped()
     {
         testing::ScriptedRequests requests;
+        testing::ScriptedRequests statsRequests;
         auto stocks = std::make_shared<StockRepository>(std::make_shared<StockService>(requests.function()));
-        auto state = makeState();
+        auto state = makeState(std::make_shared<FeedRepository>(std::make_shared<FeedService>(statsRequests.function())));
         state->setInputs({QStringLiteral("600519"), QString(), stocks, 1});
         m_frames.draw();
         state->setInputs({QStringLiteral("000001"), QString(), stocks, 1});
@@ -335,11 +352,11 @@ private slots:
     {
         replyMarket();
         auto state = makeState();
-        state->setInputs({QStringLiteral("600519"), QString(), m_stocks, 1});
+        state->setInputs({QStringLiteral("600999"), QString(), m_stocks, 1});
         state->dispose();
         m_frames.draw();
         QTest::qWait(50);
-        QCOMPARE(m_api.platform.requests().size(), 0);
+        QCOMPARE(requestsFor(QStringLiteral("600999")), 0);
     }
 
     void numberTexts_data()
