@@ -1,0 +1,43 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import TvrTerminal
+
+// Shows its content unchanged. Given a folder (`--push-debug DIR`), Ctrl+Shift+P
+// opens the "推送调试" sheet over it; without one it adds nothing at all.
+Item {
+    id: launcher
+    objectName: "push-debug-launcher"
+    property string folder: ""
+    default property alias content: holder.data
+
+    function openSheet() {
+        if (launcher.folder === "")
+            return
+        sheetLoader.active = true
+        const sheet = sheetLoader.item as PushDebugSheet
+        if (sheet)
+            sheet.open()
+    }
+
+    Item {
+        id: holder
+        anchors.fill: parent
+    }
+
+    Shortcut {
+        enabled: launcher.folder !== ""
+        sequence: "Ctrl+Shift+P"
+        context: Qt.ApplicationShortcut
+        onActivated: launcher.openSheet()
+    }
+
+    // Made on first use.
+    Loader {
+        id: sheetLoader
+        active: false
+        sourceComponent: PushDebugSheet {
+            parent: launcher
+            folder: launcher.folder
+        }
+    }
+}
