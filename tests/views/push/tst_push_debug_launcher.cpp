@@ -144,9 +144,10 @@ private slots:
         pressShortcut();
         QTRY_VERIFY(shown(QStringLiteral("push-debug-file-") + file));
         QVERIFY(files());
-        QQuickItem *sheetContent = find(QStringLiteral("push-debug-files"));
-        QTRY_VERIFY(!sheetContent->property("moving").toBool());
-        QTest::qWait(400); // the drawer's opening transition
+        // Pressed once the drawer has slid in completely.
+        QObject *sheet = m_screen.root->findChild<QObject *>(QStringLiteral("push-debug-sheet"));
+        QVERIFY(sheet);
+        QTRY_COMPARE(sheet->property("position").toReal(), 1.0);
         click(QStringLiteral("push-debug-file-") + file);
 
         if (messageId.isEmpty()) {
