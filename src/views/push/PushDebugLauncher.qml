@@ -9,14 +9,15 @@ Item {
     objectName: "push-debug-launcher"
     property string folder: ""
     default property alias content: holder.data
+    // Made on first use.
+    readonly property PushDebugSheet sheet: sheetLoader.item as PushDebugSheet
 
     function openSheet() {
         if (launcher.folder === "")
             return
         sheetLoader.active = true
-        const sheet = sheetLoader.item as PushDebugSheet
-        if (sheet)
-            sheet.open()
+        if (launcher.sheet)
+            launcher.sheet.open()
     }
 
     Item {
@@ -31,7 +32,6 @@ Item {
         onActivated: launcher.openSheet()
     }
 
-    // Made on first use.
     Loader {
         id: sheetLoader
         active: false

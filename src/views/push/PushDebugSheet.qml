@@ -31,10 +31,13 @@ Drawer {
     }
 
     // The folder may have changed since the sheet was last open.
-    onAboutToShow: files.refresh()
+    onAboutToShow: fileModel.refresh()
+
+    // The sheet's files, reachable from outside for tests and tools.
+    readonly property PushDebugLauncherModel files: fileModel
 
     PushDebugLauncherModel {
-        id: files
+        id: fileModel
         folder: sheet.folder
     }
 
@@ -68,8 +71,8 @@ Drawer {
         TvrText {
             objectName: "push-debug-error"
             Layout.fillWidth: true
-            visible: files.error !== ""
-            text: files.error
+            visible: fileModel.error !== ""
+            text: fileModel.error
             textStyle: TvrTypography.body
             color: TvrPalette.danger
             wrapMode: Text.Wrap
@@ -77,7 +80,7 @@ Drawer {
         TvrText {
             objectName: "push-debug-empty"
             Layout.fillWidth: true
-            visible: files.count === 0 && files.error === ""
+            visible: fileModel.count === 0 && fileModel.error === ""
             text: "文件夹中没有 .json 文件"
             textStyle: TvrTypography.body
             color: TvrPalette.textSecondary
@@ -92,7 +95,7 @@ Drawer {
             clip: true
             spacing: TvrSpacing.x2
             boundsBehavior: Flickable.StopAtBounds
-            model: files
+            model: fileModel
             delegate: AbstractButton {
                 id: option
                 required property int index
@@ -102,7 +105,7 @@ Drawer {
                 implicitHeight: implicitContentHeight + 2 * TvrSpacing.x3
                 hoverEnabled: true
                 onClicked: {
-                    if (files.deliver(option.index))
+                    if (fileModel.deliver(option.index))
                         sheet.close()
                 }
                 background: Rectangle {

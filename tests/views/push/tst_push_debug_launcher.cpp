@@ -68,10 +68,13 @@ private:
 
     void pressShortcut() { QTest::keyClick(m_screen.window.get(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier); }
 
+    QObject *sheet() const { return m_screen.root->property("sheet").value<QObject *>(); }
+
     // The sheet's files model, reporting to the recording SDK.
     PushDebugLauncherModel *files()
     {
-        auto *model = m_screen.root->findChild<PushDebugLauncherModel *>();
+        QObject *made = sheet();
+        auto *model = made ? made->property("files").value<PushDebugLauncherModel *>() : nullptr;
         if (model)
             model->setSdk(&m_sdk);
         return model;
@@ -108,14 +111,14 @@ private slots:
         pressShortcut();
         QTest::qWait(50);
         QVERIFY(!shown(QStringLiteral("push-debug-files")));
-        QVERIFY(!m_screen.root->findChild<PushDebugLauncherModel *>());
+        QVERIFY(!sheet());
     }
 
     void shortcutListsTheFolderEnvelopes()
     {
         showLauncher(m_dir.path());
         // Nothing of the sheet exists before it is asked for.
-        QVERIFY(!m_screen.root->findChild<PushDebugLauncherModel *>());
+        QVERIFY(!sheet());
         pressShortcut();
         QTRY_VERIFY(shown(QStringLiteral("push-debug-files")));
         QVERIFY(files());
@@ -145,9 +148,8 @@ private slots:
         QTRY_VERIFY(shown(QStringLiteral("push-debug-file-") + file));
         QVERIFY(files());
         // Pressed once the drawer has slid in completely.
-        QObject *sheet = m_screen.root->findChild<QObject *>(QStringLiteral("push-debug-sheet"));
-        QVERIFY(sheet);
-        QTRY_COMPARE(sheet->property("position").toReal(), 1.0);
+        QVERIFY(sheet());
+        QTRY_COMPARE(sheet()->property("position").toReal(), 1.0);
         click(QStringLiteral("push-debug-file-") + file);
 
         if (messageId.isEmpty()) {
