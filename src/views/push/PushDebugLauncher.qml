@@ -36,8 +36,8 @@ Item {
         id: sheetLoader
         active: false
         sourceComponent: PushDebugSheet {
-            parent: launcher
-            folder: launcher.folder
+            parent: launcher // qmllint disable unqualified
+            folder: launcher.folder // qmllint disable unqualified
         }
     }
 }
