@@ -23,6 +23,8 @@ FAKE_PID=$!
 trap 'kill "$FAKE_PID" 2>/dev/null || true; wait "$FAKE_PID" 2>/dev/null || true' EXIT
 
 echo "Demo login: phone 13800138000, SMS code 123456"
+echo "Ctrl+Shift+P opens the push debug sheet (envelopes of tests/fake_platform/scenarios/push)."
+PUSH_DEBUG=(--push-debug "$PWD/tests/fake_platform/scenarios/push")
 
 if [ "$(id -u)" -eq 0 ]; then
   # Qt WebEngine will not start its sandbox as root.
@@ -30,7 +32,7 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found: running under a virtual X server (xvfb-run)."
-  xvfb-run -a -s "-screen 0 1440x900x24" "$BUILD_DIR/src/tvr-terminal"
+  xvfb-run -a -s "-screen 0 1440x900x24" "$BUILD_DIR/src/tvr-terminal" "${PUSH_DEBUG[@]}"
 else
-  "$BUILD_DIR/src/tvr-terminal"
+  "$BUILD_DIR/src/tvr-terminal" "${PUSH_DEBUG[@]}"
 fi

@@ -32,10 +32,15 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("push-open"),
                       QStringLiteral("Deliver the notification open in this envelope file at start-up (repeatable)."),
                       QStringLiteral("file")});
+    parser.addOption({QStringLiteral("push-debug"),
+                      QStringLiteral("Offer the envelope files of this folder in a push debug sheet (Ctrl+Shift+P)."),
+                      QStringLiteral("folder")});
     // Options of other parts of the client pass through untouched.
     parser.parse(QCoreApplication::arguments());
 
-    tvr::ClientBootstrap bootstrap({});
+    tvr::ClientBootstrap::Options options;
+    options.pushDebugFolder = parser.value(QStringLiteral("push-debug"));
+    tvr::ClientBootstrap bootstrap(std::move(options));
     // A cold start: the opens wait in the push wrapper until start-up is ready.
     tvr::DesktopPushSdk::deliverNotificationOpenFiles(parser.values(QStringLiteral("push-open")));
     QObject::connect(&bootstrap, &tvr::ClientBootstrap::started, &bootstrap,

@@ -224,6 +224,8 @@ set(TVR_QML_FILES
   views/push/PushHdyListPage.qml
   views/push/PushHdyDetailPage.qml
   views/push/PushDocumentPage.qml
+  views/push/PushDebugSheet.qml
+  views/push/PushDebugLauncher.qml
   views/profile/FeedbackReportPage.qml
   views/profile/FeedbackInputPanel.qml
   views/profile/NotificationSubscriptionSettingsPage.qml

@@ -39,18 +39,22 @@ std::optional<JPushNotificationPayload> DesktopPushSdk::readNotificationOpenFile
 
 void DesktopPushSdk::deliverNotificationOpenFiles(const QStringList &paths)
 {
-    auto *sdk = dynamic_cast<DesktopPushSdk *>(&JPushService::instance().sdk());
     for (const QString &path : paths) {
         const std::optional<JPushNotificationPayload> payload = readNotificationOpenFile(path);
         if (!payload) {
             qWarning().noquote() << "[PushNavigation] push open file not readable:" << path;
             continue;
         }
-        if (sdk)
-            sdk->deliverNotificationOpen(*payload);
-        else
-            JPushService::instance().notificationOpened(*payload);
+        deliverToProcess(*payload);
     }
+}
+
+void DesktopPushSdk::deliverToProcess(const JPushNotificationPayload &payload)
+{
+    if (auto *sdk = dynamic_cast<DesktopPushSdk *>(&JPushService::instance().sdk()))
+        sdk->deliverNotificationOpen(payload);
+    else
+        JPushService::instance().notificationOpened(payload);
 }
 
 // The wrapper never reaches these on an unsupported platform; they answer as

@@ -25,6 +25,8 @@ public:
     // Delivers each file's open, in order, through the process's push wrapper
     // (`--push-open FILE`); unreadable files are logged and skipped.
     static void deliverNotificationOpenFiles(const QStringList &paths);
+    // Delivers one open through the process's push wrapper, as its SDK would.
+    static void deliverToProcess(const JPushNotificationPayload &payload);
 
     void initialize() override {}
     QCoro::Task<bool> setAlias(QString alias) override;

@@ -32,6 +32,7 @@ ApplicationWindow {
                 id: frame
                 anchors.fill: parent
                 saveDialog: AppServices.saveFileDialog
+                pushDebugFolder: Startup.pushDebugFolder
                 // The update gate's entry is the start-up-ready handler.
                 onEnterApplication: Startup.enterApplication()
 

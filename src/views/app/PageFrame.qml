@@ -1,34 +1,42 @@
 import QtQuick
 import TvrTerminal
 
-// Surrounds every page, outermost first: the agreement gate, the
-// subscription prompt, the update gate and keyboard dismissal. The navigator
-// (`navigator`) is made only once the update gate lets the user in.
+// Surrounds every page, outermost first: the push debug launcher, the
+// agreement gate, the subscription prompt, the update gate and keyboard
+// dismissal. The navigator (`navigator`) is made only once the update gate
+// lets the user in.
 FocusScope {
     id: root
     objectName: "page-frame"
     // The navigator with its first page.
     property Component navigator
     property SaveFileDialogService saveDialog: null
+    // The folder the push debug sheet offers; empty: no sheet.
+    property string pushDebugFolder: ""
 
     // The start-up gates let the user in.
     signal enterApplication()
 
-    StartupAgreementGate {
+    PushDebugLauncher {
         anchors.fill: parent
-        focus: true
-        content: Component {
-            StartupSubscriptionPromptGate {
-                StartupUpdateGate {
-                    anchors.fill: parent
-                    focus: true
-                    saveDialog: root.saveDialog // qmllint disable unqualified
-                    onEnterApplication: root.enterApplication() // qmllint disable unqualified
-                    content: Component {
-                        DismissKeyboardOnTapOutside {
-                            Loader {
-                                anchors.fill: parent
-                                sourceComponent: root.navigator // qmllint disable unqualified
+        folder: root.pushDebugFolder
+
+        StartupAgreementGate {
+            anchors.fill: parent
+            focus: true
+            content: Component {
+                StartupSubscriptionPromptGate {
+                    StartupUpdateGate {
+                        anchors.fill: parent
+                        focus: true
+                        saveDialog: root.saveDialog // qmllint disable unqualified
+                        onEnterApplication: root.enterApplication() // qmllint disable unqualified
+                        content: Component {
+                            DismissKeyboardOnTapOutside {
+                                Loader {
+                                    anchors.fill: parent
+                                    sourceComponent: root.navigator // qmllint disable unqualified
+                                }
                             }
                         }
                     }

@@ -25,12 +25,15 @@ class ClientBootstrap final : public QObject, public StartupSteps
     // The theme mode of the whole window (QML reaches it as Startup.themeController).
     Q_PROPERTY(tvr::ThemeModeController *themeController READ themeController CONSTANT)
     Q_MOC_INCLUDE("design/theme_mode_controller.h")
+    // The folder of envelope files the push debug sheet offers (`--push-debug DIR`); empty: no sheet.
+    Q_PROPERTY(QString pushDebugFolder READ pushDebugFolder CONSTANT)
 
 public:
     struct Options
     {
         QString initialRoute = QStringLiteral("/");
         QSize windowSize;            // empty: the window's own default
+        QString pushDebugFolder;     // empty: no push debug sheet
     };
 
     explicit ClientBootstrap(Options options, QObject *parent = nullptr);
@@ -43,6 +46,7 @@ public:
     QQuickWindow *window() const;
     MyApp *app() const { return m_app; }
     ThemeModeController *themeController() const { return m_themeController.get(); }
+    QString pushDebugFolder() const { return m_options.pushDebugFolder; }
     StartupCallbacks &callbacks() { return *m_callbacks; }
     // Set by the web-view step of start-up; null before it.
     WebViewProfileProvider *webViewProfiles() const { return m_webViewProfiles.get(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views_models/push/push_debug_launcher_model.h"
 #include "views_models/push/push_target_list_model.h"
 #include "views_models/push/push_target_view_model.h"
 
@@ -21,6 +22,14 @@ struct PushTargetListModelForeign
     QML_FOREIGN(tvr::PushTargetListModel)
     QML_NAMED_ELEMENT(PushTargetListModel)
     QML_UNCREATABLE("Owned by PushTargetViewModel")
+};
+
+// The push debug sheet's files; the sheet creates its own.
+struct PushDebugLauncherModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::PushDebugLauncherModel)
+    QML_NAMED_ELEMENT(PushDebugLauncherModel)
 };
 
 } // namespace tvr
