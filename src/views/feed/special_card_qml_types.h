@@ -2,6 +2,7 @@
 
 #include "views_models/feed/diagnostic_agent_logo.h"
 #include "views_models/feed/diagnostic_card_text.h"
+#include "views_models/feed/diagnostic_card_view_model.h"
 #include "views_models/feed/special_card_action_label.h"
 
 #include <QColor>
@@ -52,6 +53,36 @@ struct DiagnosticAgentLogoForeign
     Q_GADGET
     QML_FOREIGN(tvr::DiagnosticAgentLogo)
     QML_NAMED_ELEMENT(DiagnosticAgentLogoSource)
+};
+
+// Kept by the feed list section per diagnosis item.
+struct DiagnosticCardViewModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::DiagnosticCardViewModel)
+    QML_NAMED_ELEMENT(DiagnosticCardViewModel)
+    QML_UNCREATABLE("Kept by the feed list section")
+};
+
+struct DiagnosticInfoBlockForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::DiagnosticInfoBlock)
+    QML_VALUE_TYPE(diagnosticInfoBlock)
+};
+
+struct DiagnosticBlockButtonForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::DiagnosticBlockButton)
+    QML_VALUE_TYPE(diagnosticBlockButton)
+};
+
+struct DiagnosticTrackedReportForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::DiagnosticTrackedReport)
+    QML_VALUE_TYPE(diagnosticTrackedReport)
 };
 
 } // namespace tvr
