@@ -1,6 +1,7 @@
 #include "fake_platform.h"
 #include "views_models/feed/diagnostic_agent_logo.h"
 #include "views_models/feed/diagnostic_card_text.h"
+#include "views_models/feed/special_feed_item_card.h"
 #include "views_models/workbench/workbench_card_text.h"
 
 #include <QSignalSpy>
@@ -251,6 +252,27 @@ private Q_SLOTS:
         if (drawn) {
             const QByteArray decoded = QByteArray::fromBase64(logo.source().toString().section(QLatin1Char(','), 1).toLatin1());
             QVERIFY(decoded.contains("<svg"));
+        }
+    }
+
+    void agentWorkbenchVariants()
+    {
+        QCOMPARE(agentWorkbenchVariant(SpecialFeedItemKind::InvestorRelations), AgentWorkbenchVariant::investorRelations);
+        QCOMPARE(agentWorkbenchVariant(SpecialFeedItemKind::InformationDisclosure),
+                 AgentWorkbenchVariant::disclosureCompliance);
+        QCOMPARE(agentWorkbenchVariant(SpecialFeedItemKind::SentimentMonitoring),
+                 AgentWorkbenchVariant::sentimentMonitoring);
+        QCOMPARE(agentWorkbenchVariant(SpecialFeedItemKind::IntelligenceMining), AgentWorkbenchVariant::intelligenceMining);
+        for (const SpecialFeedItemKind kind : {SpecialFeedItemKind::DiagnosticLinkCompliance,
+                                               SpecialFeedItemKind::MarketValueManagement,
+                                               SpecialFeedItemKind::ValueCommunicationWorkbench}) {
+            try {
+                agentWorkbenchVariant(kind);
+                QFAIL("not an agent workbench kind");
+            } catch (const std::invalid_argument &error) {
+                QVERIFY(QString::fromUtf8(error.what()).startsWith(QStringLiteral("kind")));
+                QVERIFY(QString::fromUtf8(error.what()).contains(QStringLiteral("不是智能体工作台卡片")));
+            }
         }
     }
 

@@ -50,7 +50,7 @@ Rectangle {
             id: titleRow
             width: parent.width
             readonly property bool hasMetadata: root.block.generating || root.block.updateTime.length > 0
-            readonly property bool stacked: DiagnosticCardViewModel.stacksTitleMetadata(
+            readonly property bool stacked: root.card.stacksTitleMetadata(
                 width, metadata.implicitWidth, TvrScreenUtil.spacingValue(12), TvrScreenUtil.spacingValue(96))
             implicitHeight: stacked ? titleFlow.height + TvrScreenUtil.spacingValue(8) + metadata.implicitHeight
                                     : Math.max(titleFlow.height, metadata.implicitHeight)

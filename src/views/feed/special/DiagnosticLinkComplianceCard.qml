@@ -16,10 +16,13 @@ Rectangle {
     readonly property real pad: TvrScreenUtil.spacingValue(10)
     readonly property real gap: TvrScreenUtil.spacingValue(10)
     readonly property real contentWidth: Math.max(0, root.width - 2 * pad)
-    readonly property bool sideBySide: DiagnosticCardViewModel.isSideBySide(root.contentWidth)
-    readonly property real coverHeight: DiagnosticCardViewModel.coverHeight(root.contentWidth, root.gap,
+    readonly property bool sideBySide: root.card.isSideBySide(root.contentWidth)
+    readonly property real coverHeight: root.card.coverHeight(root.contentWidth, root.gap,
                                                                             TvrScreenUtil.spacingValue(520))
-    readonly property bool animating: root.onScreen && root.visible
+    // A hidden or minimised window draws nothing, but animations would still tick.
+    readonly property bool windowShown: root.Window.visibility !== Window.Hidden
+                                        && root.Window.visibility !== Window.Minimized
+    readonly property bool animating: root.onScreen && root.visible && root.windowShown
 
     implicitHeight: column.implicitHeight + 2 * pad
     radius: 16

@@ -7,7 +7,7 @@ import TvrTerminal
 // wide and centred.
 Item {
     id: root
-    objectName: "special-feed-item-card-" + root.feedItemId
+    objectName: "feed-special-card-" + root.feedItemId
     required property FeedListSectionState section
     required property int row
     required property string kind
