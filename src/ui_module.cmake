@@ -65,6 +65,7 @@ set(TVR_QML_FILES
   views/feed/special/DiagnosticStatLabel.qml
   views/feed/special/ReportMarquee.qml
   views/feed/special/ReportMarqueeItem.qml
+  views/feed/special/ReportMarqueeRow.qml
   views/home/HomePage.qml
   views/home/FeedActionConfirmDialog.qml
   views/home/DesktopHomeViewOption.qml

@@ -75,6 +75,7 @@ Rectangle {
                 Repeater {
                     model: root.block.tags
                     delegate: Rectangle {
+                        id: tag
                         required property string modelData
                         width: tagText.implicitWidth + 2 * TvrScreenUtil.spacingValue(6)
                         height: tagText.implicitHeight + 2 * TvrScreenUtil.spacingValue(2)
@@ -85,7 +86,7 @@ Rectangle {
                         Text {
                             id: tagText
                             anchors.centerIn: parent
-                            text: parent.modelData
+                            text: tag.modelData
                             textFormat: Text.PlainText
                             font: TvrTypography.font(TvrScreenUtil.fontValue(11), Font.Bold)
                             color: TvrPalette.accent

@@ -40,47 +40,24 @@ Item {
     onDurationChanged: if (loop.running) loop.restart()
     onMovingChanged: if (!root.moving) root.progress = 0
 
-    component MarqueeRow: Row {
-        id: marqueeRow
-        height: root.height
-        Repeater {
-            model: root.reports
-            delegate: Row {
-                id: entry
-                required property int index
-                required property var modelData
-                height: marqueeRow.height
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "·"
-                    textFormat: Text.PlainText
-                    font: TvrTypography.font(TvrScreenUtil.fontValue(14), Font.Bold)
-                    color: TvrPalette.textSecondary
-                }
-                ReportMarqueeItem {
-                    anchors.verticalCenter: parent.verticalCenter
-                    objectName: "diagnostic-report-item-" + entry.index
-                    title: entry.modelData.title
-                    time: entry.modelData.time
-                    onTapped: root.reportTapped(entry.index)
-                }
-                Item { width: TvrScreenUtil.spacingValue(18); height: 1 }
-            }
-        }
-    }
-
-    MarqueeRow {
+    ReportMarqueeRow {
         id: first
         objectName: "diagnostic-report-marquee-row"
+        height: root.height
+        reports: root.reports
+        onReportTapped: index => root.reportTapped(index)
         x: root.moving ? -(root.contentWidth + root.gap) * root.progress : 0
         onImplicitWidthChanged: {
-            if (SpecialCardText.isMarqueeWidthChange(root.contentWidth, implicitWidth))
-                root.contentWidth = implicitWidth
+            if (SpecialCardText.isMarqueeWidthChange(root.contentWidth, first.implicitWidth))
+                root.contentWidth = first.implicitWidth
         }
-        Component.onCompleted: root.contentWidth = implicitWidth
+        Component.onCompleted: root.contentWidth = first.implicitWidth
     }
-    MarqueeRow {
+    ReportMarqueeRow {
         objectName: "diagnostic-report-marquee-copy"
+        height: root.height
+        reports: root.reports
+        onReportTapped: index => root.reportTapped(index)
         visible: root.moving
         x: first.x + root.contentWidth + root.gap
     }
