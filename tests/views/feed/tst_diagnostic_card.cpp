@@ -17,7 +17,8 @@ using tvr::test::findItem;
 namespace {
 
 // A diagnosis item with a report in both sections, a cover page, one button
-// of each routing kind and two tracked reports (one with an address).
+// of each routing kind and two tracked reports (one with an address). The
+// address escapes its slashes: moc reads "//" in a raw string as a comment.
 FeedItem diagnosisItem()
 {
     const Json data = Json::parse(R"json({
@@ -42,7 +43,7 @@ FeedItem diagnosisItem()
       ],
       "bottom": {"items": [
         {"id": "t-1", "title": "链接合规整改清单（第 12 期，含互动平台历史回复）", "time": "12-13", "stock_code": "600519", "url": ""},
-        {"id": "t-2", "title": "互动平台外链核查结果（十二月）", "time": "12-12", "stock_code": "600519", "url": "https://x.cn/r.pdf"}
+        {"id": "t-2", "title": "互动平台外链核查结果（十二月）", "time": "12-12", "stock_code": "600519", "url": "https:\/\/x.cn/r.pdf"}
       ]},
       "stats": [{"label": "已跟踪", "value": 12, "unit": "天"}]
     })json");
