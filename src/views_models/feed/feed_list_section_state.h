@@ -2,6 +2,7 @@
 
 #include "domain/models/feed_item.h"
 #include "domain/models/feed_item_action_context.h"
+#include "views_models/feed/diagnostic_card_view_model.h"
 #include "views_models/feed/feed_list_controller.h"
 #include "views_models/feed/feed_list_row_model.h"
 #include "views_models/feed/feed_list_view_model.h"
@@ -19,7 +20,6 @@
 
 namespace tvr {
 
-class DiagnosticCardViewModel;
 class FeedRepository;
 class StockContext;
 class WorkbenchOutputRepository;

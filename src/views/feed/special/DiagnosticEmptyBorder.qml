@@ -12,7 +12,6 @@ Shape {
     readonly property real h: Math.max(0, root.height - 2 * inset)
     readonly property real r: Math.min(10, w / 2, h / 2)
 
-    preferredRendererType: Shape.CurveRenderer
     antialiasing: true
 
     ShapePath {
