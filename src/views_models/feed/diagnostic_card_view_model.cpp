@@ -147,11 +147,11 @@ bool DiagnosticCardViewModel::isOpenable(const QString &section) const
     return !disabled && !empty && reportActionOf(section).has_value();
 }
 
-void DiagnosticCardViewModel::dispatch(const std::optional<FeedItemAction> &action) const
+void DiagnosticCardViewModel::dispatch(const std::optional<FeedItemAction> &action, const QString &section) const
 {
     if (!action || !action->enabled || !m_handlers.handleAction)
         return;
-    m_handlers.handleAction(FeedItemActionContext{m_item, *action});
+    m_handlers.handleAction(FeedItemActionContext{m_item, *action}, section);
 }
 
 void DiagnosticCardViewModel::tapDescription(const QString &section)
@@ -159,14 +159,14 @@ void DiagnosticCardViewModel::tapDescription(const QString &section)
     if (section != kDiagnosisSection && section != kDailyPushSection)
         return;
     if (isOpenable(section))
-        dispatch(reportActionOf(section));
+        dispatch(reportActionOf(section), section);
 }
 
 void DiagnosticCardViewModel::tapBlock(const QString &section)
 {
     // Only the daily push block opens its report from anywhere on it.
     if (section == kDailyPushSection && isOpenable(section))
-        dispatch(reportActionOf(section));
+        dispatch(reportActionOf(section), section);
 }
 
 void DiagnosticCardViewModel::tapButton(const QString &section, int actionIndex)
@@ -185,13 +185,13 @@ void DiagnosticCardViewModel::tapButton(const QString &section, int actionIndex)
     }
     if (isGeneratingButton(action))
         return;
-    dispatch(action);
+    dispatch(action, section);
 }
 
 void DiagnosticCardViewModel::tapCover()
 {
     if (!m_data.placeholderHtml.trimmed().isEmpty())
-        dispatch(m_data.placeholderReportAction);
+        dispatch(m_data.placeholderReportAction, kDiagnosisSection);
 }
 
 FeedItemAction DiagnosticCardViewModel::trackedReportPreviewAction(const DiagnosticLinkComplianceReport &report)
@@ -217,7 +217,7 @@ void DiagnosticCardViewModel::tapTrackedReport(int index)
             m_handlers.openReportAddress(report.title, address);
         return;
     }
-    dispatch(trackedReportPreviewAction(report));
+    dispatch(trackedReportPreviewAction(report), kDiagnosisSection);
 }
 
 void DiagnosticCardViewModel::tapMore()

@@ -114,9 +114,9 @@ public:
 
     struct Handlers
     {
-        // The card state's routing of one action: roadshow, generation or the
-        // home screen's feed action handler.
-        std::function<void(const FeedItemActionContext &)> handleAction;
+        // The card state's routing of one action with the section it was
+        // tapped in: roadshow, generation or the home screen's feed action handler.
+        std::function<void(const FeedItemActionContext &, const QString &section)> handleAction;
         std::function<void()> openRoadshow;
         std::function<void()> openWorkbench;
         std::function<void(const InvestorKnowledgeListTarget &)> openInvestorKnowledgeList;
@@ -173,7 +173,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void dispatch(const std::optional<FeedItemAction> &action) const;
+    void dispatch(const std::optional<FeedItemAction> &action, const QString &section) const;
     const QList<FeedItemAction> &actionsOf(const QString &section) const;
     std::optional<FeedItemAction> reportActionOf(const QString &section) const;
     bool isOpenable(const QString &section) const;

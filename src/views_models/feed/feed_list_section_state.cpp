@@ -388,7 +388,7 @@ DiagnosticCardViewModel *FeedListSectionState::diagnosticCard(int row)
     auto *viewModel = new DiagnosticCardViewModel(this);
     const QPointer<FeedListSectionState> self(this);
     viewModel->setHandlers({
-        card.onAction,
+        [onAction = card.onAction](const FeedItemActionContext &context, const QString &) { onAction(context); },
         {},
         card.onOpenWorkbench,
         card.onOpenInvestorKnowledgeList,

@@ -74,6 +74,7 @@ private:
     QQmlEngine m_engine;
     DiagnosticCardViewModel m_card;
     QList<FeedItemActionContext> m_actions;
+    QStringList m_sections;
     int m_roadshows = 0;
     QStringList m_addresses;
     QList<InvestorKnowledgeListTarget::Kind> m_knowledgeLists;
@@ -109,7 +110,10 @@ private slots:
         m_window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&m_window));
         m_card.setHandlers({
-            [this](const FeedItemActionContext &context) { m_actions.append(context); },
+            [this](const FeedItemActionContext &context, const QString &section) {
+                m_actions.append(context);
+                m_sections.append(section);
+            },
             [this] { ++m_roadshows; },
             [] {},
             [this](const InvestorKnowledgeListTarget &target) { m_knowledgeLists.append(target.kind); },
@@ -124,6 +128,7 @@ private slots:
     void init()
     {
         m_actions.clear();
+        m_sections.clear();
         m_roadshows = 0;
         m_addresses.clear();
         m_knowledgeLists.clear();
@@ -137,19 +142,24 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("actionTarget");
         QTest::addColumn<QByteArray>("ext");
+        QTest::addColumn<QString>("section");
         QTest::newRow("diagnosis description") << "diagnostic-block-diagnosis-description" << "view_report" << "navigate"
-                                               << "report_preview" << QByteArray(R"({"report_id":"r-diag"})");
+                                               << "report_preview" << QByteArray(R"({"report_id":"r-diag"})")
+                                               << "diagnosis";
         QTest::newRow("daily push block") << "diagnostic-block-daily_push-title" << "view_report" << "navigate"
-                                          << "report_preview" << QByteArray(R"({"report_id":"r-push"})");
+                                          << "report_preview" << QByteArray(R"({"report_id":"r-push"})")
+                                          << "daily_push";
         QTest::newRow("daily push description") << "diagnostic-block-daily_push-description" << "view_report"
-                                                << "navigate" << "report_preview" << QByteArray(R"({"report_id":"r-push"})");
+                                                << "navigate" << "report_preview"
+                                                << QByteArray(R"({"report_id":"r-push"})") << "daily_push";
         QTest::newRow("cover") << "diagnostic-cover-tap" << "view_report" << "navigate" << "report_preview"
-                               << QByteArray(R"({"report_id":"r-cover"})");
+                               << QByteArray(R"({"report_id":"r-cover"})") << "diagnosis";
         QTest::newRow("button") << "diagnosis-action-diagnosis-ask_ai" << "ask_ai" << "ai" << "ask_ai"
-                                << QByteArray(R"({"question":"有何风险？"})");
+                                << QByteArray(R"({"question":"有何风险？"})") << "diagnosis";
         QTest::newRow("tracked report without address") << "diagnostic-report-item-0" << "view_report" << "navigate"
                                                         << "report_preview"
-                                                        << QByteArray(R"({"id":"t-1","stock_code":"600519"})");
+                                                        << QByteArray(R"({"id":"t-1","stock_code":"600519"})")
+                                                        << "diagnosis";
     }
     void tapsReachTheHandler()
     {
@@ -158,6 +168,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, actionTarget);
         QFETCH(QByteArray, ext);
+        QFETCH(QString, section);
         QQuickItem *item = findItem(m_view.get(), target);
         QVERIFY2(item, qPrintable(target));
         click(item);
@@ -168,6 +179,7 @@ private slots:
         QCOMPARE(context.action.kind, kind);
         QCOMPARE(context.action.target, actionTarget);
         QCOMPARE(context.action.ext, Json::parse(ext.constData()));
+        QCOMPARE(m_sections, QStringList{section});
         QCOMPARE(m_roadshows, 0);
     }
 
