@@ -199,7 +199,10 @@ private Q_SLOTS:
         QTest::newRow("network image") << QStringLiteral("https://x.cn/logo.png") << QStringLiteral("https://x.cn/logo.png");
         QTest::newRow("file scheme") << QStringLiteral("file:///etc/logo.png") << QString();
         QTest::newRow("inline svg")
-            << QStringLiteral("data:image/svg+xml;utf8,") + kSvg
+            << QStringLiteral("data:image/svg+xml;utf8,") + QString::fromLatin1(QUrl::toPercentEncoding(kSvg))
+            << QStringLiteral("data:image/svg+xml;base64,") + QString::fromLatin1(kSvg.toUtf8().toBase64());
+        QTest::newRow("inline svg in base64")
+            << QStringLiteral("data:image/svg+xml;base64,") + QString::fromLatin1(kSvg.toUtf8().toBase64())
             << QStringLiteral("data:image/svg+xml;base64,") + QString::fromLatin1(kSvg.toUtf8().toBase64());
         QTest::newRow("inline png") << QStringLiteral("data:image/png;base64,AAAA") << QString();
         QTest::newRow("inline svg without markup") << QStringLiteral("data:image/svg+xml;base64,aGVsbG8=") << QString();
