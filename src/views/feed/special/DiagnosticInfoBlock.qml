@@ -50,16 +50,22 @@ Rectangle {
             id: titleRow
             width: parent.width
             readonly property bool hasMetadata: root.block.generating || root.block.updateTime.length > 0
+            readonly property real metadataSpacing: TvrScreenUtil.spacingValue(8)
+            // The metadata on one line at its natural width.
+            readonly property real metadataWidth: (root.block.generating ? generatingChip.width : 0)
+                + (root.block.generating && root.block.updateTime.length > 0 ? metadataSpacing : 0)
+                + (root.block.updateTime.length > 0 ? timeLabel.implicitWidth + timeMetrics.advanceWidth : 0)
             readonly property bool stacked: root.card.stacksTitleMetadata(
-                width, metadata.implicitWidth, TvrScreenUtil.spacingValue(12), TvrScreenUtil.spacingValue(96))
-            implicitHeight: stacked ? titleFlow.height + TvrScreenUtil.spacingValue(8) + metadata.implicitHeight
-                                    : Math.max(titleFlow.height, metadata.implicitHeight)
+                width, metadataWidth, TvrScreenUtil.spacingValue(12), TvrScreenUtil.spacingValue(96))
+            implicitHeight: !hasMetadata ? titleFlow.height
+                          : stacked ? titleFlow.height + TvrScreenUtil.spacingValue(8) + metadata.implicitHeight
+                          : Math.max(titleFlow.height, metadata.implicitHeight)
 
             Flow {
                 id: titleFlow
                 width: titleRow.stacked || !titleRow.hasMetadata
                        ? titleRow.width
-                       : Math.max(0, titleRow.width - metadata.implicitWidth - TvrScreenUtil.spacingValue(12))
+                       : Math.max(0, titleRow.width - metadata.width - TvrScreenUtil.spacingValue(12))
                 spacing: TvrScreenUtil.spacingValue(4)
                 Text {
                     objectName: root.objectName + "-title"
@@ -99,11 +105,14 @@ Rectangle {
                 id: metadata
                 objectName: root.objectName + "-metadata"
                 visible: titleRow.hasMetadata
+                // Never wider than the row: the time is cut with an ellipsis.
+                width: Math.min(titleRow.metadataWidth, titleRow.width)
                 x: titleRow.width - width
                 y: titleRow.stacked ? titleFlow.height + TvrScreenUtil.spacingValue(8) : 0
-                spacing: TvrScreenUtil.spacingValue(8)
+                spacing: titleRow.metadataSpacing
 
                 Rectangle {
+                    id: generatingChip
                     objectName: root.objectName + "-generating"
                     visible: root.block.generating
                     anchors.verticalCenter: parent.verticalCenter
@@ -123,11 +132,14 @@ Rectangle {
                     visible: root.block.updateTime.length > 0
                     anchors.verticalCenter: parent.verticalCenter
                     Text {
+                        id: timeLabel
                         text: "更新时间："
                         font: TvrTypography.font(TvrScreenUtil.fontValue(12), Font.Medium)
                         color: TvrPalette.textSecondary
                     }
                     Text {
+                        width: Math.max(0, metadata.width - timeLabel.implicitWidth
+                                        - (root.block.generating ? generatingChip.width + metadata.spacing : 0))
                         text: root.block.updateTime
                         textFormat: Text.PlainText
                         maximumLineCount: 1
@@ -137,6 +149,12 @@ Rectangle {
                     }
                 }
             }
+        }
+
+        TextMetrics {
+            id: timeMetrics
+            font: TvrTypography.font(TvrScreenUtil.fontValue(12), Font.Bold)
+            text: root.block.updateTime
         }
 
         Item { width: 1; height: TvrScreenUtil.spacingValue(6) }
