@@ -51,10 +51,9 @@ void DiagnosticCardViewModel::setCard(const FeedItem &item, const DiagnosticLink
         result.summary = diagnosis ? m_data.diagnosisSummary : m_data.dailyPushSummary;
         result.empty = diagnosis ? m_data.diagnosisEmpty : m_data.dailyPushEmpty;
         result.updateTime = (diagnosis ? m_data.diagnosisTime : m_data.dailyPushTime).trimmed();
-        const bool disabled = diagnosis ? m_data.diagnosisDisabled : m_data.dailyPushDisabled;
         result.openable = isOpenable(section);
-        result.showsTrailingLink =
-            !disabled && !result.empty && result.summary.trimmed() != QStringLiteral("暂无数据");
+        // Only where a tap opens something: a link that does nothing is worse than none.
+        result.showsTrailingLink = result.openable && result.summary.trimmed() != QStringLiteral("暂无数据");
         result.framed = diagnosis;
         const QList<FeedItemAction> &actions = actionsOf(section);
         for (int i = 0; i < actions.size(); ++i) {
