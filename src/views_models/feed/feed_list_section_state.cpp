@@ -4,6 +4,7 @@
 #include "data/repositories/feed_repository.h"
 #include "views_models/feed/feed_list_controller.h"
 #include "views_models/feed/feed_list_view_model.h"
+#include "views_models/feed/diagnostic_card_view_model.h"
 #include "views_models/market/stock_context.h"
 
 #include <QTimer>
@@ -36,6 +37,7 @@ std::optional<FeedItem> analysisReportItemOf(const FeedItem &item)
 FeedListSectionState::FeedListSectionState(Dependencies dependencies, QObject *parent)
     : QObject(parent)
     , m_stockContext(dependencies.stockContext)
+    , m_outputRepository(std::move(dependencies.outputRepository))
 {
     const QString stockCode = m_stockContext ? m_stockContext->stockCode() : QString();
     m_viewModel = new FeedListViewModel(std::move(dependencies.repository), stockCode, this);
@@ -217,6 +219,7 @@ void FeedListSectionState::handleViewModelChanged()
 {
     const Display display = displayFor(*m_viewModel);
     m_rows->setItems(display.state == Cards ? m_viewModel->items() : QList<FeedItem>());
+    syncDiagnosticCards();
     if (display == m_display)
         return;
     m_display = display;
@@ -312,6 +315,111 @@ void FeedListSectionState::openNarrativeReport(const QString &feedItemId)
         return;
     if (std::optional<FeedItemActionContext> context = narrativeReportActionIn(m_viewModel->items(), feedItemId))
         emit actionRequested(*context);
+}
+
+SpecialFeedItemCard FeedListSectionState::specialCardFor(const FeedItem &item)
+{
+    const QPointer<FeedListSectionState> self(this);
+    SpecialFeedItemCard card;
+    card.item = item;
+    card.kind = specialFeedItemKindFor(item).value_or(SpecialFeedItemKind::DiagnosticLinkCompliance);
+    card.onAction = [self](const FeedItemActionContext &context) {
+        if (self)
+            emit self->actionRequested(context);
+    };
+    card.onOpenNarrativeReport = [self](const QString &id) {
+        if (self)
+            self->openNarrativeReport(id);
+    };
+    card.onValueMaterialQueryChanged = [self](const QString &type, int page) -> QCoro::Task<void> {
+        if (self)
+            co_await self->m_viewModel->updateWorkbenchMaterialQuery({type, page, std::nullopt, std::nullopt});
+    };
+    card.onInvestorMaterialQueryChanged = [self](const QString &type, int page) -> QCoro::Task<void> {
+        if (self)
+            co_await self->m_viewModel->updateWorkbenchMaterialQuery({std::nullopt, std::nullopt, type, page});
+    };
+    card.onViewHistory = [self] {
+        if (self)
+            emit self->viewHistoryRequested();
+    };
+    card.onOpenWorkbench = [self] {
+        if (self)
+            emit self->openWorkbenchRequested();
+    };
+    card.onOpenInvestorKnowledgeList = [self](const InvestorKnowledgeListTarget &target) {
+        if (self)
+            emit self->openInvestorKnowledgeListRequested(target);
+    };
+    card.outputRepository = m_outputRepository;
+    card.onReportGenerationCompleted = [self]() -> QCoro::Task<void> {
+        if (self)
+            co_await self->handleReportGenerationCompleted();
+    };
+    card.onReportTaskCompleted = [self](const QString &taskId) {
+        if (self)
+            self->handleReportTaskCompleted(taskId);
+    };
+    card.isReportTaskCompleted = [self](const QString &taskId) {
+        return self && self->isReportTaskCompleted(taskId);
+    };
+    return card;
+}
+
+QString FeedListSectionState::diagnosticCardKey(const FeedItem &item, int position)
+{
+    return item.feedItemId + QLatin1Char('#') + QString::number(position);
+}
+
+DiagnosticCardViewModel *FeedListSectionState::diagnosticCard(int row)
+{
+    if (m_disposed || row < 0 || row >= m_rows->rows().size())
+        return nullptr;
+    const FeedListRow &entry = m_rows->rows().at(row);
+    if (entry.specialKind != SpecialFeedItemKind::DiagnosticLinkCompliance || entry.itemIndexes.isEmpty())
+        return nullptr;
+    const int position = entry.itemIndexes.first();
+    const FeedItem &item = m_rows->items().at(position);
+    const QString key = diagnosticCardKey(item, position);
+    if (DiagnosticCardViewModel *existing = m_diagnosticCards.value(key))
+        return existing;
+
+    const SpecialFeedItemCard card = specialCardFor(item);
+    auto *viewModel = new DiagnosticCardViewModel(this);
+    const QPointer<FeedListSectionState> self(this);
+    viewModel->setHandlers({
+        [onAction = card.onAction](const FeedItemActionContext &context, const QString &) { onAction(context); },
+        {},
+        card.onOpenWorkbench,
+        card.onOpenInvestorKnowledgeList,
+        [self, viewModel](const QString &title, const QString &url) {
+            if (self)
+                emit self->reportAddressRequested(viewModel, title, url);
+        },
+    });
+    viewModel->setCard(item, DiagnosticLinkComplianceCardData::fromFeedItem(item));
+    m_diagnosticCards.insert(key, viewModel);
+    return viewModel;
+}
+
+void FeedListSectionState::syncDiagnosticCards()
+{
+    QHash<QString, int> listed;
+    const QList<FeedItem> &items = m_rows->items();
+    for (int i = 0; i < items.size(); ++i)
+        listed.insert(diagnosticCardKey(items.at(i), i), i);
+    for (auto it = m_diagnosticCards.begin(); it != m_diagnosticCards.end();) {
+        const auto found = listed.constFind(it.key());
+        if (found == listed.constEnd()) {
+            // The item left the list: its card goes with it.
+            it.value()->deleteLater();
+            it = m_diagnosticCards.erase(it);
+            continue;
+        }
+        const FeedItem &item = items.at(found.value());
+        it.value()->setCard(item, DiagnosticLinkComplianceCardData::fromFeedItem(item));
+        ++it;
+    }
 }
 
 } // namespace tvr

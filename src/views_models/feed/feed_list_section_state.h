@@ -2,11 +2,14 @@
 
 #include "domain/models/feed_item.h"
 #include "domain/models/feed_item_action_context.h"
+#include "views_models/feed/diagnostic_card_view_model.h"
 #include "views_models/feed/feed_list_controller.h"
 #include "views_models/feed/feed_list_row_model.h"
 #include "views_models/feed/feed_list_view_model.h"
+#include "views_models/feed/special_feed_item_card.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -19,6 +22,7 @@ namespace tvr {
 
 class FeedRepository;
 class StockContext;
+class WorkbenchOutputRepository;
 
 // The state of the home feed list section: it owns the section's view model
 // for the bound company and follows that company, keeps the home content's
@@ -79,6 +83,8 @@ public:
         std::shared_ptr<FeedRepository> repository;
         // Dates the cards; the wall clock when empty.
         FeedListRowModel::Clock clock;
+        // The report-task protocol of the diagnosis cards.
+        std::shared_ptr<WorkbenchOutputRepository> outputRepository = {};
     };
 
     struct Display
@@ -154,6 +160,13 @@ public:
     // Hands that action on through actionRequested.
     Q_INVOKABLE void openNarrativeReport(const QString &feedItemId);
 
+    // What a special card of this section receives for `item`.
+    SpecialFeedItemCard specialCardFor(const FeedItem &item);
+    // The diagnosis card of the special row `row`, kept per item (by id and
+    // position) while the item is listed, so a card scrolled away and back
+    // keeps its state; null for any other row.
+    Q_INVOKABLE tvr::DiagnosticCardViewModel *diagnosticCard(int row);
+
 Q_SIGNALS:
     void controllerChanged();
     void targetChanged();
@@ -163,6 +176,13 @@ Q_SIGNALS:
     void listStateChanged();
     void actionRequested(const tvr::FeedItemActionContext &context);
     void openDetailRequested(const tvr::FeedItem &item);
+    // The special cards' links to other tabs and pages.
+    void viewHistoryRequested();
+    void openWorkbenchRequested();
+    void openInvestorKnowledgeListRequested(const tvr::InvestorKnowledgeListTarget &target);
+    // A tracked report with an address: saved (Office files) or shown. The
+    // outcome is told only while `card` lives.
+    void reportAddressRequested(QObject *card, const QString &title, const QString &url);
 
 private:
     void handleViewModelChanged();
@@ -170,6 +190,8 @@ private:
     void scheduleTargetSelection();
     void applyTarget();
     void selectTargetTab();
+    void syncDiagnosticCards();
+    static QString diagnosticCardKey(const FeedItem &item, int position);
 
     QPointer<StockContext> m_stockContext;
     FeedListViewModel *m_viewModel = nullptr;
@@ -186,6 +208,8 @@ private:
     qreal m_listWidth = 0;
     Display m_display;
     QSet<QString> m_completedReportTaskIds;
+    std::shared_ptr<WorkbenchOutputRepository> m_outputRepository;
+    QHash<QString, DiagnosticCardViewModel *> m_diagnosticCards;
     bool m_started = false;
     bool m_disposed = false;
 };

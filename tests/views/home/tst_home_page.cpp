@@ -1,3 +1,4 @@
+#include "support/web_view_test_main.h"
 #include "common/auth_manager.h"
 #include "common/http_utils.h"
 #include "data/repositories/stock_repository.h"
@@ -296,5 +297,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstHomePage)
+// The demo feed's diagnosis cards show their covers in the web view.
+TVR_WEB_VIEW_TEST_MAIN(TstHomePage)
 #include "tst_home_page.moc"
