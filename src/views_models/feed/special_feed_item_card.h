@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/models/agent_workbench_data.h"
 #include "domain/models/feed_item.h"
 #include "domain/models/feed_item_action_context.h"
 #include "domain/models/special_feed_item_kind.h"
@@ -14,9 +15,6 @@
 namespace tvr {
 
 class WorkbenchOutputRepository;
-
-// The four looks of the agent workbench card.
-enum class AgentWorkbenchVariant { investorRelations, disclosureCompliance, sentimentMonitoring, intelligenceMining };
 
 // What the feed list hands a special card: the item, its kind and the home
 // screen's callbacks. All thirteen are set by the list for every card.
@@ -38,9 +36,5 @@ struct SpecialFeedItemCard
     std::function<void(const QString &taskId)> onReportTaskCompleted;
     std::function<bool(const QString &taskId)> isReportTaskCompleted;
 };
-
-// The workbench card variant of an agent kind; any other kind is a
-// programming error (std::invalid_argument naming "kind").
-AgentWorkbenchVariant agentWorkbenchVariant(SpecialFeedItemKind kind);
 
 } // namespace tvr

@@ -260,17 +260,17 @@ private Q_SLOTS:
 
     void agentWorkbenchVariants()
     {
-        QCOMPARE(agentWorkbenchVariant(SpecialFeedItemKind::InvestorRelations), AgentWorkbenchVariant::investorRelations);
-        QCOMPARE(agentWorkbenchVariant(SpecialFeedItemKind::InformationDisclosure),
+        QCOMPARE(agentWorkbenchVariantFor(SpecialFeedItemKind::InvestorRelations), AgentWorkbenchVariant::investorRelations);
+        QCOMPARE(agentWorkbenchVariantFor(SpecialFeedItemKind::InformationDisclosure),
                  AgentWorkbenchVariant::disclosureCompliance);
-        QCOMPARE(agentWorkbenchVariant(SpecialFeedItemKind::SentimentMonitoring),
+        QCOMPARE(agentWorkbenchVariantFor(SpecialFeedItemKind::SentimentMonitoring),
                  AgentWorkbenchVariant::sentimentMonitoring);
-        QCOMPARE(agentWorkbenchVariant(SpecialFeedItemKind::IntelligenceMining), AgentWorkbenchVariant::intelligenceMining);
+        QCOMPARE(agentWorkbenchVariantFor(SpecialFeedItemKind::IntelligenceMining), AgentWorkbenchVariant::intelligenceMining);
         for (const SpecialFeedItemKind kind : {SpecialFeedItemKind::DiagnosticLinkCompliance,
                                                SpecialFeedItemKind::MarketValueManagement,
                                                SpecialFeedItemKind::ValueCommunicationWorkbench}) {
             try {
-                agentWorkbenchVariant(kind);
+                agentWorkbenchVariantFor(kind);
                 QFAIL("not an agent workbench kind");
             } catch (const std::invalid_argument &error) {
                 QVERIFY(QString::fromUtf8(error.what()).startsWith(QStringLiteral("kind")));
