@@ -49,6 +49,8 @@ set(TVR_QML_FILES
   views/feed/HomeFeedListFooter.qml
   views/feed/HomeFeedListFooterProvider.qml
   views/feed/SpecialFeedItemSlot.qml
+  views/feed/GenerateReportConfirmationDialog.qml
+  views/feed/RoadshowReservationDialog.qml
   views/home/HomePage.qml
   views/home/FeedActionConfirmDialog.qml
   views/home/DesktopHomeViewOption.qml
@@ -306,6 +308,7 @@ set(TVR_UI_SOURCES
   views/documents/report_qml_types.h
   views/feed/feed_card_qml_types.h
   views/feed/feed_list_qml_types.h
+  views/feed/diagnostic_card_qml_types.h
   views/feed/feed_detail_qml_types.h
   views/feed/feed_list_section_qml_types.h
   views/ai_chat/chat_qml_types.h

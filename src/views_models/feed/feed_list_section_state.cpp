@@ -2,6 +2,7 @@
 
 #include "common/task_launcher.h"
 #include "data/repositories/feed_repository.h"
+#include "views_models/feed/diagnostic_link_compliance_card_state.h"
 #include "views_models/feed/feed_list_controller.h"
 #include "views_models/feed/feed_list_view_model.h"
 #include "views_models/market/stock_context.h"
@@ -31,6 +32,16 @@ std::optional<FeedItem> analysisReportItemOf(const FeedItem &item)
     return FeedItem::fromJson(*card);
 }
 
+// A free coroutine: the card state may outlive the section, and a coroutine
+// lambda would keep its captures only as long as the closure.
+QCoro::Task<void> reloadAfterReportGeneration(QPointer<FeedListSectionState> section)
+{
+    if (!section)
+        co_return;
+    QCoro::Task<void> reloading = section->handleReportGenerationCompleted();
+    co_await std::move(reloading);
+}
+
 } // namespace
 
 FeedListSectionState::FeedListSectionState(Dependencies dependencies, QObject *parent)
@@ -41,6 +52,7 @@ FeedListSectionState::FeedListSectionState(Dependencies dependencies, QObject *p
     m_viewModel = new FeedListViewModel(std::move(dependencies.repository), stockCode, this);
     m_rows = new FeedListRowModel(this);
     m_rows->setClock(std::move(dependencies.clock));
+    installDiagnosticCardStates(dependencies);
     connect(m_viewModel, &FeedListViewModel::changed, this, &FeedListSectionState::handleViewModelChanged);
     connect(m_rows, &FeedListRowModel::actionRequested, this, &FeedListSectionState::actionRequested);
     connect(m_rows, &FeedListRowModel::openDetailRequested, this, &FeedListSectionState::openDetailRequested);
@@ -70,6 +82,7 @@ void FeedListSectionState::dispose()
     if (m_disposed)
         return;
     m_disposed = true;
+    m_rows->disposeDiagnosticCardStates();
     if (m_controller)
         m_controller->detach(this);
     if (m_stockContext)
@@ -250,6 +263,31 @@ void FeedListSectionState::retry()
 {
     if (!m_disposed)
         m_viewModel->requestRefresh();
+}
+
+void FeedListSectionState::installDiagnosticCardStates(const Dependencies &dependencies)
+{
+    DiagnosticLinkComplianceCardState::Dependencies base;
+    base.outputRepository = dependencies.outputRepository;
+    base.roadshowRepository = dependencies.roadshowRepository;
+    base.pollInterval = dependencies.reportPollInterval;
+    base.maxPollAttempts = dependencies.maxReportPollAttempts;
+    const QPointer<FeedListSectionState> self(this);
+    base.onAction = [self](const FeedItemActionContext &context) {
+        if (self)
+            emit self->actionRequested(context);
+    };
+    base.onReportTaskCompleted = [self](const QString &taskId) {
+        if (self)
+            self->handleReportTaskCompleted(taskId);
+    };
+    base.onReportGenerationCompleted = [self]() { return reloadAfterReportGeneration(self); };
+    base.isReportTaskCompleted = [self](const QString &taskId) {
+        return self && self->isReportTaskCompleted(taskId);
+    };
+    m_rows->setDiagnosticCardStateFactory([base](const FeedItem &item) {
+        return new DiagnosticLinkComplianceCardState(base, item);
+    });
 }
 
 QCoro::Task<void> FeedListSectionState::handleReportGenerationCompleted()

@@ -12,13 +12,16 @@
 #include <QSet>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
 namespace tvr {
 
 class FeedRepository;
+class RoadshowReservationRepository;
 class StockContext;
+class WorkbenchOutputRepository;
 
 // The state of the home feed list section: it owns the section's view model
 // for the bound company and follows that company, keeps the home content's
@@ -79,6 +82,13 @@ public:
         std::shared_ptr<FeedRepository> repository;
         // Dates the cards; the wall clock when empty.
         FeedListRowModel::Clock clock;
+        // The report-task protocol of the diagnosis cards; without it their
+        // "generate" fails with a toast.
+        std::shared_ptr<WorkbenchOutputRepository> outputRepository;
+        // Null: one over the signed API client.
+        std::shared_ptr<RoadshowReservationRepository> roadshowRepository;
+        std::chrono::milliseconds reportPollInterval{3000};
+        int maxReportPollAttempts = 1000;
     };
 
     struct Display
@@ -165,6 +175,7 @@ Q_SIGNALS:
     void openDetailRequested(const tvr::FeedItem &item);
 
 private:
+    void installDiagnosticCardStates(const Dependencies &dependencies);
     void handleViewModelChanged();
     void handleStockContextChanged();
     void scheduleTargetSelection();

@@ -164,7 +164,8 @@ FeedListSectionState *HomeViewModel::ensureFeedListSection()
 {
     if (m_feedListSection || !m_running)
         return m_feedListSection;
-    m_feedListSection = new FeedListSectionState({m_stockContext, m_services->makeFeedRepository(), {}}, this);
+    m_feedListSection = new FeedListSectionState(
+        {m_stockContext, m_services->makeFeedRepository(), {}, m_services->workbenchOutputRepository()}, this);
     connect(m_feedListSection, &FeedListSectionState::actionRequested, m_feedActions,
             &HomeFeedActionDispatcher::handleFeedAction);
     connect(m_feedListSection, &FeedListSectionState::openDetailRequested, m_feedActions,
