@@ -66,6 +66,8 @@ set(TVR_QML_FILES
   views/feed/special/ReportMarquee.qml
   views/feed/special/ReportMarqueeItem.qml
   views/feed/special/ReportMarqueeRow.qml
+  views/feed/GenerateReportConfirmationDialog.qml
+  views/feed/RoadshowReservationDialog.qml
   views/home/HomePage.qml
   views/home/FeedActionConfirmDialog.qml
   views/home/DesktopHomeViewOption.qml
@@ -326,6 +328,7 @@ set(TVR_UI_SOURCES
   views/feed/feed_card_qml_types.h
   views/feed/feed_list_qml_types.h
   views/feed/special_card_qml_types.h
+  views/feed/diagnostic_card_qml_types.h
   views/feed/feed_detail_qml_types.h
   views/feed/feed_list_section_qml_types.h
   views/ai_chat/chat_qml_types.h

@@ -69,7 +69,7 @@ QString displayExpectedTime(const QString &expectedTime)
     if (text.isEmpty())
         return QStringLiteral("2分钟");
     static const QRegularExpression lead(QStringLiteral("^预计需要\\s*约?"));
-    text.remove(lead);
+    text = text.remove(lead).trimmed();
     if (text.contains(QStringLiteral("分"))) {
         static const QRegularExpression blanks(QStringLiteral("\\s+"));
         return text.remove(blanks);

@@ -2,6 +2,7 @@
 
 #include "common/task_launcher.h"
 #include "data/repositories/feed_repository.h"
+#include "views_models/feed/diagnostic_link_compliance_card_state.h"
 #include "views_models/feed/feed_list_controller.h"
 #include "views_models/feed/feed_list_view_model.h"
 #include "views_models/feed/diagnostic_card_view_model.h"
@@ -32,6 +33,16 @@ std::optional<FeedItem> analysisReportItemOf(const FeedItem &item)
     return FeedItem::fromJson(*card);
 }
 
+// A free coroutine: the card state may outlive the section, and a coroutine
+// lambda would keep its captures only as long as the closure.
+QCoro::Task<void> reloadAfterReportGeneration(QPointer<FeedListSectionState> section)
+{
+    if (!section)
+        co_return;
+    QCoro::Task<void> reloading = section->handleReportGenerationCompleted();
+    co_await std::move(reloading);
+}
+
 } // namespace
 
 FeedListSectionState::FeedListSectionState(Dependencies dependencies, QObject *parent)
@@ -43,6 +54,7 @@ FeedListSectionState::FeedListSectionState(Dependencies dependencies, QObject *p
     m_viewModel = new FeedListViewModel(std::move(dependencies.repository), stockCode, this);
     m_rows = new FeedListRowModel(this);
     m_rows->setClock(std::move(dependencies.clock));
+    installDiagnosticCardStates(dependencies);
     connect(m_viewModel, &FeedListViewModel::changed, this, &FeedListSectionState::handleViewModelChanged);
     connect(m_rows, &FeedListRowModel::actionRequested, this, &FeedListSectionState::actionRequested);
     connect(m_rows, &FeedListRowModel::openDetailRequested, this, &FeedListSectionState::openDetailRequested);
@@ -72,6 +84,7 @@ void FeedListSectionState::dispose()
     if (m_disposed)
         return;
     m_disposed = true;
+    m_rows->disposeDiagnosticCardStates();
     if (m_controller)
         m_controller->detach(this);
     if (m_stockContext)
@@ -219,7 +232,6 @@ void FeedListSectionState::handleViewModelChanged()
 {
     const Display display = displayFor(*m_viewModel);
     m_rows->setItems(display.state == Cards ? m_viewModel->items() : QList<FeedItem>());
-    syncDiagnosticCards();
     if (display == m_display)
         return;
     m_display = display;
@@ -253,6 +265,44 @@ void FeedListSectionState::retry()
 {
     if (!m_disposed)
         m_viewModel->requestRefresh();
+}
+
+void FeedListSectionState::installDiagnosticCardStates(const Dependencies &dependencies)
+{
+    DiagnosticLinkComplianceCardState::Dependencies base;
+    // The constructor has already taken the output repository.
+    base.outputRepository = m_outputRepository;
+    base.roadshowRepository = dependencies.roadshowRepository;
+    base.pollInterval = dependencies.reportPollInterval;
+    base.maxPollAttempts = dependencies.maxReportPollAttempts;
+    const QPointer<FeedListSectionState> self(this);
+    base.onAction = [self](const FeedItemActionContext &context) {
+        if (self)
+            emit self->actionRequested(context);
+    };
+    base.onReportTaskCompleted = [self](const QString &taskId) {
+        if (self)
+            self->handleReportTaskCompleted(taskId);
+    };
+    base.onReportGenerationCompleted = [self]() { return reloadAfterReportGeneration(self); };
+    base.isReportTaskCompleted = [self](const QString &taskId) {
+        return self && self->isReportTaskCompleted(taskId);
+    };
+    base.onOpenWorkbench = [self] {
+        if (self)
+            emit self->openWorkbenchRequested();
+    };
+    base.onOpenInvestorKnowledgeList = [self](const InvestorKnowledgeListTarget &target) {
+        if (self)
+            emit self->openInvestorKnowledgeListRequested(target);
+    };
+    base.onOpenReportAddress = [self](QObject *card, const QString &title, const QString &url) {
+        if (self)
+            emit self->reportAddressRequested(card, title, url);
+    };
+    m_rows->setDiagnosticCardStateFactory([base](const FeedItem &item) {
+        return new DiagnosticLinkComplianceCardState(base, item);
+    });
 }
 
 QCoro::Task<void> FeedListSectionState::handleReportGenerationCompleted()
@@ -366,60 +416,15 @@ SpecialFeedItemCard FeedListSectionState::specialCardFor(const FeedItem &item)
     return card;
 }
 
-QString FeedListSectionState::diagnosticCardKey(const FeedItem &item, int position)
+DiagnosticLinkComplianceCardState *FeedListSectionState::diagnosticCardState(int row) const
 {
-    return item.feedItemId + QLatin1Char('#') + QString::number(position);
+    return m_disposed ? nullptr : m_rows->diagnosticCardState(row);
 }
 
-DiagnosticCardViewModel *FeedListSectionState::diagnosticCard(int row)
+DiagnosticCardViewModel *FeedListSectionState::diagnosticCard(int row) const
 {
-    if (m_disposed || row < 0 || row >= m_rows->rows().size())
-        return nullptr;
-    const FeedListRow &entry = m_rows->rows().at(row);
-    if (entry.specialKind != SpecialFeedItemKind::DiagnosticLinkCompliance || entry.itemIndexes.isEmpty())
-        return nullptr;
-    const int position = entry.itemIndexes.first();
-    const FeedItem &item = m_rows->items().at(position);
-    const QString key = diagnosticCardKey(item, position);
-    if (DiagnosticCardViewModel *existing = m_diagnosticCards.value(key))
-        return existing;
-
-    const SpecialFeedItemCard card = specialCardFor(item);
-    auto *viewModel = new DiagnosticCardViewModel(this);
-    const QPointer<FeedListSectionState> self(this);
-    viewModel->setHandlers({
-        [onAction = card.onAction](const FeedItemActionContext &context, const QString &) { onAction(context); },
-        {},
-        card.onOpenWorkbench,
-        card.onOpenInvestorKnowledgeList,
-        [self, viewModel](const QString &title, const QString &url) {
-            if (self)
-                emit self->reportAddressRequested(viewModel, title, url);
-        },
-    });
-    viewModel->setCard(item, DiagnosticLinkComplianceCardData::fromFeedItem(item));
-    m_diagnosticCards.insert(key, viewModel);
-    return viewModel;
-}
-
-void FeedListSectionState::syncDiagnosticCards()
-{
-    QHash<QString, int> listed;
-    const QList<FeedItem> &items = m_rows->items();
-    for (int i = 0; i < items.size(); ++i)
-        listed.insert(diagnosticCardKey(items.at(i), i), i);
-    for (auto it = m_diagnosticCards.begin(); it != m_diagnosticCards.end();) {
-        const auto found = listed.constFind(it.key());
-        if (found == listed.constEnd()) {
-            // The item left the list: its card goes with it.
-            it.value()->deleteLater();
-            it = m_diagnosticCards.erase(it);
-            continue;
-        }
-        const FeedItem &item = items.at(found.value());
-        it.value()->setCard(item, DiagnosticLinkComplianceCardData::fromFeedItem(item));
-        ++it;
-    }
+    DiagnosticLinkComplianceCardState *state = diagnosticCardState(row);
+    return state ? state->card() : nullptr;
 }
 
 } // namespace tvr

@@ -3,6 +3,7 @@
 #include "domain/models/feed_item.h"
 #include "domain/models/feed_item_action_context.h"
 #include "views_models/feed/diagnostic_card_view_model.h"
+#include "views_models/feed/diagnostic_link_compliance_card_state.h"
 #include "views_models/feed/feed_list_controller.h"
 #include "views_models/feed/feed_list_row_model.h"
 #include "views_models/feed/feed_list_view_model.h"
@@ -15,12 +16,14 @@
 #include <QSet>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
 namespace tvr {
 
 class FeedRepository;
+class RoadshowReservationRepository;
 class StockContext;
 class WorkbenchOutputRepository;
 
@@ -83,8 +86,13 @@ public:
         std::shared_ptr<FeedRepository> repository;
         // Dates the cards; the wall clock when empty.
         FeedListRowModel::Clock clock;
-        // The report-task protocol of the diagnosis cards.
+        // The report-task protocol of the diagnosis cards; without it their
+        // "generate" fails with a toast.
         std::shared_ptr<WorkbenchOutputRepository> outputRepository = {};
+        // Null: one over the signed API client.
+        std::shared_ptr<RoadshowReservationRepository> roadshowRepository = {};
+        std::chrono::milliseconds reportPollInterval{3000};
+        int maxReportPollAttempts = 1000;
     };
 
     struct Display
@@ -162,10 +170,12 @@ public:
 
     // What a special card of this section receives for `item`.
     SpecialFeedItemCard specialCardFor(const FeedItem &item);
-    // The diagnosis card of the special row `row`, kept per item (by id and
-    // position) while the item is listed, so a card scrolled away and back
-    // keeps its state; null for any other row.
-    Q_INVOKABLE tvr::DiagnosticCardViewModel *diagnosticCard(int row);
+    // The state of the diagnosis card of the special row `row`, kept by the
+    // row model per item (by id and position) while the item is listed, so a
+    // card scrolled away and back keeps its state; null for any other row.
+    Q_INVOKABLE tvr::DiagnosticLinkComplianceCardState *diagnosticCardState(int row) const;
+    // What that card draws and where its taps go.
+    Q_INVOKABLE tvr::DiagnosticCardViewModel *diagnosticCard(int row) const;
 
 Q_SIGNALS:
     void controllerChanged();
@@ -185,13 +195,12 @@ Q_SIGNALS:
     void reportAddressRequested(QObject *card, const QString &title, const QString &url);
 
 private:
+    void installDiagnosticCardStates(const Dependencies &dependencies);
     void handleViewModelChanged();
     void handleStockContextChanged();
     void scheduleTargetSelection();
     void applyTarget();
     void selectTargetTab();
-    void syncDiagnosticCards();
-    static QString diagnosticCardKey(const FeedItem &item, int position);
 
     QPointer<StockContext> m_stockContext;
     FeedListViewModel *m_viewModel = nullptr;
@@ -209,7 +218,6 @@ private:
     Display m_display;
     QSet<QString> m_completedReportTaskIds;
     std::shared_ptr<WorkbenchOutputRepository> m_outputRepository;
-    QHash<QString, DiagnosticCardViewModel *> m_diagnosticCards;
     bool m_started = false;
     bool m_disposed = false;
 };

@@ -39,6 +39,8 @@ private Q_SLOTS:
         QTest::newRow("lead and about") << QStringLiteral("预计需要约 3 分钟") << QStringLiteral("3分钟");
         QTest::newRow("lead without about") << QStringLiteral("预计需要  10分钟") << QStringLiteral("10分钟");
         QTest::newRow("bare number") << QStringLiteral("5") << QStringLiteral("5分钟");
+        QTest::newRow("lead before a bare number") << QStringLiteral("预计需要约 5") << QStringLiteral("5分钟");
+        QTest::newRow("lead, minutes abbreviated") << QStringLiteral("预计需要 10 分") << QStringLiteral("10分");
         QTest::newRow("minutes abbreviated") << QStringLiteral("1 - 2 分") << QStringLiteral("1-2分");
         QTest::newRow("about alone stays") << QStringLiteral("约3") << QStringLiteral("约3分钟");
     }

@@ -11,6 +11,8 @@ Rectangle {
     id: root
     objectName: "diagnostic-card-" + root.card.feedItemId
     required property DiagnosticCardViewModel card
+    // Generation and roadshow live here, beyond the delegate; it asks for the dialogs.
+    property DiagnosticLinkComplianceCardState cardState: null
     property bool onScreen: true
 
     readonly property real pad: TvrScreenUtil.spacingValue(10)
@@ -144,5 +146,12 @@ Rectangle {
             card: root.card
             animationsEnabled: root.animating
         }
+    }
+
+    GenerateReportConfirmationDialog {
+        cardState: root.cardState
+    }
+    RoadshowReservationDialog {
+        cardState: root.cardState
     }
 }

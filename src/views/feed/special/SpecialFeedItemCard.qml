@@ -33,6 +33,7 @@ Item {
                 width: content.width
                 height: implicitHeight
                 card: root.section.diagnosticCard(root.row)
+                cardState: root.section.diagnosticCardState(root.row)
                 onScreen: root.onScreen
             }
         }
