@@ -194,7 +194,7 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("identifier at the top") << R"({"id": "1", "ext": {"report_id": "2"}})" << R"({"id": "1", "ext": {"report_id": "2"}})";
         QTest::newRow("deep params") << R"({"a": 1, "data": {"params": {"report_id": "r"}}})" << R"({"report_id": "r"})";
-        QTest::newRow("nested JSON text") << R"({"payload": "{\"html_id\": \"h\"\n}"})" << R"({"html_id": "h"})";
+        QTest::newRow("nested JSON text") << "{\"payload\": \"{\\\"html_id\\\": \\\"h\\\"\\n}\"}" << R"({"html_id": "h"})";
         QTest::newRow("blank identifier is none") << R"({"id": "  ", "ext": {"b": 1}})" << R"({"id": "  ", "ext": {"b": 1}})";
         QTest::newRow("no identifier anywhere") << R"({"x": 1})" << R"({"x": 1})";
         QTest::newRow("list") << R"([1])" << R"({})";

@@ -21,21 +21,6 @@ bool isSvgMarkup(const QString &text)
     return !text.isEmpty() && text.contains(QStringLiteral("<svg"), Qt::CaseInsensitive);
 }
 
-// The markup of a "data:image/svg+xml" address, base64 or percent-encoded.
-QString decodeSvgDataUrl(const QString &address)
-{
-    const qsizetype comma = address.indexOf(QLatin1Char(','));
-    if (comma < 0 || !address.startsWith(QStringLiteral("data:image/svg+xml"), Qt::CaseInsensitive))
-        return {};
-    const QString header = address.left(comma);
-    const QByteArray payload = address.mid(comma + 1).toUtf8();
-    if (header.contains(QStringLiteral(";base64"), Qt::CaseInsensitive)) {
-        const auto decoded = QByteArray::fromBase64Encoding(payload, QByteArray::AbortOnBase64DecodingErrors);
-        return decoded ? QString::fromUtf8(*decoded) : QString();
-    }
-    return QUrl::fromPercentEncoding(payload);
-}
-
 } // namespace
 
 DiagnosticAgentLogo::DiagnosticAgentLogo(QObject *parent)
@@ -75,7 +60,9 @@ void DiagnosticAgentLogo::resolve()
     }
     if (text.startsWith(QStringLiteral("data:"), Qt::CaseInsensitive)) {
         // Only an SVG is decoded, and only here: nothing else from a data URL is shown.
-        const QString svg = decodeSvgDataUrl(text).trimmed();
+        const QString svg = text.startsWith(QStringLiteral("data:image/svg+xml"), Qt::CaseInsensitive)
+            ? workbench::rawSvgFromLogo(text).value_or(QString()).trimmed()
+            : QString();
         setSource(isSvgMarkup(svg) ? svgDataUrl(svg) : QUrl(), false);
         return;
     }
