@@ -262,7 +262,8 @@ private slots:
         const auto find = [&](const QString &key) { return findItem(page, key); };
 
         QTRY_VERIFY(find("home-feed-reminder-header") && find("home-feed-reminder-header")->isVisible());
-        QTRY_VERIFY(find("feed-special-card-card-3001"));
+        // The demo starts the list with its diagnosis cards.
+        QTRY_VERIFY(find("feed-special-card-diag-demo-1"));
         QCOMPARE(m_platform.requestsTo(QStringLiteral("/api/v2/feed/stats")).size(), 0);
 
         // A category chip loads its tab's cards.
