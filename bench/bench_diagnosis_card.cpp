@@ -131,10 +131,10 @@ int main(int argc, char *argv[])
     bench::waitUntil([&] { return window.isExposed(); }, 5000);
     const Phase inView = measure();
     for (auto &card : cards)
-        card->setProperty("onScreen", false);
+        card->setProperty("inView", false);
     const Phase outOfView = measure();
     for (auto &card : cards)
-        card->setProperty("onScreen", true);
+        card->setProperty("inView", true);
     window.hide();
     const Phase hidden = measure();
 

@@ -92,7 +92,7 @@ ListView {
                         summary: rowItem.specialSummary
                         // Out of view (kept by the cache) or in a hidden window: no web
                         // view, no animation.
-                        onScreen: root.windowShown
+                        inView: root.windowShown
                                   && rowItem.y + rowItem.height > root.contentY
                                   && rowItem.y < root.contentY + root.height
                     }

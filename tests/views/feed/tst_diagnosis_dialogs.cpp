@@ -205,7 +205,7 @@ private slots:
         std::unique_ptr<QObject> object(component.createWithInitialProperties(
             {{QStringLiteral("card"), QVariant::fromValue(state->card())},
              {QStringLiteral("cardState"), QVariant::fromValue(state.get())},
-             {QStringLiteral("onScreen"), false}}));
+             {QStringLiteral("inView"), false}}));
         QVERIFY2(object, qPrintable(component.errorString()));
         auto *card = qobject_cast<QQuickItem *>(object.get());
         QVERIFY(card);

@@ -85,7 +85,7 @@ private:
         QQmlComponent component(&m_engine,
                                 QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/feed/special/DiagnosticLinkComplianceCard.qml")));
         std::unique_ptr<QObject> object(component.createWithInitialProperties(
-            {{QStringLiteral("card"), QVariant::fromValue(&m_card)}, {QStringLiteral("onScreen"), false}}));
+            {{QStringLiteral("card"), QVariant::fromValue(&m_card)}, {QStringLiteral("inView"), false}}));
         if (!object) {
             qWarning() << component.errorString();
             return {};

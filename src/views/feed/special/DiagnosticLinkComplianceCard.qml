@@ -4,7 +4,7 @@ import TvrTerminal
 
 // The compliance-diagnosis card: the agent header, the cover beside the two
 // information blocks from a content width of 450 (stacked below that), and
-// the tracked reports. `onScreen` is false while the card is scrolled out of
+// the tracked reports. `inView` is false while the card is scrolled out of
 // view or its window is hidden: the web view is not created and every
 // animation stops.
 Rectangle {
@@ -13,7 +13,7 @@ Rectangle {
     required property DiagnosticCardViewModel card
     // Generation and roadshow live here, beyond the delegate; it asks for the dialogs.
     property DiagnosticLinkComplianceCardState cardState: null
-    property bool onScreen: true
+    property bool inView: true
 
     readonly property real pad: TvrScreenUtil.spacingValue(10)
     readonly property real gap: TvrScreenUtil.spacingValue(10)
@@ -24,7 +24,7 @@ Rectangle {
     // A hidden or minimised window draws nothing, but animations would still tick.
     readonly property bool windowShown: root.Window.visibility !== Window.Hidden
                                         && root.Window.visibility !== Window.Minimized
-    readonly property bool animating: root.onScreen && root.visible && root.windowShown
+    readonly property bool animating: root.inView && root.visible && root.windowShown
 
     implicitHeight: column.implicitHeight + 2 * pad
     radius: 16
@@ -111,7 +111,7 @@ Rectangle {
                 agentLogo: root.card.agentLogo
                 diagnosisTitle: root.card.diagnosisTitle
                 placeholderText: root.card.placeholderText
-                webViewAllowed: root.onScreen
+                webViewAllowed: root.inView
                 animationsEnabled: root.animating
                 onTapped: root.card.tapCover()
             }

@@ -15,7 +15,7 @@ Item {
     required property string title
     required property string summary
     // False while the card is scrolled out of view or its window is hidden.
-    property bool onScreen: true
+    property bool inView: true
 
     readonly property bool diagnosis: root.kind === "diagnosticLinkCompliance"
     readonly property real cardWidth: Math.min(root.width, 1180)
@@ -34,7 +34,7 @@ Item {
                 height: implicitHeight
                 card: root.section.diagnosticCard(root.row)
                 cardState: root.section.diagnosticCardState(root.row)
-                onScreen: root.onScreen
+                inView: root.inView
             }
         }
         Repeater {
