@@ -60,7 +60,9 @@ Popup {
         }
     }
 
-    contentItem: ColumnLayout {
+    // A plain child, not contentItem: ids inside a deferred contentItem are unreliable.
+    ColumnLayout {
+        width: dialog.availableWidth
         spacing: TvrScreenUtil.spacingValue(16)
 
         RowLayout {

@@ -56,7 +56,9 @@ Popup {
         }
     }
 
-    contentItem: ColumnLayout {
+    // A plain child, not contentItem: ids inside a deferred contentItem are unreliable.
+    ColumnLayout {
+        width: dialog.availableWidth
         spacing: TvrScreenUtil.spacingValue(14)
 
         RowLayout {

@@ -1,5 +1,6 @@
 #include "common/auth_manager.h"
 #include "common/toast_controller.h"
+#include "design/tvr_screen_util.h"
 #include "support/count_only_workbench_repository.h"
 #include "support/loopback_api.h"
 #include "support/manual_timers.h"
@@ -14,6 +15,8 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
+
+#include <algorithm>
 
 Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
@@ -182,16 +185,22 @@ private slots:
             QQuickItem *cancel = find(dialog.get(), "diagnosis-generate-confirmation-cancel");
             QQuickItem *confirm = find(dialog.get(), "diagnosis-generate-confirmation-confirm");
             QTRY_VERIFY(confirm->width() > 0);
+            // The button row lays out once the dialog has its width.
+            const bool narrow = width == 390;
+            QTRY_COMPARE(confirm->mapToScene({0, 0}).y() > cancel->mapToScene({0, 0}).y(), narrow);
             const QPointF c = cancel->mapToScene({0, 0});
             const QPointF k = confirm->mapToScene({0, 0});
-            if (width == 390) {
+            if (narrow) {
                 QVERIFY2(k.y() > c.y(), "stacked, 取消 on top");
                 QCOMPARE(cancel->width(), confirm->width());
             } else {
                 QCOMPARE(k.y(), c.y());
                 QVERIFY(c.x() < k.x());
             }
-            QVERIFY(dialog->property("width").toReal() <= width - 32);
+            // At most 600 and 32 narrower than the window, both scaled.
+            const TvrScreenUtil &scale = TvrScreenUtil::instance();
+            QTRY_COMPARE(dialog->property("width").toReal(),
+                     std::min(scale.spacingValue(600), width - scale.spacingValue(32)));
             QMetaObject::invokeMethod(dialog.get(), "close");
         }
     }

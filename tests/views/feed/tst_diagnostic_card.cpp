@@ -93,6 +93,9 @@ private:
         auto *item = qobject_cast<QQuickItem *>(object.release());
         item->setParentItem(m_window.contentItem());
         item->setWidth(width);
+        // Positioners lay out in the next frame's polish: render one, so the
+        // first tap does not land on blocks still stacked at one place.
+        m_window.grabWindow();
         item->setHeight(item->implicitHeight());
         return std::unique_ptr<QQuickItem>(item);
     }

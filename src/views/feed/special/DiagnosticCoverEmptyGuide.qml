@@ -13,7 +13,7 @@ Rectangle {
     property bool animating: true
 
     // 0 → 1 → 0 over 2 × 2200 ms.
-    property real phase: 0
+    property real phase
 
     color: TvrPalette.dark ? TvrPalette.surfaceSubtle : "#FBF9F5"
 
