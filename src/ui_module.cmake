@@ -49,6 +49,25 @@ set(TVR_QML_FILES
   views/feed/HomeFeedListFooter.qml
   views/feed/HomeFeedListFooterProvider.qml
   views/feed/SpecialFeedItemSlot.qml
+  views/feed/special/SpecialFeedItemCard.qml
+  views/feed/special/SpecialCardButtonLabel.qml
+  views/feed/special/SpecialCardViewAllButton.qml
+  views/feed/special/SpecialCardGeneratedStatusChip.qml
+  views/feed/special/DiagnosticLinkComplianceCard.qml
+  views/feed/special/DiagnosticInfoBlock.qml
+  views/feed/special/DiagnosisActionButton.qml
+  views/feed/special/DiagnosticEmptyDescription.qml
+  views/feed/special/DiagnosticEmptyBorder.qml
+  views/feed/special/ChartAnalysisPanel.qml
+  views/feed/special/DiagnosticAgentLogo.qml
+  views/feed/special/DiagnosticCoverEmptyGuide.qml
+  views/feed/special/TrackedReportsStrip.qml
+  views/feed/special/DiagnosticStatLabel.qml
+  views/feed/special/ReportMarquee.qml
+  views/feed/special/ReportMarqueeItem.qml
+  views/feed/special/ReportMarqueeRow.qml
+  views/feed/GenerateReportConfirmationDialog.qml
+  views/feed/RoadshowReservationDialog.qml
   views/home/HomePage.qml
   views/home/FeedActionConfirmDialog.qml
   views/home/DesktopHomeViewOption.qml
@@ -308,6 +327,8 @@ set(TVR_UI_SOURCES
   views/documents/report_qml_types.h
   views/feed/feed_card_qml_types.h
   views/feed/feed_list_qml_types.h
+  views/feed/special_card_qml_types.h
+  views/feed/diagnostic_card_qml_types.h
   views/feed/feed_detail_qml_types.h
   views/feed/feed_list_section_qml_types.h
   views/ai_chat/chat_qml_types.h

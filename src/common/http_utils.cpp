@@ -498,6 +498,18 @@ std::optional<Json> HttpUtils::decodeResponse(const QByteArray &body)
     return envelope;
 }
 
+namespace {
+
+// Some endpoints (roadshow reservations) answer {"result_code": "OK"} without
+// a state; callers that take the whole envelope judge it themselves.
+bool hasResultCodeOk(const Json &envelope)
+{
+    const auto code = envelope.find("result_code");
+    return code != envelope.end() && code->is_string() && code->get_ref<const std::string &>() == "OK";
+}
+
+} // namespace
+
 std::optional<HttpUtils::BodyOutcome> HttpUtils::interpretBody(const QString &url, const QByteArray &body,
                                                                bool returnWhole)
 {
@@ -527,7 +539,7 @@ std::optional<HttpUtils::BodyOutcome> HttpUtils::interpretBody(const QString &ur
     if (success && hasData && !returnWhole)
         outcome.result = HttpResult::fromData(std::move(*data));
     else if ((success && returnWhole) || ((success || envelopeIsWarning(envelope)) && !hasData)
-             || envelopeIsFailure(envelope) || outcome.authError)
+             || envelopeIsFailure(envelope) || outcome.authError || (returnWhole && hasResultCodeOk(envelope)))
         outcome.result = HttpResult::fromEnvelope(std::move(envelope));
     else
         outcome.result = HttpResult::failure(envelopeMessage(envelope, kSystemErrorMessage));

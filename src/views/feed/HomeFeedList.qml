@@ -24,6 +24,8 @@ ListView {
     readonly property real rowWidth: Math.max(0, root.width - 2 * root.horizontalInset)
     readonly property real gap: TvrScreenUtil.spacingValue(12)
     readonly property int columns: root.section.rows.columns
+    readonly property bool windowShown: root.Window.visibility !== Window.Hidden
+                                        && root.Window.visibility !== Window.Minimized
 
     model: root.section.rows
     clip: true
@@ -45,6 +47,7 @@ ListView {
         required property int rowKind
         required property var cards
         required property string specialItemId
+        required property string specialKind
         required property string specialTitle
         required property string specialSummary
         required property int topSpacing
@@ -79,11 +82,19 @@ ListView {
                 Repeater {
                     model: rowItem.special ? 1 : 0
 
-                    SpecialFeedItemSlot {
+                    SpecialFeedItemCard {
                         width: body.width
+                        section: root.section
+                        row: rowItem.index
+                        kind: rowItem.specialKind
                         feedItemId: rowItem.specialItemId
                         title: rowItem.specialTitle
                         summary: rowItem.specialSummary
+                        // Out of view (kept by the cache) or in a hidden window: no web
+                        // view, no animation.
+                        inView: root.windowShown
+                                  && rowItem.y + rowItem.height > root.contentY
+                                  && rowItem.y < root.contentY + root.height
                     }
                 }
             }

@@ -5,7 +5,7 @@ import TvrTerminal
 // the card's title and summary, at most 1180 wide and centred.
 Item {
     id: root
-    objectName: "feed-special-card-" + root.feedItemId
+    objectName: "special-card-panel-" + root.feedItemId
 
     required property string feedItemId
     required property string title

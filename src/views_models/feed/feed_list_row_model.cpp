@@ -1,5 +1,7 @@
 #include "views_models/feed/feed_list_row_model.h"
 
+#include "views_models/feed/diagnostic_link_compliance_card_state.h"
+
 #include "views_models/feed/feed_item_card_data.h"
 
 namespace tvr {
@@ -68,6 +70,7 @@ void FeedListRowModel::setItems(QList<FeedItem> items)
         beginResetModel();
         m_items = std::move(items);
         m_rows = std::move(rows);
+        syncDiagnosticCardStates();
         endResetModel();
         if (countChanges)
             emit countChanged();
@@ -78,6 +81,7 @@ void FeedListRowModel::setItems(QList<FeedItem> items)
     // may take a partner.
     const int oldCount = count();
     m_items = std::move(items);
+    syncDiagnosticCardStates();
     for (int row = 0; row < oldCount; ++row) {
         if (m_rows.at(row) == rows.at(row))
             continue;
@@ -150,6 +154,8 @@ QVariant FeedListRowModel::data(const QModelIndex &index, int role) const
     }
     case GroupStartRole:
         return row.groupStart;
+    case DiagnosticCardStateRole:
+        return QVariant::fromValue(static_cast<QObject *>(diagnosticCardState(index.row())));
     default:
         return {};
     }
@@ -167,6 +173,7 @@ QHash<int, QByteArray> FeedListRowModel::roleNames() const
         {TopSpacingRole, "topSpacing"},
         {ItemIndexesRole, "itemIndexes"},
         {GroupStartRole, "groupStart"},
+        {DiagnosticCardStateRole, "diagnosticCardState"},
     };
 }
 
@@ -217,6 +224,85 @@ void FeedListRowModel::tapCard(int row, int column)
         return;
     }
     emit openDetailRequested(*item);
+}
+
+} // namespace tvr
+
+namespace tvr {
+
+QStringList FeedListRowModel::diagnosticCardKeys(const QList<FeedItem> &items)
+{
+    QStringList keys;
+    QHash<QString, int> seen;
+    for (const FeedItem &item : items) {
+        if (specialFeedItemKindFor(item) != SpecialFeedItemKind::DiagnosticLinkCompliance) {
+            keys.append(QString());
+            continue;
+        }
+        QString id = item.feedItemId.trimmed();
+        if (id.isEmpty())
+            id = QStringLiteral("diagnosis-card");
+        const int occurrence = seen.value(id, 0);
+        seen[id] = occurrence + 1;
+        keys.append(occurrence == 0 ? id : id + u'#' + QString::number(occurrence));
+    }
+    return keys;
+}
+
+void FeedListRowModel::setDiagnosticCardStateFactory(DiagnosticCardStateFactory factory)
+{
+    m_diagnosticCardStateFactory = std::move(factory);
+    syncDiagnosticCardStates();
+}
+
+void FeedListRowModel::syncDiagnosticCardStates()
+{
+    m_diagnosticKeyOfItem.clear();
+    std::map<QString, DiagnosticLinkComplianceCardState *> kept;
+    if (m_diagnosticCardStateFactory) {
+        const QStringList keys = diagnosticCardKeys(m_items);
+        for (int i = 0; i < keys.size(); ++i) {
+            const QString &key = keys.at(i);
+            if (key.isEmpty())
+                continue;
+            m_diagnosticKeyOfItem.insert(i, key);
+            const auto existing = m_diagnosticStates.find(key);
+            if (existing != m_diagnosticStates.end()) {
+                existing->second->setItem(m_items.at(i));
+                kept.emplace(key, existing->second);
+                m_diagnosticStates.erase(existing);
+            } else if (DiagnosticLinkComplianceCardState *state = m_diagnosticCardStateFactory(m_items.at(i))) {
+                state->setParent(this);
+                kept.emplace(key, state);
+            }
+        }
+    }
+    // Whatever is left lost its item.
+    for (auto &[key, state] : m_diagnosticStates) {
+        state->dispose();
+        state->deleteLater();
+    }
+    m_diagnosticStates = std::move(kept);
+}
+
+DiagnosticLinkComplianceCardState *FeedListRowModel::diagnosticCardState(int row) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return nullptr;
+    const FeedListRow &r = m_rows.at(row);
+    if (r.kind != FeedListRow::Kind::Special || r.itemIndexes.isEmpty())
+        return nullptr;
+    const auto key = m_diagnosticKeyOfItem.constFind(r.itemIndexes.first());
+    if (key == m_diagnosticKeyOfItem.constEnd())
+        return nullptr;
+    const auto state = m_diagnosticStates.find(*key);
+    return state == m_diagnosticStates.end() ? nullptr : state->second;
+}
+
+void FeedListRowModel::disposeDiagnosticCardStates()
+{
+    m_diagnosticCardStateFactory = {};
+    syncDiagnosticCardStates();
 }
 
 } // namespace tvr

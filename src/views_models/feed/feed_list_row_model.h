@@ -10,9 +10,12 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace tvr {
+
+class DiagnosticLinkComplianceCardState;
 
 // One row of the home feed list: one or two ordinary cards side by side, or
 // one special card. Indexes point into the items the rows were built from.
@@ -36,6 +39,7 @@ struct FeedListRow
 class FeedListRowModel : public ListModelBase
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("views_models/feed/diagnostic_link_compliance_card_state.h")
     // 1, or 2 on a wide desktop list; set by the view.
     Q_PROPERTY(int columns READ columns WRITE setColumns NOTIFY columnsChanged)
 
@@ -53,6 +57,7 @@ public:
         TopSpacingRole, // design units above the row, before scaling
         ItemIndexesRole,
         GroupStartRole,
+        DiagnosticCardStateRole, // DiagnosticLinkComplianceCardState of a diagnosis card, else null
     };
 
     // Design units between two rows: the gap between groups and between the
@@ -65,6 +70,17 @@ public:
 
     // The clock that dates the cards (the wall clock by default).
     void setClock(Clock clock);
+
+    // Makes the state of a diagnosis card (parent: this model). The model keeps
+    // one per diagnosis item, keyed by id and position, across reloads and
+    // scrolling; it disposes one when a change of the items drops its item.
+    using DiagnosticCardStateFactory = std::function<DiagnosticLinkComplianceCardState *(const FeedItem &item)>;
+    void setDiagnosticCardStateFactory(DiagnosticCardStateFactory factory);
+    Q_INVOKABLE tvr::DiagnosticLinkComplianceCardState *diagnosticCardState(int row) const;
+    // The section went: every card state ends.
+    void disposeDiagnosticCardStates();
+    // "diagnosis-card" for an item without id; "#n" tells repeats apart.
+    static QStringList diagnosticCardKeys(const QList<FeedItem> &items);
 
     static QList<FeedListRow> buildRows(const QList<FeedItem> &items, int columns);
 
@@ -100,8 +116,14 @@ Q_SIGNALS:
 private:
     QVariantList cardsOf(const FeedListRow &row) const;
 
+    void syncDiagnosticCardStates();
+
     QList<FeedItem> m_items;
     QList<FeedListRow> m_rows;
+    DiagnosticCardStateFactory m_diagnosticCardStateFactory;
+    // Key → state, and item index → key for the items that have one.
+    std::map<QString, DiagnosticLinkComplianceCardState *> m_diagnosticStates;
+    QHash<int, QString> m_diagnosticKeyOfItem;
     int m_columns = 1;
     Clock m_clock;
 };

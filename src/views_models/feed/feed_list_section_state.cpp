@@ -2,8 +2,10 @@
 
 #include "common/task_launcher.h"
 #include "data/repositories/feed_repository.h"
+#include "views_models/feed/diagnostic_link_compliance_card_state.h"
 #include "views_models/feed/feed_list_controller.h"
 #include "views_models/feed/feed_list_view_model.h"
+#include "views_models/feed/diagnostic_card_view_model.h"
 #include "views_models/market/stock_context.h"
 
 #include <QTimer>
@@ -31,16 +33,28 @@ std::optional<FeedItem> analysisReportItemOf(const FeedItem &item)
     return FeedItem::fromJson(*card);
 }
 
+// A free coroutine: the card state may outlive the section, and a coroutine
+// lambda would keep its captures only as long as the closure.
+QCoro::Task<void> reloadAfterReportGeneration(QPointer<FeedListSectionState> section)
+{
+    if (!section)
+        co_return;
+    QCoro::Task<void> reloading = section->handleReportGenerationCompleted();
+    co_await std::move(reloading);
+}
+
 } // namespace
 
 FeedListSectionState::FeedListSectionState(Dependencies dependencies, QObject *parent)
     : QObject(parent)
     , m_stockContext(dependencies.stockContext)
+    , m_outputRepository(std::move(dependencies.outputRepository))
 {
     const QString stockCode = m_stockContext ? m_stockContext->stockCode() : QString();
     m_viewModel = new FeedListViewModel(std::move(dependencies.repository), stockCode, this);
     m_rows = new FeedListRowModel(this);
     m_rows->setClock(std::move(dependencies.clock));
+    installDiagnosticCardStates(dependencies);
     connect(m_viewModel, &FeedListViewModel::changed, this, &FeedListSectionState::handleViewModelChanged);
     connect(m_rows, &FeedListRowModel::actionRequested, this, &FeedListSectionState::actionRequested);
     connect(m_rows, &FeedListRowModel::openDetailRequested, this, &FeedListSectionState::openDetailRequested);
@@ -70,6 +84,7 @@ void FeedListSectionState::dispose()
     if (m_disposed)
         return;
     m_disposed = true;
+    m_rows->disposeDiagnosticCardStates();
     if (m_controller)
         m_controller->detach(this);
     if (m_stockContext)
@@ -252,6 +267,44 @@ void FeedListSectionState::retry()
         m_viewModel->requestRefresh();
 }
 
+void FeedListSectionState::installDiagnosticCardStates(const Dependencies &dependencies)
+{
+    DiagnosticLinkComplianceCardState::Dependencies base;
+    // The constructor has already taken the output repository.
+    base.outputRepository = m_outputRepository;
+    base.roadshowRepository = dependencies.roadshowRepository;
+    base.pollInterval = dependencies.reportPollInterval;
+    base.maxPollAttempts = dependencies.maxReportPollAttempts;
+    const QPointer<FeedListSectionState> self(this);
+    base.onAction = [self](const FeedItemActionContext &context) {
+        if (self)
+            emit self->actionRequested(context);
+    };
+    base.onReportTaskCompleted = [self](const QString &taskId) {
+        if (self)
+            self->handleReportTaskCompleted(taskId);
+    };
+    base.onReportGenerationCompleted = [self]() { return reloadAfterReportGeneration(self); };
+    base.isReportTaskCompleted = [self](const QString &taskId) {
+        return self && self->isReportTaskCompleted(taskId);
+    };
+    base.onOpenWorkbench = [self] {
+        if (self)
+            emit self->openWorkbenchRequested();
+    };
+    base.onOpenInvestorKnowledgeList = [self](const InvestorKnowledgeListTarget &target) {
+        if (self)
+            emit self->openInvestorKnowledgeListRequested(target);
+    };
+    base.onOpenReportAddress = [self](QObject *card, const QString &title, const QString &url) {
+        if (self)
+            emit self->reportAddressRequested(card, title, url);
+    };
+    m_rows->setDiagnosticCardStateFactory([base](const FeedItem &item) {
+        return new DiagnosticLinkComplianceCardState(base, item);
+    });
+}
+
 QCoro::Task<void> FeedListSectionState::handleReportGenerationCompleted()
 {
     if (m_disposed)
@@ -312,6 +365,66 @@ void FeedListSectionState::openNarrativeReport(const QString &feedItemId)
         return;
     if (std::optional<FeedItemActionContext> context = narrativeReportActionIn(m_viewModel->items(), feedItemId))
         emit actionRequested(*context);
+}
+
+SpecialFeedItemCard FeedListSectionState::specialCardFor(const FeedItem &item)
+{
+    const QPointer<FeedListSectionState> self(this);
+    SpecialFeedItemCard card;
+    card.item = item;
+    card.kind = specialFeedItemKindFor(item).value_or(SpecialFeedItemKind::DiagnosticLinkCompliance);
+    card.onAction = [self](const FeedItemActionContext &context) {
+        if (self)
+            emit self->actionRequested(context);
+    };
+    card.onOpenNarrativeReport = [self](const QString &id) {
+        if (self)
+            self->openNarrativeReport(id);
+    };
+    card.onValueMaterialQueryChanged = [self](const QString &type, int page) -> QCoro::Task<void> {
+        if (self)
+            co_await self->m_viewModel->updateWorkbenchMaterialQuery({type, page, std::nullopt, std::nullopt});
+    };
+    card.onInvestorMaterialQueryChanged = [self](const QString &type, int page) -> QCoro::Task<void> {
+        if (self)
+            co_await self->m_viewModel->updateWorkbenchMaterialQuery({std::nullopt, std::nullopt, type, page});
+    };
+    card.onViewHistory = [self] {
+        if (self)
+            emit self->viewHistoryRequested();
+    };
+    card.onOpenWorkbench = [self] {
+        if (self)
+            emit self->openWorkbenchRequested();
+    };
+    card.onOpenInvestorKnowledgeList = [self](const InvestorKnowledgeListTarget &target) {
+        if (self)
+            emit self->openInvestorKnowledgeListRequested(target);
+    };
+    card.outputRepository = m_outputRepository;
+    card.onReportGenerationCompleted = [self]() -> QCoro::Task<void> {
+        if (self)
+            co_await self->handleReportGenerationCompleted();
+    };
+    card.onReportTaskCompleted = [self](const QString &taskId) {
+        if (self)
+            self->handleReportTaskCompleted(taskId);
+    };
+    card.isReportTaskCompleted = [self](const QString &taskId) {
+        return self && self->isReportTaskCompleted(taskId);
+    };
+    return card;
+}
+
+DiagnosticLinkComplianceCardState *FeedListSectionState::diagnosticCardState(int row) const
+{
+    return m_disposed ? nullptr : m_rows->diagnosticCardState(row);
+}
+
+DiagnosticCardViewModel *FeedListSectionState::diagnosticCard(int row) const
+{
+    DiagnosticLinkComplianceCardState *state = diagnosticCardState(row);
+    return state ? state->card() : nullptr;
 }
 
 } // namespace tvr

@@ -2,23 +2,30 @@
 
 #include "domain/models/feed_item.h"
 #include "domain/models/feed_item_action_context.h"
+#include "views_models/feed/diagnostic_card_view_model.h"
+#include "views_models/feed/diagnostic_link_compliance_card_state.h"
 #include "views_models/feed/feed_list_controller.h"
 #include "views_models/feed/feed_list_row_model.h"
 #include "views_models/feed/feed_list_view_model.h"
+#include "views_models/feed/special_feed_item_card.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
 namespace tvr {
 
 class FeedRepository;
+class RoadshowReservationRepository;
 class StockContext;
+class WorkbenchOutputRepository;
 
 // The state of the home feed list section: it owns the section's view model
 // for the bound company and follows that company, keeps the home content's
@@ -79,6 +86,13 @@ public:
         std::shared_ptr<FeedRepository> repository;
         // Dates the cards; the wall clock when empty.
         FeedListRowModel::Clock clock;
+        // The report-task protocol of the diagnosis cards; without it their
+        // "generate" fails with a toast.
+        std::shared_ptr<WorkbenchOutputRepository> outputRepository = {};
+        // Null: one over the signed API client.
+        std::shared_ptr<RoadshowReservationRepository> roadshowRepository = {};
+        std::chrono::milliseconds reportPollInterval{3000};
+        int maxReportPollAttempts = 1000;
     };
 
     struct Display
@@ -154,6 +168,15 @@ public:
     // Hands that action on through actionRequested.
     Q_INVOKABLE void openNarrativeReport(const QString &feedItemId);
 
+    // What a special card of this section receives for `item`.
+    SpecialFeedItemCard specialCardFor(const FeedItem &item);
+    // The state of the diagnosis card of the special row `row`, kept by the
+    // row model per item (by id and position) while the item is listed, so a
+    // card scrolled away and back keeps its state; null for any other row.
+    Q_INVOKABLE tvr::DiagnosticLinkComplianceCardState *diagnosticCardState(int row) const;
+    // What that card draws and where its taps go.
+    Q_INVOKABLE tvr::DiagnosticCardViewModel *diagnosticCard(int row) const;
+
 Q_SIGNALS:
     void controllerChanged();
     void targetChanged();
@@ -163,8 +186,16 @@ Q_SIGNALS:
     void listStateChanged();
     void actionRequested(const tvr::FeedItemActionContext &context);
     void openDetailRequested(const tvr::FeedItem &item);
+    // The special cards' links to other tabs and pages.
+    void viewHistoryRequested();
+    void openWorkbenchRequested();
+    void openInvestorKnowledgeListRequested(const tvr::InvestorKnowledgeListTarget &target);
+    // A tracked report with an address: saved (Office files) or shown. The
+    // outcome is told only while `card` lives.
+    void reportAddressRequested(QObject *card, const QString &title, const QString &url);
 
 private:
+    void installDiagnosticCardStates(const Dependencies &dependencies);
     void handleViewModelChanged();
     void handleStockContextChanged();
     void scheduleTargetSelection();
@@ -186,6 +217,7 @@ private:
     qreal m_listWidth = 0;
     Display m_display;
     QSet<QString> m_completedReportTaskIds;
+    std::shared_ptr<WorkbenchOutputRepository> m_outputRepository;
     bool m_started = false;
     bool m_disposed = false;
 };

@@ -1,6 +1,11 @@
 #include "views_models/home/home_feed_action_dispatcher.h"
 
 #include "common/app_toast.h"
+#include "common/file_download.h"
+#include "common/user_safe_error_message.h"
+#include "domain/models/document_file_types.h"
+#include "navigation/routes/document_pages.h"
+#include "views_models/feed/diagnostic_card_text.h"
 #include "common/latest_request.h"
 #include "common/task_launcher.h"
 #include "domain/models/feed_json_readers.h"
@@ -466,6 +471,38 @@ QCoro::Task<void> HomeFeedActionDispatcher::openFeedKnowledge(QObject *view, Fee
     }
     QCoro::Task<void> pushing = openKnowledgeSourceDetail(m_dependencies.navigation, std::move(payload));
     co_await std::move(pushing);
+}
+
+void HomeFeedActionDispatcher::openReportAddress(QObject *context, const QString &title, const QString &url)
+{
+    const QString address = url.trimmed();
+    if (!m_running || address.isEmpty())
+        return;
+    if (isMicrosoftOfficeDocumentUrl(address)) {
+        launchTask(downloadReportAddress(context, title, address), QStringLiteral("tracked report download"));
+        return;
+    }
+    if (AppNavigation *navigation = m_dependencies.navigation)
+        launchTask(navigation->pushPage(documentWebViewPage(title, address)), QStringLiteral("tracked report page"));
+}
+
+QCoro::Task<void> HomeFeedActionDispatcher::downloadReportAddress(QObject *context, QString title, QString url)
+{
+    const auto alive = LatestRequest::ownerGuard(context);
+    SaveFileDialog *dialog = m_dependencies.saveDialog;
+    if (!dialog)
+        co_return;
+    try {
+        FileDownload::Request request{url, diagnostic_card::reportFileName(title, url), QStringLiteral("选择下载位置")};
+        QCoro::Task<std::optional<QString>> saving = FileDownload::downloadUrlToFile(std::move(request), *dialog);
+        const std::optional<QString> path = co_await std::move(saving);
+        if (!alive)
+            co_return;
+        FileDownload::toastSaved(path);
+    } catch (const std::exception &error) {
+        if (alive)
+            AppToast::error(userSafeErrorMessage(error, QStringLiteral("报告下载失败")));
+    }
 }
 
 } // namespace tvr

@@ -99,6 +99,12 @@ public:
                        const QString &titleOverride = {});
     void openFeedReportAskAi(const FeedItemActionContext &context, const QString &title);
 
+    // A report known only by its address: an Office file is saved where the
+    // user picks (its outcome told while `context` lives), anything else opens
+    // in the web view page.
+    void openReportAddress(QObject *context, const QString &title, const QString &url);
+    QCoro::Task<void> downloadReportAddress(QObject *context, QString title, QString url);
+
     // The title of a report opened from a detail page's button.
     static QString feedDetailActionTitle(const FeedItemAction &action);
     static QString knowledgeSourceTypeLabel(const QString &fileType);

@@ -164,11 +164,17 @@ FeedListSectionState *HomeViewModel::ensureFeedListSection()
 {
     if (m_feedListSection || !m_running)
         return m_feedListSection;
-    m_feedListSection = new FeedListSectionState({m_stockContext, m_services->makeFeedRepository(), {}}, this);
+    m_feedListSection = new FeedListSectionState(
+        {m_stockContext, m_services->makeFeedRepository(), {}, m_services->workbenchOutputRepository()}, this);
     connect(m_feedListSection, &FeedListSectionState::actionRequested, m_feedActions,
             &HomeFeedActionDispatcher::handleFeedAction);
     connect(m_feedListSection, &FeedListSectionState::openDetailRequested, m_feedActions,
             &HomeFeedActionDispatcher::openFeedDetail);
+    connect(m_feedListSection, &FeedListSectionState::reportAddressRequested, m_feedActions,
+            &HomeFeedActionDispatcher::openReportAddress);
+    connect(m_feedListSection, &FeedListSectionState::openWorkbenchRequested, this, &HomeViewModel::openWorkbench);
+    connect(m_feedListSection, &FeedListSectionState::openInvestorKnowledgeListRequested, this,
+            &HomeViewModel::openInvestorKnowledgeList);
     m_feedListSection->start();
     emit feedListSectionChanged();
     return m_feedListSection;

@@ -126,10 +126,13 @@ QString outputTypeIcon(const QString &text)
 std::optional<QString> rawSvgFromLogo(const QString &logo)
 {
     const QString text = logo.trimmed();
-    if (text.contains(QStringLiteral("<svg"), Qt::CaseInsensitive))
-        return text;
-    if (!text.startsWith(QStringLiteral("data:image/svg+xml"), Qt::CaseInsensitive))
+    // A data address may carry its markup unencoded ("…;utf8,<svg…"): only
+    // its payload is the image, never the whole address.
+    if (!text.startsWith(QStringLiteral("data:image/svg+xml"), Qt::CaseInsensitive)) {
+        if (text.contains(QStringLiteral("<svg"), Qt::CaseInsensitive))
+            return text;
         return std::nullopt;
+    }
     const qsizetype comma = text.indexOf(QLatin1Char(','));
     if (comma < 0 || comma == text.size() - 1)
         return std::nullopt;

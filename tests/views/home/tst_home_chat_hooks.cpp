@@ -1,3 +1,4 @@
+#include "support/web_view_test_main.h"
 #include "common/auth_manager.h"
 #include "common/http_utils.h"
 #include "common/sse_post_client.h"
@@ -351,5 +352,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstHomeChatHooks)
+// The demo feed's diagnosis cards show their covers in the web view.
+TVR_WEB_VIEW_TEST_MAIN(TstHomeChatHooks)
 #include "tst_home_chat_hooks.moc"

@@ -1,3 +1,4 @@
+#include "support/web_view_test_main.h"
 #include "common/auth_manager.h"
 #include "common/http_utils.h"
 #include "data/repositories/stock_repository.h"
@@ -261,7 +262,8 @@ private slots:
         const auto find = [&](const QString &key) { return findItem(page, key); };
 
         QTRY_VERIFY(find("home-feed-reminder-header") && find("home-feed-reminder-header")->isVisible());
-        QTRY_VERIFY(find("feed-special-card-card-3001"));
+        // The demo starts the list with its diagnosis cards.
+        QTRY_VERIFY(find("feed-special-card-diag-demo-1"));
         QCOMPARE(m_platform.requestsTo(QStringLiteral("/api/v2/feed/stats")).size(), 0);
 
         // A category chip loads its tab's cards.
@@ -296,5 +298,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstHomePage)
+// The demo feed's diagnosis cards show their covers in the web view.
+TVR_WEB_VIEW_TEST_MAIN(TstHomePage)
 #include "tst_home_page.moc"

@@ -128,6 +128,7 @@ private slots:
             << "DATA:image/svg+xml;BASE64," + QString::fromLatin1(svg.toUtf8().toBase64()) << true << svg;
         QTest::newRow("percent")
             << "data:image/svg+xml;utf8," + QString::fromLatin1(QUrl::toPercentEncoding(svg)) << true << svg;
+        QTest::newRow("utf8, unencoded markup") << "data:image/svg+xml;utf8," + svg << true << svg;
         QTest::newRow("bad base64") << "data:image/svg+xml;base64,@@@" << false << QString();
         QTest::newRow("bad percent escape") << "data:image/svg+xml,%ZZ" << false << QString();
         QTest::newRow("comma last") << "data:image/svg+xml;base64," << false << QString();

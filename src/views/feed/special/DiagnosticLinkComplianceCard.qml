@@ -1,0 +1,157 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import TvrTerminal
+
+// The compliance-diagnosis card: the agent header, the cover beside the two
+// information blocks from a content width of 450 (stacked below that), and
+// the tracked reports. `inView` is false while the card is scrolled out of
+// view or its window is hidden: the web view is not created and every
+// animation stops.
+Rectangle {
+    id: root
+    objectName: "diagnostic-card-" + root.card.feedItemId
+    required property DiagnosticCardViewModel card
+    // Generation and roadshow live here, beyond the delegate; it asks for the dialogs.
+    property DiagnosticLinkComplianceCardState cardState: null
+    property bool inView: true
+
+    readonly property real pad: TvrScreenUtil.spacingValue(10)
+    readonly property real gap: TvrScreenUtil.spacingValue(10)
+    readonly property real contentWidth: Math.max(0, root.width - 2 * pad)
+    readonly property bool sideBySide: root.card.isSideBySide(root.contentWidth)
+    readonly property real coverHeight: root.card.coverHeight(root.contentWidth, root.gap,
+                                                                            TvrScreenUtil.spacingValue(520))
+    // A hidden or minimised window draws nothing, but animations would still tick.
+    readonly property bool windowShown: root.Window.visibility !== Window.Hidden
+                                        && root.Window.visibility !== Window.Minimized
+    readonly property bool animating: root.inView && root.visible && root.windowShown
+
+    implicitHeight: column.implicitHeight + 2 * pad
+    radius: 16
+    color: TvrPalette.surfaceElevated
+    border.width: 1
+    border.color: TvrPalette.accentBorder
+
+    TvrBoxShadow {
+        anchors.fill: parent
+        z: -1
+        radius: root.radius
+        shadows: TvrPalette.cardShadow
+    }
+
+    Column {
+        id: column
+        x: root.pad
+        y: root.pad
+        width: root.contentWidth
+        spacing: 0
+
+        // Header: the logo, the agent's name and what it does, in full.
+        Row {
+            id: header
+            width: parent.width
+            spacing: TvrScreenUtil.spacingValue(5)
+            Item {
+                width: TvrScreenUtil.spacingValue(52)
+                height: width
+                clip: true
+                DiagnosticAgentLogo {
+                    anchors.fill: parent
+                    address: root.card.agentLogo
+                }
+            }
+            Column {
+                width: header.width - TvrScreenUtil.spacingValue(57)
+                anchors.verticalCenter: parent.verticalCenter
+                Text {
+                    objectName: "diagnostic-card-title"
+                    width: parent.width
+                    text: root.card.agentName
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.family: "TvrNotoSerifSC"
+                    font.pixelSize: TvrScreenUtil.fontValue(18)
+                    font.weight: Font.ExtraBold
+                    color: TvrPalette.textPrimary
+                }
+                Text {
+                    width: parent.width
+                    text: root.card.agentDescription
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: TvrTypography.font(TvrScreenUtil.fontValue(13), Font.DemiBold)
+                    lineHeight: 1.55
+                    color: TvrPalette.textSecondary
+                }
+            }
+        }
+
+        Item { width: 1; height: TvrScreenUtil.spacingValue(10) }
+        Rectangle { width: parent.width; height: 1; color: TvrPalette.borderSubtle }
+        Item { width: 1; height: TvrScreenUtil.spacingValue(10) }
+
+        // Body: cover and blocks side by side (6 : 4) or stacked.
+        Item {
+            id: body
+            objectName: root.sideBySide ? "diagnostic-card-body-desktop" : "diagnostic-card-body-stacked"
+            width: parent.width
+            readonly property real coverWidth: root.sideBySide ? (width - root.gap) * 0.6 : width
+            readonly property real blocksWidth: root.sideBySide ? (width - root.gap) * 0.4 : width
+            height: root.sideBySide ? Math.max(root.coverHeight, blocks.implicitHeight)
+                                    : root.coverHeight + root.gap + blocks.implicitHeight
+
+            ChartAnalysisPanel {
+                id: cover
+                width: body.coverWidth
+                height: root.coverHeight
+                x: root.sideBySide && root.card.coverOnRight ? body.blocksWidth + root.gap : 0
+                y: root.sideBySide ? (body.height - height) / 2
+                                   : (root.card.coverOnRight ? blocks.implicitHeight + root.gap : 0)
+                html: root.card.coverHtml
+                agentLogo: root.card.agentLogo
+                diagnosisTitle: root.card.diagnosisTitle
+                placeholderText: root.card.placeholderText
+                webViewAllowed: root.inView
+                animationsEnabled: root.animating
+                onTapped: root.card.tapCover()
+            }
+
+            Column {
+                id: blocks
+                objectName: "diagnostic-card-blocks"
+                width: body.blocksWidth
+                x: root.sideBySide && !root.card.coverOnRight ? body.coverWidth + root.gap : 0
+                y: root.sideBySide ? (body.height - implicitHeight) / 2
+                                   : (root.card.coverOnRight ? 0 : root.coverHeight + root.gap)
+                spacing: root.gap
+                Repeater {
+                    model: root.card.blocks
+                    delegate: DiagnosticInfoBlock {
+                        required property var modelData
+                        width: blocks.width
+                        block: modelData
+                        card: root.card
+                    }
+                }
+            }
+        }
+
+        Item {
+            width: 1
+            height: strip.visible ? TvrScreenUtil.spacingValue(10) : 0
+        }
+        TrackedReportsStrip {
+            id: strip
+            width: parent.width
+            card: root.card
+            animationsEnabled: root.animating
+        }
+    }
+
+    GenerateReportConfirmationDialog {
+        cardState: root.cardState
+    }
+    RoadshowReservationDialog {
+        cardState: root.cardState
+    }
+}

@@ -1,0 +1,35 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import TvrTerminal
+
+// One pass of the marquee: "·", the report and a gap, for each report.
+Row {
+    id: root
+    required property var reports
+    signal reportTapped(int index)
+
+    Repeater {
+        model: root.reports
+        delegate: Row {
+            id: entry
+            required property int index
+            required property var modelData
+            height: root.height
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "·"
+                textFormat: Text.PlainText
+                font: TvrTypography.font(TvrScreenUtil.fontValue(14), Font.Bold)
+                color: TvrPalette.textSecondary
+            }
+            ReportMarqueeItem {
+                anchors.verticalCenter: parent.verticalCenter
+                objectName: "diagnostic-report-item-" + entry.index
+                title: entry.modelData.title
+                time: entry.modelData.time
+                onTapped: root.reportTapped(entry.index)
+            }
+            Item { width: TvrScreenUtil.spacingValue(18); height: 1 }
+        }
+    }
+}

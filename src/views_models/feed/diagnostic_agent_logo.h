@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+
+namespace tvr {
+
+// Where the diagnosis card's agent logo comes from. An SVG on the web is
+// fetched here (time and size capped) and handed to the view as a data URL,
+// an inline "data:" SVG is decoded locally, an "assets/" name is looked up
+// only among our own resources, any other http(s) address is a network
+// image. Every other case, and every failure, leaves `source` empty: the view
+// shows its fallback icon.
+class DiagnosticAgentLogo : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString address READ address WRITE setAddress NOTIFY addressChanged)
+    Q_PROPERTY(QUrl source READ source NOTIFY sourceChanged)
+    // True while an SVG fetch is pending.
+    Q_PROPERTY(bool loading READ loading NOTIFY sourceChanged)
+
+public:
+    static constexpr std::chrono::milliseconds kFetchLimit{8000};
+    static constexpr qint64 kMaxSvgBytes = 1024 * 1024;
+
+    explicit DiagnosticAgentLogo(QObject *parent = nullptr);
+
+    QString address() const { return m_address; }
+    void setAddress(const QString &address);
+    QUrl source() const { return m_source; }
+    bool loading() const { return m_loading; }
+
+    // Tests shorten the fetch limit.
+    void setFetchLimit(std::chrono::milliseconds limit) { m_fetchLimit = limit; }
+
+    // The packaged image for an "assets/" name, or an empty URL.
+    static QUrl packagedImageUrl(const QString &name);
+
+Q_SIGNALS:
+    void addressChanged();
+    void sourceChanged();
+
+private:
+    void resolve();
+    void fetchSvg(QUrl url);
+    void setSource(const QUrl &source, bool loading);
+
+    QString m_address;
+    QUrl m_source;
+    bool m_loading = false;
+    int m_generation = 0;
+    std::chrono::milliseconds m_fetchLimit = kFetchLimit;
+};
+
+} // namespace tvr

@@ -1,0 +1,283 @@
+#include "domain/models/diagnostic_link_compliance_card_data.h"
+#include "support/quick_items.h"
+#include "views_models/feed/diagnostic_card_view_model.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
+
+using namespace tvr;
+using tvr::test::findItem;
+
+namespace {
+
+// A diagnosis item with a report in both sections, a cover page, one button
+// of each routing kind and two tracked reports (one with an address). The
+// address escapes its slashes: moc reads "//" in a raw string as a comment.
+FeedItem diagnosisItem()
+{
+    const Json data = Json::parse(R"json({
+      "card_key": " Opinion_Analysis ",
+      "agent": {"name": "链接合规诊断助手", "desc": "检查公告与问答中的外部链接", "logo": ""},
+      "diagnosis_card": {"placeholder": {"html": "<p>封面</p>", "ext": {"report_id": "r-cover"}}},
+      "sections": [
+        {"title": "诊断链接合规结果", "summary": "外部链接 214 条，失效 3 条。", "time": "2026-12-14 09:40",
+         "ext": {"report_id": "r-diag"},
+         "buttons": [
+           {"key": "view", "label": "查阅报告"},
+           {"key": "generate", "label": "重新生成", "is_generating": true, "ext": {"task_id": "t-1"}},
+           {"key": "ask_ai", "label": "问AI", "kind": "ai", "target": "ask_ai", "ext": {"question": "有何风险？"}},
+           {"key": "share", "label": "分享", "enabled": false}
+         ]},
+        {"title": "每日推送", "summary": "今日新增公告 2 份。", "time": "2026-12-14 08:00",
+         "ext": {"report_id": "r-push"},
+         "buttons": [
+           {"key": "view", "label": "查阅"},
+           {"key": "book_roadshow", "label": "预约路演", "enabled": false}
+         ]}
+      ],
+      "bottom": {"items": [
+        {"id": "t-1", "title": "链接合规整改清单（第 12 期，含互动平台历史回复）", "time": "12-13", "stock_code": "600519", "url": ""},
+        {"id": "t-2", "title": "互动平台外链核查结果（十二月）", "time": "12-12", "stock_code": "600519", "url": "https:\/\/x.cn/r.pdf"}
+      ]},
+      "stats": [{"label": "已跟踪", "value": 12, "unit": "天"}]
+    })json");
+    FeedItem item;
+    item.feedItemId = QStringLiteral("diag-1");
+    item.objectType = QStringLiteral("aggregate_card");
+    item.contentSubtype = QStringLiteral("diagnostic_link_compliance");
+    item.data = data;
+    return item;
+}
+
+QRectF sceneRect(QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+} // namespace
+
+// The diagnosis card as the feed list shows it: where each tap ends, the
+// width at which cover and blocks stand side by side, and what stops when the
+// card leaves the screen.
+class TstDiagnosticCard : public QObject
+{
+    Q_OBJECT
+
+private:
+    QQuickWindow m_window;
+    QQmlEngine m_engine;
+    DiagnosticCardViewModel m_card;
+    QList<FeedItemActionContext> m_actions;
+    QStringList m_sections;
+    int m_roadshows = 0;
+    QStringList m_addresses;
+    QList<InvestorKnowledgeListTarget::Kind> m_knowledgeLists;
+    std::unique_ptr<QQuickItem> m_view;
+
+    std::unique_ptr<QQuickItem> createView(qreal width)
+    {
+        QQmlComponent component(&m_engine,
+                                QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/feed/special/DiagnosticLinkComplianceCard.qml")));
+        std::unique_ptr<QObject> object(component.createWithInitialProperties(
+            {{QStringLiteral("card"), QVariant::fromValue(&m_card)}, {QStringLiteral("inView"), false}}));
+        if (!object) {
+            qWarning() << component.errorString();
+            return {};
+        }
+        auto *item = qobject_cast<QQuickItem *>(object.release());
+        item->setParentItem(m_window.contentItem());
+        item->setWidth(width);
+        // Positioners lay out in the next frame's polish: render one, so the
+        // first tap does not land on blocks still stacked at one place.
+        m_window.grabWindow();
+        item->setHeight(item->implicitHeight());
+        return std::unique_ptr<QQuickItem>(item);
+    }
+
+    void click(QQuickItem *item)
+    {
+        QTest::mouseClick(&m_window, Qt::LeftButton, {}, sceneRect(item).center().toPoint());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_window.resize(1000, 1400);
+        m_window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_window));
+        m_card.setHandlers({
+            [this](const FeedItemActionContext &context, const QString &section) {
+                m_actions.append(context);
+                m_sections.append(section);
+            },
+            [this] { ++m_roadshows; },
+            [] {},
+            [this](const InvestorKnowledgeListTarget &target) { m_knowledgeLists.append(target.kind); },
+            [this](const QString &title, const QString &url) { m_addresses.append(title + QLatin1Char('|') + url); },
+        });
+        const FeedItem item = diagnosisItem();
+        m_card.setCard(item, DiagnosticLinkComplianceCardData::fromFeedItem(item));
+        m_view = createView(900);
+        QVERIFY(m_view);
+    }
+
+    void init()
+    {
+        m_actions.clear();
+        m_sections.clear();
+        m_roadshows = 0;
+        m_addresses.clear();
+        m_knowledgeLists.clear();
+    }
+
+    // Each tap hands the card's item and the right action to the handler.
+    void tapsReachTheHandler_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("actionTarget");
+        QTest::addColumn<QByteArray>("ext");
+        QTest::addColumn<QString>("section");
+        QTest::newRow("diagnosis description") << "diagnostic-block-diagnosis-description" << "view_report" << "navigate"
+                                               << "report_preview" << QByteArray(R"({"report_id":"r-diag"})")
+                                               << "diagnosis";
+        QTest::newRow("daily push block") << "diagnostic-block-daily_push-title" << "view_report" << "navigate"
+                                          << "report_preview" << QByteArray(R"({"report_id":"r-push"})")
+                                          << "daily_push";
+        QTest::newRow("daily push description") << "diagnostic-block-daily_push-description" << "view_report"
+                                                << "navigate" << "report_preview"
+                                                << QByteArray(R"({"report_id":"r-push"})") << "daily_push";
+        QTest::newRow("cover") << "diagnostic-cover-tap" << "view_report" << "navigate" << "report_preview"
+                               << QByteArray(R"({"report_id":"r-cover"})") << "diagnosis";
+        QTest::newRow("button") << "diagnosis-action-diagnosis-ask_ai" << "ask_ai" << "ai" << "ask_ai"
+                                << QByteArray(R"({"question":"有何风险？"})") << "diagnosis";
+        QTest::newRow("tracked report without address") << "diagnostic-report-item-0" << "view_report" << "navigate"
+                                                        << "report_preview"
+                                                        << QByteArray(R"({"id":"t-1","stock_code":"600519"})")
+                                                        << "diagnosis";
+    }
+    void tapsReachTheHandler()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, key);
+        QFETCH(QString, kind);
+        QFETCH(QString, actionTarget);
+        QFETCH(QByteArray, ext);
+        QFETCH(QString, section);
+        QQuickItem *item = findItem(m_view.get(), target);
+        QVERIFY2(item, qPrintable(target));
+        click(item);
+        QTRY_COMPARE(m_actions.size(), 1);
+        const FeedItemActionContext &context = m_actions.first();
+        QCOMPARE(context.item.feedItemId, QStringLiteral("diag-1"));
+        QCOMPARE(context.action.key, key);
+        QCOMPARE(context.action.kind, kind);
+        QCOMPARE(context.action.target, actionTarget);
+        QCOMPARE(context.action.ext, Json::parse(ext.constData()));
+        QCOMPARE(m_sections, QStringList{section});
+        QCOMPARE(m_roadshows, 0);
+    }
+
+    // "book_roadshow" opens the dialog even when disabled and never reaches
+    // the handler; a generating button and a disabled one do nothing.
+    void buttonsThatDoNotDispatch_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("roadshows");
+        QTest::newRow("disabled roadshow") << "diagnosis-action-daily_push-book_roadshow" << 1;
+        QTest::newRow("generating") << "diagnosis-action-diagnosis-generate" << 0;
+        QTest::newRow("disabled") << "diagnosis-action-diagnosis-share" << 0;
+    }
+    void buttonsThatDoNotDispatch()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, roadshows);
+        QQuickItem *button = findItem(m_view.get(), target);
+        QVERIFY2(button, qPrintable(target));
+        click(button);
+        QTRY_COMPARE(m_roadshows, roadshows);
+        QTest::qWait(50);
+        QVERIFY(m_actions.isEmpty());
+    }
+
+    void viewButtonsAreNotShown()
+    {
+        QVERIFY(!findItem(m_view.get(), QStringLiteral("diagnosis-action-diagnosis-view")));
+        QVERIFY(findItem(m_view.get(), QStringLiteral("diagnostic-block-diagnosis-generating"))->isVisible());
+        QVERIFY(!findItem(m_view.get(), QStringLiteral("diagnostic-block-daily_push-generating"))->isVisible());
+    }
+
+    void trackedReportWithAddressAndMore()
+    {
+        click(findItem(m_view.get(), QStringLiteral("diagnostic-report-item-1")));
+        QTRY_COMPARE(m_addresses, QStringList{QStringLiteral("互动平台外链核查结果（十二月）|https://x.cn/r.pdf")});
+        click(findItem(m_view.get(), QStringLiteral("diagnostic-tracked-reports-more")));
+        QTRY_COMPARE(m_knowledgeLists.size(), 1);
+        QCOMPARE(m_knowledgeLists.first(), InvestorKnowledgeListTarget::Kind::opinionNegative);
+        QVERIFY(m_actions.isEmpty());
+    }
+
+    void sideBySideFromWidth450_data()
+    {
+        QTest::addColumn<qreal>("contentWidth");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("449 stacks") << 449.0 << "diagnostic-card-body-stacked";
+        QTest::newRow("450 side by side") << 450.0 << "diagnostic-card-body-desktop";
+    }
+    void sideBySideFromWidth450()
+    {
+        QFETCH(qreal, contentWidth);
+        QFETCH(QString, body);
+        const qreal pad = m_view->property("pad").toReal();
+        std::unique_ptr<QQuickItem> view = createView(contentWidth + 2 * pad);
+        QVERIFY(view);
+        QVERIFY2(findItem(view.get(), body), qPrintable(body));
+        QQuickItem *cover = findItem(view.get(), QStringLiteral("diagnostic-cover-panel"));
+        QQuickItem *blocks = findItem(view.get(), QStringLiteral("diagnostic-card-blocks"));
+        const bool sideBySide = body.endsWith(QStringLiteral("desktop"));
+        QCOMPARE(cover->y() < blocks->y() && cover->x() == blocks->x(), !sideBySide);
+        QCOMPARE(cover->x() < blocks->x(), sideBySide);
+    }
+
+    void coverHeights()
+    {
+        QCOMPARE(DiagnosticCardViewModel::coverHeight(1000, 10, 520), (1000 - 10) * 0.45);
+        QCOMPARE(DiagnosticCardViewModel::coverHeight(400, 10, 520), 300.0);
+        QCOMPARE(DiagnosticCardViewModel::coverHeight(400, 10, 280), 280.0);
+        QCOMPARE(DiagnosticCardViewModel::coverHeight(0, 10, 520), 0.0);
+        QCOMPARE(DiagnosticCardViewModel::coverHeight(qInf(), 10, 520), 0.0);
+    }
+
+    // Off screen no web view is made and the marquee stands still.
+    void offScreenStopsWork()
+    {
+        std::unique_ptr<QQuickItem> view = createView(380);
+        QVERIFY(view);
+        QQuickItem *loader = findItem(view.get(), QStringLiteral("diagnostic-cover-web-loader"));
+        QVERIFY(loader);
+        QCOMPARE(loader->property("active").toBool(), false);
+        QQuickItem *marquee = findItem(view.get(), QStringLiteral("diagnostic-report-marquee"));
+        QVERIFY(marquee);
+        QVERIFY(marquee->property("contentWidth").toReal() > 0);
+        QCOMPARE(marquee->property("moving").toBool(), false);
+        // On screen (the web view kept away), the narrow strip's titles move.
+        QQuickItem *strip = findItem(view.get(), QStringLiteral("diagnostic-tracked-reports"));
+        strip->setProperty("animationsEnabled", true);
+        QVERIFY(marquee->property("contentWidth").toReal() > marquee->width());
+        QTRY_VERIFY(marquee->property("moving").toBool());
+        strip->setProperty("animationsEnabled", false);
+        QTRY_COMPARE(marquee->property("moving").toBool(), false);
+        QCOMPARE(marquee->property("progress").toReal(), 0.0);
+    }
+};
+
+QTEST_MAIN(TstDiagnosticCard)
+#include "tst_diagnostic_card.moc"
