@@ -14,7 +14,16 @@ using namespace tvr;
 
 namespace {
 
-// Holds a material query open until released; then it succeeds or fails.
+// One waiting material query.
+class QueryLatch : public QObject
+{
+    Q_OBJECT
+
+Q_SIGNALS:
+    void released();
+};
+
+// Holds each material query open until released; then it succeeds or fails.
 class QueryGate : public QObject
 {
     Q_OBJECT
@@ -26,23 +35,22 @@ public:
         int page = 0;
     };
     QList<Call> calls;
+    QList<QueryLatch *> latches;
     bool fail = false;
 
     SpecialFeedItemCard::MaterialQueryChanged callback()
     {
         return [this](const QString &type, int page) -> QCoro::Task<void> {
-            const int call = int(calls.size());
             calls.append({type, page});
-            while (co_await qCoro(this, &QueryGate::released) != call) {
-            }
+            auto *latch = new QueryLatch;
+            latch->setParent(this);
+            latches.append(latch);
+            co_await qCoro(latch, &QueryLatch::released);
             if (fail)
                 throw std::runtime_error("load failed");
         };
     }
-    void release(int call) { Q_EMIT released(call); }
-
-Q_SIGNALS:
-    void released(int call);
+    void release(int call) { Q_EMIT latches.at(call)->released(); }
 };
 
 FeedItem aggregate(const char *id, const char *subtype, const QString &data)
@@ -56,7 +64,7 @@ FeedItem aggregate(const char *id, const char *subtype, const QString &data)
     return item;
 }
 
-FeedItem investorItem(const QString &selectedTab = QStringLiteral("questions"))
+FeedItem investorItem(const QString &materialType = QStringLiteral("all"))
 {
     return aggregate("ir-1", "investor_relations_workbench", QStringLiteral(R"({
       "tabs": [
@@ -67,7 +75,7 @@ FeedItem investorItem(const QString &selectedTab = QStringLiteral("questions"))
           {"value": "all", "label": "全部类型"}, {"value": "qa", "label": "问答稿"}]},
         "page": 1, "page_size": 4, "total": 9,
         "items": [{"id": "m-1", "title": "问答稿", "actions": [{"key": "view_report", "label": "查看报告"}]}]}
-    })").arg(selectedTab));
+    })").arg(materialType));
 }
 
 FeedItem valueItem(int page = 1)
@@ -76,7 +84,7 @@ FeedItem valueItem(int page = 1)
       "narrative_reconstruction": {"feed_item_id": " mva-01 ", "content": "叙事"},
       "communication_site": {"url": "%1"},
       "value_materials": {"page": %2, "total": 12, "items": [{"id": "r-1", "title": "一图读懂"}]}
-    })").arg(QStringLiteral("https:\/\/ir.example.com")).arg(page));
+    })").arg(QStringLiteral("https://ir.example.com")).arg(page));
 }
 
 SpecialFeedItemCard cardOf(const FeedItem &item, QList<FeedItemActionContext> *actions = nullptr,
@@ -193,12 +201,12 @@ private slots:
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("https with host") << QStringLiteral("https:\/\/ir.example.com/a") << true;
-        QTest::newRow("capital scheme") << QStringLiteral("HTTP:\/\/ir.example.com") << true;
-        QTest::newRow("ftp") << QStringLiteral("ftp:\/\/ir.example.com") << false;
+        QTest::newRow("https with host") << QStringLiteral("https://ir.example.com/a") << true;
+        QTest::newRow("capital scheme") << QStringLiteral("HTTP://ir.example.com") << true;
+        QTest::newRow("ftp") << QStringLiteral("ftp://ir.example.com") << false;
         QTest::newRow("bare host") << QStringLiteral("ir.example.com") << false;
         QTest::newRow("javascript") << QStringLiteral("javascript:alert(1)") << false;
-        QTest::newRow("file") << QStringLiteral("file:\/\/\/etc/passwd") << false;
+        QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << false;
     }
     void valueSiteVisitOpensOnlyWebAddresses()
     {
