@@ -166,6 +166,10 @@ int main(int argc, char *argv[])
                       QStringLiteral("Deliver the notification open in this envelope file at start-up, before the "
                                      "client is ready (repeatable; see tests/fake_platform/scenarios/push)."),
                       QStringLiteral("file")});
+    parser.addOption({QStringLiteral("push-debug"),
+                      QStringLiteral("Offer this folder's envelope files in the push debug sheet and show the sheet "
+                                     "open over the settled page."),
+                      QStringLiteral("folder")});
     parser.process(app);
 
     const QSize size = parseSize(parser.value(QStringLiteral("size")));
@@ -219,7 +223,9 @@ int main(int argc, char *argv[])
         }
     }
 
-    ClientBootstrap bootstrap({parser.value(QStringLiteral("route")), size});
+    ClientBootstrap::Options options{parser.value(QStringLiteral("route")), size};
+    options.pushDebugFolder = parser.value(QStringLiteral("push-debug"));
+    ClientBootstrap bootstrap(options);
     DesktopPushSdk::deliverNotificationOpenFiles(parser.values(QStringLiteral("push-open")));
 
     // Settled: no request for a while after the window came up.
@@ -324,6 +330,7 @@ int main(int argc, char *argv[])
         QCoreApplication::exit(rc);
     };
     QStringList taps = parser.values(QStringLiteral("tap"));
+    bool openPushDebugSheet = !options.pushDebugFolder.isEmpty();
     QObject::connect(&quiet, &QTimer::timeout, &app, [&] {
         QQuickWindow *window = bootstrap.window();
         if (window && stillLoading(window->contentItem())) {
@@ -332,6 +339,15 @@ int main(int argc, char *argv[])
             const QString name = taps.takeFirst();
             if (!screenshot::pressItem(window, name))
                 std::fprintf(stderr, "no visible item named %s to tap\n", qPrintable(name));
+            quiet.start();
+        } else if (window && openPushDebugSheet) {
+            // Opened directly: an offscreen window is never active, so its shortcut would not fire.
+            openPushDebugSheet = false;
+            QQuickItem *launcher = screenshot::findVisibleItem(window->contentItem(),
+                                                               QStringLiteral("push-debug-launcher"));
+            if (!launcher || !QMetaObject::invokeMethod(launcher, "openSheet"))
+                std::fprintf(stderr, "no push debug sheet to open\n");
+            // The quiet interval outlasts the sheet sliding in.
             quiet.start();
         } else {
             capture();

@@ -62,50 +62,50 @@ QCoro::Task<Json> PushTargetRepository::successValue(QCoro::Task<HttpResult> pen
 
 QCoro::Task<QList<PushTargetContent>> PushTargetRepository::fetchReportList(QString stockCode)
 {
-    const auto service = m_service;
-    QCoro::Task<Json> pending = successValue(service->fetchReportList(std::move(stockCode)));
-    const Json answer = co_await std::move(pending);
-    co_return listFrom(answer);
+    return contentList(m_service, m_service->fetchReportList(std::move(stockCode)));
 }
 
 QCoro::Task<PushTargetContent> PushTargetRepository::fetchReportDetail(QString reportId)
 {
-    const auto service = m_service;
-    QCoro::Task<Json> pending = successValue(service->fetchReportDetail(reportId));
-    const Json answer = co_await std::move(pending);
-    co_return detailFrom(answer, reportId);
+    return contentDetail(m_service, m_service->fetchReportDetail(reportId), reportId);
 }
 
 QCoro::Task<QList<PushTargetContent>> PushTargetRepository::fetchSentimentList(QString stockCode, QString tab)
 {
-    const auto service = m_service;
-    QCoro::Task<Json> pending = successValue(service->fetchSentimentList(std::move(stockCode), std::move(tab)));
-    const Json answer = co_await std::move(pending);
-    co_return listFrom(answer);
+    return contentList(m_service, m_service->fetchSentimentList(std::move(stockCode), std::move(tab)));
 }
 
 QCoro::Task<PushTargetContent> PushTargetRepository::fetchSentimentDetail(QString articleId)
 {
-    const auto service = m_service;
-    QCoro::Task<Json> pending = successValue(service->fetchSentimentDetail(articleId));
-    const Json answer = co_await std::move(pending);
-    co_return detailFrom(answer, articleId);
+    return contentDetail(m_service, m_service->fetchSentimentDetail(articleId), articleId);
 }
 
 QCoro::Task<QList<PushTargetContent>> PushTargetRepository::fetchHdyList(QString stockCode)
 {
-    const auto service = m_service;
-    QCoro::Task<Json> pending = successValue(service->fetchHdyList(std::move(stockCode)));
-    const Json answer = co_await std::move(pending);
-    co_return listFrom(answer);
+    return contentList(m_service, m_service->fetchHdyList(std::move(stockCode)));
 }
 
 QCoro::Task<PushTargetContent> PushTargetRepository::fetchHdyDetail(QString questionId)
 {
-    const auto service = m_service;
-    QCoro::Task<Json> pending = successValue(service->fetchHdyDetail(questionId));
-    const Json answer = co_await std::move(pending);
-    co_return detailFrom(answer, questionId);
+    return contentDetail(m_service, m_service->fetchHdyDetail(questionId), questionId);
+}
+
+QCoro::Task<QList<PushTargetContent>> PushTargetRepository::contentList(std::shared_ptr<PushTargetService> service,
+                                                                      QCoro::Task<HttpResult> pending)
+{
+    Q_UNUSED(service)
+    QCoro::Task<Json> value = successValue(std::move(pending));
+    const Json answer = co_await std::move(value);
+    co_return listFrom(answer);
+}
+
+QCoro::Task<PushTargetContent> PushTargetRepository::contentDetail(std::shared_ptr<PushTargetService> service,
+                                                                   QCoro::Task<HttpResult> pending, QString fallbackId)
+{
+    Q_UNUSED(service)
+    QCoro::Task<Json> value = successValue(std::move(pending));
+    const Json answer = co_await std::move(value);
+    co_return detailFrom(answer, fallbackId);
 }
 
 QList<PushTargetContent> PushTargetRepository::listFrom(const Json &answer)

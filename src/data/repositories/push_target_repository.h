@@ -41,6 +41,11 @@ private:
     // The data of a successful answer (null for an envelope without data);
     // a failure throws with the envelope's message.
     static QCoro::Task<Json> successValue(QCoro::Task<HttpResult> pending);
+    // Each holds the service until its request has ended.
+    static QCoro::Task<QList<PushTargetContent>> contentList(std::shared_ptr<PushTargetService> service,
+                                                             QCoro::Task<HttpResult> pending);
+    static QCoro::Task<PushTargetContent> contentDetail(std::shared_ptr<PushTargetService> service,
+                                                        QCoro::Task<HttpResult> pending, QString fallbackId);
 
     std::shared_ptr<PushTargetService> m_service;
 };

@@ -16,17 +16,9 @@ using special_card::intValue;
 using special_card::listValue;
 using special_card::mapValue;
 using special_card::stringValue;
+using special_card::valueOf;
 
 namespace {
-
-const Json &valueOf(const Json &map, const char *key)
-{
-    static const Json null;
-    if (!map.is_object())
-        return null;
-    const auto it = map.find(key);
-    return it == map.end() ? null : *it;
-}
 
 // The first time key present with a non-null value; an empty text counts.
 QString firstTime(const Json &map)

@@ -117,6 +117,15 @@ std::optional<bool> nullableBoolValue(const Json &value)
     return std::nullopt;
 }
 
+const Json &valueOf(const Json &map, const char *key)
+{
+    static const Json null;
+    if (!map.is_object())
+        return null;
+    const auto it = map.find(key);
+    return it == map.end() ? null : *it;
+}
+
 bool hasKey(const Json &map, const char *key)
 {
     return map.is_object() && map.contains(key);

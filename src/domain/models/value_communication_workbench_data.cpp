@@ -17,17 +17,9 @@ using special_card::listValue;
 using special_card::mapValue;
 using special_card::nullableBoolValue;
 using special_card::stringValue;
+using special_card::valueOf;
 
 namespace {
-
-const Json &valueOf(const Json &map, const char *key)
-{
-    static const Json null;
-    if (!map.is_object())
-        return null;
-    const auto it = map.find(key);
-    return it == map.end() ? null : *it;
-}
 
 ValueCommunicationSiteStatus statusFromFields(const Json &map, const char *valueKey, const char *textKey)
 {

@@ -1,5 +1,5 @@
-pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
 import TvrTerminal
 
 // Shows its content unchanged. Given a folder (`--push-debug DIR`), Ctrl+Shift+P
@@ -10,7 +10,7 @@ Item {
     property string folder: ""
     default property alias content: holder.data
     // Made on first use.
-    readonly property PushDebugSheet sheet: sheetLoader.item as PushDebugSheet
+    readonly property Drawer sheet: sheetLoader.item as Drawer
 
     function openSheet() {
         if (launcher.folder === "")
@@ -36,8 +36,8 @@ Item {
         id: sheetLoader
         active: false
         sourceComponent: PushDebugSheet {
-            parent: launcher
-            folder: launcher.folder
+            parent: launcher // qmllint disable unqualified
+            folder: launcher.folder // qmllint disable unqualified
         }
     }
 }

@@ -31,13 +31,10 @@ Drawer {
     }
 
     // The folder may have changed since the sheet was last open.
-    onAboutToShow: fileModel.refresh()
+    onAboutToShow: sheet.files.refresh()
 
     // The sheet's files, reachable from outside for tests and tools.
-    readonly property PushDebugLauncherModel files: fileModel
-
-    PushDebugLauncherModel {
-        id: fileModel
+    readonly property PushDebugLauncherModel files: PushDebugLauncherModel {
         folder: sheet.folder
     }
 
@@ -71,8 +68,8 @@ Drawer {
         TvrText {
             objectName: "push-debug-error"
             Layout.fillWidth: true
-            visible: fileModel.error !== ""
-            text: fileModel.error
+            visible: sheet.files.error !== ""
+            text: sheet.files.error
             textStyle: TvrTypography.body
             color: TvrPalette.danger
             wrapMode: Text.Wrap
@@ -80,7 +77,7 @@ Drawer {
         TvrText {
             objectName: "push-debug-empty"
             Layout.fillWidth: true
-            visible: fileModel.count === 0 && fileModel.error === ""
+            visible: list.count === 0 && sheet.files.error === ""
             text: "文件夹中没有 .json 文件"
             textStyle: TvrTypography.body
             color: TvrPalette.textSecondary
@@ -95,7 +92,7 @@ Drawer {
             clip: true
             spacing: TvrSpacing.x2
             boundsBehavior: Flickable.StopAtBounds
-            model: fileModel
+            model: sheet.files
             delegate: AbstractButton {
                 id: option
                 required property int index
@@ -105,7 +102,7 @@ Drawer {
                 implicitHeight: implicitContentHeight + 2 * TvrSpacing.x3
                 hoverEnabled: true
                 onClicked: {
-                    if (fileModel.deliver(option.index))
+                    if (sheet.files.deliver(option.index))
                         sheet.close()
                 }
                 background: Rectangle {

@@ -364,18 +364,9 @@ void DatabasePageController::openDetailAt(int row)
     if (!navigator)
         return;
     const KnowledgeSource source = m_viewModel->sourcesModel()->at(row);
-    QPointer<DatabaseViewModel> viewModel(m_viewModel);
     QPointer<HomeViewModel> home(m_home);
 
-    DatabaseSourceDetailRoutePayload payload;
-    payload.source = source;
-    payload.type = type;
-    payload.initialDetail = initialDatabaseSourceDetail(source, type);
-    payload.detailLoader = [viewModel, source, type]() -> QCoro::Task<KnowledgeSourceDetail> {
-        if (!viewModel)
-            throw AppException(DatabaseSourceDetailState::kLoadFailed);
-        return viewModel->loadDetail(source, type);
-    };
+    DatabaseSourceDetailRoutePayload payload = databaseSourceDetailPayload(m_viewModel, source, type);
     payload.onOpenHdyReplySuggestion = [home](const HdyReplySuggestion &suggestion) {
         if (home)
             launchTask(home->ai()->openHdyReplySuggestion(suggestion), QStringLiteral("open reply suggestion"));

@@ -1,8 +1,13 @@
 #include "views_models/database/knowledge_source_detail_opening.h"
 
+#include "common/app_exception.h"
 #include "domain/models/source_search_detail_target.h"
 #include "navigation/app_navigation.h"
 #include "navigation/app_route_table.h"
+#include "views_models/database/database_source_detail_state.h"
+#include "views_models/database/database_view_model.h"
+
+#include <QPointer>
 
 #include <QUrl>
 
@@ -48,6 +53,22 @@ QCoro::Task<void> openKnowledgeSourceDetail(AppNavigation *navigation, DatabaseS
     const QString location = knowledgeSourceDetailLocation(payload.source.id);
     QCoro::Task<QVariant> pushing = navigation->push(location, QVariant::fromValue(std::move(payload)));
     co_await std::move(pushing);
+}
+
+DatabaseSourceDetailRoutePayload databaseSourceDetailPayload(DatabaseViewModel *viewModel, const KnowledgeSource &source,
+                                                             const KnowledgeSourceType &type)
+{
+    DatabaseSourceDetailRoutePayload payload;
+    payload.source = source;
+    payload.type = type;
+    payload.initialDetail = initialDatabaseSourceDetail(source, type);
+    payload.detailLoader = [viewModel = QPointer<DatabaseViewModel>(viewModel), source,
+                            type]() -> QCoro::Task<KnowledgeSourceDetail> {
+        if (!viewModel)
+            throw AppException(DatabaseSourceDetailState::kLoadFailed);
+        return viewModel->loadDetail(source, type);
+    };
+    return payload;
 }
 
 } // namespace tvr

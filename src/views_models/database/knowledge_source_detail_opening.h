@@ -10,6 +10,7 @@
 namespace tvr {
 
 class AppNavigation;
+class DatabaseViewModel;
 
 // What a search result's detail page shows, as its initial properties.
 QVariantMap sourceSearchDetailPageProperties(const KnowledgeSource &result, bool web);
@@ -26,5 +27,10 @@ QString knowledgeSourceDetailLocation(const QString &sourceId);
 // The one place that pushes a knowledge source's own detail page (database
 // tab, stock page section, source search, feed); completes when it closes.
 QCoro::Task<void> openKnowledgeSourceDetail(AppNavigation *navigation, DatabaseSourceDetailRoutePayload payload);
+
+// The detail page's payload for a source of a database list: the list's
+// first detail, then a load through the view model while it lives.
+DatabaseSourceDetailRoutePayload databaseSourceDetailPayload(DatabaseViewModel *viewModel, const KnowledgeSource &source,
+                                                             const KnowledgeSourceType &type);
 
 } // namespace tvr

@@ -2,7 +2,6 @@
 
 #include "app/app_services.h"
 #include "data/repositories/knowledge_source_repository.h"
-#include "common/app_exception.h"
 #include "common/task_launcher.h"
 #include "views_models/database/database_source_detail_state.h"
 #include "views_models/database/database_view_model.h"
@@ -171,17 +170,8 @@ void StockKnowledgeSectionController::openDetailAt(int row)
         return;
     const KnowledgeSource source = m_viewModel->sourcesModel()->at(row);
     QPointer<StockKnowledgeSectionController> self(this);
-    QPointer<DatabaseViewModel> viewModel(m_viewModel);
 
-    DatabaseSourceDetailRoutePayload payload;
-    payload.source = source;
-    payload.type = type;
-    payload.initialDetail = initialDatabaseSourceDetail(source, type);
-    payload.detailLoader = [viewModel, source, type]() -> QCoro::Task<KnowledgeSourceDetail> {
-        if (!viewModel)
-            throw AppException(DatabaseSourceDetailState::kLoadFailed);
-        return viewModel->loadDetail(source, type);
-    };
+    DatabaseSourceDetailRoutePayload payload = databaseSourceDetailPayload(m_viewModel, source, type);
     // Nothing is referenced from the stock page: no ask-AI bar but the reply suggestion.
     payload.onOpenHdyReplySuggestion = [self](const HdyReplySuggestion &suggestion) {
         if (self)
