@@ -209,6 +209,8 @@ private:
         card->setParentItem((window ? window : &m_window)->contentItem());
         card->setWidth(width);
         card->setHeight(card->implicitHeight());
+        // The card clips: it must be as tall as its content to take taps there.
+        QObject::connect(card, &QQuickItem::implicitHeightChanged, card, [card] { card->setHeight(card->implicitHeight()); });
         return std::unique_ptr<QQuickItem>(card);
     }
 
@@ -366,7 +368,7 @@ private slots:
         std::unique_ptr<QQuickItem> view = createCard(kind, fixture(card), 1100);
         QVERIFY(view);
         QVERIFY(QTest::qWaitForWindowExposed(&m_window));
-        QTRY_VERIFY(view->height() > 0);
+        QTRY_VERIFY(view->height() > 100); // laid out (the column is polished on a frame)
         for (const QString &name : clicks) {
             QVERIFY(click(name));
             QCoreApplication::processEvents();
@@ -414,19 +416,20 @@ private slots:
         std::unique_ptr<QQuickItem> view =
             createCard(card == u"value" ? card : QStringLiteral("workbench"), fixture(card), 1100);
         QVERIFY(view);
+        QTRY_VERIFY(view->height() > 100);
         QQuickItem *filter = findVisible(view.get(), filterKey);
         QVERIFY(filter);
-        QVERIFY(!findVisible(view.get(), filterKey + u"-loading"));
+        QVERIFY(!findVisible(view.get(), filterKey + QStringLiteral("-loading")));
         QCOMPARE(filter->property("toolTipText").toString(), idle);
 
         QVERIFY(click(next));
-        QTRY_VERIFY(findVisible(view.get(), filterKey + u"-loading"));
+        QTRY_VERIFY(findVisible(view.get(), filterKey + QStringLiteral("-loading")));
         QCOMPARE(filter->property("toolTipText").toString(), QStringLiteral("正在加载物料"));
         QVERIFY(!filter->isEnabled());
 
         m_holdQueries = false;
         Q_EMIT queriesReleased();
-        QTRY_VERIFY(!findVisible(view.get(), filterKey + u"-loading"));
+        QTRY_VERIFY(!findVisible(view.get(), filterKey + QStringLiteral("-loading")));
         QCOMPARE(filter->property("toolTipText").toString(), idle);
         QCOMPARE(m_events, QStringList{QStringLiteral("query:all:2")});
     }
@@ -449,6 +452,7 @@ private slots:
         const QString kind = card == u"investor" ? QStringLiteral("workbench") : card;
         std::unique_ptr<QQuickItem> view = createCard(kind, fixture(card), 899);
         QVERIFY(view);
+        QTRY_VERIFY(view->height() > 100);
         QVERIFY(findVisible(view.get(), narrow));
         QVERIFY(!findVisible(view.get(), wide));
         view->setWidth(900);
@@ -468,6 +472,7 @@ private slots:
     {
         std::unique_ptr<QQuickItem> view = createCard(QStringLiteral("workbench"), sentimentItem(), 899);
         QVERIFY(view);
+        QTRY_VERIFY(view->height() > 100);
         QVERIFY(!findVisible(view.get(), QStringLiteral("agent-workbench-sensitive-monitor-scanning")));
         view->setWidth(900);
         QTRY_VERIFY(findVisible(view.get(), QStringLiteral("agent-workbench-sensitive-monitor-scanning")));
@@ -499,15 +504,17 @@ private slots:
         std::unique_ptr<QQuickItem> view =
             createCard(card == u"brief" ? QStringLiteral("brief") : QStringLiteral("workbench"), item, 370, &narrow);
         QVERIFY(view);
+        QTRY_VERIFY(view->height() > 100);
         const QString prefix = card == u"brief" ? QStringLiteral("market-value-brief-daily-header-")
                                                  : QStringLiteral("agent-workbench-daily-report-header-");
-        QVERIFY(findVisible(view.get(), prefix + (stacked ? u"stacked" : u"inline")));
+        QVERIFY(findVisible(view.get(), prefix + (stacked ? QStringLiteral("stacked") : QStringLiteral("inline"))));
 
         // The same times on a wide window never stack.
         view.reset();
         std::unique_ptr<QQuickItem> wide =
             createCard(card == u"brief" ? QStringLiteral("brief") : QStringLiteral("workbench"), item, 370);
-        QVERIFY(findVisible(wide.get(), prefix + u"inline"));
+        QTRY_VERIFY(wide->height() > 100);
+        QVERIFY(findVisible(wide.get(), prefix + QStringLiteral("inline")));
     }
 };
 

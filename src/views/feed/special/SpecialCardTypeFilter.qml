@@ -98,7 +98,7 @@ Rectangle {
                     objectName: "special-card-filter-option-" + option.choice.key
                     width: popup.width
                     height: 48
-                    color: optionHover.hovered ? TvrPalette.surfaceHover : "transparent"
+                    color: optionHover.containsMouse ? TvrPalette.surfaceHover : "transparent"
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         x: TvrScreenUtil.spacingValue(12)
@@ -109,9 +109,11 @@ Rectangle {
                         font: TvrTypography.font(TvrScreenUtil.fontValue(14), Font.Medium)
                         color: option.choice.label === root.label ? TvrPalette.accent : TvrPalette.textPrimary
                     }
-                    HoverHandler { id: optionHover }
-                    TapHandler {
-                        onTapped: {
+                    MouseArea {
+                        id: optionHover
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        onClicked: {
                             popup.close()
                             root.chosen(option.choice.key)
                         }

@@ -23,17 +23,18 @@ Item {
         size: 18
         color: root.enabled && root.hasEntries ? TvrPalette.accent : TvrPalette.textTertiary
     }
-    HoverHandler {
-        id: hover
+    // A MouseArea, not a TapHandler: it takes the press, so the row beneath
+    // does not see the tap as its own.
+    MouseArea {
+        id: area
+        anchors.fill: parent
         enabled: root.enabled && root.hasEntries
+        hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
+        onClicked: popup.open()
     }
-    ToolTip.visible: hover.hovered
+    ToolTip.visible: area.containsMouse
     ToolTip.text: root.toolTipText
-    TapHandler {
-        enabled: root.enabled && root.hasEntries
-        onTapped: popup.open()
-    }
     Accessible.role: Accessible.ButtonMenu
     Accessible.name: root.toolTipText
 
@@ -62,7 +63,7 @@ Item {
                     objectName: "special-card-menu-entry-" + entry.index
                     width: popup.width
                     height: 48
-                    color: entryHover.hovered && entry.choosable ? TvrPalette.surfaceHover : "transparent"
+                    color: entryHover.containsMouse && entry.choosable ? TvrPalette.surfaceHover : "transparent"
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         x: TvrScreenUtil.spacingValue(12)
@@ -73,10 +74,13 @@ Item {
                         font: TvrTypography.font(TvrScreenUtil.fontValue(14), Font.Medium)
                         color: entry.choosable ? TvrPalette.textPrimary : TvrPalette.textTertiary
                     }
-                    HoverHandler { id: entryHover }
-                    TapHandler {
+                    // Takes the press: nothing beneath the menu sees the tap.
+                    MouseArea {
+                        id: entryHover
+                        anchors.fill: parent
+                        hoverEnabled: true
                         enabled: entry.choosable
-                        onTapped: {
+                        onClicked: {
                             popup.close()
                             root.chosen(entry.index)
                         }
