@@ -18,7 +18,7 @@ Rectangle {
     readonly property real contentWidth: Math.max(0, root.width - 2 * root.sideMargin)
     readonly property real windowWidth: root.Window.window ? root.Window.window.width : root.width
     readonly property color green: "#529F79"
-    readonly property color panelFill: TvrPalette.isDark ? TvrPalette.surfaceElevated : "#FDFBF9"
+    readonly property color panelFill: TvrPalette.dark ? TvrPalette.surfaceElevated : "#FDFBF9"
 
     implicitHeight: column.implicitHeight + TvrScreenUtil.spacingValue(18)
     radius: 16
@@ -64,10 +64,10 @@ Rectangle {
                     width: badgeText.implicitWidth + 2 * TvrScreenUtil.spacingValue(8)
                     height: agentTitle.implicitHeight
                     radius: 8
-                    color: TvrPalette.isDark ? "transparent"
+                    color: TvrPalette.dark ? "transparent"
                                              : Qt.rgba(TvrPalette.accentSoft.r, TvrPalette.accentSoft.g, TvrPalette.accentSoft.b, 0.7)
                     border.width: 1
-                    border.color: TvrPalette.isDark ? TvrPalette.accent : TvrPalette.accentBorder
+                    border.color: TvrPalette.dark ? TvrPalette.accent : TvrPalette.accentBorder
                     Text {
                         id: badgeText
                         anchors.centerIn: parent
@@ -262,7 +262,7 @@ Rectangle {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: tab.modelData === "time" ? "分时图" : "K线图"
                                 font: TvrTypography.font(TvrScreenUtil.fontValue(13), Font.Bold)
-                                color: tab.selected ? (TvrPalette.isDark ? TvrPalette.textPrimary : TvrPalette.accent)
+                                color: tab.selected ? (TvrPalette.dark ? TvrPalette.textPrimary : TvrPalette.accent)
                                                     : TvrPalette.textSecondary
                             }
                         }

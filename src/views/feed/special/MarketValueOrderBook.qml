@@ -10,8 +10,8 @@ Item {
     required property OrderBookLevelListModel asks
     required property OrderBookLevelListModel bids
 
-    readonly property int rows: root.asks.count + root.bids.count
-    readonly property real rowHeight: root.rows > 0 ? (root.height - (root.asks.count > 0 ? 1 : 0)) / root.rows : 0
+    readonly property int rows: asksRepeater.count + bidsRepeater.count
+    readonly property real rowHeight: root.rows > 0 ? (root.height - (asksRepeater.count > 0 ? 1 : 0)) / root.rows : 0
     readonly property color rise: "#D97757"
     readonly property color fall: "#529F79"
 
@@ -31,6 +31,7 @@ Item {
         width: root.width
         visible: root.rows > 0
         Repeater {
+            id: asksRepeater
             model: root.asks
             delegate: MarketValueOrderBookRow {
                 width: root.width
@@ -39,12 +40,13 @@ Item {
             }
         }
         Rectangle {
-            visible: root.asks.count > 0
+            visible: asksRepeater.count > 0
             width: root.width
             height: 1
             color: TvrPalette.borderSubtle
         }
         Repeater {
+            id: bidsRepeater
             model: root.bids
             delegate: MarketValueOrderBookRow {
                 width: root.width

@@ -87,7 +87,8 @@ Rectangle {
             border.width: 1
             border.color: TvrPalette.border
         }
-        contentItem: Column {
+        Column {
+            width: popup.width
             Repeater {
                 model: root.options
                 delegate: Rectangle {

@@ -69,10 +69,10 @@ Rectangle {
                     width: badgeText.implicitWidth + 2 * TvrScreenUtil.spacingValue(8)
                     height: headerTitle.implicitHeight
                     radius: 8
-                    color: TvrPalette.isDark ? "transparent"
+                    color: TvrPalette.dark ? "transparent"
                                              : Qt.rgba(TvrPalette.accentSoft.r, TvrPalette.accentSoft.g, TvrPalette.accentSoft.b, 0.7)
                     border.width: 1
-                    border.color: TvrPalette.isDark ? TvrPalette.accent : TvrPalette.accentBorder
+                    border.color: TvrPalette.dark ? TvrPalette.accent : TvrPalette.accentBorder
                     Text {
                         id: badgeText
                         anchors.centerIn: parent

@@ -50,7 +50,8 @@ Item {
             border.width: 1
             border.color: TvrPalette.border
         }
-        contentItem: Column {
+        Column {
+            width: popup.width
             Repeater {
                 model: root.entries
                 delegate: Rectangle {
