@@ -48,12 +48,30 @@ set(TVR_QML_FILES
   views/feed/HomeFeedList.qml
   views/feed/HomeFeedListFooter.qml
   views/feed/HomeFeedListFooterProvider.qml
-  views/feed/SpecialFeedItemSlot.qml
   views/feed/special/SpecialFeedItemCard.qml
   views/feed/special/SpecialCardButtonLabel.qml
   views/feed/special/SpecialCardViewAllButton.qml
   views/feed/special/SpecialCardGeneratedStatusChip.qml
   views/feed/special/DiagnosticLinkComplianceCard.qml
+  views/feed/special/AgentWorkbenchCard.qml
+  views/feed/special/AgentWorkbenchPanel.qml
+  views/feed/special/WorkbenchRowList.qml
+  views/feed/special/WorkbenchRowMenu.qml
+  views/feed/special/WorkbenchTabs.qml
+  views/feed/special/WorkbenchSectionHeader.qml
+  views/feed/special/WorkbenchStatusChip.qml
+  views/feed/special/WorkbenchScanningIndicator.qml
+  views/feed/special/SpecialCardPagination.qml
+  views/feed/special/SpecialCardPageButton.qml
+  views/feed/special/SpecialCardTypeFilter.qml
+  views/feed/special/MarketValueDailyBriefCard.qml
+  views/feed/special/MarketValueChartPanel.qml
+  views/feed/special/MarketValueOrderBook.qml
+  views/feed/special/MarketValueOrderBookRow.qml
+  views/feed/special/MarketValueBriefActionButton.qml
+  views/feed/special/ValueCommunicationWorkbenchCard.qml
+  views/feed/special/ValueCommunicationMaterialSection.qml
+  views/feed/special/ValueCommunicationStatusLabel.qml
   views/feed/special/DiagnosticInfoBlock.qml
   views/feed/special/DiagnosisActionButton.qml
   views/feed/special/DiagnosticEmptyDescription.qml
@@ -329,6 +347,7 @@ set(TVR_UI_SOURCES
   views/feed/feed_list_qml_types.h
   views/feed/special_card_qml_types.h
   views/feed/diagnostic_card_qml_types.h
+  views/feed/special_card_states_qml_types.h
   views/feed/feed_detail_qml_types.h
   views/feed/feed_list_section_qml_types.h
   views/ai_chat/chat_qml_types.h

@@ -71,6 +71,8 @@ void FeedListRowModel::setItems(QList<FeedItem> items)
         m_items = std::move(items);
         m_rows = std::move(rows);
         syncDiagnosticCardStates();
+        if (m_itemsObserver)
+            m_itemsObserver(m_items);
         endResetModel();
         if (countChanges)
             emit countChanged();
@@ -82,6 +84,8 @@ void FeedListRowModel::setItems(QList<FeedItem> items)
     const int oldCount = count();
     m_items = std::move(items);
     syncDiagnosticCardStates();
+    if (m_itemsObserver)
+        m_itemsObserver(m_items);
     for (int row = 0; row < oldCount; ++row) {
         if (m_rows.at(row) == rows.at(row))
             continue;

@@ -79,6 +79,10 @@ public:
     Q_INVOKABLE tvr::DiagnosticLinkComplianceCardState *diagnosticCardState(int row) const;
     // The section went: every card state ends.
     void disposeDiagnosticCardStates();
+    // Told the items after every change, before the views hear of it, so the
+    // other special cards' states are in place when their delegates ask.
+    using ItemsObserver = std::function<void(const QList<FeedItem> &items)>;
+    void setItemsObserver(ItemsObserver observer) { m_itemsObserver = std::move(observer); }
     // "diagnosis-card" for an item without id; "#n" tells repeats apart.
     static QStringList diagnosticCardKeys(const QList<FeedItem> &items);
 
@@ -121,6 +125,7 @@ private:
     QList<FeedItem> m_items;
     QList<FeedListRow> m_rows;
     DiagnosticCardStateFactory m_diagnosticCardStateFactory;
+    ItemsObserver m_itemsObserver;
     // Key → state, and item index → key for the items that have one.
     std::map<QString, DiagnosticLinkComplianceCardState *> m_diagnosticStates;
     QHash<int, QString> m_diagnosticKeyOfItem;

@@ -5,6 +5,8 @@
 #include "views_models/feed/diagnostic_link_compliance_card_state.h"
 #include "views_models/feed/feed_list_controller.h"
 #include "views_models/feed/feed_list_view_model.h"
+#include "views_models/feed/agent_workbench_card_state.h"
+#include "views_models/feed/special_card_state_store.h"
 #include "views_models/feed/diagnostic_card_view_model.h"
 #include "views_models/market/stock_context.h"
 
@@ -51,10 +53,12 @@ FeedListSectionState::FeedListSectionState(Dependencies dependencies, QObject *p
     , m_outputRepository(std::move(dependencies.outputRepository))
 {
     const QString stockCode = m_stockContext ? m_stockContext->stockCode() : QString();
+    std::shared_ptr<FeedRepository> feedRepository = dependencies.repository;
     m_viewModel = new FeedListViewModel(std::move(dependencies.repository), stockCode, this);
     m_rows = new FeedListRowModel(this);
     m_rows->setClock(std::move(dependencies.clock));
     installDiagnosticCardStates(dependencies);
+    installSpecialCardStates(std::move(feedRepository));
     connect(m_viewModel, &FeedListViewModel::changed, this, &FeedListSectionState::handleViewModelChanged);
     connect(m_rows, &FeedListRowModel::actionRequested, this, &FeedListSectionState::actionRequested);
     connect(m_rows, &FeedListRowModel::openDetailRequested, this, &FeedListSectionState::openDetailRequested);
@@ -85,6 +89,7 @@ void FeedListSectionState::dispose()
         return;
     m_disposed = true;
     m_rows->disposeDiagnosticCardStates();
+    m_cardStates->dispose();
     if (m_controller)
         m_controller->detach(this);
     if (m_stockContext)
@@ -425,6 +430,58 @@ DiagnosticCardViewModel *FeedListSectionState::diagnosticCard(int row) const
 {
     DiagnosticLinkComplianceCardState *state = diagnosticCardState(row);
     return state ? state->card() : nullptr;
+}
+
+void FeedListSectionState::installSpecialCardStates(std::shared_ptr<FeedRepository> feedRepository)
+{
+    SpecialCardStateStore::Dependencies dependencies;
+    const QPointer<FeedListSectionState> self(this);
+    dependencies.cardFor = [self](const FeedItem &item) {
+        if (!self) {
+            SpecialFeedItemCard card;
+            card.item = item;
+            return card;
+        }
+        return self->specialCardFor(item);
+    };
+    dependencies.company = [self]() {
+        MarketValueBriefCardState::Company company;
+        if (self && self->m_stockContext) {
+            company.stockCode = self->m_stockContext->stockCode();
+            company.stockName = self->m_stockContext->stockName();
+            company.repository = self->m_stockContext->repository();
+        }
+        return company;
+    };
+    dependencies.feedRepository = std::move(feedRepository);
+    m_cardStates = new SpecialCardStateStore(std::move(dependencies), m_rows);
+    SpecialCardStateStore *store = m_cardStates;
+    m_rows->setItemsObserver([store](const QList<FeedItem> &items) { store->sync(items); });
+}
+
+QObject *FeedListSectionState::specialCardState(int row) const
+{
+    if (m_disposed || row < 0 || row >= m_rows->rows().size())
+        return nullptr;
+    const FeedListRow &r = m_rows->rows().at(row);
+    if (r.kind != FeedListRow::Kind::Special || r.itemIndexes.isEmpty())
+        return nullptr;
+    return m_cardStates->stateForItem(r.itemIndexes.first());
+}
+
+AgentWorkbenchCardState *FeedListSectionState::agentWorkbenchCardState(int row) const
+{
+    return qobject_cast<AgentWorkbenchCardState *>(specialCardState(row));
+}
+
+MarketValueBriefCardState *FeedListSectionState::marketValueBriefCardState(int row) const
+{
+    return qobject_cast<MarketValueBriefCardState *>(specialCardState(row));
+}
+
+ValueCommunicationCardState *FeedListSectionState::valueCommunicationCardState(int row) const
+{
+    return qobject_cast<ValueCommunicationCardState *>(specialCardState(row));
 }
 
 } // namespace tvr

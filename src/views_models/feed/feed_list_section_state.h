@@ -24,6 +24,10 @@ namespace tvr {
 
 class FeedRepository;
 class RoadshowReservationRepository;
+class SpecialCardStateStore;
+class AgentWorkbenchCardState;
+class MarketValueBriefCardState;
+class ValueCommunicationCardState;
 class StockContext;
 class WorkbenchOutputRepository;
 
@@ -36,6 +40,9 @@ class WorkbenchOutputRepository;
 class FeedListSectionState final : public QObject
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("views_models/feed/agent_workbench_card_state.h")
+    Q_MOC_INCLUDE("views_models/feed/market_value_brief_card_state.h")
+    Q_MOC_INCLUDE("views_models/feed/value_communication_card_state.h")
     Q_PROPERTY(tvr::FeedListViewModel *viewModel READ viewModel CONSTANT)
     Q_PROPERTY(tvr::FeedListRowModel *rows READ rows CONSTANT)
     Q_PROPERTY(tvr::FeedListController *controller READ controller WRITE setController NOTIFY controllerChanged)
@@ -176,6 +183,13 @@ public:
     Q_INVOKABLE tvr::DiagnosticLinkComplianceCardState *diagnosticCardState(int row) const;
     // What that card draws and where its taps go.
     Q_INVOKABLE tvr::DiagnosticCardViewModel *diagnosticCard(int row) const;
+    // The state of the agent workbench, daily brief or value-communication
+    // card of the special row `row`, kept per item like the diagnosis card's;
+    // null for any other row.
+    QObject *specialCardState(int row) const;
+    Q_INVOKABLE tvr::AgentWorkbenchCardState *agentWorkbenchCardState(int row) const;
+    Q_INVOKABLE tvr::MarketValueBriefCardState *marketValueBriefCardState(int row) const;
+    Q_INVOKABLE tvr::ValueCommunicationCardState *valueCommunicationCardState(int row) const;
 
 Q_SIGNALS:
     void controllerChanged();
@@ -196,6 +210,7 @@ Q_SIGNALS:
 
 private:
     void installDiagnosticCardStates(const Dependencies &dependencies);
+    void installSpecialCardStates(std::shared_ptr<FeedRepository> feedRepository);
     void handleViewModelChanged();
     void handleStockContextChanged();
     void scheduleTargetSelection();
@@ -205,6 +220,7 @@ private:
     QPointer<StockContext> m_stockContext;
     FeedListViewModel *m_viewModel = nullptr;
     FeedListRowModel *m_rows = nullptr;
+    SpecialCardStateStore *m_cardStates = nullptr;
     QPointer<FeedListController> m_controller;
     QString m_targetKey;
     int m_targetSequence = 0;

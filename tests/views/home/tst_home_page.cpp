@@ -248,8 +248,10 @@ private slots:
 
     // As a user of the demo: the feed tab shows the urgent reminder and the
     // tab's cards, a category chip loads its tab, and a pull reloads the
-    // reminder, the AI entry, the tabs and the tab's cards once each and
-    // never the statistics. (Runs last: it serves the whole demo.)
+    // reminder, the AI entry, the tabs and the tab's cards once each. Only a
+    // drawn daily brief card asks for the statistics, once for its company;
+    // a pull that brings the same cards asks again for nothing. (Runs last:
+    // it serves the whole demo.)
     void feedTabAsAUser()
     {
         QVERIFY(m_platform.loadScenario(qEnvironmentVariable("TVR_SCENARIOS_DIR") + QStringLiteral("/demo.json")));
@@ -264,7 +266,7 @@ private slots:
         QTRY_VERIFY(find("home-feed-reminder-header") && find("home-feed-reminder-header")->isVisible());
         // The demo starts the list with its diagnosis cards.
         QTRY_VERIFY(find("feed-special-card-diag-demo-1"));
-        QCOMPARE(m_platform.requestsTo(QStringLiteral("/api/v2/feed/stats")).size(), 0);
+        QVERIFY(m_platform.requestsTo(QStringLiteral("/api/v2/feed/stats")).size() <= 1);
 
         // A category chip loads its tab's cards.
         QTRY_VERIFY(find("mobile-home-market_value-option"));

@@ -1,0 +1,398 @@
+#include "views_models/feed/agent_workbench_card_state.h"
+
+#include "common/task_launcher.h"
+#include "views_models/feed/agent_workbench_taps.h"
+#include "views_models/feed/special_card_action_label.h"
+
+#include <QPointer>
+
+namespace tvr {
+
+namespace {
+
+const QString kQuestions = QStringLiteral("questions");
+const QString kMaterials = QStringLiteral("materials");
+const QString kDailyReport = QStringLiteral("dailyReport");
+const QString kReview = QStringLiteral("review");
+const QString kSensitive = QStringLiteral("sensitive");
+const QString kIntelligence = QStringLiteral("intelligence");
+
+bool containsAny(const QString &text, std::initializer_list<const char16_t *> words)
+{
+    for (const char16_t *word : words) {
+        if (text.contains(QStringView(word)))
+            return true;
+    }
+    return false;
+}
+
+AgentWorkbenchVariant variantOf(const SpecialFeedItemCard &card)
+{
+    switch (card.kind) {
+    case SpecialFeedItemKind::InvestorRelations:
+    case SpecialFeedItemKind::InformationDisclosure:
+    case SpecialFeedItemKind::SentimentMonitoring:
+    case SpecialFeedItemKind::IntelligenceMining:
+        return agentWorkbenchVariantFor(card.kind);
+    default:
+        return AgentWorkbenchVariant::investorRelations;
+    }
+}
+
+} // namespace
+
+AgentWorkbenchCardState::AgentWorkbenchCardState(SpecialFeedItemCard card, QObject *parent)
+    : QObject(parent)
+{
+    m_variant = variantOf(card);
+    m_data = AgentWorkbenchData::fromFeedItem(card.item, m_variant);
+    m_card = std::move(card);
+    m_questionTab = m_data.investorQuestions.selectedTab;
+    m_intelligenceTab = m_data.intelligenceCenter.selectedTab;
+    m_materialType = m_data.investorMaterials.selectedTab;
+}
+
+void AgentWorkbenchCardState::setCard(SpecialFeedItemCard card)
+{
+    const AgentWorkbenchVariant variant = variantOf(card);
+    AgentWorkbenchData data = AgentWorkbenchData::fromFeedItem(card.item, variant);
+    if (data.investorQuestions.selectedTab != m_data.investorQuestions.selectedTab)
+        m_questionTab = data.investorQuestions.selectedTab;
+    if (data.intelligenceCenter.selectedTab != m_data.intelligenceCenter.selectedTab)
+        m_intelligenceTab = data.intelligenceCenter.selectedTab;
+    if (data.investorMaterials.selectedTab != m_data.investorMaterials.selectedTab)
+        m_materialType = data.investorMaterials.selectedTab;
+    m_variant = variant;
+    m_data = std::move(data);
+    m_card = std::move(card);
+    Q_EMIT changed();
+    Q_EMIT selectionChanged();
+}
+
+void AgentWorkbenchCardState::dispose()
+{
+    m_disposed = true;
+}
+
+QString AgentWorkbenchCardState::firstPanel() const
+{
+    switch (m_variant) {
+    case AgentWorkbenchVariant::investorRelations:
+        return kQuestions;
+    case AgentWorkbenchVariant::disclosureCompliance:
+    case AgentWorkbenchVariant::sentimentMonitoring:
+        return kDailyReport;
+    case AgentWorkbenchVariant::intelligenceMining:
+        return kIntelligence;
+    }
+    return {};
+}
+
+QString AgentWorkbenchCardState::secondPanel() const
+{
+    switch (m_variant) {
+    case AgentWorkbenchVariant::investorRelations:
+        return kMaterials;
+    case AgentWorkbenchVariant::disclosureCompliance:
+        return kReview;
+    case AgentWorkbenchVariant::sentimentMonitoring:
+        return kSensitive;
+    case AgentWorkbenchVariant::intelligenceMining:
+        return kDailyReport;
+    }
+    return {};
+}
+
+QVariantList AgentWorkbenchCardState::choices(const QList<AgentWorkbenchTab> &tabs)
+{
+    QVariantList list;
+    for (const AgentWorkbenchTab &tab : tabs)
+        list << QVariant::fromValue(SpecialCardChoice{tab.key, tab.label});
+    return list;
+}
+
+QVariantList AgentWorkbenchCardState::rowViews(const QList<AgentWorkbenchListItem> &rows, int limit) const
+{
+    QVariantList list;
+    const int count = limit < 0 ? int(rows.size()) : std::min(int(rows.size()), limit);
+    for (int i = 0; i < count; ++i) {
+        const AgentWorkbenchListItem &row = rows.at(i);
+        AgentWorkbenchRowView view;
+        view.key = row.id.isEmpty() ? QString::number(i) : row.id;
+        view.id = row.id;
+        view.title = row.title;
+        view.subtitle = row.subtitle;
+        view.time = row.time;
+        view.statusText = row.status.isEmpty() ? QString() : row.status.displayText();
+        view.statusTone = statusTone(row.status);
+        view.stockText = row.stockDisplayText();
+        view.level = row.level;
+        view.levelTone = levelTone(row.level);
+        for (const AgentWorkbenchAction &action : row.actions)
+            view.menu << QVariant::fromValue(SpecialCardMenuEntry{specialCardActionDisplayLabel(action.label), action.enabled});
+        list << QVariant::fromValue(view);
+    }
+    return list;
+}
+
+const AgentWorkbenchTab *AgentWorkbenchCardState::selectedQuestionTab() const
+{
+    for (const AgentWorkbenchTab &tab : m_data.investorQuestions.tabs) {
+        if (tab.key == m_questionTab)
+            return &tab;
+    }
+    return nullptr;
+}
+
+QList<AgentWorkbenchListItem> AgentWorkbenchCardState::rowsOf(const QString &panel) const
+{
+    if (panel == kQuestions)
+        return m_data.investorQuestions.itemsForTab(m_questionTab).mid(0, kPanelRowLimit);
+    if (panel == kMaterials)
+        return m_data.investorMaterials.items.mid(0, kPanelRowLimit);
+    if (panel == kDailyReport)
+        return m_data.dailyReport.items.mid(0, kPanelRowLimit);
+    if (panel == kReview)
+        return m_data.verifyResults.items;
+    if (panel == kSensitive)
+        return m_data.sensitiveOpinions.items;
+    if (panel == kIntelligence)
+        return m_data.intelligenceCenter.itemsForTab(m_intelligenceTab).mid(0, kPanelRowLimit);
+    return {};
+}
+
+QVariantList AgentWorkbenchCardState::questionRows() const
+{
+    return rowViews(rowsOf(kQuestions), -1);
+}
+
+bool AgentWorkbenchCardState::questionViewAllEnabled() const
+{
+    return AgentWorkbenchTaps::investorKnowledgeListTargetFor(selectedQuestionTab()).has_value();
+}
+
+QVariantList AgentWorkbenchCardState::materialRows() const
+{
+    return rowViews(rowsOf(kMaterials), -1);
+}
+
+QVariantList AgentWorkbenchCardState::materialFilterOptions() const
+{
+    QVariantList list;
+    for (const AgentWorkbenchFilterOption &option : m_data.investorMaterials.filterOptions)
+        list << QVariant::fromValue(SpecialCardChoice{option.value, option.label});
+    return list;
+}
+
+QString AgentWorkbenchCardState::materialFilterLabel() const
+{
+    for (const AgentWorkbenchFilterOption &option : m_data.investorMaterials.filterOptions) {
+        if (option.value == m_materialType)
+            return option.label;
+    }
+    return QStringLiteral("全部类型");
+}
+
+bool AgentWorkbenchCardState::materialFilterEnabled() const
+{
+    return !m_materialLoading && !m_data.investorMaterials.filterOptions.isEmpty();
+}
+
+bool AgentWorkbenchCardState::showsMaterialPagination() const
+{
+    return !m_data.investorMaterials.items.isEmpty() && m_data.investorMaterials.hasMultiplePages();
+}
+
+QString AgentWorkbenchCardState::dailyEmptyText() const
+{
+    return m_variant == AgentWorkbenchVariant::disclosureCompliance ? QString() : QStringLiteral("暂无数据");
+}
+
+bool AgentWorkbenchCardState::dailyShowsEmpty() const
+{
+    return !dailyEmptyText().isEmpty() && m_data.dailyReport.summary.isEmpty() && m_data.dailyReport.items.isEmpty();
+}
+
+int AgentWorkbenchCardState::dailyMinHeight() const
+{
+    return m_variant == AgentWorkbenchVariant::intelligenceMining ? 270 : 0;
+}
+
+QVariantList AgentWorkbenchCardState::dailyHistoryRows() const
+{
+    return rowViews(rowsOf(kDailyReport), -1);
+}
+
+QString AgentWorkbenchCardState::reviewStatusText() const
+{
+    const AgentWorkbenchStatus &status = m_data.verifyResults.status;
+    return status.isEmpty() ? QString() : status.displayText();
+}
+
+QVariantList AgentWorkbenchCardState::reviewRows() const
+{
+    return rowViews(rowsOf(kReview), -1);
+}
+
+QVariantList AgentWorkbenchCardState::sensitiveRows() const
+{
+    return rowViews(rowsOf(kSensitive), -1);
+}
+
+QVariantList AgentWorkbenchCardState::intelligenceRows() const
+{
+    return rowViews(rowsOf(kIntelligence), -1);
+}
+
+QString AgentWorkbenchCardState::statusTone(const AgentWorkbenchStatus &status)
+{
+    const QString text = (status.value + u' ' + status.text).toLower();
+    if (containsAny(text, {u"running", u"passed", u"generated", u"published", u"运行中", u"通过", u"已生成", u"已回复"}))
+        return QStringLiteral("green");
+    if (containsAny(text, {u"pending", u"review", u"关注", u"复核", u"待"}))
+        return QStringLiteral("warning");
+    return QStringLiteral("tertiary");
+}
+
+QString AgentWorkbenchCardState::levelTone(const QString &level)
+{
+    const QString text = level.toLower();
+    if (containsAny(text, {u"danger", u"negative"}) || text == u"高")
+        return QStringLiteral("accent");
+    if (text.contains(u"warning") || text == u"中")
+        return QStringLiteral("warning");
+    if (text.contains(u"success") || text == u"低")
+        return QStringLiteral("green");
+    return QStringLiteral("primary");
+}
+
+bool AgentWorkbenchCardState::stacksDailyHeader(qreal windowWidth, const QString &time)
+{
+    return windowWidth < kNarrowWindowWidth && time.trimmed().size() >= kLongTimeLength;
+}
+
+void AgentWorkbenchCardState::dispatch(const std::optional<FeedItemActionContext> &context) const
+{
+    if (context && m_card.onAction && !m_disposed)
+        m_card.onAction(*context);
+}
+
+void AgentWorkbenchCardState::selectTab(const QString &panel, const QString &key)
+{
+    if (panel == kQuestions)
+        m_questionTab = key;
+    else if (panel == kIntelligence)
+        m_intelligenceTab = key;
+    else
+        return;
+    Q_EMIT selectionChanged();
+}
+
+void AgentWorkbenchCardState::tapRow(const QString &panel, int index)
+{
+    const QList<AgentWorkbenchListItem> rows = rowsOf(panel);
+    if (index < 0 || index >= rows.size())
+        return;
+    const AgentWorkbenchListItem &row = rows.at(index);
+    const FeedItem &card = m_card.item;
+    if (panel == kQuestions) {
+        const AgentWorkbenchTab *tab = selectedQuestionTab();
+        dispatch(AgentWorkbenchTaps::knowledgeItemTap(card, row, {}, tab ? tab->type : QString()));
+    } else if (panel == kMaterials || panel == kDailyReport) {
+        dispatch(AgentWorkbenchTaps::outputItemTap(card, row));
+    } else if (panel == kReview) {
+        dispatch(AgentWorkbenchTaps::verifyResultTap(card, row));
+    } else if (panel == kSensitive) {
+        dispatch(AgentWorkbenchTaps::knowledgeItemTap(card, row, QStringLiteral("1")));
+    } else if (panel == kIntelligence) {
+        dispatch(AgentWorkbenchTaps::knowledgeItemTap(card, row));
+    }
+}
+
+void AgentWorkbenchCardState::tapRowAction(const QString &panel, int rowIndex, int actionIndex)
+{
+    const QList<AgentWorkbenchListItem> rows = rowsOf(panel);
+    if (rowIndex < 0 || rowIndex >= rows.size())
+        return;
+    const AgentWorkbenchListItem &row = rows.at(rowIndex);
+    if (actionIndex < 0 || actionIndex >= row.actions.size())
+        return;
+    const AgentWorkbenchAction &action = row.actions.at(actionIndex);
+    // A disabled entry cannot be chosen in the menu; the rules refuse it too.
+    if (panel == kMaterials)
+        dispatch(AgentWorkbenchTaps::materialItemAction(m_card.item, row, action));
+    else if (panel == kReview)
+        dispatch(AgentWorkbenchTaps::action(m_card.item, action));
+}
+
+void AgentWorkbenchCardState::askAi(int questionRowIndex)
+{
+    const QList<AgentWorkbenchListItem> rows = rowsOf(kQuestions);
+    if (questionRowIndex < 0 || questionRowIndex >= rows.size())
+        return;
+    dispatch(AgentWorkbenchTaps::investorItemAskAi(m_card.item, rows.at(questionRowIndex)));
+}
+
+void AgentWorkbenchCardState::openQuestionsViewAll()
+{
+    const std::optional<InvestorKnowledgeListTarget> target =
+        AgentWorkbenchTaps::investorKnowledgeListTargetFor(selectedQuestionTab());
+    if (target && m_card.onOpenInvestorKnowledgeList && !m_disposed)
+        m_card.onOpenInvestorKnowledgeList(*target);
+}
+
+void AgentWorkbenchCardState::openSensitiveViewAll()
+{
+    if (m_card.onOpenInvestorKnowledgeList && !m_disposed)
+        m_card.onOpenInvestorKnowledgeList(InvestorKnowledgeListTarget::of(InvestorKnowledgeListTarget::Kind::mediaReports));
+}
+
+void AgentWorkbenchCardState::viewHistory()
+{
+    if (m_card.onViewHistory && !m_disposed)
+        m_card.onViewHistory();
+}
+
+void AgentWorkbenchCardState::tapLatest()
+{
+    if (m_data.dailyReport.latest)
+        dispatch(AgentWorkbenchTaps::outputItemTap(m_card.item, *m_data.dailyReport.latest));
+}
+
+void AgentWorkbenchCardState::selectMaterialType(const QString &value)
+{
+    changeQuery(value, 1);
+}
+
+void AgentWorkbenchCardState::selectMaterialPage(int page)
+{
+    changeQuery(m_materialType, page);
+}
+
+void AgentWorkbenchCardState::changeQuery(const QString &type, int page)
+{
+    // One query at a time: the filter is disabled and page taps are ignored meanwhile.
+    if (m_materialLoading || m_disposed || !m_card.onInvestorMaterialQueryChanged)
+        return;
+    m_materialLoading = true;
+    Q_EMIT loadingChanged();
+    launchTask(runQuery(type, page), QStringLiteral("investor material query"));
+}
+
+QCoro::Task<void> AgentWorkbenchCardState::runQuery(QString type, int page)
+{
+    QPointer<AgentWorkbenchCardState> self(this);
+    // The callback may outlive a redelivery of the card: keep this copy.
+    const SpecialFeedItemCard::MaterialQueryChanged query = m_card.onInvestorMaterialQueryChanged;
+    try {
+        co_await query(type, page);
+    } catch (...) {
+        // The feed list reports its own load failures; the card only clears its spinner.
+    }
+    if (!self || self->m_disposed)
+        co_return;
+    m_materialLoading = false;
+    Q_EMIT loadingChanged();
+}
+
+} // namespace tvr
