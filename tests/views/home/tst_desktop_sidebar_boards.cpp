@@ -8,6 +8,7 @@
 #include "support/quick_screen.h"
 #include "support/loopback_api.h"
 #include "support/shown_toasts.h"
+#include "support/web_view_test_main.h"
 #include "views_models/chat/chat_view_model.h"
 #include "views_models/home/desktop_sidebar_state.h"
 #include "views_models/home/home_ai_staging.h"
@@ -241,5 +242,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstDesktopSidebarBoards)
+// The demo feed's diagnosis cards show their covers in the web view.
+TVR_WEB_VIEW_TEST_MAIN(TstDesktopSidebarBoards)
 #include "tst_desktop_sidebar_boards.moc"
