@@ -2,9 +2,11 @@ import QtQuick
 import QtQuick.Controls
 import TvrTerminal
 
-// The messages of the open conversation as a virtualised list; an empty
-// conversation shows the mode cards instead. The list follows its end while
-// the user stays within 24 px of it.
+// The messages of the open conversation as a virtualised list, an answer's
+// blocks each a row of their own (ChatMessageRowModel), so only what is on
+// screen is built however long an answer grows; an empty conversation shows
+// the mode cards instead. The list follows its end while the user stays
+// within 24 px of it.
 ListView {
     id: root
     required property ChatConversationController controller
@@ -16,8 +18,11 @@ ListView {
     readonly property real distanceToEnd: Math.max(0, originY + contentHeight + bottomMargin - (contentY + height))
 
     objectName: "chat-message-list"
-    model: viewModel.messages
-    spacing: TvrScreenUtil.spacingValue(16)
+    model: ChatMessageRowModel {
+        messages: root.viewModel.messages
+    }
+    // The rows that start a message carry the gap between messages.
+    spacing: 0
     topMargin: TvrScreenUtil.spacingValue(18)
     bottomMargin: TvrScreenUtil.spacingValue(20)
     leftMargin: TvrAdaptive.horizontalPadding
@@ -43,11 +48,10 @@ ListView {
         }
     }
 
-    delegate: MessageBubble {
+    delegate: ChatMessageRow {
         width: root.width - root.leftMargin - root.rightMargin // qmllint disable unqualified
         controller: root.controller // qmllint disable unqualified
         viewModel: root.viewModel // qmllint disable unqualified
-        isLast: index === root.count - 1 // qmllint disable unqualified
         shareSelection: root.shareSelection // qmllint disable unqualified
     }
 

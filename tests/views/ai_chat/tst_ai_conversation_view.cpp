@@ -3,6 +3,7 @@
 #include "views/ai_chat/chat_conversation_controller.h"
 #include "views/ai_chat/chat_text_format.h"
 #include "views_models/chat/chat_view_model_fixture.h"
+#include "views_models/chat/streaming_answer_markdown_state.h"
 
 #include <QInputMethodEvent>
 #include <QQmlComponent>
@@ -55,13 +56,21 @@ private:
         QQuickItem *found = item(name);
         return found && found->isVisible();
     }
-    // An item of the last message's bubble row.
+    // An item of the last message's rows (an answer's head, blocks and end).
     bool shownInLast(const QString &name)
     {
-        QQuickItem *bubble = item(QStringLiteral("chat-message-") + m_chat->last().id);
-        QQuickItem *row = bubble ? bubble->parentItem() : nullptr;
-        QQuickItem *found = test::findItem(row, name);
-        return found && found->isVisible();
+        QQuickItem *list = item(QStringLiteral("chat-message-list"));
+        auto *content = list ? list->property("contentItem").value<QQuickItem *>() : nullptr;
+        if (!content)
+            return false;
+        for (QQuickItem *row : content->childItems()) {
+            if (row->property("messageId").toString() != m_chat->last().id)
+                continue;
+            QQuickItem *found = test::findItem(row, name);
+            if (found && found->isVisible())
+                return true;
+        }
+        return false;
     }
     ChatConversationController *controller()
     {
@@ -118,6 +127,61 @@ private:
         } else {
             QVERIFY(QMetaObject::invokeMethod(m_chat->viewModel.get(), "setChatMode", Q_ARG(QString, row)));
         }
+    }
+
+    // Every item of the screen whose name starts with `prefix`.
+    QList<QQuickItem *> itemsNamed(const QString &prefix)
+    {
+        QList<QQuickItem *> found;
+        const std::function<void(QQuickItem *)> collect = [&](QQuickItem *at) {
+            if (at->objectName().startsWith(prefix))
+                found << at;
+            for (QQuickItem *child : at->childItems())
+                collect(child);
+        };
+        collect(m_view.get());
+        return found;
+    }
+    // The one streaming cursor shown, or none (also when two are).
+    QQuickItem *shownCursor()
+    {
+        QQuickItem *shown = nullptr;
+        for (QQuickItem *cursor : itemsNamed(QStringLiteral("chat-answer-streaming-cursor-mark"))) {
+            if (cursor->isVisible()) {
+                if (shown)
+                    return nullptr;
+                shown = cursor;
+            }
+        }
+        return shown;
+    }
+    StreamingAnswerMarkdownState *lastAnswerState()
+    {
+        QQuickItem *markdown = item(QStringLiteral("chat-answer-markdown-%1-0").arg(m_chat->last().id));
+        return markdown ? markdown->property("markdownState").value<StreamingAnswerMarkdownState *>() : nullptr;
+    }
+    // A history conversation of one question and its complete answer.
+    void openAnswered(const QString &text, const QList<ChatCitation> &citations = {})
+    {
+        create([&](ScriptedChatRepository &repository) {
+            ChatMessage question;
+            question.id = QStringLiteral("q0");
+            question.role = ChatMessageRole::user;
+            question.content = QStringLiteral("问题");
+            question.isComplete = true;
+            ChatMessage answer;
+            answer.id = QStringLiteral("a0");
+            answer.role = ChatMessageRole::assistant;
+            answer.questionId = QStringLiteral("qid0");
+            answer.content = text;
+            answer.citations = citations;
+            answer.isComplete = true;
+            repository.history.reply({question, answer});
+        });
+        ChatConversationSummary summary;
+        summary.tid = 77;
+        QVERIFY(QCoro::waitFor(m_chat->vm().openConversation(summary)));
+        QTRY_COMPARE(m_chat->messages().count(), 2);
     }
 
     // The last bubble's answer text as the screen shows it.
@@ -310,6 +374,93 @@ private slots:
 
         drag(list, -2000);
         QTRY_VERIFY(list->property("followingBottom").toBool());
+    }
+
+    // The cursor sits after the last block's text; a blink changes its
+    // opacity only; more text moves it; the end of the stream hides it and
+    // keeps the blocks' items.
+    void theCursorFollowsTheStreamedText()
+    {
+        create();
+        typeQuestion(QStringLiteral("结论"));
+        QTest::keyClick(&m_window, Qt::Key_Return);
+        QTRY_COMPARE(m_chat->repository->requests.size(), 1);
+        m_chat->session().send(answerEvent(QStringLiteral("# 结论\n\n营收增长"), 7, QStringLiteral("q1")));
+        QTRY_COMPARE(itemsNamed(QStringLiteral("markdown-block-")).size(), 2);
+        QTRY_VERIFY(shownCursor());
+        QQuickItem *cursor = shownCursor();
+        QQuickItem *lastText = item(QStringLiteral("markdown-text-1"));
+        QVERIFY(lastText);
+        const QPointF at = cursor->mapToItem(lastText, QPointF(0, 0));
+        QVERIFY2(at.x() > 20, qPrintable(QString::number(at.x())));
+        QVERIFY(at.y() >= 0 && at.y() < lastText->height());
+
+        const QList<QQuickItem *> blocks = itemsNamed(QStringLiteral("markdown-block-"));
+        const QRectF geometry(cursor->position(), cursor->size());
+        const qreal textHeight = lastText->height();
+        StreamingAnswerMarkdownState *state = lastAnswerState();
+        QVERIFY(state);
+        QSignalSpy changed(state->blocks(), &QAbstractItemModel::dataChanged);
+        state->setBlinkInterval(15);
+        QTRY_COMPARE(cursor->opacity(), 0.0);
+        QTRY_COMPARE(cursor->opacity(), 0.32);
+        QCOMPARE(QRectF(cursor->position(), cursor->size()), geometry);
+        QCOMPARE(lastText->height(), textHeight);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(itemsNamed(QStringLiteral("markdown-block-")), blocks);
+
+        m_chat->session().send(answerEvent(
+            QStringLiteral("# 结论\n\n营收增长，利润承压，现金流改善，负债率下降，估值处于历史低位区间。"), 7,
+            QStringLiteral("q1")));
+        QTRY_VERIFY(cursor->y() > geometry.y() || cursor->x() != geometry.x());
+
+        m_chat->session().send(answerEvent(
+            QStringLiteral("# 结论\n\n营收增长，利润承压，现金流改善，负债率下降，估值处于历史低位区间。"), 7,
+            QStringLiteral("q1"), true));
+        QTRY_VERIFY(shownInLast(QStringLiteral("chat-answer-disclaimer")));
+        QVERIFY(!shownCursor());
+        QCOMPARE(itemsNamed(QStringLiteral("markdown-block-")), blocks);
+    }
+
+    // A tapped link is checked before anything opens it.
+    void aTappedLinkIsChecked()
+    {
+        openAnswered(QStringLiteral("见[citation:1]"), {{QStringLiteral("公告"), QStringLiteral("javascript:alert(1)")}});
+        QTRY_VERIFY(item(QStringLiteral("markdown-text-0")));
+        QQuickItem *text = item(QStringLiteral("markdown-text-0"));
+        QVERIFY(text->property("text").toString().contains(QStringLiteral("href=\"javascript:alert(1)\"")));
+        QVERIFY(QMetaObject::invokeMethod(text, "linkActivated", Q_ARG(QString, QStringLiteral("javascript:alert(1)"))));
+        QTRY_COMPARE(test::shownToasts(),
+                     QStringList{test::toastText(ToastController::Error, QStringLiteral("引用链接无效"))});
+    }
+
+    // Inside a long answer only the blocks on screen exist, wherever the list
+    // is; wide tables and code scroll sideways.
+    void longAnswersBuildOnlyTheBlocksOnScreen()
+    {
+        QString text = QStringLiteral("| a | b | c | d | e | f | g | h |\n|---|---|---|---|---|---|---|---|\n"
+                                      "| 1 | 2 | 3 | 4 | 5 | 6 | 7 | 8 |\n\n```\n%1\n```\n\n")
+                           .arg(QString(200, QLatin1Char('x')));
+        for (int i = 0; i < 400; ++i)
+            text += QStringLiteral("第%1段：营业收入同比增长 **12.4%**，毛利率保持稳定。\n\n").arg(i);
+        openAnswered(text);
+        QQuickItem *list = item(QStringLiteral("chat-message-list"));
+        QTRY_VERIFY(list->property("distanceToEnd").toReal() < 1);
+        QTRY_VERIFY(item(QStringLiteral("markdown-block-401")));
+        const int built = int(itemsNamed(QStringLiteral("markdown-block-")).size());
+        QVERIFY2(built > 0 && built < 60, qPrintable(QString::number(built)));
+        QVERIFY(!item(QStringLiteral("markdown-block-0")));
+
+        list->setProperty("followingBottom", false);
+        QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtBeginning"));
+        QTRY_VERIFY(item(QStringLiteral("markdown-table-0")));
+        QVERIFY(!item(QStringLiteral("markdown-block-401")));
+        QVERIFY(itemsNamed(QStringLiteral("markdown-block-")).size() < 60);
+        QQuickItem *wideTable = item(QStringLiteral("markdown-table-0"));
+        QVERIFY(wideTable->property("contentWidth").toReal() > wideTable->width());
+        QQuickItem *code = item(QStringLiteral("markdown-code-1"));
+        QVERIFY(code);
+        QVERIFY(code->width() > list->width());
     }
 
     void errorBannerShowsAndCloses()
