@@ -159,6 +159,7 @@ set(TVR_QML_FILES
   views/ai_chat/MessageBubble.qml
   views/ai_chat/MessageActionButton.qml
   views/ai_chat/AssistantAnswerContent.qml
+  views/ai_chat/ChatMessageRowBase.qml
   views/ai_chat/ChatMessageRow.qml
   views/ai_chat/MessageActionBar.qml
   views/ai_chat/AnswerBubbleSection.qml

@@ -6,7 +6,7 @@ import TvrTerminal
 // row; finished blocks keep their items.
 Item {
     id: root
-    required property ChatMessageRow row
+    required property ChatMessageRowBase row
 
     readonly property real topGap: row.blockIndex > 0 ? TvrSpacing.x3 : 0
 

@@ -6,7 +6,7 @@ import TvrTerminal
 // the answer's action bar.
 Item {
     id: root
-    required property ChatMessageRow row
+    required property ChatMessageRowBase row
 
     readonly property bool hasSegment: row.markdownState !== null && row.markdownState.hasVisibleText
 

@@ -10,7 +10,7 @@ import TvrTerminal
 Item {
     id: root
     // The list row holding the message (ChatMessageRow): its roles and flags.
-    required property ChatMessageRow row
+    required property ChatMessageRowBase row
     readonly property ChatConversationController controller: row.controller
     readonly property ChatViewModel viewModel: row.viewModel
     readonly property string messageId: row.messageId
