@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import TvrTerminal
 
@@ -18,22 +17,23 @@ ChatMessageRowBase {
                          : listRow.rowKind === ChatMessageRowModel.AnswerEndRow ? endRow : bubbleRow
     }
 
+    // Not bound components: the Loader creates them in its own context.
     Component {
         id: bubbleRow
         MessageBubble {
-            row: listRow
+            row: listRow // qmllint disable unqualified
         }
     }
     Component {
         id: blockRow
         AnswerBlockRow {
-            row: listRow
+            row: listRow // qmllint disable unqualified
         }
     }
     Component {
         id: endRow
         AnswerEndRow {
-            row: listRow
+            row: listRow // qmllint disable unqualified
         }
     }
 }
