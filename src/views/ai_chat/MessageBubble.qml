@@ -175,7 +175,9 @@ Item {
             x: parent.width - width
             controller: root.controller
             viewModel: root.viewModel
-            messageId: root.messageId
+            // A question's only: an answer's head row must not hold a second,
+            // hidden set of its buttons (the answer's bar is on its end row).
+            messageId: root.isUser ? root.messageId : ""
             isUser: true
             userText: root.userText
             questionId: ""
