@@ -732,6 +732,48 @@ private slots:
         QCOMPARE(bodyJson(m_api.platform.requests().at(0)).value("tab", ""), "diag");
     }
 
+    // Only a trimmed "aggregate_card" with a subtype is already a feed item;
+    // everything else is an agent card and becomes a diagnosis card.
+    void aggregateFeedItemsReadAsFeedItems_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("subtype");
+        QTest::addColumn<bool>("dataKept");
+        QTest::newRow("aggregate card with subtype")
+            << R"({"feed_item_id":"f-1","object_type":" aggregate_card ","content_subtype":" Investor_Relations ",
+                   "summary":"投关智能体","data":{"tabs":[{"key":"q","label":"提问"}]}})"
+            << "f-1" << " Investor_Relations " << true;
+        QTest::newRow("data as JSON text")
+            << R"({"feed_item_id":"f-2","object_type":"aggregate_card","content_subtype":"market_value_management",
+                   "data":"{\u0022tabs\u0022:[]}"})"
+            << "f-2" << "market_value_management" << true;
+        QTest::newRow("blank subtype") << R"({"id":"c-3","object_type":"aggregate_card","content_subtype":"  "})"
+                                       << "c-3" << "diagnostic_link_compliance" << false;
+        QTest::newRow("object type in capitals")
+            << R"({"id":"c-4","object_type":"Aggregate_Card","content_subtype":"investor_relations"})" << "c-4"
+            << "diagnostic_link_compliance" << false;
+        QTest::newRow("agent card") << R"({"id":"c-5","agent":{"name":"助手"}})" << "c-5"
+                                    << "diagnostic_link_compliance" << false;
+    }
+
+    void aggregateFeedItemsReadAsFeedItems()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, id);
+        QFETCH(QString, subtype);
+        QFETCH(bool, dataKept);
+        reply(FeedService::kCardsPath, QStringLiteral(R"({"state":1,"data":{"tabs":[{"cards":[%1]}]}})").arg(card));
+        const FeedPage page = QCoro::waitFor(m_repository.fetchFeedCards(kCode, QStringLiteral("all")));
+        QCOMPARE(page.items.size(), 1);
+        const FeedItem &item = page.items.first();
+        QCOMPARE(item.feedItemId, id);
+        QCOMPARE(item.contentSubtype, subtype);
+        QCOMPARE(item.data.contains("tabs"), dataKept);
+        if (dataKept)
+            QCOMPARE(item, FeedItem::fromJson(Json::parse(card.toStdString())));
+    }
+
     void agentCardBecomesAggregateItem()
     {
         const Json card = Json::parse(R"({

@@ -1,11 +1,19 @@
 #include "common/http_utils.h"
 #include "data/repositories/feed_repository.h"
 #include "data/repositories/report_repository.h"
+#include "domain/models/agent_workbench_data.h"
 #include "domain/models/feed_item_action_context.h"
+#include "domain/models/market_value_daily_brief_data.h"
+#include "domain/models/special_feed_item_kind.h"
+#include "domain/models/value_communication_workbench_data.h"
 #include "domain/models/feed_json_readers.h"
 #include "domain/models/feed_report_download_request.h"
 #include "fake_platform/fake_platform.h"
 #include "support/session_sandbox.h"
+#include "views_models/feed/agent_workbench_taps.h"
+#include "views_models/feed/feed_list_row_model.h"
+#include "views_models/feed/market_value_brief_actions.h"
+#include "views_models/feed/value_communication_taps.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -379,6 +387,103 @@ private slots:
         QVERIFY(withMetrics > 0);
         for (qsizetype count = 1; count <= 5; ++count)
             QVERIFY2(actionCounts.contains(count), qPrintable(QString::number(count)));
+    }
+
+    // The first tab ends with one aggregate card of each of the six rich
+    // kinds; each reads through its card's reader with real content, sits in a
+    // special row, and every report its taps open exists.
+    void demoAggregateCardsOfEveryKind()
+    {
+        QVERIFY(load("demo.json"));
+        const QList<FeedFilterTab> tabs = must(m_repository.fetchFilterTabs(kCode));
+        QVERIFY(!tabs.isEmpty());
+        const FeedPage page = must(m_repository.fetchFeedCards(kCode, tabs.first().requestValue));
+        QVERIFY(page.items.size() > 6);
+        const QList<FeedItem> aggregates = page.items.mid(page.items.size() - 6);
+
+        int special = 0;
+        for (const FeedListRow &row : FeedListRowModel::buildRows(page.items, 2))
+            special += row.specialKind ? 1 : 0;
+        QCOMPARE(special, int(page.items.size()));
+
+        QSet<int> kinds;
+        QList<FeedItemActionContext> taps;
+        const auto tap = [&taps](const std::optional<FeedItemActionContext> &context) {
+            QVERIFY(context);
+            taps.append(*context);
+        };
+        for (const FeedItem &item : aggregates) {
+            const std::optional<SpecialFeedItemKind> kind = specialFeedItemKindFor(item);
+            QVERIFY2(kind, qPrintable(item.feedItemId));
+            kinds.insert(int(*kind));
+            QCOMPARE(item.detailStockCode(), kCode);
+            switch (*kind) {
+            case SpecialFeedItemKind::MarketValueManagement: {
+                const auto data = MarketValueDailyBriefData::fromFeedItem(item);
+                QCOMPARE(data.historyPages.size(), 2);
+                QVERIFY(data.suggestions.size() > 3);
+                QVERIFY(data.coreConclusion != QStringLiteral("暂无市值分析报告。"));
+                QVERIFY(!data.sourceText.isEmpty());
+                tap(MarketValueBriefActions::latestTap(data, item));
+                tap(MarketValueBriefActions::planTap(data, item));
+                for (const MarketValueBriefHistoryItem &row : data.historyItems())
+                    tap(MarketValueBriefActions::historyTap(row));
+                break;
+            }
+            case SpecialFeedItemKind::ValueCommunicationWorkbench: {
+                const auto data = ValueCommunicationWorkbenchData::fromFeedItem(item);
+                QVERIFY(communicationSiteUri(data.site.url));
+                QVERIFY(data.site.channels.size() > 3);
+                QVERIFY(!data.narrativeFeedItemId.isEmpty());
+                QVERIFY(data.materials.hasMultiplePages());
+                QVERIFY(data.materials.filterOptions.size() > 1);
+                for (const ValueCommunicationMaterial &material : data.materials.items)
+                    tap(ValueCommunicationTaps::materialTap(item, material));
+                break;
+            }
+            case SpecialFeedItemKind::DiagnosticLinkCompliance:
+                QFAIL("the six appended cards are not diagnosis cards");
+                break;
+            default: {
+                const AgentWorkbenchVariant variant = agentWorkbenchVariantFor(*kind);
+                const auto data = AgentWorkbenchData::fromFeedItem(item, variant);
+                if (variant == AgentWorkbenchVariant::investorRelations) {
+                    QVERIFY(data.investorQuestions.tabs.size() > 1);
+                    QVERIFY(data.investorMaterials.hasMultiplePages());
+                    for (const AgentWorkbenchListItem &row : data.investorMaterials.items)
+                        tap(AgentWorkbenchTaps::outputItemTap(item, row));
+                } else {
+                    QVERIFY(data.dailyReport.latest);
+                    QVERIFY(!data.dailyReport.items.isEmpty());
+                    tap(AgentWorkbenchTaps::outputItemTap(item, *data.dailyReport.latest));
+                }
+                if (variant == AgentWorkbenchVariant::disclosureCompliance) {
+                    QCOMPARE(data.dailyReport.title, QStringLiteral("监管动态"));
+                    QVERIFY(!data.verifyResults.status.isEmpty());
+                    QVERIFY(data.verifyResults.items.size() > 2);
+                }
+                if (variant == AgentWorkbenchVariant::sentimentMonitoring)
+                    QVERIFY(data.sensitiveOpinions.items.size() > 2);
+                if (variant == AgentWorkbenchVariant::intelligenceMining)
+                    QVERIFY(data.intelligenceCenter.tabs.size() > 1);
+                break;
+            }
+            }
+        }
+        QCOMPARE(kinds.size(), 6);
+
+        QSet<QString> opened;
+        for (const FeedItemActionContext &context : taps) {
+            const std::optional<FeedReportActionRequest> report = context.reportRequest();
+            QVERIFY2(report, qPrintable(context.item.feedItemId + u' ' + context.action.key));
+            if (opened.contains(report->reportId))
+                continue;
+            opened.insert(report->reportId);
+            const std::optional<Failure> failure =
+                QCoro::waitFor(failureOf(m_reports.fetchReportDetail(report->reportId, report->agentId, report->stockCode)));
+            QVERIFY2(!failure, qPrintable(report->reportId));
+        }
+        QVERIFY(opened.size() > 2);
     }
 
     // Every endpoint a demo card or detail names answers with success, except

@@ -337,8 +337,14 @@ FeedPage parseAgentCards(const Json &envelope, const QString &stockCode)
         throw FeedException(FeedRepository::kAgentCardsNotList);
     }
     FeedPage page;
-    for (const Json &card : cardMaps)
-        page.items.append(agentCardToFeedItem(card, stockCode));
+    for (const Json &card : cardMaps) {
+        // An aggregate card already in the feed item format (the workbench,
+        // daily brief and value-communication cards) is read as it is; the
+        // agent card format would turn it into a diagnosis card.
+        const bool feedItemFormat = feed::asString(card, "object_type").trimmed() == FeedRepository::kAgentCardObjectType
+            && !feed::asString(card, "content_subtype").trimmed().isEmpty();
+        page.items.append(feedItemFormat ? FeedItem::fromJson(card) : agentCardToFeedItem(card, stockCode));
+    }
     page.count = page.items.size();
     page.hasMore = false;
     return page;

@@ -91,7 +91,7 @@ struct CartesianGeometry
     double firstCategory = 0; // window start actually used
     QList<QPainterPath> lines;       // one per series; empty for columns
     QList<QVector<QRectF>> columns;  // one per series; empty for lines
-    QList<double> leftAxisWidths;    // per spec
+    QList<double> leftAxisWidths;    // one per y-axis
     double categoryLabelWidth = 0;
 };
 

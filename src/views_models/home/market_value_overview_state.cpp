@@ -1,0 +1,320 @@
+#include "views_models/home/market_value_overview_state.h"
+
+#include "common/task_launcher.h"
+#include "data/repositories/feed_repository.h"
+#include "data/repositories/stock_repository.h"
+#include "views_models/market/order_book_level_list_model.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace tvr {
+
+namespace {
+
+// A failure of any one request discards the whole load, so each is settled
+// into "a value or nothing" first and the three are judged together.
+template<typename T>
+QCoro::Task<std::optional<T>> settled(QCoro::Task<T> task)
+{
+    try {
+        co_return co_await std::move(task);
+    } catch (const std::exception &) {
+        co_return std::nullopt;
+    }
+}
+
+} // namespace
+
+const QStringList &MarketValueOverviewState::klinePeriods()
+{
+    static const QStringList periods = {QStringLiteral("dk"), QStringLiteral("mk"), QStringLiteral("yk")};
+    return periods;
+}
+
+QString MarketValueOverviewState::klinePeriodLabel(const QString &period)
+{
+    if (period == u"dk")
+        return QStringLiteral("日");
+    if (period == u"mk")
+        return QStringLiteral("月");
+    if (period == u"yk")
+        return QStringLiteral("年");
+    return {};
+}
+
+MarketValueOverviewState::MarketValueOverviewState(std::shared_ptr<FeedRepository> feedRepository, Options options,
+                                                   QObject *parent)
+    : QObject(parent)
+    , m_feedRepository(std::move(feedRepository))
+    , m_options(std::move(options))
+    , m_asks(new OrderBookLevelListModel(this))
+    , m_bids(new OrderBookLevelListModel(this))
+{
+}
+
+MarketValueOverviewState::~MarketValueOverviewState() = default;
+
+void MarketValueOverviewState::setInputs(Inputs inputs)
+{
+    if (m_disposed)
+        return;
+    const Inputs previous = std::exchange(m_inputs, std::move(inputs));
+    if (previous.stockCode != m_inputs.stockCode || previous.stockName != m_inputs.stockName)
+        Q_EMIT inputsChanged();
+    if (!m_started) {
+        m_started = true;
+        scheduleMarketLoad(false);
+        scheduleStatsLoad(false);
+        return;
+    }
+    const bool newCode = previous.stockCode != m_inputs.stockCode;
+    if (newCode || previous.repository != m_inputs.repository || previous.itemDelivery != m_inputs.itemDelivery)
+        scheduleMarketLoad(true);
+    if (newCode)
+        scheduleStatsLoad(true);
+}
+
+void MarketValueOverviewState::dispose()
+{
+    m_disposed = true;
+}
+
+void MarketValueOverviewState::afterFrame(std::function<void()> callback)
+{
+    QPointer<MarketValueOverviewState> self(this);
+    auto guarded = [self, callback = std::move(callback)] {
+        if (self && !self->m_disposed)
+            callback();
+    };
+    if (m_options.afterFrame)
+        m_options.afterFrame(std::move(guarded));
+    else
+        QTimer::singleShot(0, this, std::move(guarded));
+}
+
+void MarketValueOverviewState::scheduleMarketLoad(bool force)
+{
+    afterFrame([this, force] { launchTask(loadMarketData(force), QStringLiteral("market overview load")); });
+}
+
+void MarketValueOverviewState::scheduleStatsLoad(bool force)
+{
+    afterFrame([this, force] { launchTask(loadOverviewStats(force), QStringLiteral("market overview stats")); });
+}
+
+QCoro::Task<void> MarketValueOverviewState::loadMarketData(bool force)
+{
+    const QString code = m_inputs.stockCode.trimmed();
+    const std::shared_ptr<StockRepository> repository = m_inputs.repository;
+    if (code.isEmpty() || !repository)
+        co_return;
+    if (!force && code == m_marketStockCode)
+        co_return;
+    m_marketStockCode = code;
+    const QString period = m_klinePeriod;
+    m_loadingMarket = true;
+    m_loadingKline = true;
+    Q_EMIT loadingChanged();
+
+    QPointer<MarketValueOverviewState> self(this);
+    // All three start before the first wait, so they are in flight together.
+    auto snapshotCall = settled(repository->fetchStockMarketSnapshot(code));
+    auto trendCall = settled(repository->fetchTimeTrend(code));
+    auto klineCall = settled(repository->fetchKline(code, period));
+    std::optional<std::optional<StockMarketSnapshot>> snapshot = co_await std::move(snapshotCall);
+    std::optional<TimeTrendSeries> trend = co_await std::move(trendCall);
+    std::optional<QList<KlinePoint>> kline = co_await std::move(klineCall);
+
+    if (!self || self->m_disposed || self->m_marketStockCode != code)
+        co_return;
+    const bool samePeriod = m_klinePeriod == period;
+    if (snapshot && trend && kline) {
+        applyMarket(std::move(*snapshot), std::move(*trend));
+        if (samePeriod)
+            applyKline(std::move(*kline));
+    } else {
+        applyMarket(std::nullopt, TimeTrendSeries());
+        if (samePeriod)
+            applyKline({});
+    }
+    m_loadingMarket = false;
+    if (samePeriod)
+        m_loadingKline = false;
+    Q_EMIT loadingChanged();
+}
+
+void MarketValueOverviewState::selectKlinePeriod(const QString &period)
+{
+    if (m_disposed || !klinePeriods().contains(period) || period == m_klinePeriod)
+        return;
+    m_klinePeriod = period;
+    m_loadingKline = true;
+    Q_EMIT klinePeriodChanged();
+    Q_EMIT loadingChanged();
+    launchTask(loadKline(period), QStringLiteral("market overview k-line"));
+}
+
+QCoro::Task<void> MarketValueOverviewState::loadKline(QString period)
+{
+    const QString code = m_inputs.stockCode.trimmed();
+    const std::shared_ptr<StockRepository> repository = m_inputs.repository;
+    if (code.isEmpty() || !repository) {
+        if (period == m_klinePeriod) {
+            m_loadingKline = false;
+            Q_EMIT loadingChanged();
+        }
+        co_return;
+    }
+    QPointer<MarketValueOverviewState> self(this);
+    std::optional<QList<KlinePoint>> points = co_await settled(repository->fetchKline(code, period));
+    if (!self || self->m_disposed || self->m_marketStockCode != code || self->m_klinePeriod != period)
+        co_return;
+    applyKline(points ? std::move(*points) : QList<KlinePoint>());
+    m_loadingKline = false;
+    Q_EMIT loadingChanged();
+}
+
+QCoro::Task<void> MarketValueOverviewState::loadOverviewStats(bool force)
+{
+    const QString code = m_inputs.stockCode.trimmed();
+    const std::shared_ptr<FeedRepository> repository = m_feedRepository;
+    if (code.isEmpty() || !repository)
+        co_return;
+    if (!force && code == m_statsStockCode)
+        co_return;
+    m_statsStockCode = code;
+    QPointer<MarketValueOverviewState> self(this);
+    std::optional<QList<FeedOverviewStat>> stats = co_await settled(repository->fetchOverviewStats(code));
+    if (!self || self->m_disposed || self->m_statsStockCode != code)
+        co_return;
+    m_overviewStats = stats.value_or(QList<FeedOverviewStat>());
+    Q_EMIT statsChanged();
+}
+
+void MarketValueOverviewState::selectMobileChartTab(const QString &tab)
+{
+    if ((tab != u"time" && tab != u"kline") || tab == m_mobileChartTab)
+        return;
+    m_mobileChartTab = tab;
+    Q_EMIT mobileChartTabChanged();
+}
+
+void MarketValueOverviewState::applyMarket(std::optional<StockMarketSnapshot> snapshot, TimeTrendSeries series)
+{
+    m_snapshot = std::move(snapshot);
+    m_timeTrend = std::move(series);
+    ++m_timeRevision;
+    m_asks->assign(m_snapshot ? m_snapshot->asks.mid(0, 5) : QList<OrderBookLevel>());
+    m_bids->assign(m_snapshot ? m_snapshot->bids.mid(0, 5) : QList<OrderBookLevel>());
+    Q_EMIT marketChanged();
+    // The K-line chart draws over the time trend too.
+    Q_EMIT klineChanged();
+}
+
+void MarketValueOverviewState::applyKline(QList<KlinePoint> points)
+{
+    m_klinePoints = std::move(points);
+    ++m_klineRevision;
+    Q_EMIT klineChanged();
+}
+
+QString MarketValueOverviewState::stockDisplayName() const
+{
+    if (m_snapshot && !m_snapshot->name.trimmed().isEmpty())
+        return m_snapshot->name.trimmed();
+    return m_inputs.stockName.trimmed();
+}
+
+QString MarketValueOverviewState::priceText() const
+{
+    return m_snapshot ? MarketValueNumberTexts::price(m_snapshot->lastPrice) : QString();
+}
+
+QString MarketValueOverviewState::changeRateText() const
+{
+    return m_snapshot ? MarketValueNumberTexts::signedRate(m_snapshot->changeRate) : QString();
+}
+
+QString MarketValueOverviewState::volumeText() const
+{
+    return m_snapshot ? MarketValueNumberTexts::volume(m_snapshot->volume) : QString();
+}
+
+QString MarketValueOverviewState::amountText() const
+{
+    return m_snapshot ? MarketValueNumberTexts::amount(m_snapshot->amount) : QString();
+}
+
+int MarketValueOverviewState::direction() const
+{
+    return MarketValueNumberTexts::direction(m_snapshot);
+}
+
+QString MarketValueOverviewState::quoteTime() const
+{
+    return m_timeTrend.points.isEmpty() ? QString() : m_timeTrend.points.last().label;
+}
+
+double MarketValueOverviewState::previousClose() const
+{
+    return m_snapshot ? m_snapshot->previousCloseValue() : 0;
+}
+
+bool MarketValueOverviewState::suspended() const
+{
+    return m_snapshot && m_snapshot->isSuspended();
+}
+
+StockChartInput MarketValueOverviewState::timeChartData() const
+{
+    StockChartInput input;
+    input.revision = m_timeRevision;
+    input.series = m_timeTrend;
+    return input;
+}
+
+StockChartInput MarketValueOverviewState::klineChartData() const
+{
+    StockChartInput input;
+    input.revision = m_timeRevision * 1'000'003 + m_klineRevision;
+    input.series = m_timeTrend;
+    input.klinePoints = m_klinePoints;
+    return input;
+}
+
+bool MarketValueOverviewState::hasOrderBook() const
+{
+    return m_snapshot && (!m_snapshot->asks.isEmpty() || !m_snapshot->bids.isEmpty());
+}
+
+QList<MarketValueNumberTexts::Stat> MarketValueOverviewState::stats() const
+{
+    return MarketValueNumberTexts::marketStats(m_overviewStats);
+}
+
+QStringList MarketValueOverviewState::statLabels() const
+{
+    QStringList labels;
+    for (const auto &stat : stats())
+        labels.append(stat.label);
+    return labels;
+}
+
+QStringList MarketValueOverviewState::statValues() const
+{
+    QStringList values;
+    for (const auto &stat : stats())
+        values.append(stat.value);
+    return values;
+}
+
+QStringList MarketValueOverviewState::statTones() const
+{
+    QStringList tones;
+    for (const auto &stat : stats())
+        tones.append(stat.tone);
+    return tones;
+}
+
+} // namespace tvr
