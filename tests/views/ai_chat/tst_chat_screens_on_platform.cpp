@@ -114,7 +114,9 @@ private:
         QQuickItem *target = find(name);
         if (!target || !target->isVisible())
             return false;
-        const QRectF view = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        // The list scrolls by whole pixels while rows (text) have fractional
+        // heights: an item aligned with the list's edge may stick out by less than one.
+        const QRectF view = list->mapRectToScene(QRectF(0, -1, list->width(), list->height() + 2));
         return view.contains(target->mapRectToScene(QRectF(0, 0, target->width(), target->height())));
     }
     // The checkbox of a message scrolled into view: 1 checked, 0 not, -1 not in view yet.
