@@ -66,33 +66,50 @@ ListView {
 
     NumberAnimation {
         id: scrollAnimation
+        objectName: "chat-message-list-glide"
         target: root
         property: "contentY"
         duration: 220
         easing.type: Easing.OutCubic
-        // Delegates laid out during the glide can move the list's origin, so
-        // the glide's target may be stale by its end: land on the end itself.
-        onFinished: if (root.followingBottom) root.jumpToEnd()
+        // Rows laid out during the glide may have grown the end: land on it.
+        onFinished: if (root.followingBottom) root.scrollToBottom(false)
     }
 
-    // The last row in view, and the bottom margin below it.
-    function jumpToEnd() {
-        positionViewAtEnd()
-        contentY = Math.max(contentY, originY + contentHeight + bottomMargin - height)
+    // The end is found by the last row itself, never by contentY arithmetic on
+    // originY and contentHeight: those hold estimates for the rows not built,
+    // which change whenever rows are built or dropped, so chasing them moves
+    // the list every frame without ever reaching its end.
+    // The contentY that shows the last row and the bottom margin below it;
+    // NaN while the last row is not built.
+    function endContentY(): real {
+        const last = itemAtIndex(count - 1)
+        if (!last)
+            return NaN
+        // A list shorter than the view keeps its rows at the top.
+        return Math.max(originY - topMargin, last.y + last.height + bottomMargin - height)
     }
-    // Scrolls to the end: a jump, or a 220 ms glide when `animated`.
+    function jumpToEnd() {
+        positionViewAtIndex(count - 1, ListView.End)
+        const target = endContentY()
+        if (!isNaN(target) && Math.abs(contentY - target) >= 0.5)
+            contentY = target
+    }
+    // Scrolls to the end: a jump, or a 220 ms glide when `animated`. At the
+    // end already, nothing moves, so a list at rest schedules no frame.
     function scrollToBottom(animated: bool) {
         if (count === 0)
             return
         scrollAnimation.stop()
-        const from = contentY
-        jumpToEnd()
-        const target = contentY
-        // A long way is jumped: the rows in between are not worth laying out for a glide.
-        if (!animated || Math.abs(target - from) < 0.5 || Math.abs(target - from) > height)
+        const target = endContentY()
+        if (!isNaN(target) && Math.abs(contentY - target) < 0.5)
             return
-        contentY = from
-        scrollAnimation.from = from
+        // A long way, or to a row not built yet, is jumped: the rows in
+        // between are not worth laying out for a glide.
+        if (!animated || isNaN(target) || Math.abs(target - contentY) > height) {
+            jumpToEnd()
+            return
+        }
+        scrollAnimation.from = contentY
         scrollAnimation.to = target
         scrollAnimation.start()
     }

@@ -2,6 +2,7 @@
 #include "support/shown_toasts.h"
 #include "views/ai_chat/chat_conversation_controller.h"
 #include "views/ai_chat/chat_text_format.h"
+#include "views_models/chat/chat_message_row_model.h"
 #include "views_models/chat/chat_view_model_fixture.h"
 #include "views_models/chat/streaming_answer_markdown_state.h"
 
@@ -432,6 +433,69 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(text, "linkActivated", Q_ARG(QString, QStringLiteral("javascript:alert(1)"))));
         QTRY_COMPARE(test::shownToasts(),
                      QStringList{test::toastText(ToastController::Error, QStringLiteral("引用链接无效"))});
+    }
+
+    // A long answer streamed while the list follows its end: once the stream
+    // ends, the row of the answer's last block lies inside the view, at the
+    // end, and the list comes to rest (estimated heights of rows built on
+    // the way must not keep it chasing its end).
+    void aLongStreamedAnswerEndsWithItsLastBlockInView()
+    {
+        create();
+        typeQuestion(QStringLiteral("长文"));
+        QTest::keyClick(&m_window, Qt::Key_Return);
+        QTRY_COMPARE(m_chat->repository->requests.size(), 1);
+        QString text;
+        for (int i = 0; text.size() < 30000; ++i) {
+            text += QStringLiteral("## 第%1节 经营分析\n\n营业收入同比增长 **%1.4%**，毛利率保持稳定，现金流持续改善。"
+                                   "公司在主要市场的份额继续提升，费用率下降。\n\n"
+                                   "| 指标 | 本期 | 上期 |\n|---|---:|---:|\n| 营收 | %1.5 | 107.6 |\n| 利润 | 3.%1 | 2.9 |\n\n"
+                                   "- 要点一：订单饱满\n- 要点二：产能释放\n\n```\nrevenue = %1\n```\n\n")
+                        .arg(i);
+        }
+        // Small pieces with frames between them, as a stream gives them.
+        for (qsizetype at = 100; at < text.size(); at += 100) {
+            m_chat->session().send(answerEvent(text.left(at), 7, QStringLiteral("q1")));
+            QTest::qWait(4);
+        }
+        m_chat->session().send(answerEvent(text, 7, QStringLiteral("q1"), true));
+        QTRY_VERIFY(!m_chat->vm().isGenerating());
+
+        QQuickItem *list = item(QStringLiteral("chat-message-list"));
+        auto *rows = qobject_cast<ChatMessageRowModel *>(list->property("model").value<QObject *>());
+        QVERIFY(rows);
+        StreamingAnswerMarkdownState *state = rows->answerState(m_chat->last().id);
+        QVERIFY(state);
+        const QObject *glide = list->findChild<QObject *>(QStringLiteral("chat-message-list-glide"));
+        QVERIFY(glide);
+        // The answer's rows end with its last block and its end row.
+        const auto lastBlockInView = [&] {
+            const int lastBlockRow = rows->count() - 2;
+            const int blocks = state->blocks()->count();
+            if (blocks == 0 || rows->data(rows->index(lastBlockRow), ChatMessageRowModel::BlockIndexRole).toInt() != blocks - 1)
+                return false;
+            QQuickItem *lastBlock = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, lastBlock), Q_ARG(int, lastBlockRow));
+            if (!lastBlock || lastBlock->height() <= 0)
+                return false;
+            const QRectF view = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+            const QRectF block = lastBlock->mapRectToScene(QRectF(0, 0, lastBlock->width(), lastBlock->height()));
+            return block.top() >= view.top() - 0.5 && block.bottom() <= view.bottom() + 0.5;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(lastBlockInView() && list->property("distanceToEnd").toReal() < 1
+                                     && !glide->property("running").toBool(),
+                                 10000);
+
+        // At rest: several glides' time later nothing has moved.
+        const qreal contentY = list->property("contentY").toReal();
+        const qreal originY = list->property("originY").toReal();
+        const qreal contentHeight = list->property("contentHeight").toReal();
+        QTest::qWait(600);
+        QCOMPARE(list->property("contentY").toReal(), contentY);
+        QCOMPARE(list->property("originY").toReal(), originY);
+        QCOMPARE(list->property("contentHeight").toReal(), contentHeight);
+        QVERIFY(!glide->property("running").toBool());
+        QVERIFY(lastBlockInView());
     }
 
     // Inside a long answer only the blocks on screen exist, wherever the list
