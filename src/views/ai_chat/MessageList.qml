@@ -109,6 +109,15 @@ ListView {
             jumpToEnd()
             return
         }
+        // The answer's text is never left to a glide: its last block is shown
+        // at once (text that ended a stream lands with the answer complete),
+        // and only what grows below it, the answer's end, glides in.
+        const end = itemAtIndex(count - 1) as ChatMessageRowBase
+        const lastBlock = end && end.rowKind === ChatMessageRowModel.AnswerEndRow ? itemAtIndex(count - 2) : null
+        if (lastBlock)
+            contentY = Math.min(target, Math.max(contentY, lastBlock.y + lastBlock.height - height))
+        if (Math.abs(contentY - target) < 0.5)
+            return
         scrollAnimation.from = contentY
         scrollAnimation.to = target
         scrollAnimation.start()
