@@ -423,6 +423,28 @@ private slots:
         QCOMPARE(itemsNamed(QStringLiteral("markdown-block-")), blocks);
     }
 
+    // When the answer so far ends in a table, the cursor sits after the text
+    // of its last row's last filled cell, not at the start of that row.
+    void theCursorEndsATableAfterItsLastText()
+    {
+        create();
+        typeQuestion(QStringLiteral("表格"));
+        QTest::keyClick(&m_window, Qt::Key_Return);
+        QTRY_COMPARE(m_chat->repository->requests.size(), 1);
+        m_chat->session().send(answerEvent(QStringLiteral("| 指标 | 本期 | 备注 |\n|---|---|---|\n| 营收 | 12.4 | 增长 |\n| 利润 | 3.1 |  |"),
+                                           7, QStringLiteral("q1")));
+        QTRY_VERIFY(item(QStringLiteral("markdown-table-0")));
+        QTRY_VERIFY(shownCursor());
+        QQuickItem *table = item(QStringLiteral("markdown-table-0"));
+        QQuickItem *cursor = shownCursor();
+        const qreal columnWidth = table->property("contentWidth").toReal() / 3;
+        // The last row's filled cells are the first two: the cursor follows "3.1",
+        // inside the second column and on the last of three rows.
+        const auto at = [&] { return cursor->mapToItem(table, QPointF(0, cursor->height() / 2)); };
+        QTRY_VERIFY2(at().x() > columnWidth + 10 && at().x() < 2 * columnWidth, qPrintable(QString::number(at().x())));
+        QVERIFY2(at().y() > table->height() * 2 / 3 && at().y() < table->height(), qPrintable(QString::number(at().y())));
+    }
+
     // A tapped link is checked before anything opens it.
     void aTappedLinkIsChecked()
     {
