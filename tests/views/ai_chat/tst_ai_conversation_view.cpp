@@ -469,7 +469,7 @@ private slots:
         QTRY_COMPARE(m_chat->repository->requests.size(), 1);
         QString text;
         for (int i = 0; text.size() < 30000; ++i) {
-            text += QStringLiteral("## 第%1节 经营分析\n\n营业收入同比增长 **%1.4%**，毛利率保持稳定，现金流持续改善。"
+            text += QStringLiteral("## 第%1节 经营分析\n\n营业收入同比增长 **%1.4%**，毛利率保持稳定[citation:1]，现金流持续改善。"
                                    "公司在主要市场的份额继续提升，费用率下降。\n\n"
                                    "| 指标 | 本期 | 上期 |\n|---|---:|---:|\n| 营收 | %1.5 | 107.6 |\n| 利润 | 3.%1 | 2.9 |\n\n"
                                    "- 要点一：订单饱满\n- 要点二：产能释放\n\n```\nrevenue = %1\n```\n\n")
@@ -480,7 +480,10 @@ private slots:
             m_chat->session().send(answerEvent(text.left(at), 7, QStringLiteral("q1")));
             QTest::qWait(4);
         }
-        m_chat->session().send(answerEvent(text, 7, QStringLiteral("q1"), true));
+        // The sources come with the last piece: every block citing them changes.
+        ChatStreamEvent last = answerEvent(text, 7, QStringLiteral("q1"), true);
+        last.citations = {{QStringLiteral("年度报告"), QStringLiteral("https://example.com/a/1.pdf")}};
+        m_chat->session().send(last);
         QTRY_VERIFY(!m_chat->vm().isGenerating());
 
         QQuickItem *list = item(QStringLiteral("chat-message-list"));
