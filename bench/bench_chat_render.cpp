@@ -32,6 +32,7 @@
 #include "support/quick_items.h"
 #include "support/session_sandbox.h"
 #include "views_models/chat/chat_message_list_model.h"
+#include "views_models/chat/chat_message_row_model.h"
 #include "views_models/chat/chat_view_model.h"
 #include "views_models/chat/streaming_answer_markdown_state.h"
 
@@ -366,28 +367,25 @@ public:
     }
 
 private:
-    // The last answer's Markdown holds the whole text with its sources, its
-    // last block is built and laid out, and that block lies inside the list.
+    // The last answer's Markdown holds the whole text with its sources, the
+    // row of its last block is built and laid out, and its end lies inside the list.
     bool lastCharacterLaidOut(const QString &expectedMarkdown)
     {
         QQuickItem *list = test::findItem(m_window.contentItem(), QStringLiteral("chat-message-list"));
         ChatMessageListModel *messages = chat()->messages();
         if (!list || messages->count() == 0)
             return false;
-        const QString slotName = QStringLiteral("chat-answer-markdown-%1-0").arg(messages->at(messages->count() - 1).id);
-        QQuickItem *slot = test::findItem(list, slotName);
-        if (!slot || !slot->isVisible() || slot->childItems().isEmpty())
-            return false;
-        QQuickItem *markdown = slot->childItems().constFirst();
-        auto *state = markdown->property("markdownState").value<StreamingAnswerMarkdownState *>();
+        auto *rows = qobject_cast<ChatMessageRowModel *>(list->property("model").value<QObject *>());
+        StreamingAnswerMarkdownState *state = rows ? rows->answerState(messages->at(messages->count() - 1).id) : nullptr;
         if (!state || state->document().text() != expectedMarkdown)
             return false;
-        QQuickItem *blocks = test::findItem(markdown, QStringLiteral("chat-answer-blocks"));
-        const int count = blocks ? blocks->property("count").toInt() : 0;
-        if (count == 0 || count != state->blocks()->count())
+        const int blocks = state->blocks()->count();
+        // The answer's rows end with its last block and its end row.
+        const int lastBlockRow = rows->count() - 2;
+        if (blocks == 0 || rows->data(rows->index(lastBlockRow), ChatMessageRowModel::BlockIndexRole).toInt() != blocks - 1)
             return false;
         QQuickItem *lastBlock = nullptr;
-        QMetaObject::invokeMethod(blocks, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, lastBlock), Q_ARG(int, count - 1));
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, lastBlock), Q_ARG(int, lastBlockRow));
         if (!lastBlock || lastBlock->height() <= 0)
             return false;
         const QRectF view = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));

@@ -196,6 +196,13 @@ set(TVR_QML_FILES
   views/ai_chat/MessageBubble.qml
   views/ai_chat/MessageActionButton.qml
   views/ai_chat/AssistantAnswerContent.qml
+  views/ai_chat/ChatMessageRowBase.qml
+  views/ai_chat/ChatMessageRow.qml
+  views/ai_chat/MessageActionBar.qml
+  views/ai_chat/AnswerBubbleSection.qml
+  views/ai_chat/AnswerBlock.qml
+  views/ai_chat/AnswerBlockRow.qml
+  views/ai_chat/AnswerEndRow.qml
   views/ai_chat/AnswerLoading.qml
   views/ai_chat/ThinkingLoading.qml
   views/ai_chat/MessageCitationStrip.qml

@@ -22,7 +22,10 @@ Item {
     // Where the text ends, in the block's coordinates (the streaming cursor goes there).
     readonly property rect endRect: isText ? textEndRect(text, text.length, text.width, text.contentHeight)
                                   : isCode ? codeEndRect(codeText.length, codeText.contentHeight)
+                                  : isTable ? tableEndRect
                                   : Qt.rect(indent, Math.max(0, height - 18), 0, 18)
+    // The end of the text of the last row's last filled cell, set by that cell.
+    property rect tableEndRect: Qt.rect(indent, Math.max(0, height - 18), 0, 18)
 
     // A live link was tapped (documents keep links inert: they never emit).
     signal linkActivated(string link)
@@ -152,11 +155,21 @@ Item {
                     id: tableRow
                     required property var modelData
                     required property int index
+                    readonly property bool isLastRow: index === block.tableRows.length - 1
+                    // Trailing empty cells leave the end after the text before them.
+                    readonly property int lastFilledCell: {
+                        for (let i = modelData.length - 1; i > 0; --i) {
+                            if (String(modelData[i]).length > 0)
+                                return i;
+                        }
+                        return 0;
+                    }
                     Repeater {
                         model: tableRow.modelData
                         delegate: Rectangle {
                             id: cell
                             required property string modelData
+                            required property int index
                             width: table.columnWidth
                             height: cellText.implicitHeight + 2 * TvrSpacing.x2
                             color: tableRow.index === 0 ? TvrPalette.surfaceMuted : "transparent"
@@ -173,6 +186,19 @@ Item {
                                 font: tableRow.index === 0 ? TvrTypography.bodyStrong.font : TvrTypography.body.font
                                 text: cell.modelData
                                 onLinkActivated: link => block.linkActivated(link)
+                            }
+                            Binding {
+                                when: tableRow.isLastRow && cell.index === tableRow.lastFilledCell
+                                target: block
+                                property: "tableEndRect"
+                                value: {
+                                    const r = cellText.positionToRectangle(cellText.length);
+                                    // Reads of the text's size make the value follow its layout.
+                                    return cellText.contentWidth >= 0 && cellText.contentHeight >= 0
+                                           ? Qt.rect(tableFlick.x + table.x - tableFlick.contentX + tableRow.x + cell.x + cellText.x + r.x,
+                                                     tableFlick.y + table.y + tableRow.y + cell.y + cellText.y + r.y, r.width, r.height)
+                                           : Qt.rect(0, 0, 0, 0);
+                                }
                             }
                         }
                     }

@@ -3,45 +3,27 @@ import QtQuick
 import QtQuick.Controls
 import TvrTerminal
 
-// One message of the conversation: a question on the right (with the strip
-// of what it went with), an answer on the left, each with its action bar.
+// The first row of a message: a question on the right (with the strip of
+// what it went with and its action bar), or the top of an answer's bubble on
+// the left with its indicators; the answer's blocks and end follow as rows
+// of their own.
 Item {
     id: root
-    required property ChatConversationController controller
-    required property ChatViewModel viewModel
-    required property int index
-    required property string messageId
-    required property bool isUser
-    // A question's text (an answer's is read from the list by its Markdown).
-    required property string userText
-    required property string questionId
-    required property bool isLoading
-    required property bool isComplete
-    required property bool isLiked
-    required property bool isLiking
-    required property bool isThinking
-    required property var skillList
-    required property var attachments
-    required property var referenceItems
-    required property var generatedAttachments
-    required property var citations
-    // Whether this is the conversation's last message.
-    required property bool isLast
-    // The screen's recommend mode; none where the list has no recommendation.
-    property ChatShareSelection shareSelection: null
+    // The list row holding the message (ChatMessageRow): its roles and flags.
+    required property ChatMessageRowBase row
+    readonly property ChatConversationController controller: row.controller
+    readonly property ChatViewModel viewModel: row.viewModel
+    readonly property string messageId: row.messageId
+    readonly property bool isUser: row.isUser
+    // A question's text (an answer's is drawn by its block rows).
+    readonly property string userText: row.userText
+    readonly property var skillList: row.skillList
+    readonly property var attachments: row.attachments
+    readonly property var referenceItems: row.referenceItems
+    readonly property bool shareSelecting: row.shareSelecting
+    readonly property bool shareSelected: row.shareSelected
+    readonly property real checkboxWidth: row.checkboxWidth
 
-    readonly property bool shareSelecting: shareSelection !== null && shareSelection.isSelecting
-    // The key of the question-and-answer pair this message belongs to, empty
-    // without one; read again whenever the messages may change the pairs.
-    readonly property string shareKey: shareSelection !== null && shareSelection.groupsRevision >= 0
-                                       ? shareSelection.groupKeyAt(index) : ""
-    readonly property bool shareSelected: shareSelecting && shareKey.length > 0 && shareSelection.selectedCount > 0
-                                          && shareSelection.isSelected(shareKey)
-    readonly property real checkboxWidth: TvrScreenUtil.spacingValue(28)
-
-    // The part of the list on screen, in this item's coordinates.
-    property real viewportY: 0
-    property real viewportHeight: 1e9
     readonly property string skillLabel: {
         if (!isUser)
             return ""
@@ -54,8 +36,8 @@ Item {
         return ""
     }
     readonly property var chips: isUser ? chipsFor(referenceItems, attachments) : []
-    readonly property bool showsActionBar: isUser ? userText.trim().length > 0 : isComplete
-    readonly property bool canRegenerate: !isUser && isComplete && isLast && !viewModel.isGenerating
+    // An answer's action bar is on its end row.
+    readonly property bool showsActionBar: isUser && userText.trim().length > 0
     readonly property real windowWidth: TvrAdaptive.width
     readonly property real maxBubbleWidth: Math.min(isUser ? 580 : 760,
                                                     Math.max(220, windowWidth * (isUser ? 0.78 : 0.92)))
@@ -79,9 +61,9 @@ Item {
         // The selection decides the mark; a click only asks for the change.
         checkable: false
         checked: root.shareSelected
-        enabled: root.shareKey.length > 0
+        enabled: root.row.shareKey.length > 0
         Accessible.name: root.isUser ? "选择问题" : "选择回答"
-        onClicked: root.shareSelection.toggle(root.shareKey)
+        onClicked: root.row.shareSelection.toggle(root.row.shareKey)
         indicator: Rectangle {
             x: (shareCheckbox.width - width) / 2
             y: (shareCheckbox.height - height) / 2
@@ -123,13 +105,21 @@ Item {
             readonly property real widthLimit: Math.min(root.maxBubbleWidth, column.width)
             width: root.isUser ? Math.min(widthLimit, Math.ceil(questionMeasure.implicitWidth) + 2 * padding + 1)
                                : widthLimit
-            height: (root.isUser ? questionText.height : answer.height) + 2 * padding
+            // An answer's bubble goes on in its block rows: here its top only.
+            height: root.isUser ? questionText.height + 2 * padding : padding + answer.height
             radius: 16
-            color: root.shareSelected ? TvrPalette.accentSoftStrong
-                                      : root.isUser ? TvrPalette.accentSoft : TvrPalette.surface
-            border.width: 1
-            border.color: root.shareSelected ? "#D97757"
-                                             : root.isUser ? TvrPalette.accentBorder : TvrPalette.border
+            color: !root.isUser ? "transparent"
+                   : root.shareSelected ? TvrPalette.accentSoftStrong : TvrPalette.accentSoft
+            border.width: root.isUser ? 1 : 0
+            border.color: root.shareSelected ? "#D97757" : TvrPalette.accentBorder
+
+            AnswerBubbleSection {
+                visible: !root.isUser
+                width: parent.width
+                height: parent.height
+                roundsTop: true
+                selected: root.shareSelected
+            }
 
             // The question's natural width, unwrapped: the bubble hugs short questions.
             Text {
@@ -172,71 +162,28 @@ Item {
                     delegate: AssistantAnswerContent {
                         width: answer.width
                         messageId: root.messageId
-                        viewportY: root.viewportY - column.y - bubble.y - answer.y
-                        viewportHeight: root.viewportHeight
-                        messages: root.viewModel.messages
-                        citations: root.citations
-                        isLoading: root.isLoading
-                        isThinking: root.isThinking
-                        isComplete: root.isComplete
-                        generatedAttachments: root.generatedAttachments
+                        markdownState: root.row.markdownState
+                        isLoading: root.row.isLoading
+                        isThinking: root.row.isThinking
                     }
                 }
             }
         }
 
-        Row {
-            objectName: root.isUser ? "chat-question-action-bar" : "chat-answer-action-bar"
+        MessageActionBar {
             visible: root.showsActionBar
-            x: root.isUser ? parent.width - width : 0
-            spacing: 2
-
-            MessageActionButton {
-                objectName: "copy-" + root.messageId
-                glyph: "\ue14d" // content_copy
-                label: "复制"
-                onActivated: root.controller.copyText(root.isUser ? root.userText
-                                                              : ChatTextFormat.visibleAnswer(root.viewModel.messages.contentOf(root.messageId)))
-            }
-            MessageActionButton {
-                objectName: "like-" + root.messageId
-                visible: !root.isUser
-                glyph: "\ue8dc" // thumb_up
-                filled: root.isLiked
-                label: "点赞"
-                enabled: !root.isLiking && root.questionId.trim().length > 0
-                onActivated: root.controller.likeAnswer(root.messageId)
-            }
-            MessageActionButton {
-                objectName: "regenerate-answer-button"
-                visible: root.canRegenerate
-                glyph: "\ue5d5" // refresh
-                label: "重新生成"
-                onActivated: root.controller.regenerateAnswer(root.messageId)
-            }
-            // Starts recommend mode with this answer's pair selected.
-            Button {
-                id: recommend
-                objectName: "share-" + root.messageId
-                visible: !root.isUser && root.shareKey.length > 0
-                width: 48
-                height: 30
-                padding: 0
-                anchors.verticalCenter: parent.verticalCenter
-                Accessible.name: "推荐"
-                onClicked: root.shareSelection.begin(root.shareKey)
-                background: Rectangle {
-                    radius: 8
-                    color: recommend.hovered ? TvrPalette.surfaceHover : "transparent"
-                }
-                contentItem: Text {
-                    text: "推荐"
-                    font: TvrTypography.font(TvrScreenUtil.fontValue(12), 600)
-                    color: TvrPalette.textSecondary
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                }
-            }
+            x: parent.width - width
+            controller: root.controller
+            viewModel: root.viewModel
+            // A question's only: an answer's head row must not hold a second,
+            // hidden set of its buttons (the answer's bar is on its end row).
+            messageId: root.isUser ? root.messageId : ""
+            isUser: true
+            userText: root.userText
+            questionId: ""
+            isLiked: false
+            isLiking: false
+            canRegenerate: false
         }
     }
 

@@ -2,9 +2,11 @@ import QtQuick
 import QtQuick.Controls
 import TvrTerminal
 
-// The messages of the open conversation as a virtualised list; an empty
-// conversation shows the mode cards instead. The list follows its end while
-// the user stays within 24 px of it.
+// The messages of the open conversation as a virtualised list, an answer's
+// blocks each a row of their own (ChatMessageRowModel), so only what is on
+// screen is built however long an answer grows; an empty conversation shows
+// the mode cards instead. The list follows its end while the user stays
+// within 24 px of it.
 ListView {
     id: root
     required property ChatConversationController controller
@@ -16,8 +18,11 @@ ListView {
     readonly property real distanceToEnd: Math.max(0, originY + contentHeight + bottomMargin - (contentY + height))
 
     objectName: "chat-message-list"
-    model: viewModel.messages
-    spacing: TvrScreenUtil.spacingValue(16)
+    model: ChatMessageRowModel {
+        messages: root.viewModel.messages
+    }
+    // The rows that start a message carry the gap between messages.
+    spacing: 0
     topMargin: TvrScreenUtil.spacingValue(18)
     bottomMargin: TvrScreenUtil.spacingValue(20)
     leftMargin: TvrAdaptive.horizontalPadding
@@ -43,11 +48,10 @@ ListView {
         }
     }
 
-    delegate: MessageBubble {
+    delegate: ChatMessageRow {
         width: root.width - root.leftMargin - root.rightMargin // qmllint disable unqualified
         controller: root.controller // qmllint disable unqualified
         viewModel: root.viewModel // qmllint disable unqualified
-        isLast: index === root.count - 1 // qmllint disable unqualified
         shareSelection: root.shareSelection // qmllint disable unqualified
     }
 
@@ -62,33 +66,59 @@ ListView {
 
     NumberAnimation {
         id: scrollAnimation
+        objectName: "chat-message-list-glide"
         target: root
         property: "contentY"
         duration: 220
         easing.type: Easing.OutCubic
-        // Delegates laid out during the glide can move the list's origin, so
-        // the glide's target may be stale by its end: land on the end itself.
-        onFinished: if (root.followingBottom) root.jumpToEnd()
+        // Rows laid out during the glide may have grown the end: land on it.
+        onFinished: if (root.followingBottom) root.scrollToBottom(false)
     }
 
-    // The last row in view, and the bottom margin below it.
-    function jumpToEnd() {
-        positionViewAtEnd()
-        contentY = Math.max(contentY, originY + contentHeight + bottomMargin - height)
+    // The end is found by the last row itself, never by contentY arithmetic on
+    // originY and contentHeight: those hold estimates for the rows not built,
+    // which change whenever rows are built or dropped, so chasing them moves
+    // the list every frame without ever reaching its end.
+    // The contentY that shows the last row and the bottom margin below it;
+    // NaN while the last row is not built.
+    function endContentY(): real {
+        const last = itemAtIndex(count - 1)
+        if (!last)
+            return NaN
+        // A list shorter than the view keeps its rows at the top.
+        return Math.max(originY - topMargin, last.y + last.height + bottomMargin - height)
     }
-    // Scrolls to the end: a jump, or a 220 ms glide when `animated`.
+    function jumpToEnd() {
+        positionViewAtIndex(count - 1, ListView.End)
+        const target = endContentY()
+        if (!isNaN(target) && Math.abs(contentY - target) >= 0.5)
+            contentY = target
+    }
+    // Scrolls to the end: a jump, or a 220 ms glide when `animated`. At the
+    // end already, nothing moves, so a list at rest schedules no frame.
     function scrollToBottom(animated: bool) {
         if (count === 0)
             return
         scrollAnimation.stop()
-        const from = contentY
-        jumpToEnd()
-        const target = contentY
-        // A long way is jumped: the rows in between are not worth laying out for a glide.
-        if (!animated || Math.abs(target - from) < 0.5 || Math.abs(target - from) > height)
+        const target = endContentY()
+        if (!isNaN(target) && Math.abs(contentY - target) < 0.5)
             return
-        contentY = from
-        scrollAnimation.from = from
+        // A long way, or to a row not built yet, is jumped: the rows in
+        // between are not worth laying out for a glide.
+        if (!animated || isNaN(target) || Math.abs(target - contentY) > height) {
+            jumpToEnd()
+            return
+        }
+        // The answer's text is never left to a glide: its last block is shown
+        // at once (text that ended a stream lands with the answer complete),
+        // and only what grows below it, the answer's end, glides in.
+        const end = itemAtIndex(count - 1) as ChatMessageRowBase
+        const lastBlock = end && end.rowKind === ChatMessageRowModel.AnswerEndRow ? itemAtIndex(count - 2) : null
+        if (lastBlock)
+            contentY = Math.min(target, Math.max(contentY, lastBlock.y + lastBlock.height - height))
+        if (Math.abs(contentY - target) < 0.5)
+            return
+        scrollAnimation.from = contentY
         scrollAnimation.to = target
         scrollAnimation.start()
     }

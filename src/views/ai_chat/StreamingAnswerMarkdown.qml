@@ -2,11 +2,12 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import TvrTerminal
 
-// An AI answer as Markdown while it streams and once it is complete: a row per
-// block, selectable per block, with a blinking cursor after the last block's
-// text while the answer streams. It sizes itself to its text and does not
-// scroll; the message list that hosts it scrolls, and tells it which part of
-// it is on screen so that only those rows are built.
+// An AI answer as Markdown on its own, while it streams and once it is
+// complete: a row per block (AnswerBlock, as in the message list, which
+// instead makes each block a row of its own list), selectable per block, with
+// a blinking cursor after the last block's text while the answer streams. It
+// sizes itself to its text and does not scroll; a host that scrolls it tells
+// it which part of it is on screen so that only those rows are built.
 Item {
     id: root
     objectName: markdownState.streaming ? "chat-answer-streaming-markdown" : "chat-answer-complete-markdown"
@@ -85,31 +86,12 @@ Item {
         displayMarginEnd: -Math.max(0, height - root.builtBottom)
         spacing: TvrSpacing.x3
         model: root.markdownState.blocks
-        delegate: MarkdownBlockDelegate {
-            id: block
-            readonly property bool isLast: index === list.count - 1
+        delegate: AnswerBlock {
             width: list.width
-            scrollsWideContent: true
-            onLinkActivated: link => {
-                root.linkTapped(link);
-                if (root.opensLinks)
-                    root.markdownState.openLink(link);
-            }
-
-            // The streaming cursor: placed after the text, never part of it, so
-            // a blink changes its opacity and nothing else.
-            Rectangle {
-                objectName: "chat-answer-streaming-cursor-mark"
-                visible: block.isLast && root.markdownState.cursorOn
-                readonly property real barHeight: TvrTypography.body.font.pixelSize * 1.08
-                x: block.endRect.x + 1
-                y: block.endRect.y + (block.endRect.height - barHeight) / 2
-                width: 1.54
-                height: barHeight
-                radius: 0.64
-                color: TvrPalette.textPrimary
-                opacity: root.markdownState.cursorVisible ? 0.32 : 0
-            }
+            markdownState: root.markdownState
+            isLastBlock: index === list.count - 1
+            opensLinks: root.opensLinks
+            onLinkTapped: href => root.linkTapped(href)
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "views_models/chat/chat_attachment_list_model.h"
 #include "views_models/chat/chat_conversation_list_model.h"
 #include "views_models/chat/chat_message_list_model.h"
+#include "views_models/chat/chat_message_row_model.h"
 #include "views_models/chat/chat_question_text_model.h"
 #include "views_models/chat/chat_reference_item_list_model.h"
 #include "views_models/chat/chat_share_selection.h"
@@ -33,6 +34,14 @@ struct ChatMessageListModelForeign
     QML_FOREIGN(tvr::ChatMessageListModel)
     QML_NAMED_ELEMENT(ChatMessageListModel)
     QML_UNCREATABLE("Owned by ChatViewModel")
+};
+
+// The rows of the message list, declared by it over the view model's messages.
+struct ChatMessageRowModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::ChatMessageRowModel)
+    QML_NAMED_ELEMENT(ChatMessageRowModel)
 };
 
 struct ChatConversationListModelForeign
@@ -83,7 +92,8 @@ struct ChatQuestionTextModelForeign
     QML_NAMED_ELEMENT(ChatQuestionTextModel)
 };
 
-// The streamed answer's state, declared by StreamingAnswerMarkdown for its own life.
+// The streamed answer's state: declared by a standalone StreamingAnswerMarkdown for its
+// own life; the message list's answers get theirs from ChatMessageRowModel.
 struct StreamingAnswerMarkdownStateForeign
 {
     Q_GADGET

@@ -2,7 +2,9 @@
 #include "support/shown_toasts.h"
 #include "views/ai_chat/chat_conversation_controller.h"
 #include "views/ai_chat/chat_text_format.h"
+#include "views_models/chat/chat_message_row_model.h"
 #include "views_models/chat/chat_view_model_fixture.h"
+#include "views_models/chat/streaming_answer_markdown_state.h"
 
 #include <QInputMethodEvent>
 #include <QQmlComponent>
@@ -55,13 +57,21 @@ private:
         QQuickItem *found = item(name);
         return found && found->isVisible();
     }
-    // An item of the last message's bubble row.
+    // An item of the last message's rows (an answer's head, blocks and end).
     bool shownInLast(const QString &name)
     {
-        QQuickItem *bubble = item(QStringLiteral("chat-message-") + m_chat->last().id);
-        QQuickItem *row = bubble ? bubble->parentItem() : nullptr;
-        QQuickItem *found = test::findItem(row, name);
-        return found && found->isVisible();
+        QQuickItem *list = item(QStringLiteral("chat-message-list"));
+        auto *content = list ? list->property("contentItem").value<QQuickItem *>() : nullptr;
+        if (!content)
+            return false;
+        for (QQuickItem *row : content->childItems()) {
+            if (row->property("messageId").toString() != m_chat->last().id)
+                continue;
+            QQuickItem *found = test::findItem(row, name);
+            if (found && found->isVisible())
+                return true;
+        }
+        return false;
     }
     ChatConversationController *controller()
     {
@@ -118,6 +128,61 @@ private:
         } else {
             QVERIFY(QMetaObject::invokeMethod(m_chat->viewModel.get(), "setChatMode", Q_ARG(QString, row)));
         }
+    }
+
+    // Every item of the screen whose name starts with `prefix`.
+    QList<QQuickItem *> itemsNamed(const QString &prefix)
+    {
+        QList<QQuickItem *> found;
+        const std::function<void(QQuickItem *)> collect = [&](QQuickItem *at) {
+            if (at->objectName().startsWith(prefix))
+                found << at;
+            for (QQuickItem *child : at->childItems())
+                collect(child);
+        };
+        collect(m_view.get());
+        return found;
+    }
+    // The one streaming cursor shown, or none (also when two are).
+    QQuickItem *shownCursor()
+    {
+        QQuickItem *shown = nullptr;
+        for (QQuickItem *cursor : itemsNamed(QStringLiteral("chat-answer-streaming-cursor-mark"))) {
+            if (cursor->isVisible()) {
+                if (shown)
+                    return nullptr;
+                shown = cursor;
+            }
+        }
+        return shown;
+    }
+    StreamingAnswerMarkdownState *lastAnswerState()
+    {
+        QQuickItem *markdown = item(QStringLiteral("chat-answer-markdown-%1-0").arg(m_chat->last().id));
+        return markdown ? markdown->property("markdownState").value<StreamingAnswerMarkdownState *>() : nullptr;
+    }
+    // A history conversation of one question and its complete answer.
+    void openAnswered(const QString &text, const QList<ChatCitation> &citations = {})
+    {
+        create([&](ScriptedChatRepository &repository) {
+            ChatMessage question;
+            question.id = QStringLiteral("q0");
+            question.role = ChatMessageRole::user;
+            question.content = QStringLiteral("问题");
+            question.isComplete = true;
+            ChatMessage answer;
+            answer.id = QStringLiteral("a0");
+            answer.role = ChatMessageRole::assistant;
+            answer.questionId = QStringLiteral("qid0");
+            answer.content = text;
+            answer.citations = citations;
+            answer.isComplete = true;
+            repository.history.reply({question, answer});
+        });
+        ChatConversationSummary summary;
+        summary.tid = 77;
+        QVERIFY(QCoro::waitFor(m_chat->vm().openConversation(summary)));
+        QTRY_COMPARE(m_chat->messages().count(), 2);
     }
 
     // The last bubble's answer text as the screen shows it.
@@ -310,6 +375,181 @@ private slots:
 
         drag(list, -2000);
         QTRY_VERIFY(list->property("followingBottom").toBool());
+    }
+
+    // The cursor sits after the last block's text; a blink changes its
+    // opacity only; more text moves it; the end of the stream hides it and
+    // keeps the blocks' items.
+    void theCursorFollowsTheStreamedText()
+    {
+        create();
+        typeQuestion(QStringLiteral("结论"));
+        QTest::keyClick(&m_window, Qt::Key_Return);
+        QTRY_COMPARE(m_chat->repository->requests.size(), 1);
+        m_chat->session().send(answerEvent(QStringLiteral("# 结论\n\n营收增长"), 7, QStringLiteral("q1")));
+        QTRY_COMPARE(itemsNamed(QStringLiteral("markdown-block-")).size(), 2);
+        QTRY_VERIFY(shownCursor());
+        QQuickItem *cursor = shownCursor();
+        QQuickItem *lastText = item(QStringLiteral("markdown-text-1"));
+        QVERIFY(lastText);
+        const QPointF at = cursor->mapToItem(lastText, QPointF(0, 0));
+        QVERIFY2(at.x() > 20, qPrintable(QString::number(at.x())));
+        QVERIFY(at.y() >= 0 && at.y() < lastText->height());
+
+        const QList<QQuickItem *> blocks = itemsNamed(QStringLiteral("markdown-block-"));
+        const QRectF geometry(cursor->position(), cursor->size());
+        const qreal textHeight = lastText->height();
+        StreamingAnswerMarkdownState *state = lastAnswerState();
+        QVERIFY(state);
+        QSignalSpy changed(state->blocks(), &QAbstractItemModel::dataChanged);
+        state->setBlinkInterval(15);
+        QTRY_COMPARE(cursor->opacity(), 0.0);
+        QTRY_COMPARE(cursor->opacity(), 0.32);
+        QCOMPARE(QRectF(cursor->position(), cursor->size()), geometry);
+        QCOMPARE(lastText->height(), textHeight);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(itemsNamed(QStringLiteral("markdown-block-")), blocks);
+
+        m_chat->session().send(answerEvent(
+            QStringLiteral("# 结论\n\n营收增长，利润承压，现金流改善，负债率下降，估值处于历史低位区间。"), 7,
+            QStringLiteral("q1")));
+        QTRY_VERIFY(cursor->y() > geometry.y() || cursor->x() != geometry.x());
+
+        m_chat->session().send(answerEvent(
+            QStringLiteral("# 结论\n\n营收增长，利润承压，现金流改善，负债率下降，估值处于历史低位区间。"), 7,
+            QStringLiteral("q1"), true));
+        QTRY_VERIFY(shownInLast(QStringLiteral("chat-answer-disclaimer")));
+        QVERIFY(!shownCursor());
+        QCOMPARE(itemsNamed(QStringLiteral("markdown-block-")), blocks);
+    }
+
+    // When the answer so far ends in a table, the cursor sits after the text
+    // of its last row's last filled cell, not at the start of that row.
+    void theCursorEndsATableAfterItsLastText()
+    {
+        create();
+        typeQuestion(QStringLiteral("表格"));
+        QTest::keyClick(&m_window, Qt::Key_Return);
+        QTRY_COMPARE(m_chat->repository->requests.size(), 1);
+        m_chat->session().send(answerEvent(QStringLiteral("| 指标 | 本期 | 备注 |\n|---|---|---|\n| 营收 | 12.4 | 增长 |\n| 利润 | 3.1 |  |"),
+                                           7, QStringLiteral("q1")));
+        QTRY_VERIFY(item(QStringLiteral("markdown-table-0")));
+        QTRY_VERIFY(shownCursor());
+        QQuickItem *table = item(QStringLiteral("markdown-table-0"));
+        QQuickItem *cursor = shownCursor();
+        const qreal columnWidth = table->property("contentWidth").toReal() / 3;
+        // The last row's filled cells are the first two: the cursor follows "3.1",
+        // inside the second column and on the last of three rows.
+        const auto at = [&] { return cursor->mapToItem(table, QPointF(0, cursor->height() / 2)); };
+        QTRY_VERIFY2(at().x() > columnWidth + 10 && at().x() < 2 * columnWidth, qPrintable(QString::number(at().x())));
+        QVERIFY2(at().y() > table->height() * 2 / 3 && at().y() < table->height(), qPrintable(QString::number(at().y())));
+    }
+
+    // A tapped link is checked before anything opens it.
+    void aTappedLinkIsChecked()
+    {
+        openAnswered(QStringLiteral("见[citation:1]"), {{QStringLiteral("公告"), QStringLiteral("javascript:alert(1)")}});
+        QTRY_VERIFY(item(QStringLiteral("markdown-text-0")));
+        QQuickItem *text = item(QStringLiteral("markdown-text-0"));
+        QVERIFY(text->property("text").toString().contains(QStringLiteral("href=\"javascript:alert(1)\"")));
+        QVERIFY(QMetaObject::invokeMethod(text, "linkActivated", Q_ARG(QString, QStringLiteral("javascript:alert(1)"))));
+        QTRY_COMPARE(test::shownToasts(),
+                     QStringList{test::toastText(ToastController::Error, QStringLiteral("引用链接无效"))});
+    }
+
+    // A long answer streamed while the list follows its end: once the stream
+    // ends, the row of the answer's last block lies inside the view, at the
+    // end, and the list comes to rest (estimated heights of rows built on
+    // the way must not keep it chasing its end).
+    void aLongStreamedAnswerEndsWithItsLastBlockInView()
+    {
+        create();
+        typeQuestion(QStringLiteral("长文"));
+        QTest::keyClick(&m_window, Qt::Key_Return);
+        QTRY_COMPARE(m_chat->repository->requests.size(), 1);
+        QString text;
+        for (int i = 0; text.size() < 30000; ++i) {
+            text += QStringLiteral("## 第%1节 经营分析\n\n营业收入同比增长 **%1.4%**，毛利率保持稳定[citation:1]，现金流持续改善。"
+                                   "公司在主要市场的份额继续提升，费用率下降。\n\n"
+                                   "| 指标 | 本期 | 上期 |\n|---|---:|---:|\n| 营收 | %1.5 | 107.6 |\n| 利润 | 3.%1 | 2.9 |\n\n"
+                                   "- 要点一：订单饱满\n- 要点二：产能释放\n\n```\nrevenue = %1\n```\n\n")
+                        .arg(i);
+        }
+        // Small pieces with frames between them, as a stream gives them.
+        for (qsizetype at = 100; at < text.size(); at += 100) {
+            m_chat->session().send(answerEvent(text.left(at), 7, QStringLiteral("q1")));
+            QTest::qWait(4);
+        }
+        // The sources come with the last piece: every block citing them changes.
+        ChatStreamEvent last = answerEvent(text, 7, QStringLiteral("q1"), true);
+        last.citations = {{QStringLiteral("年度报告"), QStringLiteral("https://example.com/a/1.pdf")}};
+        m_chat->session().send(last);
+        QTRY_VERIFY(!m_chat->vm().isGenerating());
+
+        QQuickItem *list = item(QStringLiteral("chat-message-list"));
+        auto *rows = qobject_cast<ChatMessageRowModel *>(list->property("model").value<QObject *>());
+        QVERIFY(rows);
+        StreamingAnswerMarkdownState *state = rows->answerState(m_chat->last().id);
+        QVERIFY(state);
+        const QObject *glide = list->findChild<QObject *>(QStringLiteral("chat-message-list-glide"));
+        QVERIFY(glide);
+        // The answer's rows end with its last block and its end row.
+        const auto lastBlockInView = [&] {
+            const int lastBlockRow = rows->count() - 2;
+            const int blocks = state->blocks()->count();
+            if (blocks == 0 || rows->data(rows->index(lastBlockRow), ChatMessageRowModel::BlockIndexRole).toInt() != blocks - 1)
+                return false;
+            QQuickItem *lastBlock = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, lastBlock), Q_ARG(int, lastBlockRow));
+            if (!lastBlock || lastBlock->height() <= 0)
+                return false;
+            const QRectF view = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+            const QRectF block = lastBlock->mapRectToScene(QRectF(0, 0, lastBlock->width(), lastBlock->height()));
+            return block.top() >= view.top() - 0.5 && block.bottom() <= view.bottom() + 0.5;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(lastBlockInView() && list->property("distanceToEnd").toReal() < 1
+                                     && !glide->property("running").toBool(),
+                                 10000);
+
+        // At rest: several glides' time later nothing has moved.
+        const qreal contentY = list->property("contentY").toReal();
+        const qreal originY = list->property("originY").toReal();
+        const qreal contentHeight = list->property("contentHeight").toReal();
+        QTest::qWait(600);
+        QCOMPARE(list->property("contentY").toReal(), contentY);
+        QCOMPARE(list->property("originY").toReal(), originY);
+        QCOMPARE(list->property("contentHeight").toReal(), contentHeight);
+        QVERIFY(!glide->property("running").toBool());
+        QVERIFY(lastBlockInView());
+    }
+
+    // Inside a long answer only the blocks on screen exist, wherever the list
+    // is; wide tables and code scroll sideways.
+    void longAnswersBuildOnlyTheBlocksOnScreen()
+    {
+        QString text = QStringLiteral("| a | b | c | d | e | f | g | h |\n|---|---|---|---|---|---|---|---|\n"
+                                      "| 1 | 2 | 3 | 4 | 5 | 6 | 7 | 8 |\n\n```\n%1\n```\n\n")
+                           .arg(QString(200, QLatin1Char('x')));
+        for (int i = 0; i < 400; ++i)
+            text += QStringLiteral("第%1段：营业收入同比增长 **12.4%**，毛利率保持稳定。\n\n").arg(i);
+        openAnswered(text);
+        QQuickItem *list = item(QStringLiteral("chat-message-list"));
+        QTRY_VERIFY(list->property("distanceToEnd").toReal() < 1);
+        QTRY_VERIFY(item(QStringLiteral("markdown-block-401")));
+        const int built = int(itemsNamed(QStringLiteral("markdown-block-")).size());
+        QVERIFY2(built > 0 && built < 60, qPrintable(QString::number(built)));
+        QVERIFY(!item(QStringLiteral("markdown-block-0")));
+
+        list->setProperty("followingBottom", false);
+        QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtBeginning"));
+        QTRY_VERIFY(item(QStringLiteral("markdown-table-0")));
+        QVERIFY(!item(QStringLiteral("markdown-block-401")));
+        QVERIFY(itemsNamed(QStringLiteral("markdown-block-")).size() < 60);
+        QQuickItem *wideTable = item(QStringLiteral("markdown-table-0"));
+        QVERIFY(wideTable->property("contentWidth").toReal() > wideTable->width());
+        QQuickItem *code = item(QStringLiteral("markdown-code-1"));
+        QVERIFY(code);
+        QVERIFY(code->width() > list->width());
     }
 
     void errorBannerShowsAndCloses()

@@ -7,6 +7,7 @@
 #include "support/loopback_api.h"
 #include "support/shown_toasts.h"
 #include "views_models/chat/chat_message_list_model.h"
+#include "views_models/chat/chat_message_row_model.h"
 #include "views_models/chat/chat_share_selection.h"
 #include "views_models/chat/chat_view_model.h"
 
@@ -87,25 +88,35 @@ private:
         summary.tid = tid;
         QVERIFY(QCoro::waitFor(chat()->openConversation(summary)));
         QVERIFY(chat()->messages()->count() > 0);
-        QTRY_COMPARE(find(QStringLiteral("chat-message-list"))->property("count").toInt(),
-                     chat()->messages()->count());
+        // Every message has its rows in the list (an answer a row per block).
+        QQuickItem *list = find(QStringLiteral("chat-message-list"));
+        auto *rows = qobject_cast<ChatMessageRowModel *>(list->property("model").value<QObject *>());
+        QVERIFY(rows);
+        QTRY_VERIFY(rows->firstRowOf(chat()->messages()->count() - 1) >= 0);
+        QTRY_COMPARE(list->property("count").toInt(), rows->count());
     }
 
-    // Scrolls the message list until the item `name` in the row of that
-    // message lies wholly inside it, the row's top (kBeginning) or its bottom
-    // (kEnd) aligned; rows settle their heights as their answers render.
+    // Scrolls the message list until the item `name` in the rows of that
+    // message lies wholly inside it, the message's first row's top
+    // (kBeginning) or its last row's bottom (kEnd) aligned; rows settle their
+    // heights as their answers render.
     bool reveal(const QString &messageId, const QString &name, int mode)
     {
         QQuickItem *list = find(QStringLiteral("chat-message-list"));
-        const int row = chat()->messages()->rowOf(messageId);
-        if (!list || row < 0)
+        auto *rows = list ? qobject_cast<ChatMessageRowModel *>(list->property("model").value<QObject *>()) : nullptr;
+        const int message = chat()->messages()->rowOf(messageId);
+        if (!rows || message < 0)
             return false;
+        const int next = rows->firstRowOf(message + 1);
+        const int row = mode == kBeginning ? rows->firstRowOf(message) : next >= 0 ? next - 1 : rows->count() - 1;
         list->setProperty("followingBottom", false);
         QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, mode));
         QQuickItem *target = find(name);
         if (!target || !target->isVisible())
             return false;
-        const QRectF view = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        // The list scrolls by whole pixels while rows (text) have fractional
+        // heights: an item aligned with the list's edge may stick out by less than one.
+        const QRectF view = list->mapRectToScene(QRectF(0, -1, list->width(), list->height() + 2));
         return view.contains(target->mapRectToScene(QRectF(0, 0, target->width(), target->height())));
     }
     // The checkbox of a message scrolled into view: 1 checked, 0 not, -1 not in view yet.

@@ -1,0 +1,252 @@
+#include "views_models/chat/chat_message_list_model.h"
+#include "views_models/chat/chat_message_row_model.h"
+#include "views_models/chat/streaming_answer_markdown_state.h"
+
+#include <QAbstractItemModelTester>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace tvr;
+using Kind = ChatMessageRowModel::RowKind;
+
+namespace {
+
+const QString kAnswer = QStringLiteral(
+    "<think>先看公告</think># 结论\n\n"
+    "营收增长[citation:1]，利润承压。\n\n"
+    "- 风险一\n- 风险二\n  - 细项\n\n"
+    "| 指标 | 同比 |\n|---|---|\n| 营收 | +12% |\n| 利润 | -3% |\n\n"
+    "```python\nprint(1)\nprint(2)\n```\n\n"
+    "1. 第一\n2. 第二\n\n"
+    "> 引用一段\n\n"
+    "完");
+
+const QList<int> kBlockRoles{ChatMessageRowModel::BlockKindRole,  ChatMessageRowModel::HeadingLevelRole,
+                             ChatMessageRowModel::ListDepthRole,  ChatMessageRowModel::ListMarkerRole,
+                             ChatMessageRowModel::QuoteDepthRole, ChatMessageRowModel::RichTextRole,
+                             ChatMessageRowModel::PlainTextRole,  ChatMessageRowModel::TableRowsRole};
+
+ChatMessage message(const QString &id, ChatMessageRole role, const QString &content, bool complete)
+{
+    ChatMessage m;
+    m.id = id;
+    m.role = role;
+    m.content = content;
+    m.isComplete = complete;
+    m.citations = {{QStringLiteral("公告"), QStringLiteral("https://a.example.test/1")}};
+    return m;
+}
+
+QList<int> kinds(const ChatMessageRowModel &rows)
+{
+    QList<int> out;
+    for (int row = 0; row < rows.count(); ++row)
+        out << rows.data(rows.index(row), ChatMessageRowModel::RowKindRole).toInt();
+    return out;
+}
+
+// Every row's block roles, as the list's delegates read them.
+QList<QVariantList> blockRows(const ChatMessageRowModel &rows)
+{
+    QList<QVariantList> out;
+    for (int row = 0; row < rows.count(); ++row) {
+        QVariantList values;
+        for (int role : kBlockRoles)
+            values << rows.data(rows.index(row), role);
+        out << values;
+    }
+    return out;
+}
+
+// A conversation of a question and an answer, over its row model; the
+// answers' frames are flushed by hand.
+struct Conversation
+{
+    Conversation()
+    {
+        rows.setFrameInterval(60 * 60 * 1000);
+        rows.setMessages(&messages);
+    }
+    void ask(const QString &answerText, bool complete)
+    {
+        messages.append(message(QStringLiteral("q") + QString::number(messages.count()), ChatMessageRole::user,
+                                QStringLiteral("问题"), true));
+        messages.append(message(QStringLiteral("a") + QString::number(messages.count()), ChatMessageRole::assistant,
+                                answerText, complete));
+    }
+    // A streamed piece, as the chat view model folds it in.
+    void stream(const QString &piece)
+    {
+        const int row = messages.count() - 1;
+        messages.edit(row, [&](ChatMessage &m) {
+            m.content.append(piece);
+            return QList<int>{ChatMessageListModel::ContentRole};
+        });
+        emit messages.answerTextChanged(row, piece, false);
+    }
+    void complete()
+    {
+        messages.edit(messages.count() - 1, [](ChatMessage &m) {
+            m.isComplete = true;
+            return QList<int>{ChatMessageListModel::IsCompleteRole};
+        });
+    }
+    StreamingAnswerMarkdownState *last() { return rows.answerState(messages.at(messages.count() - 1).id); }
+
+    ChatMessageListModel messages;
+    ChatMessageRowModel rows;
+    QAbstractItemModelTester tester{&rows, QAbstractItemModelTester::FailureReportingMode::QtTest};
+};
+
+} // namespace
+
+class TstChatMessageRowModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A question is one row; an answer a head, a row per block and an end.
+    void rowsPerMessage()
+    {
+        Conversation c;
+        c.ask(QStringLiteral("# 结论\n\n正文\n\n- 一"), true);
+        c.ask(QString(), false);
+        QCOMPARE(kinds(c.rows), (QList<int>{Kind::MessageRow, Kind::MessageRow, Kind::AnswerBlockRow,
+                                            Kind::AnswerBlockRow, Kind::AnswerBlockRow, Kind::AnswerEndRow,
+                                            Kind::MessageRow, Kind::MessageRow, Kind::AnswerEndRow}));
+        QCOMPARE(c.rows.firstRowOf(0), 0);
+        QCOMPARE(c.rows.firstRowOf(1), 1);
+        QCOMPARE(c.rows.firstRowOf(2), 6);
+        QCOMPARE(c.rows.firstRowOf(3), 7);
+        QCOMPARE(c.rows.firstRowOf(4), -1);
+        // Rows carry their message and their block's place.
+        QCOMPARE(c.rows.data(c.rows.index(3), ChatMessageListModel::IdRole).toString(), QStringLiteral("a1"));
+        QCOMPARE(c.rows.data(c.rows.index(3), ChatMessageRowModel::MessageIndexRole).toInt(), 1);
+        QCOMPARE(c.rows.data(c.rows.index(3), ChatMessageRowModel::BlockIndexRole).toInt(), 1);
+        QCOMPARE(c.rows.data(c.rows.index(3), ChatMessageRowModel::IsLastBlockRole).toBool(), false);
+        QCOMPARE(c.rows.data(c.rows.index(4), ChatMessageRowModel::IsLastBlockRole).toBool(), true);
+        QCOMPARE(c.rows.data(c.rows.index(3), ChatMessageRowModel::RichTextRole).toString(), QStringLiteral("正文"));
+        QVERIFY(c.rows.data(c.rows.index(0), ChatMessageRowModel::MarkdownStateRole).value<QObject *>() == nullptr);
+        QVERIFY(c.rows.data(c.rows.index(1), ChatMessageRowModel::MarkdownStateRole).value<QObject *>() != nullptr);
+        // The finished answer is not streaming; the open one is.
+        QVERIFY(!c.rows.answerState(QStringLiteral("a1"))->isStreaming());
+        QVERIFY(c.last()->isCursorOn());
+    }
+
+    // Pieces of any size end with the rows of one render; every frame leaves
+    // the finished blocks' rows alone and the new blocks are inserted at the
+    // end of the answer.
+    void streamedPiecesEndAsOneRender_data()
+    {
+        QTest::addColumn<int>("piece");
+        QTest::newRow("1") << 1;
+        QTest::newRow("7") << 7;
+        QTest::newRow("50") << 50;
+    }
+    void streamedPiecesEndAsOneRender()
+    {
+        QFETCH(int, piece);
+        Conversation once;
+        once.ask(QStringLiteral("早先的回答\n\n第二段"), true);
+        once.ask(kAnswer, true);
+
+        Conversation streamed;
+        streamed.ask(QStringLiteral("早先的回答\n\n第二段"), true);
+        streamed.ask(QString(), false);
+        const QList<QVariantList> before = blockRows(streamed.rows).mid(0, 5);
+        int openRow = streamed.rows.count() - 1; // the end row, while no block exists
+        QString touched;
+        connect(&streamed.rows, &QAbstractItemModel::dataChanged, this,
+                [&](const QModelIndex &top, const QModelIndex &, const QList<int> &roles) {
+                    if (roles.contains(ChatMessageRowModel::RichTextRole) && top.row() < openRow)
+                        touched += QStringLiteral("row %1 ").arg(top.row());
+                });
+        connect(&streamed.rows, &QAbstractItemModel::rowsInserted, this,
+                [&](const QModelIndex &, int first, int) {
+                    if (first < openRow)
+                        touched += QStringLiteral("insert at %1 ").arg(first);
+                });
+        for (qsizetype at = 0; at < kAnswer.size(); at += piece) {
+            streamed.stream(kAnswer.mid(at, piece));
+            streamed.last()->flush();
+            // The open block is the last block row (the one before the end row).
+            openRow = std::max(openRow, streamed.rows.count() - 2);
+        }
+        streamed.complete();
+        QVERIFY2(touched.isEmpty(), qPrintable(touched));
+        QVERIFY(!streamed.last()->isStreaming());
+        QCOMPARE(kinds(streamed.rows), kinds(once.rows));
+        QCOMPARE(blockRows(streamed.rows), blockRows(once.rows));
+        // The earlier answer's rows never moved.
+        QCOMPARE(blockRows(streamed.rows).mid(0, 5), before);
+        const int lastBlock = streamed.rows.count() - 2;
+        QVERIFY(streamed.rows.data(streamed.rows.index(lastBlock), ChatMessageRowModel::IsLastBlockRole).toBool());
+        QVERIFY(!streamed.rows.data(streamed.rows.index(lastBlock - 1), ChatMessageRowModel::IsLastBlockRole).toBool());
+    }
+
+    // A change that is not an append (a rewritten answer) re-renders from the
+    // block it touches; the rows follow, fewer or more.
+    void aRewrittenAnswerReplacesItsRows()
+    {
+        Conversation c;
+        c.ask(QStringLiteral("一\n\n二\n\n三\n\n四"), true);
+        QCOMPARE(c.rows.count(), 1 + 1 + 4 + 1);
+        c.messages.edit(1, [](ChatMessage &m) {
+            m.content = QStringLiteral("一\n\n改");
+            return QList<int>{ChatMessageListModel::ContentRole};
+        });
+        QCOMPARE(c.rows.count(), 1 + 1 + 2 + 1);
+        QCOMPARE(c.rows.data(c.rows.index(3), ChatMessageRowModel::RichTextRole).toString(), QStringLiteral("改"));
+        QVERIFY(c.rows.data(c.rows.index(3), ChatMessageRowModel::IsLastBlockRole).toBool());
+    }
+
+    // Flags reach the answer's state: thinking or complete stops the cursor;
+    // sources arriving with the last piece turn markers into links.
+    void flagsReachTheState()
+    {
+        Conversation c;
+        c.ask(QStringLiteral("见[citation:2]"), false);
+        StreamingAnswerMarkdownState *state = c.last();
+        QVERIFY(state->isCursorOn());
+        c.messages.edit(1, [](ChatMessage &m) {
+            m.isThinking = true;
+            return QList<int>{ChatMessageListModel::IsThinkingRole};
+        });
+        QVERIFY(!state->isCursorOn());
+        c.messages.edit(1, [](ChatMessage &m) {
+            m.isThinking = false;
+            m.isComplete = true;
+            m.citations << ChatCitation{QStringLiteral("研报"), QStringLiteral("https://b.example.test/2")};
+            return QList<int>{ChatMessageListModel::IsThinkingRole, ChatMessageListModel::IsCompleteRole,
+                              ChatMessageListModel::CitationsRole};
+        });
+        QVERIFY(!state->isStreaming());
+        QVERIFY(c.rows.data(c.rows.index(2), ChatMessageRowModel::RichTextRole)
+                    .toString()
+                    .contains(QStringLiteral("https://b.example.test/2")));
+    }
+
+    // Leaving the conversation drops every row and every answer's state.
+    void aNewConversationDropsTheAnswers()
+    {
+        Conversation c;
+        c.ask(QStringLiteral("# 一\n\n二"), true);
+        c.ask(QStringLiteral("三"), false);
+        QPointer<StreamingAnswerMarkdownState> state = c.last();
+        QSignalSpy counted(&c.rows, &ChatMessageRowModel::countChanged);
+        c.messages.resetMessages({});
+        QCOMPARE(c.rows.count(), 0);
+        QVERIFY(counted.count() > 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(state.isNull());
+        // A history conversation opens with its answers rendered at once.
+        c.messages.resetMessages({message(QStringLiteral("q"), ChatMessageRole::user, QStringLiteral("问"), true),
+                                  message(QStringLiteral("a"), ChatMessageRole::assistant, QStringLiteral("一\n\n二"), true)});
+        QCOMPARE(kinds(c.rows), (QList<int>{Kind::MessageRow, Kind::MessageRow, Kind::AnswerBlockRow,
+                                            Kind::AnswerBlockRow, Kind::AnswerEndRow}));
+    }
+};
+
+QTEST_MAIN(TstChatMessageRowModel)
+#include "tst_chat_message_row_model.moc"
