@@ -1,8 +1,12 @@
 #include "domain/models/diagnostic_link_compliance_card_data.h"
 
 #include "domain/models/feed_json_readers.h"
+#include "domain/models/special_card_json_readers.h"
 
 namespace tvr {
+
+using special_card::boolValue;
+using special_card::stringValue;
 
 namespace {
 
@@ -11,26 +15,6 @@ const QString kDiagnosisFallbackLabel = QStringLiteral("获取最新诊断报告
 const Json &at(const Json &map, const char *key)
 {
     return feed::valueAt(map, key);
-}
-
-bool has(const Json &map, const char *key)
-{
-    return map.is_object() && map.contains(key);
-}
-
-QString stringValue(const Json &value)
-{
-    return jsonText(value).trimmed();
-}
-
-QString firstNonEmptyString(const Json &map, std::initializer_list<const char *> keys)
-{
-    for (const char *key : keys) {
-        const QString text = stringValue(at(map, key));
-        if (!text.isEmpty())
-            return text;
-    }
-    return {};
 }
 
 // Objects as they are; text decoded when it holds JSON of an object; else {}.
@@ -48,20 +32,6 @@ Json mapValue(const Json &value)
     return Json::object();
 }
 
-bool boolValue(const Json &value, bool fallback = false)
-{
-    if (value.is_boolean())
-        return value.get<bool>();
-    if (value.is_number())
-        return value.get<double>() != 0.0;
-    const QString text = stringValue(value).toLower();
-    if (text == u"true" || text == u"1")
-        return true;
-    if (text == u"false" || text == u"0")
-        return false;
-    return fallback;
-}
-
 std::optional<FeedItemAction> extReportAction(const Json &params, const QString &label)
 {
     if (!params.is_object() || params.empty())
@@ -74,7 +44,7 @@ std::optional<FeedItemAction> extReportAction(const Json &params, const QString 
 
 QString buttonKey(const Json &button)
 {
-    return firstNonEmptyString(button, {"key", "action_key", "actionKey"});
+    return special_card::firstString(button, {"key", "action_key", "actionKey"});
 }
 
 bool isViewKey(const QString &key)
@@ -126,8 +96,8 @@ std::optional<FeedItemAction> buttonAction(const Json &button, const QString &fa
     if (target.isEmpty() && view)
         target = QStringLiteral("report_preview");
     // "enabled" wins whenever present; "enable" is the older spelling.
-    const bool enabled = boolValue(has(button, "enabled") ? at(button, "enabled") : at(button, "enable"), true);
-    const bool inner = has(button, "isGenerating")
+    const bool enabled = boolValue(special_card::hasKey(button, "enabled") ? at(button, "enabled") : at(button, "enable"), true);
+    const bool inner = special_card::hasKey(button, "isGenerating")
         ? boolValue(at(button, "isGenerating"))
         : boolValue(at(params, "is_generating"), boolValue(at(params, "isGenerating")));
     const bool generating = boolValue(at(button, "is_generating"), inner);
@@ -206,8 +176,8 @@ std::optional<DiagnosticLinkComplianceStat> statValue(const Json &stats)
     for (const Json &raw : stats) {
         const Json entry = mapValue(raw);
         DiagnosticLinkComplianceStat stat{
-            firstNonEmptyString(entry, {"label", "name", "title"}),
-            firstNonEmptyString(entry, {"display_value", "displayValue", "value"}),
+            special_card::firstString(entry, {"label", "name", "title"}),
+            special_card::firstString(entry, {"display_value", "displayValue", "value"}),
             stringValue(at(entry, "unit")),
         };
         if (stat.label.isEmpty() && stat.value.isEmpty())
@@ -223,7 +193,7 @@ std::optional<DiagnosticLinkComplianceStat> statValue(const Json &stats)
 
 QString tagOf(const Json &map)
 {
-    return firstNonEmptyString(map, {"label", "name", "title", "text", "key"});
+    return special_card::firstString(map, {"label", "name", "title", "text", "key"});
 }
 
 QStringList tagListValue(const Json &tags)
@@ -276,12 +246,12 @@ QList<DiagnosticLinkComplianceReport> trackedReportsValue(const Json &items)
     for (const Json &raw : items) {
         const Json map = mapValue(raw);
         DiagnosticLinkComplianceReport report{
-            firstNonEmptyString(map, {"id", "output_record_id", "outputRecordId", "report_id", "reportId",
+            special_card::firstString(map, {"id", "output_record_id", "outputRecordId", "report_id", "reportId",
                                       "object_id", "objectId"}),
             stringValue(at(map, "title")),
-            firstNonEmptyString(map, {"time", "published_at", "publishedAt", "sort_time", "sortTime"}),
-            firstNonEmptyString(map, {"stock_code", "stockCode"}),
-            firstNonEmptyString(map, {"url", "source_url", "sourceUrl", "file_url", "fileUrl"}),
+            special_card::firstString(map, {"time", "published_at", "publishedAt", "sort_time", "sortTime"}),
+            special_card::firstString(map, {"stock_code", "stockCode"}),
+            special_card::firstString(map, {"url", "source_url", "sourceUrl", "file_url", "fileUrl"}),
         };
         if (report.id.isEmpty() && report.title.isEmpty() && report.time.isEmpty())
             continue;
@@ -299,7 +269,7 @@ DiagnosticLinkComplianceStat DiagnosticLinkComplianceStat::defaultStat()
 
 bool DiagnosticLinkComplianceCardData::hasReportIdentifier(const Json &ext)
 {
-    return !firstNonEmptyString(ext, {"agent_output_record_id", "agentOutputRecordId", "output_record_id",
+    return !special_card::firstString(ext, {"agent_output_record_id", "agentOutputRecordId", "output_record_id",
                                       "outputRecordId", "output_id", "outputId", "report_id", "reportId",
                                       "record_id", "recordId", "source_id", "sourceId", "id", "ytdd_html_id",
                                       "ytddHtmlId", "ytdd_id", "ytddId", "html_id", "htmlId", "object_id",
@@ -325,7 +295,7 @@ Json DiagnosticLinkComplianceCardData::reportExtValue(const Json &value)
 
 QString DiagnosticLinkComplianceCardData::reportTaskIdFromExt(const Json &ext)
 {
-    return firstNonEmptyString(ext, {"task_id", "taskId", "report_task_id", "reportTaskId",
+    return special_card::firstString(ext, {"task_id", "taskId", "report_task_id", "reportTaskId",
                                      "agent_output_record_id", "agentOutputRecordId", "output_record_id",
                                      "outputRecordId", "output_id", "outputId", "id", "report_id", "reportId",
                                      "record_id", "recordId", "source_id", "sourceId", "ytdd_html_id",
@@ -342,7 +312,7 @@ std::optional<Json> DiagnosticLinkComplianceCardData::valueFromExt(const Json &e
                                                                   std::initializer_list<const char *> keys)
 {
     for (const char *key : keys) {
-        if (has(ext, key))
+        if (special_card::hasKey(ext, key))
             return ext.at(key);
     }
     return std::nullopt;
@@ -351,7 +321,7 @@ std::optional<Json> DiagnosticLinkComplianceCardData::valueFromExt(const Json &e
 QString DiagnosticLinkComplianceCardData::stringFromExt(const Json &ext, std::initializer_list<const char *> keys,
                                                         const QString &fallback)
 {
-    const QString text = firstNonEmptyString(ext, keys);
+    const QString text = special_card::firstString(ext, keys);
     return text.isEmpty() ? fallback : text;
 }
 
@@ -381,13 +351,13 @@ DiagnosticLinkComplianceCardData DiagnosticLinkComplianceCardData::fromFeedItem(
     const Json placeholderMap = mapValue(placeholder);
 
     DiagnosticLinkComplianceCardData d;
-    d.agentName = firstNonEmptyString(agent, {"name"});
+    d.agentName = special_card::firstString(agent, {"name"});
     if (d.agentName.isEmpty())
         d.agentName = item.title.trimmed();
-    d.agentDescription = firstNonEmptyString(agent, {"desc"});
+    d.agentDescription = special_card::firstString(agent, {"desc"});
     if (d.agentDescription.isEmpty())
         d.agentDescription = item.summary.trimmed();
-    d.agentLogo = firstNonEmptyString(agent, {"logo", "logo_url", "logoUrl"});
+    d.agentLogo = special_card::firstString(agent, {"logo", "logo_url", "logoUrl"});
     d.chartLayerLabel = QStringLiteral("图表分析层");
     d.placeholderNote = QStringLiteral("注释：市值报告占位符");
     d.placeholderCaption = QStringLiteral("链接诊断结果及合规风险趋势可视化区");
@@ -403,8 +373,8 @@ DiagnosticLinkComplianceCardData DiagnosticLinkComplianceCardData::fromFeedItem(
         if (summary.isEmpty() && empty)
             summary = QStringLiteral("暂无数据");
         time = stringValue(at(section, "time"));
-        docTitle = firstNonEmptyString(section, {"docTitle", "doc_title", "title"});
-        costTime = firstNonEmptyString(section, {"docCostTime", "doc_cost_time"});
+        docTitle = special_card::firstString(section, {"docTitle", "doc_title", "title"});
+        costTime = special_card::firstString(section, {"docCostTime", "doc_cost_time"});
     };
     readSection(diagnosis, QStringLiteral("诊断链接合规结果"), d.diagnosisTitle, d.diagnosisSummary,
                 d.diagnosisEmpty, d.diagnosisDisabled, d.diagnosisTime, d.diagnosisDocTitle, d.diagnosisDocCostTime);
@@ -413,11 +383,11 @@ DiagnosticLinkComplianceCardData DiagnosticLinkComplianceCardData::fromFeedItem(
 
     d.tags = tagListValue(at(data, "tags"));
     d.stat = statValue(at(data, "stats"));
-    if (!d.stat && !has(data, "stats"))
+    if (!d.stat && !special_card::hasKey(data, "stats"))
         d.stat = DiagnosticLinkComplianceStat::defaultStat();
 
     if (!placeholderMap.empty())
-        d.placeholderHtml = firstNonEmptyString(placeholderMap, {"html", "placeholder_html", "placeholderHtml", "content"});
+        d.placeholderHtml = special_card::firstString(placeholderMap, {"html", "placeholder_html", "placeholderHtml", "content"});
     else
         d.placeholderHtml = stringValue(placeholder);
     d.placeholderText = stringValue(at(cover, "placeholder_text"));
@@ -438,7 +408,7 @@ DiagnosticLinkComplianceCardData DiagnosticLinkComplianceCardData::fromFeedItem(
     d.hasDiagnosisActions = !d.diagnosisActions.isEmpty();
     d.hasDailyPushActions = !d.dailyPushActions.isEmpty();
 
-    const bool hasSections = has(data, "sections");
+    const bool hasSections = special_card::hasKey(data, "sections");
     d.showsDiagnosisSection = !hasSections || sections.size() >= 1;
     d.showsDailyPushSection = !hasSections || sections.size() >= 2;
 
