@@ -17,15 +17,6 @@ const QString kReview = QStringLiteral("review");
 const QString kSensitive = QStringLiteral("sensitive");
 const QString kIntelligence = QStringLiteral("intelligence");
 
-bool containsAny(const QString &text, std::initializer_list<const char16_t *> words)
-{
-    for (const char16_t *word : words) {
-        if (text.contains(QStringView(word)))
-            return true;
-    }
-    return false;
-}
-
 AgentWorkbenchVariant variantOf(const SpecialFeedItemCard &card)
 {
     switch (card.kind) {
@@ -247,9 +238,9 @@ QVariantList AgentWorkbenchCardState::intelligenceRows() const
 QString AgentWorkbenchCardState::statusTone(const AgentWorkbenchStatus &status)
 {
     const QString text = (status.value + u' ' + status.text).toLower();
-    if (containsAny(text, {u"running", u"passed", u"generated", u"published", u"运行中", u"通过", u"已生成", u"已回复"}))
+    if (containsAnyWord(text, {u"running", u"passed", u"generated", u"published", u"运行中", u"通过", u"已生成", u"已回复"}))
         return QStringLiteral("green");
-    if (containsAny(text, {u"pending", u"review", u"关注", u"复核", u"待"}))
+    if (containsAnyWord(text, {u"pending", u"review", u"关注", u"复核", u"待"}))
         return QStringLiteral("warning");
     return QStringLiteral("tertiary");
 }
@@ -257,7 +248,7 @@ QString AgentWorkbenchCardState::statusTone(const AgentWorkbenchStatus &status)
 QString AgentWorkbenchCardState::levelTone(const QString &level)
 {
     const QString text = level.toLower();
-    if (containsAny(text, {u"danger", u"negative"}) || text == u"高")
+    if (containsAnyWord(text, {u"danger", u"negative"}) || text == u"高")
         return QStringLiteral("accent");
     if (text.contains(u"warning") || text == u"中")
         return QStringLiteral("warning");

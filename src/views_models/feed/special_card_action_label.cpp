@@ -13,4 +13,13 @@ QString specialCardActionDisplayLabel(const QString &label)
     return isViewReportActionLabel(label) ? QStringLiteral("查阅") : label;
 }
 
+bool containsAnyWord(const QString &text, std::initializer_list<const char16_t *> words)
+{
+    for (const char16_t *word : words) {
+        if (text.contains(QStringView(word)))
+            return true;
+    }
+    return false;
+}
+
 } // namespace tvr

@@ -10,15 +10,6 @@ namespace tvr {
 
 namespace {
 
-bool containsAny(const QString &text, std::initializer_list<const char16_t *> words)
-{
-    for (const char16_t *word : words) {
-        if (text.contains(QStringView(word)))
-            return true;
-    }
-    return false;
-}
-
 QString wordsOf(const ValueCommunicationSiteStatus &status)
 {
     return (status.value + u' ' + status.text).toLower();
@@ -111,9 +102,9 @@ QString ValueCommunicationCardState::statusTone(const ValueCommunicationSiteStat
     if (status.lit)
         return *status.lit ? QStringLiteral("green") : QStringLiteral("tertiary");
     const QString words = wordsOf(status);
-    if (containsAny(words, {u"published", u"running", u"active", u"success", u"已发布", u"运行中"}))
+    if (containsAnyWord(words, {u"published", u"running", u"active", u"success", u"已发布", u"运行中"}))
         return QStringLiteral("green");
-    if (containsAny(words, {u"review", u"pending", u"审核", u"优化"}))
+    if (containsAnyWord(words, {u"review", u"pending", u"审核", u"优化"}))
         return QStringLiteral("warning");
     return QStringLiteral("tertiary");
 }
@@ -121,11 +112,11 @@ QString ValueCommunicationCardState::statusTone(const ValueCommunicationSiteStat
 QString ValueCommunicationCardState::channelTone(const ValueCommunicationSiteChannel &channel)
 {
     const QString words = wordsOf(channel.status);
-    if (containsAny(words, {u"unpublished", u"未发布"}))
+    if (containsAnyWord(words, {u"unpublished", u"未发布"}))
         return QStringLiteral("tertiary");
-    if (containsAny(words, {u"published", u"已发布"}))
+    if (containsAnyWord(words, {u"published", u"已发布"}))
         return QStringLiteral("green");
-    if (containsAny(words, {u"review", u"pending", u"审核"}))
+    if (containsAnyWord(words, {u"review", u"pending", u"审核"}))
         return QStringLiteral("accent");
     const QString color = channel.color.toLower();
     if (color == u"green")
