@@ -116,9 +116,11 @@ private slots:
         QVERIFY(shown.item);
         QObject *state = shown.state();
         // The TLS handshake fails against the plain server, then the http page loads.
-        QTRY_COMPARE_WITH_TIMEOUT(state->property("progress").toInt(), 100, 15000);
+        // The failed https load may itself report 100 % before it reports the failure.
+        QTRY_VERIFY_WITH_TIMEOUT(state->property("currentAddress").toUrl() == QUrl(http)
+                                     && state->property("progress").toInt() == 100,
+                                 15000);
         QVERIFY(!state->property("hasError").toBool());
-        QCOMPARE(state->property("currentAddress").toUrl(), QUrl(http));
         QCOMPARE(m_server.requestsTo(QStringLiteral("/page.html")).size(), 1);
 
         // Both fail: the error view.
