@@ -12,6 +12,8 @@ set(TVR_QML_FILES
   widgets/DismissKeyboardOnTapOutside.qml
   widgets/DocumentErrorState.qml
   widgets/MarkdownBlockDelegate.qml
+  widgets/MarkdownCodeBlock.qml
+  widgets/MarkdownTableBlock.qml
   widgets/MarkdownView.qml
   widgets/NativeWebDocument.qml
   widgets/PdfDocumentView.qml

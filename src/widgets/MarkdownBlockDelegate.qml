@@ -21,11 +21,9 @@ Item {
     property bool scrollsWideContent: false
     // Where the text ends, in the block's coordinates (the streaming cursor goes there).
     readonly property rect endRect: isText ? textEndRect(text, text.length, text.width, text.contentHeight)
-                                  : isCode ? codeEndRect(codeText.length, codeText.contentHeight)
-                                  : isTable ? tableEndRect
+                                  : isCode && codeLoader.item ? codeEndRect(codeLoader.item as MarkdownCodeBlock)
+                                  : isTable && tableLoader.item ? tableEndRect(tableLoader.item as MarkdownTableBlock)
                                   : Qt.rect(indent, Math.max(0, height - 18), 0, 18)
-    // The end of the text of the last row's last filled cell, set by that cell.
-    property rect tableEndRect: Qt.rect(indent, Math.max(0, height - 18), 0, 18)
 
     // A live link was tapped (documents keep links inert: they never emit).
     signal linkActivated(string link)
@@ -37,19 +35,31 @@ Item {
     readonly property bool isTable: kind === 4
     readonly property real indent: listDepth * 18 + quoteDepth * 14
 
+    function codeEndRect(code: MarkdownCodeBlock): rect {
+        const r = code.endRect;
+        return Qt.rect(codeLoader.x + r.x, codeLoader.y + r.y, r.width, r.height);
+    }
+    function tableEndRect(table: MarkdownTableBlock): rect {
+        const r = table.endRect;
+        return Qt.rect(tableLoader.x + r.x, tableLoader.y + r.y, r.width, r.height);
+    }
     // The arguments only make the binding follow text and layout changes.
     function textEndRect(edit: TextEdit, length: int, width: real, height: real): rect {
         const r = edit.positionToRectangle(length);
         return Qt.rect(edit.x + r.x, edit.y + r.y, r.width, r.height);
     }
-    function codeEndRect(length: int, height: real): rect {
-        const r = codeText.positionToRectangle(length);
-        return Qt.rect(code.x + codeFlick.x + codeText.x + r.x - codeFlick.contentX, code.y + codeFlick.y + r.y,
-                       r.width, r.height);
+
+    // Back to the block as first shown, for a view that reuses its blocks
+    // (new text clears a selection by itself; a sideways scroll stays).
+    function resetView() {
+        if (codeLoader.item)
+            (codeLoader.item as MarkdownCodeBlock).resetView();
+        if (tableLoader.item)
+            (tableLoader.item as MarkdownTableBlock).contentX = 0;
     }
 
     objectName: "markdown-block-" + index
-    height: isRule ? 1 : isCode ? code.height : isTable ? tableFlick.height : text.height
+    height: isRule ? 1 : isCode ? codeLoader.height : isTable ? tableLoader.height : text.height
 
     // The quote bar.
     Rectangle {
@@ -80,45 +90,30 @@ Item {
         color: TvrTypography.body.color
         font: block.kind === 1 ? TvrTypography.font(22 - 2 * Math.min(block.headingLevel, 4), 700)
                                : TvrTypography.body.font
-        text: "<p style=\"line-height:170%; margin-top:0; margin-bottom:0\">" + block.richText + "</p>"
+        text: block.isText ? "<p style=\"line-height:170%; margin-top:0; margin-bottom:0\">" + block.richText + "</p>" : ""
         onLinkActivated: link => block.linkActivated(link)
 
         HoverHandler {
             cursorShape: text.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.IBeamCursor
         }
     }
-    Rectangle {
-        id: code
-        visible: block.isCode
+    // Code and tables are built only for their own kinds: most blocks are
+    // text, and a list builds a block's items whenever it scrolls into view.
+    // Loaded from their files: a 6.4 Loader cannot create a bound file's
+    // inline components once another file extends this one.
+    Loader {
+        id: codeLoader
         x: block.indent
         width: parent.width - block.indent
-        height: visible ? codeText.implicitHeight + 2 * TvrSpacing.x3 : 0
-        radius: 10
-        color: TvrPalette.surfaceMuted
-        border.color: TvrPalette.borderSubtle
-        Flickable {
-            id: codeFlick
-            anchors.fill: parent
-            anchors.margins: TvrSpacing.x3
-            clip: block.scrollsWideContent
-            contentWidth: block.scrollsWideContent ? Math.max(width, codeText.implicitWidth) : width
-            contentHeight: height
-            flickableDirection: Flickable.HorizontalFlick
-            boundsBehavior: Flickable.StopAtBounds
-            interactive: contentWidth > width
-            TextEdit {
-                id: codeText
-                objectName: "markdown-code-" + block.index
-                width: codeFlick.contentWidth
-                readOnly: true
-                selectByMouse: true
-                wrapMode: block.scrollsWideContent ? TextEdit.NoWrap : TextEdit.Wrap
-                textFormat: TextEdit.PlainText
-                font.family: "monospace"
-                font.pixelSize: 13
-                color: TvrPalette.textPrimary
-                text: block.plainText
-            }
+        active: block.isCode
+        visible: active
+        source: "MarkdownCodeBlock.qml"
+        onLoaded: {
+            const code = item as MarkdownCodeBlock;
+            // The wrapping first: text laid out for the other mode would loop the width.
+            code.scrollsWideContent = Qt.binding(() => block.scrollsWideContent);
+            code.textName = Qt.binding(() => "markdown-code-" + block.index);
+            code.text = Qt.binding(() => block.plainText);
         }
     }
     Rectangle {
@@ -127,83 +122,19 @@ Item {
         height: 1
         color: TvrPalette.border
     }
-    Flickable {
-        id: tableFlick
-        objectName: "markdown-table-" + block.index
-        visible: block.isTable
+    Loader {
+        id: tableLoader
         x: block.indent
         width: parent.width - block.indent
-        height: visible ? table.height : 0
-        clip: block.scrollsWideContent
-        contentWidth: table.width
-        contentHeight: table.height
-        flickableDirection: Flickable.HorizontalFlick
-        boundsBehavior: Flickable.StopAtBounds
-        interactive: contentWidth > width
-        Column {
-            id: table
-            readonly property int columns: block.isTable && block.tableRows.length > 0
-                                            ? Math.max(1, block.tableRows[0].length) : 1
-            // An answer keeps columns readable and scrolls; a document fits them to the width.
-            readonly property real columnWidth: block.scrollsWideContent
-                                                ? Math.max(tableFlick.width / columns, 112)
-                                                : tableFlick.width / columns
-            width: columnWidth * columns
-            Repeater {
-                model: block.isTable ? block.tableRows : []
-                delegate: Row {
-                    id: tableRow
-                    required property var modelData
-                    required property int index
-                    readonly property bool isLastRow: index === block.tableRows.length - 1
-                    // Trailing empty cells leave the end after the text before them.
-                    readonly property int lastFilledCell: {
-                        for (let i = modelData.length - 1; i > 0; --i) {
-                            if (String(modelData[i]).length > 0)
-                                return i;
-                        }
-                        return 0;
-                    }
-                    Repeater {
-                        model: tableRow.modelData
-                        delegate: Rectangle {
-                            id: cell
-                            required property string modelData
-                            required property int index
-                            width: table.columnWidth
-                            height: cellText.implicitHeight + 2 * TvrSpacing.x2
-                            color: tableRow.index === 0 ? TvrPalette.surfaceMuted : "transparent"
-                            border.color: TvrPalette.borderSubtle
-                            TextEdit {
-                                id: cellText
-                                anchors.fill: parent
-                                anchors.margins: TvrSpacing.x2
-                                readOnly: true
-                                selectByMouse: true
-                                wrapMode: TextEdit.Wrap
-                                textFormat: TextEdit.RichText
-                                color: TvrTypography.body.color
-                                font: tableRow.index === 0 ? TvrTypography.bodyStrong.font : TvrTypography.body.font
-                                text: cell.modelData
-                                onLinkActivated: link => block.linkActivated(link)
-                            }
-                            Binding {
-                                when: tableRow.isLastRow && cell.index === tableRow.lastFilledCell
-                                target: block
-                                property: "tableEndRect"
-                                value: {
-                                    const r = cellText.positionToRectangle(cellText.length);
-                                    // Reads of the text's size make the value follow its layout.
-                                    return cellText.contentWidth >= 0 && cellText.contentHeight >= 0
-                                           ? Qt.rect(tableFlick.x + table.x - tableFlick.contentX + tableRow.x + cell.x + cellText.x + r.x,
-                                                     tableFlick.y + table.y + tableRow.y + cell.y + cellText.y + r.y, r.width, r.height)
-                                           : Qt.rect(0, 0, 0, 0);
-                                }
-                            }
-                        }
-                    }
-                }
-            }
+        active: block.isTable
+        visible: active
+        source: "MarkdownTableBlock.qml"
+        onLoaded: {
+            const table = item as MarkdownTableBlock;
+            table.scrollsWideContent = Qt.binding(() => block.scrollsWideContent);
+            table.objectName = Qt.binding(() => "markdown-table-" + block.index);
+            table.rows = Qt.binding(() => block.tableRows);
+            table.linkActivated.connect(block.linkActivated);
         }
     }
 }

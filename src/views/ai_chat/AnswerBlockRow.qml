@@ -12,6 +12,10 @@ Item {
 
     height: topGap + block.height
 
+    function resetView() {
+        block.resetView()
+    }
+
     AnswerBubbleSection {
         x: root.row.contentX
         width: root.row.answerBubbleWidth

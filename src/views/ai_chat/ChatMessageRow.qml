@@ -9,6 +9,16 @@ ChatMessageRowBase {
 
     height: topGap + content.height
 
+    // The list reuses rows. One waiting for reuse is hidden, so neither
+    // accessibility tools nor searches of the scene find its stale content;
+    // a wide block scrolled sideways starts again at its left edge.
+    ListView.onPooled: visible = false
+    ListView.onReused: {
+        visible = true
+        if (rowKind === ChatMessageRowModel.AnswerBlockRow && content.item)
+            (content.item as AnswerBlockRow).resetView()
+    }
+
     Loader {
         id: content
         y: listRow.topGap

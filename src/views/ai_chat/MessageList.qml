@@ -29,7 +29,7 @@ ListView {
     rightMargin: TvrAdaptive.horizontalPadding
     clip: true
     boundsBehavior: Flickable.StopAtBounds
-    reuseItems: false
+    reuseItems: true
     ScrollBar.vertical: ScrollBar {
         id: scrollBar
         policy: ScrollBar.AsNeeded
@@ -128,7 +128,16 @@ ListView {
     }
 
     // A running glide lands on the end itself (onFinished).
-    onContentHeightChanged: if (!dragging && !flicking && !scrollAnimation.running) Qt.callLater(root.followEnd) // qmllint disable type
+    // While an answer streams, the end is followed in the frame that grew it;
+    // a later call would draw every piece twice, grown and then scrolled.
+    onContentHeightChanged: {
+        if (dragging || flicking || scrollAnimation.running)
+            return
+        if (viewModel.isGenerating)
+            followEnd()
+        else
+            Qt.callLater(root.followEnd) // qmllint disable type
+    }
     onCountChanged: Qt.callLater(root.followEnd) // qmllint disable type
     function followEnd() {
         scrollToBottomIfFollowing(!viewModel.isGenerating)

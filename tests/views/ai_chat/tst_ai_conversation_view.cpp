@@ -131,10 +131,29 @@ private:
     }
 
     // Every item of the screen whose name starts with `prefix`.
+    // The list keeps rows that left the screen hidden, for reuse: only what
+    // is visible counts as built.
+    QQuickItem *shownItem(const QString &name)
+    {
+        const std::function<QQuickItem *(QQuickItem *)> find = [&](QQuickItem *at) -> QQuickItem * {
+            if (!at->isVisible())
+                return nullptr;
+            if (at->objectName() == name)
+                return at;
+            for (QQuickItem *child : at->childItems()) {
+                if (QQuickItem *found = find(child))
+                    return found;
+            }
+            return nullptr;
+        };
+        return find(m_view.get());
+    }
     QList<QQuickItem *> itemsNamed(const QString &prefix)
     {
         QList<QQuickItem *> found;
         const std::function<void(QQuickItem *)> collect = [&](QQuickItem *at) {
+            if (!at->isVisible())
+                return;
             if (at->objectName().startsWith(prefix))
                 found << at;
             for (QQuickItem *child : at->childItems())
@@ -535,21 +554,51 @@ private slots:
         openAnswered(text);
         QQuickItem *list = item(QStringLiteral("chat-message-list"));
         QTRY_VERIFY(list->property("distanceToEnd").toReal() < 1);
-        QTRY_VERIFY(item(QStringLiteral("markdown-block-401")));
+        QTRY_VERIFY(shownItem(QStringLiteral("markdown-block-401")));
         const int built = int(itemsNamed(QStringLiteral("markdown-block-")).size());
         QVERIFY2(built > 0 && built < 60, qPrintable(QString::number(built)));
-        QVERIFY(!item(QStringLiteral("markdown-block-0")));
+        QVERIFY(!shownItem(QStringLiteral("markdown-block-0")));
 
         list->setProperty("followingBottom", false);
         QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtBeginning"));
-        QTRY_VERIFY(item(QStringLiteral("markdown-table-0")));
-        QVERIFY(!item(QStringLiteral("markdown-block-401")));
+        QTRY_VERIFY(shownItem(QStringLiteral("markdown-table-0")));
+        QVERIFY(!shownItem(QStringLiteral("markdown-block-401")));
         QVERIFY(itemsNamed(QStringLiteral("markdown-block-")).size() < 60);
-        QQuickItem *wideTable = item(QStringLiteral("markdown-table-0"));
+        QQuickItem *wideTable = shownItem(QStringLiteral("markdown-table-0"));
         QVERIFY(wideTable->property("contentWidth").toReal() > wideTable->width());
-        QQuickItem *code = item(QStringLiteral("markdown-code-1"));
+        QQuickItem *code = shownItem(QStringLiteral("markdown-code-1"));
         QVERIFY(code);
         QVERIFY(code->width() > list->width());
+    }
+
+    // Rows are reused as the list scrolls: a code block scrolled sideways up
+    // here does not hand its scroll to the code block it is reused for.
+    void reusedRowsStartAtTheLeftEdge()
+    {
+        QString text;
+        for (int i = 0; i < 120; ++i)
+            text += QStringLiteral("```\n%1 %2\n```\n\n").arg(i).arg(QString(300, QLatin1Char('x')));
+        openAnswered(text);
+        QQuickItem *list = item(QStringLiteral("chat-message-list"));
+        list->setProperty("followingBottom", false);
+        QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtBeginning"));
+        QTRY_VERIFY(shownItem(QStringLiteral("markdown-code-0")));
+        const auto flickOf = [](QQuickItem *code) { return code->parentItem()->parentItem(); };
+        const QList<QQuickItem *> codes = itemsNamed(QStringLiteral("markdown-code-"));
+        QVERIFY(codes.size() > 3);
+        for (QQuickItem *code : codes)
+            flickOf(code)->setProperty("contentX", 60);
+
+        // Scrolled in steps, as a wheel does: rows leaving at the top are
+        // reused for the rows coming in at the bottom.
+        for (int step = 0; step < 40 && shownItem(QStringLiteral("markdown-code-0")); ++step)
+            list->setProperty("contentY", list->property("contentY").toReal() + 60);
+        QVERIFY(!shownItem(QStringLiteral("markdown-code-0")));
+        for (int step = 0; step < 20; ++step)
+            list->setProperty("contentY", list->property("contentY").toReal() + 60);
+        QVERIFY(!itemsNamed(QStringLiteral("markdown-code-")).isEmpty());
+        for (QQuickItem *code : itemsNamed(QStringLiteral("markdown-code-")))
+            QVERIFY2(flickOf(code)->property("contentX").toReal() == 0, qPrintable(code->objectName()));
     }
 
     void errorBannerShowsAndCloses()

@@ -1,0 +1,89 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import TvrTerminal
+
+// A Markdown table block: a header row and body rows of rich-text cells,
+// selectable per cell. Documents fit the columns to the width; an answer
+// keeps them readable and lets the table scroll sideways.
+Flickable {
+    id: root
+    // Rows of cell texts (rich text), the header first.
+    property var rows: []
+    property bool scrollsWideContent: false
+    // Where the text of the last row's last filled cell ends (the streaming
+    // cursor goes there), in this item's coordinates; set by that cell.
+    property rect endRect: Qt.rect(0, Math.max(0, height - 18), 0, 18)
+
+    signal linkActivated(string link)
+
+    height: table.height
+    clip: scrollsWideContent
+    contentWidth: table.width
+    contentHeight: table.height
+    flickableDirection: Flickable.HorizontalFlick
+    boundsBehavior: Flickable.StopAtBounds
+    interactive: contentWidth > width
+
+    Column {
+        id: table
+        readonly property int columns: root.rows.length > 0 ? Math.max(1, root.rows[0].length) : 1
+        readonly property real columnWidth: root.scrollsWideContent ? Math.max(root.width / columns, 112)
+                                                                    : root.width / columns
+        width: columnWidth * columns
+        Repeater {
+            model: root.rows
+            delegate: Row {
+                id: tableRow
+                required property var modelData
+                required property int index
+                readonly property bool isLastRow: index === root.rows.length - 1
+                // Trailing empty cells leave the end after the text before them.
+                readonly property int lastFilledCell: {
+                    for (let i = modelData.length - 1; i > 0; --i) {
+                        if (String(modelData[i]).length > 0)
+                            return i;
+                    }
+                    return 0;
+                }
+                Repeater {
+                    model: tableRow.modelData
+                    delegate: Rectangle {
+                        id: cell
+                        required property string modelData
+                        required property int index
+                        width: table.columnWidth
+                        height: cellText.implicitHeight + 2 * TvrSpacing.x2
+                        color: tableRow.index === 0 ? TvrPalette.surfaceMuted : "transparent"
+                        border.color: TvrPalette.borderSubtle
+                        TextEdit {
+                            id: cellText
+                            anchors.fill: parent
+                            anchors.margins: TvrSpacing.x2
+                            readOnly: true
+                            selectByMouse: true
+                            wrapMode: TextEdit.Wrap
+                            textFormat: TextEdit.RichText
+                            color: TvrTypography.body.color
+                            font: tableRow.index === 0 ? TvrTypography.bodyStrong.font : TvrTypography.body.font
+                            text: cell.modelData
+                            onLinkActivated: link => root.linkActivated(link)
+                        }
+                        Binding {
+                            when: tableRow.isLastRow && cell.index === tableRow.lastFilledCell
+                            target: root
+                            property: "endRect"
+                            value: {
+                                const r = cellText.positionToRectangle(cellText.length);
+                                // Reads of the text's size make the value follow its layout.
+                                return cellText.contentWidth >= 0 && cellText.contentHeight >= 0
+                                       ? Qt.rect(table.x - root.contentX + tableRow.x + cell.x + cellText.x + r.x,
+                                                 table.y + tableRow.y + cell.y + cellText.y + r.y, r.width, r.height)
+                                       : Qt.rect(0, 0, 0, 0);
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
