@@ -326,6 +326,7 @@ int roundTrips(ThreadedFakePlatform &platform, QQuickWindow &window, QQuickItem 
         platform.clearRequests();
 
         int released = 0;
+        int shownAgain = 0;
         const bool nearTop = row < rows.count() / 2;
         for (int trip = 0; trip < kRoundTrips; ++trip) {
             QMetaObject::invokeMethod(list, nearTop ? "positionViewAtEnd" : "positionViewAtBeginning");
@@ -335,6 +336,7 @@ int roundTrips(ThreadedFakePlatform &platform, QQuickWindow &window, QQuickItem 
             positionAt(list, row);
             waitFrames(window, 3);
             waitUntil([] { return false; }, 30);
+            shownAgain += delegateAlive(list, id);
         }
         // A reload asked for by the last return gets its chance to show.
         waitUntil([] { return false; }, 500);
@@ -342,9 +344,11 @@ int roundTrips(ThreadedFakePlatform &platform, QQuickWindow &window, QQuickItem 
         for (auto it = seen.ignoredReasons.begin(); it != seen.ignoredReasons.end(); ++it)
             ignoredTotal[it.key()] += it.value();
         cardsWithRequests += !seen.counted.isEmpty();
-        std::printf("    %-32s %-20s requests %d%s%s; card destroyed out of view %d of %d times\n",
+        std::printf("    %-28s %-12s requests %d%s%s; card destroyed out of view %d and shown again %d of %d "
+                    "times\n",
                     qPrintable(rows.specialKind(row)), qPrintable(id), int(seen.counted.size()),
-                    seen.counted.isEmpty() ? "" : ": ", qPrintable(pathCounts(seen.counted)), released, kRoundTrips);
+                    seen.counted.isEmpty() ? "" : ": ", qPrintable(pathCounts(seen.counted)), released, shownAgain,
+                    kRoundTrips);
     }
     QStringList ignored;
     for (auto it = ignoredTotal.begin(); it != ignoredTotal.end(); ++it)
@@ -397,6 +401,7 @@ bool run(ThreadedFakePlatform &platform, QQmlEngine &engine, const char *name, Q
                 int(sortRequests(platform.requests()).counted.size()),
                 qPrintable(pathCounts(sortRequests(platform.requests()).counted)));
 
+    const qsizetype countedBefore = sortRequests(platform.requests()).counted.size();
     g_warnings.clear();
     std::vector<Frame> frames;
     scrollTo(window, list, true, frames);
@@ -405,6 +410,8 @@ bool run(ThreadedFakePlatform &platform, QQmlEngine &engine, const char *name, Q
     reportWarnings("while scrolling");
 
     settle(platform, window, 800, 15000);
+    std::printf("  requests while scrolling (the cards' first loads): %s\n",
+                qPrintable(pathCounts(sortRequests(platform.requests()).counted.mid(countedBefore))));
     roundTrips(platform, window, list);
     reportWarnings("during the round trips");
     page->setVisible(false);
