@@ -6,7 +6,8 @@
 //   render, against one frame (16.7 ms): median, 95th percentile and worst,
 //   the cards in view in the worst frames and each special card's worst frame;
 // - the requests each special card sends while it is scrolled out of view and
-//   back ten times after the first loads settled (expected: none). Periodic
+//   back ten times after the first loads settled (expected: none), and the
+//   frame work of each return (the card and the rows around it created again). Periodic
 //   requests that are not the cards' (the unread-count poll, chat start-up,
 //   the desktop sidebar's boards) are listed apart and not counted.
 // Both at 390x844 and 1440x900. Prints numbers and budgets; it never fails on
@@ -327,14 +328,15 @@ int roundTrips(ThreadedFakePlatform &platform, QQuickWindow &window, QQuickItem 
 
         int released = 0;
         int shownAgain = 0;
+        std::vector<double> returns;
         const bool nearTop = row < rows.count() / 2;
         for (int trip = 0; trip < kRoundTrips; ++trip) {
             QMetaObject::invokeMethod(list, nearTop ? "positionViewAtEnd" : "positionViewAtBeginning");
             waitFrames(window, 3);
             waitUntil([] { return false; }, 30);
             released += !delegateAlive(list, id);
-            positionAt(list, row);
-            waitFrames(window, 3);
+            returns.push_back(frameWork(window, [&] { positionAt(list, row); }).totalMs());
+            waitFrames(window, 2);
             waitUntil([] { return false; }, 30);
             shownAgain += delegateAlive(list, id);
         }
@@ -345,10 +347,10 @@ int roundTrips(ThreadedFakePlatform &platform, QQuickWindow &window, QQuickItem 
             ignoredTotal[it.key()] += it.value();
         cardsWithRequests += !seen.counted.isEmpty();
         std::printf("    %-28s %-12s requests %d%s%s; card destroyed out of view %d and shown again %d of %d "
-                    "times\n",
+                    "times; frame work of the return median %.2f ms, worst %.2f ms\n",
                     qPrintable(rows.specialKind(row)), qPrintable(id), int(seen.counted.size()),
                     seen.counted.isEmpty() ? "" : ": ", qPrintable(pathCounts(seen.counted)), released, shownAgain,
-                    kRoundTrips);
+                    kRoundTrips, percentile(returns, 0.5), *std::max_element(returns.begin(), returns.end()));
     }
     QStringList ignored;
     for (auto it = ignoredTotal.begin(); it != ignoredTotal.end(); ++it)
