@@ -1,15 +1,16 @@
-// The demo feed's first tab on the real home page, with every special card
-// (the four agent workbenches, the daily brief, value communication and the
-// two diagnosis cards) among ordinary cards, served by the fake platform:
-// - frame work while the feed is scrolled to its end and back, one 100 px
+// The demo feed's first tab on the real home page, served by the fake
+// platform: every special kind (the four agent workbenches, the daily brief,
+// value communication) and the diagnosis cards the cards endpoint yields.
+// - Frame work while the feed is scrolled to its end and back, one 100 px
 //   step per frame: the step's delegate work plus polish, sync and software
 //   render, against one frame (16.7 ms): median, 95th percentile and worst,
-//   the cards in view in the worst frames and each special card's worst frame;
-// - the requests each special card sends while it is scrolled out of view and
+//   the rows in view in the worst frames and each special card's worst frame.
+// - The requests each special card sends while it is scrolled out of view and
 //   back ten times after the first loads settled (expected: none), and the
-//   frame work of each return (the card and the rows around it created again). Periodic
-//   requests that are not the cards' (the unread-count poll, chat start-up,
-//   the desktop sidebar's boards) are listed apart and not counted.
+//   frame work of each jump back (the card and the rows around it created
+//   again at once). Periodic requests that are not the cards' (the unread-count
+//   poll, chat start-up, the desktop sidebar's boards) are listed apart.
+// - Script warnings printed meanwhile.
 // Both at 390x844 and 1440x900. Prints numbers and budgets; it never fails on
 // a timing. As root, the web engine's sandbox is turned off for the run.
 //
@@ -347,7 +348,7 @@ int roundTrips(ThreadedFakePlatform &platform, QQuickWindow &window, QQuickItem 
             ignoredTotal[it.key()] += it.value();
         cardsWithRequests += !seen.counted.isEmpty();
         std::printf("    %-28s %-12s requests %d%s%s; card destroyed out of view %d and shown again %d of %d "
-                    "times; frame work of the return median %.2f ms, worst %.2f ms\n",
+                    "times; frame work of the jump back median %.2f ms, worst %.2f ms\n",
                     qPrintable(rows.specialKind(row)), qPrintable(id), int(seen.counted.size()),
                     seen.counted.isEmpty() ? "" : ": ", qPrintable(pathCounts(seen.counted)), released, shownAgain,
                     kRoundTrips, percentile(returns, 0.5), *std::max_element(returns.begin(), returns.end()));
