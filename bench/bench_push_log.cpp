@@ -11,6 +11,7 @@
 // Run under a real platform: xvfb-run -a build/bench/bench_push_log
 
 #include "app/app_services.h"
+#include "bench_support.h"
 #include "common/auth_manager.h"
 #include "data/repositories/feed_repository.h"
 #include "data/scripted_requests.h"
@@ -40,6 +41,10 @@
 Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
+using tvr::bench::frameWork;
+using tvr::bench::percentile;
+using tvr::bench::verdict;
+using tvr::bench::waitFrames;
 
 namespace {
 
@@ -115,19 +120,6 @@ double answer(testing::ScriptedRequests &requests, PushLogViewModel &viewModel, 
     return ms;
 }
 
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values.at(std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5)));
-}
-
-const char *verdict(double value, double budget)
-{
-    return value <= budget ? "within budget" : "over budget";
-}
-
 void appendRatio(const QList<Json> &templates)
 {
     std::vector<double> first, fiftieth;
@@ -150,15 +142,6 @@ void appendRatio(const QList<Json> &templates)
     std::printf("append: page 1 median %.2f ms, page %d median %.2f ms, ratio %.2f (budget %.1f, %s)\n",
                 percentile(first, 0.5), kPages, percentile(fiftieth, 0.5), ratio, kAppendRatioBudget,
                 verdict(ratio, kAppendRatioBudget));
-}
-
-void waitFrame(QQuickWindow &window)
-{
-    QEventLoop loop;
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    QTimer::singleShot(250, &loop, &QEventLoop::quit);
-    window.update();
-    loop.exec();
 }
 
 void scrollFrames(QQmlEngine &engine, test::NavigationHarness &harness, const QList<Json> &templates,
@@ -190,14 +173,9 @@ void scrollFrames(QQmlEngine &engine, test::NavigationHarness &harness, const QL
         answer(requests, *viewModel, pageReply(templates, p, p < kPages));
     }
     QQuickItem *list = test::findItem(page.get(), QStringLiteral("push-log-scroll-view"));
-    for (int i = 0; i < 5; ++i)
-        waitFrame(window);
+    waitFrames(window, 5);
 
     // One scroll step per frame, about a brisk fling (6,000 px/s at 60 Hz).
-    QElapsedTimer clock;
-    clock.start();
-    qint64 animatingAt = 0;
-    QObject::connect(&window, &QQuickWindow::afterAnimating, &window, [&] { animatingAt = clock.nsecsElapsed(); });
     std::vector<double> frames;
     const qreal step = 100;
     while (true) {
@@ -206,21 +184,7 @@ void scrollFrames(QQmlEngine &engine, test::NavigationHarness &harness, const QL
         const qreal y = list->property("contentY").toReal();
         if (y >= maxY - 1)
             break;
-        const qint64 start = clock.nsecsElapsed();
-        list->setProperty("contentY", std::min(maxY, y + step));
-        const double stepMs = (clock.nsecsElapsed() - start) / 1e6;
-        animatingAt = 0;
-        QEventLoop loop;
-        qint64 swapped = 0;
-        const auto c = QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, [&] {
-            swapped = clock.nsecsElapsed();
-            loop.quit();
-        });
-        QTimer::singleShot(250, &loop, &QEventLoop::quit);
-        window.update();
-        loop.exec();
-        QObject::disconnect(c);
-        frames.push_back(stepMs + (animatingAt && swapped ? (swapped - animatingAt) / 1e6 : 0));
+        frames.push_back(frameWork(window, [&] { list->setProperty("contentY", std::min(maxY, y + step)); }).totalMs());
     }
     const double median = percentile(frames, 0.5), p95 = percentile(frames, 0.95),
                  worst = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());

@@ -3,6 +3,7 @@
 #include "fake_platform/fake_platform.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QThread>
@@ -47,6 +48,18 @@ public:
         bool loaded = false;
         onServerThread([&] { loaded = m_server->loadScenario(path); });
         return loaded;
+    }
+
+    QList<fake::RecordedRequest> requests()
+    {
+        QList<fake::RecordedRequest> recorded;
+        onServerThread([&] { recorded = m_server->requests(); });
+        return recorded;
+    }
+
+    void clearRequests()
+    {
+        onServerThread([this] { m_server->clearRequests(); });
     }
 
     // CPU time the server's thread has used, in ms: what a measurement of the

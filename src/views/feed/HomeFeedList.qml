@@ -91,8 +91,8 @@ ListView {
                         title: rowItem.specialTitle
                         summary: rowItem.specialSummary
                         // Out of view (kept by the cache) or in a hidden window: no web
-                        // view, no animation.
-                        inView: root.windowShown
+                        // view, no animation. The row is gone first when it is released.
+                        inView: root.windowShown && rowItem !== null
                                   && rowItem.y + rowItem.height > root.contentY
                                   && rowItem.y < root.contentY + root.height
                     }

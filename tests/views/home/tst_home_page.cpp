@@ -298,6 +298,36 @@ private slots:
         QVERIFY(m_platform.requestsTo(QStringLiteral("/api/v2/feed/cards")).first().body.contains("market_value"));
         QCOMPARE(m_platform.requestsTo(QStringLiteral("/api/v2/feed/stats")).size(), 0);
     }
+
+    // Every special card of the demo's first tab is created as it scrolls
+    // into view and destroyed as it leaves; neither raises script errors.
+    void scrollingTheDemoFeedRaisesNoScriptErrors()
+    {
+        QVERIFY(m_platform.loadScenario(qEnvironmentVariable("TVR_SCENARIOS_DIR") + QStringLiteral("/demo.json")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("TypeError|ReferenceError")));
+        QQuickWindow window;
+        QQmlEngine engine;
+        std::unique_ptr<QObject> object = showHomePage(window, engine);
+        QVERIFY(object);
+        auto *page = qobject_cast<QQuickItem *>(object.get());
+        QQuickItem *list = nullptr;
+        QTRY_VERIFY((list = findItem(page, "functional-home-feed")) && list->property("count").toInt() >= 12);
+        const auto scrollTo = [&](bool down) {
+            for (int step = 0; step < 400; ++step) {
+                const qreal minY = list->property("originY").toReal();
+                const qreal maxY = list->property("contentHeight").toReal() - list->height() + minY;
+                const qreal y = list->property("contentY").toReal();
+                if (down ? y >= maxY - 1 : y <= minY + 1)
+                    return;
+                list->setProperty("contentY", down ? std::min(maxY, y + 150) : std::max(minY, y - 150));
+                QTest::qWait(5);
+            }
+        };
+        scrollTo(true);
+        QTRY_VERIFY(findItem(page, "feed-special-card-agg-vc-01"));
+        scrollTo(false);
+        QTRY_VERIFY(!findItem(page, "feed-special-card-agg-mv-01"));
+    }
 };
 
 // The demo feed's diagnosis cards show their covers in the web view.

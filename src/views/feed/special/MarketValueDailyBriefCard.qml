@@ -239,7 +239,7 @@ Rectangle {
                         required property string modelData
                         readonly property bool selected: root.overview.mobileChartTab === tab.modelData
                         objectName: "market-value-mobile-chart-tab-" + tab.modelData
-                        width: parent.width / 2
+                        width: parent ? parent.width / 2 : 0
                         height: 36
                         color: tab.selected ? Qt.rgba(TvrPalette.accent.r, TvrPalette.accent.g, TvrPalette.accent.b, 0.06) : "transparent"
                         Behavior on color { ColorAnimation { duration: 160 } }
@@ -470,7 +470,7 @@ Rectangle {
                                 required property var modelData
                                 readonly property marketValueHistoryRowView row: historyRow.modelData
                                 objectName: "market-value-brief-history-" + historyRow.row.time
-                                width: parent.width
+                                width: parent ? parent.width : 0
                                 height: 42
                                 color: historyTap.pressed ? "#24D97757" : historyHover.hovered ? "#18D97757" : "transparent"
                                 Rectangle {
@@ -651,7 +651,7 @@ Rectangle {
                                 id: suggestion
                                 required property int index
                                 required property string modelData
-                                width: parent.width
+                                width: parent ? parent.width : 0
                                 height: 34
                                 Rectangle {
                                     visible: suggestion.index > 0

@@ -1,0 +1,467 @@
+// The demo feed's first tab on the real home page, served by the fake
+// platform: every special kind (the four agent workbenches, the daily brief,
+// value communication) and the diagnosis cards the cards endpoint yields.
+// - Frame work while the feed is scrolled to its end and back, one 100 px
+//   step per frame: the step's delegate work plus polish, sync and software
+//   render, against one frame (16.7 ms): median, 95th percentile and worst,
+//   the rows in view in the worst frames and each special card's worst frame.
+// - The requests each special card sends while it is scrolled out of view and
+//   back ten times after the first loads settled (expected: none), and the
+//   frame work of each jump back (the card and the rows around it created
+//   again at once). Periodic requests that are not the cards' (the unread-count
+//   poll, chat start-up, the desktop sidebar's boards) are listed apart.
+// - Script warnings printed meanwhile.
+// Both at 390x844 and 1440x900. Prints numbers and budgets; it never fails on
+// a timing. As root, the web engine's sandbox is turned off for the run.
+//
+//   QML_IMPORT_PATH=build/qml xvfb-run -a build/bench/bench_special_cards
+
+#include "bench_support.h"
+#include "common/auth_manager.h"
+#include "common/http_utils.h"
+#include "data/services/chat_service.h"
+#include "data/services/feed_service.h"
+#include "data/services/financial_telegraph_service.h"
+#include "data/services/knowledge_source_service.h"
+#include "support/navigation_harness.h"
+#include "support/quick_items.h"
+#include "support/session_sandbox.h"
+#include "threaded_fake_platform.h"
+#include "views/app/web_view_profile_provider.h"
+
+#include <QAbstractItemModel>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMap>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
+
+using namespace tvr;
+using tvr::bench::FrameWork;
+using tvr::bench::frameWork;
+using tvr::bench::percentile;
+using tvr::bench::ThreadedFakePlatform;
+using tvr::bench::verdict;
+using tvr::bench::waitFrames;
+using tvr::bench::waitUntil;
+
+namespace {
+
+constexpr double kFrameBudgetMs = 16.7;
+constexpr qreal kScrollStep = 100; // a brisk fling: 6,000 px/s at 60 Hz
+constexpr int kRoundTrips = 10;
+const QString kUnreadCountPath = QStringLiteral("/agent_output/get_output_type_list");
+
+// Warnings printed meanwhile, by text: each costs the UI thread a write, and
+// a script error while scrolling is a fault of its own.
+QMap<QString, int> g_warnings;
+QtMessageHandler g_previousHandler = nullptr;
+
+void countWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg)
+        ++g_warnings[message];
+    g_previousHandler(type, context, message);
+}
+
+void reportWarnings(const char *during)
+{
+    int total = 0;
+    for (int n : std::as_const(g_warnings))
+        total += n;
+    std::printf("  warnings %s: %d\n", during, total);
+    for (auto it = g_warnings.begin(); it != g_warnings.end(); ++it)
+        std::printf("    x%-4d %s\n", it.value(), qPrintable(it.key().left(160)));
+    g_warnings.clear();
+}
+
+// Why a request is not one of the cards' (empty: it is counted).
+QString ignoredBecause(const fake::RecordedRequest &request)
+{
+    if (request.path == kUnreadCountPath)
+        return QStringLiteral("unread-count poll");
+    if (request.path == DefaultChatService::kModelListPath || request.path == DefaultChatService::kAgentCategoryListPath)
+        return QStringLiteral("chat initialisation");
+    if (request.path == FeedService::kMarketQuotesPath
+        || (request.path == FinancialTelegraphService::kPath && request.body.contains("zf_type")))
+        return QStringLiteral("desktop sidebar boards");
+    if (request.path == KnowledgeSourceService::kSourceTypesPath || request.path == KnowledgeSourceService::kSourcesPath)
+        return QStringLiteral("database tab");
+    return {};
+}
+
+// Request paths and their counts, "path ×n" in order of first appearance.
+QString pathCounts(const QList<fake::RecordedRequest> &requests)
+{
+    QStringList order;
+    QMap<QString, int> counts;
+    for (const auto &request : requests) {
+        if (!counts.contains(request.path))
+            order.append(request.path);
+        ++counts[request.path];
+    }
+    QStringList parts;
+    for (const QString &path : order)
+        parts.append(QStringLiteral("%1 x%2").arg(path).arg(counts.value(path)));
+    return parts.join(QStringLiteral(", "));
+}
+
+struct Requests
+{
+    QList<fake::RecordedRequest> counted;
+    QList<fake::RecordedRequest> ignored;
+    QMap<QString, int> ignoredReasons;
+};
+
+Requests sortRequests(const QList<fake::RecordedRequest> &all)
+{
+    Requests sorted;
+    for (const auto &request : all) {
+        const QString reason = ignoredBecause(request);
+        if (reason.isEmpty()) {
+            sorted.counted.append(request);
+        } else {
+            sorted.ignored.append(request);
+            ++sorted.ignoredReasons[reason];
+        }
+    }
+    return sorted;
+}
+
+// Runs the event loop until no counted request arrived for `quietMs`.
+bool settle(ThreadedFakePlatform &platform, QQuickWindow &window, int quietMs, int timeoutMs)
+{
+    qsizetype seen = -1;
+    bool settled = false;
+    QElapsedTimer quiet;
+    QElapsedTimer sinceCheck;
+    sinceCheck.start();
+    waitFrames(window, 2);
+    return waitUntil([&] {
+        if (settled || (seen >= 0 && sinceCheck.elapsed() < 100))
+            return settled;
+        sinceCheck.restart();
+        const qsizetype now = sortRequests(platform.requests()).counted.size();
+        if (now != seen) {
+            seen = now;
+            quiet.start();
+            return false;
+        }
+        settled = quiet.elapsed() >= quietMs;
+        return settled;
+    }, timeoutMs);
+}
+
+// The rows of the list's model and the role numbers the delegates read.
+struct RowModel
+{
+    QAbstractItemModel *model = nullptr;
+    int specialItemIdRole = -1;
+    int specialKindRole = -1;
+
+    static RowModel of(QQuickItem *list)
+    {
+        RowModel rows;
+        rows.model = list->property("model").value<QAbstractItemModel *>();
+        if (!rows.model)
+            return rows;
+        const auto names = rows.model->roleNames();
+        for (auto it = names.begin(); it != names.end(); ++it) {
+            if (it.value() == "specialItemId")
+                rows.specialItemIdRole = it.key();
+            else if (it.value() == "specialKind")
+                rows.specialKindRole = it.key();
+        }
+        return rows;
+    }
+
+    int count() const { return model ? model->rowCount() : 0; }
+    QString specialId(int row) const { return model->index(row, 0).data(specialItemIdRole).toString(); }
+    QString specialKind(int row) const { return model->index(row, 0).data(specialKindRole).toString(); }
+    int rowOf(const QString &id) const
+    {
+        for (int row = 0; row < count(); ++row) {
+            if (specialId(row) == id)
+                return row;
+        }
+        return -1;
+    }
+};
+
+// The rows on screen: "kind id" for a special card, "ordinary" for a row of
+// ordinary cards, "header" for the reminder above the rows.
+QStringList rowsInView(QQuickItem *list)
+{
+    auto *content = list->property("contentItem").value<QQuickItem *>();
+    const qreal top = list->property("contentY").toReal();
+    const qreal bottom = top + list->height();
+    QStringList labels;
+    if (auto *header = list->property("headerItem").value<QQuickItem *>();
+        header && header->y() + header->height() > top && header->y() < bottom && header->height() > 0)
+        labels.append(QStringLiteral("header"));
+    for (QQuickItem *row : content->childItems()) {
+        const QVariant kind = row->property("rowKind");
+        if (!kind.isValid() || !row->isVisible() || row->y() + row->height() <= top || row->y() >= bottom)
+            continue;
+        const QString special = row->property("specialItemId").toString();
+        labels.append(special.isEmpty() ? QStringLiteral("ordinary")
+                                        : row->property("specialKind").toString() + QLatin1Char(' ') + special);
+    }
+    labels.removeDuplicates();
+    return labels;
+}
+
+struct Frame
+{
+    FrameWork work;
+    double ms = 0;
+    QStringList inView;
+    const char *direction = "";
+};
+
+// One scroll pass, one step per frame, from the current position to `targetY`.
+void scrollTo(QQuickWindow &window, QQuickItem *list, bool down, std::vector<Frame> &frames)
+{
+    while (true) {
+        const qreal minY = list->property("originY").toReal();
+        const qreal maxY = list->property("contentHeight").toReal() - list->height() + minY;
+        const qreal y = list->property("contentY").toReal();
+        if (down ? y >= maxY - 1 : y <= minY + 1)
+            break;
+        const qreal next = down ? std::min(maxY, y + kScrollStep) : std::max(minY, y - kScrollStep);
+        Frame frame;
+        frame.work = frameWork(window, [&] { list->setProperty("contentY", next); });
+        frame.ms = frame.work.totalMs();
+        frame.inView = rowsInView(list);
+        frame.direction = down ? "down" : "up";
+        frames.push_back(std::move(frame));
+    }
+}
+
+void reportFrames(const std::vector<Frame> &frames)
+{
+    std::vector<double> ms, steps, renders;
+    for (const Frame &frame : frames) {
+        ms.push_back(frame.ms);
+        steps.push_back(frame.work.changeMs);
+        renders.push_back(frame.work.renderMs);
+    }
+    const double median = percentile(ms, 0.5), p95 = percentile(ms, 0.95),
+                 worst = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
+    std::printf("  frames: %d scrolled (to the end and back); frame work median %.2f ms, p95 %.2f ms, worst %.2f ms\n"
+                "          budget %.1f ms: median %s, p95 %s, worst %s\n",
+                int(frames.size()), median, p95, worst, kFrameBudgetMs, verdict(median, kFrameBudgetMs),
+                verdict(p95, kFrameBudgetMs), verdict(worst, kFrameBudgetMs));
+    std::printf("          of which the scroll step (delegates) median %.2f ms, p95 %.2f ms; polish, sync and render "
+                "median %.2f ms, p95 %.2f ms\n",
+                percentile(steps, 0.5), percentile(steps, 0.95), percentile(renders, 0.5), percentile(renders, 0.95));
+
+    std::vector<const Frame *> sorted;
+    for (const Frame &frame : frames)
+        sorted.push_back(&frame);
+    std::sort(sorted.begin(), sorted.end(), [](const Frame *a, const Frame *b) { return a->ms > b->ms; });
+    std::printf("  worst frames and the rows in view:\n");
+    for (size_t i = 0; i < std::min<size_t>(3, sorted.size()); ++i)
+        std::printf("    %6.2f ms (step %.2f + frame %.2f)  scrolling %-4s  %s\n", sorted[i]->ms,
+                    sorted[i]->work.changeMs, sorted[i]->work.renderMs, sorted[i]->direction,
+                    qPrintable(sorted[i]->inView.join(QStringLiteral(", "))));
+
+    // Each special card's worst frame while it was in view.
+    QStringList order;
+    QMap<QString, std::pair<int, double>> perCard;
+    for (const Frame &frame : frames) {
+        for (const QString &label : frame.inView) {
+            if (label == QLatin1String("ordinary") || label == QLatin1String("header"))
+                continue;
+            if (!perCard.contains(label))
+                order.append(label);
+            auto &entry = perCard[label];
+            ++entry.first;
+            entry.second = std::max(entry.second, frame.ms);
+        }
+    }
+    std::printf("  per special card in view: frames, worst frame\n");
+    for (const QString &label : order)
+        std::printf("    %-48s %4d  %6.2f ms (%s)\n", qPrintable(label), perCard.value(label).first,
+                    perCard.value(label).second, verdict(perCard.value(label).second, kFrameBudgetMs));
+}
+
+bool delegateAlive(QQuickItem *list, const QString &id)
+{
+    return test::findItem(list, QStringLiteral("feed-special-card-") + id) != nullptr;
+}
+
+void positionAt(QQuickItem *list, int row)
+{
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 0 /* Beginning */));
+}
+
+// Each special card: scrolled into view, settled, then out of view and back
+// ten times; the requests sent meanwhile.
+int roundTrips(ThreadedFakePlatform &platform, QQuickWindow &window, QQuickItem *list)
+{
+    const RowModel rows = RowModel::of(list);
+    int cardsWithRequests = 0;
+    QMap<QString, int> ignoredTotal;
+    std::printf("  out of view and back %d times, after the first loads settled (expected 0 requests each):\n",
+                kRoundTrips);
+    for (int row = 0; row < rows.count(); ++row) {
+        const QString id = rows.specialId(row);
+        if (id.isEmpty())
+            continue;
+        positionAt(list, row);
+        waitFrames(window, 3);
+        if (!settle(platform, window, 800, 15000))
+            std::printf("    %s: requests did not settle in 15 s before the round trips\n", qPrintable(id));
+        platform.clearRequests();
+
+        int released = 0;
+        int shownAgain = 0;
+        std::vector<double> returns;
+        const bool nearTop = row < rows.count() / 2;
+        for (int trip = 0; trip < kRoundTrips; ++trip) {
+            QMetaObject::invokeMethod(list, nearTop ? "positionViewAtEnd" : "positionViewAtBeginning");
+            waitFrames(window, 3);
+            waitUntil([] { return false; }, 30);
+            released += !delegateAlive(list, id);
+            returns.push_back(frameWork(window, [&] { positionAt(list, row); }).totalMs());
+            waitFrames(window, 2);
+            waitUntil([] { return false; }, 30);
+            shownAgain += delegateAlive(list, id);
+        }
+        // A reload asked for by the last return gets its chance to show.
+        waitUntil([] { return false; }, 500);
+        const Requests seen = sortRequests(platform.requests());
+        for (auto it = seen.ignoredReasons.begin(); it != seen.ignoredReasons.end(); ++it)
+            ignoredTotal[it.key()] += it.value();
+        cardsWithRequests += !seen.counted.isEmpty();
+        std::printf("    %-28s %-12s requests %d%s%s; card destroyed out of view %d and shown again %d of %d "
+                    "times; frame work of the jump back median %.2f ms, worst %.2f ms\n",
+                    qPrintable(rows.specialKind(row)), qPrintable(id), int(seen.counted.size()),
+                    seen.counted.isEmpty() ? "" : ": ", qPrintable(pathCounts(seen.counted)), released, shownAgain,
+                    kRoundTrips, percentile(returns, 0.5), *std::max_element(returns.begin(), returns.end()));
+    }
+    QStringList ignored;
+    for (auto it = ignoredTotal.begin(); it != ignoredTotal.end(); ++it)
+        ignored.append(QStringLiteral("%1 x%2").arg(it.key()).arg(it.value()));
+    std::printf("  not counted (not the cards'): %s\n",
+                ignored.isEmpty() ? "none" : qPrintable(ignored.join(QStringLiteral(", "))));
+    return cardsWithRequests;
+}
+
+bool run(ThreadedFakePlatform &platform, QQmlEngine &engine, const char *name, QSize size)
+{
+    std::printf("%s %dx%d\n", name, size.width(), size.height());
+    platform.clearRequests();
+    QQuickWindow window;
+    window.resize(size);
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/home/HomePage.qml")));
+    std::unique_ptr<QObject> object(component.createWithInitialProperties(
+        {{QStringLiteral("location"), QStringLiteral("/app/feed")},
+         {QStringLiteral("section"), QStringLiteral("feed")},
+         {QStringLiteral("homeTab"), 0}}));
+    auto *page = qobject_cast<QQuickItem *>(object.get());
+    if (!page) {
+        std::printf("  home page not created: %s\n", qPrintable(component.errorString()));
+        return false;
+    }
+    page->setParentItem(window.contentItem());
+    page->setSize(size);
+    window.show();
+    if (!waitUntil([&] { return window.isExposed(); }, 5000)) {
+        std::printf("  window not exposed\n");
+        return false;
+    }
+
+    QQuickItem *list = nullptr;
+    RowModel rows;
+    const bool loaded = waitUntil([&] {
+        list = test::findItem(page, QStringLiteral("functional-home-feed"));
+        rows = list ? RowModel::of(list) : RowModel{};
+        return rows.model && rows.rowOf(QStringLiteral("agg-vc-01")) >= 0;
+    }, 15000);
+    if (!loaded) {
+        std::printf("  the feed did not show the demo's special cards in 15 s\n");
+        return false;
+    }
+    settle(platform, window, 800, 15000);
+    int special = 0;
+    for (int row = 0; row < rows.count(); ++row)
+        special += !rows.specialId(row).isEmpty();
+    std::printf("  feed: %d rows, %d special cards; %d requests before scrolling: %s\n", rows.count(), special,
+                int(sortRequests(platform.requests()).counted.size()),
+                qPrintable(pathCounts(sortRequests(platform.requests()).counted)));
+
+    const qsizetype countedBefore = sortRequests(platform.requests()).counted.size();
+    g_warnings.clear();
+    std::vector<Frame> frames;
+    scrollTo(window, list, true, frames);
+    scrollTo(window, list, false, frames);
+    reportFrames(frames);
+    reportWarnings("while scrolling");
+
+    settle(platform, window, 800, 15000);
+    std::printf("  requests while scrolling (the cards' first loads): %s\n",
+                qPrintable(pathCounts(sortRequests(platform.requests()).counted.mid(countedBefore))));
+    roundTrips(platform, window, list);
+    reportWarnings("during the round trips");
+    page->setVisible(false);
+    object.reset();
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The diagnosis covers are web views: the web engine needs its process
+    // settings first; the scene is still drawn by the software renderer.
+    WebViewProfileProvider::prepareProcess();
+    // The web engine refuses to start as root with its sandbox; the covers
+    // shown here are the demo's own pages.
+    const bool sandboxOff = geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
+    if (sandboxOff)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QSG_RENDER_LOOP", "basic");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QGuiApplication app(argc, argv);
+    g_previousHandler = qInstallMessageHandler(countWarnings);
+    test::SessionSandbox sandbox;
+    sandbox.reset();
+    AuthManager::setAuth(QStringLiteral("tk"), QStringLiteral("sec"),
+                         Json{{"user_type", 1}, {"stock_code", "600519"}, {"stock_name", "云岭酿造"}});
+
+    ThreadedFakePlatform platform;
+    if (!platform.loadScenario(QStringLiteral(TVR_DEMO_SCENARIO))) {
+        std::fprintf(stderr, "cannot load %s\n", TVR_DEMO_SCENARIO);
+        return 1;
+    }
+    HttpUtils::setApiHost(platform.baseUrl().toString());
+
+    test::NavigationHarness harness(true);
+    harness.registerForQml();
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.addImportPath(WebViewProfileProvider::moduleImportPath());
+
+    std::printf("platform %s, software renderer, basic render loop; demo feed, first tab; one %.0f px step per "
+                "frame\n",
+                qPrintable(QGuiApplication::platformName()), kScrollStep);
+    if (sandboxOff)
+        std::printf("running as root: web engine sandbox disabled for this run\n");
+    bool ok = run(platform, engine, "phone", QSize(390, 844));
+    ok = run(platform, engine, "desktop", QSize(1440, 900)) && ok;
+    return ok ? 0 : 1;
+}
