@@ -9,7 +9,9 @@
 //   character is swapped (goal 20 ms); the longest frame of UI-thread work
 //   during the stream (goal 50 ms);
 // - once: the process CPU time of that stream against the same answer sent
-//   as one event, parsed, rendered and laid out once (goal 2x);
+//   as one event, parsed, rendered and laid out once (goal 2x); as the list
+//   lays out only the rows on screen, also against that event followed by
+//   reading the answer through once, so every block is laid out once;
 // - linear: process CPU per 1,000 characters streamed at 10k, 100k and 1M;
 // - memory: resident memory after 200 streamed answers of 10,000 characters
 //   in one conversation and a new conversation, against the screen's resting
@@ -366,6 +368,25 @@ public:
         return run;
     }
 
+    // The open conversation read through once from its first row to its end,
+    // a screen per frame: every block of the answer built, laid out and drawn
+    // once. Returns the process CPU time that took.
+    double readThroughCpuMs()
+    {
+        QQuickItem *list = test::findItem(m_window.contentItem(), QStringLiteral("chat-message-list"));
+        if (!list)
+            return 0;
+        const double before = processCpuMs();
+        list->setProperty("followingBottom", false);
+        QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+        waitFrames(m_window, 1);
+        for (int screen = 0; screen < 100'000 && list->property("distanceToEnd").toReal() >= 1; ++screen) {
+            list->setProperty("contentY", list->property("contentY").toReal() + list->height());
+            waitFrames(m_window, 1);
+        }
+        return processCpuMs() - before;
+    }
+
 private:
     // The last answer's Markdown holds the whole text with its sources, the
     // row of its last block is built and laid out, and its end lies inside the list.
@@ -417,6 +438,7 @@ void runRender(ChatRenderBench &bench, int delayMs, int rate)
     const AnswerRun streamed = bench.answer(text, kPiece, delayMs, &meter);
     bench.leaveConversation();
     const AnswerRun once = bench.answer(text, text.size(), 0, &meter);
+    const double readThrough = bench.readThroughCpuMs();
     bench.leaveConversation();
 
     std::printf("\nrender: %lld characters, %d events/s of %lld characters\n", qlonglong(kCharacters), rate, qlonglong(kPiece));
@@ -432,6 +454,12 @@ void runRender(ChatRenderBench &bench, int delayMs, int rate)
                 " ratio %.2f (goal 2: %s)\n",
                 streamed.cpuMs, streamed.wallMs / 1000, once.cpuMs, once.longestFrameMs, streamed.cpuMs / once.cpuMs,
                 verdict(streamed.ok && once.ok && streamed.cpuMs <= 2 * once.cpuMs));
+    // The list builds only the rows on screen, so the one event above lays out
+    // one screen of the answer; the stream lays out every block as it passes.
+    const double wholeOnce = once.cpuMs + readThrough;
+    std::printf("  the answer as one event and then read through once, a screen per frame (every block built,"
+                " laid out and drawn once): %.0f ms; ratio %.2f\n",
+                wholeOnce, streamed.cpuMs / wholeOnce);
 }
 
 void runLinear(ChatRenderBench &bench, const QList<qsizetype> &sizes, int delayMs, int rate)
