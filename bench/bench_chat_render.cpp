@@ -376,6 +376,8 @@ public:
         QQuickItem *list = test::findItem(m_window.contentItem(), QStringLiteral("chat-message-list"));
         if (!list)
             return 0;
+        // The answer's end glides in once it completed: let it land first.
+        settle();
         const double before = processCpuMs();
         list->setProperty("followingBottom", false);
         QMetaObject::invokeMethod(list, "positionViewAtBeginning");
