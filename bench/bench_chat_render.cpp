@@ -281,6 +281,15 @@ public:
         chat()->startNewConversation();
         settle();
     }
+    // What the script engine's collector and pending deletions would free
+    // by themselves later on.
+    void collect()
+    {
+        m_engine.collectGarbage();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
+        malloc_trim(0);
+    }
     void settle()
     {
         waitFrames(m_window, 3);
@@ -509,6 +518,8 @@ void runMemory(ChatRenderBench &bench, int answers, int delayMs, int rate)
     const qint64 after = statusKb("VmRSS");
     malloc_trim(0);
     const qint64 afterTrimmed = statusKb("VmRSS");
+    bench.collect();
+    const qint64 afterCollected = statusKb("VmRSS");
     const auto percent = [](qint64 value, qint64 base) { return 100.0 * double(value - base) / double(base); };
 
     std::printf("\nmemory: %d answers of %lld characters in one conversation at %d events/s (%d complete)\n", answers,
@@ -520,6 +531,8 @@ void runMemory(ChatRenderBench &bench, int answers, int delayMs, int rate)
                 verdict(std::abs(percent(after, baseline)) <= 10));
     std::printf("  with free heap returned (malloc_trim): baseline %lld kB, after %lld kB (%+.1f %%)\n",
                 qlonglong(baselineTrimmed), qlonglong(afterTrimmed), percent(afterTrimmed, baselineTrimmed));
+    std::printf("  and after a script-engine collection and the pending deletions: %lld kB (%+.1f %%)\n",
+                qlonglong(afterCollected), percent(afterCollected, baselineTrimmed));
 }
 
 } // namespace

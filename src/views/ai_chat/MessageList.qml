@@ -138,7 +138,15 @@ ListView {
         else
             Qt.callLater(root.followEnd) // qmllint disable type
     }
-    onCountChanged: Qt.callLater(root.followEnd) // qmllint disable type
+    onCountChanged: {
+        // Rows kept for reuse are let go once the conversation is left, not
+        // held for one that may never come.
+        if (count === 0 && reuseItems) {
+            reuseItems = false
+            reuseItems = true
+        }
+        Qt.callLater(root.followEnd) // qmllint disable type
+    }
     function followEnd() {
         scrollToBottomIfFollowing(!viewModel.isGenerating)
     }

@@ -131,6 +131,17 @@ private:
     }
 
     // Every item of the screen whose name starts with `prefix`.
+    // Any item, shown or not, whose name starts with `prefix`.
+    bool anyItemNamedLike(const QString &prefix)
+    {
+        const std::function<bool(QQuickItem *)> any = [&](QQuickItem *at) {
+            if (at->objectName().startsWith(prefix))
+                return true;
+            const auto children = at->childItems();
+            return std::any_of(children.begin(), children.end(), any);
+        };
+        return any(m_view.get());
+    }
     // The list keeps rows that left the screen hidden, for reuse: only what
     // is visible counts as built.
     QQuickItem *shownItem(const QString &name)
@@ -599,6 +610,10 @@ private slots:
         QVERIFY(!itemsNamed(QStringLiteral("markdown-code-")).isEmpty());
         for (QQuickItem *code : itemsNamed(QStringLiteral("markdown-code-")))
             QVERIFY2(flickOf(code)->property("contentX").toReal() == 0, qPrintable(code->objectName()));
+
+        // Leaving the conversation lets the rows kept for reuse go, hidden or not.
+        m_chat->vm().startNewConversation();
+        QTRY_VERIFY(!anyItemNamedLike(QStringLiteral("markdown-block-")));
     }
 
     void errorBannerShowsAndCloses()
