@@ -44,6 +44,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
@@ -329,6 +330,17 @@ int main(int argc, char *argv[])
         }
         QCoreApplication::exit(rc);
     };
+    // A streaming answer's cursor blinks: the picture waits for its visible phase.
+    std::function<void()> captureWithCursorShown = [&] {
+        QQuickWindow *window = bootstrap.window();
+        QQuickItem *cursor = window ? screenshot::findVisibleItem(window->contentItem(),
+                                                                  QStringLiteral("chat-answer-streaming-cursor-mark"))
+                                    : nullptr;
+        if (cursor && cursor->opacity() == 0)
+            QTimer::singleShot(40, &app, captureWithCursorShown);
+        else
+            capture();
+    };
     QStringList taps = parser.values(QStringLiteral("tap"));
     bool openPushDebugSheet = !options.pushDebugFolder.isEmpty();
     QObject::connect(&quiet, &QTimer::timeout, &app, [&] {
@@ -350,7 +362,7 @@ int main(int argc, char *argv[])
             // The quiet interval outlasts the sheet sliding in.
             quiet.start();
         } else {
-            capture();
+            captureWithCursorShown();
         }
     });
     QObject::connect(&limit, &QTimer::timeout, &app, capture);
