@@ -128,16 +128,7 @@ ListView {
     }
 
     // A running glide lands on the end itself (onFinished).
-    // While an answer streams, the end is followed in the frame that grew it;
-    // a later call would draw every piece twice, grown and then scrolled.
-    onContentHeightChanged: {
-        if (dragging || flicking || scrollAnimation.running)
-            return
-        if (viewModel.isGenerating)
-            followEnd()
-        else
-            Qt.callLater(root.followEnd) // qmllint disable type
-    }
+    onContentHeightChanged: if (!dragging && !flicking && !scrollAnimation.running) Qt.callLater(root.followEnd) // qmllint disable type
     onCountChanged: {
         // Rows kept for reuse are let go once the conversation is left, not
         // held for one that may never come.
