@@ -64,6 +64,7 @@ using namespace tvr;
 namespace {
 
 using bench::statusKb;
+using bench::waitFrames;
 using bench::waitUntil;
 
 const QString kAnswerPath = QStringLiteral("/chat_new/answer_v4");
@@ -139,17 +140,6 @@ fake::Reply answerReply(const QString &text, qsizetype piece, int delayMs)
     }
     events.append({1, sseEvent("end", Json::object())});
     return fake::Reply::stream(std::move(events));
-}
-
-void waitFrames(QQuickWindow &window, int frames)
-{
-    for (int i = 0; i < frames; ++i) {
-        QEventLoop loop;
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-        QTimer::singleShot(250, &loop, &QEventLoop::quit);
-        window.update();
-        loop.exec();
-    }
 }
 
 // The UI thread's work in each frame: the time it was not waiting for events

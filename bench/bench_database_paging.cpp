@@ -38,6 +38,7 @@
 Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
+using tvr::bench::waitFrames;
 using tvr::bench::waitUntil;
 
 namespace {
@@ -133,17 +134,6 @@ private:
     qint64 m_last = 0;
     double m_worst = 0;
 };
-
-void waitFrames(QQuickWindow &window, int frames)
-{
-    for (int i = 0; i < frames; ++i) {
-        QEventLoop loop;
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-        QTimer::singleShot(250, &loop, &QEventLoop::quit);
-        window.update();
-        loop.exec();
-    }
-}
 
 QQuickItem *findItem(QQuickItem *root, const QString &name)
 {

@@ -55,6 +55,7 @@ using namespace tvr;
 namespace {
 
 using tvr::bench::statusKb;
+using tvr::bench::waitFrames;
 using tvr::bench::waitUntil;
 
 constexpr double kFrameBudgetMs = 16.7;
@@ -66,17 +67,6 @@ constexpr qreal kFlingVelocity = 8000;
 const char *verdict(double value, double budget)
 {
     return value <= budget ? "within budget" : "over budget";
-}
-
-void waitFrames(QQuickWindow &window, int frames)
-{
-    for (int i = 0; i < frames; ++i) {
-        QEventLoop loop;
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-        QTimer::singleShot(250, &loop, &QEventLoop::quit);
-        window.update();
-        loop.exec();
-    }
 }
 
 // The ordinary cards of the demo push log (every module, schema and level),
