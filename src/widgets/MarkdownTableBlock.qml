@@ -30,27 +30,29 @@ Flickable {
         readonly property real columnWidth: root.scrollsWideContent ? Math.max(root.width / columns, 112)
                                                                     : root.width / columns
         width: columnWidth * columns
+        // Counts as models, and cell texts read by index: a streamed table whose
+        // last cell grows keeps its cells; only a new row or column rebuilds them.
         Repeater {
-            model: root.rows
+            model: root.rows.length
             delegate: Row {
                 id: tableRow
-                required property var modelData
                 required property int index
+                readonly property var cells: root.rows[index] ?? []
                 readonly property bool isLastRow: index === root.rows.length - 1
                 // Trailing empty cells leave the end after the text before them.
                 readonly property int lastFilledCell: {
-                    for (let i = modelData.length - 1; i > 0; --i) {
-                        if (String(modelData[i]).length > 0)
+                    for (let i = cells.length - 1; i > 0; --i) {
+                        if (String(cells[i]).length > 0)
                             return i;
                     }
                     return 0;
                 }
                 Repeater {
-                    model: tableRow.modelData
+                    model: tableRow.cells.length
                     delegate: Rectangle {
                         id: cell
-                        required property string modelData
                         required property int index
+                        readonly property string source: String(tableRow.cells[index] ?? "")
                         width: table.columnWidth
                         height: cellText.implicitHeight + 2 * TvrSpacing.x2
                         color: tableRow.index === 0 ? TvrPalette.surfaceMuted : "transparent"
@@ -65,7 +67,7 @@ Flickable {
                             textFormat: TextEdit.RichText
                             color: TvrTypography.body.color
                             font: tableRow.index === 0 ? TvrTypography.bodyStrong.font : TvrTypography.body.font
-                            text: cell.modelData
+                            text: cell.source
                             onLinkActivated: link => root.linkActivated(link)
                         }
                         Binding {

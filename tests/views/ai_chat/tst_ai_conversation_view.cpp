@@ -9,6 +9,7 @@
 #include <QInputMethodEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
@@ -473,6 +474,38 @@ private slots:
         const auto at = [&] { return cursor->mapToItem(table, QPointF(0, cursor->height() / 2)); };
         QTRY_VERIFY2(at().x() > columnWidth + 10 && at().x() < 2 * columnWidth, qPrintable(QString::number(at().x())));
         QVERIFY2(at().y() > table->height() * 2 / 3 && at().y() < table->height(), qPrintable(QString::number(at().y())));
+
+    }
+
+    // The last cell grows as a table streams: the cells built so far stay.
+    void aStreamedTableKeepsItsCells()
+    {
+        create();
+        typeQuestion(QStringLiteral("表格"));
+        QTest::keyClick(&m_window, Qt::Key_Return);
+        QTRY_COMPARE(m_chat->repository->requests.size(), 1);
+        m_chat->session().send(answerEvent(QStringLiteral("| 指标 | 本期 | 备注 |\n|---|---|---|\n| 营收 | 12.4 | 增"),
+                                           7, QStringLiteral("q1")));
+        QTRY_VERIFY(item(QStringLiteral("markdown-table-0")));
+        QQuickItem *table = item(QStringLiteral("markdown-table-0"));
+        const auto cells = [&] {
+            QList<QPointer<QQuickItem>> found;
+            const std::function<void(QQuickItem *)> collect = [&](QQuickItem *at) {
+                if (qstrcmp(at->metaObject()->className(), "QQuickTextEdit") == 0)
+                    found << at;
+                for (QQuickItem *child : at->childItems())
+                    collect(child);
+            };
+            collect(table);
+            return found;
+        };
+        QTRY_COMPARE(cells().size(), 6);
+        const QList<QPointer<QQuickItem>> before = cells();
+        m_chat->session().send(answerEvent(QStringLiteral("长 |"), 7, QStringLiteral("q1")));
+        QTRY_VERIFY(before.last() && before.last()->property("text").toString().contains(QStringLiteral("增长")));
+        for (const QPointer<QQuickItem> &cell : before)
+            QVERIFY(cell);
+        QCOMPARE(cells().size(), 6);
     }
 
     // A tapped link is checked before anything opens it.
