@@ -294,13 +294,14 @@ private slots:
         QFETCH(QString, slowValue);
         auto store = std::make_unique<MemoryCredentialStore>(&m_sandbox.vault());
         store->setWriteDelay([slowValue](const QString &, const QString &value) {
-            return std::chrono::milliseconds(value == slowValue ? 200 : 1);
+            // Far apart, so a loaded machine cannot finish the newer login after the older write.
+            return std::chrono::milliseconds(value == slowValue ? 3000 : 1);
         });
         AuthManager::setCredentialStore(std::move(store));
 
         auto older = AuthManager::persistAuth(QStringLiteral("tok-A"), QStringLiteral("sec-A"), {}, Json::object());
         if (slowValue == QLatin1String("sec-A")) // the older login is past its token when the newer one starts
-            QVERIFY(QTest::qWaitFor([this] { return m_sandbox.vault().contains(AuthManager::kTokenKey); }, 150));
+            QVERIFY(QTest::qWaitFor([this] { return m_sandbox.vault().contains(AuthManager::kTokenKey); }, 2000));
         QCoro::waitFor(AuthManager::persistAuth(QStringLiteral("tok-B"), QStringLiteral("sec-B"), {}, Json::object()));
         QCOMPARE(m_sandbox.vault().value(AuthManager::kTokenKey), QStringLiteral("tok-B"));
         QVERIFY(!older.isReady()); // the older write is still on its way
