@@ -1,0 +1,459 @@
+#!/usr/bin/env python3
+"""Fails on a co_await whose operand builds a temporary other than the awaitable.
+
+g++ 12 mishandles temporaries built inside a co_await operand: an aggregate
+initialised there ({...} or T{...}) that holds a member with a destructor
+(QString, std::optional<QString>) is destroyed twice and, when passed by
+reference, read after its destruction. Other forms (implicit conversions,
+constructor calls, nested calls) came out right in our reproductions, but the
+compiler's handling of coroutine temporaries has failed in several ways, so
+the rule is kept simple and conservative: name every value before co_await.
+
+Allowed operand forms (a text rule, no types known):
+  co_await name                        a named awaitable (a.b, a->b, a::b, this->x)
+  co_await std::move(name)             (or std::move(*name))
+  co_await (allowed operand)
+  co_await path.f(arg, ...)            the object expression is a name path and
+                                       every argument is simple:
+    simple argument: a name path, this, *this, *name, &name, std::move(name),
+                     std::move(*name),
+                     a number (optionally signed), true, false, nullptr
+Anything else is reported: braces, string or character literals, string
+macros (QStringLiteral, u"..."), nested calls in the object expression or in
+the arguments, operators that build values, lambdas, casts.
+
+Usage: check_co_await_temporaries.py <repository root> [folders...]
+       check_co_await_temporaries.py --self-test
+Without folders it checks src, tests, tools and bench.
+"""
+
+import os
+import re
+import sys
+
+DEFAULT_FOLDERS = ("src", "tests", "tools", "bench")
+EXTENSIONS = (".cpp", ".h", ".hpp", ".cc", ".cxx", ".hxx", ".ipp", ".inl")
+
+TOKEN_RE = re.compile(
+    r"""
+    (?P<ws>\s+)
+  | (?P<str>\x00S\d+\x00)
+  | (?P<num>\.?\d(?:[\w.']|[eEpP][+-])*)
+  | (?P<id>[A-Za-z_]\w*)
+  | (?P<punct>::|->\*?|\.\*|\+\+|--|<<=?|>>=?|<=>|[<>!=]=|&&|\|\||[-+*/%&|^]=|\.\.\.|[^\s\w])
+    """,
+    re.VERBOSE,
+)
+
+RAW_PREFIX_RE = re.compile(r"(?<![A-Za-z0-9_])(?:u8|u|U|L)?R$")
+
+
+def strip_comments_and_strings(text):
+    """Comments become spaces; each string or character literal becomes one
+    placeholder token. Newlines are kept so line numbers stay right."""
+    out = []
+    i = 0
+    n = len(text)
+    literal_index = 0
+    while i < n:
+        c = text[i]
+        if c == "/" and i + 1 < n and text[i + 1] == "/":
+            j = text.find("\n", i)
+            j = n if j < 0 else j
+            out.append(" " * (j - i))
+            i = j
+            continue
+        if c == "/" and i + 1 < n and text[i + 1] == "*":
+            j = text.find("*/", i + 2)
+            j = n if j < 0 else j + 2
+            out.append(re.sub(r"[^\n]", " ", text[i:j]))
+            i = j
+            continue
+        if c == '"' or c == "'":
+            # A raw string: R"delim( ... )delim", possibly with an encoding prefix.
+            if c == '"' and RAW_PREFIX_RE.search(text, max(0, i - 4), i):
+                k = text.find("(", i)
+                delim = text[i + 1:k]
+                end = text.find(")" + delim + '"', k)
+                end = n if end < 0 else end + len(delim) + 2
+            else:
+                # A digit separator (1'000) is not a character literal.
+                if c == "'" and i > 0 and text[i - 1].isalnum() and not re.search(r"(?:\b(?:u8|u|U|L))$", text[max(0, i - 2):i]):
+                    out.append(" ")
+                    i += 1
+                    continue
+                end = i + 1
+                while end < n and text[end] != c:
+                    if text[end] == "\\":
+                        end += 1
+                    elif text[end] == "\n":
+                        break
+                    end += 1
+                end = min(end + 1, n)
+            newlines = text.count("\n", i, end)
+            out.append("\x00S%d\x00" % literal_index + "\n" * newlines)
+            literal_index += 1
+            i = end
+            continue
+        out.append(c)
+        i += 1
+    return "".join(out)
+
+
+def tokenize(text):
+    tokens = []  # (kind, value, line)
+    line = 1
+    for m in TOKEN_RE.finditer(text):
+        kind = m.lastgroup
+        value = m.group()
+        if kind == "ws":
+            line += value.count("\n")
+            continue
+        tokens.append((kind, value, line))
+        line += value.count("\n")
+    # A preprocessor line is skipped (a co_await inside a macro body is not checked).
+    return tokens
+
+
+CLOSING = {"(": ")", "[": "]", "{": "}"}
+
+
+def skip_balanced(tokens, i):
+    """tokens[i] opens a bracket; returns the index after its match."""
+    depth = 0
+    while i < len(tokens):
+        v = tokens[i][1]
+        if v in ("(", "[", "{"):
+            depth += 1
+        elif v in (")", "]", "}"):
+            depth -= 1
+            if depth == 0:
+                return i + 1
+        i += 1
+    return i
+
+
+def skip_template_args(tokens, i):
+    """tokens[i] is '<' after a name. Returns the index after the matching '>'
+    when it reads as a template argument list, else None."""
+    depth = 0
+    j = i
+    while j < len(tokens):
+        v = tokens[j][1]
+        if v == "<":
+            depth += 1
+        elif v == ">":
+            depth -= 1
+            if depth == 0:
+                return j + 1
+        elif v == ">>":
+            depth -= 2
+            if depth <= 0:
+                return j + 1
+        elif v in ("(", "[", "{"):
+            j = skip_balanced(tokens, j)
+            continue
+        elif v in (";", ")", "]", "}", "&&", "||"):
+            return None
+        j += 1
+    return None
+
+
+class Operand:
+    """What follows co_await, read as a postfix expression."""
+
+    def __init__(self, start, end, problems):
+        self.start = start
+        self.end = end
+        self.problems = problems
+
+
+def parse_name_path(tokens, i):
+    """A name path: [::] id (:: id)* [template args] (('.'|'->') id [template args])*,
+    starting with an id or 'this'. Returns the index after it, or None."""
+    j = i
+    if j < len(tokens) and tokens[j][1] == "::":
+        j += 1
+    if j >= len(tokens) or tokens[j][0] != "id":
+        return None
+    j += 1
+    while j < len(tokens):
+        v = tokens[j][1]
+        if v in ("::", ".", "->") and j + 1 < len(tokens) and tokens[j + 1][0] == "id":
+            j += 2
+            continue
+        if v == "<":
+            after = skip_template_args(tokens, j)
+            if after is not None and after < len(tokens) and tokens[after][1] in ("(", "::", ".", "->", ")", ",", ";"):
+                j = after
+                continue
+        break
+    return j
+
+
+def is_simple_argument(tokens, start, end):
+    """One call argument tokens[start:end]: a value that builds no temporary."""
+    toks = tokens[start:end]
+    vals = [t[1] for t in toks]
+    if not toks:
+        return False
+    if len(toks) == 1 and (toks[0][0] == "num" or vals[0] in ("true", "false", "nullptr", "this")):
+        return True
+    if len(toks) == 2 and vals[0] in ("-", "+") and toks[1][0] == "num":
+        return True
+    if vals == ["*", "this"]:
+        return True
+    body_start = start
+    if vals[0] in ("*", "&"):
+        body_start = start + 1
+    elif vals[:4] == ["std", "::", "move", "("] and vals[-1] == ")":
+        return is_moved_name(tokens, start + 4, end - 1)
+    return is_name_path(tokens, body_start, end)
+
+
+def is_moved_name(tokens, start, end):
+    """What std::move may take: a name path or *name (an lvalue, no temporary)."""
+    if start < end and tokens[start][1] == "*":
+        start += 1
+    return is_name_path(tokens, start, end)
+
+
+def is_name_path(tokens, start, end):
+    if start >= end:
+        return False
+    first = start
+    if tokens[first][1] == "this":
+        if end == first + 1:
+            return True
+        if tokens[first + 1][1] != "->":
+            return False
+        first += 2
+    after = parse_name_path(tokens, first)
+    return after == end
+
+
+def split_arguments(tokens, open_index, close_index):
+    """Comma-separated arguments between tokens[open_index] '(' and its match."""
+    args = []
+    start = open_index + 1
+    j = start
+    while j < close_index:
+        v = tokens[j][1]
+        if v in ("(", "[", "{"):
+            j = skip_balanced(tokens, j)
+            continue
+        if v == "<":
+            after = skip_template_args(tokens, j)
+            if after is not None and after <= close_index:
+                j = after
+                continue
+        if v == ",":
+            args.append((start, j))
+            start = j + 1
+        j += 1
+    if start < close_index:
+        args.append((start, close_index))
+    return args
+
+
+def check_operand(tokens, i):
+    """tokens[i] is the first token after co_await. Returns (end, problems)."""
+    problems = []
+    if i >= len(tokens):
+        return i, ["nothing after co_await"]
+    v = tokens[i][1]
+    if v == "(":
+        close = skip_balanced(tokens, i)
+        end, inner = check_operand(tokens, i + 1)
+        if end != close - 1:
+            problems.append("parenthesised operand is not a plain awaitable or call")
+        return close, problems + inner
+    if v in ("*", "&", "!", "-", "+", "~", "co_await"):
+        return i + 1, ["operator '%s' before the awaitable" % v]
+    if v == "[":
+        return i + 1, ["a lambda or brackets in the operand"]
+    if tokens[i][0] == "str":
+        return i + 1, ["a string literal"]
+    # The object expression: a name path, or this.
+    j = i
+    if v == "this":
+        j = i + 1
+        if j < len(tokens) and tokens[j][1] == "->":
+            after = parse_name_path(tokens, j + 1)
+            if after is None:
+                return j, ["cannot read the operand"]
+            j = after
+    else:
+        after = parse_name_path(tokens, i)
+        if after is None:
+            return i + 1, ["cannot read the operand ('%s')" % v]
+        j = after
+    calls = 0
+    while j < len(tokens):
+        v = tokens[j][1]
+        if v == "(":
+            close = skip_balanced(tokens, j)
+            callee = [t[1] for t in tokens[i:j]]
+            if calls > 0:
+                problems.append("a call on the result of a call (a temporary object)")
+            if callee[-3:] == ["std", "::", "move"] and len(callee) == 3:
+                if not is_moved_name(tokens, j + 1, close - 1):
+                    problems.append("std::move of something other than a name")
+            else:
+                for a_start, a_end in split_arguments(tokens, j, close - 1):
+                    if not is_simple_argument(tokens, a_start, a_end):
+                        text = " ".join(t[1] for t in tokens[a_start:a_end])
+                        problems.append("argument '%s' is not a name, constant or std::move(name)" % shorten(text))
+            calls += 1
+            j = close
+            continue
+        if v in (".", "->") and j + 1 < len(tokens) and tokens[j + 1][0] == "id":
+            after = parse_name_path(tokens, j + 1)
+            j = after
+            continue
+        if v == "{":
+            problems.append("a braced temporary")
+            j = skip_balanced(tokens, j)
+            continue
+        if v == "[":
+            problems.append("subscript in the operand")
+            j = skip_balanced(tokens, j)
+            continue
+        if tokens[j][0] == "str":
+            problems.append("a string literal")
+            j += 1
+            continue
+        break
+    return j, problems
+
+
+def shorten(text, limit=60):
+    text = re.sub(r"\x00S\d+\x00", '"…"', text)
+    return text if len(text) <= limit else text[: limit - 1] + "…"
+
+
+def check_text(text):
+    """Returns [(line, message)] for the offending co_await expressions of one file."""
+    cleaned = strip_comments_and_strings(text)
+    # Preprocessor lines (with continuations) are left out.
+    cleaned = re.sub(r"(?m)^[ \t]*#(?:[^\n\\]|\\.|\\\n)*", lambda m: "\n" * m.group().count("\n"), cleaned)
+    tokens = tokenize(cleaned)
+    findings = []
+    for i, tok in enumerate(tokens):
+        if tok[1] != "co_await":
+            continue
+        end, problems = check_operand(tokens, i + 1)
+        if problems:
+            snippet = " ".join(t[1] for t in tokens[i:min(end, i + 24)])
+            findings.append((tok[2], "%s: %s" % ("; ".join(dict.fromkeys(problems)), shorten(snippet, 100))))
+    return findings
+
+
+def check_tree(root, folders):
+    findings = []
+    for folder in folders:
+        base = os.path.join(root, folder)
+        if not os.path.isdir(base):
+            continue
+        for dirpath, dirnames, filenames in os.walk(base):
+            dirnames[:] = sorted(d for d in dirnames if not d.startswith("."))
+            for name in sorted(filenames):
+                if not name.endswith(EXTENSIONS):
+                    continue
+                path = os.path.join(dirpath, name)
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    text = f.read()
+                if "co_await" not in text:
+                    continue
+                for line, message in check_text(text):
+                    findings.append("%s:%d: %s" % (os.path.relpath(path, root), line, message))
+    return findings
+
+
+SELF_TEST_ALLOWED = [
+    "co_await task;",
+    "co_await std::move(loading);",
+    "const HttpResult r = co_await std::move(pending);",
+    "co_await persist();",
+    "co_await AuthManager::clearAuth();",
+    "co_await self->m_viewModel->updateWorkbenchMaterialQuery(std::move(update));",
+    "co_await m_repository->uploadFile(input);",
+    "co_await fetch(true, revision);",
+    "co_await load(-1, nullptr, *this, this, &state, Kind::First);",
+    "co_await this->reload(m_generation);",
+    "co_return co_await never;",
+    "co_await (pending);",
+    "co_await QCoro::sleepFor(delay);",
+    "co_await run<Json>(std::move(request));",
+    "co_await a.b.c->d(e.f, g::h);",
+    "// co_await f({a, b});\nco_await g(x);",
+    'const char *s = "co_await f({a})"; co_await g(x);',
+    "if (x < y) co_await f(x);",
+    "co_await std::move(*statsCall);",
+    "co_await g(std::move(*queued), &Gate::opened);",
+]
+
+SELF_TEST_REFUSED = [
+    "co_await m_viewModel->update({type, page, std::nullopt, std::nullopt});",
+    "co_await update(Update{type, page});",
+    "co_await show(QStringLiteral(\"x\"));",
+    'co_await show("text");',
+    "co_await show(u\"text\"_s);",
+    "co_await load(makeQuery());",
+    "co_await qCoro(reply).waitForFinished(timeout);",
+    "co_await makeObject().run();",
+    "co_await store().remove(key);",
+    "co_await load(a + b);",
+    "co_await load(QString(name));",
+    "co_await load(std::move(make()));",
+    "co_await QCoro::sleepFor(std::chrono::milliseconds(20));",
+    "co_await [x]() -> Task<> { co_return; }();",
+    "co_await load(x ? a : b);",
+    "co_await load(static_cast<int>(x));",
+    "co_await load(R\"(raw)\");",
+    "co_await load(items[0]);",
+    "co_await load(!flag);",
+]
+
+
+def self_test():
+    failures = []
+    for snippet in SELF_TEST_ALLOWED:
+        found = check_text(snippet)
+        if found:
+            failures.append("refused but should pass: %r -> %s" % (snippet, found))
+    for snippet in SELF_TEST_REFUSED:
+        if not check_text(snippet):
+            failures.append("passed but should be refused: %r" % snippet)
+    # Line numbers survive comments, strings and preprocessor lines.
+    text = '/* a\n b */\n#define X \\\n  y\nconst char *s = "x";\nco_await f({a});\n'
+    lines = [line for line, _ in check_text(text)]
+    if lines != [6]:
+        failures.append("line numbers: expected [6], got %s" % lines)
+    for failure in failures:
+        print(failure)
+    print("%d passed, %d failed" % (len(SELF_TEST_ALLOWED) + len(SELF_TEST_REFUSED) + 1 - len(failures), len(failures)))
+    return 1 if failures else 0
+
+
+def main(argv):
+    if len(argv) == 2 and argv[1] == "--self-test":
+        return self_test()
+    if len(argv) < 2:
+        print(__doc__)
+        return 2
+    root = argv[1]
+    folders = argv[2:] or DEFAULT_FOLDERS
+    findings = check_tree(root, folders)
+    for finding in findings:
+        print(finding)
+    if findings:
+        print("%d co_await expression(s) build a temporary in their operand: name each value "
+              "in a local before co_await (g++ 12 mishandles such temporaries)." % len(findings))
+        return 1
+    print("co_await operands: no temporaries other than the awaitable in %s" % ", ".join(folders))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
