@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Fails on a co_await whose operand builds a temporary other than the awaitable.
+"""Fails on a co_await that builds a temporary other than the awaitable.
 
 g++ 12 mishandles temporaries built inside a co_await operand: an aggregate
 initialised there ({...} or T{...}) that holds a member with a destructor
@@ -22,7 +22,20 @@ Anything else is reported: braces, string or character literals, string
 macros (QStringLiteral, u"..."), nested calls in the object expression or in
 the arguments, operators that build values, lambdas, casts.
 
-Usage: check_co_await_temporaries.py <repository root> [folders...]
+The co_await also makes a statement of its own, since an aggregate built
+beside it in the same full-expression (`f({a, b}), co_await t`) is destroyed
+twice as well:
+  co_await x;   co_return co_await x;   T name = co_await x;   a.b = co_await x;
+  if ([!]co_await x)   while ([!]co_await x)
+each possibly after if/while/for/switch (...), else, do, case X: or default:.
+Its result is named first and used in a statement after it.
+
+Limits (no types are known): an implicit conversion of a named argument to a
+parameter's type (a const char * name passed as QString) and a by-value
+parameter copied from a name both pass; both came out right under g++ 12.2.
+A co_await inside a macro body is not read.
+
+Usage: check_co_await_temporaries.py <repository root> [folders or files...]
        check_co_await_temporaries.py --self-test
 Without folders it checks src, tests, tools and bench.
 """
@@ -327,6 +340,74 @@ def check_operand(tokens, i):
     return j, problems
 
 
+DECLARATOR_TOKENS = {"::", "<", ">", ">>", ",", "*", "&", "&&", ".", "->", "[", "]"}
+
+
+def check_statement(tokens, i, end):
+    """The co_await at tokens[i] (operand up to `end`) must make a statement of
+    its own: `co_await x;`, `co_return co_await x;`, `T name = co_await x;`,
+    `name = co_await x;` or the condition `if/while ([!]co_await x)`. Any other
+    value in the same full-expression would be a temporary beside the await."""
+    j = i - 1
+    depth = 0
+    open_paren = None
+    while j >= 0:
+        v = tokens[j][1]
+        if v in (")", "]"):
+            depth += 1
+        elif v in ("(", "["):
+            if depth == 0:
+                if v == "(":
+                    open_paren = j
+                else:
+                    return ["co_await inside brackets"]
+                break
+            depth -= 1
+        elif depth == 0 and v in (";", "{", "}"):
+            break
+        j -= 1
+    if open_paren is not None:
+        keyword = tokens[open_paren - 1][1] if open_paren > 0 else ""
+        between = [t[1] for t in tokens[open_paren + 1:i]]
+        closes = end < len(tokens) and tokens[end][1] == ")" and skip_balanced(tokens, open_paren) == end + 1
+        if keyword in ("if", "while") and between in ([], ["!"]) and closes:
+            return []
+        return ["co_await inside a larger expression (name its result first)"]
+    # Control headers before the statement: else, do, case X:, default:,
+    # if/while/for/switch (...).
+    k = j + 1
+    while k < i:
+        v = tokens[k][1]
+        if v in ("else", "do"):
+            k += 1
+        elif v == "default" and k + 1 < i and tokens[k + 1][1] == ":":
+            k += 2
+        elif v == "case":
+            colon = next((m for m in range(k, i) if tokens[m][1] == ":"), None)
+            if colon is None:
+                break
+            k = colon + 1
+        elif v in ("if", "while", "for", "switch"):
+            m = k + 1
+            if m < i and tokens[m][1] == "constexpr":
+                m += 1
+            if m >= i or tokens[m][1] != "(":
+                break
+            k = skip_balanced(tokens, m)
+        else:
+            break
+    prefix = tokens[k:i]
+    values = [t[1] for t in prefix]
+    problems = []
+    if end >= len(tokens) or tokens[end][1] != ";":
+        problems.append("co_await inside a larger expression (name its result first)")
+    if values in ([], ["co_return"]):
+        return problems
+    if values[-1] == "=" and all(t[0] == "id" or t[1] in DECLARATOR_TOKENS for t in prefix[:-1]) and len(values) > 1:
+        return problems
+    return problems + ["co_await inside a larger expression (name its result first)"]
+
+
 def shorten(text, limit=60):
     text = re.sub(r"\x00S\d+\x00", '"…"', text)
     return text if len(text) <= limit else text[: limit - 1] + "…"
@@ -343,6 +424,7 @@ def check_text(text):
         if tok[1] != "co_await":
             continue
         end, problems = check_operand(tokens, i + 1)
+        problems += check_statement(tokens, i, end)
         if problems:
             snippet = " ".join(t[1] for t in tokens[i:min(end, i + 24)])
             findings.append((tok[2], "%s: %s" % ("; ".join(dict.fromkeys(problems)), shorten(snippet, 100))))
@@ -353,9 +435,13 @@ def check_tree(root, folders):
     findings = []
     for folder in folders:
         base = os.path.join(root, folder)
-        if not os.path.isdir(base):
+        if os.path.isfile(base):
+            walk = [(os.path.dirname(base), [], [os.path.basename(base)])]
+        elif os.path.isdir(base):
+            walk = os.walk(base)
+        else:
             continue
-        for dirpath, dirnames, filenames in os.walk(base):
+        for dirpath, dirnames, filenames in walk:
             dirnames[:] = sorted(d for d in dirnames if not d.startswith("."))
             for name in sorted(filenames):
                 if not name.endswith(EXTENSIONS):
@@ -389,7 +475,19 @@ SELF_TEST_ALLOWED = [
     "// co_await f({a, b});\nco_await g(x);",
     'const char *s = "co_await f({a})"; co_await g(x);',
     "if (x < y) co_await f(x);",
+    "if (a && b(c))\n    co_await fetch(*m_selected, true, generation);",
+    "for (const auto &x : xs) co_await f(x);",
+    "if (ok) value = co_await std::move(pending);",
     "co_await std::move(*statsCall);",
+    "const std::optional<QList<int>> points = co_await std::move(fetching);",
+    "std::optional<QList<QList<int>>> p = co_await std::move(fetching);",
+    "const auto [ok, text] = co_await std::move(reading);",
+    "if (!co_await std::move(asking)) return;",
+    "while (co_await next(cursor)) {}",
+    "m_state.value = co_await std::move(loading);",
+    "auto run = [&]() -> QCoro::Task<void> { result = co_await f.navigation.push(location); };",
+    "if (x) co_await f(x); else co_await g(y);",
+    "switch (k) { case Kind::A: co_await f(x); break; default: co_await g(y); }",
     "co_await g(std::move(*queued), &Gate::opened);",
 ]
 
@@ -413,6 +511,16 @@ SELF_TEST_REFUSED = [
     "co_await load(R\"(raw)\");",
     "co_await load(items[0]);",
     "co_await load(!flag);",
+    "body = (co_await fetchText(address)).trimmed();",
+    "sink({a, b}), co_await useResult();",
+    "s->cards << co_await std::move(task);",
+    "const QString s = prefix + co_await std::move(task);",
+    "use(co_await std::move(task));",
+    "if (co_await std::move(task) && ready()) return;",
+    "x = f(y) + co_await std::move(task);",
+    "co_return co_await select(std::move(item)) == Outcome::Switched;",
+    "co_return Result::from(co_await future);",
+    "if (ready) co_return QString(co_await std::move(task));",
 ]
 
 
@@ -448,10 +556,11 @@ def main(argv):
     for finding in findings:
         print(finding)
     if findings:
-        print("%d co_await expression(s) build a temporary in their operand: name each value "
-              "in a local before co_await (g++ 12 mishandles such temporaries)." % len(findings))
+        print("%d co_await expression(s) build a temporary beside the awaitable: name each value "
+              "in a local before co_await, and its result after (g++ 12 mishandles such temporaries)."
+              % len(findings))
         return 1
-    print("co_await operands: no temporaries other than the awaitable in %s" % ", ".join(folders))
+    print("co_await expressions: no temporaries beside the awaitable in %s" % ", ".join(folders))
     return 0
 
 
