@@ -142,7 +142,8 @@ RunResult runOnce(bench::ThreadedFakePlatform &platform, qsizetype characters, i
     bool started = false;
     bool sent = false;
     auto sending = [&]() -> QCoro::Task<void> {
-        sent = co_await viewModel.send(QStringLiteral("请分析公司本期经营情况"), QStringLiteral("600519"));
+        QCoro::Task<bool> sendingQuestion = viewModel.send(QStringLiteral("请分析公司本期经营情况"), QStringLiteral("600519"));
+        sent = co_await std::move(sendingQuestion);
         started = true;
     };
     QCoro::Task<void> pending = sending();

@@ -46,7 +46,8 @@ QCoro::Task<void> StartupCallbacks::initializePlatformServicesAfterFirstFrame()
 QCoro::Task<void> StartupCallbacks::handlePushOpen(JPushNotificationPayload payload)
 {
     qDebug().noquote() << QStringLiteral("[JPushDebug] app open handler -> ") + payload.summary();
-    co_await m_coordinator.handle(payload.envelope());
+    QCoro::Task<void> handling = m_coordinator.handle(payload.envelope());
+    co_await std::move(handling);
 }
 
 } // namespace tvr

@@ -68,7 +68,8 @@ QCoro::Task<bool> AppPushNavigationGateway::execute(PushAction action)
     if (const auto *card = action.as<OpenFeedCardDetail>()) {
         m_navigation.go(appSectionLocation(AppSection::feed), QVariant::fromValue(InstantNavigationRoutePayload{}));
         // One turn of the event loop: the home screen is built before it gets the request.
-        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        const std::chrono::milliseconds oneTurn(0);
+        co_await QCoro::sleepFor(oneTurn);
         FeedDetailRequest request;
         request.feedItemId = card->feedItemId;
         request.objectType = card->objectType;

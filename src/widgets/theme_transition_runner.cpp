@@ -132,7 +132,8 @@ QCoro::Task<void> ThemeTransitionRunner::run(QPointF origin, std::function<void(
         changeAtOnce();
         co_return;
     }
-    const auto ready = co_await qCoro(grab.data(), &QQuickItemGrabResult::ready, kCaptureTimeout);
+    QQuickItemGrabResult *grabbing = grab.data();
+    const auto ready = co_await qCoro(grabbing, &QQuickItemGrabResult::ready, kCaptureTimeout);
     if (!self || !self->isCurrent(token) || !target)
         co_return;
     const QImage image = ready ? grab->image() : QImage();

@@ -1302,7 +1302,8 @@ QCoro::Task<void> ChatViewModel::loadConversations(QString keywords)
         m_queuedKeywords = keywords.trimmed();
         co_return;
     }
-    co_await runConversationLoads(keywords.trimmed());
+    QCoro::Task<void> loading = runConversationLoads(keywords.trimmed());
+    co_await std::move(loading);
 }
 
 QCoro::Task<void> ChatViewModel::runConversationLoads(QString keywords)

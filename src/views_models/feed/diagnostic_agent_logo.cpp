@@ -85,7 +85,9 @@ void DiagnosticAgentLogo::fetchSvg(QUrl url)
        std::chrono::milliseconds limit) -> QCoro::Task<void> {
         QString body;
         try {
-            body = (co_await fetchWebText(address, limit, kMaxSvgBytes)).trimmed();
+            QCoro::Task<QString> fetching = fetchWebText(address, limit, kMaxSvgBytes);
+            const QString text = co_await std::move(fetching);
+            body = text.trimmed();
         } catch (...) {
             body.clear();
         }

@@ -121,7 +121,8 @@ void HomeActions::openStockDetail()
 QCoro::Task<void> HomeActions::runOpenStockDetail(QString code)
 {
     const auto alive = LatestRequest::ownerGuard(this);
-    const QVariant result = co_await m_navigation->push(AppRouteLocations::currentStock(code));
+    QCoro::Task<QVariant> pushing = m_navigation->push(AppRouteLocations::currentStock(code));
+    const QVariant result = co_await std::move(pushing);
     if (!alive || !m_running)
         co_return;
     if (result.metaType() == QMetaType::fromType<HdyReplySuggestion>())

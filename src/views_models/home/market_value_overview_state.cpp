@@ -167,7 +167,8 @@ QCoro::Task<void> MarketValueOverviewState::loadKline(QString period)
         co_return;
     }
     QPointer<MarketValueOverviewState> self(this);
-    std::optional<QList<KlinePoint>> points = co_await settled(repository->fetchKline(code, period));
+    QCoro::Task<std::optional<QList<KlinePoint>>> fetching = settled(repository->fetchKline(code, period));
+    std::optional<QList<KlinePoint>> points = co_await std::move(fetching);
     if (!self || self->m_disposed || self->m_marketStockCode != code || self->m_klinePeriod != period)
         co_return;
     applyKline(points ? std::move(*points) : QList<KlinePoint>());
@@ -185,7 +186,8 @@ QCoro::Task<void> MarketValueOverviewState::loadOverviewStats(bool force)
         co_return;
     m_statsStockCode = code;
     QPointer<MarketValueOverviewState> self(this);
-    std::optional<QList<FeedOverviewStat>> stats = co_await settled(repository->fetchOverviewStats(code));
+    QCoro::Task<std::optional<QList<FeedOverviewStat>>> fetching = settled(repository->fetchOverviewStats(code));
+    std::optional<QList<FeedOverviewStat>> stats = co_await std::move(fetching);
     if (!self || self->m_disposed || self->m_statsStockCode != code)
         co_return;
     m_overviewStats = stats.value_or(QList<FeedOverviewStat>());

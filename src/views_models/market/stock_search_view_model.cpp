@@ -164,7 +164,9 @@ QCoro::Task<void> StockSearchViewModel::submitSearch()
 
 QCoro::Task<bool> StockSearchViewModel::selectStock(StockSearchItem item)
 {
-    co_return co_await trySelectStock(std::move(item)) == SelectOutcome::Switched;
+    QCoro::Task<SelectOutcome> selecting = trySelectStock(std::move(item));
+    const SelectOutcome outcome = co_await std::move(selecting);
+    co_return outcome == SelectOutcome::Switched;
 }
 
 QCoro::Task<StockSearchViewModel::SelectOutcome> StockSearchViewModel::trySelectStock(StockSearchItem item)
