@@ -45,6 +45,17 @@ QCoro::Task<void> reloadAfterReportGeneration(QPointer<FeedListSectionState> sec
     co_await std::move(reloading);
 }
 
+// A card's material query, held by value for the same reason; the update is
+// named before co_await (g++ 12 destroys a braced temporary in the operand twice).
+QCoro::Task<void> updateMaterialQuery(QPointer<FeedListSectionState> section,
+                                      FeedListViewModel::WorkbenchMaterialQueryUpdate update)
+{
+    if (!section)
+        co_return;
+    QCoro::Task<void> updating = section->viewModel()->updateWorkbenchMaterialQuery(std::move(update));
+    co_await std::move(updating);
+}
+
 } // namespace
 
 FeedListSectionState::FeedListSectionState(Dependencies dependencies, QObject *parent)
@@ -386,13 +397,17 @@ SpecialFeedItemCard FeedListSectionState::specialCardFor(const FeedItem &item)
         if (self)
             self->openNarrativeReport(id);
     };
-    card.onValueMaterialQueryChanged = [self](const QString &type, int page) -> QCoro::Task<void> {
-        if (self)
-            co_await self->m_viewModel->updateWorkbenchMaterialQuery({type, page, std::nullopt, std::nullopt});
+    card.onValueMaterialQueryChanged = [self](const QString &type, int page) {
+        FeedListViewModel::WorkbenchMaterialQueryUpdate update;
+        update.valueType = type;
+        update.valuePage = page;
+        return updateMaterialQuery(self, std::move(update));
     };
-    card.onInvestorMaterialQueryChanged = [self](const QString &type, int page) -> QCoro::Task<void> {
-        if (self)
-            co_await self->m_viewModel->updateWorkbenchMaterialQuery({std::nullopt, std::nullopt, type, page});
+    card.onInvestorMaterialQueryChanged = [self](const QString &type, int page) {
+        FeedListViewModel::WorkbenchMaterialQueryUpdate update;
+        update.investorType = type;
+        update.investorPage = page;
+        return updateMaterialQuery(self, std::move(update));
     };
     card.onViewHistory = [self] {
         if (self)
@@ -407,10 +422,7 @@ SpecialFeedItemCard FeedListSectionState::specialCardFor(const FeedItem &item)
             emit self->openInvestorKnowledgeListRequested(target);
     };
     card.outputRepository = m_outputRepository;
-    card.onReportGenerationCompleted = [self]() -> QCoro::Task<void> {
-        if (self)
-            co_await self->handleReportGenerationCompleted();
-    };
+    card.onReportGenerationCompleted = [self]() { return reloadAfterReportGeneration(self); };
     card.onReportTaskCompleted = [self](const QString &taskId) {
         if (self)
             self->handleReportTaskCompleted(taskId);

@@ -4,9 +4,11 @@
 #include "data/scripted_requests.h"
 #include "data/services/stock_service.h"
 #include "support/session_sandbox.h"
+#include "views_models/feed/agent_workbench_card_state.h"
 #include "views_models/feed/feed_list_controller.h"
 #include "views_models/feed/feed_list_section_state.h"
 #include "views_models/feed/feed_list_view_model.h"
+#include "views_models/feed/value_communication_card_state.h"
 #include "views_models/market/stock_context.h"
 
 #include <QCoroTask>
@@ -46,6 +48,39 @@ Json cardsReply(const QStringList &ids)
                                                             {"buttons", Json::array({Json{{"key", "view"},
                                                                                           {"label", "查阅"}}})}}})}});
     return Json{{"state", 1}, {"data", {{"cards", cards}}}};
+}
+
+// The investor-relations workbench and value-communication cards, in the
+// feed item format the cards endpoint sends them in, with paged materials.
+Json workbenchCardsReply()
+{
+    const Json company{{"stock_code", "600519"}, {"stock_name", "云岭酿造"}};
+    const Json investor{
+        {"feed_item_id", "ir-1"},
+        {"object_type", "aggregate_card"},
+        {"content_subtype", "investor_relations_workbench"},
+        {"title", "投资者关系"},
+        {"company", company},
+        {"data",
+         {{"tabs", Json::array({Json{{"key", "questions"}, {"label", "投资者提问"}, {"items", Json::array()}}})},
+          {"investor_materials",
+           {{"filter",
+             {{"value", "all"},
+              {"options", Json::array({Json{{"value", "all"}, {"label", "全部类型"}},
+                                       Json{{"value", "qa"}, {"label", "问答稿"}}})}}},
+            {"page", 1},
+            {"page_size", 4},
+            {"total", 12},
+            {"items", Json::array({Json{{"id", "m-1"}, {"title", "问答稿"}}})}}}}}};
+    const Json value{{"feed_item_id", "vc-1"},
+                     {"object_type", "aggregate_card"},
+                     {"content_subtype", "value_communication_workbench"},
+                     {"title", "价值传播"},
+                     {"company", company},
+                     {"data",
+                      {{"value_materials",
+                        {{"page", 1}, {"total", 12}, {"items", Json::array({Json{{"id", "r-1"}, {"title", "一图读懂"}}})}}}}}};
+    return Json{{"state", 1}, {"data", {{"cards", Json::array({investor, value})}}}};
 }
 
 Json failure(const char *message)
@@ -364,6 +399,78 @@ private slots:
         QVERIFY(answer(2, cardsReply({"c9"})));
         QVERIFY(QTest::qWaitFor([&] { return reloading.isReady(); }));
         QCOMPARE(m_state->rows()->rowCount(), 1);
+    }
+
+    // Paging and changing the type of both cards' materials runs through the
+    // section's own callbacks: each tap records the query and reloads the tab.
+    // The last tap is left waiting while the section goes away. (A temporary
+    // built inside the callbacks' co_await was destroyed twice: heap
+    // corruption after a few taps, seen under valgrind or ASan.)
+    void materialQueriesThroughTheSectionCallbacks()
+    {
+        build();
+        QVERIFY(answer(0, kTabs));
+        QVERIFY(answer(1, workbenchCardsReply()));
+        QCOMPARE(m_state->rows()->rowCount(), 2);
+
+        const auto investorCard = [&]() -> AgentWorkbenchCardState * {
+            for (int row = 0; row < m_state->rows()->rowCount(); ++row)
+                if (AgentWorkbenchCardState *card = m_state->agentWorkbenchCardState(row))
+                    return card;
+            return nullptr;
+        };
+        const auto valueCard = [&]() -> ValueCommunicationCardState * {
+            for (int row = 0; row < m_state->rows()->rowCount(); ++row)
+                if (ValueCommunicationCardState *card = m_state->valueCommunicationCardState(row))
+                    return card;
+            return nullptr;
+        };
+        QVERIFY(investorCard());
+        QVERIFY(valueCard());
+
+        // Types built at run time, as QML hands them over (a literal's data is never freed).
+        const QString qa = QString::fromLatin1("q") + QLatin1Char('a');
+        const QString video = QString::fromLatin1("vid") + QString::fromLatin1("eo");
+        // Each tap and what the list then holds for that card: its type (null:
+        // not checked) and page.
+        struct Tap
+        {
+            bool investor;
+            QString type; // null: a page tap
+            int page;
+        };
+        const QList<Tap> taps{{true, {}, 2},    {false, {}, 3},    {true, qa, 1}, {false, video, 1},
+                              {true, {}, 3},    {false, {}, 2},    {true, {}, 2}, {false, {}, 3}};
+        for (const Tap &tap : taps) {
+            const qsizetype sent = m_feed->count();
+            if (tap.investor && tap.type.isNull())
+                investorCard()->selectMaterialPage(tap.page);
+            else if (tap.investor)
+                investorCard()->selectMaterialType(tap.type);
+            else if (tap.type.isNull())
+                valueCard()->selectMaterialPage(tap.page);
+            else
+                valueCard()->selectMaterialType(tap.type);
+            QCOMPARE(m_feed->count(), sent + 1);
+            QCOMPARE(m_feed->last().path, kCardsPath);
+            const FeedListViewModel::WorkbenchMaterialQuery query = m_state->viewModel()->workbenchMaterialQuery();
+            QCOMPARE(tap.investor ? query.investorPage : query.valuePage, tap.page);
+            if (!tap.type.isNull())
+                QCOMPARE(tap.investor ? query.investorType : query.valueType, tap.type);
+            QVERIFY(answerLast(workbenchCardsReply()));
+            QTRY_VERIFY(!investorCard()->materialLoading() && !valueCard()->materialsLoading());
+        }
+
+        // One more tap of each, then the page goes while their reload is pending.
+        investorCard()->selectMaterialPage(3);
+        valueCard()->selectMaterialPage(2);
+        QCOMPARE(m_feed->last().path, kCardsPath);
+        QVERIFY(investorCard()->materialLoading());
+        QVERIFY(valueCard()->materialsLoading());
+        m_state.reset();
+        m_context.reset();
+        m_feed.reset(); // fails the pending request: the suspended queries resume and end
+        QTest::qWait(0);
     }
 
     void reportGenerationAfterDisposeDoesNothing()
