@@ -2,6 +2,8 @@
 #include "domain/models/chat_visible_answer.h"
 #include "domain/models/streaming_markdown_document.h"
 
+#include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -163,6 +165,91 @@ QStringList describe(const QList<MarkdownBlock> &blocks)
     return lines;
 }
 
+// Hostile answers (tests/fixtures/findings), read as the stream gives them.
+const QStringList kMarkdownFindings{
+    QStringLiteral("cost-control.md"),
+    QStringLiteral("cost-unsure-after-table.md"),
+    QStringLiteral("open-fence-nul.md"),
+    QStringLiteral("open-fence-tab.md"),
+    QStringLiteral("ordered-list-after-indented-code.md"),
+    QStringLiteral("table-header-without-pipe.md"),
+    QStringLiteral("whole-differs_code_cr.min.md"),
+    QStringLiteral("whole-differs_code_tab.min.md"),
+    QStringLiteral("whole-differs_count.min.md"),
+    QStringLiteral("whole-differs_paragraph.min.md"),
+    QStringLiteral("whole-differs_paragraph_code_cr.min.md"),
+    QStringLiteral("whole-differs_table-attrs.min.md")};
+
+QString finding(const QString &name)
+{
+    QFile file(qEnvironmentVariable("TVR_FIXTURES_DIR") + QStringLiteral("/findings/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(file.fileName()));
+    return QString::fromUtf8(file.readAll());
+}
+
+QString visible(QString text)
+{
+    return text.replace(QLatin1Char('\r'), QStringLiteral("\\r"))
+        .replace(QLatin1Char('\t'), QStringLiteral("\\t"))
+        .replace(QChar(0), QStringLiteral("\\0"));
+}
+
+// Streams `text` cut at `cuts` (ascending, inside the text). Empty when the
+// blocks equal one parse of the text so far after every `every`-th piece and
+// at the end; else what differs.
+QString streamedMismatch(const QString &text, const QList<qsizetype> &cuts, qsizetype every = 1)
+{
+    StreamingMarkdownDocument document(kAnswer);
+    qsizetype sent = 0;
+    QList<qsizetype> ends = cuts;
+    ends << text.size();
+    for (qsizetype i = 0; i < ends.size(); ++i) {
+        document.append(text.mid(sent, ends.at(i) - sent));
+        sent = ends.at(i);
+        if (i % every != 0 && sent != text.size())
+            continue;
+        const QString prefix = text.left(sent);
+        const QList<MarkdownBlock> whole = MarkdownDocument::parseWith(prefix, kAnswer);
+        if (document.blocks() != whole)
+            return QStringLiteral("after %1 characters of\n%2\nstreamed:\n%3\nwhole:\n%4")
+                .arg(sent)
+                .arg(visible(prefix), visible(describe(document.blocks()).join(QLatin1Char('\n'))),
+                     visible(describe(whole).join(QLatin1Char('\n'))));
+    }
+    return {};
+}
+
+QList<qsizetype> evenCuts(qsizetype length, int size)
+{
+    QList<qsizetype> cuts;
+    for (qsizetype at = size; at < length; at += size)
+        cuts << at;
+    return cuts;
+}
+
+QList<qsizetype> randomCuts(qsizetype length, QRandomGenerator &random, int longest)
+{
+    QList<qsizetype> cuts;
+    for (qsizetype at = 1 + random.bounded(longest); at < length; at += 1 + random.bounded(longest))
+        cuts << at;
+    return cuts;
+}
+
+// The lines of a text, line ends kept.
+QStringList linesOf(const QString &text, int most)
+{
+    static const QRegularExpression line(QStringLiteral("[^\r\n]*(\r\n|\r|\n|$)"));
+    QStringList lines;
+    for (auto it = line.globalMatch(text); it.hasNext() && lines.size() < most;) {
+        const QString found = it.next().captured();
+        if (found.isEmpty())
+            break;
+        lines << found;
+    }
+    return lines;
+}
+
 QString paragraphs(int count)
 {
     QString text;
@@ -216,6 +303,19 @@ private slots:
 
     void answerDialect()
     {
+        // An empty task item is a block with its box in a tight list as in a
+        // loose one, so a later item that makes the list loose moves no block.
+        const auto tight = MarkdownDocument::parseWith(QStringLiteral("- [x]\n- 甲"), kAnswer);
+        const auto loose = MarkdownDocument::parseWith(QStringLiteral("- [x]\n\n- 甲"), kAnswer);
+        QCOMPARE(describe(tight), describe(loose));
+        QCOMPARE(tight.size(), 2);
+        QCOMPARE(tight.at(0).listMarker, QStringLiteral("☑"));
+        QVERIFY(tight.at(0).plainText.isEmpty());
+        // NUL reads as U+FFFD, in text and in code.
+        const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+        QCOMPARE(MarkdownDocument::parse(nul).at(0).plainText, QStringLiteral("a\uFFFDb"));
+        QCOMPARE(MarkdownDocument::parse(QStringLiteral("```\n") + nul).at(0).plainText, QStringLiteral("a\uFFFDb"));
+
         const auto blocks = MarkdownDocument::parseWith(
             QStringLiteral("- [ ] 待办\n- [x] 完成\n\n见[1](<https://a.example.test/?q=1&r=\"b\"> \"t\")"), kAnswer);
         QCOMPARE(blocks.size(), 3);
@@ -346,6 +446,116 @@ private slots:
                 QCOMPARE(describe(document.blocks()), describe(MarkdownDocument::parseWith(edited, kAnswer)));
                 document.setText(text);
                 QCOMPARE(describe(document.blocks()), describe(MarkdownDocument::parseWith(text, kAnswer)));
+            }
+        }
+    }
+
+    void findingsStreamEqualWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("pieceSize"); // 0: random pieces
+        for (const QString &name : kMarkdownFindings) {
+            for (int size : {1, 7, 64, 0})
+                QTest::addRow("%s, pieces of %d", qPrintable(name), size) << name << size;
+        }
+    }
+
+    // Each hostile answer, streamed in pieces, has the blocks of one parse of
+    // the text so far (large ones are compared at fewer points).
+    void findingsStreamEqualWhole()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, pieceSize);
+        const QString text = finding(name);
+        QVERIFY(!text.isEmpty());
+        QRandomGenerator random(quint32(qHash(name)));
+        const QList<qsizetype> cuts = pieceSize > 0 ? evenCuts(text.size(), pieceSize) : randomCuts(text.size(), random, 40);
+        const qsizetype every = std::max<qsizetype>(1, qsizetype(cuts.size()) * text.size() / 20'000'000);
+        const QString mismatch = streamedMismatch(text, cuts, every);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        for (const MarkdownBlock &block : MarkdownDocument::parseWith(text, kAnswer))
+            QVERIFY(!block.richText.contains(QChar(0)) && !block.plainText.contains(QChar(0)));
+    }
+
+    void parseWorkStaysLinear_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("paragraphs") << finding(QStringLiteral("cost-control.md"));
+        // A table followed by a line without a blank line between.
+        QTest::newRow("table then a line") << finding(QStringLiteral("cost-unsure-after-table.md"));
+        // What md4c keeps of a closed fence or HTML block must not stop the cuts after it.
+        QTest::newRow("after a fence and HTML")
+            << QStringLiteral("~~~~\ncode\n~~~~\n\n<div>x</div>\n\n<!-- c -->\n") + paragraphs(300);
+        QString loose;
+        for (int i = 1; i <= 300; ++i)
+            loose += QStringLiteral("%1. 第%1项\n\n   续段\n- [ ] 待办\n\n").arg(i);
+        QTest::newRow("loose lists") << loose;
+    }
+
+    // Streamed in pieces of 64 characters, the characters handed to md4c stay
+    // a small multiple of those streamed.
+    void parseWorkStaysLinear()
+    {
+        QFETCH(QString, text);
+        StreamingMarkdownDocument document(kAnswer);
+        for (const QString &piece : pieces(text, 64))
+            document.append(piece);
+        QCOMPARE(document.blocks(), MarkdownDocument::parseWith(text, kAnswer));
+        QVERIFY2(document.parsedCharacters() <= 8 * text.size(),
+                 qPrintable(QStringLiteral("%1 characters parsed for %2").arg(document.parsedCharacters()).arg(text.size())));
+    }
+
+    // Random texts made of the fixtures' lines and bits of them, streamed in
+    // random pieces or edited anywhere, always have the blocks of one parse
+    // of the whole (seeded: a failure names its round). Texts with "]:" are
+    // left out: a link reference definition is the documented exception.
+    void randomTextsStreamEqualWhole()
+    {
+        QStringList lines;
+        for (const QString &name : kMarkdownFindings)
+            lines << linesOf(finding(name), 60);
+        for (const QString &text : {kAllBlocks, kTricky, orderedLists()})
+            lines << linesOf(text, 1000);
+        lines.removeDuplicates();
+        QRandomGenerator random(20261215);
+        QStringList bits;
+        for (int i = 0; i < 2000; ++i) {
+            const QString &line = lines.at(random.bounded(int(lines.size())));
+            bits << line.mid(random.bounded(int(line.size()) + 1), 1 + random.bounded(8));
+        }
+        for (const char *mark : {"\t", "\r", "\n", "\r\n", "\n\n", "    ", "> ", "- ", "* ", "1. ", "2) ", "[x] ", "[ ]",
+                                 "|", "|---|", ":-", "---", "===", "# ", "```", "~~~", "<div>", "<pre>", "</pre>",
+                                 "<!--", "-->", "<a href='x'>"}) {
+            for (int k = 0; k < 20; ++k)
+                bits << QString::fromUtf8(mark);
+        }
+        bits.removeAll(QString());
+
+        for (int round = 0; round < 6000; ++round) {
+            const QStringList &source = round % 2 == 0 ? lines : bits;
+            QString text;
+            for (int n = 1 + random.bounded(round % 2 == 0 ? 30 : 60); n > 0; --n)
+                text += source.at(random.bounded(int(source.size())));
+            if (text.contains(QStringLiteral("]:")))
+                continue;
+            const QString mismatch = streamedMismatch(text, randomCuts(text.size(), random, 12));
+            QVERIFY2(mismatch.isEmpty(), qPrintable(QStringLiteral("round %1, %2").arg(round).arg(mismatch)));
+
+            if (round % 5 != 0)
+                continue;
+            StreamingMarkdownDocument document(kAnswer);
+            document.setText(text);
+            for (int edit = 0; edit < 8; ++edit) {
+                QString edited = text;
+                const int at = random.bounded(int(text.size()) + 1);
+                edited.remove(at, random.bounded(4));
+                edited.insert(at, source.at(random.bounded(int(source.size()))));
+                if (edited.contains(QStringLiteral("]:")))
+                    continue;
+                document.setText(edited);
+                QVERIFY2(document.blocks() == MarkdownDocument::parseWith(edited, kAnswer),
+                         qPrintable(QStringLiteral("round %1, edit %2:\n%3\nfrom\n%4").arg(round).arg(edit).arg(visible(edited), visible(text))));
+                text = edited;
             }
         }
     }

@@ -28,6 +28,9 @@ public:
         // A tight list item's text comes without a paragraph of its own.
         if (m_implicit && type != MD_BLOCK_LI)
             end();
+        if (type != MD_BLOCK_P)
+            taskParagraph();
+        m_taskParagraph = false;
         switch (type) {
         case MD_BLOCK_UL:
             m_lists.append({false, 1});
@@ -39,8 +42,10 @@ public:
             ListLevel &level = m_lists.last();
             m_pendingMarker = level.ordered ? QStringLiteral("%1.").arg(level.next++) : QStringLiteral("•");
             const auto *item = static_cast<MD_BLOCK_LI_DETAIL *>(detail);
-            if (item->is_task)
+            if (item->is_task) {
                 m_pendingMarker = item->task_mark == ' ' ? QStringLiteral("☐") : QStringLiteral("☑");
+                m_taskParagraph = true;
+            }
             break;
         }
         case MD_BLOCK_QUOTE:
@@ -88,6 +93,8 @@ public:
     {
         if (m_implicit && type == MD_BLOCK_LI)
             end();
+        if (type == MD_BLOCK_LI)
+            taskParagraph();
         // An empty item's marker must not land on the next block.
         if (type == MD_BLOCK_LI)
             m_pendingMarker.clear();
@@ -194,6 +201,18 @@ private:
         }
     }
 
+    // A task item begins with a paragraph, empty when the item holds only its
+    // mark; md4c reports it in a loose list only. It is a block either way, so
+    // whether a later item makes the list loose changes no block.
+    void taskParagraph()
+    {
+        if (!m_taskParagraph)
+            return;
+        m_taskParagraph = false;
+        begin(MarkdownBlock::Kind::Paragraph);
+        end();
+    }
+
     void begin(MarkdownBlock::Kind kind)
     {
         m_open = true;
@@ -221,6 +240,7 @@ private:
 
     void append(const QString &rich, const QString &plain)
     {
+        m_taskParagraph = false;
         if (m_inCell) {
             m_cell += rich;
             return;
@@ -242,6 +262,7 @@ private:
     MarkdownBlock m_current;
     bool m_open = false;
     bool m_implicit = false;
+    bool m_taskParagraph = false; // a task item's paragraph has not begun yet
     bool m_inTable = false;
     bool m_inCell = false;
     QString m_cell;
@@ -251,7 +272,10 @@ private:
 
 QList<MarkdownBlock> MarkdownDocument::parseWith(const QString &markdown, MarkdownParseOptions options)
 {
-    const QByteArray utf8 = markdown.toUtf8();
+    // NUL is read as U+FFFD, as CommonMark asks (md4c reports it as both).
+    const QByteArray utf8 =
+        markdown.contains(QChar(0)) ? QString(markdown).replace(QChar(0), QChar::ReplacementCharacter).toUtf8()
+                                    : markdown.toUtf8();
     Builder builder(options);
     MD_PARSER parser{};
     parser.flags = MD_FLAG_TABLES | MD_FLAG_STRIKETHROUGH | MD_FLAG_PERMISSIVEAUTOLINKS;

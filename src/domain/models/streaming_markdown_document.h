@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/models/markdown_block_scanner.h"
 #include "domain/models/markdown_document.h"
 
 #include <QList>
@@ -8,18 +9,26 @@
 namespace tvr {
 
 // A Markdown text that grows while it streams, kept as blocks without parsing
-// it all again per piece. The text is cut at lines where a new top-level
-// block surely begins (after a blank line, a heading, a fence, the next item
-// of a list) and outside code fences and HTML blocks; each part is parsed on
-// its own, which gives the blocks a parse of the whole text gives (an ordered
-// list cut between items goes on with its numbering). A change re-parses only
-// from the part it touches: for an append that is the last, open part (plus
-// the parts the new text adds). A growing table parses its header and its
-// open rows only; an open code fence at the end is not parsed past its fence
-// line, however long they grow.
+// it all again per piece. The text is cut at lines where md4c's state is that
+// of a fresh document (every container, paragraph, table, fence and HTML block
+// before is closed by the line, and the line reads the same as at the start of
+// a text), which MarkdownBlockScanner follows line by line; each part is parsed
+// on its own, which gives the blocks a parse of the whole text gives. The next
+// item of a top-level list is a cut too: its part is parsed behind an item
+// that stands in for those before (so an ordered list goes on with its
+// numbering), and its first block dropped again. A change re-parses only from
+// the part it touches: for an append that is the last, open part (plus the
+// parts the new text adds). A growing table parses its header and its open
+// rows only; an open code fence at the end is not parsed past its fence line,
+// however long they grow (its lines are copied as md4c gives them: leading
+// tabs as spaces, CR and CR LF as line ends, NUL as U+FFFD). Where md4c's
+// reading depends on a line's byte offset (a blank line in a list item after
+// a paragraph or code: md4c reads the stored line as a block), the part is
+// parsed behind blank lines that put it at its offset modulo 256.
 //
 // Not covered: a link reference definition ("[1]: url") applies only inside
-// its own part.
+// its own part, and a paragraph that md4c takes as definitions alone (and
+// drops) still counts as a block for the cuts after it.
 class StreamingMarkdownDocument
 {
 public:
@@ -48,45 +57,48 @@ public:
     // Where the parts start in the text (the first always at 0).
     QList<qsizetype> partStarts() const;
 
-    // What is known at the start of a line: the containers a new block could
-    // still belong to.
-    struct LineState
-    {
-        bool previousBlank = true;
-        QChar bullet;       // bullet of the top-level list going on, if any
-        QChar orderedDelimiter;
-        int nextItemNumber = 1; // of that ordered list
-        int itemIndent = 0; // content column of that list's items
-        bool lazyParagraph = false; // the last item ends in paragraph text a line may continue
-        bool emptyItem = false;     // the line before is an item without content
-        QChar fenceChar;    // a code fence is open
-        int fenceLength = 0;
-        bool itemFence = false; // that fence sits inside a list item
-        QString htmlEnd;        // an HTML block runs until this text
-        bool htmlUntilBlank = false;
-        bool itemHtml = false;
-        bool previousRowLike = false; // the line before holds a pipe
-        bool quoteParagraph = false;  // the line before is a quote's text
-        bool inTable = false;
-        bool unsure = false; // the parser's state is not known any more: no cut from here on
-    };
-
 private:
     struct Part
     {
         qsizetype start = 0;
         qsizetype lineEnd = -1; // end of the first line: the cut is sure once it is unchanged
         int firstBlock = 0;
-        LineState state;
-        bool continuesList = false; // the next item of an ordered list: numbering goes on
+        MarkdownBlockScanner::State state; // md4c's state where the part begins
+        QString listPrefix; // the next item of a list: an item standing in for those before
+        qint64 byteStart = 0; // where it begins in the UTF-8 md4c reads
+        bool offsetSensitive = false; // parsed at its offset (modulo 256) in the whole text
+    };
+
+    // How far the last part was read: its complete lines.
+    struct Scan
+    {
+        qsizetype pos = 0; // where the first line not read begins
+        qint64 byte = 0;   // the same in UTF-8
+        MarkdownBlockScanner::State state;
+        bool offsetSensitive = false; // of the last part
+        qsizetype openCode = -1; // where an open code fence's content begins
+        int fenceIndent = 0;
+    };
+
+    // The content of an open code fence's complete lines, as md4c gives it.
+    struct OpenCode
+    {
+        qsizetype contentStart = -1;
+        int fenceIndent = 0;
+        qsizetype end = 0; // where the lines taken end
+        QString plain;
+        QString rich;
     };
 
     Change reparseFrom(qsizetype unchanged);
-    QList<MarkdownBlock> openCodeBlock(qsizetype fenceStart, qsizetype contentStart);
+    QList<MarkdownBlock> openCodeBlock(qsizetype fenceStart, qsizetype contentStart, int fenceIndent);
     QList<MarkdownBlock> tableTail(qsizetype start, qsizetype end, const QList<MarkdownBlock> &before,
                                    qsizetype unchanged);
 
     MarkdownParseOptions m_options;
+    MarkdownBlockScanner m_scanner;
+    Scan m_scan;
+    OpenCode m_openCode;
     QString m_text;
     QList<MarkdownBlock> m_blocks;
     QList<Part> m_parts;
