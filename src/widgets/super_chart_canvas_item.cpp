@@ -258,7 +258,7 @@ void SuperChartCanvasItem::zoomBy(qreal factor, QPointF focal)
     const CartesianGeometry &g = geometry();
     const double extent = g.horizontal ? g.plot.height() : g.plot.width();
     const double along = g.horizontal ? focal.y() - g.plot.top() : focal.x() - g.plot.left();
-    const double fraction = extent > 0 ? std::clamp(along / extent, 0.0, 1.0) : 0.5;
+    const double fraction = extent > 0 && std::isfinite(along) ? std::clamp(along / extent, 0.0, 1.0) : 0.5;
     const double anchor = m_window.start + fraction * visible;
     m_window.count = next >= n ? -1 : next;
     m_window.start = std::clamp(anchor - fraction * next, 0.0, n - next);
@@ -268,7 +268,7 @@ void SuperChartCanvasItem::zoomBy(qreal factor, QPointF focal)
 
 void SuperChartCanvasItem::panBy(qreal pixels)
 {
-    if (!zoomable() || m_window.count <= 0)
+    if (!zoomable() || m_window.count <= 0 || !std::isfinite(pixels))
         return;
     const CartesianGeometry &g = geometry();
     if (g.slot <= 0)

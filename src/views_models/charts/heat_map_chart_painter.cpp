@@ -112,13 +112,16 @@ std::optional<HeatMapChartCell> HeatMapChartPainter::cellAt(const PreparedHeatMa
 {
     const HeatMapChartData &data = options.data;
     const HeatMapLayout layout = HeatMapLayout::resolve(area, data.xLabels, data.yLabels);
-    const int column = int(std::floor((point.x() - layout.plotRect.left()) / layout.cellWidth));
-    const int row = int(std::floor((point.y() - layout.plotRect.top()) / layout.cellHeight));
-    const bool inside = column >= 0 && column < data.xLabels.size() && row >= 0 && row < data.yLabels.size();
+    // Compared as reals first: a point far out (or not a number) has no integer position.
+    const double x = std::floor((point.x() - layout.plotRect.left()) / layout.cellWidth);
+    const double y = std::floor((point.y() - layout.plotRect.top()) / layout.cellHeight);
+    const bool inside = x >= 0 && x < double(data.xLabels.size()) && y >= 0 && y < double(data.yLabels.size());
     if (insideGrid)
         *insideGrid = inside;
     if (!inside)
         return std::nullopt;
+    const int column = int(x);
+    const int row = int(y);
     for (const HeatMapChartCell &cell : data.cells) {
         if (cell.xIndex == column && cell.yIndex == row)
             return cell;

@@ -630,7 +630,8 @@ CartesianGeometry SuperChartPainter::cartesianGeometry(const PreparedChartOption
     if (n == 0 || prepared.yAxisSpecs.isEmpty())
         return g;
     const double visible = window.count > 0 ? std::clamp(window.count, std::min(2.0, double(n)), double(n)) : double(n);
-    const double start = std::clamp(window.start, 0.0, double(n) - visible);
+    // A start that is not a number (a zoom around an undefined focus) is the first category.
+    const double start = std::isnan(window.start) ? 0.0 : std::clamp(window.start, 0.0, double(n) - visible);
     g.firstCategory = start;
     const QFontMetricsF metrics(chartFont());
 

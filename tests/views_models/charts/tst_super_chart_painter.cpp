@@ -287,6 +287,10 @@ private slots:
         QVERIFY(inside); // a grid position without a cell: no tooltip
         QVERIFY(!HeatMapChartPainter::cellAt(heat, area, QPointF(2, 2), &inside));
         QVERIFY(!inside);
+        for (const QPointF far : {QPointF(std::nan(""), 50), QPointF(1e300, 50), QPointF(50, -1e300)}) {
+            QVERIFY(!HeatMapChartPainter::cellAt(heat, area, far, &inside));
+            QVERIFY(!inside);
+        }
         // The tooltip stays inside the area.
         QCOMPARE(HeatMapChartPainter::tooltipTopLeft(QPointF(295, 5), area), QPointF(300 - 132, 0));
         QCOMPARE(HeatMapChartPainter::tooltipTopLeft(QPointF(20, 199), area), QPointF(30, 200 - 66));
@@ -350,6 +354,50 @@ private slots:
         painter.end();
         for (const SuperChartYAxisSpec &spec : prepared->yAxisSpecs)
             QVERIFY(std::isfinite(spec.minimum) && std::isfinite(spec.maximum));
+    }
+
+    // A window start that is not a real number (a zoom around a NaN focus) starts at the
+    // first category; infinities clamp to the ends.
+    void windowOutsideTheReals_data()
+    {
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("count");
+        QTest::addColumn<double>("first");
+        const double nan = std::nan("");
+        QTest::newRow("NaN start, zoomed") << nan << 2.0 << 0.0;
+        QTest::newRow("NaN start, all") << nan << -1.0 << 0.0;
+        QTest::newRow("+inf start") << qInf() << 2.0 << 3.0;
+        QTest::newRow("-inf start") << -qInf() << 2.0 << 0.0;
+        QTest::newRow("NaN count") << 1.0 << nan << 0.0;
+        QTest::newRow("+inf count") << 1.0 << qInf() << 0.0;
+        QTest::newRow("start far past the end") << 1e300 << 2.0 << 3.0;
+    }
+    void windowOutsideTheReals()
+    {
+        QFETCH(double, start);
+        QFETCH(double, count);
+        auto prepared = std::make_shared<const PreparedChartOptions>(
+            PreparedChartOptions::from(fixtureOptions(QStringLiteral("line_bar_two_axes.json"))));
+        QCOMPARE(prepared->categories.size(), 5);
+        const QSizeF size(400, 240);
+        const CartesianGeometry g = SuperChartPainter::cartesianGeometry(*prepared, size, {start, count});
+        QTEST(g.firstCategory, "first");
+        QVERIFY(std::isfinite(g.slot) && g.slot > 0);
+        QVERIFY(g.columns.at(0).size() <= 5);
+        for (const QRectF &rect : g.columns.at(0))
+            QVERIFY(std::isfinite(rect.left()) && std::isfinite(rect.right()));
+        QVERIFY(SuperChartPainter::categoryAt(g, *prepared, g.plot.center()).has_value());
+        QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        SuperChartPainter::Inputs inputs;
+        inputs.prepared = prepared;
+        inputs.visuals = PreparedChartVisuals::from(*prepared, light());
+        inputs.palette = light();
+        inputs.window = {start, count};
+        SuperChartPainter::paint(&painter, size, inputs, &g);
+        painter.end();
+        QVERIFY(paintedPixels(image, 0) > 500);
     }
 };
 
