@@ -1,7 +1,8 @@
 // Chart dashboard costs: option preparation per point at 1k, 10k and 100k
 // points (should stay linear), and per tile layout plus first paint and
 // repaints from cached geometry for a dashboard of 20 tiles of 10k points
-// (line and column, a 100 x 100 heat map, a radar), against a 16.7 ms frame.
+// (line and column, a 100 x 100 heat map, a radar), against a 16.7 ms frame;
+// then the largest maps the preparation limits let through.
 #include "domain/models/prepared_chart_options.h"
 #include "views_models/charts/super_chart_painter.h"
 
@@ -61,6 +62,33 @@ Json radar()
         data.push_back({{"name", "对象" + std::to_string(s)}, {"value", values}});
     }
     return {{"radar", {{"indicator", indicators}}}, {"series", {{{"type", "radar"}, {"data", data}}}}};
+}
+
+// Series of three values over many categories (each gets a point per category),
+// on as many value axes as asked.
+Json manySeries(qsizetype categories, qsizetype series, qsizetype axes)
+{
+    Json options = {{"xAxis", {{"data", Json::array()}}}, {"series", Json::array()}};
+    for (qsizetype i = 0; i < categories; ++i)
+        options["xAxis"]["data"].push_back(i);
+    for (qsizetype i = 0; i < series; ++i)
+        options["series"].push_back({{"type", i % 2 ? "line" : "bar"}, {"data", {1, 5, 3}}, {"yAxisIndex", i % axes}});
+    for (qsizetype i = 0; i < axes; ++i)
+        options["yAxis"].push_back({{"type", "value"}});
+    return options;
+}
+
+// A heat map with a split area over the whole grid and one cell.
+Json heatMapGrid(qsizetype columns, qsizetype rows)
+{
+    Json xs = Json::array(), ys = Json::array();
+    for (qsizetype i = 0; i < columns; ++i)
+        xs.push_back(std::to_string(i));
+    for (qsizetype i = 0; i < rows; ++i)
+        ys.push_back(std::to_string(i));
+    return {{"xAxis", {{"data", xs}, {"splitArea", {{"show", true}}}}},
+            {"yAxis", {{"data", ys}}},
+            {"series", Json::array({{{"type", "heatmap"}, {"data", Json::array({Json::array({0, 0, 1})})}}})}};
 }
 
 double median(QList<double> values)
@@ -129,11 +157,49 @@ int main(int argc, char *argv[])
     }
     std::printf("dashboard of %lld tiles at %dx%d:\n", (long long)dashboard.size(), tileSize.width(),
                 tileSize.height());
-    std::printf("  preparation per tile (on a worker above 2000 items): median %.2f ms, worst %.2f ms\n",
+    std::printf("  preparation per tile (on a worker above a cost of 2000): median %.2f ms, worst %.2f ms\n",
                 median(preparation), *std::max_element(preparation.begin(), preparation.end()));
     std::printf("  layout + first paint per tile (UI thread): median %.2f ms, worst %.2f ms\n", median(firstPaint),
                 *std::max_element(firstPaint.begin(), firstPaint.end()));
     std::printf("  repaint per tile from cached geometry: median %.2f ms, worst %.2f ms (frame budget 16.7 ms)\n",
                 median(repaint), *std::max_element(repaint.begin(), repaint.end()));
+
+    const qsizetype series = PreparedChartOptions::kMaxSeries;
+    const qsizetype grid = PreparedChartOptions::kMaxHeatMapGrid;
+    const qsizetype side = PreparedChartOptions::kMaxHeatMapSide;
+    const QList<std::pair<const char *, Json>> limits = {
+        {"categories x series", manySeries(PreparedChartOptions::kMaxSeriesPoints / series, series, 1)},
+        {"value axes", manySeries(3, 2, PreparedChartOptions::kMaxValueAxes)},
+        {"heat-map grid", heatMapGrid(grid / 250, 250)},
+        {"heat-map side", heatMapGrid(1, side)},
+    };
+    const QSize fullScreen(1200, 700);
+    QImage large(fullScreen, QImage::Format_ARGB32_Premultiplied);
+    std::printf("largest maps inside the limits, full screen %dx%d:\n", fullScreen.width(), fullScreen.height());
+    for (const auto &[name, options] : limits) {
+        clock.start();
+        auto prepared = std::make_shared<const PreparedChartOptions>(PreparedChartOptions::from(options));
+        const double prepare = clock.nsecsElapsed() / 1e6;
+        if (prepared->exceedsLimits)
+            return 1;
+        SuperChartPainter::Inputs inputs;
+        inputs.prepared = prepared;
+        inputs.visuals = PreparedChartVisuals::from(*prepared, palette);
+        inputs.palette = palette;
+        clock.start();
+        const CartesianGeometry geometry = SuperChartPainter::cartesianGeometry(*prepared, fullScreen, {});
+        const double layout = clock.nsecsElapsed() / 1e6;
+        QList<double> paints;
+        for (int frame = 0; frame < 5; ++frame) {
+            clock.start();
+            large.fill(Qt::transparent);
+            QPainter painter(&large);
+            SuperChartPainter::paint(&painter, fullScreen, inputs, &geometry);
+            painter.end();
+            paints << clock.nsecsElapsed() / 1e6;
+        }
+        std::printf("  %-20s preparation (worker) %8.2f ms, layout %7.2f ms, paint median %7.2f ms\n", name,
+                    prepare, layout, median(paints));
+    }
     return 0;
 }

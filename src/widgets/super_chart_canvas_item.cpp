@@ -49,9 +49,10 @@ void SuperChartCanvasItem::setCard(const SuperChartCardValue &card)
         m_prepared = emptyPrepared();
     } else if (auto cached = PreparedChartOptionsCache::cached(card.card)) {
         m_prepared = cached;
-    } else if (PreparedChartOptionsCache::dataItemCount(card.card->chartOptions) > kWorkerThreshold) {
-        // Reading tens of thousands of points would stall a frame: a worker reads the
-        // shared, immutable card while the canvas shows nothing yet.
+    } else if (PreparedChartOptionsCache::preparationCost(card.card->chartOptions) > kWorkerThreshold) {
+        // Making tens of thousands of points would stall a frame (series without data
+        // still get one per category): a worker reads the shared, immutable card while
+        // the canvas shows nothing yet.
         m_prepared = emptyPrepared();
         m_preparing = true;
         auto *watcher = new QFutureWatcher<std::shared_ptr<const PreparedChartOptions>>(this);

@@ -58,7 +58,8 @@ public:
     double firstCategory() const { return m_window.start; }
     int paintCount() const { return m_paintCount; }
     bool preparing() const { return m_preparing; }
-    // Maps with more data items than this are prepared off the UI thread.
+    // Maps costing more than this to prepare (PreparedChartOptionsCache::preparationCost)
+    // are prepared off the UI thread.
     static constexpr qsizetype kWorkerThreshold = 2000;
 
     // A tap there (tests, previews, keyboard use).

@@ -331,24 +331,73 @@ QStringList extractCategories(const Json &options, const Json &seriesList, bool 
     return dataCategories;
 }
 
-double toSeriesDouble(const Json &raw, const QStringList &labels)
+// The values of a semantic axis are the positions of their labels (the first of equal
+// labels); other values read as numbers. Looked up by hash: an axis may carry thousands.
+class AxisLabelIndex
 {
-    if (!labels.isEmpty()) {
-        const qsizetype position = labels.indexOf(jsonText(raw).trimmed());
-        if (position >= 0)
-            return double(position);
+public:
+    AxisLabelIndex() = default;
+    explicit AxisLabelIndex(const QStringList &labels)
+    {
+        m_positions.reserve(labels.size());
+        for (qsizetype i = 0; i < labels.size(); ++i) {
+            if (!m_positions.contains(labels.at(i)))
+                m_positions.insert(labels.at(i), double(i));
+        }
     }
-    return toDouble(raw);
-}
 
-QList<double> extractNumericSeries(const Json &data, qsizetype count, const QStringList &labels)
+    double value(const Json &raw) const
+    {
+        if (!m_positions.isEmpty()) {
+            const auto it = m_positions.constFind(jsonText(raw).trimmed());
+            if (it != m_positions.constEnd())
+                return *it;
+        }
+        return toDouble(raw);
+    }
+
+private:
+    QHash<QString, double> m_positions;
+};
+
+// One value per category: missing ones are 0.
+QList<double> extractNumericSeries(const Json &data, qsizetype count, const AxisLabelIndex &labels)
 {
     QList<double> values(count, 0.0);
     const Json &list = asList(data);
     const qsizetype available = std::min<qsizetype>(count, qsizetype(list.size()));
     for (qsizetype i = 0; i < available; ++i)
-        values[i] = toSeriesDouble(rawSeriesValue(list[size_t(i)]), labels);
+        values[i] = labels.value(rawSeriesValue(list[size_t(i)]));
     return values;
+}
+
+// The lowest and highest value, 0 included: value axes start at 0 unless values cross it.
+struct ValueExtent
+{
+    double lower = 0;
+    double upper = 0;
+
+    void add(double value)
+    {
+        lower = std::min(lower, value);
+        upper = std::max(upper, value);
+    }
+    void add(const ValueExtent &other)
+    {
+        add(other.lower);
+        add(other.upper);
+    }
+};
+
+// The extent of a series' values as plain numbers, without building them.
+ValueExtent plainSeriesExtent(const Json &data, qsizetype count)
+{
+    ValueExtent extent;
+    const Json &list = asList(data);
+    const qsizetype available = std::min<qsizetype>(count, qsizetype(list.size()));
+    for (qsizetype i = 0; i < available; ++i)
+        extent.add(toDouble(rawSeriesValue(list[size_t(i)])));
+    return extent;
 }
 
 int rawSeriesYAxisIndex(const Json &series)
@@ -383,16 +432,13 @@ struct AxisBounds
 
 constexpr double kMaxTicks = 100;
 
-AxisBounds axisBounds(const Json &axis, const QList<double> &values, const QStringList &labels)
+// A semantic axis spans its labels; a value axis its values' extent.
+AxisBounds axisBounds(const Json &axis, const ValueExtent &extent, const QStringList &labels)
 {
     if (!labels.isEmpty())
         return {0, std::max(double(labels.size() - 1), 1.0), 1};
-    double lower = 0;
-    double upper = 0;
-    for (const double v : values) {
-        lower = std::min(lower, v);
-        upper = std::max(upper, v);
-    }
+    double lower = extent.lower;
+    double upper = extent.upper;
     const std::optional<double> explicitMin = explicitAxisBound(valueAt(axis, "min"));
     const std::optional<double> explicitMax = explicitAxisBound(valueAt(axis, "max"));
     if (explicitMin)
@@ -699,18 +745,39 @@ PreparedChartOptions PreparedChartOptions::from(const Json &raw)
         const QStringList yCategories = extractAxisCategories(valueAt(options, "yAxis"));
         prepared.isHorizontalBar = isHorizontalBarChart(options, seriesList, yCategories);
         prepared.categories = extractCategories(options, seriesList, prepared.isHorizontalBar);
+        // Checked before any point is made: every series gets a point per category.
+        const qsizetype seriesCount = prepared.series.size();
+        const Json &yAxis = valueAt(options, "yAxis");
+        const qsizetype valueAxes = !prepared.isHorizontalBar && yAxis.is_array() ? qsizetype(yAxis.size()) : 1;
+        if (seriesCount > kMaxSeries || prepared.categories.size() > kMaxSeriesPoints / seriesCount
+            || valueAxes > kMaxValueAxes) {
+            prepared.exceedsLimits = true;
+            prepared.categories.clear();
+        }
     }
     const qsizetype count = prepared.categories.size();
     if (prepared.isCartesian && count > 0) {
+        const auto seriesData = [&](qsizetype s) -> const Json & {
+            return valueAt(asMap(seriesList[size_t(s)]), "data");
+        };
+        // Plain-number extents per series, read once whatever the number of axes.
+        QList<std::optional<ValueExtent>> plainExtents(prepared.series.size());
+        const auto plainExtent = [&](qsizetype s) {
+            if (!plainExtents.at(s))
+                plainExtents[s] = plainSeriesExtent(seriesData(s), count);
+            return *plainExtents.at(s);
+        };
         if (prepared.isHorizontalBar) {
             const Json &xAxis = firstAxisMap(valueAt(options, "xAxis"));
             SuperChartYAxisSpec spec;
             spec.labels = horizontalBarAxisLabels(xAxis, seriesList);
             spec.id = QStringLiteral("super-chart-value-axis");
-            QList<double> values;
-            for (const Json &entry : seriesList)
-                values << extractNumericSeries(valueAt(asMap(entry), "data"), count, spec.labels);
-            const AxisBounds bounds = axisBounds(xAxis, values, spec.labels);
+            ValueExtent extent;
+            if (spec.labels.isEmpty()) {
+                for (qsizetype s = 0; s < prepared.series.size(); ++s)
+                    extent.add(plainExtent(s));
+            }
+            const AxisBounds bounds = axisBounds(xAxis, extent, spec.labels);
             spec.minimum = bounds.minimum;
             spec.maximum = bounds.maximum;
             spec.interval = bounds.interval;
@@ -727,26 +794,31 @@ PreparedChartOptions PreparedChartOptions::from(const Json &raw)
             int axisCount = std::max<int>(int(axes.size()), 1);
             for (const PreparedChartSeries &s : std::as_const(prepared.series))
                 axisCount = std::max(axisCount, std::min(s.rawYAxisIndex, 63) + 1);
+            QList<QList<qsizetype>> axisMembers(axisCount);
+            for (qsizetype s = 0; s < prepared.series.size(); ++s)
+                axisMembers[std::clamp(prepared.series.at(s).rawYAxisIndex, 0, axisCount - 1)] << s;
             for (int i = 0; i < axisCount; ++i) {
                 const Json &axis = i < axes.size() ? *axes.at(i) : emptyMap();
                 QList<const Json *> axisSeries;
-                for (qsizetype s = 0; s < prepared.series.size(); ++s) {
-                    if (std::clamp(prepared.series.at(s).rawYAxisIndex, 0, axisCount - 1) == i)
-                        axisSeries << &asMap(seriesList[size_t(s)]);
-                }
+                for (const qsizetype s : std::as_const(axisMembers.at(i)))
+                    axisSeries << &asMap(seriesList[size_t(s)]);
                 SuperChartYAxisSpec spec;
                 spec.index = i;
                 spec.id = QStringLiteral("super-chart-y-axis-%1").arg(i);
                 spec.opposite = i % 2 == 1;
                 spec.labels = yAxisLabels(axis, axisSeries, prepared.categories);
-                QList<double> values;
-                if (axisSeries.isEmpty()) {
-                    for (const Json &entry : seriesList)
-                        axisSeries << &asMap(entry);
+                // An axis without series of its own spans all of them.
+                ValueExtent extent;
+                if (spec.labels.isEmpty()) {
+                    if (axisMembers.at(i).isEmpty()) {
+                        for (qsizetype s = 0; s < prepared.series.size(); ++s)
+                            extent.add(plainExtent(s));
+                    } else {
+                        for (const qsizetype s : std::as_const(axisMembers.at(i)))
+                            extent.add(plainExtent(s));
+                    }
                 }
-                for (const Json *map : std::as_const(axisSeries))
-                    values << extractNumericSeries(valueAt(*map, "data"), count, spec.labels);
-                const AxisBounds bounds = axisBounds(axis, values, spec.labels);
+                const AxisBounds bounds = axisBounds(axis, extent, spec.labels);
                 spec.minimum = bounds.minimum;
                 spec.maximum = bounds.maximum;
                 spec.interval = bounds.interval;
@@ -754,13 +826,13 @@ PreparedChartOptions PreparedChartOptions::from(const Json &raw)
             }
         }
         const int specCount = int(prepared.yAxisSpecs.size());
+        QList<AxisLabelIndex> labelIndexes;
+        for (const SuperChartYAxisSpec &spec : std::as_const(prepared.yAxisSpecs))
+            labelIndexes << AxisLabelIndex(spec.labels);
         for (qsizetype s = 0; s < prepared.series.size(); ++s) {
-            const SuperChartYAxisSpec &spec =
-                prepared.isHorizontalBar
-                    ? prepared.yAxisSpecs.front()
-                    : prepared.yAxisSpecs.at(std::clamp(prepared.series.at(s).rawYAxisIndex, 0, specCount - 1));
-            const QList<double> values = extractNumericSeries(valueAt(asMap(seriesList[size_t(s)]), "data"), count,
-                                                              spec.labels);
+            const int spec =
+                prepared.isHorizontalBar ? 0 : std::clamp(prepared.series.at(s).rawYAxisIndex, 0, specCount - 1);
+            const QList<double> values = extractNumericSeries(seriesData(s), count, labelIndexes.at(spec));
             QList<ChartSeriesDatum> points;
             points.reserve(count);
             for (qsizetype i = 0; i < count; ++i)
@@ -800,6 +872,13 @@ PreparedChartOptions PreparedChartOptions::from(const Json &raw)
             isTruthy(valueAt(asMap(valueAt(firstAxisMap(valueAt(options, "xAxis")), "splitArea")), "show"))
             || isTruthy(valueAt(asMap(valueAt(firstAxisMap(valueAt(options, "yAxis")), "splitArea")), "show"));
         heat.hasVisualMap = !visualMap.empty();
+        // Distinct x and y values each open a column or row: the grid is their product.
+        const qsizetype columns = heat.data.xLabels.size();
+        const qsizetype rows = heat.data.yLabels.size();
+        if (columns > kMaxHeatMapSide || rows > kMaxHeatMapSide || columns * rows > kMaxHeatMapGrid) {
+            prepared.exceedsLimits = true;
+            heat.data = {};
+        }
         prepared.pointCount += heat.data.cells.size();
         prepared.heatMap = heat;
     }
@@ -873,12 +952,21 @@ void PreparedChartOptionsCache::store(const std::shared_ptr<const KnowledgeChart
     cacheEntries()[card.get()] = CacheEntry{card, std::move(prepared)};
 }
 
-qsizetype PreparedChartOptionsCache::dataItemCount(const Json &options)
+qsizetype PreparedChartOptionsCache::preparationCost(const Json &options)
 {
-    qsizetype count = 0;
-    for (const Json &series : asList(valueAt(options, "series")))
-        count += qsizetype(asList(valueAt(asMap(series), "data")).size());
-    return count;
+    const Json &seriesList = asList(valueAt(options, "series"));
+    qsizetype items = 0;
+    for (const Json &series : seriesList)
+        items += qsizetype(asList(valueAt(asMap(series), "data")).size());
+    // The categories come from an axis or from the first series' items.
+    qsizetype categories = seriesList.empty() ? 0 : qsizetype(asList(valueAt(asMap(seriesList.front()), "data")).size());
+    for (const char *axis : {"xAxis", "yAxis"})
+        categories = std::max(categories, qsizetype(asList(valueAt(firstAxisMap(valueAt(options, axis)), "data")).size()));
+    const qsizetype seriesCount = qsizetype(seriesList.size());
+    const qsizetype points = seriesCount == 0 ? 0
+        : categories > PreparedChartOptions::kMaxSeriesPoints / seriesCount ? PreparedChartOptions::kMaxSeriesPoints
+                                                                             : categories * seriesCount;
+    return items + points;
 }
 
 int PreparedChartOptionsCache::size()

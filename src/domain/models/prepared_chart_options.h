@@ -126,6 +126,21 @@ struct PreparedChartOptions
     QList<QRgb> optionColors;
     std::optional<QStringList> legendNames;
     qsizetype pointCount = 0; // series points plus heat-map cells, for cost estimates
+    // Past one of the limits below: prepared without points or cells, shown as the
+    // kind's empty placeholder. Dashboards stay far below them (a handful of series over
+    // tens of categories; the benchmark's 2 x 100,000 points and 100 x 100 heat map).
+    bool exceedsLimits = false;
+
+    // Points made: one per series per category, whatever the series hold.
+    static constexpr qsizetype kMaxSeriesPoints = 1'000'000;
+    // Series drawn side by side; each one is painted across the whole plot.
+    static constexpr qsizetype kMaxSeries = 100;
+    // Value axes (one per "yAxis" entry); each takes its own column of labels.
+    static constexpr qsizetype kMaxValueAxes = 64;
+    // Heat-map grid positions (columns x rows, each filled per paint with a split area)
+    // and labels along one side.
+    static constexpr qsizetype kMaxHeatMapGrid = 100'000;
+    static constexpr qsizetype kMaxHeatMapSide = 1'000;
 
     static PreparedChartOptions from(const Json &options);
 
@@ -147,8 +162,9 @@ public:
     static std::shared_ptr<const PreparedChartOptions> cached(const std::shared_ptr<const KnowledgeChartCard> &card);
     static void store(const std::shared_ptr<const KnowledgeChartCard> &card,
                       std::shared_ptr<const PreparedChartOptions> prepared);
-    // Data items over all series: large maps are prepared on a worker.
-    static qsizetype dataItemCount(const Json &options);
+    // An upper bound of what preparing the map makes and reads: a point per series and
+    // category (up to the limit) plus the data items. Costly maps are prepared on a worker.
+    static qsizetype preparationCost(const Json &options);
     // For tests: live entries.
     static int size();
 };

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QRegularExpression>
 
@@ -566,11 +567,17 @@ PreparedChartVisuals PreparedChartVisuals::from(const PreparedChartOptions &prep
         }
     }
     if (prepared.legendNames && !prepared.legendNames->isEmpty()) {
+        // By hash: a map may name thousands of entries over thousands of series.
+        QHash<QString, qsizetype> byLabel;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (!byLabel.contains(items.at(i).label))
+                byLabel.insert(items.at(i).label, i);
+        }
         QList<ChartLegendItem> named;
         for (qsizetype i = 0; i < prepared.legendNames->size(); ++i) {
             const QString &name = prepared.legendNames->at(i);
-            const auto found = std::find_if(items.begin(), items.end(), [&](const auto &it) { return it.label == name; });
-            named << (found != items.end() ? *found : ChartLegendItem{name, colors.at(i % colors.size())});
+            const auto found = byLabel.constFind(name);
+            named << (found != byLabel.constEnd() ? items.at(*found) : ChartLegendItem{name, colors.at(i % colors.size())});
         }
         items = named;
     }
@@ -591,11 +598,11 @@ std::optional<SuperChartPlaceholder> superChartPlaceholder(const PreparedChartOp
         return std::nullopt;
     }
     case SuperChartKind::cartesian:
-        if (prepared.categories.isEmpty() || prepared.yAxisSpecs.isEmpty())
+        if (prepared.exceedsLimits || prepared.categories.isEmpty() || prepared.yAxisSpecs.isEmpty())
             return SuperChartPlaceholder{QStringLiteral("\uf22b"), QStringLiteral("暂无图表数据"), true};
         return std::nullopt;
     case SuperChartKind::heatMap:
-        if (!prepared.heatMap || prepared.heatMap->data.cells.isEmpty())
+        if (prepared.exceedsLimits || !prepared.heatMap || prepared.heatMap->data.cells.isEmpty())
             return SuperChartPlaceholder{QStringLiteral("\ue9b0"), QStringLiteral("暂无热力图数据"), true};
         return std::nullopt;
     case SuperChartKind::radar:

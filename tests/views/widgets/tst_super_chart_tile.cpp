@@ -223,6 +223,46 @@ private slots:
         QCOMPARE(again.prepared(), canvas.prepared());
     }
 
+    // The worker is chosen by what preparation makes (a point per series and category),
+    // not by the data items a map holds; a map past the limits ends in the placeholder.
+    void workerByPreparedCost_data()
+    {
+        QTest::addColumn<QByteArray>("options");
+        QTest::addColumn<bool>("onWorker");
+        QTest::addColumn<QString>("placeholder");
+        Json few = {{"xAxis", {{"data", {"a", "b", "c"}}}},
+                    {"series", {{{"type", "bar"}, {"data", {1, 2, 3}}}, {{"type", "line"}, {"data", {3, 2, 1}}}}}};
+        QTest::newRow("3 categories x 2 series: here") << QByteArray::fromStdString(few.dump()) << false << QString();
+        Json empty = {{"xAxis", {{"data", Json::array()}}}, {"series", Json::array()}};
+        for (int i = 0; i < 3000; ++i)
+            empty["xAxis"]["data"].push_back(i);
+        empty["series"].push_back({{"type", "line"}});
+        empty["series"].push_back({{"type", "bar"}});
+        QTest::newRow("3,000 categories x 2 series without data: worker")
+            << QByteArray::fromStdString(empty.dump()) << true << QString();
+        QFile finding(qEnvironmentVariable("TVR_FIXTURES_DIR")
+                      + QStringLiteral("/findings/oom-series-x-categories-62k.json"));
+        QVERIFY(finding.open(QIODevice::ReadOnly));
+        QTest::newRow("16,000 categories x 10,000 empty series: placeholder")
+            << finding.readAll() << true << QStringLiteral("暂无图表数据");
+    }
+    void workerByPreparedCost()
+    {
+        QFETCH(QByteArray, options);
+        QFETCH(bool, onWorker);
+        QFETCH(QString, placeholder);
+        auto card = std::make_shared<KnowledgeChartCard>();
+        card->chartOptions = parseJson(std::string_view(options.constData(), size_t(options.size()))).value_or(Json());
+        QVERIFY(!card->chartOptions.empty());
+        SuperChartCanvasItem canvas;
+        canvas.setCard(SuperChartCardValue{std::shared_ptr<const KnowledgeChartCard>(card)});
+        QCOMPARE(canvas.preparing(), onWorker);
+        QTRY_VERIFY(!canvas.preparing());
+        QCOMPARE(canvas.kind(), QStringLiteral("cartesian"));
+        QCOMPARE(canvas.hasPlaceholder(), !placeholder.isEmpty());
+        QCOMPARE(canvas.placeholderText(), placeholder);
+    }
+
     void checkboxOnlyReports()
     {
         auto shown = show();

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 
 using namespace tvr;
 
@@ -25,6 +26,15 @@ Json fixtureOptions(const QString &name)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return parseJson(QString::fromUtf8(file.readAll())).value_or(Json()).value("chartOptions", Json::object());
+}
+
+// A hostile option map kept as a regression input.
+Json findingOptions(const QString &name)
+{
+    QFile file(qEnvironmentVariable("TVR_FIXTURES_DIR") + QStringLiteral("/findings/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return parseJson(QString::fromUtf8(file.readAll())).value_or(Json());
 }
 
 const TvrPalette &light()
@@ -354,6 +364,168 @@ private slots:
         painter.end();
         for (const SuperChartYAxisSpec &spec : prepared->yAxisSpecs)
             QVERIFY(std::isfinite(spec.minimum) && std::isfinite(spec.maximum));
+    }
+
+    // Maps whose points, axes or grid multiply past any dashboard: prepared without
+    // their points, shown as the kind's empty placeholder, painted as nothing.
+    void hostileOptionsEndInPlaceholder_data()
+    {
+        QTest::addColumn<QString>("finding");
+        QTest::addColumn<QString>("placeholder");
+        QTest::newRow("16,000 categories x 10,000 empty series")
+            << "oom-series-x-categories-62k.json" << QStringLiteral("暂无图表数据");
+        QTest::newRow("16,000 categories x 1,000 empty series")
+            << "slow-series-x-categories-35k.json" << QStringLiteral("暂无图表数据");
+        QTest::newRow("8,000 value axes over 8,000 categories")
+            << "slow-8000-y-axes-40k.json" << QStringLiteral("暂无图表数据");
+        QTest::newRow("heat map with 3,900 distinct rows and columns")
+            << "slow-heatmap-grid-62k.json" << QStringLiteral("暂无热力图数据");
+    }
+    void hostileOptionsEndInPlaceholder()
+    {
+        QFETCH(QString, finding);
+        QFETCH(QString, placeholder);
+        const Json options = findingOptions(finding);
+        QVERIFY(options.is_object() && !options.empty());
+        auto prepared = std::make_shared<const PreparedChartOptions>(PreparedChartOptions::from(options));
+        QVERIFY(prepared->exceedsLimits);
+        qsizetype points = 0;
+        for (const QList<ChartSeriesDatum> &series : prepared->seriesData)
+            points += series.size();
+        QCOMPARE(points, 0);
+        QCOMPARE(prepared->pointCount, 0);
+        QVERIFY(prepared->yAxisSpecs.size() <= PreparedChartOptions::kMaxValueAxes);
+        if (prepared->heatMap) {
+            QVERIFY(prepared->heatMap->data.cells.isEmpty());
+            QVERIFY(prepared->heatMap->data.xLabels.size() * prepared->heatMap->data.yLabels.size()
+                    <= PreparedChartOptions::kMaxHeatMapGrid);
+        }
+        const PreparedChartVisuals visuals = PreparedChartVisuals::from(*prepared, light());
+        const auto shown = superChartPlaceholder(*prepared, visuals);
+        QCOMPARE(shown ? shown->message : QString(), placeholder);
+
+        const CartesianGeometry g = SuperChartPainter::cartesianGeometry(*prepared, QSizeF(1200, 700), {});
+        QVERIFY(g.lines.isEmpty() && g.columns.isEmpty() && g.leftAxisWidths.isEmpty());
+        QImage image(QSize(1200, 700), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        SuperChartPainter::Inputs inputs;
+        inputs.prepared = prepared;
+        inputs.visuals = visuals;
+        inputs.palette = light();
+        inputs.expanded = true;
+        SuperChartPainter::paint(&painter, image.size(), inputs, &g);
+        painter.end();
+        QCOMPARE(paintedPixels(image, 0), 0);
+    }
+
+    // Just inside each limit a map prepares and paints; one past it, the kind's placeholder.
+    void limitEdges_data()
+    {
+        QTest::addColumn<QByteArray>("options");
+        QTest::addColumn<QString>("placeholder");
+        const auto cartesian = [](qsizetype categories, qsizetype series, qsizetype axes) {
+            Json options = {{"xAxis", {{"data", Json::array()}}}, {"series", Json::array()}};
+            for (qsizetype i = 0; i < categories; ++i)
+                options["xAxis"]["data"].push_back(i);
+            for (qsizetype i = 0; i < series; ++i)
+                options["series"].push_back({{"type", i % 2 ? "line" : "bar"}, {"data", {1, 5, 3}}});
+            for (qsizetype i = 0; i < axes; ++i)
+                options["yAxis"].push_back({{"type", "value"}});
+            return QByteArray::fromStdString(options.dump());
+        };
+        const auto heatMap = [](qsizetype columns, qsizetype rows) {
+            Json options = {{"xAxis", {{"data", Json::array()}}}, {"yAxis", {{"data", Json::array()}}}};
+            for (qsizetype i = 0; i < columns; ++i)
+                options["xAxis"]["data"].push_back("c" + std::to_string(i));
+            for (qsizetype i = 0; i < rows; ++i)
+                options["yAxis"]["data"].push_back("r" + std::to_string(i));
+            options["series"] = Json::array({{{"type", "heatmap"},
+                                              {"data", Json::array({Json::array({0, 0, 1}),
+                                                                    Json::array({columns - 1, rows - 1, 2})})}}});
+            return QByteArray::fromStdString(options.dump());
+        };
+        const QString chart = QStringLiteral("暂无图表数据");
+        const QString heat = QStringLiteral("暂无热力图数据");
+        const qsizetype points = PreparedChartOptions::kMaxSeriesPoints;
+        const qsizetype series = PreparedChartOptions::kMaxSeries;
+        const qsizetype axes = PreparedChartOptions::kMaxValueAxes;
+        const qsizetype grid = PreparedChartOptions::kMaxHeatMapGrid;
+        const qsizetype side = PreparedChartOptions::kMaxHeatMapSide;
+        QTest::newRow("categories x series at the limit") << cartesian(points / series, series, 0) << QString();
+        QTest::newRow("one category more") << cartesian(points / series + 1, series, 0) << chart;
+        QTest::newRow("one series more") << cartesian(3, series + 1, 0) << chart;
+        QTest::newRow("value axes at the limit") << cartesian(3, 2, axes) << QString();
+        QTest::newRow("one value axis more") << cartesian(3, 2, axes + 1) << chart;
+        QTest::newRow("heat-map grid at the limit") << heatMap(grid / 250, 250) << QString();
+        QTest::newRow("one heat-map column more") << heatMap(grid / 250 + 1, 250) << heat;
+        QTest::newRow("heat-map side at the limit") << heatMap(1, side) << QString();
+        QTest::newRow("one heat-map row more") << heatMap(1, side + 1) << heat;
+    }
+    void limitEdges()
+    {
+        QFETCH(QByteArray, options);
+        QFETCH(QString, placeholder);
+        auto prepared = std::make_shared<const PreparedChartOptions>(
+            PreparedChartOptions::from(parseJson(options.toStdString()).value_or(Json())));
+        QCOMPARE(prepared->exceedsLimits, !placeholder.isEmpty());
+        const PreparedChartVisuals visuals = PreparedChartVisuals::from(*prepared, light());
+        const auto shown = superChartPlaceholder(*prepared, visuals);
+        QCOMPARE(shown ? shown->message : QString(), placeholder);
+        if (prepared->exceedsLimits) {
+            QCOMPARE(prepared->pointCount, 0);
+            QVERIFY(prepared->seriesData.isEmpty());
+            return;
+        }
+        if (prepared->isCartesian) {
+            QCOMPARE(prepared->seriesData.size(), prepared->series.size());
+            for (const QList<ChartSeriesDatum> &points : prepared->seriesData)
+                QCOMPARE(points.size(), prepared->categories.size());
+            QCOMPARE(prepared->pointCount, prepared->categories.size() * prepared->series.size());
+        } else {
+            QCOMPARE(prepared->heatMap->data.cells.size(), 2);
+        }
+        const QSize size(600, 400);
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        SuperChartPainter::Inputs inputs;
+        inputs.prepared = prepared;
+        inputs.visuals = visuals;
+        inputs.palette = light();
+        SuperChartPainter::paint(&painter, size, inputs);
+        painter.end();
+        QVERIFY(paintedPixels(image, 0) > 500);
+    }
+
+    // The demo dashboards stay far inside the limits.
+    void demoChartsWithinLimits()
+    {
+        QFile file(qEnvironmentVariable("TVR_FIXTURES_DIR") + QStringLiteral("/../fake_platform/scenarios/demo.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const Json demo = parseJson(QString::fromUtf8(file.readAll())).value_or(Json());
+        QList<Json> charts;
+        const std::function<void(const Json &)> collect = [&](const Json &node) {
+            if (node.is_object()) {
+                for (auto it = node.begin(); it != node.end(); ++it) {
+                    if (it.key() == "chartOptions")
+                        charts << (it->is_string() ? parseJson(it->get<std::string>()).value_or(Json()) : *it);
+                    else
+                        collect(*it);
+                }
+            } else if (node.is_array()) {
+                for (const Json &item : node)
+                    collect(item);
+            }
+        };
+        collect(demo);
+        QVERIFY(charts.size() >= 8);
+        for (const Json &options : std::as_const(charts)) {
+            const PreparedChartOptions prepared = PreparedChartOptions::from(options);
+            QVERIFY(!prepared.exceedsLimits);
+            if (superChartKind(prepared) != SuperChartKind::unsupported)
+                QVERIFY(!superChartPlaceholder(prepared, PreparedChartVisuals::from(prepared, light())));
+        }
     }
 
     // A window start that is not a real number (a zoom around a NaN focus) starts at the
