@@ -97,13 +97,15 @@ QCoro::Task<void> undoStaleWrite(QString key, QString staleValue, quint64 ticket
 {
     const Session::KeyWrites writes = session().keyWrites.value(key);
     if (writes.lastIssued == ticket) {
-        co_await store().remove(key);
+        CredentialStore &credentials = store();
+        co_await credentials.remove(key);
         co_return;
     }
     if (writes.lastFinished < ticket || writes.finishedValue == staleValue
         || writes.finishedGeneration != session().generation)
         co_return;
-    const auto held = co_await store().read(key);
+    CredentialStore &credentials = store();
+    const auto held = co_await credentials.read(key);
     const Session::KeyWrites now = session().keyWrites.value(key);
     if (held.status == CredentialStore::Status::Ok && held.value == staleValue
         && now.finishedGeneration == session().generation && now.lastIssued == writes.lastIssued)
@@ -118,7 +120,8 @@ QCoro::Task<void> writeSecret(QString key, QString value, quint64 generation)
     if (session().storeUsable) {
         const quint64 ticket = ++session().writeTickets;
         session().keyWrites[key].lastIssued = ticket;
-        const auto status = co_await store().write(key, value);
+        CredentialStore &credentials = store();
+        const auto status = co_await credentials.write(key, value);
         if (session().generation != generation) {
             // The session ended or changed while the store was busy.
             if (status == CredentialStore::Status::Ok)
@@ -158,7 +161,8 @@ QCoro::Task<SecretRead> readSecret(QString key)
         co_return SecretRead{*stored, true};
     if (!session().storeUsable)
         co_return SecretRead{};
-    const auto result = co_await store().read(key);
+    CredentialStore &credentials = store();
+    const auto result = co_await credentials.read(key);
     if (result.status == CredentialStore::Status::Unavailable)
         noteStoreUnavailable();
     co_return SecretRead{result.status == CredentialStore::Status::Ok ? result.value : QString(), false};
@@ -174,7 +178,10 @@ QCoro::Task<void> syncLegacyKeys(QString token, QString secret, quint64 generati
 
 void clearPushAliasInBackground()
 {
-    []() -> QCoro::Task<void> { co_await JPushService::instance().clearUserAlias(); }();
+    []() -> QCoro::Task<void> {
+        JPushService &push = JPushService::instance();
+        co_await push.clearUserAlias();
+    }();
 }
 
 // Every key under which a reply may carry the token or the secret (the names
@@ -385,7 +392,8 @@ QCoro::Task<void> AuthManager::restoreAuth()
     co_await syncLegacyKeys(token.value, secret.value, generation);
     if (s.generation != generation)
         co_return;
-    co_await JPushService::instance().syncAliasFromUserProfile(profile);
+    JPushService &push = JPushService::instance();
+    co_await push.syncAliasFromUserProfile(profile);
 }
 
 QCoro::Task<void> AuthManager::persistAuth(QString token, QString tokenSecret, QList<CommonAgent> agents, Json profile)
@@ -417,7 +425,8 @@ QCoro::Task<void> AuthManager::persistAuth(QString token, QString tokenSecret, Q
         co_return;
     refreshExpireTime();
     prefs.sync();
-    co_await JPushService::instance().syncAliasFromUserProfile(copy);
+    JPushService &push = JPushService::instance();
+    co_await push.syncAliasFromUserProfile(copy);
 }
 
 QCoro::Task<void> AuthManager::clearAuth()
@@ -435,8 +444,10 @@ QCoro::Task<void> AuthManager::clearAuth()
     }
     prefs.sync();
     if (s.storeUsable) {
-        for (const auto &key : secrets)
-            co_await store().remove(key);
+        for (const auto &key : secrets) {
+            CredentialStore &credentials = store();
+            co_await credentials.remove(key);
+        }
     }
     clearPushAliasInBackground();
 }
@@ -457,8 +468,10 @@ QCoro::Task<void> AuthManager::updateUserProfile(Json profile)
     s.profile = copy;
     Preferences::instance().setString(kUserProfileKey, toQString(copy.dump()));
     refreshExpireTime();
-    if (aliasChanged)
-        co_await JPushService::instance().syncAliasFromUserProfile(copy);
+    if (aliasChanged) {
+        JPushService &push = JPushService::instance();
+        co_await push.syncAliasFromUserProfile(copy);
+    }
 }
 
 QString AuthManager::aliasUserIdFromProfile(const Json &profile)

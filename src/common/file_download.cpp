@@ -164,7 +164,8 @@ QCoro::Task<void> FileDownload::streamUrlToDevice(QUrl url, QIODevice &sink, Pro
         stall.start();
     });
     stall.start();
-    co_await qCoro(reply).waitForFinished(std::chrono::milliseconds(-1));
+    auto finishing = qCoro(reply);
+    co_await finishing.waitForFinished();
     stall.stop();
     drain();
 

@@ -45,7 +45,8 @@ QCoro::Task<CredentialStore::ReadResult> KeychainCredentialStore::read(QString k
 {
     std::unique_ptr<QKeychain::ReadPasswordJob> job(new QKeychain::ReadPasswordJob(m_service));
     job->setKey(key);
-    const auto error = co_await runJob(job.get());
+    auto *running = job.get();
+    const auto error = co_await runJob(running);
     ReadResult result;
     result.status = statusOf(error);
     if (result.status == Status::Ok)
@@ -59,7 +60,8 @@ QCoro::Task<CredentialStore::Status> KeychainCredentialStore::write(QString key,
     job->setKey(key);
     job->setTextData(value);
     // Awaited results are named before use (a g++ 12 coroutine fault).
-    const auto error = co_await runJob(job.get());
+    auto *running = job.get();
+    const auto error = co_await runJob(running);
     co_return statusOf(error);
 }
 
@@ -67,7 +69,8 @@ QCoro::Task<CredentialStore::Status> KeychainCredentialStore::remove(QString key
 {
     std::unique_ptr<QKeychain::DeletePasswordJob> job(new QKeychain::DeletePasswordJob(m_service));
     job->setKey(key);
-    const auto error = co_await runJob(job.get());
+    auto *running = job.get();
+    const auto error = co_await runJob(running);
     const auto status = statusOf(error);
     co_return status == Status::NotFound ? Status::Ok : status;
 }

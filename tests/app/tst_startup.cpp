@@ -29,11 +29,11 @@ public:
     QStringList log;
 
     void initializeToolkit() override { log << "toolkit"; }
-    QCoro::Task<void> initializePlatformWebView() override { co_await step("webview"); }
-    QCoro::Task<void> initializeAppVersion() override { co_await step("app-version"); }
-    QCoro::Task<void> initializeUserAgent() override { co_await step("user-agent"); }
-    QCoro::Task<void> restoreAuth() override { co_await step("restore-auth"); }
-    QCoro::Task<void> loadThemeMode() override { co_await step("theme-mode"); }
+    QCoro::Task<void> initializePlatformWebView() override { const char *name = "webview"; co_await step(name); }
+    QCoro::Task<void> initializeAppVersion() override { const char *name = "app-version"; co_await step(name); }
+    QCoro::Task<void> initializeUserAgent() override { const char *name = "user-agent"; co_await step(name); }
+    QCoro::Task<void> restoreAuth() override { const char *name = "restore-auth"; co_await step(name); }
+    QCoro::Task<void> loadThemeMode() override { const char *name = "theme-mode"; co_await step(name); }
     void tellCoordinatorAuthenticated() override { log << "coordinator-auth"; }
     void installPushOpenHandler() override { log << "push-handler"; }
     void runApplication() override { log << "run-app"; }
@@ -42,7 +42,8 @@ private:
     QCoro::Task<void> step(const char *name)
     {
         log << QString::fromLatin1(name) + "-begin";
-        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        const auto stepTime = std::chrono::milliseconds(1);
+        co_await QCoro::sleepFor(stepTime);
         log << QString::fromLatin1(name) + "-end";
     }
 };
@@ -55,8 +56,9 @@ public:
     QCoro::Task<bool> execute(PushAction action) override
     {
         executed << action.envelope().messageId;
+        const auto turn = std::chrono::milliseconds(1);
         if (suspends)
-            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+            co_await QCoro::sleepFor(turn);
         co_return true;
     }
 };

@@ -72,7 +72,8 @@ struct ChartAsks
     {
         [](std::shared_ptr<State> s, QCoro::Task<KnowledgeChartCardPtr> task) -> QCoro::Task<void> {
             try {
-                s->cards << co_await std::move(task);
+                KnowledgeChartCardPtr card = co_await std::move(task);
+                s->cards << std::move(card);
             } catch (const KnowledgeSourceException &error) {
                 s->failures << error.message();
             }
@@ -159,33 +160,46 @@ private slots:
         web.description = QStringLiteral("摘要");
         web.url = QStringLiteral("https://e.com/a");
         const auto run = [&]() -> QCoro::Task<void> {
-            if (operation == u"types")
+            const QPointer<RequestCancellation> noCancellation;
+            const std::optional<KnowledgeSourceType> mine = KnowledgeSourceType::mySources();
+            const KnowledgeSourceType interactions = category(QStringLiteral("互动易"), 6);
+            if (operation == u"types") {
                 co_await repository.fetchSourceTypes(agent, kCode);
-            else if (operation == u"list")
-                co_await repository.fetchSources(2, QStringLiteral("   "), kCode, announcements);
-            else if (operation == u"search")
-                co_await repository.fetchSources(1, QStringLiteral(" 年报 "), kCode, category(QStringLiteral("互动易"), 6));
-            else if (operation == u"detail")
-                co_await repository.fetchSourceDetail(agent, source(QStringLiteral("s9")), kCode, announcements);
-            else if (operation == u"hdyDetail")
-                co_await repository.fetchSourceDetail(agent, source(QStringLiteral("88")), kCode,
-                                                      category(QStringLiteral("互动易"), 6));
-            else if (operation == u"newSources")
-                co_await repository.searchNewSources({}, QStringLiteral("000858"), 3, QStringLiteral(" 回购 "), 1, kCode);
-            else if (operation == u"newSourcesNoCompany")
-                co_await repository.searchNewSources({}, {}, 1, QStringLiteral("回购"), 2, kCode,
-                                                     KnowledgeSourceType::mySources());
-            else if (operation == u"importWeb")
+            } else if (operation == u"list") {
+                const QString blank = QStringLiteral("   ");
+                co_await repository.fetchSources(2, blank, kCode, announcements);
+            } else if (operation == u"search") {
+                const QString query = QStringLiteral(" 年报 ");
+                co_await repository.fetchSources(1, query, kCode, interactions);
+            } else if (operation == u"detail") {
+                const KnowledgeSource item = source(QStringLiteral("s9"));
+                co_await repository.fetchSourceDetail(agent, item, kCode, announcements);
+            } else if (operation == u"hdyDetail") {
+                const KnowledgeSource item = source(QStringLiteral("88"));
+                co_await repository.fetchSourceDetail(agent, item, kCode, interactions);
+            } else if (operation == u"newSources") {
+                const QString company = QStringLiteral("000858");
+                const QString query = QStringLiteral(" 回购 ");
+                co_await repository.searchNewSources(noCancellation, company, 3, query, 1, kCode);
+            } else if (operation == u"newSourcesNoCompany") {
+                const QString noCompany;
+                const QString query = QStringLiteral("回购");
+                co_await repository.searchNewSources(noCancellation, noCompany, 1, query, 2, kCode, mine);
+            } else if (operation == u"importWeb") {
                 co_await repository.importSearchResult(agent, 1, web, kCode);
-            else if (operation == u"importWebTimed") {
+            } else if (operation == u"importWebTimed") {
                 web.rawTime = 1700000000;
-                co_await repository.importSearchResult(agent, 1, web, kCode, KnowledgeSourceType::mySources());
-            } else if (operation == u"importDb")
-                co_await repository.importSearchResult(agent, 2, source(QStringLiteral("d1")), kCode);
-            else if (operation == u"companies")
-                co_await repository.searchCompanies(QStringLiteral(" 云岭 "));
-            else
-                co_await repository.fetchChartCardConfig(QStringLiteral("sc-1"), kCode);
+                co_await repository.importSearchResult(agent, 1, web, kCode, mine);
+            } else if (operation == u"importDb") {
+                const KnowledgeSource item = source(QStringLiteral("d1"));
+                co_await repository.importSearchResult(agent, 2, item, kCode);
+            } else if (operation == u"companies") {
+                const QString keywords = QStringLiteral(" 云岭 ");
+                co_await repository.searchCompanies(keywords);
+            } else {
+                const QString id = QStringLiteral("sc-1");
+                co_await repository.fetchChartCardConfig(id, kCode);
+            }
         };
         QCoro::waitFor(run());
         const auto requests = m_platform.requests();

@@ -103,7 +103,8 @@ private slots:
             before();
             apply();
             apply();
-            co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+            const auto runTime = std::chrono::milliseconds(10);
+            co_await QCoro::sleepFor(runTime);
             storedDuringRun = Preferences::instance().contains(ThemeModeController::kPreferenceKey);
         });
         int beforeCalls = 0;
@@ -134,7 +135,8 @@ private slots:
                                                 std::function<void()> apply) -> QCoro::Task<void> {
             before();
             apply();
-            co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+            const auto runTime = std::chrono::milliseconds(20);
+            co_await QCoro::sleepFor(runTime);
         });
         QList<Mode> applied;
         connect(&controller, &ThemeModeController::themeModeChanged, this,

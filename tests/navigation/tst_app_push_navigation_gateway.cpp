@@ -36,7 +36,8 @@ public:
     QCoro::Task<QVariant> push(QString location, QVariant) override
     {
         m_events << QStringLiteral("push ") + location;
-        co_await QCoro::sleepFor(std::chrono::hours(1));
+        const auto anHour = std::chrono::hours(1);
+        co_await QCoro::sleepFor(anHour);
         co_return QVariant();
     }
     QCoro::Task<QVariant> pushPage(AppPage, AppRouteSettings) override { co_return QVariant(); }

@@ -94,7 +94,8 @@ private slots:
         Fixture f(true);
         QSignalSpy pushed(&f.navigation, &NativeAppNavigation::pushRequested);
         std::optional<QVariant> result;
-        auto pushAndKeep = [&]() -> QCoro::Task<void> { result = co_await f.navigation.push("/reports/5"); };
+        const QString location = QStringLiteral("/reports/5");
+        auto pushAndKeep = [&]() -> QCoro::Task<void> { result = co_await f.navigation.push(location); };
         auto task = pushAndKeep();
         QCOMPARE(pushed.count(), 1);
         QVERIFY(!result);
@@ -126,7 +127,8 @@ private slots:
     {
         Fixture f(true);
         std::optional<QVariant> result;
-        auto pushAndKeep = [&]() -> QCoro::Task<void> { result = co_await f.navigation.push("/reports/5"); };
+        const QString location = QStringLiteral("/reports/5");
+        auto pushAndKeep = [&]() -> QCoro::Task<void> { result = co_await f.navigation.push(location); };
         auto task = pushAndKeep();
         f.navigation.setNavigator(nullptr);
         QCoro::waitFor(task);

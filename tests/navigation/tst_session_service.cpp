@@ -239,7 +239,8 @@ private slots:
         QStringList steps;
         f.service.setLogoutNotice([&]() -> QCoro::Task<void> {
             steps << "notice-begin:" + AuthManager::token() + "/" + AuthManager::tokenSecret();
-            co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+            const auto noticeTime = std::chrono::milliseconds(20);
+            co_await QCoro::sleepFor(noticeTime);
             steps << "notice-end:" + AuthManager::token();
         });
         f.service.setCloseApplication([&] { steps << "close:" + AuthManager::token() + f.navigation.gone.join(','); });

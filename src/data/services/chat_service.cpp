@@ -284,7 +284,8 @@ QCoro::Task<Json> DefaultChatService::uploadFile(ChatUploadInput input)
     });
     headTimer->start(std::max(m_uploadHeadTimeout, std::chrono::milliseconds{0}));
 
-    co_await qCoro(reply).waitForFinished(std::chrono::milliseconds(-1));
+    auto finishing = qCoro(reply);
+    co_await finishing.waitForFinished();
     headTimer->stop();
 
     if (headTimer->property("timedOut").toBool()) {

@@ -265,7 +265,8 @@ QCoro::Task<void> WindowsAppUpdateDownloaderIo::downloadFile(QUrl url, Progress 
         stall.start();
     });
     stall.start();
-    co_await qCoro(reply).waitForFinished(std::chrono::milliseconds(-1));
+    auto finishing = qCoro(reply);
+    co_await finishing.waitForFinished();
     stall.stop();
     drain();
 

@@ -484,7 +484,8 @@ private slots:
         ApiWorkbenchOutputRepository repo(std::make_shared<WorkbenchOutputService>(requests.function()));
         auto task = [&]() -> QCoro::Task<QString> {
             try {
-                co_await repo.fetchGeneratingOutputCount(QStringLiteral("600519"));
+                const QString stockCode = QStringLiteral("600519");
+                co_await repo.fetchGeneratingOutputCount(stockCode);
             } catch (const WorkbenchOutputException &error) {
                 co_return error.message();
             }

@@ -44,7 +44,8 @@ public:
             calls.append({request.url, request.params, promise});
             if (autoAnswers.contains(request.url))
                 answer(calls.size() - 1, autoAnswers.value(request.url));
-            co_return HttpResult::fromEnvelope(co_await future);
+            Json envelope = co_await future;
+            co_return HttpResult::fromEnvelope(std::move(envelope));
         };
     }
 
