@@ -29,8 +29,10 @@ QCoro::Task<void> AppUpdateViewModel::loadCurrentVersionLabel()
 
 QCoro::Task<std::optional<AppUpdateInfo>> AppUpdateViewModel::checkForUpdates()
 {
-    if (m_checking)
-        co_return m_latestInfo;
+    if (m_checking) {
+        std::optional<AppUpdateInfo> previous = m_latestInfo;
+        co_return previous;
+    }
     m_checking = true;
     m_errorText.clear();
     emit changed();

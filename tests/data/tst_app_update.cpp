@@ -134,6 +134,31 @@ private Q_SLOTS:
         QCOMPARE(server.count(), 2);
     }
 
+    // A call answered from the stored result while a check runs hands out a
+    // copy: the stored result survives it, and a failing check keeps it.
+    void viewModelKeepsStoredInfoAcrossOverlappingChecks()
+    {
+        testing::ScriptedRequests server;
+        auto repository = std::make_shared<AppUpdateRepository>(AppUpdateService(server.function()), package142);
+        AppUpdateViewModel model(repository);
+        QCoro::Task<std::optional<AppUpdateInfo>> first = model.checkForUpdates();
+        server.replyLast(Json{{"state", 1}, {"data", {{"version", "1.4.3"}, {"version_code", 41}}}});
+        const std::optional<AppUpdateInfo> stored = QCoro::waitFor(std::move(first));
+        QVERIFY(stored && stored->latestVersion == QStringLiteral("1.4.3"));
+
+        QCoro::Task<std::optional<AppUpdateInfo>> running = model.checkForUpdates();
+        for (int overlapping = 0; overlapping < 2; ++overlapping) {
+            const std::optional<AppUpdateInfo> answered = QCoro::waitFor(model.checkForUpdates());
+            QCOMPARE(answered, stored);
+            QCOMPARE(model.latestInfo(), stored);
+        }
+        server.replyLast(Json{{"state", 0}});
+        QVERIFY(!QCoro::waitFor(std::move(running)));
+        QCOMPARE(server.count(), 2);
+        QVERIFY(model.hasLatestInfo());
+        QCOMPARE(model.latestInfo(), stored);
+    }
+
     void viewModelVersionLabelFallsBack()
     {
         FixedReply server{Json::object()};
