@@ -10,7 +10,9 @@ namespace tvr {
 // before leave open (a paragraph, a table, a code fence, an HTML block).
 // It follows md4c's own line analysis, its quirks included, so a caller can
 // tell where md4c's state is that of a fresh document: only there may a text
-// be cut and its parts parsed on their own.
+// be cut and its parts parsed on their own. Written after md4c 0.4.8 (Debian
+// 12's): tst_streaming_markdown's random texts tell when another version
+// reads a text otherwise.
 class MarkdownBlockScanner
 {
 public:
