@@ -582,14 +582,22 @@ private:
                 end = local;
         }
         const bool cutHere = m_reply.cutAfter >= 0 && m_reply.cutAfter - m_streamOffset < end;
-        if (cutHere)
-            end = std::max(from, m_reply.cutAfter - m_streamOffset);
-        if (end > from)
-            writeStreamBytes(bytes.mid(from, end - from));
         if (cutHere) {
+            const qint64 cutAt = std::max(from, m_reply.cutAfter - m_streamOffset);
+            if (cutAt > from) {
+                if (announcesLength()) {
+                    m_socket->write(bytes.mid(from, cutAt - from));
+                } else {
+                    // The chunk is announced whole and broken off inside.
+                    m_socket->write(QByteArray::number(end - from, 16) + "\r\n" + bytes.mid(from, cutAt - from));
+                }
+                m_socket->flush();
+            }
             cut();
             return;
         }
+        if (end > from)
+            writeStreamBytes(bytes.mid(from, end - from));
         if (end < bytes.size()) {
             after(0, [this, index, end] { writeEventFrom(index, end); });
             return;
@@ -601,8 +609,9 @@ private:
 
     // A stream that will be cut announces its whole length instead of chunks,
     // so the client can tell the cut from the end (Qt's client may take a
-    // chunked body closed before its final chunk for a complete one).
-    bool announcesLength() const { return m_reply.cutAfter >= 0; }
+    // chunked body closed before its final chunk for a complete one), unless
+    // the reply asks for that chunked cut.
+    bool announcesLength() const { return m_reply.cutAfter >= 0 && m_reply.announceLength; }
 
     void writeStreamBytes(const QByteArray &piece)
     {
@@ -936,12 +945,13 @@ Reply readReply(const Json &r, const QString &where)
             reply.announceLength = r.at("announceLength").get<bool>();
         }
     } else {
-        for (const char *key : {"announceLength", "chunkDelayMs"}) {
-            if (r.contains(key))
-                throw ScenarioError{where + QStringLiteral(": \"%1\" belongs to kind \"generated\"").arg(key)};
-        }
+        if (r.contains("chunkDelayMs"))
+            throw ScenarioError{where + QStringLiteral(": \"chunkDelayMs\" belongs to kind \"generated\"")};
     }
     const bool stream = reply.kind == Reply::Kind::Stream;
+    if (r.contains("announceLength") && !generated && !(stream && r.contains("cutAfter")))
+        throw ScenarioError{
+            where + QStringLiteral(": \"announceLength\" belongs to kind \"generated\" or a \"stream\" with \"cutAfter\"")};
     if (r.contains("cutAfter") && !generated && !stream)
         throw ScenarioError{where + QStringLiteral(": \"cutAfter\" belongs to kind \"generated\" or \"stream\"")};
     for (const char *key : {"stallAfter", "chunkAt"}) {
@@ -950,6 +960,11 @@ Reply readReply(const Json &r, const QString &where)
     }
     if (stream) {
         reply.cutAfter = intOf(r, "cutAfter", -1, -1, std::numeric_limits<int>::max(), where);
+        if (r.contains("announceLength")) {
+            if (!r.at("announceLength").is_boolean())
+                throw ScenarioError{where + QStringLiteral(": \"announceLength\" must be true or false")};
+            reply.announceLength = r.at("announceLength").get<bool>();
+        }
         reply.stallAfter = intOf(r, "stallAfter", -1, -1, std::numeric_limits<int>::max(), where);
         if (r.contains("chunkAt")) {
             const Json &offsets = r.at("chunkAt");

@@ -46,6 +46,9 @@ struct Reply
     int delayMs = 0;                 // before the first byte
     // For Generated: the body's length, whether it is announced (else chunked),
     // a pause before each 64 KiB chunk, and where the connection is cut (-1: never).
+    // For a Stream that is cut: false keeps the chunked framing, and the cut
+    // breaks off the body without its final chunk (inside a chunk when it falls
+    // inside one), which Qt's client may take for a complete body.
     qint64 generatedBytes = 0;
     bool announceLength = true;
     int chunkDelayMs = 0;

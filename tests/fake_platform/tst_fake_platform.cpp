@@ -281,6 +281,7 @@ private Q_SLOTS:
         QTest::addColumn<Reply>("reply");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("cut");
+        QTest::addColumn<bool>("announced"); // a Content-Length, else chunked
 
         const QList<StreamEvent> events{
             {0, "event: answer\ndata: {\"text\":\"第一\"}\n\n"},
@@ -293,17 +294,28 @@ private Q_SLOTS:
             reply.chunkAt = std::move(chunkAt);
             return reply;
         };
-        QTest::newRow("cut before any byte") << with(0, {}) << QByteArray() << true;
-        QTest::newRow("cut inside the first event") << with(20, {}) << joined.left(20) << true;
-        QTest::newRow("cut inside a character") << with(29, {}) << joined.left(29) << true;
-        QTest::newRow("cut between events") << with(events[0].bytes.size(), {}) << events[0].bytes << true;
-        QTest::newRow("cut after the last event") << with(joined.size(), {}) << joined << true;
-        QTest::newRow("cut past the end") << with(joined.size() + 50, {}) << joined << true;
+        QTest::newRow("cut before any byte") << with(0, {}) << QByteArray() << true << true;
+        QTest::newRow("cut inside the first event") << with(20, {}) << joined.left(20) << true << true;
+        QTest::newRow("cut inside a character") << with(29, {}) << joined.left(29) << true << true;
+        QTest::newRow("cut between events") << with(events[0].bytes.size(), {}) << events[0].bytes << true << true;
+        QTest::newRow("cut after the last event") << with(joined.size(), {}) << joined << true << true;
+        QTest::newRow("cut past the end") << with(joined.size() + 50, {}) << joined << true << true;
         QTest::newRow("pieces inside events and characters")
-            << with(-1, {1, 5, 28, 29, events[0].bytes.size() + 3, joined.size() - 1}) << joined << false;
+            << with(-1, {1, 5, 28, 29, events[0].bytes.size() + 3, joined.size() - 1}) << joined << false << false;
         QTest::newRow("offsets out of order and out of range")
-            << with(-1, {40, 0, 12, joined.size(), joined.size() + 7}) << joined << false;
-        QTest::newRow("pieces, then a cut") << with(33, {3, 10, 40}) << joined.left(33) << true;
+            << with(-1, {40, 0, 12, joined.size(), joined.size() + 7}) << joined << false << false;
+        QTest::newRow("pieces, then a cut") << with(33, {3, 10, 40}) << joined.left(33) << true << true;
+        const auto chunked = [&](qint64 cutAfter, QList<qint64> chunkAt) {
+            Reply reply = with(cutAfter, std::move(chunkAt));
+            reply.announceLength = false;
+            return reply;
+        };
+        QTest::newRow("chunked, cut before any byte") << chunked(0, {}) << QByteArray() << true << false;
+        QTest::newRow("chunked, cut inside a chunk") << chunked(29, {}) << joined.left(29) << true << false;
+        QTest::newRow("chunked, cut between events")
+            << chunked(events[0].bytes.size(), {}) << events[0].bytes << true << false;
+        QTest::newRow("chunked, cut after the last event") << chunked(joined.size(), {}) << joined << true << false;
+        QTest::newRow("chunked, pieces, then a cut") << chunked(33, {3, 10, 40}) << joined.left(33) << true << false;
     }
 
     void streamFaultsShapeTheBody()
@@ -311,19 +323,22 @@ private Q_SLOTS:
         QFETCH(Reply, reply);
         QFETCH(QByteArray, body);
         QFETCH(bool, cut);
+        QFETCH(bool, announced);
         platform->setReply("POST", QStringLiteral("/stream"), reply);
         const Result r = finish(send("POST", QStringLiteral("/stream"), "{}"));
         QCOMPARE(r.status, 200);
         QCOMPARE(r.body, body);
-        if (cut) {
+        if (announced) {
             // Announced longer than ever sent, so a client can tell the cut from the
             // end even when its HTTP layer reports none (Qt's may not, racing the close).
             QVERIFY2(r.contentLength > r.body.size(), QByteArray::number(r.contentLength).constData());
-            QVERIFY(r.error == QNetworkReply::NoError || r.error == QNetworkReply::RemoteHostClosedError);
         } else {
-            QCOMPARE(r.error, QNetworkReply::NoError);
             QCOMPARE(r.contentLength, -1); // chunked
         }
+        if (cut)
+            QVERIFY(r.error == QNetworkReply::NoError || r.error == QNetworkReply::RemoteHostClosedError);
+        else
+            QCOMPARE(r.error, QNetworkReply::NoError);
         QCOMPARE(platform->abortedConnections(), 0);
     }
 
@@ -364,6 +379,12 @@ private Q_SLOTS:
         const Result r = finish(send("POST", QStringLiteral("/s"), "{}"));
         QCOMPARE(r.body, (first + second).left(first.size() + 20));
         QVERIFY(r.contentLength > r.body.size());
+
+        scenario.replace(R"("cutAfter":)", R"("announceLength": false, "cutAfter":)");
+        QVERIFY(platform->loadScenario(writeScenario("stream.json", scenario)));
+        const Result chunked = finish(send("POST", QStringLiteral("/s"), "{}"));
+        QCOMPARE(chunked.body, (first + second).left(first.size() + 20));
+        QCOMPARE(chunked.contentLength, -1);
     }
 
     void hangIsAbortedByTheClient()
@@ -655,6 +676,9 @@ private Q_SLOTS:
         QTest::newRow("chunk offset not an integer") << stream(R"("chunkAt": [1.5], )");
         QTest::newRow("stallAfter below -1") << stream(R"("stallAfter": -2, )");
         QTest::newRow("cutAfter not an integer") << stream(R"("cutAfter": "5", )");
+        QTest::newRow("announceLength on a stream without a cut") << stream(R"("announceLength": false, )");
+        QTest::newRow("announceLength not a boolean") << stream(R"("cutAfter": 5, "announceLength": 0, )");
+        QTest::newRow("announceLength on json") << withValid(R"({"path": "/x", "reply": {"announceLength": false}})");
         QTest::newRow("rawBase64 not base64") << stream({}, R"({"rawBase64": "!!"})");
         QTest::newRow("raw and rawBase64") << stream({}, R"({"raw": "a", "rawBase64": "YQ=="})");
         QTest::newRow("event with rawBase64") << stream({}, R"({"event": "answer", "rawBase64": "YQ=="})");
