@@ -14,6 +14,7 @@
 #include <QNetworkRequest>
 #include <QStringList>
 #include <QTimer>
+#include <QUdpSocket>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -262,7 +263,7 @@ QCoro::Task<HttpResult> HttpUtils::request(HttpRequest req)
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (isTransportError(error) || !statusAttribute.isValid()) {
         qDebug().noquote() << "[HttpUtils] transport error" << error;
-        co_return HttpResult::failure(transportErrorMessage(reply->errorString()));
+        co_return HttpResult::failure(transportErrorMessage(error));
     }
 
     const int status = statusAttribute.toInt();
@@ -555,11 +556,29 @@ bool HttpUtils::decodesInBackground(const QByteArray &body)
     return utf16LengthAtLeast(body, kBackgroundDecodeThreshold) >= kBackgroundDecodeThreshold;
 }
 
-QString HttpUtils::transportErrorMessage(const QString &errorText)
+QString HttpUtils::transportErrorMessage(QNetworkReply::NetworkError error)
 {
-    if (errorText.contains(QLatin1String("Too many open files")))
+    if (error != QNetworkReply::UnknownNetworkError && error != QNetworkReply::HostNotFoundError)
+        return kNetworkErrorMessage;
+    return transportErrorMessage(error, newSocketError());
+}
+
+QString HttpUtils::transportErrorMessage(QNetworkReply::NetworkError error, QAbstractSocket::SocketError socketError)
+{
+    const bool mayHideSocketFailure =
+        error == QNetworkReply::UnknownNetworkError || error == QNetworkReply::HostNotFoundError;
+    if (mayHideSocketFailure && socketError == QAbstractSocket::SocketResourceError)
         return kResourcesExhaustedMessage;
     return kNetworkErrorMessage;
+}
+
+QAbstractSocket::SocketError HttpUtils::newSocketError()
+{
+    // Binding makes the socket; nothing is sent.
+    QUdpSocket probe;
+    if (probe.bind(QHostAddress(QHostAddress::LocalHost), 0))
+        return QAbstractSocket::UnknownSocketError;
+    return probe.error();
 }
 
 bool HttpUtils::isLoopback(const QString &host)

@@ -4,10 +4,12 @@
 #include "common/json.h"
 #include "common/request_cancellation.h"
 
+#include <QAbstractSocket>
 #include <QByteArray>
 #include <QCoroTask>
 #include <QMap>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -142,8 +144,15 @@ public:
     // Whether the body (UTF-8) holds at least the threshold of UTF-16 characters.
     static bool decodesInBackground(const QByteArray &body);
 
-    // What a transport failure's text maps to.
-    static QString transportErrorMessage(const QString &errorText);
+    // What a transport failure shows. Qt reports a connection that found no
+    // descriptor left only as UnknownNetworkError (no socket) or
+    // HostNotFoundError (no lookup), without the socket's own error kind, so
+    // for those the kind a new socket meets now (newSocketError()) decides.
+    static QString transportErrorMessage(QNetworkReply::NetworkError error);
+    // The mapping itself, `socketError` being what a new socket met.
+    static QString transportErrorMessage(QNetworkReply::NetworkError error, QAbstractSocket::SocketError socketError);
+    // The error a new socket meets now; UnknownSocketError when one opens.
+    static QAbstractSocket::SocketError newSocketError();
 };
 
 // The shape of the request function that services hold, so tests can replace it.

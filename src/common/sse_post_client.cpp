@@ -204,8 +204,7 @@ void SsePostClient::onFinished()
 
     if (!m_headTaken || isTransportFailure(error)) {
         qDebug().noquote() << "[SsePostClient] transport error" << error;
-        fail({SseConnectionError::Kind::Transport, HttpUtils::transportErrorMessage(m_reply->errorString()),
-              m_status});
+        fail({SseConnectionError::Kind::Transport, HttpUtils::transportErrorMessage(error), m_status});
         return;
     }
 

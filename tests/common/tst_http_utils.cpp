@@ -12,6 +12,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+#endif
+
 using namespace tvr;
 using fake::FakePlatform;
 using fake::Reply;
@@ -468,6 +477,75 @@ private slots:
         QCOMPARE(followed.value(), json(R"({"here":1})"));
         QCOMPARE(m_fake.requestsTo("/here").size(), 1);
     }
+
+    // Qt reports a connection that found no descriptor left only as an unknown
+    // network error (no socket) or a failed lookup, with the English text "Out
+    // of resources" or "Host … not found"; the kind a new socket meets decides.
+    void transportErrorTexts_data()
+    {
+        QTest::addColumn<QNetworkReply::NetworkError>("error");
+        QTest::addColumn<QAbstractSocket::SocketError>("socketError");
+        QTest::addColumn<QString>("text");
+        const QString network = HttpUtils::kNetworkErrorMessage;
+        const QString resources = HttpUtils::kResourcesExhaustedMessage;
+        using R = QNetworkReply;
+        using S = QAbstractSocket;
+        QTest::newRow("no socket, none can be made") << R::UnknownNetworkError << S::SocketResourceError << resources;
+        QTest::newRow("no lookup, no socket can be made") << R::HostNotFoundError << S::SocketResourceError << resources;
+        QTest::newRow("no socket, one opens now") << R::UnknownNetworkError << S::UnknownSocketError << network;
+        QTest::newRow("host not found, a socket opens") << R::HostNotFoundError << S::UnknownSocketError << network;
+        QTest::newRow("unknown error, socket access denied") << R::UnknownNetworkError << S::SocketAccessError << network;
+        QTest::newRow("unknown error, network unreachable") << R::UnknownNetworkError << S::NetworkError << network;
+        // These had their socket: a shortage now is not why they failed.
+        QTest::newRow("refused") << R::ConnectionRefusedError << S::SocketResourceError << network;
+        QTest::newRow("closed by the server") << R::RemoteHostClosedError << S::SocketResourceError << network;
+        QTest::newRow("timed out") << R::TimeoutError << S::UnknownSocketError << network;
+        QTest::newRow("broken protocol") << R::ProtocolFailure << S::SocketResourceError << network;
+    }
+
+    void transportErrorTexts()
+    {
+        QFETCH(QNetworkReply::NetworkError, error);
+        QFETCH(QAbstractSocket::SocketError, socketError);
+        QFETCH(QString, text);
+        QCOMPARE(HttpUtils::transportErrorMessage(error, socketError), text);
+    }
+
+#ifdef Q_OS_UNIX
+    void exhaustedDescriptorsShowTheResourceText()
+    {
+        QCOMPARE(HttpUtils::newSocketError(), QAbstractSocket::UnknownSocketError);
+        QCOMPARE(HttpUtils::transportErrorMessage(QNetworkReply::UnknownNetworkError), HttpUtils::kNetworkErrorMessage);
+
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_NOFILE, &saved), 0);
+        const int lowest = ::open("/dev/null", O_RDONLY);
+        QVERIFY(lowest >= 0);
+        ::close(lowest);
+        // A low limit keeps the filling short; descriptors open above it stay valid.
+        rlimit low = saved;
+        low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, rlim_t(lowest) + 64);
+        QCOMPARE(setrlimit(RLIMIT_NOFILE, &low), 0);
+        std::vector<int> held;
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;)
+            held.push_back(fd);
+        const int openError = errno;
+        const QAbstractSocket::SocketError exhausted = HttpUtils::newSocketError();
+        const QString noSocket = HttpUtils::transportErrorMessage(QNetworkReply::UnknownNetworkError);
+        const QString noLookup = HttpUtils::transportErrorMessage(QNetworkReply::HostNotFoundError);
+        const QString refused = HttpUtils::transportErrorMessage(QNetworkReply::ConnectionRefusedError);
+        for (const int fd : held)
+            ::close(fd);
+        QCOMPARE(setrlimit(RLIMIT_NOFILE, &saved), 0);
+
+        QCOMPARE(openError, EMFILE);
+        QCOMPARE(exhausted, QAbstractSocket::SocketResourceError);
+        QCOMPARE(noSocket, HttpUtils::kResourcesExhaustedMessage);
+        QCOMPARE(noLookup, HttpUtils::kResourcesExhaustedMessage);
+        QCOMPARE(refused, HttpUtils::kNetworkErrorMessage);
+        QCOMPARE(HttpUtils::newSocketError(), QAbstractSocket::UnknownSocketError);
+    }
+#endif
 };
 
 QTEST_GUILESS_MAIN(TstHttpUtils)

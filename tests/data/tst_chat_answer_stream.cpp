@@ -248,8 +248,7 @@ private Q_SLOTS:
         QTest::newRow("json envelope 403") << QStringLiteral("信封说登录失效") << QStringList()
                                            << QStringLiteral("登录已失效，请重新登录") << true;
         QTest::newRow("cut mid-event") << QStringLiteral("回答会中途断开吗") << QStringList{ready(9102)}
-                                       << HttpUtils::transportErrorMessage(QStringLiteral("Remote host closed"))
-                                       << false;
+                                       << HttpUtils::kNetworkErrorMessage << false;
         QTest::newRow("data not json") << QStringLiteral("数据不是合法的吗") << QStringList{ready(9104)} << format
                                        << false;
         QTest::newRow("data not an object") << QStringLiteral("数据不是对象吗") << QStringList{ready(9105)} << format

@@ -296,7 +296,7 @@ QCoro::Task<Json> DefaultChatService::uploadFile(ChatUploadInput input)
     const QNetworkReply::NetworkError error = reply->error();
     if (!statusAttribute.isValid() || isTransportFailure(error)) {
         qDebug().noquote() << "[DefaultChatService] upload transport error" << error;
-        throw ChatServiceException(HttpUtils::transportErrorMessage(reply->errorString()));
+        throw ChatServiceException(HttpUtils::transportErrorMessage(error));
     }
     const int status = statusAttribute.toInt();
     const QByteArray body = reply->readAll();
