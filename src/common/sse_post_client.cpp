@@ -220,9 +220,10 @@ void SsePostClient::onFinished()
                 envelope ? envelopeMessage(*envelope, HttpUtils::kLoginExpiredMessage) : HttpUtils::kLoginExpiredMessage;
             fail({SseConnectionError::Kind::AuthExpired, message, m_status});
         } else if (httpFailure) {
-            const QString fallback = kHttpFailurePrefix + QString::number(m_status) + QStringLiteral("）");
-            fail({SseConnectionError::Kind::Http, envelope ? envelopeMessage(*envelope, fallback) : fallback,
-                  m_status});
+            // The status, not a "msg" in the body: a gateway's or a crashed
+            // server's text would hide that the connection failed.
+            fail({SseConnectionError::Kind::Http,
+                  kHttpFailurePrefix + QString::number(m_status) + QStringLiteral("）"), m_status});
         } else {
             fail({SseConnectionError::Kind::Envelope,
                   envelope ? envelopeMessage(*envelope, sseFormatErrorMessage()) : sseFormatErrorMessage(), m_status});

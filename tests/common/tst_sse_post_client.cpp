@@ -151,10 +151,6 @@ private slots:
         QTest::addColumn<int>("eventsBefore");
 
         using Kind = SseConnectionError::Kind;
-        QTest::newRow("http 500 with msg")
-            << Reply::json(R"({"state":0,"msg":"服务繁忙"})", 500) << Kind::Http << QStringLiteral("服务繁忙") << 0;
-        QTest::newRow("http 502 without body")
-            << Reply::httpStatus(502) << Kind::Http << QStringLiteral("对话连接失败（HTTP 502）") << 0;
         QTest::newRow("http 403") << Reply::httpStatus(403) << Kind::AuthExpired
                                   << QStringLiteral("登录过期，请重新登录") << 0;
         QTest::newRow("json envelope") << Reply::envelope(0, QStringLiteral("今日额度已用完")) << Kind::Envelope
@@ -206,6 +202,38 @@ private slots:
         QTRY_COMPARE(AuthManager::token().isEmpty(), authExpired);
         QCOMPARE(expired.count(), authExpired ? 1 : 0);
         QVERIFY(!client.isRunning());
+    }
+
+    // The banner names the status; a "msg" in the body (a gateway's page, a
+    // crashed server's text) is not shown in its place.
+    void httpFailureShowsTheStatus_data()
+    {
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<int>("status");
+        QTest::newRow("500 with msg") << Reply::json(R"({"state":0,"msg":"服务异常"})", 500) << 500;
+        QTest::newRow("502 with msg") << Reply::json(R"({"msg":"服务异常"})", 502) << 502;
+        QTest::newRow("502 without body") << Reply::httpStatus(502) << 502;
+        QTest::newRow("503 html") << Reply::httpStatus(503, "<html>busy</html>") << 503;
+        QTest::newRow("504 blank msg") << Reply::json(R"({"state":0,"msg":" "})", 504) << 504;
+        QTest::newRow("404 with msg") << Reply::json(R"({"state":0,"msg":"接口不存在"})", 404) << 404;
+        QTest::newRow("429 with msg") << Reply::json(R"({"state":0,"msg":"请求过于频繁"})", 429) << 429;
+        QTest::newRow("400") << Reply::httpStatus(400) << 400;
+    }
+
+    void httpFailureShowsTheStatus()
+    {
+        QFETCH(Reply, reply);
+        QFETCH(int, status);
+        m_fake.setReply("POST", kPath, reply);
+        SsePostClient client;
+        Recorder recorder;
+        client.start(kPath, Json::object(), recorder.callbacks());
+        QTRY_COMPARE(recorder.outcomes(), 1);
+        QCOMPARE(recorder.errors, 1);
+        QCOMPARE(recorder.error->kind, SseConnectionError::Kind::Http);
+        QCOMPARE(recorder.error->httpStatus, status);
+        QCOMPARE(recorder.error->message, QStringLiteral("对话连接失败（HTTP %1）").arg(status));
+        QCOMPARE(AuthManager::token(), QStringLiteral("tok"));
     }
 
     void endpointOffTheApiHostIsRefused_data()
