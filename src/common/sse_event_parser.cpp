@@ -57,19 +57,16 @@ SseParseOutput SseEventParser::feed(QByteArrayView chunk)
     return out;
 }
 
-SseParseOutput SseEventParser::finish()
+bool SseEventParser::finish()
 {
-    SseParseOutput out;
-    if (m_failed || m_finished)
-        return out;
     m_finished = true;
-    if (!m_partialLine.isEmpty()) {
-        const QByteArray line = std::exchange(m_partialLine, {});
-        takeLine(line, out);
-    }
-    if (!m_failed)
-        dispatch(out);
-    return out;
+    const bool cutInsideEvent = !m_partialLine.isEmpty() || m_hasPendingEvent;
+    m_partialLine.clear();
+    m_eventName.clear();
+    m_dataLines.clear();
+    m_eventId.reset();
+    m_hasPendingEvent = false;
+    return !cutInsideEvent;
 }
 
 void SseEventParser::takeLine(QByteArrayView bytes, SseParseOutput &out)

@@ -43,9 +43,11 @@ class SseEventParser
 public:
     SseParseOutput feed(QByteArrayView chunk);
 
-    // End of the body: the last line without a line end and the pending event,
-    // which a server may leave without its closing blank line, are delivered.
-    SseParseOutput finish();
+    // End of the body. An event it cut off (a line without its line end, or
+    // lines without the closing blank line) is dropped, never delivered: its
+    // data may be a prefix that still reads as a whole event. False when the
+    // body ended so, which only a cut connection does.
+    bool finish();
 
     bool hasFailed() const { return m_failed; }
 

@@ -231,19 +231,18 @@ void SsePostClient::onFinished()
         return;
     }
 
-    // Qt may finish a reply whose connection closed early without an error;
-    // a body shorter than announced is a cut, and its unfinished event is dropped.
+    // Qt may finish a reply whose connection closed early without an error: a
+    // body shorter than announced, or one that stops inside an event, is a
+    // cut, and its unfinished event is dropped. A chunked body cut between two
+    // events still looks whole here; the listener tells that by the events.
     const QVariant announced = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    if (announced.isValid() && m_received < announced.toLongLong()) {
-        qDebug().noquote() << "[SsePostClient] body shorter than announced";
+    const bool shorterThanAnnounced = announced.isValid() && m_received < announced.toLongLong();
+    const bool endedInsideEvent = m_parser && !m_parser->finish();
+    if (shorterThanAnnounced || endedInsideEvent) {
+        qDebug().noquote() << "[SsePostClient] body cut"
+                           << (shorterThanAnnounced ? "short of its length" : "inside an event");
         fail({SseConnectionError::Kind::Transport, HttpUtils::kNetworkErrorMessage, m_status});
         return;
-    }
-
-    if (m_parser) {
-        deliver(m_parser->finish());
-        if (!self || generation != m_generation)
-            return;
     }
     succeed();
 }

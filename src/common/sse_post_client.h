@@ -43,6 +43,9 @@ struct SseConnectionError
 // onError or onDone. stop() (or a new start) silences every later callback of
 // the old connection and closes it. The limit covers only the wait for the
 // response head: a running stream may be as slow as it likes.
+// A body cut short of its Content-Length or inside an event is an error, but
+// Qt takes a chunked body cut between two events for a whole one: onDone
+// then comes too, and a stream that has a final event must check for it.
 class SsePostClient final : public QObject
 {
     Q_OBJECT

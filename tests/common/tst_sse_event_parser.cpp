@@ -9,7 +9,8 @@ using namespace tvr;
 namespace {
 
 // One line per event ("name|data|id", "-" for no id, "\n" in data shown as
-// "\\n") and "error: ..." for an error, in the order they came out.
+// "\\n"), "error: ..." for an error and "cut" for a body that ended inside
+// an event, in the order they came out.
 void appendOutput(QStringList &log, const SseParseOutput &out)
 {
     for (const SseEvent &event : out.events) {
@@ -27,10 +28,12 @@ QStringList parseChunks(const QList<QByteArray> &chunks)
     QStringList log;
     for (const QByteArray &chunk : chunks)
         appendOutput(log, parser.feed(chunk));
-    appendOutput(log, parser.finish());
+    if (!parser.finish())
+        log << QStringLiteral("cut");
     // Once done the parser takes nothing more.
-    appendOutput(log, parser.feed("data: late\n\n"));
-    appendOutput(log, parser.finish());
+    appendOutput(log, parser.feed("data: late\n\ndata: partial"));
+    if (!parser.finish())
+        log << QStringLiteral("cut again");
     return log;
 }
 
@@ -91,11 +94,24 @@ private slots:
         QTest::newRow("only blank lines") << QByteArray("\n\r\n\r\n") << QStringList();
         QTest::newRow("event and data, blank line")
             << QByteArray("event: answer\ndata: {\"a\":1}\n\n") << QStringList{"answer|{\"a\":1}|-"};
-        QTest::newRow("last event without a blank line is delivered at the end")
-            << QByteArray("event: answer\ndata: {\"answer\":\"好\",\"end_state\":1}")
-            << QStringList{"answer|{\"answer\":\"好\",\"end_state\":1}|-"};
-        QTest::newRow("unterminated last line after a line end")
-            << QByteArray("data: a\n") << QStringList{"|a|-"};
+        // A body that ends inside an event was cut: what it holds may be a
+        // prefix that reads as a whole event (the end flag without the text
+        // after it), so it is never delivered.
+        QTest::newRow("last event without its line end is dropped")
+            << QByteArray("data: x\n\nevent: answer\ndata: {\"answer\":\"好\",\"end_state\":1}")
+            << QStringList{"|x|-", "cut"};
+        QTest::newRow("last event without its blank line is dropped")
+            << QByteArray("event: answer\ndata: {\"answer\":\"好\",\"end_state\":1}\r\n")
+            << QStringList{"cut"};
+        QTest::newRow("last event with a CR of its blank line is delivered")
+            << QByteArray("data: a\r\r") << QStringList{"|a|-"};
+        QTest::newRow("a name alone pends an event") << QByteArray("event: end\n") << QStringList{"cut"};
+        QTest::newRow("a comment line cut off") << QByteArray("data: a\n\n: keep-al")
+                                                << QStringList{"|a|-", "cut"};
+        QTest::newRow("character cut by the end of the body")
+            << QByteArray("data: ok\n\ndata: \xF0\x9F\x98") << QStringList{"|ok|-", "cut"};
+        QTest::newRow("a whole comment or retry line pends nothing")
+            << QByteArray("data: a\n\n: keep-alive\nretry: 10\n") << QStringList{"|a|-"};
         QTest::newRow("two data lines join with a newline")
             << QByteArray("data: one\ndata: two\n\n") << QStringList{"|one\\ntwo|-"};
         QTest::newRow("empty data lines count")
@@ -168,8 +184,6 @@ private slots:
             << QByteArray("data: \xF4\x90\x80\x80\n\n") << QStringList();
         QTest::newRow("character cut by a line end")
             << QByteArray("data: \xE4\xB8\ndata: \xAD\n\n") << QStringList();
-        QTest::newRow("character cut by the end of the body")
-            << QByteArray("data: ok\n\ndata: \xF0\x9F\x98") << QStringList{"|ok|-"};
     }
 
     void badBytesGiveOneError()
@@ -192,7 +206,7 @@ private slots:
             QCOMPARE(rest.events.size(), size_t(1));
             QCOMPARE(rest.events.front().data.size(), 200);
         }
-        QVERIFY(parser.finish().events.empty());
+        QVERIFY(parser.finish());
         QVERIFY(!parser.hasFailed());
     }
 
@@ -258,21 +272,6 @@ private slots:
         QFETCH(QString, data);
         QFETCH(QString, expected);
         QCOMPARE(describe(decodeChatStreamEvent(name, data)), expected);
-    }
-
-    void bodyWithoutTrailingBlankLineEndsTheAnswer()
-    {
-        SseEventParser parser;
-        QVERIFY(parser.feed("event: answer\r\ndata: {\"answer\":\"hi\",").events.empty());
-        QVERIFY(parser.feed("\r\ndata: \"end_state\":1}").events.empty());
-        const SseParseOutput out = parser.finish();
-        QCOMPARE(out.events.size(), size_t(1));
-        QVERIFY(!out.error);
-        const ChatStreamDecoding decoded = decodeChatStreamEvent(out.events[0].event, out.events[0].data);
-        QVERIFY(decoded.event);
-        QCOMPARE(decoded.event->type, ChatStreamEventType::answer);
-        QCOMPARE(decoded.event->answer, QStringLiteral("hi"));
-        QVERIFY(decoded.event->isEnd);
     }
 };
 

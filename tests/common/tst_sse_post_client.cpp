@@ -94,8 +94,7 @@ private slots:
                             raw("event: answer\nid: 1\ndata: {\"answer\":\"你", 20),
                             raw("好\"}\r\n\r\nevent: answer\nid: 1\ndata: again\n\n", 20),
                             raw("data: line one\ndata: line two\n\n"),
-                            // The last event without its closing blank line still counts.
-                            raw("event: end\ndata: {}", 20),
+                            raw("event: end\ndata: {}\r\r", 20),
                         }));
         QSignalSpy aborted(&m_fake, &FakePlatform::connectionAborted);
         SsePostClient client;
@@ -177,6 +176,19 @@ private slots:
         cutStream.cutAfter = 27;
         QTest::newRow("stream cut after the first event's data line")
             << cutStream << Kind::Transport << QStringLiteral("网络连接异常，请稍后重试") << 0;
+        // Chunked, Qt may report the cut as a whole body: the half event still
+        // tells it, and is never dispatched (its prefix reads as an event).
+        Reply chunkedCut = Reply::stream({raw("event: answer\ndata: {\"a\":1}\n\n"),
+                                          raw("event: answer\ndata: {\"a\":2,\"end_state\":1}\n\n")});
+        chunkedCut.announceLength = false;
+        for (const int at : {1, 27, 28, 40, 70, 71}) {
+            chunkedCut.cutAfter = at;
+            QTest::addRow("chunked stream cut after %d bytes", at)
+                << chunkedCut << Kind::Transport << QStringLiteral("网络连接异常，请稍后重试") << (at > 29 ? 1 : 0);
+        }
+        QTest::newRow("last event without its blank line")
+            << Reply::stream({raw("event: answer\ndata: {\"a\":1}\n\n"), raw("event: end\ndata: {}\n")})
+            << Kind::Transport << QStringLiteral("网络连接异常，请稍后重试") << 1;
     }
 
     void failuresEndWithOneError()

@@ -113,6 +113,7 @@ Reply recordedReply()
 } // namespace
 
 Q_DECLARE_METATYPE(tvr::ChatMode)
+Q_DECLARE_METATYPE(tvr::fake::Reply)
 
 // The answer stream from the repository's request to typed events, against
 // the in-process fake platform on loopback.
@@ -288,6 +289,48 @@ private Q_SLOTS:
         QCOMPARE(recorder.outcomes(), 1);
     }
 
+    // A whole body decides by its events: none at all ends normally, events
+    // without the end event are a cut one.
+    void bodyEndsByItsEvents_data()
+    {
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QString>("failure"); // empty: the session finishes
+
+        const QByteArray ready = "event: get_tid\ndata: {\"tid\":7,\"question_id\":\"q-7\"}\n\n";
+        const QString readyEvent = QStringLiteral("conversationReady|7|q-7|||0|0");
+        QTest::newRow("empty body") << Reply::stream({}) << QStringList() << QString();
+        QTest::newRow("only comments and blank lines")
+            << Reply::stream({{0, ": keep-alive\n\n"}, {0, "\n"}}) << QStringList() << QString();
+        QTest::newRow("events without the end event")
+            << Reply::stream({{0, ready}, {0, "event: answer\ndata: {\"answer\":\"一半\"}\n\n"}})
+            << QStringList{readyEvent, QStringLiteral("answer|-1|-|一半||0|0")} << HttpUtils::kNetworkErrorMessage;
+        QTest::newRow("only a skipped event") << Reply::stream({{0, "event: heartbeat\ndata: {}\n\n"}})
+                                              << QStringList() << HttpUtils::kNetworkErrorMessage;
+        QTest::newRow("the end event") << Reply::stream({{0, ready}, {0, "event: end\ndata: {}\n\n"}})
+                                       << QStringList{readyEvent, QStringLiteral("end|-1|-|||0|0")} << QString();
+    }
+
+    void bodyEndsByItsEvents()
+    {
+        QFETCH(Reply, reply);
+        QFETCH(QStringList, events);
+        QFETCH(QString, failure);
+        m_fake.setReply("POST", kPath, reply);
+        Recorder recorder;
+        auto session = start(request(QStringLiteral("平安银行的分红怎么样")), recorder);
+        QVERIFY(waitForOutcome(session.get(), recorder));
+        QCOMPARE(recorder.events, events);
+        if (failure.isEmpty()) {
+            QCOMPARE(recorder.finishes, 1);
+            QVERIFY(recorder.failures.isEmpty());
+        } else {
+            QCOMPARE(recorder.finishes, 0);
+            QCOMPARE(recorder.failures.size(), 1);
+            QCOMPARE(recorder.failures.first().message, failure);
+        }
+    }
+
     void headHangTimesOutAndCloses()
     {
         useHeadLimit(kHeadLimit);
@@ -399,8 +442,19 @@ private Q_SLOTS:
         QCOMPARE(events, onFailure ? 0 : question == QStringLiteral("会出现未知事件吗") ? 3 : 1);
     }
 
+    // Under a Content-Length the short body tells the cut. Chunked, Qt may
+    // finish a body cut between two events as a whole one: the missing end
+    // event tells it then.
+    void cutAtEveryOffset_data()
+    {
+        QTest::addColumn<bool>("announceLength");
+        QTest::newRow("content length") << true;
+        QTest::newRow("chunked") << false;
+    }
+
     void cutAtEveryOffset()
     {
+        QFETCH(bool, announceLength);
         const QList<RecordedEvent> recorded = recordedAnswer();
         QByteArray joined;
         QList<qsizetype> ends; // where each event is complete
@@ -413,6 +467,7 @@ private Q_SLOTS:
         for (qsizetype cut = 0; cut <= joined.size(); ++cut) {
             Reply reply = recordedReply();
             reply.cutAfter = cut;
+            reply.announceLength = announceLength;
             m_fake.setReply("POST", kPath, reply);
             QStringList expected;
             for (qsizetype i = 0; i < recorded.size(); ++i) {
@@ -432,10 +487,14 @@ private Q_SLOTS:
                 // The end event came whole: the answer is over, the cut is not seen.
                 QCOMPARE(recorder.finishes, 1);
                 QVERIFY(recorder.failures.isEmpty());
+            } else if (cut == 0 && !announceLength && recorder.finishes == 1) {
+                // A chunked body cut before its first byte is an empty body to
+                // Qt when it reports no error, and an empty body ends normally.
+                QVERIFY(recorder.failures.isEmpty());
             } else {
                 QVERIFY2(recorder.finishes == 0 && recorder.failures.size() == 1, where.constData());
-                QVERIFY2(recorder.failures.first().message != QStringLiteral("流式对话响应格式错误"),
-                         where.constData());
+                QVERIFY2(recorder.failures.first().message == HttpUtils::kNetworkErrorMessage,
+                         (where + ": " + recorder.failures.first().message.toUtf8()).constData());
                 QVERIFY(!recorder.failures.first().authExpired);
             }
         }

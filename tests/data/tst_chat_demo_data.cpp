@@ -193,12 +193,13 @@ private:
         }
         stream.bytes = fetched.body;
         SseEventParser parser;
-        for (SseParseOutput out : {parser.feed(fetched.body), parser.finish()}) {
-            if (out.error)
-                stream.errors.append(*out.error);
-            for (SseEvent &event : out.events)
-                stream.raw.push_back(std::move(event));
-        }
+        SseParseOutput out = parser.feed(fetched.body);
+        if (out.error)
+            stream.errors.append(*out.error);
+        for (SseEvent &event : out.events)
+            stream.raw.push_back(std::move(event));
+        if (!parser.finish())
+            stream.errors.append(QStringLiteral("the body ends inside an event"));
         for (const SseEvent &event : stream.raw) {
             const ChatStreamDecoding decoded = decodeChatStreamEvent(event.event, event.data);
             if (decoded.error)

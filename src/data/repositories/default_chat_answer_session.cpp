@@ -1,5 +1,8 @@
 #include "data/repositories/default_chat_answer_session.h"
 
+#include "common/http_utils.h"
+
+#include <QDebug>
 #include <QPointer>
 
 #include <utility>
@@ -39,6 +42,7 @@ void DefaultChatAnswerSession::onRawEvent(const QString &name, const QString &da
 {
     if (m_closed)
         return;
+    m_anyEvent = true;
     const ChatStreamDecoding decoded = decodeChatStreamEvent(name, data);
     if (decoded.error) {
         close();
@@ -68,6 +72,11 @@ void DefaultChatAnswerSession::onRawFinished()
 {
     if (!close())
         return;
+    if (m_anyEvent) {
+        qDebug().noquote() << "[DefaultChatAnswerSession] the stream ended without its end event";
+        Q_EMIT failed({HttpUtils::kNetworkErrorMessage, false});
+        return;
+    }
     Q_EMIT finished();
 }
 
