@@ -1,5 +1,11 @@
 #include "common/json.h"
 
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
 namespace tvr {
 
 QString jsonText(const Json &value, bool containers)
@@ -60,13 +66,93 @@ bool nestsTooDeep(std::string_view text)
     return false;
 }
 
+// nlohmann's error id for a number whose value lies beyond the range of a double.
+constexpr int kNumberOverflow = 406;
+
+bool startsNumber(char c)
+{
+    return c == '-' || (c >= '0' && c <= '9');
+}
+
+bool continuesNumber(char c)
+{
+    return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+}
+
+// Whether the number token overflows a double as nlohmann reads it: strtod
+// with the locale's decimal point in place of ".".
+bool overflowsDouble(std::string_view token)
+{
+    std::string buffer(token);
+    const char point = *std::localeconv()->decimal_point;
+    std::replace(buffer.begin(), buffer.end(), '.', point);
+    return !std::isfinite(std::strtod(buffer.c_str(), nullptr));
+}
+
+// The text with every number token outside strings that overflows a double
+// replaced by null; other tokens, strings included, are copied unchanged.
+std::string withOverflowingNumbersAsNull(std::string_view text)
+{
+    std::string result;
+    result.reserve(text.size());
+    bool inString = false;
+    bool escaped = false;
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            result += c;
+            ++i;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            result += c;
+            ++i;
+            continue;
+        }
+        if (!startsNumber(c)) {
+            result += c;
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < text.size() && continuesNumber(text[end]))
+            ++end;
+        const std::string_view token = text.substr(i, end - i);
+        if (overflowsDouble(token))
+            result += "null";
+        else
+            result += token;
+        i = end;
+    }
+    return result;
+}
+
 } // namespace
 
 std::optional<Json> parseJson(std::string_view text)
 {
     if (nestsTooDeep(text))
         return std::nullopt;
-    Json parsed = Json::parse(text.begin(), text.end(), nullptr, false);
+    try {
+        return Json::parse(text.begin(), text.end());
+    } catch (const Json::out_of_range &error) {
+        if (error.id != kNumberOverflow)
+            return std::nullopt;
+    } catch (const Json::exception &) {
+        return std::nullopt;
+    }
+    // A number beyond the range of a double reads as absent, like a value the
+    // reply left out, and the rest of the document stays; rare, so the text is
+    // scanned again only here.
+    const std::string patched = withOverflowingNumbersAsNull(text);
+    Json parsed = Json::parse(patched, nullptr, false);
     if (parsed.is_discarded())
         return std::nullopt;
     return parsed;

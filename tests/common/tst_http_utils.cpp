@@ -223,6 +223,11 @@ private slots:
         QTest::newRow("null body") << p << t << 200 << QByteArray("null") << false << env
                                    << QByteArray(R"({"state":0,"msg":"响应格式错误"})");
         QTest::newRow("html body") << p << t << 200 << QByteArray("<html>oops</html>") << false << env << network;
+        QTest::newRow("numbers beyond the double range read as null")
+            << p << t << 200 << QByteArray(R"({"state":1,"data":{"a":-1.8e308,"b":[1e400,2],"c":"1e400"}})") << false
+            << data << QByteArray(R"({"a":null,"b":[null,2],"c":"1e400"})");
+        QTest::newRow("a whole reply beyond the double range: format error")
+            << p << t << 200 << QByteArray("1e400") << false << env << QByteArray(R"({"state":0,"msg":"响应格式错误"})");
         QTest::newRow("time trend wrapped") << "/quote/time_trend" << t << 200
                                             << QByteArray(R"({"data":{"p":[1]},"pre_close":9.5})") << false << data
                                             << QByteArray(R"({"data":{"p":[1]},"pre_close":9.5})");
@@ -279,7 +284,8 @@ private slots:
         // One reply just under the worker threshold, one at it; both read alike.
         for (const qsizetype characters : {HttpUtils::kBackgroundDecodeThreshold - 1,
                                            HttpUtils::kBackgroundDecodeThreshold}) {
-            const QByteArray prefix = "{\"state\":1,\"data\":{\"t\":\"";
+            // A number beyond the double range reads as null on the worker too.
+            const QByteArray prefix = "{\"state\":1,\"data\":{\"n\":-1.8e308,\"t\":\"";
             const QByteArray suffix = "\"}}";
             const qsizetype fill = characters - prefix.size() - suffix.size();
             const QByteArray text = QStringLiteral("汉").toUtf8().repeated(fill);
@@ -289,6 +295,7 @@ private slots:
             const HttpResult result = run(post(QStringLiteral("/big")));
             QVERIFY(result.isData());
             QCOMPARE(result.value()["t"].get_ref<const std::string &>().size(), size_t(text.size()));
+            QVERIFY(result.value()["n"].is_null());
         }
     }
 

@@ -232,6 +232,53 @@ private slots:
         QCOMPARE(parseJson(std::string_view(text.constData(), size_t(text.size()))).has_value(), accepted);
     }
 
+    // A number beyond the range of a double reads as null wherever it stands;
+    // the rest of the document is kept, and text that only looks like such a
+    // number is left alone.
+    void numbersBeyondDoubleRange_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("expected"); // the parsed document's dump; empty: refused
+
+        QTest::newRow("in an object") << QByteArray(R"({"a":-1.8e308,"b":1})") << QByteArray(R"({"a":null,"b":1})");
+        QTest::newRow("in an array") << QByteArray("[1,1e400,2]") << QByteArray("[1,null,2]");
+        QTest::newRow("nested, several")
+            << QByteArray(R"({"data":{"list":[{"v":1e309},{"v":[2,-1e400]}],"total":3}})")
+            << QByteArray(R"({"data":{"list":[{"v":null},{"v":[2,null]}],"total":3}})");
+        QTest::newRow("exponent forms")
+            << QByteArray("[1E400,1e+400,-2.5E+308,0.1e310,179769313486231590000e288]")
+            << QByteArray("[null,null,null,null,null]");
+        QTest::newRow("digits only")
+            << QByteArray("[1" + QByteArray(400, '0') + "]") << QByteArray("[null]");
+        QTest::newRow("the largest double stays")
+            << QByteArray("[1.7976931348623157e308,-1.7976931348623157e308]")
+            << QByteArray("[1.7976931348623157e+308,-1.7976931348623157e+308]");
+        QTest::newRow("underflow reads as zero") << QByteArray("[1e-400]") << QByteArray("[0.0]");
+        QTest::newRow("whitespace around")
+            << QByteArray("{ \"a\" : 1e400 ,\n\"b\":\t[ 1e400 ] }") << QByteArray(R"({"a":null,"b":[null]})");
+        // Plain literals: moc misreads a raw string holding \" and \\.
+        QTest::newRow("strings untouched")
+            << QByteArray("{\"s\":\"1e400\",\"t\":\"x\\\"1e400\",\"u\":\"\\\\\",\"v\":1e400}")
+            << QByteArray("{\"s\":\"1e400\",\"t\":\"x\\\"1e400\",\"u\":\"\\\\\",\"v\":null}");
+        QTest::newRow("key that looks like one") << QByteArray(R"({"1e400":1e400})")
+                                                 << QByteArray(R"({"1e400":null})");
+        QTest::newRow("the whole document") << QByteArray("-1e400") << QByteArray("null");
+        QTest::newRow("malformed besides") << QByteArray(R"({"a":1e400,})") << QByteArray();
+        QTest::newRow("unterminated besides") << QByteArray("[1e400") << QByteArray();
+        QTest::newRow("broken number") << QByteArray("[1e]") << QByteArray();
+        QTest::newRow("not JSON") << QByteArray("<html>1e400</html>") << QByteArray();
+    }
+
+    void numbersBeyondDoubleRange()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, expected);
+        const std::optional<Json> parsed = parseJson(std::string_view(text.constData(), size_t(text.size())));
+        QCOMPARE(parsed.has_value(), !expected.isEmpty());
+        if (parsed)
+            QCOMPARE(QByteArray::fromStdString(parsed->dump()), expected);
+    }
+
     // Stored preferences JSON goes through the same limit.
     void hostileStoredJsonReadsAsAbsent()
     {

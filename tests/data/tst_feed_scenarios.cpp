@@ -17,6 +17,7 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
@@ -275,6 +276,46 @@ private slots:
             : must(m_repository.fetchResearchFeed(kCode, pages + 1, list == u"factor" ? 1 : 0));
         QVERIFY(after.items.isEmpty());
         QVERIFY(!after.hasMore);
+    }
+
+    // A list reply holding numbers beyond the double range keeps its page:
+    // each such number reads as absent, and the reply is neither a network nor
+    // a format failure.
+    void numbersBeyondDoubleRangeKeepTheList()
+    {
+        QVERIFY(load("demo.json"));
+        const PushLogResultPage original = must(m_repository.fetchPushLogs(kCode, 1, {}, {}, {}));
+        QVERIFY(!original.items.isEmpty());
+
+        // The demo's first page as the server writes it, its cards' scores and
+        // the page size out of range.
+        QFile file(scenario("demo.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const std::optional<Json> demo = parseJson(QString::fromUtf8(file.readAll()));
+        QVERIFY(demo);
+        QByteArray body;
+        for (const Json &route : demo->at("routes")) {
+            if (route.value("path", std::string()) == "/api/v2/feed/push-logs" && route.contains("when")
+                && route["when"].value("page", std::string()) == "1")
+                body = QByteArray::fromStdString(route["reply"]["body"].dump());
+        }
+        QVERIFY(body.contains("\"score\":80"));
+        body.replace("\"score\":80", "\"score\":-1.8e308");
+        QVERIFY(body.contains("\"page_size\":20"));
+        body.replace("\"page_size\":20", "\"page_size\":1e400");
+        m_platform.clearReplies();
+        m_platform.setReply("POST", "/api/v2/feed/push-logs", fake::Reply::json(body));
+
+        const Outcome<PushLogResultPage> read =
+            QCoro::waitFor(outcomeOf(m_repository.fetchPushLogs(kCode, 1, {}, {}, {})));
+        QVERIFY2(!read.failure, qPrintable(read.failure ? read.failure->message : QString()));
+        QCOMPARE(m_platform.requestsTo(QStringLiteral("/api/v2/feed/push-logs")).size(), 2);
+        QCOMPARE(read.value->items.size(), original.items.size());
+        for (qsizetype i = 0; i < original.items.size(); ++i) {
+            QCOMPARE(read.value->items[i].feedItemId, original.items[i].feedItemId);
+            QCOMPARE(read.value->items[i].title, original.items[i].title);
+        }
+        QCOMPARE(read.value->hasMore, original.hasMore);
     }
 
     // The lists show every kind of card the views have to draw.
