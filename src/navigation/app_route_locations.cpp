@@ -214,7 +214,14 @@ bool isValidOpaqueRouteId(const QString &id)
 
 bool isValidStockCode(const QString &code)
 {
-    return !code.isEmpty() && code.size() <= 32;
+    // "." and ".." would become dot segments of the location built from the code.
+    if (code.isEmpty() || code.size() > 32 || code == QLatin1String(".") || code == QLatin1String(".."))
+        return false;
+    for (const QChar c : code) {
+        if (c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
 }
 
 bool isValidInteractionId(const QString &id)

@@ -65,7 +65,8 @@ QString decodeRouteComponent(const QString &component);
 bool isValidNumericRouteId(const QString &id);
 // After trimming: 1 to 128 characters and no "/".
 bool isValidOpaqueRouteId(const QString &id);
-// 1 to 32 characters.
+// 1 to 32 characters, not "." or "..", no control characters. Every stock
+// code that goes into a location passes this one rule.
 bool isValidStockCode(const QString &code);
 // "hdy_" followed by one or more ASCII digits.
 bool isValidInteractionId(const QString &id);

@@ -59,8 +59,9 @@ private slots:
         QTest::newRow("report list") << R"({"go_detail": "ai_visual_list", "stock_code": "600519"})"
                                      << "report-list @600519/";
         QTest::newRow("report") << R"({"go_detail": "report", "go_index": "42"})" << "report 42 @/";
-        QTest::newRow("sentiment monitor") << R"({"go_detail": "find", "go_index": "公告", "target_tab": "舆情"})"
-                                           << "sentiment-monitor tab=公告 @/";
+        QTest::newRow("sentiment monitor")
+            << R"({"go_detail": "find", "go_index": "公告", "target_tab": "舆情", "stock_code": "600519"})"
+            << "sentiment-monitor tab=公告 @600519/";
         QTest::newRow("sentiment detail") << R"({"go_detail": "sjfx", "go_index": "7", "target_tab": "舆情"})"
                                           << "sentiment 7 tab=舆情 @/";
         QTest::newRow("ir conversation") << QStringLiteral(R"({"go_detail": "szirg", %1})").arg(QString::fromUtf8(kAgent))
@@ -99,13 +100,14 @@ private slots:
                                                 << "error: 互动易列表缺少股票代码";
         QTest::newRow("hdy list index of 33")
             << R"({"go_detail": "other_new/hdy_list", "go_index": "123456789012345678901234567890123"})"
-            << "error: 互动易列表缺少股票代码";
+            << "error: 互动易列表股票代码无效";
 
         // Monitor tab and extras precedence.
-        QTest::newRow("find without tab") << R"({"go_detail": "find"})" << "sentiment-monitor tab= @/";
+        QTest::newRow("find without tab") << R"({"go_detail": "find", "stock_code": "600519"})"
+                                          << "sentiment-monitor tab= @600519/";
         QTest::newRow("find tab from extras")
-            << R"({"go_detail": "find", "target_tab": "公告", "extras": {"target_tab": "舆情"}})"
-            << "sentiment-monitor tab=舆情 @/";
+            << R"({"go_detail": "find", "target_tab": "公告", "stock_code": "600519", "extras": {"target_tab": "舆情"}})"
+            << "sentiment-monitor tab=舆情 @600519/";
         QTest::newRow("stock from extras")
             << R"({"go_detail": "ai_visual_list", "stock_code": "600000", "extras": {"stock_code": " 600519 ", "stock_name": "云岭"}})"
             << "report-list @600519/云岭";
@@ -151,6 +153,85 @@ private slots:
         }
     }
 
+    // Kinds whose stock code goes into a landing page's location take only a
+    // code the routes accept; anything else is refused before a page opens.
+    void stockCodesOfLandingPages_data()
+    {
+        QTest::addColumn<QString>("businessData");
+        QTest::addColumn<QString>("expected");
+
+        struct Kind
+        {
+            const char *name;
+            const char *goDetail;
+            const char *codeKey; // where the kind reads its code
+            const char *rest;
+            QString accepted; // describe() with %1 for the code
+            QString refusedAs; // the error's subject; empty: the feed card's own error
+        };
+        const Kind kinds[] = {
+            {"report list", "ai_visual_list", "stock_code", "", "report-list @%1/", "报告列表"},
+            {"sentiment monitor", "find", "stock_code", R"(, "go_index": "舆情")", "sentiment-monitor tab=舆情 @%1/",
+             "舆情监控"},
+            {"hdy list", "other_new/hdy_list", "go_index", "", "hdy-list %1 @/", "互动易列表"},
+            {"feed card", "mock_feed_card", "stock_code", R"(, "go_index": "fi-1", "object_type": "push_log")",
+             "feed-card fi-1 push_log @%1/", ""},
+        };
+        // The code as JSON text (empty: no key), and whether it is missing,
+        // invalid or accepted as the trimmed text.
+        struct Code
+        {
+            const char *name;
+            QString json;
+            QString outcome; // "missing", "invalid" or the code accepted
+        };
+        const Code codes[] = {
+            {"absent", {}, "missing"},
+            {"empty", R"("")", "missing"},
+            {"blank", R"("   ")", "missing"},
+            {"dot", R"(".")", "invalid"},
+            {"dot-dot", R"("..")", "invalid"},
+            {"dot-dot padded", R"(" .. ")", "invalid"},
+            {"33 characters", R"("123456789012345678901234567890123")", "invalid"},
+            {"NUL at the end", R"("600519\u0000")", "invalid"},
+            {"line feed inside", R"("600\n519")", "invalid"},
+            {"DEL", R"("600519\u007f")", "invalid"},
+            {"C1 control", R"("600\u0085519")", "invalid"},
+            {"32 characters", R"("12345678901234567890123456789012")", "12345678901234567890123456789012"},
+            {"three dots", R"("...")", "..."},
+            {"with exchange", R"(" 600519.SH ")", "600519.SH"},
+            {"number", "600519", "600519"},
+        };
+        for (const Kind &kind : kinds) {
+            for (const Code &code : codes) {
+                QString data = QStringLiteral(R"({"go_detail": "%1"%2)").arg(QString::fromUtf8(kind.goDetail),
+                                                                           QString::fromUtf8(kind.rest));
+                if (!code.json.isNull())
+                    data += QStringLiteral(R"(, "%1": %2)").arg(QLatin1String(kind.codeKey), code.json);
+                data += QLatin1Char('}');
+                QString expected;
+                if (code.outcome != u"missing" && code.outcome != u"invalid")
+                    expected = kind.accepted.arg(code.outcome);
+                else if (kind.refusedAs.isEmpty())
+                    expected = QStringLiteral("error: 信息流卡片详情参数不完整");
+                else
+                    expected = QStringLiteral("error: ") + kind.refusedAs
+                        + (code.outcome == u"missing" ? QStringLiteral("缺少股票代码") : QStringLiteral("股票代码无效"));
+                QTest::addRow("%s, %s", kind.name, code.name) << data << expected;
+            }
+        }
+    }
+
+    void stockCodesOfLandingPages()
+    {
+        QFETCH(QString, businessData);
+        QFETCH(QString, expected);
+        const PushParseResult result =
+            PushPayloadParser::shared().parse(envelopeWith(businessData.toUtf8().constData(), QStringLiteral("m1")));
+        const QString actual = result.action ? describe(*result.action) : QStringLiteral("error: ") + result.error;
+        QCOMPARE(actual, expected);
+    }
+
     void deduplicationKey_data()
     {
         QTest::addColumn<QString>("businessData");
@@ -162,8 +243,8 @@ private slots:
                                 << "business:report|42|600519";
         QTest::newRow("report list") << R"({"go_detail": "ai_visual_list", "stock_code": "600519"})" << ""
                                      << "business:ai_visual_list||600519";
-        QTest::newRow("monitor tab") << R"({"go_detail": "find", "go_index": "公告"})" << ""
-                                     << "business:find|公告|";
+        QTest::newRow("monitor tab") << R"({"go_detail": "find", "go_index": "公告", "stock_code": "600519"})" << ""
+                                     << "business:find|公告|600519";
         QTest::newRow("ir agent id") << QStringLiteral(R"({"go_detail": "szirg", %1})").arg(QString::fromUtf8(kAgent)) << ""
                                      << "business:szirg|a1|";
         QTest::newRow("feed card") << R"({"go_detail": "mock_feed_card", "go_index": "fi-1", "object_type": "t", "stock_code": "1"})"

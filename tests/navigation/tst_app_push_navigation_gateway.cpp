@@ -6,11 +6,15 @@
 #include "navigation/app_push_navigation_gateway.h"
 #include "navigation/app_route_payloads.h"
 #include "navigation/home_navigation_controller.h"
+#include "navigation/push_open_coordinator.h"
+#include "support/in_memory_push_pending_store.h"
 #include "support/session_sandbox.h"
 #include "views_models/market/stock_context.h"
 
 #include <QCoroFuture>
 #include <QCoroTimer>
+#include <QDir>
+#include <QFile>
 #include <QPromise>
 #include <QtTest>
 
@@ -141,8 +145,8 @@ private slots:
             << R"({"go_detail": "hdy", "go_index": "hdy_1", "target_tab": "announcement", "extras": {"target_tab": "policy"}})"
             << QStringList{"feed-tab announcement", "push /interactions/hdy_1"};
         QTest::newRow("feed tab from extras")
-            << R"({"go_detail": "ai_visual_list", "target_tab": " ", "extras": {"target_tab": "policy"}})"
-            << QStringList{"feed-tab policy", "push /stocks//reports"};
+            << R"({"go_detail": "ai_visual_list", "stock_code": "600519", "target_tab": " ", "extras": {"target_tab": "policy"}})"
+            << QStringList{"feed-tab policy", "push /stocks/600519/reports"};
     }
 
     void executesEachKind()
@@ -157,6 +161,59 @@ private slots:
         // True at once although no pushed page has closed.
         QVERIFY(QCoro::waitFor(gateway.execute(*parsed.action)));
         QCOMPARE(f.events, events);
+    }
+
+    // Hostile envelopes whose stock code cannot name a landing page: refused
+    // by the parser, logged without their content, and nothing opens.
+    void hostileEnvelopesOpenNothing_data()
+    {
+        QTest::addColumn<QString>("path");
+        const QDir findings(qEnvironmentVariable("TVR_FIXTURES_DIR") + QStringLiteral("/findings"));
+        const QStringList files = findings.entryList({QStringLiteral("push_*.json")}, QDir::Files, QDir::Name);
+        QVERIFY(!files.isEmpty());
+        for (const QString &file : files)
+            QTest::newRow(qPrintable(file)) << findings.filePath(file);
+    }
+
+    void hostileEnvelopesOpenNothing()
+    {
+        QFETCH(QString, path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const std::optional<Json> json = parseJson(QString::fromUtf8(file.readAll()));
+        QVERIFY(json);
+        RawPushEnvelope envelope = RawPushEnvelope::fromJson(*json);
+        envelope.messageId = QStringLiteral("m-hostile");
+        const Json &data = envelope.businessData;
+        QVERIFY(!data.empty());
+
+        const PushParseResult parsed = PushPayloadParser::shared().parse(envelope);
+        QVERIFY2(!parsed.action, qPrintable(parsed.action ? parsed.action->deduplicationKey() : QString()));
+        QVERIFY(!parsed.error.isEmpty());
+
+        // The whole way of a live open: the coordinator with every gate open
+        // and the real gateway as its executor.
+        Fixture f;
+        QStringList log;
+        AppPushNavigationGateway gateway(f.navigation, f.home, f.stock.get(), [&log](const QString &l) { log << l; });
+        PushOpenCoordinator coordinator{PushOpenCoordinator::Options{
+            {}, std::make_shared<test::InMemoryPushPendingStore>(), [] { return QStringLiteral("10001"); },
+            [&log](const QString &l) { log << l; }}};
+        coordinator.setExecutor(&gateway);
+        coordinator.setAuthenticated(true);
+        coordinator.setNavigationReady(true);
+        coordinator.setStartupReady();
+        QCoro::waitFor(coordinator.handle(envelope));
+        QCoreApplication::processEvents();
+        QCOMPARE(f.events, QStringList());
+        QCOMPARE(coordinator.queuedCount(), 0);
+        QCOMPARE(log, QStringList{QStringLiteral("[PushNavigation] ignored invalid payload: ") + parsed.error});
+        // The log line quotes no value of the payload but its kind.
+        for (const auto &[key, value] : data.items()) {
+            const QString text = jsonText(value);
+            if (key != "go_detail" && !text.isEmpty())
+                QVERIFY2(!log.first().contains(text), key.c_str());
+        }
     }
 
     void refusedSwitchStillOpensTheReport()

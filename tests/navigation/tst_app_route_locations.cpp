@@ -100,6 +100,14 @@ private slots:
         QTest::newRow("stock 32") << "stock" << QString(32, 'x') << true;
         QTest::newRow("stock 33") << "stock" << QString(33, 'x') << false;
         QTest::newRow("stock empty") << "stock" << "" << false;
+        QTest::newRow("stock dot") << "stock" << "." << false;
+        QTest::newRow("stock dot-dot") << "stock" << ".." << false;
+        QTest::newRow("stock three dots") << "stock" << "..." << true;
+        QTest::newRow("stock with exchange") << "stock" << "600519.SH" << true;
+        QTest::newRow("stock NUL") << "stock" << QStringLiteral("600519") + QChar(0) << false;
+        QTest::newRow("stock line feed") << "stock" << "600\n519" << false;
+        QTest::newRow("stock DEL") << "stock" << "600519\x7f" << false;
+        QTest::newRow("stock C1 control") << "stock" << QStringLiteral("600\u0085519") << false;
         QTest::newRow("interaction") << "interaction" << "hdy_123" << true;
         QTest::newRow("interaction bare prefix") << "interaction" << "hdy_" << false;
         QTest::newRow("interaction upper case") << "interaction" << "HDY_1" << false;

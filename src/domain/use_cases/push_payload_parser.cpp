@@ -1,5 +1,7 @@
 #include "domain/use_cases/push_payload_parser.h"
 
+#include "navigation/app_route_locations.h"
+
 #include <QRegularExpression>
 
 namespace tvr {
@@ -45,6 +47,17 @@ PushParseResult failure(const QString &error)
     return PushParseResult{std::nullopt, error};
 }
 
+// Why `code` cannot go into a landing page's location (the routes' own rule),
+// or nothing. The text never quotes the code: it is logged.
+QString stockCodeError(const QString &code, const QString &what)
+{
+    if (code.isEmpty())
+        return what + QStringLiteral("缺少股票代码");
+    if (!isValidStockCode(code))
+        return what + QStringLiteral("股票代码无效");
+    return {};
+}
+
 } // namespace
 
 const PushPayloadParser &PushPayloadParser::shared()
@@ -77,8 +90,8 @@ PushParseResult PushPayloadParser::parse(const RawPushEnvelope &envelope) const
         return {OpenHdyDetail{envelope, stock, goIndex}, {}};
     }
     if (goDetail == OpenHdyList::routeCode) {
-        if (goIndex.isEmpty() || goIndex.size() > 32)
-            return failure(QStringLiteral("互动易列表缺少股票代码"));
+        if (const QString error = stockCodeError(goIndex, QStringLiteral("互动易列表")); !error.isEmpty())
+            return failure(error);
         if (!stock.code.isEmpty() && stock.code != goIndex)
             return failure(QStringLiteral("互动易列表股票代码不一致"));
         return {OpenHdyList{envelope, stock, goIndex}, {}};
@@ -97,20 +110,26 @@ PushParseResult PushPayloadParser::parse(const RawPushEnvelope &envelope) const
             return failure(QStringLiteral("舆情详情 ID 格式错误"));
         return {OpenSentimentDetail{envelope, stock, goIndex, targetTab}, {}};
     }
-    if (goDetail == OpenSentimentMonitor::routeCode)
+    if (goDetail == OpenSentimentMonitor::routeCode) {
+        if (const QString error = stockCodeError(stock.code, QStringLiteral("舆情监控")); !error.isEmpty())
+            return failure(error);
         return {OpenSentimentMonitor{envelope, stock, goIndex.isEmpty() ? targetTab : goIndex}, {}};
+    }
     if (goDetail == OpenReportDetail::routeCode) {
         if (!matchesWhole(goIndex, digitsPattern()))
             return failure(QStringLiteral("报告 ID 格式错误"));
         return {OpenReportDetail{envelope, stock, goIndex}, {}};
     }
-    if (goDetail == OpenReportList::routeCode)
+    if (goDetail == OpenReportList::routeCode) {
+        if (const QString error = stockCodeError(stock.code, QStringLiteral("报告列表")); !error.isEmpty())
+            return failure(error);
         return {OpenReportList{envelope, stock}, {}};
+    }
     if (goDetail == OpenFeedCardDetail::routeCode) {
         // The one kind whose go_index may come from "extras".
         const QString feedItemId = textOf(merged, "go_index");
         const QString objectType = textOf(merged, "object_type");
-        if (feedItemId.isEmpty() || objectType.isEmpty() || stock.code.isEmpty())
+        if (feedItemId.isEmpty() || objectType.isEmpty() || !isValidStockCode(stock.code))
             return failure(QStringLiteral("信息流卡片详情参数不完整"));
         return {OpenFeedCardDetail{envelope, stock, feedItemId, objectType}, {}};
     }
