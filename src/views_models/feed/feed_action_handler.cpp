@@ -104,6 +104,42 @@ QCoro::Task<void> handleKnowledgeDetail(QPointer<QObject> view, FeedItemActionCo
     co_await std::move(opening);
 }
 
+// Calls the action's endpoint; true when it succeeded. A failure (a refused
+// endpoint included: nothing is sent then) ends in the error toast while the
+// view lives.
+QCoro::Task<bool> callEndpoint(QPointer<QObject> view, FeedItemAction action,
+                               FeedActionHandler::FeedRepositoryFactory factory)
+{
+    try {
+        const auto repository = makeFeedRepository(factory);
+        const QString endpoint = action.endpoint.trimmed();
+        const QString method = action.method;
+        const Json params = action.ext;
+        QCoro::Task<Json> executing = repository->executeFeedAction(endpoint, method, params);
+        co_await std::move(executing);
+    } catch (const FeedException &error) {
+        if (isShown(view))
+            AppToast::error(userSafeErrorMessage(error.message(), FeedRepository::kActionFailed));
+        co_return false;
+    } catch (...) {
+        if (isShown(view))
+            AppToast::error(FeedRepository::kActionFailed);
+        co_return false;
+    }
+    co_return true;
+}
+
+// The endpoint call of a command: "<label>已提交" once it succeeded.
+QCoro::Task<void> submitEndpoint(QPointer<QObject> view, FeedItemAction action,
+                                 FeedActionHandler::FeedRepositoryFactory factory)
+{
+    const QString label = action.label;
+    QCoro::Task<bool> calling = callEndpoint(view, std::move(action), std::move(factory));
+    const bool called = co_await std::move(calling);
+    if (called && isShown(view))
+        AppToast::success(label + kSubmittedSuffix);
+}
+
 QCoro::Task<void> askAi(const FeedActionHandler::AskAi &onAskAi, FeedItemActionContext context)
 {
     if (!onAskAi)
@@ -154,33 +190,20 @@ QCoro::Task<void> FeedActionHandler::handle(QObject *view, FeedItemActionContext
         co_return;
     }
 
-    const QString endpoint = action.endpoint.trimmed();
-    if (!endpoint.isEmpty()) {
-        try {
-            const auto repository = makeFeedRepository(dependencies.feedRepository);
-            const QString method = action.method;
-            const Json params = action.ext;
-            QCoro::Task<Json> executing = repository->executeFeedAction(endpoint, method, params);
-            co_await std::move(executing);
-        } catch (const FeedException &error) {
-            if (isShown(shown))
-                AppToast::error(userSafeErrorMessage(error.message(), FeedRepository::kActionFailed));
-            co_return;
-        } catch (...) {
-            if (isShown(shown))
-                AppToast::error(FeedRepository::kActionFailed);
+    if (!action.endpoint.trimmed().isEmpty()) {
+        if (!action.opensAiConversation()) {
+            QCoro::Task<void> submitting = submitEndpoint(shown, action, dependencies.feedRepository);
+            co_await std::move(submitting);
             co_return;
         }
+        QCoro::Task<bool> calling = callEndpoint(shown, action, dependencies.feedRepository);
+        const bool called = co_await std::move(calling);
         // A view that went away during the call takes nothing further, not
         // even the AI pane.
-        if (!isShown(shown))
+        if (!called || !isShown(shown))
             co_return;
-        if (action.opensAiConversation()) {
-            QCoro::Task<void> asking = askAi(callbacks.onAskAi, context);
-            co_await std::move(asking);
-        } else {
-            AppToast::success(action.label + kSubmittedSuffix);
-        }
+        QCoro::Task<void> asking = askAi(callbacks.onAskAi, context);
+        co_await std::move(asking);
         co_return;
     }
 
@@ -203,6 +226,16 @@ QCoro::Task<void> FeedActionHandler::handle(QObject *view, FeedItemActionContext
     }
     if (isShown(shown) && callbacks.onFallback)
         callbacks.onFallback(context);
+}
+
+QCoro::Task<void> FeedActionHandler::submit(QObject *view, FeedItemAction action)
+{
+    const QPointer<QObject> shown(view);
+    const FeedRepositoryFactory factory = m_dependencies.feedRepository;
+    if (!action.enabled || action.endpoint.trimmed().isEmpty())
+        co_return;
+    QCoro::Task<void> submitting = submitEndpoint(shown, std::move(action), factory);
+    co_await std::move(submitting);
 }
 
 std::optional<ReportDetail> inlineReportDetailFromActionContext(const FeedItemActionContext &context)

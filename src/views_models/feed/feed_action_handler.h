@@ -59,6 +59,11 @@ public:
     // passes through.
     QCoro::Task<void> handle(QObject *view, FeedItemActionContext context);
 
+    // Only the endpoint call of an enabled command whose confirmation (if it
+    // needs one) was already given: the same refusals, "<label>已提交" or the
+    // error toast as handle(). Nothing for an action without an endpoint.
+    QCoro::Task<void> submit(QObject *view, FeedItemAction action);
+
 private:
     Dependencies m_dependencies;
     Callbacks m_callbacks;

@@ -293,7 +293,12 @@ QCoro::Task<void> HomeFeedActionDispatcher::handleFeedDetailActionAsync(FeedItem
     if (!action.enabled || !isShown())
         co_return;
     const bool opensAi = action.opensAiConversation();
-    if (!opensAi && !action.opensReport()) {
+    // A command with an endpoint is carried out like a card's (the page has
+    // asked for its confirmation already); a toast of its label alone would
+    // tell the user it was done when nothing was sent.
+    const bool submits = !opensAi && !action.opensReport() && !action.downloadsReport()
+        && !action.endpoint.trimmed().isEmpty();
+    if (!opensAi && !action.opensReport() && !submits) {
         AppToast::info(action.label);
         co_return;
     }
@@ -301,6 +306,14 @@ QCoro::Task<void> HomeFeedActionDispatcher::handleFeedDetailActionAsync(FeedItem
     DispatchSlot slot(this, QStringLiteral("detail-action\x1f%1\x1f%2").arg(cardId, action.key));
     if (!slot)
         co_return;
+    if (submits) {
+        FeedActionHandler::Dependencies dependencies;
+        dependencies.feedRepository = m_dependencies.feedRepository;
+        FeedActionHandler handler(std::move(dependencies), {});
+        QCoro::Task<void> submitting = handler.submit(this, std::move(action));
+        co_await std::move(submitting);
+        co_return;
+    }
     const auto alive = LatestRequest::ownerGuard(this);
     QCoro::Task<void> waiting = ensurePushFeedDetailStockReady(pushRequest);
     co_await std::move(waiting);

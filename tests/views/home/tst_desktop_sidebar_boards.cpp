@@ -1,4 +1,5 @@
 #include "common/auth_manager.h"
+#include "design/design_system.h"
 #include "common/http_utils.h"
 #include "common/task_launcher.h"
 #include "data/services/feed_service.h"
@@ -8,7 +9,7 @@
 #include "support/quick_screen.h"
 #include "support/loopback_api.h"
 #include "support/shown_toasts.h"
-#include "support/web_view_test_main.h"
+#include "views/app/web_view_profile_provider.h"
 #include "views_models/chat/chat_view_model.h"
 #include "views_models/home/desktop_sidebar_state.h"
 #include "views_models/home/home_ai_staging.h"
@@ -18,6 +19,7 @@
 #include "views_models/market/stock_context.h"
 
 #include <QCoroTask>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -186,6 +188,34 @@ private slots:
         QTRY_COMPARE(home()->ai()->pendingCitationItems()->rowCount({}), 1);
     }
 
+    // A click on the company card's switch button opens the switcher only;
+    // a click elsewhere on the card opens the company in the main pane.
+    void companyCardClicks()
+    {
+        QVERIFY(show());
+        QTRY_VERIFY(sidebar());
+        home()->navigator()->selectTab(2);
+        QQuickItem *card = find(QStringLiteral("desktop-stock-summary-card"));
+        QQuickItem *switchButton = find(QStringLiteral("desktop-stock-switch-button"));
+        QVERIFY(card && switchButton);
+        QTRY_VERIFY(card->isVisible() && switchButton->isVisible());
+        const auto click = [this](QQuickItem *item, QPointF at) {
+            QTest::mouseClick(m_screen.window.get(), Qt::LeftButton, {}, item->mapToScene(at).toPoint());
+        };
+
+        click(switchButton, QPointF(switchButton->width() / 2, switchButton->height() / 2));
+        QTRY_VERIFY(switcherOpen());
+        QCOMPARE(home()->navigator()->currentTabIndex(), 2);
+        QCOMPARE(home()->actions()->mainPaneStockCode(), QString());
+
+        sidebar()->toggleStockSwitcher();
+        QTRY_VERIFY(!switcherOpen());
+        click(card, QPointF(24, card->height() / 2));
+        QTRY_COMPARE(home()->navigator()->currentTabIndex(), 0);
+        QCOMPARE(home()->actions()->mainPaneStockCode(), QStringLiteral("600519"));
+        QVERIFY(!switcherOpen());
+    }
+
     // The switcher's choice: a refused binding toasts its message and keeps the
     // popover; a choice while another switch runs says nothing; a binding that
     // succeeds closes it, re-reads the company and goes to the first tab.
@@ -242,6 +272,14 @@ private slots:
     }
 };
 
-// The demo feed's diagnosis cards show their covers in the web view.
-TVR_WEB_VIEW_TEST_MAIN(TstDesktopSidebarBoards)
+int main(int argc, char *argv[])
+{
+    // The demo feed's diagnosis cards show their covers in the web view.
+    WebViewProfileProvider::prepareProcess();
+    QGuiApplication app(argc, argv);
+    // The program's own controls style, so the sidebar's buttons are the ones users see.
+    installDesignSystem();
+    TstDesktopSidebarBoards test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_desktop_sidebar_boards.moc"

@@ -1,15 +1,19 @@
 #include "common/auth_manager.h"
+#include "common/http_utils.h"
+#include "common/user_safe_error_message.h"
 #include "data/repositories/stock_repository.h"
 #include "data/repositories/feed_repository.h"
 #include "data/scripted_requests.h"
 #include "data/services/feed_service.h"
 #include "domain/models/feed_json_readers.h"
+#include "fake_platform/fake_platform.h"
 #include "data/services/stock_service.h"
 #include "navigation/app_navigation.h"
 #include "navigation/app_route_locations.h"
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
 #include "views_models/documents/view_report_view_model.h"
+#include "views_models/feed/feed_action_confirmation.h"
 #include "views_models/feed/feed_detail_presentation.h"
 #include "views_models/feed/feed_detail_view_model.h"
 #include "views_models/chat/chat_view_model_fixture.h"
@@ -108,6 +112,18 @@ FeedItemAction action(const QString &key, const QString &label, const QString &t
 
 const Json kReportExt{{"report_id", "r-4001"}, {"agent_id", "201"}, {"stock_code", "600519"}};
 
+// The parameters a request carried: its query for GET, its JSON body otherwise.
+Json sentParams(const fake::RecordedRequest &request)
+{
+    if (request.method == "GET") {
+        Json params = Json::object();
+        for (auto it = request.query.begin(); it != request.query.end(); ++it)
+            params[toStdString(it.key())] = toStdString(it.value());
+        return params;
+    }
+    return parseJson(QString::fromUtf8(request.body)).value_or(Json::object());
+}
+
 } // namespace
 
 class TstHomeFeedActionDispatcher : public QObject
@@ -116,6 +132,7 @@ class TstHomeFeedActionDispatcher : public QObject
 
 private:
     test::SessionSandbox m_sandbox;
+    fake::FakePlatform m_platform;
     std::unique_ptr<testing::ScriptedRequests> m_requests;
     std::unique_ptr<StockContext> m_stockContext;
     std::unique_ptr<HeldNavigation> m_navigation;
@@ -153,9 +170,40 @@ private:
         return what;
     }
 
+    // Opens the detail page of `item` through the dispatcher over the
+    // platform's own repositories, loads it and runs bar button `index`,
+    // accepting its confirmation; done once a toast is shown.
+    FeedDetailViewModel *runDetailButton(const FeedItem &item, int index)
+    {
+        m_dispatcher->openFeedDetail(item);
+        if (!QTest::qWaitFor([this] { return m_navigation->opened.size() == 1; }))
+            return nullptr;
+        auto *viewModel = m_navigation->opened.first().properties.value("viewModel").value<FeedDetailViewModel *>();
+        if (!viewModel)
+            return nullptr;
+        viewModel->reload();
+        if (!QTest::qWaitFor([viewModel] { return viewModel->hasDetail(); }))
+            return nullptr;
+        QSignalSpy asked(viewModel->confirmation(), &FeedActionConfirmation::confirmRequested);
+        viewModel->triggerAction(index);
+        if (!QTest::qWaitFor([&asked] { return asked.size() == 1; }))
+            return nullptr;
+        viewModel->confirmation()->answer(asked.first().at(0).toInt(), true);
+        QTest::qWaitFor([] { return !shownToasts().isEmpty(); });
+        return viewModel;
+    }
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_platform.start());
+        QVERIFY(HttpUtils::setApiHost(m_platform.baseUrl().toString()));
+    }
+
     void init()
     {
+        m_platform.clearReplies();
+        m_platform.clearRequests();
         m_sandbox.reset();
         ToastController::instance().reset();
     }
@@ -377,6 +425,116 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(shownToasts(), toasts);
         QCOMPARE(m_navigation->opened.size(), 0);
+    }
+
+    // A detail page's command with an endpoint sends it once confirmed, as a
+    // card's button does: its parameters reach the server (never overriding
+    // the session's), then "已提交" or the error; a refused endpoint sends nothing.
+    void detailCommandsCallTheirEndpoint_data()
+    {
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<QString>("toast");
+
+        const QString path = QStringLiteral("/api/v2/feed/actions/confirm");
+        const QByteArray ok = R"({"state":1,"msg":"已确认处置","data":{}})";
+        const auto success = [](const char *text) { return toastText(ToastController::Success, QString::fromUtf8(text)); };
+        const auto error = [](const QString &text) { return toastText(ToastController::Error, text); };
+        QTest::newRow("POST") << path << "POST" << ok << true << success("确认已处置已提交");
+        QTest::newRow("GET") << path << "GET" << ok << true << success("确认已处置已提交");
+        QTest::newRow("endpoint padded") << " " + path + " " << "POST" << ok << true << success("确认已处置已提交");
+        QTest::newRow("server refuses") << path << "POST"
+                                        << QByteArray(R"({"state":0,"msg":"当前账号无提交权限","request_id":"r-1"})")
+                                        << true << error(QStringLiteral("当前账号无提交权限"));
+        QTest::newRow("server refuses, blank msg")
+            << path << "POST" << QByteArray(R"({"state":0,"msg":" "})") << true << error(QStringLiteral("操作执行失败"));
+        QTest::newRow("server's msg names an address")
+            << path << "POST" << QByteArray("{\"state\":0,\"msg\":\"提交失败 https://10.0.0.5/internal/api\"}") << true
+            << error(userSafeErrorMessage(QStringLiteral("提交失败 https://10.0.0.5/internal/api"), QString()));
+        QTest::newRow("HTTP 500") << path << "POST" << QByteArray() << true
+                                  << error(QStringLiteral("请求失败: 500"));
+        QTest::newRow("other host") << "https://elsewhere.example/api/v2/feed/actions/confirm" << "POST" << ok
+                                    << false << error(HttpUtils::kInvalidEndpointMessage);
+        QTest::newRow("protocol-relative") << "//elsewhere.example/api/v2/feed/actions/confirm" << "POST" << ok
+                                           << false << error(HttpUtils::kInvalidEndpointMessage);
+        QTest::newRow("dot-dot") << "/api/v2/feed/../actions/confirm" << "POST" << ok << false
+                                 << error(HttpUtils::kInvalidEndpointMessage);
+        QTest::newRow("DELETE") << path << "DELETE" << ok << false << error(HttpUtils::kUnsupportedMethodMessage);
+    }
+
+    void detailCommandsCallTheirEndpoint()
+    {
+        QFETCH(QString, endpoint);
+        QFETCH(QString, method);
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, sent);
+        QFETCH(QString, toast);
+        build();
+        const QString path = QStringLiteral("/api/v2/feed/actions/confirm");
+        const Json ext{{"alert_id", "alert-88123"}, {"stock_code", "600519"}, {"oauth_token", "theirs"}};
+        const Json command{{"key", "confirm"}, {"label", "确认已处置"}, {"kind", "command"}, {"confirm", true},
+                           {"endpoint", toStdString(endpoint)}, {"method", toStdString(method)}, {"ext", ext}};
+        const Json detail{{"state", 1},
+                          {"data", {{"title", "大宗交易提醒"}, {"html", "<p>正文</p>"},
+                                    {"action_descriptors", Json::array({command})}}}};
+        m_platform.setReply("POST", QStringLiteral("/api/v2/feed/detail"), fake::Reply::json(QByteArray::fromStdString(detail.dump())));
+        m_platform.setReply("*", path, reply.isEmpty() ? fake::Reply::httpStatus(500) : fake::Reply::json(reply));
+
+        QVERIFY(runDetailButton(card("fi-1"), 0));
+        QTRY_COMPARE(shownToasts(), QStringList{toast});
+        QVERIFY(!toast.contains(QLatin1String("10.0.0.5")));
+        const QList<fake::RecordedRequest> calls = m_platform.requestsTo(path);
+        QCOMPARE(calls.size(), sent ? 1 : 0);
+        if (sent) {
+            QCOMPARE(calls.first().method, method.toLatin1());
+            const Json params = sentParams(calls.first());
+            QCOMPARE(feed::asString(params, "alert_id"), QStringLiteral("alert-88123"));
+            QCOMPARE(feed::asString(params, "stock_code"), QStringLiteral("600519"));
+            QCOMPARE(feed::asString(params, "oauth_token"), QStringLiteral("tk"));
+        }
+        // Nothing but the detail and this call reached any server.
+        QCOMPARE(m_platform.requests().size(), sent ? 2 : 1);
+        QCOMPARE(m_navigation->opened.size(), 1);
+    }
+
+    // The demo's two detail commands answer as the demo means them: the
+    // alert is confirmed, the publication refused with the server's reason.
+    void demoDetailCommands_data()
+    {
+        QTest::addColumn<QString>("objectId");
+        QTest::addColumn<QString>("objectType");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("确认已处置") << "pl-1012" << "market_alert" << "确认已处置" << "/api/v2/feed/actions/confirm"
+                               << toastText(ToastController::Success, QStringLiteral("确认已处置已提交"));
+        QTest::newRow("申请公开发布") << "pl-1003" << "announcement" << "申请公开发布" << "/api/v2/feed/actions/publish"
+                                << toastText(ToastController::Error,
+                                             QStringLiteral("公开发布需董事会秘书审批，当前账号无提交权限"));
+    }
+
+    void demoDetailCommands()
+    {
+        QFETCH(QString, objectId);
+        QFETCH(QString, objectType);
+        QFETCH(QString, label);
+        QFETCH(QString, path);
+        QFETCH(QString, toast);
+        build();
+        QVERIFY(m_platform.loadScenario(qEnvironmentVariable("TVR_SCENARIOS_DIR") + QStringLiteral("/demo.json")));
+        FeedItem item = card(QStringLiteral("fi-") + objectId);
+        item.objectId = objectId;
+        item.objectType = objectType;
+        item.company.stockCode = QStringLiteral("600519");
+        // The button's place in the demo detail's bar.
+        const int index = objectId == u"pl-1012" ? 0 : 1;
+        FeedDetailViewModel *viewModel = runDetailButton(item, index);
+        QVERIFY(viewModel);
+        QCOMPARE(viewModel->detail()->actions.at(index).label, label);
+        QTRY_COMPARE(shownToasts(), QStringList{toast});
+        QCOMPARE(m_platform.requestsTo(path).size(), 1);
     }
 
     void detailReportTitle_data()

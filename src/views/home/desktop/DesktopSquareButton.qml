@@ -58,6 +58,9 @@ Item {
     }
     TapHandler {
         id: tap
+        // The press is the button's alone: a tappable card around it must not
+        // act on it too.
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: root.activated()
     }
     ToolTip.visible: hover.hovered && tooltip.length > 0
