@@ -1,6 +1,7 @@
 #include "common/oss_url_signing.h"
 
 #include "common/build_config.h"
+#include "common/web_address.h"
 
 #include <QUrl>
 
@@ -37,7 +38,8 @@ void OssUrlSigning::setHosts(const QStringList &hosts)
 bool OssUrlSigning::requiresSigning(const QString &address)
 {
     const QUrl url(address.trimmed(), QUrl::TolerantMode);
-    if (!url.isValid())
+    // Another scheme on the bucket's host is not a bucket address: never sent.
+    if (!isWebAddress(url))
         return false;
     const QString host = url.host().toLower();
     return !host.isEmpty() && hosts().contains(host);
@@ -68,10 +70,7 @@ QCoro::Task<QString> OssUrlSigning::resolveForLoading(QString address, HttpReque
         if (url != data->end() && !url->is_null())
             signedAddress = jsonText(*url).trimmed();
     }
-    const QUrl parsed(signedAddress, QUrl::StrictMode);
-    const QString scheme = parsed.scheme().toLower();
-    if (!parsed.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        || parsed.host().isEmpty())
+    if (!isWebAddress(QUrl(signedAddress, QUrl::StrictMode)))
         throw OssUrlSigningException(kInvalidSignedUrl);
     // As the platform signed it: re-encoding could alter the signature.
     co_return signedAddress;

@@ -29,7 +29,7 @@ public:
     // Tests and the local demo point the hosts elsewhere; empty restores the build's.
     static void setHosts(const QStringList &hosts);
 
-    // The trimmed address's host is exactly one of the bucket's hosts.
+    // The trimmed address is a web address whose host is exactly one of the bucket's hosts.
     static bool requiresSigning(const QString &address);
 
     // The address to load: the signed one for the bucket's hosts, else the

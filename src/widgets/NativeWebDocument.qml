@@ -46,7 +46,7 @@ Item {
         objectName: "native-web-document-view"
         anchors.fill: parent
         anchors.topMargin: progressTrack.visible ? progressTrack.height : 0
-        visible: !documentState.hasError
+        visible: !documentState.hasError && !documentState.unsupported
         enabled: !root.preview
         profile: WebViewProfiles.profile(root) as WebEngineProfile
         webChannel: WebChannel { registeredObjects: [heightReceiver] }
@@ -157,5 +157,13 @@ Item {
         visible: documentState.hasError
         message: "页面加载失败，请检查网络后重试"
         onRetryRequested: documentState.retry()
+    }
+
+    // An address that is not a web address: nothing was loaded, nothing to retry.
+    ReservedAttachmentPreview {
+        objectName: "native-web-document-unsupported"
+        anchors.fill: parent
+        visible: documentState.unsupported
+        message: "暂不支持打开该地址"
     }
 }

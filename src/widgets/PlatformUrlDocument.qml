@@ -4,7 +4,8 @@ import TvrTerminal
 
 // The document at an address: an object-storage address is signed first,
 // then a text or Markdown file is shown as selectable text and anything else
-// in the web view. The chosen view is loaded by file, so a text document
+// in the web view; an address that is not a web address shows the
+// unsupported state. The chosen view is loaded by file, so a text document
 // never loads the web view.
 Item {
     id: root
@@ -51,6 +52,13 @@ Item {
         visible: root.status === PlatformUrlDocumentState.SigningFailed
         message: "文件地址获取失败，请重试"
         onRetryRequested: root.documentState.retrySigning()
+    }
+    // Not a web address: nothing is signed or loaded.
+    ReservedAttachmentPreview {
+        objectName: "url-document-unsupported"
+        anchors.fill: parent
+        visible: root.status === PlatformUrlDocumentState.Unsupported
+        message: "暂不支持打开该地址"
     }
     Loader {
         id: content

@@ -4,6 +4,7 @@
 #include "views/app/web_view_profile_provider.h"
 
 #include "common/task_launcher.h"
+#include "common/web_address.h"
 
 #include <QCoroFuture>
 #include <QFile>
@@ -16,12 +17,6 @@ namespace {
 
 // Past this many characters the layout block is put in on a worker.
 constexpr qsizetype kWorkerThreshold = 64 * 1024;
-
-bool isWebAddress(const QUrl &address)
-{
-    const QString scheme = address.scheme().toLower();
-    return (scheme == QLatin1String("https") || scheme == QLatin1String("http")) && !address.host().isEmpty();
-}
 
 // The page-side half of "DocumentHeight". It runs in the view's own script
 // world, where the page's scripts cannot reach the channel; the page shares
@@ -192,18 +187,26 @@ void NativeWebDocumentState::load()
     m_loadStopped = false;
     setProgressState(0, false);
     releaseHtml();
-    QUrl address;
+    m_currentAddress.clear();
+    QString given;
     if (m_fallbackUsed && !m_fallbackUrl.isEmpty())
-        address = QUrl(m_fallbackUrl);
+        given = m_fallbackUrl;
     else if (!m_url.isEmpty())
-        address = QUrl(m_url);
+        given = m_url;
     else if (m_profiles && m_profiles->profile(this)) {
         launchTask(publishAndLoad(m_html, m_scrollable), QStringLiteral("document html"));
         return;
     }
-    if (address.isEmpty()) {
+    if (given.isEmpty()) {
         qWarning() << "A document web view has nothing it can load";
         setProgressState(m_progress, true);
+        return;
+    }
+    const QUrl address(given.trimmed(), QUrl::TolerantMode);
+    // A local file, a script or any other scheme never reaches the view.
+    if (!isWebAddress(address)) {
+        qWarning() << "A document web view refused an address that is not a web address";
+        setProgressState(m_progress, false, true);
         return;
     }
     m_currentAddress = address;
@@ -242,38 +245,41 @@ void NativeWebDocumentState::releaseHtml()
     m_publishedHtml.clear();
 }
 
-void NativeWebDocumentState::setProgressState(int progress, bool hasError)
+void NativeWebDocumentState::setProgressState(int progress, bool hasError, bool unsupported)
 {
-    if (m_progress == progress && m_hasError == hasError)
+    if (m_progress == progress && m_hasError == hasError && m_unsupported == unsupported)
         return;
     m_progress = progress;
     m_hasError = hasError;
+    m_unsupported = unsupported;
     emit progressChanged();
 }
 
 void NativeWebDocumentState::handleLoadStarted()
 {
     m_loadStopped = false;
-    setProgressState(0, false);
+    setProgressState(0, false, m_unsupported);
 }
 
 void NativeWebDocumentState::handleLoadProgress(int progress)
 {
     if (!m_loadStopped)
-        setProgressState(qBound(0, std::max(m_progress, progress), 100), m_hasError);
+        setProgressState(qBound(0, std::max(m_progress, progress), 100), m_hasError, m_unsupported);
 }
 
 bool NativeWebDocumentState::handleLoadSucceeded()
 {
     m_loadStopped = true;
-    setProgressState(100, m_hasError);
+    setProgressState(100, m_hasError, m_unsupported);
     return !m_scrollable;
 }
 
 void NativeWebDocumentState::handleLoadFailed()
 {
     m_loadStopped = true;
-    if (!m_fallbackUsed && !m_fallbackUrl.isEmpty() && !m_url.isEmpty()) {
+    // Only a web address is worth a second try: anything else is refused by load().
+    if (!m_fallbackUsed && !m_fallbackUrl.isEmpty() && !m_url.isEmpty()
+        && isWebAddress(QUrl(m_fallbackUrl.trimmed(), QUrl::TolerantMode))) {
         m_fallbackUsed = true;
         load();
         return;
@@ -291,9 +297,8 @@ NativeWebDocumentState::NavigationAction NativeWebDocumentState::navigationActio
                                                                                  int navigationType)
 {
     if (!mainFrame) {
-        // Frames inside the document: web content only, never local files.
-        const QString scheme = address.scheme().toLower();
-        return scheme == QLatin1String("https") || scheme == QLatin1String("http") || scheme == QLatin1String("about")
+        // Frames inside the document: web content (or an empty "about:" frame) only, never local files.
+        return isWebAddress(address) || address.scheme().compare(QLatin1String("about"), Qt::CaseInsensitive) == 0
                    ? AcceptNavigation
                    : IgnoreNavigation;
     }
@@ -301,7 +306,10 @@ NativeWebDocumentState::NavigationAction NativeWebDocumentState::navigationActio
         return a.adjusted(QUrl::StripTrailingSlash | QUrl::NormalizePathSegments)
                == b.adjusted(QUrl::StripTrailingSlash | QUrl::NormalizePathSegments);
     };
-    if (same(address, m_currentAddress))
+    // The address asked for is not trusted for being the current one: only a
+    // web address or the HTML this view published is shown.
+    if (!m_currentAddress.isEmpty() && same(address, m_currentAddress)
+        && (isWebAddress(address) || (!m_publishedHtml.isEmpty() && same(address, m_publishedHtml))))
         return AcceptNavigation;
     // The server moving the document elsewhere is still the document.
     if (navigationType == Redirect)

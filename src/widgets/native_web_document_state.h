@@ -33,6 +33,9 @@ class NativeWebDocumentState : public QObject, public QQmlParserStatus
     Q_PROPERTY(int progress READ progress NOTIFY progressChanged FINAL)
     Q_PROPERTY(bool hasError READ hasError NOTIFY progressChanged FINAL)
     Q_PROPERTY(bool progressVisible READ progressVisible NOTIFY progressChanged FINAL)
+    // The address is not a web address (isWebAddress): nothing is loaded and
+    // the view shows the unsupported state instead of the page.
+    Q_PROPERTY(bool unsupported READ unsupported NOTIFY progressChanged FINAL)
     // The address being loaded now (the fallback once it is in use).
     Q_PROPERTY(QUrl currentAddress READ currentAddress NOTIFY loadRequested FINAL)
     // Measures the page and reports its height through "DocumentHeight"; run
@@ -67,7 +70,8 @@ public:
 
     int progress() const { return m_progress; }
     bool hasError() const { return m_hasError; }
-    bool progressVisible() const { return m_progress < 100 && !m_hasError; }
+    bool progressVisible() const { return m_progress < 100 && !m_hasError && !m_unsupported; }
+    bool unsupported() const { return m_unsupported; }
     QUrl currentAddress() const { return m_currentAddress; }
     static QString heightScript();
     static int scriptWorld() { return 1; }
@@ -83,7 +87,8 @@ public:
     Q_INVOKABLE void handleLoadFailed();
     Q_INVOKABLE void retry();
     // Whether the view follows a navigation; links to other sites and new
-    // windows go to the system instead (http(s) and mailto only).
+    // windows go to the system instead (http(s) and mailto only). The main
+    // frame only ever shows a web address or the view's own published HTML.
     Q_INVOKABLE tvr::NativeWebDocumentState::NavigationAction navigationAction(const QUrl &address, bool mainFrame,
                                                                               int navigationType);
     Q_INVOKABLE void openNewWindow(const QUrl &address);
@@ -101,7 +106,7 @@ private:
     // The HTML with its layout block, as UTF-8: off the UI thread when large.
     QCoro::Task<void> publishAndLoad(QString html, bool scrollable);
     void releaseHtml();
-    void setProgressState(int progress, bool hasError);
+    void setProgressState(int progress, bool hasError, bool unsupported = false);
 
     QString m_url;
     QString m_fallbackUrl;
@@ -114,6 +119,7 @@ private:
     bool m_reconfigurePending = false;
     int m_progress = 0;
     bool m_hasError = false;
+    bool m_unsupported = false;
     bool m_loadStopped = false;
     bool m_fallbackUsed = false;
     QUrl m_currentAddress;

@@ -1,5 +1,6 @@
 #include "domain/models/document_file_types.h"
 #include "domain/models/report_detail.h"
+#include "support/unsafe_addresses.h"
 #include "views_models/documents/report_downloads.h"
 
 #include <QtTest>
@@ -93,8 +94,10 @@ private slots:
                                                  << "https://bucket.test/a.md?Signature=s" << "";
         QTest::newRow("https as is") << "https://b.test/a.md" << true << "https://b.test/a.md" << "";
         QTest::newRow("HTTP in capitals") << "HTTP://b.test/x" << true << "https://b.test/x" << "HTTP://b.test/x";
-        QTest::newRow("no host") << "http:///x" << true << "http:///x" << "";
-        QTest::newRow("relative") << "/docs/a.md" << true << "/docs/a.md" << "";
+        // Not a web address: nothing to load, no fallback either.
+        QTest::newRow("no host") << "http:///x" << true << "" << "";
+        QTest::newRow("relative") << "/docs/a.md" << true << "" << "";
+        QTest::newRow("file") << "file:///etc/passwd" << true << "" << "";
     }
 
     void loadPlans()
@@ -106,6 +109,26 @@ private slots:
         const DocumentUrlLoadPlan plan = documentUrlLoadPlan(address, cleartextFallback);
         QCOMPARE(plan.primary, primary);
         QCOMPARE(plan.fallback, fallback);
+    }
+
+    // The address table of every opening path: only a web address survives,
+    // as https.
+    void normalizedAddresses_data() { test::addDocumentAddressRows(); }
+
+    void normalizedAddresses()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, web);
+        const QString normalized = normalizeDocumentUrl(address);
+        if (!web) {
+            QCOMPARE(normalized, QString());
+            QCOMPARE(documentUrlLoadPlan(address).fallback, QString());
+            return;
+        }
+        const QUrl url(normalized);
+        QCOMPARE(url.scheme(), QStringLiteral("https"));
+        QCOMPARE(url.host(), QUrl(address.trimmed()).host());
+        QCOMPARE(url.path(), QUrl(address.trimmed()).path());
     }
 
     void selectableText_data()

@@ -1,6 +1,7 @@
 #include "domain/models/chat_generated_attachment_files.h"
 
 #include "common/http_utils.h"
+#include "common/web_address.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -91,12 +92,7 @@ ChatGeneratedAttachmentTarget ChatGeneratedAttachmentTarget::resolve(const ChatG
 
 bool isWebAttachmentAddress(const QString &address)
 {
-    if (address.trimmed().isEmpty())
-        return false;
-    const QUrl url(address.trimmed());
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !url.host().isEmpty();
+    return isWebAddress(address);
 }
 
 QString absoluteGeneratedAttachmentUrl(const QString &url)

@@ -1,5 +1,7 @@
 #include "domain/models/document_file_types.h"
 
+#include "common/web_address.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrlQuery>
@@ -103,7 +105,9 @@ QString normalizeDocumentUrl(const QString &address)
 {
     const QString trimmed = address.trimmed();
     QUrl url(trimmed, QUrl::TolerantMode);
-    if (!url.isValid() || url.scheme().toLower() != QLatin1String("http") || url.host().isEmpty())
+    if (!isWebAddress(url))
+        return {};
+    if (url.scheme().toLower() != QLatin1String("http"))
         return trimmed;
     url.setScheme(QStringLiteral("https"));
     return url.toString(QUrl::FullyEncoded);
@@ -113,7 +117,7 @@ DocumentUrlLoadPlan documentUrlLoadPlan(const QString &address, bool cleartextFa
 {
     const QString trimmed = address.trimmed();
     DocumentUrlLoadPlan plan{normalizeDocumentUrl(trimmed), {}};
-    if (cleartextFallback && plan.primary != trimmed)
+    if (cleartextFallback && !plan.primary.isEmpty() && plan.primary != trimmed)
         plan.fallback = trimmed;
     return plan;
 }

@@ -46,9 +46,11 @@ struct DocumentUrlLoadPlan
     QString fallback; // empty: none
 };
 
-// The trimmed address, http upgraded to https when it names a host.
+// The trimmed address, http upgraded to https; empty for anything but a web
+// address (isWebAddress), which is never loaded.
 QString normalizeDocumentUrl(const QString &address);
-// `cleartextFallback` false (a signed address) never falls back to http.
+// `cleartextFallback` false (a signed address) never falls back to http. Both
+// empty for an address that is not a web address.
 DocumentUrlLoadPlan documentUrlLoadPlan(const QString &address, bool cleartextFallback = true);
 // "markdown", "text" or empty (the address goes to the web view): from the
 // type hint, else from a .md/.markdown/.txt/.text name in the path or a query value.

@@ -1,6 +1,7 @@
 #include "views/app/web_view_profile_provider.h"
 
 #include "common/app_user_agent.h"
+#include "common/web_address.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -91,7 +92,7 @@ bool WebViewProfileProvider::mayOpenExternally(const QUrl &address)
     const QString scheme = address.scheme().toLower();
     if (scheme == QLatin1String("mailto"))
         return !address.path().isEmpty();
-    return (scheme == QLatin1String("https") || scheme == QLatin1String("http")) && !address.host().isEmpty();
+    return isWebAddress(address);
 }
 
 bool WebViewProfileProvider::openExternally(const QUrl &address)

@@ -3,6 +3,7 @@
 #include "common/http_utils.h"
 #include "common/oss_url_signing.h"
 #include "common/task_launcher.h"
+#include "common/web_address.h"
 #include "common/web_text.h"
 
 #include <QUrl>
@@ -11,19 +12,9 @@ namespace tvr {
 
 namespace {
 
-bool isWebAddress(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !url.host().isEmpty();
-}
-
 bool isAllowedAddress(const QUrl &url, bool httpsOnly)
 {
-    if (!isWebAddress(url))
-        return false;
-    return !httpsOnly || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
-        || HttpUtils::isLoopback(url.host());
+    return httpsOnly ? isSecureDownloadAddress(url) : isWebAddress(url);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "common/save_file_dialog_service.h"
 #include "common/task_launcher.h"
 #include "common/user_safe_error_message.h"
+#include "common/web_address.h"
 #include "navigation/app_navigation.h"
 #include "navigation/routes/document_pages.h"
 
@@ -258,10 +259,8 @@ void DatabaseSourceDetailState::download()
 QCoro::Task<void> DatabaseSourceDetailState::openInNewBrowserTab()
 {
     QString url = detailActionUrl();
-    const QUrl parsed(url);
-    const QString scheme = parsed.scheme().toLower();
     // Only web addresses open in the page's web view.
-    if (url.isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    if (!isWebAddress(url)) {
         AppToast::warning(kNoLink);
         co_return;
     }
@@ -286,8 +285,7 @@ QCoro::Task<void> DatabaseSourceDetailState::openInNewBrowserTab()
 QCoro::Task<void> DatabaseSourceDetailState::downloadSource()
 {
     const QUrl url(detailActionUrl());
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    if (!isWebAddress(url)) {
         AppToast::warning(kNoFile);
         co_return;
     }

@@ -1,9 +1,9 @@
 #include "views_models/documents/pdf_document_loader.h"
 
 #include "common/file_download.h"
-#include "common/http_utils.h"
 #include "common/request_cancellation.h"
 #include "common/task_launcher.h"
+#include "common/web_address.h"
 
 #include <QDebug>
 #include <QDir>
@@ -79,12 +79,7 @@ void PdfDocumentLoader::markUnreadable()
 
 bool PdfDocumentLoader::isAcceptableUrl(const QString &url)
 {
-    const QUrl parsed(url.trimmed(), QUrl::StrictMode);
-    if (!parsed.isValid() || parsed.host().isEmpty())
-        return false;
-    const QString scheme = parsed.scheme().toLower();
-    return scheme == QLatin1String("https")
-        || (scheme == QLatin1String("http") && HttpUtils::isLoopback(parsed.host()));
+    return isSecureDownloadAddress(QUrl(url.trimmed(), QUrl::StrictMode));
 }
 
 QString PdfDocumentLoader::cacheFolder()

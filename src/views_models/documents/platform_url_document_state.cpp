@@ -102,8 +102,10 @@ void PlatformUrlDocumentState::show(const QString &address, bool wasSigned)
     // address has no http fallback unless it is on loopback (the local demo).
     const bool cleartextFallback = !wasSigned || HttpUtils::isLoopback(QUrl(address, QUrl::TolerantMode).host());
     const DocumentUrlLoadPlan plan = documentUrlLoadPlan(address, cleartextFallback);
-    const QString kind = selectableTextDocumentKind(m_typeHint, plan.primary);
-    const bool pdf = DocumentFileTypes::documentExtension(plan.primary) == QLatin1String("pdf");
+    // Not a web address (the plan is empty then): nothing to hand to a viewer.
+    const bool supported = !plan.primary.isEmpty();
+    const QString kind = supported ? selectableTextDocumentKind(m_typeHint, plan.primary) : QString();
+    const bool pdf = supported && DocumentFileTypes::documentExtension(plan.primary) == QLatin1String("pdf");
     // The document first, so the view built for Ready sees its final values.
     if (plan.primary != m_primaryUrl || plan.fallback != m_fallbackUrl || kind != m_kind || pdf != m_usePdfViewer) {
         m_primaryUrl = plan.primary;
@@ -112,7 +114,7 @@ void PlatformUrlDocumentState::show(const QString &address, bool wasSigned)
         m_usePdfViewer = pdf;
         emit documentChanged();
     }
-    setStatus(Ready);
+    setStatus(supported ? Ready : Unsupported);
 }
 
 void PlatformUrlDocumentState::setStatus(Status status)

@@ -14,9 +14,11 @@ namespace tvr {
 // What the document at an address becomes: an address on the object-storage
 // hosts is signed first; the result is shown as selectable text (`kind`
 // "text" or "markdown") or in the web view (empty `kind`), https first with
-// the caller's http address as the fallback. A changed address or hint signs
-// again; a result for an earlier configuration is dropped. Declared by its
-// view, it starts when the view is complete.
+// the caller's http address as the fallback. An address that is not a web
+// address (isWebAddress), given or signed, is Unsupported at once and nothing
+// loads it. A changed address or hint signs again; a result for an earlier
+// configuration is dropped. Declared by its view, it starts when the view is
+// complete.
 class PlatformUrlDocumentState : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -24,14 +26,14 @@ class PlatformUrlDocumentState : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged)
     Q_PROPERTY(QString typeHint READ typeHint WRITE setTypeHint NOTIFY typeHintChanged)
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
-    // Valid while the status is Ready.
+    // Valid while the status is Ready; empty otherwise.
     Q_PROPERTY(QString primaryUrl READ primaryUrl NOTIFY documentChanged)
     Q_PROPERTY(QString fallbackUrl READ fallbackUrl NOTIFY documentChanged)
     Q_PROPERTY(QString kind READ kind NOTIFY documentChanged)
     Q_PROPERTY(bool usePdfViewer READ usePdfViewer NOTIFY documentChanged)
 
 public:
-    enum Status { Signing, SigningFailed, Ready };
+    enum Status { Signing, SigningFailed, Ready, Unsupported };
     Q_ENUM(Status)
 
     // Turns an object-storage address into a signed one; throws on failure.

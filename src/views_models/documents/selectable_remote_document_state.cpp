@@ -2,6 +2,7 @@
 
 #include "common/http_utils.h"
 #include "common/task_launcher.h"
+#include "common/web_address.h"
 #include "common/web_text.h"
 
 #include <QCoroFuture>
@@ -163,10 +164,8 @@ SelectableRemoteDocumentState::fetch(QString url, QString fallbackUrl, QString k
 QCoro::Task<QString> SelectableRemoteDocumentState::loadText(QString address, std::chrono::milliseconds limit)
 {
     const QUrl url(address.trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
     // Only web addresses: never a local file or another scheme.
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        || url.host().isEmpty())
+    if (!isWebAddress(url))
         throw SelectableDocumentException(kFailedMessage);
 
     QString text;

@@ -8,6 +8,7 @@
 #include "views_models/feed/diagnostic_card_text.h"
 #include "common/latest_request.h"
 #include "common/task_launcher.h"
+#include "common/web_address.h"
 #include "domain/models/feed_json_readers.h"
 #include "navigation/app_navigation.h"
 #include "navigation/app_route_locations.h"
@@ -491,7 +492,8 @@ void HomeFeedActionDispatcher::openReportAddress(QObject *context, const QString
     const QString address = url.trimmed();
     if (!m_running || address.isEmpty())
         return;
-    if (isMicrosoftOfficeDocumentUrl(address)) {
+    // Anything but a web address goes to the page, which shows it unsupported and loads nothing.
+    if (isWebAddress(address) && isMicrosoftOfficeDocumentUrl(address)) {
         launchTask(downloadReportAddress(context, title, address), QStringLiteral("tracked report download"));
         return;
     }

@@ -99,9 +99,10 @@ public:
                        const QString &titleOverride = {});
     void openFeedReportAskAi(const FeedItemActionContext &context, const QString &title);
 
-    // A report known only by its address: an Office file is saved where the
-    // user picks (its outcome told while `context` lives), anything else opens
-    // in the web view page.
+    // A report known only by its address: an Office file at a web address is
+    // saved where the user picks (its outcome told while `context` lives),
+    // anything else opens in the web view page (which refuses what is not a
+    // web address).
     void openReportAddress(QObject *context, const QString &title, const QString &url);
     QCoro::Task<void> downloadReportAddress(QObject *context, QString title, QString url);
 

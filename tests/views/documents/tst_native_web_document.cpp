@@ -1,7 +1,9 @@
 #include "fake_platform/fake_platform.h"
 #include "support/quick_items.h"
+#include "support/unsafe_addresses.h"
 #include "views/app/app_qml_types.h"
 #include "views/app/web_view_profile_provider.h"
+#include "widgets/native_web_document_state.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -100,6 +102,86 @@ private slots:
         m_server.clearReplies();
         m_server.clearRequests();
         m_opened.clear();
+    }
+
+    // The address table of every opening path, on the view's state: anything
+    // but a web address is never asked of the view, shows the unsupported
+    // state at once (no progress that never ends) and is refused as a
+    // navigation, in any frame, even by a page that is shown.
+    void addressTable_data() { test::addDocumentAddressRows(); }
+
+    void addressTable()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, web);
+        using State = NativeWebDocumentState;
+        State state;
+        QSignalSpy loads(&state, &State::loadRequested);
+        state.classBegin();
+        state.setUrl(address);
+        state.componentComplete();
+        const QUrl parsed(address.trimmed(), QUrl::TolerantMode);
+        if (web) {
+            QCOMPARE(loads.size(), 1);
+            QCOMPARE(loads.first().first().toUrl(), parsed);
+            QVERIFY(!state.unsupported());
+            QVERIFY(state.progressVisible());
+            QCOMPARE(state.navigationAction(parsed, true, State::Typed), State::AcceptNavigation);
+            return;
+        }
+        QCOMPARE(loads.size(), 0);
+        QVERIFY(state.unsupported());
+        QVERIFY(!state.hasError());
+        QVERIFY(!state.progressVisible());
+        QCOMPARE(state.currentAddress(), QUrl());
+        // The address the view was given is not trusted for being the current one.
+        QCOMPARE(state.navigationAction(parsed, true, State::Typed), State::IgnoreNavigation);
+        QCOMPARE(state.navigationAction(parsed, true, State::Reload), State::IgnoreNavigation);
+
+        State shown;
+        shown.classBegin();
+        shown.setUrl(QStringLiteral("https://news.example.test/page.html"));
+        shown.componentComplete();
+        for (const int type : {State::LinkClicked, State::Typed, State::FormSubmitted, State::BackForward,
+                               State::Reload, State::Other, State::Redirect}) {
+            QCOMPARE(shown.navigationAction(parsed, true, type), State::IgnoreNavigation);
+            QCOMPARE(shown.navigationAction(parsed, false, type), State::IgnoreNavigation);
+        }
+    }
+
+    // A fallback that is not a web address is not tried: the error view.
+    void fallbackThatIsNoWebAddressIsNotLoaded()
+    {
+        NativeWebDocumentState state;
+        QSignalSpy loads(&state, &NativeWebDocumentState::loadRequested);
+        state.classBegin();
+        state.setUrl(QStringLiteral("https://news.example.test/page.html"));
+        state.setFallbackUrl(QStringLiteral("file:///etc/passwd"));
+        state.componentComplete();
+        QCOMPARE(loads.size(), 1);
+        state.handleLoadFailed();
+        QCOMPARE(loads.size(), 1);
+        QVERIFY(state.hasError());
+        QVERIFY(!state.unsupported());
+    }
+
+    // In the view: the unsupported state instead of the page, and the web
+    // engine is never given the address.
+    void unsupportedAddressShowsTheUnsupportedState()
+    {
+        Shown shown = show(QStringLiteral("NativeWebDocument"), {{QStringLiteral("url"), QStringLiteral("file:///etc/passwd")}});
+        QVERIFY(shown.item);
+        QObject *state = shown.state();
+        QVERIFY(state->property("unsupported").toBool());
+        QQuickItem *unsupported = findItem(shown.item, QStringLiteral("native-web-document-unsupported"));
+        QVERIFY(unsupported && unsupported->isVisible());
+        QCOMPARE(findItem(unsupported, QStringLiteral("reserved-attachment-preview-message"))->property("text").toString(),
+                 QStringLiteral("暂不支持打开该地址"));
+        auto *view = findItem(shown.item, QStringLiteral("native-web-document-view"));
+        QVERIFY(!view->isVisible());
+        QVERIFY(!findItem(shown.item, QStringLiteral("native-web-document-progress"))->isVisible());
+        QTest::qWait(300);
+        QCOMPARE(view->property("url").toUrl(), QUrl());
     }
 
     // https first; on a failed main page the caller's http address once; then

@@ -152,6 +152,37 @@ private slots:
         QVERIFY(!content()->property("usePdfViewer").toBool());
     }
 
+    // Not a web address: the unsupported state at once, nothing signed or
+    // loaded, and a document shown before is gone.
+    void unsupportedAddresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("file") << "file:///etc/passwd";
+        QTest::newRow("file on the storage host") << "file://bucket.test/etc/passwd";
+        QTest::newRow("javascript") << "javascript:alert(1)";
+        QTest::newRow("relative") << "/reports/a.html";
+    }
+
+    void unsupportedAddresses()
+    {
+        QFETCH(QString, address);
+        QVERIFY(show(address));
+        QQuickItem *unsupported = findItem(m_view.get(), QStringLiteral("url-document-unsupported"));
+        QVERIFY(unsupported && unsupported->isVisible());
+        QCOMPARE(findItem(unsupported, QStringLiteral("reserved-attachment-preview-message"))->property("text").toString(),
+                 QStringLiteral("暂不支持打开该地址"));
+        QVERIFY(!shown(m_view.get(), QStringLiteral("url-document-signing")));
+        QVERIFY(!content());
+
+        m_view->setProperty("url", QStringLiteral("http://docs.test/r.pdf"));
+        QTRY_VERIFY(content());
+        QVERIFY(!unsupported->isVisible());
+        m_view->setProperty("url", address);
+        QVERIFY(unsupported->isVisible());
+        QTRY_VERIFY(!content());
+        QVERIFY(m_platform.requestsTo(OssUrlSigning::kSignPath).isEmpty());
+    }
+
     void signingErrorAndRetry()
     {
         const QMap<QString, QString> when{{QStringLiteral("url"), QStringLiteral("https://bucket.test/docs/guide.md")}};

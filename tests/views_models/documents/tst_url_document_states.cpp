@@ -5,6 +5,7 @@
 #include "domain/models/document_file_types.h"
 #include "fake_platform/fake_platform.h"
 #include "support/session_sandbox.h"
+#include "support/unsafe_addresses.h"
 #include "common/web_text.h"
 #include "views_models/documents/platform_url_document_state.h"
 #include "views_models/documents/selectable_remote_document_state.h"
@@ -109,7 +110,6 @@ private slots:
             << true;
         QTest::newRow("html to the web view") << "https://docs.test/p.html" << "" << "" << "https://docs.test/p.html"
                                               << "" << false;
-        QTest::newRow("blank: the web view, nothing signed") << "   " << "" << "" << "" << "" << false;
     }
 
     void documentChoice()
@@ -341,6 +341,61 @@ private slots:
         complete<PlatformUrlDocumentState>(state, [](auto &s) { s.setUrl(QStringLiteral("https://bucket.test/a.md")); });
         QTRY_COMPARE(state.status(), PlatformUrlDocumentState::Ready);
         QCOMPARE(state.primaryUrl(), QStringLiteral("https://cdn.test/docs/a.md?Signature=s"));
+        QCOMPARE(state.fallbackUrl(), QString());
+    }
+
+    // The address table of every opening path: anything but a web address is
+    // Unsupported at once, with nothing to load and nothing sent for signing,
+    // also when it replaces a document that was shown; a storage address is
+    // signed first.
+    void addressTable_data() { test::addDocumentAddressRows(); }
+
+    void addressTable()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, web);
+        QStringList signings;
+        PlatformUrlDocumentState state;
+        state.setResolver([&signings](QString given) -> QCoro::Task<QString> {
+            signings << given;
+            co_return QStringLiteral("https://bucket.test/r/a.html?Signature=s");
+        });
+        complete<PlatformUrlDocumentState>(state, [](auto &s) { s.setUrl(QStringLiteral("https://docs.test/first.md")); });
+        QCOMPARE(state.status(), PlatformUrlDocumentState::Ready);
+        QSignalSpy changes(&state, &PlatformUrlDocumentState::documentChanged);
+
+        state.setUrl(address);
+        if (!web) {
+            QCOMPARE(state.status(), PlatformUrlDocumentState::Unsupported);
+            QCOMPARE(changes.size(), 1);
+            QCOMPARE(state.primaryUrl(), QString());
+            QCOMPARE(state.fallbackUrl(), QString());
+            QCOMPARE(state.kind(), QString());
+            QVERIFY(!state.usePdfViewer());
+            QCOMPARE(signings, QStringList());
+            return;
+        }
+        QTRY_COMPARE(state.status(), PlatformUrlDocumentState::Ready);
+        const QUrl primary(state.primaryUrl());
+        QCOMPARE(primary.scheme(), QStringLiteral("https"));
+        if (requiresOssUrlSigning(address)) {
+            QCOMPARE(signings, QStringList{address.trimmed()});
+            QCOMPARE(state.primaryUrl(), QStringLiteral("https://bucket.test/r/a.html?Signature=s"));
+        } else {
+            QCOMPARE(signings, QStringList());
+            QCOMPARE(primary.host(), QUrl(address.trimmed()).host());
+        }
+    }
+
+    // A signing service that answers with something other than a web address
+    // shows nothing either.
+    void signedAddressThatIsNoWebAddressIsUnsupported()
+    {
+        PlatformUrlDocumentState state;
+        state.setResolver([](QString) -> QCoro::Task<QString> { co_return QStringLiteral("file:///etc/passwd"); });
+        complete<PlatformUrlDocumentState>(state, [](auto &s) { s.setUrl(QStringLiteral("https://bucket.test/a.html")); });
+        QTRY_COMPARE(state.status(), PlatformUrlDocumentState::Unsupported);
+        QCOMPARE(state.primaryUrl(), QString());
         QCOMPARE(state.fallbackUrl(), QString());
     }
 

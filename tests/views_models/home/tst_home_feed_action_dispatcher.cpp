@@ -5,13 +5,17 @@
 #include "data/repositories/feed_repository.h"
 #include "data/scripted_requests.h"
 #include "data/services/feed_service.h"
+#include "domain/models/document_file_types.h"
 #include "domain/models/feed_json_readers.h"
 #include "fake_platform/fake_platform.h"
 #include "data/services/stock_service.h"
 #include "navigation/app_navigation.h"
 #include "navigation/app_route_locations.h"
+#include "support/answering_save_dialog.h"
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
+#include "support/unsafe_addresses.h"
+#include "views_models/documents/platform_url_document_state.h"
 #include "views_models/documents/view_report_view_model.h"
 #include "views_models/feed/feed_action_confirmation.h"
 #include "views_models/feed/feed_detail_presentation.h"
@@ -658,6 +662,64 @@ private slots:
         QTRY_COMPARE(openedWhat().size(), 2);
         QVERIFY(openedWhat().contains(AppRouteLocations::reportPreview("r-4001", "201", "600519")));
         QVERIFY(openedWhat().contains(QStringLiteral("FeedDetailPage")));
+    }
+
+    // A report known only by its address (a diagnosis card's tracked
+    // report), over the address table of every opening path, Office names
+    // added: an Office file at a web address is saved; anything else opens
+    // the web view page, whose document state refuses what is not a web
+    // address at once, without signing or loading it.
+    void reportAddressOpening_data()
+    {
+        test::addDocumentAddressRows();
+        QTest::newRow("Office at https") << QStringLiteral("https://news.example.test/r/季报.docx") << true;
+        QTest::newRow("Office at a file address") << QStringLiteral("file:///etc/季报.docx") << false;
+        QTest::newRow("Office over ftp") << QStringLiteral("ftp://files.example.test/a.xlsx") << false;
+    }
+
+    void reportAddressOpening()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, web);
+        build();
+        test::AnsweringSaveDialog dialog;
+        m_dispatcher->start({m_navigation.get(), m_stockContext.get(), nullptr, &dialog, {}, m_staging.get()});
+        QObject context;
+        m_dispatcher->openReportAddress(&context, QStringLiteral("跟踪报告"), address);
+        QCoreApplication::processEvents();
+        if (address.trimmed().isEmpty()) {
+            QCOMPARE(m_navigation->opened.size(), 0);
+            QCOMPARE(dialog.asked, 0);
+            return;
+        }
+        if (web && isMicrosoftOfficeDocumentUrl(address)) {
+            QCOMPARE(dialog.asked, 1);
+            QCOMPARE(m_navigation->opened.size(), 0);
+            return;
+        }
+        QCOMPARE(dialog.asked, 0);
+        QCOMPARE(openedWhat(), QStringList{QStringLiteral("DocumentWebViewPage.qml")});
+        const QString pageAddress = m_navigation->opened.first().properties.value(QStringLiteral("url")).toString();
+        QCOMPARE(pageAddress, address.trimmed());
+
+        // What the page does with it.
+        int signings = 0;
+        PlatformUrlDocumentState document;
+        document.setResolver([&signings](QString given) -> QCoro::Task<QString> {
+            ++signings;
+            co_return given;
+        });
+        document.classBegin();
+        document.setUrl(pageAddress);
+        document.componentComplete();
+        if (!web) {
+            QCOMPARE(document.status(), PlatformUrlDocumentState::Unsupported);
+            QCOMPARE(document.primaryUrl(), QString());
+            QCOMPARE(signings, 0);
+        } else {
+            QTRY_COMPARE(document.status(), PlatformUrlDocumentState::Ready);
+            QCOMPARE(QUrl(document.primaryUrl()).scheme(), QStringLiteral("https"));
+        }
     }
 
     void nothingHappensOnceStopped()
