@@ -1,5 +1,6 @@
 #include "common/build_config.h"
 #include "common/http_utils.h"
+#include "common/oss_url_signing.h"
 #include "domain/models/source_search_detail_target.h"
 
 #include <QUrl>
@@ -71,6 +72,36 @@ private slots:
         const QUrlQuery query(viewer);
         QCOMPARE(query.queryItems(QUrl::FullyDecoded).size(), 1);
         QCOMPARE(query.queryItemValue(QStringLiteral("src"), QUrl::FullyDecoded), url);
+    }
+
+    // The online viewer fetches the file itself: a storage address (which it
+    // cannot read unsigned, and which must not go to its host) is opened in
+    // the app, which signs it first; nor does an address that is not a web
+    // address ever go there.
+    void wordOutsideThePublicWebStaysInTheApp_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("fileType");
+        QTest::newRow("docx on the storage host") << "https://bucket.test/kb/%E5%AD%A3%E6%8A%A5.docx" << "";
+        QTest::newRow("Word by type, storage host in capitals") << "HTTPS://Bucket.Test/kb/77" << "word";
+        QTest::newRow("doc on the storage host over http") << "http://bucket.test/kb/a.doc?v=2" << "";
+        QTest::newRow("file address") << "file:///etc/a.docx" << "";
+        QTest::newRow("ftp address") << "ftp://files.example.test/a.docx" << "";
+    }
+
+    void wordOutsideThePublicWebStaysInTheApp()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, fileType);
+        OssUrlSigning::setHosts({QStringLiteral("bucket.test")});
+        KnowledgeSource result;
+        result.url = url;
+        result.fileType = fileType;
+        const SourceSearchDetailTarget target = SourceSearchDetailTarget::resolve(false, result);
+        OssUrlSigning::setHosts({});
+        QCOMPARE(target.kind, SourceSearchDetailKind::Word);
+        QCOMPARE(target.url, url);
+        QVERIFY(!target.url.contains(QString::fromUtf8(build::officeViewerHost)));
     }
 
     // A document address with its own query must survive as one parameter.

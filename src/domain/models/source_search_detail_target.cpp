@@ -1,6 +1,8 @@
 #include "domain/models/source_search_detail_target.h"
 
 #include "common/build_config.h"
+#include "common/oss_url_signing.h"
+#include "common/web_address.h"
 #include "domain/models/chat_generated_attachment_files.h"
 
 #include <QRegularExpression>
@@ -73,8 +75,15 @@ SourceSearchDetailTarget SourceSearchDetailTarget::resolve(bool web, const Knowl
         return {SourceSearchDetailKind::Pdf, address};
     if (extension == QLatin1String("html") || extension == QLatin1String("htm"))
         return {SourceSearchDetailKind::Html, address};
-    if (extension == QLatin1String("doc") || extension == QLatin1String("docx"))
+    if (extension == QLatin1String("doc") || extension == QLatin1String("docx")) {
+        // The online viewer fetches the file from its own host: only a public web
+        // address goes there. A storage address could not be read there unsigned
+        // and must not leave for another host: the app signs and shows it.
+        // Anything else is refused by the page.
+        if (!isWebAddress(address) || requiresOssUrlSigning(address))
+            return {SourceSearchDetailKind::Word, address};
         return {SourceSearchDetailKind::Word, officeViewerUrl(address)};
+    }
     if (extension == QLatin1String("md") || extension == QLatin1String("markdown"))
         return {SourceSearchDetailKind::Markdown, address};
     return {SourceSearchDetailKind::Web, address};

@@ -19,7 +19,8 @@ public:
 using SourceSearchDetailKind = SourceSearchDetailKinds::Kind;
 
 // The body of a search result's detail page: its kind and the address to load
-// (empty for Content; the online viewer's address for Word).
+// (empty for Content; the online viewer's address for a Word file at a public
+// web address, the file's own address for one on the object-storage hosts).
 struct SourceSearchDetailTarget
 {
     SourceSearchDetailKind kind = SourceSearchDetailKind::Content;
