@@ -12,6 +12,7 @@
 #include <QNetworkReply>
 #include <QIODevice>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
@@ -90,8 +91,19 @@ QString FileDownload::cleanFileName(const QString &fileName)
     QString clean;
     clean.reserve(fileName.size());
     for (const QChar c : fileName) {
+        // Controls and invisible format characters go: a line feed splits the
+        // name, a bidi override ("\u202Efdp.exe") makes it read as another.
+        switch (c.category()) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            continue;
+        default:
+            break;
+        }
         const bool reserved = QStringLiteral("/\\:*?\"<>|").contains(c);
-        clean.append(reserved || c.category() == QChar::Other_Control ? QLatin1Char('_') : c);
+        clean.append(reserved ? QLatin1Char('_') : c);
     }
     // No leading or trailing dots or spaces: never ".", ".." or a hidden name by accident.
     while (!clean.isEmpty() && (clean.front() == QLatin1Char('.') || clean.front().isSpace()))
@@ -99,6 +111,14 @@ QString FileDownload::cleanFileName(const QString &fileName)
     while (!clean.isEmpty() && (clean.back() == QLatin1Char('.') || clean.back().isSpace()))
         clean.chop(1);
     return clean.isEmpty() ? QStringLiteral("_") : clean;
+}
+
+QString FileDownload::baseFileName(const QString &fileName)
+{
+    // "../../季报/Q3.pdf" is "Q3.pdf": folders named by the server are not kept.
+    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
+    const QStringList parts = fileName.split(separators, Qt::SkipEmptyParts);
+    return cleanFileName(parts.isEmpty() ? QString() : parts.last());
 }
 
 QCoro::Task<void> FileDownload::streamUrlToDevice(QUrl url, QIODevice &sink, Progress progress,
@@ -199,7 +219,7 @@ QCoro::Task<std::optional<QString>> FileDownload::downloadUrlToFile(Request requ
         throw FileDownloadException(kInvalidAddress);
 
     // The place first, so a cancelled choice sends nothing at all.
-    const QString suggested = cleanFileName(request.fileName);
+    const QString suggested = baseFileName(request.fileName);
     QCoro::Task<std::optional<QString>> choosing =
         dialog.chooseSavePath(request.dialogTitle, suggested, fileExtension(suggested).value_or(QString()));
     const std::optional<QString> target = co_await std::move(choosing);

@@ -35,7 +35,7 @@ public:
     struct Request
     {
         QString url;
-        QString fileName;    // suggested; cleaned to a safe base name
+        QString fileName;    // suggested; cut to its base name and cleaned (baseFileName)
         QString dialogTitle;
     };
 
@@ -67,9 +67,14 @@ public:
     // The text after the last "." of a name; none without a dot, for a name
     // whose only dot comes first, or for one that ends with a dot.
     static std::optional<QString> fileExtension(const QString &fileName);
-    // A base name without path separators, control or reserved characters;
-    // "_" for a name with nothing left.
+    // A name without path separators or reserved characters (each becomes
+    // "_"), without control or invisible format characters (bidi overrides,
+    // marks, isolates), and without dots or spaces at its ends; "_" for a name
+    // with nothing left (".", ".." included).
     static QString cleanFileName(const QString &fileName);
+    // A name from the server or an address: its last path component ("/" or
+    // "\\"), cleaned. What the save dialog offers.
+    static QString baseFileName(const QString &fileName);
 };
 
 inline std::optional<QString> fileExtension(const QString &fileName)

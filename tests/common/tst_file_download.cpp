@@ -92,24 +92,54 @@ private slots:
         QCOMPARE(FileDownload::fileExtension(name).value_or(QString()), extension);
     }
 
+    // `clean`: a title made a name (separators become "_"); `offered`: a name
+    // from the server or an address, cut to its last path component first.
     void cleanFileName_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("clean");
-        QTest::newRow("separator") << "a/b.html" << "a_b.html";
-        QTest::newRow("only a separator") << "/" << "_";
-        QTest::newRow("traversal") << "../../etc/passwd" << "_.._etc_passwd";
-        QTest::newRow("windows reserved") << "季报:Q1*?.docx" << "季报_Q1__.docx";
-        QTest::newRow("control character") << QString("a\nb.pdf") << "a_b.pdf";
-        QTest::newRow("dots and spaces at the ends") << " ..报告.pdf. " << "报告.pdf";
-        QTest::newRow("empty") << "" << "_";
+        QTest::addColumn<QString>("offered");
+        QTest::newRow("separator") << "a/b.html" << "a_b.html" << "b.html";
+        QTest::newRow("only a separator") << "/" << "_" << "_";
+        QTest::newRow("traversal") << "../../etc/passwd" << "_.._etc_passwd" << "passwd";
+        QTest::newRow("traversal into a folder") << "../../季报/Q3.pdf" << "_.._季报_Q3.pdf" << "Q3.pdf";
+        QTest::newRow("backslashes") << "..\\..\\季报\\Q3.pdf" << "_.._季报_Q3.pdf" << "Q3.pdf";
+        QTest::newRow("mixed separators") << "a\\b/c.pdf" << "a_b_c.pdf" << "c.pdf";
+        QTest::newRow("trailing separator") << "年度/季报/" << "年度_季报_" << "季报";
+        QTest::newRow("dots after the cut") << "季报/.." << "季报_" << "_";
+        QTest::newRow("whole name dot") << "." << "_" << "_";
+        QTest::newRow("whole name dot dot") << ".." << "_" << "_";
+        QTest::newRow("windows reserved") << "季报:Q1*?.docx" << "季报_Q1__.docx" << "季报_Q1__.docx";
+        QTest::newRow("line feed") << QString("a\nb.pdf") << "ab.pdf" << "ab.pdf";
+        QTest::newRow("right-to-left override") << QString::fromUtf8("\u202Efdp.exe") << "fdp.exe" << "fdp.exe";
+        QTest::newRow("bidi marks and isolates")
+            << QString::fromUtf8("\u2066a\u2069\u200Eb\u200F\u202Ac\u202C.pdf") << "abc.pdf" << "abc.pdf";
+        QTest::newRow("line separator") << QString::fromUtf8("a\u2028b.pdf") << "ab.pdf" << "ab.pdf";
+        QTest::newRow("controls around dots") << QString::fromUtf8("\u202E..\u202E") << "_" << "_";
+        QTest::newRow("only controls") << QString::fromUtf8("\u202E\r\n") << "_" << "_";
+        QTest::newRow("dots and spaces at the ends") << " ..报告.pdf. " << "报告.pdf" << "报告.pdf";
+        QTest::newRow("empty") << "" << "_" << "_";
     }
 
     void cleanFileName()
     {
         QFETCH(QString, name);
         QFETCH(QString, clean);
+        QFETCH(QString, offered);
         QCOMPARE(FileDownload::cleanFileName(name), clean);
+        QCOMPARE(FileDownload::baseFileName(name), offered);
+    }
+
+    // The name the save dialog offers is the server's base name, cleaned.
+    void offeredNameIsTheBaseName()
+    {
+        m_platform.setReply("GET", "/files/q3.pdf", fake::Reply::json("%PDF-1.4"));
+        test::AnsweringSaveDialog dialog;
+        const Outcome outcome = download(url("/files/q3.pdf"), QString::fromUtf8("../../季报/\u202EQ3.pdf"), dialog);
+        QVERIFY(!outcome.path);
+        QCOMPARE(outcome.error, QString());
+        QCOMPARE(dialog.suggestedName, QStringLiteral("Q3.pdf"));
+        QCOMPARE(dialog.extension, QStringLiteral("pdf"));
     }
 
     // The place is chosen first, then the body is written there whole.
@@ -123,7 +153,7 @@ private slots:
         QCOMPARE(outcome.error, QString());
         QCOMPARE(outcome.path, dialog.answer);
         QCOMPARE(contentOf(*dialog.answer), body);
-        QCOMPARE(dialog.suggestedName, QStringLiteral("年度_报告.pdf"));
+        QCOMPARE(dialog.suggestedName, QStringLiteral("报告.pdf"));
         QCOMPARE(dialog.extension, QStringLiteral("pdf"));
         QCOMPARE(dialog.title, QStringLiteral("选择下载位置"));
         // No session parameters go with a file fetch.
