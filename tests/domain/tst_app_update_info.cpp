@@ -69,6 +69,23 @@ private Q_SLOTS:
         QTest::newRow("link trimmed")
             << QByteArray(R"({"download_link":" https:\/\/cdn.example/setup.exe "})") << false << false << 37
             << QStringList() << "https://cdn.example/setup.exe";
+        // Only what the downloader may fetch is read as a link: https, or http on loopback.
+        QTest::newRow("http link off loopback refused")
+            << QByteArray("{\"download_link\":\"http://cdn.example/setup.exe\"}") << false << false << 37
+            << QStringList() << "";
+        QTest::newRow("ftp link refused") << QByteArray("{\"download_link\":\"ftp://cdn.example/setup.exe\"}")
+                                          << false << false << 37 << QStringList() << "";
+        QTest::newRow("file link refused") << QByteArray("{\"download_link\":\"file:///tmp/setup.exe\"}") << false
+                                           << false << 37 << QStringList() << "";
+        QTest::newRow("javascript link refused") << QByteArray("{\"download_link\":\"javascript:alert(1)\"}")
+                                                 << false << false << 37 << QStringList() << "";
+        QTest::newRow("relative link refused") << QByteArray("{\"download_link\":\"/downloads/setup.exe\"}") << false
+                                               << false << 37 << QStringList() << "";
+        QTest::newRow("https without a host refused") << QByteArray("{\"download_link\":\"https:///setup.exe\"}")
+                                                      << false << false << 37 << QStringList() << "";
+        QTest::newRow("http on loopback kept")
+            << QByteArray("{\"download_link\":\"http://127.0.0.1:8080/setup.exe\"}") << false << false << 37
+            << QStringList() << "http://127.0.0.1:8080/setup.exe";
         QTest::newRow("heading, blank line and one note")
             << QByteArray(R"({"update_text":"更新说明：\r\n\r\n  修复了登录问题  "})") << false << false << 37
             << QStringList{QStringLiteral("修复了登录问题")} << "";

@@ -1,5 +1,7 @@
 #include "domain/models/app_update_info.h"
 
+#include "common/web_address.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -76,7 +78,9 @@ std::optional<QUrl> parseDownloadUrl(const QString &text)
     if (trimmed.isEmpty())
         return std::nullopt;
     const QUrl url(trimmed, QUrl::TolerantMode);
-    if (!url.isValid() || url.isEmpty())
+    // Only what the installer may be fetched from: another scheme never
+    // becomes an update's link.
+    if (!isSecureDownloadAddress(url))
         return std::nullopt;
     return url;
 }

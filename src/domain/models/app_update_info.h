@@ -42,6 +42,7 @@ QString buildVersionLabel(const QString &version, int code);
 
 // The lenient readers of the version reply's values.
 bool parseForceUpdate(const Json &value);
+// The link of an installer: https, or http on a loopback host; nothing otherwise.
 std::optional<QUrl> parseDownloadUrl(const QString &text);
 QStringList normalizeReleaseNotes(const QString &text);
 // A whole number in its text form ("37"), nothing otherwise ("37.0", "abc").
