@@ -1,3 +1,4 @@
+#include "common/app_user_agent.h"
 #include "data/services/app_update_execution_exception.h"
 #include "data/services/app_update_executor.h"
 #include "data/services/android_app_update_installer_io.h"
@@ -155,6 +156,25 @@ private Q_SLOTS:
         const QFileDevice::Permissions permissions = QFile::permissions(saved(expected));
         QVERIFY(!(permissions & (QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther)));
         QCOMPARE(outcome.progress.last(), std::optional<double>(1.0));
+    }
+
+    // The installer comes by a plain GET: no app token, session or parameters
+    // go to the download host.
+    void installerRequestIsAPlainGet()
+    {
+        AppUserAgent::setVersion(QStringLiteral("1.4.2"));
+        m_platform.setReply("GET", QStringLiteral("/dl/plain.exe"), fake::Reply::json(exeBody()));
+        m_dialog.answer = saved(QStringLiteral("plain.exe"));
+        const Outcome outcome = QCoro::waitFor(run(m_downloader.get(), url(QStringLiteral("/dl/plain.exe"))));
+        AppUserAgent::setVersion(QString());
+        QCOMPARE(outcome.error, QString());
+        const auto requests = m_platform.requestsTo(QStringLiteral("/dl/plain.exe"));
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.first().method, QByteArray("GET"));
+        QVERIFY(requests.first().query.isEmpty());
+        QVERIFY(requests.first().body.isEmpty());
+        QVERIFY2(!requests.first().headers.value("user-agent").contains(AppUserAgent::kProduct.toUtf8()),
+                 requests.first().headers.value("user-agent").constData());
     }
 
     void unknownLengthReportsNoFraction()

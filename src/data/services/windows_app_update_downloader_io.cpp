@@ -1,7 +1,6 @@
 #include "data/services/windows_app_update_downloader_io.h"
 
-#include "common/app_user_agent.h"
-#include "common/http_utils.h"
+#include "common/web_address.h"
 #include "data/services/app_update_execution_exception.h"
 #include "domain/services/save_file_dialog.h"
 
@@ -69,10 +68,7 @@ WindowsAppUpdateDownloaderIo::~WindowsAppUpdateDownloaderIo()
 
 bool WindowsAppUpdateDownloaderIo::isAcceptableAddress(const QUrl &url)
 {
-    const QString scheme = url.scheme().toLower();
-    if (url.host().isEmpty())
-        return false;
-    return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && HttpUtils::isLoopback(url.host()));
+    return isSecureDownloadAddress(url);
 }
 
 QString WindowsAppUpdateDownloaderIo::installerExtension(const QUrl &url)
@@ -196,10 +192,8 @@ QCoro::Task<void> WindowsAppUpdateDownloaderIo::downloadFile(QUrl url, Progress 
 {
     m_client = std::make_unique<QNetworkAccessManager>();
     m_head.clear();
+    // A plain GET: the installer's host gets no app token and no session.
     QNetworkRequest request(url);
-    const QMap<QString, QString> headers = AppUserAgent::appendToHeaders({});
-    for (auto it = headers.begin(); it != headers.end(); ++it)
-        request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
     // A redirect may not lead from https to http.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
 
