@@ -69,6 +69,21 @@ private slots:
         QTest::newRow("prefix alone") << "Exception:" << "兜底";
         QTest::newRow("blank") << "   " << "兜底";
         QTest::newRow("trimmed") << "  请重试  " << "请重试";
+        QTest::newRow("windows path") << "无法写入 D:\\报告\\季报.pdf" << "兜底";
+        QTest::newRow("windows path, forward slash") << "Cannot open c:/Users/x/a.txt" << "兜底";
+        QTest::newRow("windows path at the start") << "X:\\data 已满" << "兜底";
+        QTest::newRow("network share") << "无法访问 \\\\fileserver\\share" << "兜底";
+        QTest::newRow("file address") << "打开失败 file:///etc/passwd" << "兜底";
+        QTest::newRow("other scheme") << "x://internal.example/a 不可用" << "兜底";
+        QTest::newRow("ftp address") << "ftp://files.example.test/a.pdf 下载失败" << "兜底";
+        QTest::newRow("path inside a word") << "读取失败3/v/v" << "兜底";
+        QTest::newRow("path after Chinese text") << "读取失败/data/x.json" << "兜底";
+        QTest::newRow("relative path with a name") << "missing api/v2/feed" << "兜底";
+        QTest::newRow("fraction") << "已完成 1/2" << "已完成 1/2";
+        QTest::newRow("date with slashes") << "有效期至 2026/12/15" << "有效期至 2026/12/15";
+        QTest::newRow("time with a colon") << "请于 10:30 后重试" << "请于 10:30 后重试";
+        QTest::newRow("label with a colon") << "错误:余额不足" << "错误:余额不足";
+        QTest::newRow("English with a colon") << "Error: quota exceeded" << "Error: quota exceeded";
     }
 
     void safeErrorMessages()
