@@ -28,7 +28,8 @@ Page {
         targetName: page.name
     }
 
-    // An empty pool is restored at once; a non-empty one is replaced only after a yes.
+    // A pool known to be empty is restored at once; any other (listed, or
+    // unknown after a failed load) is replaced only after a yes.
     function askReset() {
         if (page.vm.resetNeedsConfirmation)
             resetDialog.open()

@@ -60,7 +60,7 @@ ColumnLayout {
             objectName: "comparable-company-stat-selected"
             Layout.alignment: Qt.AlignTop
             label: "已选公司"
-            value: root.viewModel.existCount.toString()
+            value: root.viewModel.existCountText
             glyph: "\ue153" // flag
         }
         ComparableWebStatCard {
@@ -74,7 +74,7 @@ ColumnLayout {
             objectName: "comparable-company-stat-charts"
             Layout.alignment: Qt.AlignTop
             label: "图表显示"
-            value: root.viewModel.chartCount.toString()
+            value: root.viewModel.chartCountText
             glyph: "\ue6e1" // show_chart
         }
     }

@@ -105,7 +105,17 @@ int ComparableCompanyViewModel::chartCount() const
 
 QString ComparableCompanyViewModel::maxCountText() const
 {
-    return m_maxCount == 0 ? QStringLiteral("--") : QString::number(m_maxCount);
+    return !m_isPoolKnown || m_maxCount == 0 ? QStringLiteral("--") : QString::number(m_maxCount);
+}
+
+QString ComparableCompanyViewModel::existCountText() const
+{
+    return m_isPoolKnown ? QString::number(m_existCount) : QStringLiteral("--");
+}
+
+QString ComparableCompanyViewModel::chartCountText() const
+{
+    return m_isPoolKnown ? QString::number(chartCount()) : QStringLiteral("--");
 }
 
 QString ComparableCompanyViewModel::loadMoreText() const
@@ -190,6 +200,7 @@ QCoro::Task<void> ComparableCompanyViewModel::refresh()
     m_companies->resetItems({});
     m_searchResults->resetItems({});
     m_errorMessage.reset();
+    m_isPoolKnown = false;
     m_isLoading = true;
     emit changed();
     QCoro::Task<void> loading = loadPage(true);
@@ -241,10 +252,12 @@ QCoro::Task<void> ComparableCompanyViewModel::loadPage(bool reset)
         m_hasMore = result->companies.size() >= kPageSize;
         if (m_hasMore)
             ++m_page;
-        if (reset)
+        if (reset) {
             m_companies->resetItems(std::move(result->companies));
-        else
+            m_isPoolKnown = true;
+        } else {
             m_companies->appendItems(std::move(result->companies));
+        }
         m_errorMessage.reset();
     } else {
         m_errorMessage = kLoadFailedMessage;

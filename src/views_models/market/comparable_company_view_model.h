@@ -46,6 +46,9 @@ class ComparableCompanyViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(int existCount READ existCount NOTIFY changed)
     Q_PROPERTY(int chartCount READ chartCount NOTIFY changed)
     Q_PROPERTY(QString maxCountText READ maxCountText NOTIFY changed)
+    Q_PROPERTY(QString existCountText READ existCountText NOTIFY changed)
+    Q_PROPERTY(QString chartCountText READ chartCountText NOTIFY changed)
+    Q_PROPERTY(bool isPoolKnown READ isPoolKnown NOTIFY changed)
     Q_PROPERTY(int page READ page NOTIFY changed)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     Q_PROPERTY(bool isLoadingMore READ isLoadingMore NOTIFY changed)
@@ -110,6 +113,12 @@ public:
     int existCount() const { return m_existCount; }
     int chartCount() const;
     QString maxCountText() const;
+    // The figures as shown: "--" while the pool is unknown.
+    QString existCountText() const;
+    QString chartCountText() const;
+    // A first page has arrived since the last refresh: until then (loading, or
+    // the load failed) nobody knows what the pool holds.
+    bool isPoolKnown() const { return m_isPoolKnown; }
     int page() const { return m_page; }
     bool isLoading() const { return m_isLoading; }
     bool isLoadingMore() const { return m_isLoadingMore; }
@@ -127,8 +136,9 @@ public:
     bool hasError() const { return m_errorMessage.has_value(); }
     // "loading", "error", "empty" or "listed": which of its views the pool shows.
     QString poolState() const;
-    // Replacing a non-empty pool by the default one asks first.
-    bool resetNeedsConfirmation() const { return !m_companies->isEmpty(); }
+    // Replacing the pool by the default one asks first unless the pool is
+    // known to be empty.
+    bool resetNeedsConfirmation() const { return !m_isPoolKnown || !m_companies->isEmpty(); }
 
     // The search field's value changed (text or composition): searches when the
     // text changed or a composition was committed, never while composing.
@@ -196,6 +206,7 @@ private:
     QString m_targetCode;
     QString m_targetName;
     bool m_started = false;
+    bool m_isPoolKnown = false;
     ComparableCompanyListModel *m_companies = nullptr;
     StockItemListModel *m_searchResults = nullptr;
     int m_maxCount = 0;

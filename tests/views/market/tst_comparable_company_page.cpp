@@ -1,6 +1,7 @@
 #include "common/auth_manager.h"
 #include "common/http_utils.h"
 #include "common/toast_controller.h"
+#include "design/design_system.h"
 #include "support/navigation_harness.h"
 #include "support/quick_items.h"
 #include "support/quick_screen.h"
@@ -8,6 +9,7 @@
 #include "support/shown_toasts.h"
 #include "views_models/market/comparable_company_view_model.h"
 
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -113,7 +115,8 @@ private slots:
     }
 
     // A failed list envelope shows the load error with "重试" in both layouts,
-    // never the empty pool; "重试" loads again.
+    // never the empty pool, and no figures; "恢复默认" (app bar, and the web
+    // header when wide) asks before replacing the unknown pool; "重试" loads again.
     void failedListShowsError_data()
     {
         QTest::addColumn<int>("width");
@@ -134,6 +137,24 @@ private slots:
         QVERIFY(!find("comparable-company-empty-pool")->isVisible());
         QVERIFY(!find("comparable-company-table")->isVisible());
         QCOMPARE(find("comparable-company-web-content")->isVisible(), width >= 900);
+        if (width >= 900) {
+            for (const char *stat : {"selected", "limit", "charts"})
+                QCOMPARE(find(QStringLiteral("comparable-company-stat-%1-value").arg(QLatin1String(stat)))
+                             ->property("text").toString(),
+                         QStringLiteral("--"));
+        }
+
+        QObject *ask = dialog("comparable-company-reset-dialog");
+        QStringList resetButtons{QStringLiteral("comparable-company-reset")};
+        if (width >= 900)
+            resetButtons << QStringLiteral("comparable-company-web-reset");
+        for (const QString &key : resetButtons) {
+            click(find(key));
+            QTRY_VERIFY2(ask->property("opened").toBool(), qPrintable(key));
+            click(ask->findChild<QQuickItem *>(QStringLiteral("comparable-company-reset-dialog-cancel")));
+            QTRY_VERIFY(!ask->property("visible").toBool());
+        }
+        QCOMPARE(m_api.platform.requestsTo(QStringLiteral("/comparable/reset")).size(), 0);
 
         m_api.platform.setReply("POST", kList, fake::Reply::json(pageOf(3)));
         click(retry);
@@ -238,5 +259,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstComparableCompanyPage)
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    // The program's own controls style, so the app bar and dialog buttons are the ones users see.
+    installDesignSystem();
+    TstComparableCompanyPage test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_comparable_company_page.moc"

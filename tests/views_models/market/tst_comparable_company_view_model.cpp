@@ -128,28 +128,52 @@ private slots:
         QCOMPARE(m_vm->loadMoreText(), QStringLiteral("没有更多数据了"));
     }
 
-    // A refused or malformed list reply is a load error with "重试", not an empty pool.
+    // A refused or malformed list reply is a load error with "重试", not an
+    // empty pool: its figures are unknown ("--") and "恢复默认" asks first,
+    // as it does while the pool loads. Only a pool known to be empty is
+    // restored without asking.
     void listReplies_data()
     {
         QTest::addColumn<QString>("reply");
         QTest::addColumn<QString>("state");
-        QTest::newRow("refused without data") << R"({"state":0,"msg":"服务繁忙"})" << "error";
-        QTest::newRow("refused with data") << R"({"state":0,"data":[{"id":"1","stock_code":"000001"}]})" << "error";
-        QTest::newRow("not an object") << R"([{"id":"1"}])" << "error";
-        QTest::newRow("success without data") << R"({"state":1,"msg":"ok","data":null})" << "empty";
-        QTest::newRow("success, code as text") << R"({"code":"200","data":[{"id":"1","stock_code":"000001"}]})"
-                                                << "listed";
+        QTest::addColumn<QString>("figures");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("refused without data") << R"({"state":0,"msg":"服务繁忙"})" << "error" << "-- -- --" << true;
+        QTest::newRow("refused with data") << R"({"state":0,"data":[{"id":"1","stock_code":"000001"}]})" << "error"
+                                           << "-- -- --" << true;
+        QTest::newRow("not an object") << R"([{"id":"1"}])" << "error" << "-- -- --" << true;
+        QTest::newRow("success without data") << R"({"state":1,"msg":"ok","data":null,"max_num":20})" << "empty"
+                                              << "0 20 0" << false;
+        QTest::newRow("success, code as text")
+            << R"({"code":"200","data":[{"id":"1","stock_code":"000001","is_show_chart":1}],"max_num":20,"exist_num":1})"
+            << "listed" << "1 20 1" << true;
     }
     void listReplies()
     {
         QFETCH(QString, reply);
         QFETCH(QString, state);
+        QFETCH(QString, figures);
+        QFETCH(bool, asks);
         build();
-        loadFirstPage(Json::parse(reply.toStdString()));
+        // Loaded before, then refreshed: what was known is unknown again until the reply.
+        loadFirstPage(Json{{"state", 1}, {"data", Json::array()}, {"max_num", 20}, {"exist_num", 0}});
+        QVERIFY(m_vm->isPoolKnown());
+        QVERIFY(!m_vm->resetNeedsConfirmation());
+        auto loading = m_vm->refresh();
+        QVERIFY(!m_vm->isPoolKnown());
+        QVERIFY(m_vm->resetNeedsConfirmation());
+        QCOMPARE(m_vm->existCountText(), QStringLiteral("--"));
+        m_requests->replyLast(Json::parse(reply.toStdString()));
+        QCoro::waitFor(std::move(loading));
+
         QCOMPARE(m_vm->poolState(), state);
         QCOMPARE(m_vm->errorMessage(),
                  state == "error" ? ComparableCompanyViewModel::kLoadFailedMessage : QString());
         QVERIFY(!m_vm->isLoading());
+        QCOMPARE(m_vm->isPoolKnown(), state != "error");
+        QCOMPARE(QStringList({m_vm->existCountText(), m_vm->maxCountText(), m_vm->chartCountText()}).join(' '),
+                 figures);
+        QCOMPARE(m_vm->resetNeedsConfirmation(), asks);
     }
 
     void unboundTargetSendsNothing()
