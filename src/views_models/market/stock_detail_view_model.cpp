@@ -208,6 +208,8 @@ void StockDetailViewModel::loadStock(const QString &code)
     updatePoll();
     // Whatever is in flight belongs to the company shown before.
     m_chartRequests.invalidate();
+    m_chartLoads.clear();
+    m_loadStarted = true;
     m_shownSnapshotSerial = m_snapshotSerial;
     if (code != m_stockCode) {
         // Another company's figures are never shown under this one's name.
@@ -220,13 +222,11 @@ void StockDetailViewModel::loadStock(const QString &code)
     m_stockCode = code;
     if (code.isEmpty()) {
         m_loadingSnapshot = false;
-        m_loadingChart = false;
         m_errorMessage = kUnbound;
         publish();
         return;
     }
     m_loadingSnapshot = true;
-    m_loadingChart = true;
     m_errorMessage.reset();
     publish();
     launchTask(runLoadStock(code, m_loadGeneration), QStringLiteral("stock detail load"));
@@ -243,7 +243,6 @@ QCoro::Task<void> StockDetailViewModel::runLoadStock(QString code, quint64 gener
     if (!guard || generation != m_loadGeneration || code != m_stockCode)
         co_return;
     m_loadingSnapshot = false;
-    m_loadingChart = false;
     m_pollEnabled = true;
     updatePoll();
     publish();
@@ -303,10 +302,11 @@ QCoro::Task<void> StockDetailViewModel::loadActiveChart(QString code, bool silen
         co_return;
     const auto ticket = m_chartRequests.start();
     const QString tab = m_activeTab;
-    if (!silent) {
-        m_loadingChart = true;
+    // The veil follows this tab's latest request, whichever started it.
+    const quint64 serial = ++m_chartSerial;
+    m_chartLoads.insert(tab, serial);
+    if (!silent)
         publish();
-    }
     ++m_chartsInFlight;
     std::optional<TimeTrendSeries> series;
     std::optional<QList<KlinePoint>> kline;
@@ -324,16 +324,20 @@ QCoro::Task<void> StockDetailViewModel::loadActiveChart(QString code, bool silen
     if (!ticket.ownerAlive())
         co_return;
     --m_chartsInFlight;
+    const bool latestOfTab = m_chartLoads.value(tab) == serial;
+    if (latestOfTab)
+        m_chartLoads.remove(tab);
     // Only the latest chart request of the shown company and tab lands.
-    if (!ticket || code != m_stockCode || tab != m_activeTab)
+    if (!ticket || code != m_stockCode || tab != m_activeTab) {
+        if (latestOfTab && tab == m_activeTab)
+            publish();
         co_return;
+    }
     if (tab == kTimeTab)
         m_series = series.value_or(TimeTrendSeries{});
     else
         m_kline = kline.value_or(QList<KlinePoint>{});
     bumpChart();
-    if (!silent)
-        m_loadingChart = false;
     publish();
 }
 
@@ -342,7 +346,6 @@ void StockDetailViewModel::selectTab(const QString &tab)
     if (tab == m_activeTab || !isChartTab(tab))
         return;
     m_activeTab = tab;
-    m_loadingChart = true;
     // The chart shows the data held for its mode under the loading veil.
     bumpChart();
     publish();

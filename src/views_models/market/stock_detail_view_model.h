@@ -11,6 +11,7 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -105,7 +106,10 @@ public:
     QString snapshotCode() const { return m_snapshot ? m_snapshot->code.trimmed() : QString(); }
     const std::optional<StockMarketSnapshot> &snapshot() const { return m_snapshot; }
     bool loadingSnapshot() const { return m_loadingSnapshot; }
-    bool loadingChart() const { return m_loadingChart; }
+    // The shown tab's chart is on its way (the loading veil).
+    bool loadingChart() const { return !m_loadStarted || isChartTabLoading(m_activeTab); }
+    // The latest chart request of `tab` for the shown company still runs.
+    Q_INVOKABLE bool isChartTabLoading(const QString &tab) const { return m_chartLoads.contains(tab); }
     bool summaryLoading() const { return m_loadingSnapshot && !m_snapshot; }
     QString errorMessage() const { return m_errorMessage.value_or(QString()); }
     bool showErrorPanel() const { return m_errorMessage.has_value() && !m_snapshot; }
@@ -184,7 +188,11 @@ private:
     QString m_activeTab = QStringLiteral("time");
     qint64 m_chartRevision = 1;
     bool m_loadingSnapshot = true;
-    bool m_loadingChart = true;
+    // Until the first load starts, the chart counts as loading.
+    bool m_loadStarted = false;
+    // Per tab, the serial of its latest chart request still running.
+    QHash<QString, quint64> m_chartLoads;
+    quint64 m_chartSerial = 0;
     std::optional<QString> m_errorMessage;
     bool m_refreshing = false;
     bool m_active = false;

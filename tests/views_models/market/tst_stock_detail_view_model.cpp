@@ -256,6 +256,32 @@ private slots:
         QVERIFY(!m_vm->showErrorPanel());
     }
 
+    // A tab chosen during the first load keeps the veil while its own request
+    // runs, though the first load's chart and snapshot are in.
+    void veilFollowsTheShownTabsRequest()
+    {
+        m_platform.setReply("POST", kKlinePath, {{"type", "dk"}}, fake::Reply::hang());
+        makePage(QStringLiteral("600519"), false);
+        QVERIFY(m_vm->loadingChart());
+        QVERIFY(m_vm->isChartTabLoading(QStringLiteral("time")));
+        m_vm->selectTab(QStringLiteral("dk"));
+        QTRY_COMPARE(requests(kKlinePath), 1);
+        QTRY_VERIFY(!m_vm->loadingSnapshot() && m_vm->chartLoadsInFlight() == 1);
+        QCoreApplication::processEvents();
+        QVERIFY(!m_vm->isChartTabLoading(QStringLiteral("time")));
+        QVERIFY(m_vm->isChartTabLoading(QStringLiteral("dk")));
+        QVERIFY(m_vm->loadingChart());
+
+        // Back on 分时, its new request carries the veil until it lands.
+        QSignalSpy changed(m_vm.get(), &StockDetailViewModel::stateChanged);
+        m_vm->selectTab(QStringLiteral("time"));
+        QVERIFY(m_vm->loadingChart());
+        QTRY_VERIFY(!m_vm->loadingChart());
+        QVERIFY(m_vm->isChartTabLoading(QStringLiteral("dk")));
+        QCOMPARE(m_vm->chartData().series.points.size(), 30);
+        QVERIFY(!changed.isEmpty());
+    }
+
     void pollGate_data()
     {
         QTest::addColumn<QDateTime>("now");
