@@ -284,7 +284,9 @@ int DatabasePageController::listState() const
     if (!m_viewModel)
         return Loading;
     const bool empty = m_viewModel->sourcesModel()->count() == 0;
-    if (empty && m_viewModel->loadingSources())
+    // Until the list's first reply (the categories may still be on their way)
+    // nothing says it is empty.
+    if (empty && (m_viewModel->loadingSources() || !m_viewModel->sourcesLoaded()))
         return Loading;
     if (empty && !m_viewModel->errorMessage().isEmpty())
         return Error;

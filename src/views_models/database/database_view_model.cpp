@@ -102,6 +102,12 @@ bool DatabaseViewModel::loadingSources() const
     return state && state->loading;
 }
 
+bool DatabaseViewModel::sourcesLoaded() const
+{
+    const SourceState *state = currentState();
+    return state && state->loaded;
+}
+
 bool DatabaseViewModel::loadingMore() const
 {
     const SourceState *state = currentState();

@@ -111,6 +111,8 @@ public:
     QList<KnowledgeSource> sources() const;
     KnowledgeSourceListModel *sourcesModel() const { return m_sourcesModel; }
     bool loadingSources() const;
+    // The shown category's list has had a reply (its items or its failure).
+    bool sourcesLoaded() const;
     bool loadingMore() const;
     bool noMore() const;
     QString errorMessage() const;

@@ -216,6 +216,38 @@ private slots:
         QCOMPARE(f.requests.count(), 3);
     }
 
+    // The first load shows its spinner from the start, through the category
+    // request, until the list's first reply; "暂无数据" only for an empty reply,
+    // the error for a failed one.
+    void firstLoadIsLoadingUntilTheFirstReply_data()
+    {
+        QTest::addColumn<bool>("categoriesFail");
+        QTest::addColumn<QString>("listReply");
+        QTest::addColumn<int>("state");
+        QTest::newRow("empty") << false << R"({"state":1,"total":0,"data":[]})" << int(DatabasePageController::Empty);
+        QTest::newRow("categories failed, empty")
+            << true << R"({"state":1,"total":0,"data":[]})" << int(DatabasePageController::Empty);
+        QTest::newRow("failed") << false << R"({"state":0,"msg":"服务繁忙"})" << int(DatabasePageController::Error);
+    }
+    void firstLoadIsLoadingUntilTheFirstReply()
+    {
+        QFETCH(bool, categoriesFail);
+        QFETCH(QString, listReply);
+        QFETCH(int, state);
+        Fixture f;
+        QCOMPARE(f.controller.listState(), int(DatabasePageController::Loading));
+        f.controller.setActive(true);
+        QTRY_COMPARE(f.requests.count(), 1);
+        QCOMPARE(f.controller.listState(), int(DatabasePageController::Loading));
+        f.requests.replyLast(categoriesFail ? Json{{"state", 0}, {"msg", "服务繁忙"}} : categoriesReply(kCategories));
+        QTRY_COMPARE(f.requests.count(), 2);
+        QCOMPARE(f.requests.last().path, kList);
+        QCOMPARE(f.controller.listState(), int(DatabasePageController::Loading));
+        f.requests.replyLast(Json::parse(listReply.toStdString()));
+        QTRY_VERIFY(!f.vm.loadingSources());
+        QCOMPARE(f.controller.listState(), state);
+    }
+
     void firstPageLoadingBlocksPaging()
     {
         Fixture f;
