@@ -30,7 +30,7 @@ Item {
         TvrText {
             id: disclaimer
             objectName: "chat-answer-disclaimer"
-            visible: root.row.isComplete && root.hasSegment
+            visible: root.row.showsDisclaimer && root.hasSegment
             width: body.width
             wrapMode: Text.Wrap
             text: "该内容由澜舟时讯塔维琳AI分析生成，仅供参考"

@@ -14,6 +14,7 @@ Item {
     required property string questionId
     required property bool isLoading
     required property bool isComplete
+    required property bool showsDisclaimer
     required property bool isLiked
     required property bool isLiking
     required property bool isThinking

@@ -65,6 +65,12 @@ QVariantList generatedList(const QList<ChatGeneratedAttachment> &attachments)
 
 } // namespace
 
+bool ChatMessageListModel::showsDisclaimer(const ChatMessage &message)
+{
+    return message.role != ChatMessageRole::user && message.isComplete && !message.content.trimmed().isEmpty()
+           && message.content != kStoppedText;
+}
+
 QVariant ChatMessageListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
@@ -112,6 +118,8 @@ QVariant ChatMessageListModel::data(const QModelIndex &index, int role) const
         return citationList(message.citations);
     case GeneratedAttachmentsRole:
         return generatedList(message.generatedAttachments);
+    case ShowsDisclaimerRole:
+        return showsDisclaimer(message);
     default:
         return {};
     }
@@ -138,7 +146,8 @@ QHash<int, QByteArray> ChatMessageListModel::roleNames() const
             {ReferenceItemsRole, "referenceItems"},
             {CitationsRole, "citations"},
             {GeneratedAttachmentsRole, "generatedAttachments"},
-            {UserTextRole, "userText"}};
+            {UserTextRole, "userText"},
+            {ShowsDisclaimerRole, "showsDisclaimer"}};
 }
 
 QString ChatMessageListModel::contentOf(const QString &id) const

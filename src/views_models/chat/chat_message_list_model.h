@@ -42,7 +42,14 @@ public:
         // reads from the model in C++ (see StreamingAnswerMarkdownState):
         // handing it to QML per streamed piece costs a script-heap collection.
         UserTextRole,
+        // A complete answer with content of its own carries the AI disclaimer;
+        // a stopped or failed one showing only the stop text does not.
+        ShowsDisclaimerRole,
     };
+
+    // What an answer stopped or failed before any text shows.
+    static inline const QString kStoppedText = QStringLiteral("已停止生成");
+    static bool showsDisclaimer(const ChatMessage &message);
 
     using ListModelBase::ListModelBase;
 
@@ -72,6 +79,8 @@ public:
         QList<int> roles = edit(m_messages[row]);
         if (roles.contains(ContentRole) && m_messages.at(row).role == ChatMessageRole::user)
             roles << UserTextRole;
+        if (roles.contains(ContentRole) || roles.contains(IsCompleteRole))
+            roles << ShowsDisclaimerRole;
         if (!roles.isEmpty())
             emit dataChanged(index(row), index(row), roles);
     }

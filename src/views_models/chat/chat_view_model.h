@@ -87,7 +87,7 @@ public:
     static inline const QString kQuestionTooLong = QStringLiteral("问答长度不能超过 5000 个字");
     static inline const QString kInitializeFailed = QStringLiteral("对话初始化失败，请稍后重试");
     static inline const QString kAnswerFailed = QStringLiteral("回答生成失败，请稍后重试");
-    static inline const QString kStopped = QStringLiteral("已停止生成");
+    static inline const QString kStopped = ChatMessageListModel::kStoppedText;
     static inline const QString kLikeFailed = QStringLiteral("点赞失败");
     static inline const QString kReplySuggestionEmpty = QStringLiteral("回复建议缺少提问内容");
     static inline const QString kSwitchToChatFailed = QStringLiteral("切换到聊天模式失败，请重试");

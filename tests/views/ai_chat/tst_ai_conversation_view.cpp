@@ -1,3 +1,4 @@
+#include "design/design_system.h"
 #include "support/quick_items.h"
 #include "support/shown_toasts.h"
 #include "views/ai_chat/chat_conversation_controller.h"
@@ -6,6 +7,7 @@
 #include "views_models/chat/chat_view_model_fixture.h"
 #include "views_models/chat/streaming_answer_markdown_state.h"
 
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -306,6 +308,21 @@ private slots:
         QVERIFY(shownInLast(QStringLiteral("chat-answer-action-bar")));
         QVERIFY(shownInLast(QStringLiteral("regenerate-answer-button")));
         QVERIFY(shown(QStringLiteral("chat-question-action-bar")));
+    }
+
+    // An answer stopped before any text shows the stop text without the AI disclaimer.
+    void aStoppedAnswerHasNoDisclaimer()
+    {
+        create();
+        typeQuestion(QStringLiteral("问题"));
+        QTest::keyClick(&m_window, Qt::Key_Return);
+        QTRY_COMPARE(m_chat->repository->requests.size(), 1);
+        QTRY_VERIFY(m_chat->vm().isGenerating());
+        m_chat->vm().stopAnswer();
+
+        QTRY_COMPARE(lastAnswerShown(), QStringLiteral("已停止生成"));
+        QTRY_VERIFY(shownInLast(QStringLiteral("chat-answer-action-bar")));
+        QVERIFY(!shownInLast(QStringLiteral("chat-answer-disclaimer")));
     }
 
     // More than five chips never reach the view model; the screen says why
@@ -778,5 +795,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstAiConversationView)
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    // The program's own controls style, so the screen's controls are the ones users see.
+    installDesignSystem();
+    TstAiConversationView test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_ai_conversation_view.moc"

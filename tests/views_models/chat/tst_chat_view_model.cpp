@@ -186,22 +186,32 @@ private slots:
     {
         QTest::addColumn<QString>("received");
         QTest::addColumn<QString>("content");
-        QTest::newRow("before any text") << QString() << ChatViewModel::kStopped;
-        QTest::newRow("after some text") << QStringLiteral("一半") << QStringLiteral("一半");
+        // Only an answer with text of its own carries the AI disclaimer.
+        QTest::addColumn<bool>("disclaimer");
+        QTest::newRow("before any text") << QString() << ChatViewModel::kStopped << false;
+        QTest::newRow("after some text") << QStringLiteral("一半") << QStringLiteral("一半") << true;
     }
 
     void stopAnswer()
     {
         QFETCH(QString, received);
         QFETCH(QString, content);
+        QFETCH(bool, disclaimer);
         ChatFixture f;
         f.send(QStringLiteral("问题"));
         QPointer<ScriptedAnswerSession> session = &f.session();
         if (!received.isEmpty())
             session->send(answerEvent(received));
+        const QModelIndex lastRow = f.messages().index(f.messages().count() - 1);
+        QVERIFY(!f.messages().data(lastRow, ChatMessageListModel::ShowsDisclaimerRole).toBool());
+        QSignalSpy changes(&f.messages(), &QAbstractItemModel::dataChanged);
         f.vm().stopAnswer();
         QCOMPARE(f.last().content, content);
         QVERIFY(f.last().isComplete);
+        QCOMPARE(f.messages().data(lastRow, ChatMessageListModel::ShowsDisclaimerRole).toBool(), disclaimer);
+        QVERIFY(std::any_of(changes.begin(), changes.end(), [](const QList<QVariant> &change) {
+            return change.at(2).value<QList<int>>().contains(ChatMessageListModel::ShowsDisclaimerRole);
+        }));
         QVERIFY(!f.last().isLoading);
         QVERIFY(!f.vm().isGenerating());
         QCOMPARE(f.repository->stopsOfLastSession(), 1);
@@ -274,6 +284,9 @@ private slots:
         QCOMPARE(f.vm().hasError(), !error.isEmpty());
         QCOMPARE(f.last().content, ChatViewModel::kStopped);
         QVERIFY(f.last().isComplete);
+        QVERIFY(!f.messages()
+                     .data(f.messages().index(f.messages().count() - 1), ChatMessageListModel::ShowsDisclaimerRole)
+                     .toBool());
         QVERIFY(!f.vm().isGenerating());
         QCOMPARE(f.repository->stopsOfLastSession(), 1);
         QVERIFY(f.repository->generatedQuestionIds.isEmpty());
