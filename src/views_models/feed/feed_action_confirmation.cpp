@@ -20,7 +20,9 @@ FeedActionConfirmation::~FeedActionConfirmation()
 
 QString FeedActionConfirmation::titleFor(const QString &label)
 {
-    return QStringLiteral("确认") + label;
+    // "确认已处置" is its own title, not "确认确认已处置".
+    const QString confirm = QStringLiteral("确认");
+    return label.startsWith(confirm) ? label : confirm + label;
 }
 
 QString FeedActionConfirmation::textFor(const QString &label)

@@ -424,6 +424,29 @@ private slots:
         QCOMPARE(QCoro::waitFor(std::move(asking)), accepted);
     }
 
+    // The dialog's title asks once, whether or not the label says "确认" itself.
+    void confirmationTitle_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("plain verb") << QStringLiteral("升级至董秘") << QStringLiteral("确认升级至董秘");
+        QTest::newRow("label starts with 确认") << QStringLiteral("确认已处置") << QStringLiteral("确认已处置");
+        QTest::newRow("label is 确认") << QStringLiteral("确认") << QStringLiteral("确认");
+    }
+    void confirmationTitle()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, title);
+        FeedActionConfirmation confirmation;
+        QSignalSpy requested(&confirmation, &FeedActionConfirmation::confirmRequested);
+        QCoro::Task<bool> asking = confirmation.confirm(label);
+        QCOMPARE(requested.size(), 1);
+        QCOMPARE(requested.first().at(1).toString(), title);
+        QCOMPARE(requested.first().at(2).toString(), QStringLiteral("确定要执行“%1”吗？").arg(label));
+        confirmation.answer(requested.first().at(0).toInt(), false);
+        QVERIFY(!QCoro::waitFor(std::move(asking)));
+    }
+
     void newerRequestAnswersOlderNo()
     {
         FeedActionConfirmation confirmation;
