@@ -72,7 +72,16 @@ QString expectedTime(const WorkbenchOutputItem &output, const QList<WorkshopPres
 
 QString generatingHint(const QString &expected)
 {
-    const QString time = expected.trimmed();
+    QString time = expected.trimmed();
+    // The hint says "约" itself; the server's "约3分钟" would say it twice.
+    const QString about = QStringLiteral("约");
+    if (time.startsWith(about))
+        time = time.mid(about.size()).trimmed();
+    // A bare number (the server's expected_time, as a number or as text) counts minutes.
+    bool isNumber = false;
+    time.toDouble(&isNumber);
+    if (isNumber)
+        time += QStringLiteral("分钟");
     return QStringLiteral("正在为您生成报告，耗时约 ") + (time.isEmpty() ? QStringLiteral("数分钟") : time)
         + QStringLiteral("，建议稍后再来查阅");
 }

@@ -111,10 +111,25 @@ private slots:
         QTEST(wb::expectedTime(item, presets), "expected");
     }
 
+    // The expected time as the server sends it: a text with its unit, or a
+    // bare number of minutes.
+    void generatingHint_data()
+    {
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("time");
+        QTest::newRow("none") << " " << "数分钟";
+        QTest::newRow("text with unit") << "3分钟" << "3分钟";
+        QTest::newRow("bare number") << "5" << "5分钟";
+        QTest::newRow("padded number") << " 10 " << "10分钟";
+        QTest::newRow("text saying 约") << "约3分钟" << "3分钟";
+        QTest::newRow("约 and a bare number") << "约 5" << "5分钟";
+        QTest::newRow("only 约") << "约" << "数分钟";
+    }
     void generatingHint()
     {
-        QCOMPARE(wb::generatingHint(" "), QStringLiteral("正在为您生成报告，耗时约 数分钟，建议稍后再来查阅"));
-        QCOMPARE(wb::generatingHint("3分钟"), QStringLiteral("正在为您生成报告，耗时约 3分钟，建议稍后再来查阅"));
+        QFETCH(QString, expected);
+        QFETCH(QString, time);
+        QCOMPARE(wb::generatingHint(expected), QStringLiteral("正在为您生成报告，耗时约 %1，建议稍后再来查阅").arg(time));
     }
 
     void svgFromLogo_data()
