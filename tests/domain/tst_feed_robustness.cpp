@@ -104,27 +104,30 @@ private Q_SLOTS:
     }
 
     // The readers keep maps as sent and their written form is dumped strictly,
-    // which holds because the client's parser keeps out text that is no
-    // UTF-8 and numbers beyond the double range: such a body reads as no JSON.
+    // which holds because the client's parser keeps out text that is no UTF-8
+    // (such a body reads as no JSON) and reads a number beyond the double
+    // range as null, so the rest of the reply is kept and still writable.
     void wireKeepsOutWhatCannotBeWritten_data()
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("decoded");
-        QTest::newRow("bytes that are no UTF-8") << QByteArray("{\"state\":1,\"data\":{\"k\":\"\xC3\x28\"}}") << false;
-        QTest::newRow("a cut UTF-8 sequence") << QByteArray("{\"state\":1,\"data\":{\"k\":\"\xE4\xB8\"}}") << false;
-        QTest::newRow("a lone surrogate escape") << QByteArray(R"({"state":1,"data":{"k":"\ud800"}})") << false;
-        QTest::newRow("1.8e308") << QByteArray(R"({"state":1,"data":{"k":1.8e308}})") << false;
-        QTest::newRow("-1e400") << QByteArray(R"({"state":1,"data":{"k":-1e400}})") << false;
-        QTest::newRow("a surrogate pair") << QByteArray(R"({"state":1,"data":{"k":"\ud83d\udcc8"}})") << true;
+        QTest::addColumn<bool>("readAsNull");
+        QTest::newRow("bytes that are no UTF-8") << QByteArray("{\"state\":1,\"data\":{\"k\":\"\xC3\x28\"}}") << false << false;
+        QTest::newRow("a cut UTF-8 sequence") << QByteArray("{\"state\":1,\"data\":{\"k\":\"\xE4\xB8\"}}") << false << false;
+        QTest::newRow("a lone surrogate escape") << QByteArray(R"({"state":1,"data":{"k":"\ud800"}})") << false << false;
+        QTest::newRow("1.8e308") << QByteArray(R"({"state":1,"data":{"k":1.8e308}})") << true << true;
+        QTest::newRow("-1e400") << QByteArray(R"({"state":1,"data":{"k":-1e400}})") << true << true;
+        QTest::newRow("a surrogate pair") << QByteArray(R"({"state":1,"data":{"k":"\ud83d\udcc8"}})") << true << false;
         QTest::newRow("the largest double") << QByteArray(R"({"state":1,"data":{"k":1.7976931348623157e308}})")
-                                            << true;
-        QTest::newRow("2^64-1") << QByteArray(R"({"state":1,"data":{"k":18446744073709551615}})") << true;
+                                            << true << false;
+        QTest::newRow("2^64-1") << QByteArray(R"({"state":1,"data":{"k":18446744073709551615}})") << true << false;
     }
 
     void wireKeepsOutWhatCannotBeWritten()
     {
         QFETCH(QByteArray, body);
         QFETCH(bool, decoded);
+        QFETCH(bool, readAsNull);
         const std::optional<HttpUtils::BodyOutcome> outcome =
             HttpUtils::interpretBody(QStringLiteral("/api/v2/feed/push-logs"), body, true);
         QCOMPARE(outcome.has_value(), decoded);
@@ -132,6 +135,7 @@ private Q_SLOTS:
             return;
         // What does come through is kept in a card's map and written back.
         const Json card = Json{{"data", outcome->result.value().at("data")}};
+        QCOMPARE(card.at("data").at("k").is_null(), readAsNull);
         const FeedItem item = FeedItem::fromJson(card);
         QCOMPARE(item.data, card.at("data"));
         QCOMPARE(parseJson(std::string_view(item.toJson().dump())).value().at("data"), card.at("data"));
