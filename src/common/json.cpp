@@ -29,27 +29,41 @@ QString jsonText(const Json &value, bool containers)
 
 namespace {
 
+// Follows the strings of a JSON text one character at a time, so a pass over
+// the text can tell what lies inside a string (its quotes included).
+class StringTracker
+{
+public:
+    bool inString(char c)
+    {
+        if (m_inString) {
+            if (m_escaped)
+                m_escaped = false;
+            else if (c == '\\')
+                m_escaped = true;
+            else if (c == '"')
+                m_inString = false;
+            return true;
+        }
+        m_inString = c == '"';
+        return m_inString;
+    }
+
+private:
+    bool m_inString = false;
+    bool m_escaped = false;
+};
+
 // One pass over the text, brackets inside strings ignored; far cheaper than the
 // parse itself, and it refuses before any of the document is built.
 bool nestsTooDeep(std::string_view text)
 {
     int depth = 0;
-    bool inString = false;
-    bool escaped = false;
+    StringTracker strings;
     for (const char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
+        if (strings.inString(c))
             continue;
-        }
         switch (c) {
-        case '"':
-            inString = true;
-            break;
         case '[':
         case '{':
             if (++depth > kMaxJsonDepth)
@@ -95,28 +109,10 @@ std::string withOverflowingNumbersAsNull(std::string_view text)
 {
     std::string result;
     result.reserve(text.size());
-    bool inString = false;
-    bool escaped = false;
+    StringTracker strings;
     for (size_t i = 0; i < text.size();) {
         const char c = text[i];
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            result += c;
-            ++i;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-            result += c;
-            ++i;
-            continue;
-        }
-        if (!startsNumber(c)) {
+        if (strings.inString(c) || !startsNumber(c)) {
             result += c;
             ++i;
             continue;
