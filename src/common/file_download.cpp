@@ -4,6 +4,7 @@
 #include "common/app_user_agent.h"
 #include "common/http_utils.h"
 #include "common/oss_url_signing.h"
+#include "common/web_address.h"
 #include "common/request_cancellation.h"
 #include "common/user_safe_error_message.h"
 #include "domain/services/save_file_dialog.h"
@@ -59,7 +60,7 @@ QCoro::Task<QUrl> fetchAddress(QString address)
         throw failure(userSafeErrorMessage(error, QStringLiteral("文件地址签名失败")));
     }
     QUrl url(resolved, QUrl::StrictMode);
-    if (!url.isValid() || !isHttp(url) || url.host().isEmpty())
+    if (!isWebAddress(url))
         throw FileDownloadException(kInvalidAddress);
     if (url.scheme().toLower() == QLatin1String("http") && !HttpUtils::isLoopback(url.host()))
         url.setScheme(QStringLiteral("https"));

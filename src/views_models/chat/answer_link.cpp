@@ -1,6 +1,7 @@
 #include "views_models/chat/answer_link.h"
 
 #include "common/oss_url_signing.h"
+#include "common/web_address.h"
 
 namespace tvr {
 
@@ -15,7 +16,7 @@ std::optional<QUrl> AnswerLink::target(const QString &href)
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("mailto"))
         return url.path().isEmpty() ? std::nullopt : std::optional<QUrl>(url);
-    if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty())
+    if (isWebAddress(url))
         return url;
     return std::nullopt;
 }
