@@ -43,7 +43,7 @@ bool isHttp(const QUrl &url)
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
-FileDownloadException failure(const QString &cause)
+FileDownloadException downloadFailure(const QString &cause)
 {
     return FileDownloadException(kFailedPrefix + cause);
 }
@@ -57,7 +57,7 @@ QCoro::Task<QUrl> fetchAddress(QString address)
         QCoro::Task<QString> signing = resolveUrlForLoading(std::move(address));
         resolved = co_await std::move(signing);
     } catch (const std::exception &error) {
-        throw failure(userSafeErrorMessage(error, QStringLiteral("文件地址签名失败")));
+        throw downloadFailure(userSafeErrorMessage(error, QStringLiteral("文件地址签名失败")));
     }
     QUrl url(resolved, QUrl::StrictMode);
     if (!isWebAddress(url))
@@ -202,14 +202,14 @@ QCoro::Task<void> FileDownload::streamUrlToDevice(QUrl url, QIODevice &sink, Pro
     if (cancelled)
         throw RequestCancelledException();
     if (writeFailed)
-        throw failure(QStringLiteral("无法写入所选位置"));
+        throw downloadFailure(QStringLiteral("无法写入所选位置"));
     if (stalled)
-        throw failure(QStringLiteral("下载超时"));
+        throw downloadFailure(QStringLiteral("下载超时"));
     if (status != 0 && (status < 200 || status > 299))
-        throw failure(QString::number(status));
+        throw downloadFailure(QString::number(status));
     // Transport texts are English and may name the address: the user gets the network message.
     if (error != QNetworkReply::NoError || status == 0 || shortBody)
-        throw failure(QStringLiteral("网络连接异常，请稍后重试"));
+        throw downloadFailure(QStringLiteral("网络连接异常，请稍后重试"));
 }
 
 QCoro::Task<std::optional<QString>> FileDownload::downloadUrlToFile(Request request, SaveFileDialog &dialog)
@@ -232,12 +232,12 @@ QCoro::Task<std::optional<QString>> FileDownload::downloadUrlToFile(Request requ
 
     QSaveFile file(*target);
     if (!file.open(QIODevice::WriteOnly))
-        throw failure(QStringLiteral("无法写入所选位置"));
+        throw downloadFailure(QStringLiteral("无法写入所选位置"));
 
     QCoro::Task<void> streaming = streamUrlToDevice(url, file);
     co_await std::move(streaming);
     if (!file.commit())
-        throw failure(QStringLiteral("无法写入所选位置"));
+        throw downloadFailure(QStringLiteral("无法写入所选位置"));
     co_return *target;
 }
 

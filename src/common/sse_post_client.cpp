@@ -22,7 +22,7 @@ namespace {
 // An error body is read only for its "msg"; more than this is not an envelope.
 constexpr qsizetype kMaxCollectedBody = 64 * 1024;
 
-bool isTransportFailure(QNetworkReply::NetworkError error)
+bool isStreamTransportFailure(QNetworkReply::NetworkError error)
 {
     // Connection, proxy, redirect and broken-protocol failures; an HTTP error
     // status is read by its status instead.
@@ -192,7 +192,7 @@ void SsePostClient::onFinished()
 
     const QNetworkReply::NetworkError error = m_reply->error();
     const bool hasStatus = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-    if (!m_headTaken && hasStatus && !isTransportFailure(error))
+    if (!m_headTaken && hasStatus && !isStreamTransportFailure(error))
         takeHead();
     // Whatever arrived before the end or a cut is still read; only the
     // unfinished event of a cut connection is dropped.
@@ -202,7 +202,7 @@ void SsePostClient::onFinished()
             return;
     }
 
-    if (!m_headTaken || isTransportFailure(error)) {
+    if (!m_headTaken || isStreamTransportFailure(error)) {
         qDebug().noquote() << "[SsePostClient] transport error" << error;
         fail({SseConnectionError::Kind::Transport, HttpUtils::transportErrorMessage(error), m_status});
         return;

@@ -17,7 +17,7 @@ namespace tvr {
 namespace {
 
 // Bodies from this size on are decoded on a worker thread.
-constexpr qsizetype kWorkerThreshold = 64 * 1024;
+constexpr qsizetype kDecodeWorkerThreshold = 64 * 1024;
 
 } // namespace
 
@@ -74,7 +74,7 @@ QCoro::Task<QString> fetchWebText(QUrl url, std::chrono::milliseconds limit, qin
     if (tooLarge || (maxBytes >= 0 && body.size() > maxBytes))
         throw WebTextException(0, false);
     std::optional<QString> text;
-    if (body.size() < kWorkerThreshold) {
+    if (body.size() < kDecodeWorkerThreshold) {
         text = decodeStrictUtf8(body);
     } else {
         QFuture<std::optional<QString>> decoding = QtConcurrent::run(&decodeStrictUtf8, body);

@@ -16,7 +16,7 @@
 namespace tvr {
 
 namespace {
-QString trimmedText(const Json &map, const char *key)
+QString trimmedPushText(const Json &map, const char *key)
 {
     if (!map.is_object())
         return {};
@@ -45,13 +45,13 @@ void AppPushNavigationGateway::log(const QString &line) const
 QString AppPushNavigationGateway::targetTab(const Json &businessData)
 {
     // Unlike the parser, the top-level value wins here.
-    const QString top = trimmedText(businessData, "target_tab");
+    const QString top = trimmedPushText(businessData, "target_tab");
     if (!top.isEmpty())
         return top;
     if (!businessData.is_object())
         return {};
     const auto extras = businessData.find("extras");
-    return extras == businessData.end() ? QString() : trimmedText(*extras, "target_tab");
+    return extras == businessData.end() ? QString() : trimmedPushText(*extras, "target_tab");
 }
 
 void AppPushNavigationGateway::pushPage(const QString &location)

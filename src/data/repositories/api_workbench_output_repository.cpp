@@ -7,7 +7,7 @@
 namespace tvr {
 
 namespace {
-constexpr int kPageSize = 10;
+constexpr int kServicePageSize = 10;
 
 } // namespace
 
@@ -62,7 +62,7 @@ WorkbenchOutputPage ApiWorkbenchOutputRepository::outputPage(const Json &envelop
     result.total = workbench::asInt(workbench::valueAt(data, "total"));
     const bool serverHasMore = workbench::asBool(workbench::valueAt(data, "has_more"));
     result.hasMore = serverHasMore
-        || (result.total >= 1 && qint64(page) * kPageSize < result.total && !result.items.isEmpty());
+        || (result.total >= 1 && qint64(page) * kServicePageSize < result.total && !result.items.isEmpty());
     return result;
 }
 

@@ -8,7 +8,7 @@ namespace tvr {
 
 namespace {
 
-const Json &member(const Json &map, const char *key)
+const Json &replyMember(const Json &map, const char *key)
 {
     static const Json null;
     if (!map.is_object())
@@ -26,7 +26,7 @@ void validateSuccess(const Json &envelope, const QString &fallback)
 {
     if (DefaultSubscriptionSettingsRepository::isSuccess(envelope))
         return;
-    const Json &msg = member(envelope, "msg");
+    const Json &msg = replyMember(envelope, "msg");
     const QString message = msg.is_null() ? QString() : jsonText(msg, true).trimmed();
     throw SubscriptionSettingsException(message.isEmpty() ? fallback : message);
 }
@@ -52,12 +52,13 @@ std::optional<long long> readInt(const Json &value)
 bool readPushEnabled(const Json &envelope, const QString &fallback, std::optional<bool> defaultWhenMissing)
 {
     validateSuccess(envelope, fallback);
-    const Json data = objectOf(member(envelope, "data"));
+    const Json data = objectOf(replyMember(envelope, "data"));
     const bool hasSnake = data.contains("push_enabled");
     if (!hasSnake && !data.contains("pushEnabled") && defaultWhenMissing)
         return *defaultWhenMissing;
     // The snake-case key wins here, the camel-case one in the settings reader.
-    const std::optional<bool> flag = subscriptionFlag(hasSnake ? data.at("push_enabled") : member(data, "pushEnabled"));
+    const std::optional<bool> flag =
+        subscriptionFlag(hasSnake ? data.at("push_enabled") : replyMember(data, "pushEnabled"));
     if (!flag)
         throw SubscriptionSettingsException(fallback + QStringLiteral("：响应状态缺失或格式异常"));
     return *flag;
@@ -66,17 +67,17 @@ bool readPushEnabled(const Json &envelope, const QString &fallback, std::optiona
 void validateSavedItems(const Json &envelope, const QList<SubscriptionSettingUpdate> &updates)
 {
     validateSuccess(envelope, DefaultSubscriptionSettingsRepository::kSaveFailed);
-    const Json &data = member(envelope, "data");
+    const Json &data = replyMember(envelope, "data");
     std::optional<Json> savedItems;
     std::optional<long long> savedCount;
     if (data.is_array()) {
         savedItems = data;
-        savedCount = readInt(member(envelope, "saved_count"));
+        savedCount = readInt(replyMember(envelope, "saved_count"));
     } else {
         const Json map = objectOf(data);
-        if (member(map, "items").is_array())
+        if (replyMember(map, "items").is_array())
             savedItems = map.at("items");
-        savedCount = readInt(member(map, "saved_count"));
+        savedCount = readInt(replyMember(map, "saved_count"));
     }
     const long long wanted = updates.size();
     if (savedCount != wanted || !savedItems || qsizetype(savedItems->size()) != updates.size())
@@ -85,9 +86,9 @@ void validateSavedItems(const Json &envelope, const QList<SubscriptionSettingUpd
     QHash<QString, bool> states;
     for (const Json &element : *savedItems) {
         const Json entry = objectOf(element);
-        const Json &rawId = member(entry, "item_id");
+        const Json &rawId = replyMember(entry, "item_id");
         const QString id = rawId.is_null() ? QString() : jsonText(rawId, true).trimmed();
-        const std::optional<bool> state = subscriptionFlag(member(entry, "is_enabled"));
+        const std::optional<bool> state = subscriptionFlag(replyMember(entry, "is_enabled"));
         if (id.isEmpty() || !state || states.contains(id))
             throw SubscriptionSettingsException(QStringLiteral("订阅设置保存结果格式异常"));
         states.insert(id, *state);
@@ -110,8 +111,8 @@ DefaultSubscriptionSettingsRepository::DefaultSubscriptionSettingsRepository(
 
 bool DefaultSubscriptionSettingsRepository::isSuccess(const Json &envelope)
 {
-    return numberEquals(member(envelope, "state"), 1) || numberEquals(member(envelope, "status"), 1)
-        || numberEquals(member(envelope, "code"), 1) || numberEquals(member(envelope, "code"), 200);
+    return numberEquals(replyMember(envelope, "state"), 1) || numberEquals(replyMember(envelope, "status"), 1)
+        || numberEquals(replyMember(envelope, "code"), 1) || numberEquals(replyMember(envelope, "code"), 200);
 }
 
 QCoro::Task<SubscriptionSettings> DefaultSubscriptionSettingsRepository::fetchSettings()
@@ -120,7 +121,7 @@ QCoro::Task<SubscriptionSettings> DefaultSubscriptionSettingsRepository::fetchSe
     QCoro::Task<Json> pending = service->fetchSettings();
     const Json envelope = co_await std::move(pending);
     validateSuccess(envelope, kLoadFailed);
-    const Json data = objectOf(member(envelope, "data"));
+    const Json data = objectOf(replyMember(envelope, "data"));
     if (data.empty())
         throw SubscriptionSettingsException(kLoadFailed + QStringLiteral("：响应数据为空"));
     try {

@@ -10,7 +10,7 @@ namespace tvr {
 
 namespace {
 
-void throwIfFailed(const HttpResult &reply, const QString &fallback)
+void throwIfFeedFailed(const HttpResult &reply, const QString &fallback)
 {
     if (!reply.isSuccess())
         throw FeedException(reply, fallback);
@@ -24,7 +24,7 @@ Json responseData(const Json &reply)
 }
 
 // A list as it is; text with "," split into trimmed pieces.
-Json asList(const Json &value)
+Json listOrSplitText(const Json &value)
 {
     if (value.is_array())
         return value;
@@ -46,7 +46,7 @@ QString normalizeKey(QString key)
 
 // The key itself when present (even when null), else the first key that
 // matches once "_" is dropped and case ignored.
-const Json &valueOf(const Json &map, const char *key)
+const Json &valueOfLooseKey(const Json &map, const char *key)
 {
     static const Json null;
     if (!map.is_object() || map.empty())
@@ -67,7 +67,7 @@ const Json &pick(const Json &map, std::initializer_list<const char *> keys)
 {
     static const Json null;
     for (const char *key : keys) {
-        const Json &value = valueOf(map, key);
+        const Json &value = valueOfLooseKey(map, key);
         if (!value.is_null())
             return value;
     }
@@ -83,7 +83,7 @@ QString pickText(const Json &map, std::initializer_list<const char *> keys)
 QList<Json> listEntries(const HttpResult &reply)
 {
     QList<Json> entries;
-    for (const Json &entry : asList(responseData(reply.value())))
+    for (const Json &entry : listOrSplitText(responseData(reply.value())))
         entries.append(feed::asDecodedMap(entry));
     return entries;
 }
@@ -228,7 +228,7 @@ std::optional<FeedItemAction> agentButtonToAction(const Json &button)
 QList<Json> mapsOf(const Json &value)
 {
     QList<Json> maps;
-    for (const Json &entry : asList(value))
+    for (const Json &entry : listOrSplitText(value))
         maps.append(market::asMap(entry));
     return maps;
 }
@@ -388,7 +388,7 @@ QCoro::Task<QList<FeedFilterTab>> FeedRepository::fetchFilterTabs(QString stockC
     const auto service = m_service;
     QCoro::Task<HttpResult> pending = service->fetchFeedFilterTabs(std::move(stockCode));
     const HttpResult reply = co_await std::move(pending);
-    throwIfFailed(reply, kFilterTabsFailed);
+    throwIfFeedFailed(reply, kFilterTabsFailed);
     QList<FeedFilterTab> tabs;
     for (const Json &entry : listEntries(reply)) {
         FeedFilterTab tab;
@@ -408,7 +408,7 @@ QCoro::Task<QList<FeedOverviewStat>> FeedRepository::fetchOverviewStats(QString 
     const auto service = m_service;
     QCoro::Task<HttpResult> pending = service->fetchFeedStats(std::move(stockCode));
     const HttpResult reply = co_await std::move(pending);
-    throwIfFailed(reply, kStatsFailed);
+    throwIfFeedFailed(reply, kStatsFailed);
     QList<FeedOverviewStat> stats;
     for (const Json &entry : listEntries(reply)) {
         FeedOverviewStat stat;
@@ -427,7 +427,7 @@ QCoro::Task<std::optional<FeedUrgentReminder>> FeedRepository::fetchUrgentRemind
     const auto service = m_service;
     QCoro::Task<HttpResult> pending = service->fetchFeedUrgentReminder(std::move(stockCode));
     const HttpResult reply = co_await std::move(pending);
-    throwIfFailed(reply, kUrgentReminderFailed);
+    throwIfFeedFailed(reply, kUrgentReminderFailed);
     const Json data = responseData(reply.value());
     if (!data.is_object())
         throw FeedException(kUrgentReminderBadFormat);
@@ -453,7 +453,7 @@ QCoro::Task<std::optional<FeedAiEntryConfig>> FeedRepository::fetchAiEntryConfig
     const auto service = m_service;
     QCoro::Task<HttpResult> pending = service->fetchFeedAiEntry(std::move(stockCode));
     const HttpResult reply = co_await std::move(pending);
-    throwIfFailed(reply, kAiEntryFailed);
+    throwIfFeedFailed(reply, kAiEntryFailed);
     const Json map = feed::asDecodedMap(responseData(reply.value()));
     if (map.empty())
         co_return std::nullopt;
@@ -503,7 +503,7 @@ QCoro::Task<PushLogResultPage> FeedRepository::fetchResearchFeed(QString stockCo
     const auto service = m_service;
     QCoro::Task<HttpResult> pending = service->fetchResearchFeed(std::move(stockCode), page, tabNumber);
     const HttpResult reply = co_await std::move(pending);
-    throwIfFailed(reply, kResearchFailed);
+    throwIfFeedFailed(reply, kResearchFailed);
     co_return parseCardPage(reply.value(), kResearchLabel, QString());
 }
 
@@ -514,7 +514,7 @@ QCoro::Task<PushLogResultPage> FeedRepository::fetchPushLogs(QString stockCode, 
     QCoro::Task<HttpResult> pending = service->fetchPushLogs(std::move(stockCode), page, std::move(keyword),
                                                              std::move(startDate), std::move(endDate));
     const HttpResult reply = co_await std::move(pending);
-    throwIfFailed(reply, kPushLogsFailed);
+    throwIfFeedFailed(reply, kPushLogsFailed);
     co_return parseCardPage(reply.value(), kPushLogsLabel, kPushLogsSchema);
 }
 
@@ -523,7 +523,7 @@ QCoro::Task<FeedMarketQuotes> FeedRepository::fetchMarketQuotes(QString stockCod
     const auto service = m_service;
     QCoro::Task<HttpResult> pending = service->fetchFeedMarketQuotes(std::move(stockCode));
     const HttpResult reply = co_await std::move(pending);
-    throwIfFailed(reply, kMarketQuotesFailed);
+    throwIfFeedFailed(reply, kMarketQuotesFailed);
     const Json map = feed::asDecodedMap(responseData(reply.value()));
     if (map.empty())
         throw FeedException(kMarketQuotesBadFormat);
@@ -536,7 +536,7 @@ QCoro::Task<FeedPage> FeedRepository::fetchFeedCards(QString stockCode, QString 
     const QString code = stockCode;
     QCoro::Task<HttpResult> pending = service->fetchFeedCards(std::move(stockCode), std::move(tab));
     const HttpResult reply = co_await std::move(pending);
-    throwIfFailed(reply, kAgentCardsFailed);
+    throwIfFeedFailed(reply, kAgentCardsFailed);
     co_return parseAgentCards(reply.value(), code);
 }
 
@@ -576,7 +576,7 @@ QCoro::Task<Json> FeedRepository::executeFeedAction(QString endpoint, QString me
         throw FeedException(kActionIncomplete);
     QCoro::Task<HttpResult> pending = service->fetchFeedDetail(trimmedEndpoint, trimmedMethod, std::move(params));
     HttpResult reply = co_await std::move(pending);
-    throwIfFailed(reply, kActionFailed);
+    throwIfFeedFailed(reply, kActionFailed);
     co_return std::move(reply).takeValue();
 }
 

@@ -7,7 +7,7 @@ namespace tvr {
 
 namespace {
 
-const Json *firstNonNull(const Json &map, std::initializer_list<const char *> keys)
+const Json *firstReplyField(const Json &map, std::initializer_list<const char *> keys)
 {
     for (const char *key : keys) {
         const auto it = map.find(key);
@@ -29,14 +29,14 @@ Json FinancialTelegraphRepository::unwrap(const HttpResult &reply)
     const Json &value = reply.value();
     if (!value.is_object())
         return value;
-    const Json *status = firstNonNull(value, {"state", "code"});
+    const Json *status = firstReplyField(value, {"state", "code"});
     if (status && !telegraph::isSuccessValue(*status)) {
-        const Json *msg = firstNonNull(value, {"msg"});
+        const Json *msg = firstReplyField(value, {"msg"});
         const QString message = msg ? jsonText(*msg, true).trimmed() : QString();
         throw FinancialTelegraphException(message.isEmpty() ? kLoadFailed : message);
     }
     if (status) {
-        const Json *data = firstNonNull(value, {"data"});
+        const Json *data = firstReplyField(value, {"data"});
         if (data)
             return *data;
     }
@@ -50,7 +50,7 @@ FinancialTelegraphPage FinancialTelegraphRepository::pageFrom(const Json &payloa
     if (payload.is_array()) {
         list = &payload;
     } else if (payload.is_object()) {
-        const Json *found = firstNonNull(payload, {"list", "items", "data"});
+        const Json *found = firstReplyField(payload, {"list", "items", "data"});
         if (found && found->is_array())
             list = found;
     }
@@ -63,7 +63,7 @@ FinancialTelegraphPage FinancialTelegraphRepository::pageFrom(const Json &payloa
     }
     std::optional<bool> hasMore;
     if (payload.is_object())
-        hasMore = telegraph::readNullableBool(firstNonNull(payload, {"has_more", "hasMore"}));
+        hasMore = telegraph::readNullableBool(firstReplyField(payload, {"has_more", "hasMore"}));
     page.hasMore = hasMore.value_or(page.items.size() >= FinancialTelegraphService::kPageSize);
     return page;
 }

@@ -12,11 +12,9 @@
 
 namespace tvr {
 
-using namespace knowledge;
-
 namespace {
 
-void throwIfFailed(const HttpResult &reply, const QString &fallback)
+void throwIfKnowledgeFailed(const HttpResult &reply, const QString &fallback)
 {
     if (!reply.isSuccess())
         throw KnowledgeSourceException(reply, fallback);
@@ -41,13 +39,13 @@ KnowledgeSourcePage pageFrom(const HttpResult &reply)
     const Json &data = dataOf(reply);
     if (data.is_array()) {
         for (const Json &entry : data) {
-            KnowledgeSource source = sourceFromMap(asMap(entry), now);
+            KnowledgeSource source = knowledge::sourceFromMap(knowledge::asMap(entry), now);
             if (!source.id.isEmpty())
                 page.items << std::move(source);
         }
     }
     if (reply.isEnvelope() && reply.value().is_object())
-        page.total = readInt(reply.value().value("total", Json()));
+        page.total = knowledge::readInt(reply.value().value("total", Json()));
     return page;
 }
 
@@ -121,17 +119,17 @@ QCoro::Task<KnowledgeChartCardPtr> fetchUncachedChartCard(std::shared_ptr<Knowle
 {
     QCoro::Task<HttpResult> pending = service->fetchChartCardConfig(id, stockCode);
     const HttpResult reply = co_await std::move(pending);
-    throwIfFailed(reply, KnowledgeSourceRepository::kChartFailed);
+    throwIfKnowledgeFailed(reply, KnowledgeSourceRepository::kChartFailed);
     QList<Json> candidates;
     const Json &data = dataOf(reply);
     const auto collect = [&candidates](const Json &list) {
         for (const Json &entry : list)
-            candidates << asMap(entry);
+            candidates << knowledge::asMap(entry);
     };
     if (data.is_array()) {
         collect(data);
     } else {
-        const Json map = asMap(data);
+        const Json map = knowledge::asMap(data);
         const auto inner = map.find("data");
         if (inner != map.end() && inner->is_array())
             collect(*inner);
@@ -140,7 +138,8 @@ QCoro::Task<KnowledgeChartCardPtr> fetchUncachedChartCard(std::shared_ptr<Knowle
     }
     if (candidates.isEmpty())
         co_return KnowledgeChartCardPtr();
-    co_return std::make_shared<const KnowledgeChartCard>(KnowledgeChartCard::fromMap(latestChartConfigItem(candidates)));
+    co_return std::make_shared<const KnowledgeChartCard>(
+        KnowledgeChartCard::fromMap(knowledge::latestChartConfigItem(candidates)));
 }
 
 QCoro::Task<void> runChartFlight(std::shared_ptr<KnowledgeSourceRepository::ChartState> state,
@@ -188,12 +187,12 @@ QCoro::Task<QList<KnowledgeSourceType>> KnowledgeSourceRepository::fetchSourceTy
     auto service = m_service;
     QCoro::Task<HttpResult> pending = service->fetchSourceTypes(agentId, stockCode);
     const HttpResult reply = co_await std::move(pending);
-    throwIfFailed(reply, kSourceTypesFailed);
+    throwIfKnowledgeFailed(reply, kSourceTypesFailed);
     QList<KnowledgeSourceType> types;
     const Json &data = dataOf(reply);
     if (data.is_array()) {
         for (const Json &entry : data) {
-            KnowledgeSourceType type = sourceTypeFromMap(asMap(entry));
+            KnowledgeSourceType type = knowledge::sourceTypeFromMap(knowledge::asMap(entry));
             if (!type.label.isEmpty() && !type.key().isEmpty())
                 types << std::move(type);
         }
@@ -212,7 +211,7 @@ QCoro::Task<KnowledgeSourcePage> KnowledgeSourceRepository::fetchSources(int pag
                                           : service->searchSources(cancellation, page, text, stockCode,
                                                                    type.requestValue());
     const HttpResult reply = co_await std::move(pending);
-    throwIfFailed(reply, kSourcesFailed);
+    throwIfKnowledgeFailed(reply, kSourcesFailed);
     co_return pageFrom(reply);
 }
 
@@ -227,8 +226,8 @@ QCoro::Task<KnowledgeSourceDetail> KnowledgeSourceRepository::fetchSourceDetail(
                                           ? service->fetchHdyDetail(source.id)
                                           : service->fetchSourceDetail(agentId, type.value, source.id, stockCode);
     const HttpResult reply = co_await std::move(pending);
-    throwIfFailed(reply, kDetailFailed);
-    co_return detailFromMap(asMap(dataOf(reply)), interaction);
+    throwIfKnowledgeFailed(reply, kDetailFailed);
+    co_return knowledge::detailFromMap(knowledge::asMap(dataOf(reply)), interaction);
 }
 
 QCoro::Task<KnowledgeSourcePage> KnowledgeSourceRepository::searchNewSources(
@@ -239,7 +238,7 @@ QCoro::Task<KnowledgeSourcePage> KnowledgeSourceRepository::searchNewSources(
     QCoro::Task<HttpResult> pending = service->searchNewSources(cancellation, companyCode, page, query.trimmed(),
                                                                 searchType, stockCode, requestValueOf(type));
     const HttpResult reply = co_await std::move(pending);
-    throwIfFailed(reply, kSearchFailed);
+    throwIfKnowledgeFailed(reply, kSearchFailed);
     co_return pageFrom(reply);
 }
 
@@ -252,11 +251,11 @@ QCoro::Task<KnowledgeSource> KnowledgeSourceRepository::importSearchResult(QStri
         service->importSearchResult(agentId, source.description, source.id, searchType, source.rawTime, stockCode,
                                     source.title, requestValueOf(type), source.url);
     const HttpResult reply = co_await std::move(pending);
-    throwIfFailed(reply, kImportFailed);
-    const Json item = findImportedSourceMap(dataOf(reply), 0);
+    throwIfKnowledgeFailed(reply, kImportFailed);
+    const Json item = knowledge::findImportedSourceMap(dataOf(reply), 0);
     KnowledgeSource imported;
-    imported.id = firstText(item, {"id", "kb_id", "knowledge_id", "source_id"}, source.id);
-    imported.title = firstText(item, {"title", "name", "source_title"}, source.title);
+    imported.id = knowledge::firstText(item, {"id", "kb_id", "knowledge_id", "source_id"}, source.id);
+    imported.title = knowledge::firstText(item, {"title", "name", "source_title"}, source.title);
     co_return imported;
 }
 
@@ -267,7 +266,7 @@ QCoro::Task<QList<KnowledgeSourceCompany>> KnowledgeSourceRepository::searchComp
     const QList<Json> entries = co_await std::move(pending);
     QList<KnowledgeSourceCompany> companies;
     for (const Json &entry : entries) {
-        if (std::optional<KnowledgeSourceCompany> company = companyFromMap(entry))
+        if (std::optional<KnowledgeSourceCompany> company = knowledge::companyFromMap(entry))
             companies << *company;
     }
     co_return companies;

@@ -10,7 +10,7 @@ namespace tvr {
 namespace {
 
 // The first key whose value is not null, even when it is empty.
-const Json *firstPresent(const Json &map, std::initializer_list<const char *> keys)
+const Json *firstTargetField(const Json &map, std::initializer_list<const char *> keys)
 {
     for (const char *key : keys) {
         const auto it = map.find(key);
@@ -22,7 +22,7 @@ const Json *firstPresent(const Json &map, std::initializer_list<const char *> ke
 
 QString firstPresentText(const Json &map, std::initializer_list<const char *> keys)
 {
-    const Json *value = firstPresent(map, keys);
+    const Json *value = firstTargetField(map, keys);
     return value ? jsonText(*value).trimmed() : QString();
 }
 
@@ -115,7 +115,7 @@ QList<PushTargetContent> PushTargetRepository::listFrom(const Json &answer)
     if (value.is_array())
         rows = &value;
     else if (value.is_object())
-        rows = firstPresent(value, {"list", "data", "items"});
+        rows = firstTargetField(value, {"list", "data", "items"});
     QList<PushTargetContent> contents;
     if (!rows || !rows->is_array())
         return contents;
@@ -153,12 +153,12 @@ PushTargetContent PushTargetRepository::contentFromMap(const Json &row, const QS
         parts << text;
 
     PushTargetContent content;
-    content.id = firstPresent(map, {"go_index", "id"}) ? firstPresentText(map, {"go_index", "id"}) : fallbackId;
-    content.title = firstPresent(map, {"d_title", "title", "show_title", "name"})
+    content.id = firstTargetField(map, {"go_index", "id"}) ? firstPresentText(map, {"go_index", "id"}) : fallbackId;
+    content.title = firstTargetField(map, {"d_title", "title", "show_title", "name"})
                         ? firstPresentText(map, {"d_title", "title", "show_title", "name"})
                         : question;
-    content.summary = firstPresent(map, {"summary", "desc"}) ? firstPresentText(map, {"summary", "desc"})
-                                                             : firstPresentText(extras, {"source_name"});
+    content.summary = firstTargetField(map, {"summary", "desc"}) ? firstPresentText(map, {"summary", "desc"})
+                                                                 : firstPresentText(extras, {"source_name"});
     content.body = parts.join(QStringLiteral("\n\n"));
     content.html = firstPresentText(map, {"html"});
     content.url = firstPresentText(map, {"h5_url", "url", "source_url"});

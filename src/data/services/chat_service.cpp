@@ -31,7 +31,7 @@ QCoro::Task<HttpResult> sendVia(HttpRequestFunction send, HttpRequest request)
     co_return result;
 }
 
-bool isTransportFailure(QNetworkReply::NetworkError error)
+bool isUploadTransportFailure(QNetworkReply::NetworkError error)
 {
     // Connection, proxy and broken-protocol failures; a reply with a status
     // line is read by its status.
@@ -294,7 +294,7 @@ QCoro::Task<Json> DefaultChatService::uploadFile(ChatUploadInput input)
     }
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
-    if (!statusAttribute.isValid() || isTransportFailure(error)) {
+    if (!statusAttribute.isValid() || isUploadTransportFailure(error)) {
         qDebug().noquote() << "[DefaultChatService] upload transport error" << error;
         throw ChatServiceException(HttpUtils::transportErrorMessage(error));
     }

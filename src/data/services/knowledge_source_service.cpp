@@ -4,15 +4,6 @@
 
 namespace tvr {
 
-namespace {
-
-std::string text(const QString &value)
-{
-    return toStdString(value);
-}
-
-} // namespace
-
 KnowledgeSourceService::KnowledgeSourceService(RequestFunction request)
     : m_request(request ? std::move(request) : defaultRequest())
 {
@@ -41,7 +32,7 @@ QCoro::Task<HttpResult> KnowledgeSourceService::request(Json params, QString pat
 
 QCoro::Task<HttpResult> KnowledgeSourceService::fetchSourceTypes(QString agentId, QString stockCode)
 {
-    return request(Json{{"stock_code", text(stockCode)}, {"agent_id", text(agentId)}}, kSourceTypesPath);
+    return request(Json{{"stock_code", toStdString(stockCode)}, {"agent_id", toStdString(agentId)}}, kSourceTypesPath);
 }
 
 QCoro::Task<HttpResult> KnowledgeSourceService::fetchSources(QPointer<RequestCancellation> cancellation, int page,
@@ -51,7 +42,7 @@ QCoro::Task<HttpResult> KnowledgeSourceService::fetchSources(QPointer<RequestCan
     params["page"] = page;
     params["page_size"] = kPageSize;
     params["type"] = std::move(type);
-    params["stock_code"] = text(stockCode);
+    params["stock_code"] = toStdString(stockCode);
     params["from"] = "knowledge-list";
     return request(std::move(params), kSourcesPath, cancellation);
 }
@@ -60,12 +51,12 @@ QCoro::Task<HttpResult> KnowledgeSourceService::searchSources(QPointer<RequestCa
                                                               QString query, QString stockCode, Json type)
 {
     Json params = Json::object();
-    params["query"] = text(query);
+    params["query"] = toStdString(query);
     params["search_type"] = kDatabaseSearch;
     params["type"] = std::move(type);
     params["page"] = page;
     params["page_size"] = kPageSize;
-    params["stock_code"] = text(stockCode);
+    params["stock_code"] = toStdString(stockCode);
     params["is_self"] = 1;
     return request(std::move(params), kSearchPath, cancellation);
 }
@@ -74,16 +65,16 @@ QCoro::Task<HttpResult> KnowledgeSourceService::fetchSourceDetail(QString agentI
                                                                   QString stockCode)
 {
     Json params = Json::object();
-    params["id"] = text(id);
-    params["stock_code"] = text(stockCode);
-    params["agent_id"] = text(agentId);
+    params["id"] = toStdString(id);
+    params["stock_code"] = toStdString(stockCode);
+    params["agent_id"] = toStdString(agentId);
     params["file_type"] = std::move(fileType);
     return request(std::move(params), kDetailPath);
 }
 
 QCoro::Task<HttpResult> KnowledgeSourceService::fetchHdyDetail(QString id)
 {
-    return request(Json{{"id", "hdy_" + text(id)}}, kHdyDetailPath);
+    return request(Json{{"id", "hdy_" + toStdString(id)}}, kHdyDetailPath);
 }
 
 QCoro::Task<HttpResult> KnowledgeSourceService::searchNewSources(QPointer<RequestCancellation> cancellation,
@@ -91,14 +82,14 @@ QCoro::Task<HttpResult> KnowledgeSourceService::searchNewSources(QPointer<Reques
                                                                  int searchType, QString stockCode, Json type)
 {
     Json params = Json::object();
-    params["query"] = text(query);
+    params["query"] = toStdString(query);
     params["search_type"] = searchType;
     params["type"] = std::move(type);
     params["page"] = page;
     params["page_size"] = kPageSize;
-    params["stock_code"] = text(stockCode);
+    params["stock_code"] = toStdString(stockCode);
     if (!companyCode.isEmpty())
-        params["companyCode"] = text(companyCode);
+        params["companyCode"] = toStdString(companyCode);
     return request(std::move(params), kSearchPath, cancellation);
 }
 
@@ -108,17 +99,17 @@ QCoro::Task<HttpResult> KnowledgeSourceService::importSearchResult(QString agent
                                                                    QString url)
 {
     Json params = Json::object();
-    params["agent_id"] = text(agentId);
+    params["agent_id"] = toStdString(agentId);
     params["search_type"] = searchType;
     params["type"] = std::move(type);
-    params["result_ids"] = Json::array({text(id)});
-    params["stock_code"] = text(stockCode);
+    params["result_ids"] = Json::array({toStdString(id)});
+    params["stock_code"] = toStdString(stockCode);
     if (searchType == kWebSearch) {
         Json item = Json::object();
-        item["id"] = text(id);
-        item["title"] = text(title);
-        item["content"] = text(content);
-        item["url"] = text(url);
+        item["id"] = toStdString(id);
+        item["title"] = toStdString(title);
+        item["content"] = toStdString(content);
+        item["url"] = toStdString(url);
         item["source_time"] = sourceTime.is_null() ? Json(0) : std::move(sourceTime);
         params["result_data"] = Json::array({std::move(item)});
     }
@@ -130,7 +121,7 @@ QCoro::Task<QList<Json>> KnowledgeSourceService::searchCompanies(QString keyword
     HttpRequest call;
     call.url = kCompanySearchPath;
     call.params = Json::object();
-    call.params["keywords"] = text(keywords);
+    call.params["keywords"] = toStdString(keywords);
     call.params["page"] = 1;
     call.params["page_size"] = kCompanyPageSize;
     call.returnWhole = true;
@@ -152,7 +143,8 @@ QCoro::Task<QList<Json>> KnowledgeSourceService::searchCompanies(QString keyword
 
 QCoro::Task<HttpResult> KnowledgeSourceService::fetchChartCardConfig(QString id, QString stockCode)
 {
-    return request(Json{{"id", text(id)}, {"stock_code", text(stockCode)}, {"version", "v4"}}, kChartConfigPath);
+    return request(Json{{"id", toStdString(id)}, {"stock_code", toStdString(stockCode)}, {"version", "v4"}},
+                   kChartConfigPath);
 }
 
 } // namespace tvr

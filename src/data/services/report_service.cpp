@@ -11,7 +11,7 @@ const QString kLinkFailed = QStringLiteral("报告下载失败");
 const QString kNoAddress = QStringLiteral("报告下载地址为空");
 const QString kBadAddress = QStringLiteral("报告下载地址无效");
 
-QString trimmedText(const Json &map, const char *key)
+QString trimmedReplyText(const Json &map, const char *key)
 {
     if (!map.is_object())
         return {};
@@ -100,7 +100,7 @@ ReportDownloadLink reportDownloadLinkFromResponse(const HttpResult &reply)
     for (const Json *source : {&data, &envelope}) {
         for (const char *key : {"download_url", "url", "file_url"}) {
             if (address.isEmpty())
-                address = trimmedText(*source, key);
+                address = trimmedReplyText(*source, key);
         }
     }
     if (address.isEmpty() && data.is_string())
@@ -112,11 +112,11 @@ ReportDownloadLink reportDownloadLinkFromResponse(const HttpResult &reply)
     link.uri = parseDownloadUri(normalizeDownloadUrl(address));
     for (const char *key : {"title", "file_name", "fileName", "name"}) {
         if (link.fileName.isEmpty())
-            link.fileName = trimmedText(data, key);
+            link.fileName = trimmedReplyText(data, key);
     }
     for (const char *key : {"title", "file_name", "fileName"}) {
         if (link.fileName.isEmpty())
-            link.fileName = trimmedText(envelope, key);
+            link.fileName = trimmedReplyText(envelope, key);
     }
     return link;
 }

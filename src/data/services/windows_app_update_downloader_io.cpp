@@ -32,7 +32,7 @@ void removePartial(const QString &path)
         QFile::remove(path);
 }
 
-bool startsWith(const QByteArray &head, const QByteArray &magic)
+bool startsWithMagic(const QByteArray &head, const QByteArray &magic)
 {
     return head.startsWith(magic);
 }
@@ -112,15 +112,15 @@ bool WindowsAppUpdateDownloaderIo::looksLikeInstaller(const QByteArray &head, co
         return false;
     const QString type = extension.toLower();
     if (type == QLatin1String("exe"))
-        return startsWith(head, "MZ");
+        return startsWithMagic(head, "MZ");
     if (type == QLatin1String("msi"))
-        return startsWith(head, QByteArray::fromHex("d0cf11e0a1b11ae1"));
+        return startsWithMagic(head, QByteArray::fromHex("d0cf11e0a1b11ae1"));
     if (type == QLatin1String("deb"))
-        return startsWith(head, "!<arch>\n");
+        return startsWithMagic(head, "!<arch>\n");
     if (type == QLatin1String("rpm"))
-        return startsWith(head, QByteArray::fromHex("edabeedb"));
+        return startsWithMagic(head, QByteArray::fromHex("edabeedb"));
     if (type == QLatin1String("appimage"))
-        return startsWith(head, "\x7f" "ELF");
+        return startsWithMagic(head, "\x7f" "ELF");
     // Other types have no signature we know.
     return true;
 }

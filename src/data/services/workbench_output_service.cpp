@@ -5,7 +5,7 @@
 namespace tvr {
 
 namespace {
-constexpr int kPageSize = 10;
+constexpr int kOutputPageSize = 10;
 
 } // namespace
 
@@ -21,7 +21,7 @@ Json WorkbenchOutputService::outputListParams(const OutputListQuery &query)
     params["agent_id"] = toStdString(query.agentId);
     params["global_agent_id"] = toStdString(AuthManager::agentId());
     params["page"] = query.page;
-    params["page_size"] = kPageSize;
+    params["page_size"] = kOutputPageSize;
     if (const QString start = query.startDate.trimmed(); !start.isEmpty())
         params["start_date"] = toStdString(start);
     if (const QString end = query.endDate.trimmed(); !end.isEmpty())

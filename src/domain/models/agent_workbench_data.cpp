@@ -42,7 +42,7 @@ QList<AgentWorkbenchAction> actionsValue(const Json &value)
     return actions;
 }
 
-AgentWorkbenchStatus statusFromFields(const Json &map, const char *valueKey, const char *textKey)
+AgentWorkbenchStatus agentStatusFromFields(const Json &map, const char *valueKey, const char *textKey)
 {
     AgentWorkbenchStatus status = AgentWorkbenchStatus::fromValue(valueOf(map, valueKey));
     const QString text = stringValue(map, textKey);
@@ -153,8 +153,8 @@ AgentWorkbenchListItem AgentWorkbenchListItem::fromJson(const Json &map)
     item.subtitle = firstString(map, {"subtitle", "summary", "source_title"});
     item.time = firstTime(map);
     item.status = firstString(map, {"reply_status", "reply_status_text"}).isEmpty()
-        ? statusFromFields(map, "status", "status_text")
-        : statusFromFields(map, "reply_status", "reply_status_text");
+        ? agentStatusFromFields(map, "status", "status_text")
+        : agentStatusFromFields(map, "reply_status", "reply_status_text");
     item.level = stringValue(map, "level");
     item.actions = actionsValue(valueOf(map, "actions"));
     item.url = firstString(map, {"url", "source_url", "file_url"});
@@ -169,7 +169,7 @@ AgentWorkbenchListItem AgentWorkbenchListItem::fromDailyReport(const Json &map)
     item.title = stringValue(map, "title");
     item.subtitle = stringValue(map, "summary");
     item.time = stringValue(map, "published_at");
-    item.status = statusFromFields(map, "status", "status_text");
+    item.status = agentStatusFromFields(map, "status", "status_text");
     item.raw = mapValue(map);
     return item;
 }

@@ -10,7 +10,7 @@ namespace tvr {
 
 namespace {
 
-QString textOf(const Json &data, const char *key)
+QString updateFieldText(const Json &data, const char *key)
 {
     if (!data.is_object())
         return {};
@@ -105,12 +105,12 @@ AppUpdateInfo AppUpdateInfo::fromRemote(const QString &currentVersion, int curre
     AppUpdateInfo info;
     info.currentVersion = currentVersion;
     info.currentBuildNumber = currentBuildNumber;
-    const QString latest = textOf(data, "version").trimmed();
+    const QString latest = updateFieldText(data, "version").trimmed();
     info.latestVersion = latest.isEmpty() ? currentVersion : latest;
-    info.versionCode = parseWholeNumber(textOf(data, "version_code")).value_or(currentBuildNumber);
-    info.releaseNotes = normalizeReleaseNotes(textOf(data, "update_text"));
+    info.versionCode = parseWholeNumber(updateFieldText(data, "version_code")).value_or(currentBuildNumber);
+    info.releaseNotes = normalizeReleaseNotes(updateFieldText(data, "update_text"));
     info.forceUpdate = parseForceUpdate(data.is_object() && data.contains("is_forced") ? data.at("is_forced") : Json());
-    info.downloadUrl = parseDownloadUrl(textOf(data, "download_link"));
+    info.downloadUrl = parseDownloadUrl(updateFieldText(data, "download_link"));
     return info;
 }
 

@@ -6,7 +6,7 @@ namespace tvr {
 
 namespace {
 
-bool samePayload(const std::optional<Json> &a, const std::optional<Json> &b)
+bool sameUnorderedPayload(const std::optional<Json> &a, const std::optional<Json> &b)
 {
     if (a.has_value() != b.has_value())
         return false;
@@ -52,7 +52,7 @@ Json agentSourceRequestJson(const ChatAgentSource &source)
 bool ChatAgentSource::operator==(const ChatAgentSource &other) const
 {
     return id == other.id && type == other.type && title == other.title && sourceLabel == other.sourceLabel
-        && isMaterial == other.isMaterial && samePayload(payload, other.payload);
+        && isMaterial == other.isMaterial && sameUnorderedPayload(payload, other.payload);
 }
 
 } // namespace tvr

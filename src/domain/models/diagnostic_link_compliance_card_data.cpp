@@ -17,21 +17,6 @@ const Json &at(const Json &map, const char *key)
     return feed::valueAt(map, key);
 }
 
-// Objects as they are; text decoded when it holds JSON of an object; else {}.
-Json mapValue(const Json &value)
-{
-    if (value.is_object())
-        return value;
-    if (value.is_string()) {
-        const QString text = stringValue(value);
-        if (!text.isEmpty()) {
-            if (auto decoded = parseJson(text); decoded && decoded->is_object())
-                return std::move(*decoded);
-        }
-    }
-    return Json::object();
-}
-
 std::optional<FeedItemAction> extReportAction(const Json &params, const QString &label)
 {
     if (!params.is_object() || params.empty())
@@ -59,7 +44,7 @@ Json sectionButtonReportExtValue(const Json &section)
         return Json::object();
     std::optional<Json> first;
     for (const Json &raw : buttons) {
-        const Json button = mapValue(raw);
+        const Json button = feed::asDecodedMap(raw);
         Json params = DiagnosticLinkComplianceCardData::reportExtValue(at(button, "ext"));
         if (params.empty())
             continue;
@@ -125,7 +110,7 @@ QList<FeedItemAction> sectionActions(const Json &section, const QString &fallbac
         return actions;
     const Json sectionParams = sectionExtValue(section);
     for (const Json &raw : buttons) {
-        auto action = buttonAction(mapValue(raw), fallbackLabel);
+        auto action = buttonAction(feed::asDecodedMap(raw), fallbackLabel);
         if (!action)
             continue;
         // A view button opens the section's latest report whenever the section names one.
@@ -148,7 +133,7 @@ QString sectionButtonLabel(const Json &section, const QString &fallback, const Q
         return fallback;
     QString first;
     for (const Json &raw : buttons) {
-        const Json button = mapValue(raw);
+        const Json button = feed::asDecodedMap(raw);
         const QString label = stringValue(at(button, "label"));
         if (label.isEmpty())
             continue;
@@ -174,7 +159,7 @@ std::optional<DiagnosticLinkComplianceStat> statValue(const Json &stats)
     if (!stats.is_array())
         return std::nullopt;
     for (const Json &raw : stats) {
-        const Json entry = mapValue(raw);
+        const Json entry = feed::asDecodedMap(raw);
         DiagnosticLinkComplianceStat stat{
             special_card::firstString(entry, {"label", "name", "title"}),
             special_card::firstString(entry, {"display_value", "displayValue", "value"}),
@@ -201,7 +186,7 @@ QStringList tagListValue(const Json &tags)
     QStringList result;
     if (tags.is_array()) {
         for (const Json &raw : tags) {
-            const QString tag = tagOf(mapValue(raw));
+            const QString tag = tagOf(feed::asDecodedMap(raw));
             if (!tag.isEmpty())
                 result.append(tag);
         }
@@ -244,7 +229,7 @@ QList<DiagnosticLinkComplianceReport> trackedReportsValue(const Json &items)
     if (!items.is_array())
         return reports;
     for (const Json &raw : items) {
-        const Json map = mapValue(raw);
+        const Json map = feed::asDecodedMap(raw);
         DiagnosticLinkComplianceReport report{
             special_card::firstString(map, {"id", "output_record_id", "outputRecordId", "report_id", "reportId",
                                       "object_id", "objectId"}),
@@ -279,7 +264,7 @@ bool DiagnosticLinkComplianceCardData::hasReportIdentifier(const Json &ext)
 
 Json DiagnosticLinkComplianceCardData::reportExtValue(const Json &value)
 {
-    Json map = mapValue(value);
+    Json map = feed::asDecodedMap(value);
     if (map.empty() || hasReportIdentifier(map))
         return map;
     for (const char *key : {"ext", "data", "params", "payload", "query", "args"}) {
@@ -340,15 +325,15 @@ qint64 DiagnosticLinkComplianceCardData::intFromExt(const Json &ext, std::initia
 DiagnosticLinkComplianceCardData DiagnosticLinkComplianceCardData::fromFeedItem(const FeedItem &item)
 {
     const Json &data = item.data;
-    const Json agent = mapValue(at(data, "agent"));
+    const Json agent = feed::asDecodedMap(at(data, "agent"));
     const Json &rawSections = at(data, "sections");
     const Json sections = rawSections.is_array() ? rawSections : Json::array();
-    const Json diagnosis = sections.size() >= 1 ? mapValue(sections[0]) : Json::object();
-    const Json dailyPush = sections.size() >= 2 ? mapValue(sections[1]) : Json::object();
-    const Json bottom = mapValue(at(data, "bottom"));
-    const Json cover = mapValue(at(data, "diagnosis_card"));
+    const Json diagnosis = sections.size() >= 1 ? feed::asDecodedMap(sections[0]) : Json::object();
+    const Json dailyPush = sections.size() >= 2 ? feed::asDecodedMap(sections[1]) : Json::object();
+    const Json bottom = feed::asDecodedMap(at(data, "bottom"));
+    const Json cover = feed::asDecodedMap(at(data, "diagnosis_card"));
     const Json &placeholder = at(cover, "placeholder");
-    const Json placeholderMap = mapValue(placeholder);
+    const Json placeholderMap = feed::asDecodedMap(placeholder);
 
     DiagnosticLinkComplianceCardData d;
     d.agentName = special_card::firstString(agent, {"name"});

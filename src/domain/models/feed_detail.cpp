@@ -7,7 +7,7 @@ namespace tvr {
 namespace {
 
 // The first key whose value is not null; null when none.
-const Json &firstPresent(const Json &map, std::initializer_list<const char *> keys)
+const Json &firstDetailField(const Json &map, std::initializer_list<const char *> keys)
 {
     static const Json null;
     for (const char *key : keys) {
@@ -37,22 +37,22 @@ bool FeedDetail::hasContent() const
 
 QString FeedDetail::markdownOf(const Json &data)
 {
-    const QString explicitMarkdown = feed::asString(firstPresent(data, {"markdown", "md"}));
+    const QString explicitMarkdown = feed::asString(firstDetailField(data, {"markdown", "md"}));
     if (!explicitMarkdown.trimmed().isEmpty())
         return explicitMarkdown;
 
-    const QString content = feed::asString(firstPresent(data, {"content", "text", "body"}));
+    const QString content = feed::asString(firstDetailField(data, {"content", "text", "body"}));
     if (content.trimmed().isEmpty())
         return {};
 
     // Servers label plain content in several ways; any one of them marks it Markdown.
-    const QString format = feed::asString(firstPresent(
+    const QString format = feed::asString(firstDetailField(
         data, {"content_format", "contentFormat", "format", "mime_type", "mimeType", "content_type", "contentType"}))
                                .toLower();
     const bool markdownFormat = format.contains(QStringLiteral("markdown")) || format == u"md";
-    const bool markdownTextType = feed::asString(firstPresent(data, {"text_type", "textType"})) == u"2";
+    const bool markdownTextType = feed::asString(firstDetailField(data, {"text_type", "textType"})) == u"2";
     const bool markdownRender =
-        feed::asString(firstPresent(data, {"render_mode", "renderMode"})).toLower() == u"markdown";
+        feed::asString(firstDetailField(data, {"render_mode", "renderMode"})).toLower() == u"markdown";
     return markdownFormat || markdownTextType || markdownRender ? content : QString();
 }
 

@@ -12,7 +12,7 @@ namespace {
 const QString kDefaultTitle = QStringLiteral("财经电报");
 
 // The first alias whose value is present and not null.
-const Json *firstNonNull(const Json &map, std::initializer_list<const char *> aliases)
+const Json *firstTelegraphField(const Json &map, std::initializer_list<const char *> aliases)
 {
     if (!map.is_object())
         return nullptr;
@@ -24,20 +24,14 @@ const Json *firstNonNull(const Json &map, std::initializer_list<const char *> al
     return nullptr;
 }
 
-QString text(const Json &map, std::initializer_list<const char *> aliases)
+QString telegraphText(const Json &map, std::initializer_list<const char *> aliases)
 {
-    return market::textValue(firstNonNull(map, aliases));
-}
-
-// Keys that are not text are already text in a JSON object; anything else is empty.
-Json asMap(const Json &value)
-{
-    return value.is_object() ? value : Json::object();
+    return market::textValue(firstTelegraphField(map, aliases));
 }
 
 bool boolAt(const Json &map, const char *key)
 {
-    const Json *value = firstNonNull(map, {key});
+    const Json *value = firstTelegraphField(map, {key});
     return value && telegraph::readBool(*value);
 }
 
@@ -96,18 +90,18 @@ bool isSuccessValue(const Json &value)
 FinancialTelegraphItem FinancialTelegraphItem::fromJson(const Json &map)
 {
     FinancialTelegraphItem item;
-    const Json extras = asMap(map.is_object() && map.contains("extras") ? map["extras"] : Json());
-    item.id = text(map, {"id", "go_index", "article_id"});
-    item.title = text(map, {"d_title", "display_title", "headline"});
-    item.summary = text(map, {"desc", "summary", "text", "content"});
-    item.content = text(map, {"content", "full", "detail", "desc"});
-    const Json *time = firstNonNull(extras, {"time"});
+    const Json extras = market::asMap(map.is_object() && map.contains("extras") ? map["extras"] : Json());
+    item.id = telegraphText(map, {"id", "go_index", "article_id"});
+    item.title = telegraphText(map, {"d_title", "display_title", "headline"});
+    item.summary = telegraphText(map, {"desc", "summary", "text", "content"});
+    item.content = telegraphText(map, {"content", "full", "detail", "desc"});
+    const Json *time = firstTelegraphField(extras, {"time"});
     if (!time)
-        time = firstNonNull(map, {"time"});
+        time = firstTelegraphField(map, {"time"});
     if (!time)
-        time = firstNonNull(extras, {"source_time"});
+        time = firstTelegraphField(extras, {"source_time"});
     if (!time)
-        time = firstNonNull(map, {"source_time"});
+        time = firstTelegraphField(map, {"source_time"});
     if (time)
         item.time = telegraph::readDateTime(*time);
     item.important = boolAt(extras, "important") || boolAt(map, "important") || boolAt(map, "is_bold");

@@ -1,46 +1,27 @@
 #include "domain/models/knowledge_chart_card.h"
 
+#include "domain/models/feed_json_readers.h"
+
 namespace tvr {
-
-namespace {
-
-QString textAt(const Json &map, const char *key)
-{
-    if (!map.is_object())
-        return {};
-    const auto it = map.find(key);
-    return it == map.end() ? QString() : jsonText(*it);
-}
-
-const Json &valueAt(const Json &map, const char *key)
-{
-    static const Json null;
-    if (!map.is_object())
-        return null;
-    const auto it = map.find(key);
-    return it == map.end() ? null : *it;
-}
-
-} // namespace
 
 KnowledgeChartTableColumn KnowledgeChartTableColumn::fromMap(const Json &map)
 {
-    return {textAt(map, "prop"), textAt(map, "label")};
+    return {feed::asString(map, "prop"), feed::asString(map, "label")};
 }
 
 KnowledgeChartCard KnowledgeChartCard::fromMap(const Json &map)
 {
     KnowledgeChartCard card;
-    card.category = textAt(map, "category");
-    card.title = textAt(map, "title");
-    card.time = textAt(map, "time");
-    card.type = textAt(map, "type");
-    const Json &rows = valueAt(map, "tableData");
+    card.category = feed::asString(map, "category");
+    card.title = feed::asString(map, "title");
+    card.time = feed::asString(map, "time");
+    card.type = feed::asString(map, "type");
+    const Json &rows = feed::valueAt(map, "tableData");
     if (rows.is_array()) {
         for (const Json &row : rows)
             card.tableData << (row.is_object() ? row : Json::object());
     }
-    const Json &columns = valueAt(map, "tableColumns");
+    const Json &columns = feed::valueAt(map, "tableColumns");
     if (columns.is_array()) {
         for (const Json &entry : columns) {
             KnowledgeChartTableColumn column = KnowledgeChartTableColumn::fromMap(entry);
@@ -48,7 +29,7 @@ KnowledgeChartCard KnowledgeChartCard::fromMap(const Json &map)
                 card.tableColumns << column;
         }
     }
-    const Json &options = valueAt(map, "chartOptions");
+    const Json &options = feed::valueAt(map, "chartOptions");
     if (options.is_object())
         card.chartOptions = options;
     return card;

@@ -1,5 +1,6 @@
 #include "domain/models/market_value_daily_brief_data.h"
 
+#include "domain/models/feed_json_readers.h"
 #include "domain/models/special_card_json_readers.h"
 
 namespace tvr {
@@ -17,16 +18,6 @@ std::optional<FeedItem> feedItemValue(const Json &value)
     if (map.empty())
         return std::nullopt;
     return FeedItem::fromJson(map);
-}
-
-QString firstNonEmpty(std::initializer_list<QString> texts)
-{
-    for (const QString &text : texts) {
-        const QString trimmed = text.trimmed();
-        if (!trimmed.isEmpty())
-            return trimmed;
-    }
-    return {};
 }
 
 Json restructuringPlanValue(const Json &data, const Json &report, const Json &reportCard)
@@ -76,12 +67,15 @@ std::optional<FeedItemAction> planAction(const Json &plan, const std::optional<F
         params[key] = value;
 
     Json action = descriptor;
-    action["key"] = toStdString(firstNonEmpty({stringValue(descriptor, "key"), QStringLiteral("restructuring_plan")}));
+    action["key"] =
+        toStdString(feed::firstNonEmptyText({stringValue(descriptor, "key"), QStringLiteral("restructuring_plan")}));
     action["label"] = toStdString(label);
-    action["kind"] = toStdString(firstNonEmpty({stringValue(descriptor, "kind"), QStringLiteral("navigate")}));
+    action["kind"] =
+        toStdString(feed::firstNonEmptyText({stringValue(descriptor, "kind"), QStringLiteral("navigate")}));
     action["target"] =
-        toStdString(firstNonEmpty({stringValue(descriptor, "target"), QStringLiteral("report_preview")}));
-    action["style"] = toStdString(firstNonEmpty({stringValue(descriptor, "style"), QStringLiteral("primary")}));
+        toStdString(feed::firstNonEmptyText({stringValue(descriptor, "target"), QStringLiteral("report_preview")}));
+    action["style"] =
+        toStdString(feed::firstNonEmptyText({stringValue(descriptor, "style"), QStringLiteral("primary")}));
     action["ext"] = restructuringPlanReportExt(params);
     const QList<FeedItemAction> built = buildFeedItemActions(Json::array({action}), Json::array());
     if (built.isEmpty())

@@ -90,7 +90,7 @@ const Json &emptyMap()
     return map;
 }
 
-const Json &asMap(const Json &value)
+const Json &optionMap(const Json &value)
 {
     return value.is_object() ? value : emptyMap();
 }
@@ -101,13 +101,13 @@ const Json &emptyList()
     return list;
 }
 
-const Json &asList(const Json &value)
+const Json &optionList(const Json &value)
 {
     return value.is_array() ? value : emptyList();
 }
 
 // The value under the first key the map holds (a null there ends the search).
-const Json &firstPresent(const Json &map, std::initializer_list<const char *> keys)
+const Json &firstOptionField(const Json &map, std::initializer_list<const char *> keys)
 {
     static const Json null;
     if (!map.is_object())
@@ -133,8 +133,8 @@ bool isNumeric(const Json &value)
 const Json &firstAxisMap(const Json &axis)
 {
     if (axis.is_array())
-        return axis.empty() ? emptyMap() : asMap(axis.front());
-    return asMap(axis);
+        return axis.empty() ? emptyMap() : optionMap(axis.front());
+    return optionMap(axis);
 }
 
 QString axisLabelText(const Json &item)
@@ -142,7 +142,7 @@ QString axisLabelText(const Json &item)
     if (item.is_object()) {
         if (item.empty())
             return {};
-        return jsonText(firstPresent(item, {"value", "name", "label"}));
+        return jsonText(firstOptionField(item, {"value", "name", "label"}));
     }
     return jsonText(item);
 }
@@ -150,7 +150,7 @@ QString axisLabelText(const Json &item)
 QStringList extractAxisCategories(const Json &axis)
 {
     QStringList labels;
-    for (const Json &item : asList(valueAt(firstAxisMap(axis), "data")))
+    for (const Json &item : optionList(valueAt(firstAxisMap(axis), "data")))
         labels << axisLabelText(item);
     return labels;
 }
@@ -161,7 +161,7 @@ const Json &rawSeriesValue(const Json &item)
     if (item.is_array())
         return item.size() >= 2 ? item[1] : (item.empty() ? null : item[0]);
     if (item.is_object()) {
-        const Json &value = firstPresent(item, {"grade", "rating", "level", "rank_level", "value", "score", "y"});
+        const Json &value = firstOptionField(item, {"grade", "rating", "level", "rank_level", "value", "score", "y"});
         if (value.is_array())
             return value.size() >= 2 ? value[1] : null;
         return value;
@@ -173,7 +173,7 @@ const Json &rawSeriesCategory(const Json &item)
 {
     static const Json null;
     if (item.is_object()) {
-        const Json &named = firstPresent(item, {"name", "company", "company_name", "stock_name", "label"});
+        const Json &named = firstOptionField(item, {"name", "company", "company_name", "stock_name", "label"});
         if (!named.is_null())
             return named;
         const Json &value = valueAt(item, "value");
@@ -243,7 +243,7 @@ QStringList nonNumericRawValues(const QList<const Json *> &series)
     QStringList labels;
     QSet<QString> seen;
     for (const Json *map : series) {
-        for (const Json &item : asList(valueAt(*map, "data"))) {
+        for (const Json &item : optionList(valueAt(*map, "data"))) {
             const QString text = jsonText(rawSeriesValue(item)).trimmed();
             if (text.isEmpty() || parsesAsNumber(text) || seen.contains(text))
                 continue;
@@ -257,8 +257,8 @@ QStringList nonNumericRawValues(const QList<const Json *> &series)
 bool seriesValuesAreNumeric(const Json &seriesList)
 {
     bool any = false;
-    for (const Json &series : asList(seriesList)) {
-        for (const Json &item : asList(valueAt(asMap(series), "data"))) {
+    for (const Json &series : optionList(seriesList)) {
+        for (const Json &item : optionList(valueAt(optionMap(series), "data"))) {
             const Json &raw = rawSeriesValue(item);
             if (raw.is_null())
                 continue;
@@ -281,11 +281,11 @@ bool looksLikeHorizontalCategoryAxis(const QStringList &yCategories, const Json 
 
 bool isHorizontalBarChart(const Json &options, const Json &seriesList, const QStringList &yCategories)
 {
-    const Json &list = asList(seriesList);
+    const Json &list = optionList(seriesList);
     if (list.empty())
         return false;
     for (const Json &series : list) {
-        if (lowerType(asMap(series)) != QLatin1String("bar"))
+        if (lowerType(optionMap(series)) != QLatin1String("bar"))
             return false;
     }
     return lowerType(firstAxisMap(valueAt(options, "xAxis"))) == QLatin1String("value")
@@ -295,11 +295,11 @@ bool isHorizontalBarChart(const Json &options, const Json &seriesList, const QSt
 QStringList extractDataCategories(const Json &seriesList)
 {
     QStringList labels;
-    const Json &list = asList(seriesList);
+    const Json &list = optionList(seriesList);
     if (list.empty())
         return labels;
     int position = 0;
-    for (const Json &item : asList(valueAt(asMap(list.front()), "data"))) {
+    for (const Json &item : optionList(valueAt(optionMap(list.front()), "data"))) {
         ++position;
         const QString text = jsonText(rawSeriesCategory(item)).trimmed().isEmpty() ? QString()
                                                                                     : jsonText(rawSeriesCategory(item));
@@ -364,7 +364,7 @@ private:
 QList<double> extractNumericSeries(const Json &data, qsizetype count, const AxisLabelIndex &labels)
 {
     QList<double> values(count, 0.0);
-    const Json &list = asList(data);
+    const Json &list = optionList(data);
     const qsizetype available = std::min<qsizetype>(count, qsizetype(list.size()));
     for (qsizetype i = 0; i < available; ++i)
         values[i] = labels.value(rawSeriesValue(list[size_t(i)]));
@@ -393,7 +393,7 @@ struct ValueExtent
 ValueExtent plainSeriesExtent(const Json &data, qsizetype count)
 {
     ValueExtent extent;
-    const Json &list = asList(data);
+    const Json &list = optionList(data);
     const qsizetype available = std::min<qsizetype>(count, qsizetype(list.size()));
     for (qsizetype i = 0; i < available; ++i)
         extent.add(toDouble(rawSeriesValue(list[size_t(i)])));
@@ -402,7 +402,7 @@ ValueExtent plainSeriesExtent(const Json &data, qsizetype count)
 
 int rawSeriesYAxisIndex(const Json &series)
 {
-    const Json &raw = firstPresent(series, {"yAxisIndex", "y_axis_index"});
+    const Json &raw = firstOptionField(series, {"yAxisIndex", "y_axis_index"});
     if (raw.is_number()) {
         const double value = raw.get<double>();
         return std::isfinite(value) ? int(std::clamp(std::trunc(value), -1e6, 1e6)) : 0;
@@ -430,7 +430,7 @@ struct AxisBounds
     double interval = 1;
 };
 
-constexpr double kMaxTicks = 100;
+constexpr double kMaxAxisTicks = 100;
 
 // A semantic axis spans its labels; a value axis its values' extent.
 AxisBounds axisBounds(const Json &axis, const ValueExtent &extent, const QStringList &labels)
@@ -461,7 +461,7 @@ AxisBounds axisBounds(const Json &axis, const ValueExtent &extent, const QString
     if (!std::isfinite(lower) || !std::isfinite(upper) || !(upper > lower))
         return {0, 1, 0.25};
     if (const std::optional<double> interval = explicitAxisBound(valueAt(axis, "interval"));
-        interval && *interval > 0 && (upper - lower) / *interval <= kMaxTicks)
+        interval && *interval > 0 && (upper - lower) / *interval <= kMaxAxisTicks)
         return {lower, upper, *interval};
     const double interval = PreparedChartOptions::niceAxisInterval(std::abs(upper - lower) / 4);
     return {std::floor(lower / interval) * interval, std::ceil(upper / interval) * interval, interval};
@@ -470,7 +470,7 @@ AxisBounds axisBounds(const Json &axis, const ValueExtent &extent, const QString
 QStringList yAxisLabels(const Json &axis, const QList<const Json *> &axisSeries, const QStringList &categories)
 {
     QStringList axisLabels;
-    for (const Json &item : asList(valueAt(axis, "data"))) {
+    for (const Json &item : optionList(valueAt(axis, "data"))) {
         const QString text = axisLabelText(item);
         if (!text.isEmpty())
             axisLabels << text;
@@ -491,7 +491,7 @@ QStringList yAxisLabels(const Json &axis, const QList<const Json *> &axisSeries,
             for (const QString &label : axisLabels)
                 trimmed.insert(label.trimmed());
             for (const Json *map : axisSeries) {
-                for (const Json &item : asList(valueAt(*map, "data"))) {
+                for (const Json &item : optionList(valueAt(*map, "data"))) {
                     if (trimmed.contains(jsonText(rawSeriesValue(item)).trimmed())) {
                         semantic = true;
                         break;
@@ -510,15 +510,15 @@ QStringList yAxisLabels(const Json &axis, const QList<const Json *> &axisSeries,
 
 QStringList horizontalBarAxisLabels(const Json &xAxis, const Json &seriesList)
 {
-    for (const Json &series : asList(seriesList)) {
-        const QString name = jsonText(valueAt(asMap(series), "name")).trimmed().toLower();
+    for (const Json &series : optionList(seriesList)) {
+        const QString name = jsonText(valueAt(optionMap(series), "name")).trimmed().toLower();
         if (name.contains(QStringLiteral("评级")) || name.contains(QStringLiteral("信息披露"))
             || name.contains(QLatin1String("rating")))
             return {QStringLiteral("D"), QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("A"),
                     QStringLiteral("AA"), QStringLiteral("AAA")};
     }
     QStringList axisLabels;
-    for (const Json &item : asList(valueAt(xAxis, "data"))) {
+    for (const Json &item : optionList(valueAt(xAxis, "data"))) {
         const QString text = axisLabelText(item);
         if (!text.trimmed().isEmpty())
             axisLabels << text;
@@ -526,8 +526,8 @@ QStringList horizontalBarAxisLabels(const Json &xAxis, const Json &seriesList)
     if (looksLikeSemanticOrdinalLabels(axisLabels))
         return sortSemanticLabels(axisLabels);
     QList<const Json *> all;
-    for (const Json &series : asList(seriesList))
-        all << &asMap(series);
+    for (const Json &series : optionList(seriesList))
+        all << &optionMap(series);
     const QStringList raw = nonNumericRawValues(all);
     return looksLikeSemanticOrdinalLabels(raw) ? sortSemanticLabels(raw) : QStringList();
 }
@@ -592,9 +592,9 @@ std::optional<RawHeatMapDatum> parseHeatMapRow(const Json &item)
         return std::nullopt;
     if (auto listed = fromList(valueAt(item, "value")))
         return listed;
-    return RawHeatMapDatum{&firstPresent(item, {"x", "xAxis", "x_axis", "column", "name"}),
-                           &firstPresent(item, {"y", "yAxis", "y_axis", "row", "category"}),
-                           &firstPresent(item, {"value", "v", "count", "score"})};
+    return RawHeatMapDatum{&firstOptionField(item, {"x", "xAxis", "x_axis", "column", "name"}),
+                           &firstOptionField(item, {"y", "yAxis", "y_axis", "row", "category"}),
+                           &firstOptionField(item, {"value", "v", "count", "score"})};
 }
 
 double heatMapBound(const Json &option, double fallback)
@@ -628,7 +628,7 @@ HeatMapChartData buildHeatMapData(const Json &data, const Json &visualMap, QStri
     for (int i = 0; i < yLabels.size(); ++i)
         yPositions.insert(yLabels.at(i), i);
     QList<HeatMapChartCell> cells;
-    for (const Json &item : asList(data)) {
+    for (const Json &item : optionList(data)) {
         const std::optional<RawHeatMapDatum> row = parseHeatMapRow(item);
         if (!row)
             continue;
@@ -657,7 +657,7 @@ HeatMapChartData buildHeatMapData(const Json &data, const Json &visualMap, QStri
     grid.cells = cells;
     grid.min = heatMapBound(valueAt(visualMap, "min"), smallest);
     grid.max = heatMapBound(valueAt(visualMap, "max"), largest);
-    for (const Json &entry : asList(valueAt(asMap(valueAt(visualMap, "inRange")), "color"))) {
+    for (const Json &entry : optionList(valueAt(optionMap(valueAt(visualMap, "inRange")), "color"))) {
         if (const std::optional<QRgb> color = colorFromOption(entry))
             grid.palette << *color;
     }
@@ -670,7 +670,7 @@ PreparedChartDataItem dataItemFrom(const Json &entry)
 {
     PreparedChartDataItem item;
     item.name = jsonText(valueAt(entry, "name"));
-    item.color = colorFromOption(valueAt(asMap(valueAt(entry, "itemStyle")), "color"));
+    item.color = colorFromOption(valueAt(optionMap(valueAt(entry, "itemStyle")), "color"));
     if (!item.color)
         item.color = colorFromOption(valueAt(entry, "color"));
     const Json &value = valueAt(entry, "value");
@@ -690,10 +690,10 @@ PreparedChartSeries seriesFrom(const Json &map)
     PreparedChartSeries series;
     series.type = lowerType(map);
     series.name = jsonText(valueAt(map, "name"));
-    series.lineStyleColor = colorFromOption(valueAt(asMap(valueAt(map, "lineStyle")), "color"));
-    series.itemStyleColor = colorFromOption(valueAt(asMap(valueAt(map, "itemStyle")), "color"));
+    series.lineStyleColor = colorFromOption(valueAt(optionMap(valueAt(map, "lineStyle")), "color"));
+    series.itemStyleColor = colorFromOption(valueAt(optionMap(valueAt(map, "itemStyle")), "color"));
     series.color = colorFromOption(valueAt(map, "color"));
-    series.showLabels = isTruthy(valueAt(asMap(valueAt(map, "label")), "show"));
+    series.showLabels = isTruthy(valueAt(optionMap(valueAt(map, "label")), "show"));
     series.rawYAxisIndex = rawSeriesYAxisIndex(map);
     return series;
 }
@@ -716,22 +716,22 @@ double PreparedChartOptions::niceAxisInterval(double x)
 
 PreparedChartOptions PreparedChartOptions::from(const Json &raw)
 {
-    const Json &options = asMap(raw);
+    const Json &options = optionMap(raw);
     PreparedChartOptions prepared;
-    const Json &seriesList = asList(valueAt(options, "series"));
+    const Json &seriesList = optionList(valueAt(options, "series"));
     for (const Json &entry : seriesList)
-        prepared.series << seriesFrom(asMap(entry));
+        prepared.series << seriesFrom(optionMap(entry));
     prepared.type = prepared.series.isEmpty() ? QString() : prepared.series.front().type;
     prepared.isHeatMap = prepared.type.contains(QLatin1String("heatmap"));
     prepared.isCartesian = std::any_of(prepared.series.begin(), prepared.series.end(), [](const auto &s) {
         return s.type.contains(QLatin1String("bar")) || s.type.contains(QLatin1String("line"));
     });
 
-    for (const Json &entry : asList(valueAt(options, "color"))) {
+    for (const Json &entry : optionList(valueAt(options, "color"))) {
         if (const std::optional<QRgb> color = colorFromOption(entry))
             prepared.optionColors << *color;
     }
-    if (const Json &legendData = valueAt(asMap(valueAt(options, "legend")), "data"); legendData.is_array()) {
+    if (const Json &legendData = valueAt(optionMap(valueAt(options, "legend")), "data"); legendData.is_array()) {
         QStringList names;
         for (const Json &entry : legendData) {
             const QString name = entry.is_object() && !entry.empty() ? jsonText(valueAt(entry, "name")) : jsonText(entry);
@@ -758,7 +758,7 @@ PreparedChartOptions PreparedChartOptions::from(const Json &raw)
     const qsizetype count = prepared.categories.size();
     if (prepared.isCartesian && count > 0) {
         const auto seriesData = [&](qsizetype s) -> const Json & {
-            return valueAt(asMap(seriesList[size_t(s)]), "data");
+            return valueAt(optionMap(seriesList[size_t(s)]), "data");
         };
         // Plain-number extents per series, read once whatever the number of axes.
         QList<std::optional<ValueExtent>> plainExtents(prepared.series.size());
@@ -787,7 +787,7 @@ PreparedChartOptions PreparedChartOptions::from(const Json &raw)
             QList<const Json *> axes;
             if (yAxis.is_array()) {
                 for (const Json &entry : yAxis)
-                    axes << &asMap(entry);
+                    axes << &optionMap(entry);
             } else if (yAxis.is_object() && !yAxis.empty()) {
                 axes << &yAxis;
             }
@@ -801,7 +801,7 @@ PreparedChartOptions PreparedChartOptions::from(const Json &raw)
                 const Json &axis = i < axes.size() ? *axes.at(i) : emptyMap();
                 QList<const Json *> axisSeries;
                 for (const qsizetype s : std::as_const(axisMembers.at(i)))
-                    axisSeries << &asMap(seriesList[size_t(s)]);
+                    axisSeries << &optionMap(seriesList[size_t(s)]);
                 SuperChartYAxisSpec spec;
                 spec.index = i;
                 spec.id = QStringLiteral("super-chart-y-axis-%1").arg(i);
@@ -842,35 +842,35 @@ PreparedChartOptions PreparedChartOptions::from(const Json &raw)
         }
     }
 
-    const Json &firstSeries = seriesList.empty() ? emptyMap() : asMap(seriesList.front());
+    const Json &firstSeries = seriesList.empty() ? emptyMap() : optionMap(seriesList.front());
     if (prepared.type.contains(QLatin1String("pie"))) {
-        for (const Json &entry : asList(valueAt(firstSeries, "data")))
-            prepared.pieData << dataItemFrom(asMap(entry));
+        for (const Json &entry : optionList(valueAt(firstSeries, "data")))
+            prepared.pieData << dataItemFrom(optionMap(entry));
     }
     if (prepared.type.contains(QLatin1String("radar"))) {
         PreparedRadarOptions radar;
-        for (const Json &entry : asList(valueAt(asMap(valueAt(options, "radar")), "indicator"))) {
-            const Json &map = asMap(entry);
+        for (const Json &entry : optionList(valueAt(optionMap(valueAt(options, "radar")), "indicator"))) {
+            const Json &map = optionMap(entry);
             radar.indicators << PreparedRadarIndicator{jsonText(valueAt(map, "name")), toDouble(valueAt(map, "max"))};
         }
-        for (const Json &entry : asList(valueAt(firstSeries, "data")))
-            radar.data << dataItemFrom(asMap(entry));
+        for (const Json &entry : optionList(valueAt(firstSeries, "data")))
+            radar.data << dataItemFrom(optionMap(entry));
         prepared.radar = radar;
     }
     if (prepared.isHeatMap) {
         PreparedHeatMapOptions heat;
-        const Json &visualMap = asMap(valueAt(options, "visualMap"));
+        const Json &visualMap = optionMap(valueAt(options, "visualMap"));
         heat.data = buildHeatMapData(valueAt(firstSeries, "data"), visualMap,
                                      extractAxisCategories(valueAt(options, "xAxis")),
                                      extractAxisCategories(valueAt(options, "yAxis")));
         heat.seriesName = jsonText(valueAt(firstSeries, "name"));
         if (heat.seriesName.isEmpty())
             heat.seriesName = QStringLiteral("系列1");
-        const Json &label = asMap(valueAt(firstSeries, "label"));
+        const Json &label = optionMap(valueAt(firstSeries, "label"));
         heat.showLabels = label.empty() || isTruthy(valueAt(label, "show"));
         heat.showSplitArea =
-            isTruthy(valueAt(asMap(valueAt(firstAxisMap(valueAt(options, "xAxis")), "splitArea")), "show"))
-            || isTruthy(valueAt(asMap(valueAt(firstAxisMap(valueAt(options, "yAxis")), "splitArea")), "show"));
+            isTruthy(valueAt(optionMap(valueAt(firstAxisMap(valueAt(options, "xAxis")), "splitArea")), "show"))
+            || isTruthy(valueAt(optionMap(valueAt(firstAxisMap(valueAt(options, "yAxis")), "splitArea")), "show"));
         heat.hasVisualMap = !visualMap.empty();
         // Distinct x and y values each open a column or row: the grid is their product.
         const qsizetype columns = heat.data.xLabels.size();
@@ -954,14 +954,16 @@ void PreparedChartOptionsCache::store(const std::shared_ptr<const KnowledgeChart
 
 qsizetype PreparedChartOptionsCache::preparationCost(const Json &options)
 {
-    const Json &seriesList = asList(valueAt(options, "series"));
+    const Json &seriesList = optionList(valueAt(options, "series"));
     qsizetype items = 0;
     for (const Json &series : seriesList)
-        items += qsizetype(asList(valueAt(asMap(series), "data")).size());
+        items += qsizetype(optionList(valueAt(optionMap(series), "data")).size());
     // The categories come from an axis or from the first series' items.
-    qsizetype categories = seriesList.empty() ? 0 : qsizetype(asList(valueAt(asMap(seriesList.front()), "data")).size());
+    qsizetype categories =
+        seriesList.empty() ? 0 : qsizetype(optionList(valueAt(optionMap(seriesList.front()), "data")).size());
     for (const char *axis : {"xAxis", "yAxis"})
-        categories = std::max(categories, qsizetype(asList(valueAt(firstAxisMap(valueAt(options, axis)), "data")).size()));
+        categories =
+            std::max(categories, qsizetype(optionList(valueAt(firstAxisMap(valueAt(options, axis)), "data")).size()));
     const qsizetype seriesCount = qsizetype(seriesList.size());
     const qsizetype points = seriesCount == 0 ? 0
         : categories > PreparedChartOptions::kMaxSeriesPoints / seriesCount ? PreparedChartOptions::kMaxSeriesPoints

@@ -7,7 +7,7 @@ namespace tvr {
 namespace {
 
 // The first key whose text, trimmed, is not empty.
-QString firstText(const Json &map, std::initializer_list<const char *> keys)
+QString firstHdyText(const Json &map, std::initializer_list<const char *> keys)
 {
     if (!map.is_object())
         return {};
@@ -35,24 +35,24 @@ PushHdyFields PushHdyFields::from(const PushTargetContent &content)
 {
     const Json &raw = content.raw;
     PushHdyFields fields;
-    fields.questioner = firstText(raw, {"question_user", "questionUser", "ask_user", "askUser", "user_name",
-                                        "userName", "nickname", "investor_name", "investorName"});
+    fields.questioner = firstHdyText(raw, {"question_user", "questionUser", "ask_user", "askUser", "user_name",
+                                           "userName", "nickname", "investor_name", "investorName"});
     if (fields.questioner.isEmpty())
         fields.questioner = kDefaultQuestioner;
 
-    fields.question = firstText(raw, {"question", "ask_content", "askContent", "question_content",
-                                      "questionContent", "content"});
+    fields.question = firstHdyText(raw, {"question", "ask_content", "askContent", "question_content",
+                                         "questionContent", "content"});
     if (fields.question.isEmpty())
         fields.question = content.title.trimmed();
 
-    fields.answer = firstText(raw, {"answer", "reply_content", "replyContent", "reply_text", "replyText"});
+    fields.answer = firstHdyText(raw, {"answer", "reply_content", "replyContent", "reply_text", "replyText"});
     if (fields.answer.isEmpty() && raw.is_object() && raw.contains("reply"))
-        fields.answer = firstText(raw.at("reply"), {"content", "answer", "reply_content", "replyContent"});
+        fields.answer = firstHdyText(raw.at("reply"), {"content", "answer", "reply_content", "replyContent"});
     if (fields.answer.isEmpty())
         fields.answer = content.summary.trimmed();
 
-    fields.questionTime = firstText(raw, {"question_time", "questionTime", "ask_time", "askTime", "source_time",
-                                          "sourceTime", "show_time", "showTime", "time", "created_at", "createdAt"});
+    fields.questionTime = firstHdyText(raw, {"question_time", "questionTime", "ask_time", "askTime", "source_time",
+                                             "sourceTime", "show_time", "showTime", "time", "created_at", "createdAt"});
 
     fields.question = withoutPrefix(fields.question, QStringLiteral("问题："));
     fields.answer = withoutPrefix(fields.answer, QStringLiteral("回答："));

@@ -6,7 +6,7 @@ namespace tvr {
 
 namespace {
 
-QString textOf(const Json &map, const char *key)
+QString reportFieldText(const Json &map, const char *key)
 {
     const auto it = map.find(key);
     return it == map.end() || it->is_null() ? QString() : jsonText(*it);
@@ -41,15 +41,15 @@ ReportDetail ReportDetail::fromData(const Json &data, const QString &requestedId
         detail.id = requestedId;
         return detail;
     }
-    const QString id = textOf(data, "id").trimmed();
+    const QString id = reportFieldText(data, "id").trimmed();
     detail.id = id.isEmpty() ? requestedId : id;
-    detail.title = textOf(data, "name");
+    detail.title = reportFieldText(data, "name");
     detail.agentId = intOf(data, "agent_id");
-    detail.stockCode = textOf(data, "stock_code");
-    detail.content = textOf(data, "content");
+    detail.stockCode = reportFieldText(data, "stock_code");
+    detail.content = reportFieldText(data, "content");
     detail.textType = intOf(data, "text_type");
-    detail.html = textOf(data, "html");
-    detail.url = textOf(data, "url");
+    detail.html = reportFieldText(data, "html");
+    detail.url = reportFieldText(data, "url");
     return detail;
 }
 

@@ -21,7 +21,7 @@ using special_card::valueOf;
 
 namespace {
 
-ValueCommunicationSiteStatus statusFromFields(const Json &map, const char *valueKey, const char *textKey)
+ValueCommunicationSiteStatus siteStatusFromFields(const Json &map, const char *valueKey, const char *textKey)
 {
     ValueCommunicationSiteStatus status = ValueCommunicationSiteStatus::fromValue(valueOf(map, valueKey));
     const QString text = stringValue(map, textKey);
@@ -44,7 +44,7 @@ ValueCommunicationSiteStatus ValueCommunicationSiteStatus::fromValue(const Json 
 
 ValueCommunicationSiteChannel ValueCommunicationSiteChannel::fromJson(const Json &map)
 {
-    return {stringValue(map, "id"), stringValue(map, "title"), statusFromFields(map, "status", "status_text"),
+    return {stringValue(map, "id"), stringValue(map, "title"), siteStatusFromFields(map, "status", "status_text"),
             stringValue(map, "color")};
 }
 
@@ -54,9 +54,9 @@ ValueCommunicationSiteData ValueCommunicationSiteData::fromJson(const Json &site
     data.title = firstString(site, {"title", "name"});
     data.subtitle = firstString(site, {"subtitle", "description", "summary"});
     data.url = firstString(site, {"url", "site_url"});
-    data.runStatus = statusFromFields(site, hasKey(site, "running") ? "running" : "status", "status_text");
-    data.geoStatus = statusFromFields(site, hasKey(site, "geo_optimization") ? "geo_optimization" : "geo_status",
-                                      "geo_status_text");
+    data.runStatus = siteStatusFromFields(site, hasKey(site, "running") ? "running" : "status", "status_text");
+    data.geoStatus = siteStatusFromFields(site, hasKey(site, "geo_optimization") ? "geo_optimization" : "geo_status",
+                                          "geo_status_text");
     Json channels = listValue(site, "channels");
     if (channels.empty())
         channels = listValue(multimodal, "items");

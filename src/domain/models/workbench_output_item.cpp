@@ -4,8 +4,6 @@
 
 namespace tvr {
 
-using namespace workbench;
-
 WorkbenchOutputItem WorkbenchOutputItem::copyWith(const std::optional<QString> &newTitle) const
 {
     WorkbenchOutputItem copy = *this;
@@ -17,6 +15,14 @@ WorkbenchOutputItem WorkbenchOutputItem::copyWith(const std::optional<QString> &
 
 WorkbenchOutputItem WorkbenchOutputItem::fromMap(const Json &row)
 {
+    using workbench::asBool;
+    using workbench::asExpectedTimeText;
+    using workbench::asInt;
+    using workbench::asMap;
+    using workbench::asString;
+    using workbench::asTags;
+    using workbench::firstPresent;
+    using workbench::valueAt;
     WorkbenchOutputItem item;
     item.id = asString(valueAt(row, "id"));
     item.title = asString(valueAt(row, "name"));

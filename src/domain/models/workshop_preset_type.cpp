@@ -4,8 +4,6 @@
 
 namespace tvr {
 
-using namespace workbench;
-
 WorkshopPresetType WorkshopPresetType::allTypes()
 {
     WorkshopPresetType all;
@@ -17,6 +15,11 @@ WorkshopPresetType WorkshopPresetType::allTypes()
 
 WorkshopPresetType WorkshopPresetType::fromMap(const Json &row)
 {
+    using workbench::asExpectedTimeText;
+    using workbench::asInt;
+    using workbench::asString;
+    using workbench::firstPresent;
+    using workbench::valueAt;
     WorkshopPresetType preset;
     preset.id = asString(valueAt(row, "id"));
     preset.name = asString(valueAt(row, "name"));

@@ -42,7 +42,7 @@ const QRegularExpression &interactionPattern()
     return pattern;
 }
 
-PushParseResult failure(const QString &error)
+PushParseResult parseFailure(const QString &error)
 {
     return PushParseResult{std::nullopt, error};
 }
@@ -73,7 +73,7 @@ PushParseResult PushPayloadParser::parse(const RawPushEnvelope &envelope) const
     const QString goDetail = textOf(data, "go_detail");
     const QString goIndex = textOf(data, "go_index");
     if (goDetail.isEmpty())
-        return failure(QStringLiteral("推送缺少 go_detail"));
+        return parseFailure(QStringLiteral("推送缺少 go_detail"));
 
     // "extras" wins over the same key at the top level.
     Json merged = data.is_object() ? data : Json::object();
@@ -86,14 +86,14 @@ PushParseResult PushPayloadParser::parse(const RawPushEnvelope &envelope) const
 
     if (goDetail == OpenHdyDetail::routeCode) {
         if (!matchesWhole(goIndex, interactionPattern()))
-            return failure(QStringLiteral("互动易详情 ID 格式错误"));
+            return parseFailure(QStringLiteral("互动易详情 ID 格式错误"));
         return {OpenHdyDetail{envelope, stock, goIndex}, {}};
     }
     if (goDetail == OpenHdyList::routeCode) {
         if (const QString error = stockCodeError(goIndex, QStringLiteral("互动易列表")); !error.isEmpty())
-            return failure(error);
+            return parseFailure(error);
         if (!stock.code.isEmpty() && stock.code != goIndex)
-            return failure(QStringLiteral("互动易列表股票代码不一致"));
+            return parseFailure(QStringLiteral("互动易列表股票代码不一致"));
         return {OpenHdyList{envelope, stock, goIndex}, {}};
     }
     if (goDetail == OpenIrConversation::routeCode) {
@@ -102,27 +102,27 @@ PushParseResult PushPayloadParser::parse(const RawPushEnvelope &envelope) const
                                  textOf(agent, "plugin"), textOf(agent, "stock_code"), textOf(agent, "prompt")};
         if (agent.empty() || info.prompt.isEmpty() || info.modelType.isEmpty() || info.plugin.isEmpty()
             || info.stockCode.isEmpty())
-            return failure(QStringLiteral("数字 IR 官参数不完整"));
+            return parseFailure(QStringLiteral("数字 IR 官参数不完整"));
         return {OpenIrConversation{envelope, stock, info}, {}};
     }
     if (goDetail == OpenSentimentDetail::routeCode) {
         if (!matchesWhole(goIndex, digitsPattern()))
-            return failure(QStringLiteral("舆情详情 ID 格式错误"));
+            return parseFailure(QStringLiteral("舆情详情 ID 格式错误"));
         return {OpenSentimentDetail{envelope, stock, goIndex, targetTab}, {}};
     }
     if (goDetail == OpenSentimentMonitor::routeCode) {
         if (const QString error = stockCodeError(stock.code, QStringLiteral("舆情监控")); !error.isEmpty())
-            return failure(error);
+            return parseFailure(error);
         return {OpenSentimentMonitor{envelope, stock, goIndex.isEmpty() ? targetTab : goIndex}, {}};
     }
     if (goDetail == OpenReportDetail::routeCode) {
         if (!matchesWhole(goIndex, digitsPattern()))
-            return failure(QStringLiteral("报告 ID 格式错误"));
+            return parseFailure(QStringLiteral("报告 ID 格式错误"));
         return {OpenReportDetail{envelope, stock, goIndex}, {}};
     }
     if (goDetail == OpenReportList::routeCode) {
         if (const QString error = stockCodeError(stock.code, QStringLiteral("报告列表")); !error.isEmpty())
-            return failure(error);
+            return parseFailure(error);
         return {OpenReportList{envelope, stock}, {}};
     }
     if (goDetail == OpenFeedCardDetail::routeCode) {
@@ -130,10 +130,10 @@ PushParseResult PushPayloadParser::parse(const RawPushEnvelope &envelope) const
         const QString feedItemId = textOf(merged, "go_index");
         const QString objectType = textOf(merged, "object_type");
         if (feedItemId.isEmpty() || objectType.isEmpty() || !isValidStockCode(stock.code))
-            return failure(QStringLiteral("信息流卡片详情参数不完整"));
+            return parseFailure(QStringLiteral("信息流卡片详情参数不完整"));
         return {OpenFeedCardDetail{envelope, stock, feedItemId, objectType}, {}};
     }
-    return failure(QStringLiteral("当前版本不支持推送类型：") + goDetail);
+    return parseFailure(QStringLiteral("当前版本不支持推送类型：") + goDetail);
 }
 
 } // namespace tvr

@@ -18,9 +18,9 @@ namespace {
 constexpr double kColumnGroup = 0.72;
 constexpr double kColumnSpacing = 0.16;
 constexpr double kBarRadius = 4;
-constexpr int kMaxTicks = 100;
+constexpr int kMaxPaintedTicks = 100;
 
-QFont chartFont(int weight = 400, int pixelSize = 10)
+QFont superChartFont(int weight = 400, int pixelSize = 10)
 {
     QFont font;
     font.setPixelSize(pixelSize);
@@ -39,7 +39,7 @@ QList<double> ticksOf(const SuperChartYAxisSpec &spec)
     QList<double> ticks;
     if (!(spec.interval > 0) || !(spec.maximum > spec.minimum))
         return ticks;
-    for (int i = 0; i <= kMaxTicks; ++i) {
+    for (int i = 0; i <= kMaxPaintedTicks; ++i) {
         const double value = spec.minimum + i * spec.interval;
         if (value > spec.maximum + spec.interval * 1e-9)
             break;
@@ -72,7 +72,7 @@ double valueFraction(const SuperChartYAxisSpec &spec, double value)
     return span > 0 ? (value - spec.minimum) / span : 0;
 }
 
-const SuperChartYAxisSpec &specFor(const PreparedChartOptions &prepared, qsizetype series)
+const SuperChartYAxisSpec &yAxisSpecFor(const PreparedChartOptions &prepared, qsizetype series)
 {
     if (prepared.isHorizontalBar)
         return prepared.yAxisSpecs.front();
@@ -169,7 +169,7 @@ void drawTooltip(QPainter *painter, const TvrPalette &colors, QSizeF size, QPoin
 {
     if (lines.isEmpty())
         return;
-    const QFont font = chartFont(600);
+    const QFont font = superChartFont(600);
     const QFontMetricsF metrics(font);
     double width = 0;
     for (const QString &line : lines)
@@ -196,7 +196,7 @@ void paintCartesian(QPainter *painter, QSizeF size, const SuperChartPainter::Inp
 {
     const PreparedChartOptions &prepared = *inputs.prepared;
     const TvrPalette &colors = inputs.palette;
-    const QFont font = chartFont();
+    const QFont font = superChartFont();
     const QFontMetricsF metrics(font);
     painter->save();
     painter->setFont(font);
@@ -327,7 +327,7 @@ void paintCartesian(QPainter *painter, QSizeF size, const SuperChartPainter::Inp
         for (qsizetype s = 0; s < prepared.series.size(); ++s) {
             if (!prepared.series.at(s).showLabels || s >= prepared.seriesData.size())
                 continue;
-            const SuperChartYAxisSpec &spec = specFor(prepared, s);
+            const SuperChartYAxisSpec &spec = yAxisSpecFor(prepared, s);
             double lastRight = -1e9;
             const qsizetype stride = std::max<qsizetype>(1, qsizetype(std::ceil(12 / std::max(g.slot, 1e-9))));
             for (qsizetype i = first - first % stride; i < last && i < n; i += stride) {
@@ -365,7 +365,7 @@ void paintCartesian(QPainter *painter, QSizeF size, const SuperChartPainter::Inp
         QStringList lines{prepared.categories.at(i)};
         for (qsizetype s = 0; s < prepared.series.size() && s < prepared.seriesData.size(); ++s)
             lines << seriesLabel(prepared.series.at(s), s) + QStringLiteral(": ")
-                         + axisLabel(specFor(prepared, s), prepared.seriesData.at(s).at(i).value);
+                         + axisLabel(yAxisSpecFor(prepared, s), prepared.seriesData.at(s).at(i).value);
         const double centre = (g.horizontal ? g.plot.top() : g.plot.left()) + (i - g.firstCategory + 0.5) * g.slot;
         const QPointF anchor = inputs.pointer.value_or(g.horizontal ? QPointF(g.plot.center().x(), centre)
                                                                     : QPointF(centre, g.plot.center().y()));
@@ -433,7 +433,7 @@ void paintRadar(QPainter *painter, QSizeF size, const SuperChartPainter::Inputs 
     for (int k = 0; k < n; ++k)
         painter->drawLine(geometry.centre, geometry.point(k, geometry.radius));
 
-    const QFont font = chartFont(500);
+    const QFont font = superChartFont(500);
     painter->setFont(font);
     painter->setPen(colors.textSecondary);
     const QFontMetricsF metrics(font);
@@ -640,7 +640,7 @@ CartesianGeometry SuperChartPainter::cartesianGeometry(const PreparedChartOption
     // A start that is not a number (a zoom around an undefined focus) is the first category.
     const double start = std::isnan(window.start) ? 0.0 : std::clamp(window.start, 0.0, double(n) - visible);
     g.firstCategory = start;
-    const QFontMetricsF metrics(chartFont());
+    const QFontMetricsF metrics(superChartFont());
 
     double left = 4;
     double right = 8;
@@ -693,7 +693,7 @@ CartesianGeometry SuperChartPainter::cartesianGeometry(const PreparedChartOption
             g.columns << rects;
             continue;
         }
-        const SuperChartYAxisSpec &spec = specFor(prepared, s);
+        const SuperChartYAxisSpec &spec = yAxisSpecFor(prepared, s);
         const QList<ChartSeriesDatum> &points = prepared.seriesData.at(s);
         const auto valuePos = [&](double value) {
             const double f = std::clamp(valueFraction(spec, value), -0.05, 1.05);

@@ -56,7 +56,7 @@ bool isEmptyPayload(const std::optional<Json> &payload)
     return !payload || payload->is_null() || (payload->is_object() && payload->empty());
 }
 
-bool samePayload(const std::optional<Json> &a, const std::optional<Json> &b)
+bool sameSourcePayload(const std::optional<Json> &a, const std::optional<Json> &b)
 {
     const bool aEmpty = isEmptyPayload(a);
     const bool bEmpty = isEmptyPayload(b);
@@ -257,7 +257,7 @@ bool ChatViewModel::sameSources(const QList<ChatAgentSource> &a, const QList<Cha
         const ChatAgentSource &x = a.at(i);
         const ChatAgentSource &y = b.at(i);
         if (x.id != y.id || x.type != y.type || x.title != y.title || x.sourceLabel != y.sourceLabel
-            || x.isMaterial != y.isMaterial || !samePayload(x.payload, y.payload))
+            || x.isMaterial != y.isMaterial || !sameSourcePayload(x.payload, y.payload))
             return false;
     }
     return true;

@@ -17,7 +17,7 @@ namespace tvr {
 namespace {
 
 // Bodies and texts from this size on are decoded and cut on a worker thread.
-constexpr qsizetype kWorkerThreshold = 64 * 1024;
+constexpr qsizetype kDocumentWorkerThreshold = 64 * 1024;
 
 } // namespace
 
@@ -154,7 +154,7 @@ SelectableRemoteDocumentState::fetch(QString url, QString fallbackUrl, QString k
     }
 
     const bool chunked = kind == QLatin1String("text");
-    if (raw.size() < kWorkerThreshold)
+    if (raw.size() < kDocumentWorkerThreshold)
         co_return prepare(raw, chunked);
     QFuture<Content> preparing = QtConcurrent::run(&prepare, raw, chunked);
     Content content = co_await std::move(preparing);

@@ -13,7 +13,7 @@ namespace tvr {
 
 namespace {
 
-std::optional<double> parseReal(const QString &text)
+std::optional<double> parseRuleNumber(const QString &text)
 {
     bool ok = false;
     const double value = text.toDouble(&ok);
@@ -70,7 +70,7 @@ std::optional<double> feedMetricNumericValue(const FeedItemMetric &metric)
     if (!metric.value.is_null()) {
         QString text = feed::asString(metric.value).trimmed();
         text.remove(QLatin1Char(','));
-        if (const std::optional<double> value = parseReal(text))
+        if (const std::optional<double> value = parseRuleNumber(text))
             return value;
     }
     QString display = metric.displayValue.trimmed();
@@ -81,7 +81,7 @@ std::optional<double> feedMetricNumericValue(const FeedItemMetric &metric)
     const QRegularExpressionMatch match = number.match(display);
     if (!match.hasMatch())
         return std::nullopt;
-    return parseReal(match.captured());
+    return parseRuleNumber(match.captured());
 }
 
 int feedMetricValueTone(const FeedItemMetric &metric)

@@ -8,7 +8,7 @@ namespace tvr {
 
 namespace {
 
-bool startsWith(const QList<FeedItem> &items, const QList<FeedItem> &prefix)
+bool startsWithItems(const QList<FeedItem> &items, const QList<FeedItem> &prefix)
 {
     if (prefix.size() > items.size())
         return false;
@@ -63,7 +63,7 @@ void FeedListRowModel::setItems(QList<FeedItem> items)
 {
     if (items == m_items)
         return;
-    const bool isNextPage = !m_items.isEmpty() && items.size() > m_items.size() && startsWith(items, m_items);
+    const bool isNextPage = !m_items.isEmpty() && items.size() > m_items.size() && startsWithItems(items, m_items);
     QList<FeedListRow> rows = buildRows(items, m_columns);
     if (!isNextPage) {
         const bool countChanges = rows.size() != m_rows.size();

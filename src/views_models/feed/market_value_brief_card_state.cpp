@@ -1,20 +1,12 @@
 #include "views_models/feed/market_value_brief_card_state.h"
 
+#include "domain/models/feed_json_readers.h"
 #include "domain/models/special_card_json_readers.h"
 #include "views_models/feed/market_value_brief_actions.h"
 
 namespace tvr {
 
 namespace {
-
-QString firstNonEmpty(std::initializer_list<QString> texts)
-{
-    for (const QString &text : texts) {
-        if (!text.trimmed().isEmpty())
-            return text.trimmed();
-    }
-    return {};
-}
 
 MarketValueBriefButtonView buttonView(const MarketValueBriefActions::Button &button)
 {
@@ -77,37 +69,39 @@ void MarketValueBriefCardState::pushInputs()
 QString MarketValueBriefCardState::agentTitle() const
 {
     const QString summary = m_card.item.summary.trimmed();
-    return firstNonEmpty({special_card::stringValue(m_card.item.data, "agent_title"),
-                          summary.endsWith(QStringLiteral("智能体")) ? summary : QString(),
-                          QStringLiteral("市值管理智能体")});
+    return feed::firstNonEmptyText({special_card::stringValue(m_card.item.data, "agent_title"),
+                                    summary.endsWith(QStringLiteral("智能体")) ? summary : QString(),
+                                    QStringLiteral("市值管理智能体")});
 }
 
 QString MarketValueBriefCardState::agentDescription() const
 {
-    return firstNonEmpty({special_card::firstString(m_card.item.data, {"desc", "agent_description", "description"}),
-                          QStringLiteral("市值体检 / 资本运作 / 并购重组标的")});
+    return feed::firstNonEmptyText(
+        {special_card::firstString(m_card.item.data, {"desc", "agent_description", "description"}),
+         QStringLiteral("市值体检 / 资本运作 / 并购重组标的")});
 }
 
 QString MarketValueBriefCardState::runningStatus() const
 {
-    return firstNonEmpty({special_card::stringValue(m_card.item.data, "agent_status_text"), QStringLiteral("运行中")});
+    return feed::firstNonEmptyText({special_card::stringValue(m_card.item.data, "agent_status_text"),
+                                    QStringLiteral("运行中")});
 }
 
 QString MarketValueBriefCardState::badge() const
 {
-    return firstNonEmpty({special_card::firstString(m_card.item.data, {"tag", "agent_tag"}), m_card.item.agentTag,
-                          QStringLiteral("市值跟踪")});
+    return feed::firstNonEmptyText({special_card::firstString(m_card.item.data, {"tag", "agent_tag"}),
+                                    m_card.item.agentTag, QStringLiteral("市值跟踪")});
 }
 
 QString MarketValueBriefCardState::stockName() const
 {
-    return firstNonEmpty({m_overview->stockDisplayName(), m_card.item.company.stockName,
-                          m_card.item.source.stockName, QStringLiteral("当前公司")});
+    return feed::firstNonEmptyText({m_overview->stockDisplayName(), m_card.item.company.stockName,
+                                    m_card.item.source.stockName, QStringLiteral("当前公司")});
 }
 
 QString MarketValueBriefCardState::stockCode() const
 {
-    return firstNonEmpty({m_company.stockCode, m_card.item.company.stockCode, m_card.item.source.stockCode});
+    return feed::firstNonEmptyText({m_company.stockCode, m_card.item.company.stockCode, m_card.item.source.stockCode});
 }
 
 QString MarketValueBriefCardState::latestStatusText() const

@@ -22,7 +22,7 @@ namespace tvr {
 
 namespace {
 
-constexpr int kWorkbenchTab = 3;
+constexpr int kStagingWorkbenchTab = 3;
 
 QString agentNameTvt(const QString &value)
 {
@@ -605,7 +605,7 @@ void HomeAiStaging::markWorkbenchRecommendation()
 {
     if (!m_running)
         return;
-    if (m_tabs && m_tabs->currentTabIndex() == kWorkbenchTab) {
+    if (m_tabs && m_tabs->currentTabIndex() == kStagingWorkbenchTab) {
         if (m_dependencies.badge)
             m_dependencies.badge->clearWorkbenchDot();
         ++m_workbenchRefreshToken;

@@ -18,8 +18,8 @@ const QString kChartOutlined = QStringLiteral("\ue26a");
 const QString kChart = QStringLiteral("\ue24b");
 const QString kDashboard = QStringLiteral("\ue871");
 
-HomeNavItem item(int tab, const char *key, const char *label, const QString &icon, const QString &selected,
-                 bool visible, std::optional<int> order)
+HomeNavItem navItem(int tab, const char *key, const char *label, const QString &icon, const QString &selected,
+                    bool visible, std::optional<int> order)
 {
     return HomeNavItem{tab, QString::fromLatin1(key), QString::fromUtf8(label), icon, selected, visible, order};
 }
@@ -41,18 +41,18 @@ HomeTabTable::HomeTabTable(QList<HomeNavItem> items, bool researchAssistant)
 HomeTabTable HomeTabTable::forUser(bool researchAssistant)
 {
     if (!researchAssistant) {
-        return HomeTabTable({item(0, "feed", "工作台", kHome, kHome, true, std::nullopt),
-                             item(1, "ai", "AI", kSparkle, kSparkle, true, std::nullopt),
-                             item(2, "database", "知识库", kFolderOpen, kFolder, true, std::nullopt),
-                             item(3, "workbench", "交付物", kWorkOutline, kWork, true, std::nullopt)},
+        return HomeTabTable({navItem(0, "feed", "工作台", kHome, kHome, true, std::nullopt),
+                             navItem(1, "ai", "AI", kSparkle, kSparkle, true, std::nullopt),
+                             navItem(2, "database", "知识库", kFolderOpen, kFolder, true, std::nullopt),
+                             navItem(3, "workbench", "交付物", kWorkOutline, kWork, true, std::nullopt)},
                             false);
     }
-    return HomeTabTable({item(0, "feed", "工作台", kHome, kHome, false, std::nullopt),
-                         item(1, "ai", "AI", kSparkle, kSparkle, true, 3),
-                         item(2, "database", "知识库", kFolderOpen, kFolder, false, std::nullopt),
-                         item(3, "workbench", "交付物", kWorkOutline, kWork, true, 2),
-                         item(4, "strategy", "策略", kChartOutlined, kChart, true, 0),
-                         item(5, "factor-dashboard", "因子看板", kDashboard, kDashboard, true, 1)},
+    return HomeTabTable({navItem(0, "feed", "工作台", kHome, kHome, false, std::nullopt),
+                         navItem(1, "ai", "AI", kSparkle, kSparkle, true, 3),
+                         navItem(2, "database", "知识库", kFolderOpen, kFolder, false, std::nullopt),
+                         navItem(3, "workbench", "交付物", kWorkOutline, kWork, true, 2),
+                         navItem(4, "strategy", "策略", kChartOutlined, kChart, true, 0),
+                         navItem(5, "factor-dashboard", "因子看板", kDashboard, kDashboard, true, 1)},
                         true);
 }
 

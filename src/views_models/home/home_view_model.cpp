@@ -25,7 +25,7 @@
 namespace tvr {
 
 namespace {
-constexpr int kWorkbenchTab = 3;
+constexpr int kHomeWorkbenchTab = 3;
 constexpr int kDatabaseTab = 2;
 } // namespace
 
@@ -208,7 +208,7 @@ void HomeViewModel::stop()
 
 void HomeViewModel::handleTabSelected(int tabIndex)
 {
-    if (tabIndex != kWorkbenchTab)
+    if (tabIndex != kHomeWorkbenchTab)
         return;
     m_badge->refresh();
     m_badge->clearWorkbenchDot();
@@ -481,7 +481,7 @@ void HomeViewModel::openWorkbenchAiTab()
 void HomeViewModel::openWorkbench()
 {
     if (m_running)
-        m_navigator->selectTab(kWorkbenchTab);
+        m_navigator->selectTab(kHomeWorkbenchTab);
 }
 
 void HomeViewModel::openWorkbenchAgent(int agentId)

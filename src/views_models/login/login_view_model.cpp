@@ -4,6 +4,7 @@
 #include "common/latest_request.h"
 #include "common/task_launcher.h"
 #include "common/user_agreement_store.h"
+#include "common/web_address.h"
 
 #include <QDebug>
 #include <QDesktopServices>
@@ -24,13 +25,6 @@ const QRegularExpression &codePattern()
 {
     static const QRegularExpression pattern(QStringLiteral("^\\d{6}$"));
     return pattern;
-}
-
-bool isWebAddress(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty()
-           && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 } // namespace

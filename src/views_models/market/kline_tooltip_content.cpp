@@ -6,10 +6,9 @@
 
 namespace tvr {
 
-using namespace stock_chart;
-
 KlineTooltipContent KlineTooltipContent::from(const KlinePoint &point, std::optional<double> previousClose)
 {
+    using namespace stock_chart;
     const double reference = previousClose && *previousClose > 0 ? *previousClose : point.open;
     const double change = point.close - reference;
     const double rate = reference > 0 ? change / reference * 100 : 0;

@@ -12,7 +12,7 @@ bool isPositive(double value)
     return std::isfinite(value) && value > 0;
 }
 
-bool isDigit(QChar c)
+bool isAsciiDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
@@ -77,14 +77,14 @@ std::optional<int> StockChartData::klineDaySortKey(const QString &day)
     QString digits;
     auto takeDigits = [&](int count) {
         for (int i = 0; i < count; ++i, ++pos) {
-            if (pos >= text.size() || !isDigit(text.at(pos)))
+            if (pos >= text.size() || !isAsciiDigit(text.at(pos)))
                 return false;
             digits.append(text.at(pos));
         }
         return true;
     };
     auto skipSeparator = [&] {
-        if (pos < text.size() && !isDigit(text.at(pos)))
+        if (pos < text.size() && !isAsciiDigit(text.at(pos)))
             ++pos;
     };
     if (!takeDigits(4))

@@ -17,7 +17,7 @@ using namespace stock_chart;
 
 namespace {
 
-constexpr double kEpsilon = 0.000001;
+constexpr double kExtremaEpsilon = 0.000001;
 
 QColor withOpacity(QColor color, double opacity)
 {
@@ -369,7 +369,7 @@ private:
         const KlinePoint &bottom = visible.at(lowest).point;
         drawExtremaLabel(true, formatPrice(top.high), klineX(price(), n, visible.at(highest).slot, in.candleWidth),
                          range.mapY(price(), top.high));
-        if (highest == lowest && top.high - bottom.low < kEpsilon)
+        if (highest == lowest && top.high - bottom.low < kExtremaEpsilon)
             return;
         drawExtremaLabel(false, formatPrice(bottom.low), klineX(price(), n, visible.at(lowest).slot, in.candleWidth),
                          range.mapY(price(), bottom.low));

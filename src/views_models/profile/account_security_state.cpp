@@ -8,7 +8,7 @@ namespace tvr {
 
 namespace {
 
-QString textOf(const Json &value)
+QString scalarText(const Json &value)
 {
     if (value.is_string())
         return QString::fromStdString(value.get<std::string>());
@@ -35,7 +35,7 @@ QString AccountSecurityState::maskedPhoneNumber(const Json &profile)
         const auto found = profile.find(key);
         if (found == profile.end())
             continue;
-        QString digits = textOf(*found).trimmed();
+        QString digits = scalarText(*found).trimmed();
         digits.remove(blanks);
         if (mobile.match(digits).hasMatch())
             return digits.left(3) + QStringLiteral("****") + digits.right(4);

@@ -13,7 +13,7 @@ namespace tvr {
 
 namespace {
 
-NotificationSettingsController::Dependencies &defaults()
+NotificationSettingsController::Dependencies &notificationSettingsDefaults()
 {
     static NotificationSettingsController::Dependencies dependencies;
     return dependencies;
@@ -22,7 +22,7 @@ NotificationSettingsController::Dependencies &defaults()
 } // namespace
 
 NotificationSettingsController::NotificationSettingsController(QObject *parent)
-    : NotificationSettingsController(defaults(), parent)
+    : NotificationSettingsController(notificationSettingsDefaults(), parent)
 {
 }
 
@@ -40,7 +40,7 @@ NotificationSettingsController::~NotificationSettingsController()
 
 void NotificationSettingsController::setDefaultDependencies(Dependencies dependencies)
 {
-    defaults() = std::move(dependencies);
+    notificationSettingsDefaults() = std::move(dependencies);
 }
 
 void NotificationSettingsController::start()

@@ -20,7 +20,7 @@ namespace tvr {
 
 namespace {
 
-ProfilePageController::Dependencies &defaults()
+ProfilePageController::Dependencies &profilePageDefaults()
 {
     static ProfilePageController::Dependencies dependencies;
     return dependencies;
@@ -64,7 +64,7 @@ constexpr std::initializer_list<const char *> kDetailKeys = {"company_name", "co
 } // namespace
 
 ProfilePageController::ProfilePageController(QObject *parent)
-    : ProfilePageController(defaults(), parent)
+    : ProfilePageController(profilePageDefaults(), parent)
 {
 }
 
@@ -93,7 +93,7 @@ ProfilePageController::~ProfilePageController()
 
 void ProfilePageController::setDefaultDependencies(Dependencies dependencies)
 {
-    defaults() = std::move(dependencies);
+    profilePageDefaults() = std::move(dependencies);
 }
 
 QString ProfilePageController::maskedPhoneFromProfile(const Json &profile)

@@ -15,7 +15,7 @@ namespace tvr {
 
 namespace {
 
-StartupSubscriptionPromptController::Dependencies &defaults()
+StartupSubscriptionPromptController::Dependencies &subscriptionPromptDefaults()
 {
     static StartupSubscriptionPromptController::Dependencies dependencies;
     return dependencies;
@@ -50,7 +50,7 @@ StoredPromptTime readPromptTime(const QString &key)
 } // namespace
 
 StartupSubscriptionPromptController::StartupSubscriptionPromptController(QObject *parent)
-    : StartupSubscriptionPromptController(defaults(), parent)
+    : StartupSubscriptionPromptController(subscriptionPromptDefaults(), parent)
 {
 }
 
@@ -64,7 +64,7 @@ StartupSubscriptionPromptController::~StartupSubscriptionPromptController() = de
 
 void StartupSubscriptionPromptController::setDefaultDependencies(Dependencies dependencies)
 {
-    defaults() = std::move(dependencies);
+    subscriptionPromptDefaults() = std::move(dependencies);
 }
 
 QString StartupSubscriptionPromptController::digest(const QString &text)

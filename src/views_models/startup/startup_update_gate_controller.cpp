@@ -11,7 +11,7 @@ namespace tvr {
 
 namespace {
 
-StartupUpdateGateController::Dependencies &defaults()
+StartupUpdateGateController::Dependencies &updateGateDefaults()
 {
     static StartupUpdateGateController::Dependencies dependencies;
     return dependencies;
@@ -20,7 +20,7 @@ StartupUpdateGateController::Dependencies &defaults()
 } // namespace
 
 StartupUpdateGateController::StartupUpdateGateController(QObject *parent)
-    : StartupUpdateGateController(defaults(), parent)
+    : StartupUpdateGateController(updateGateDefaults(), parent)
 {
 }
 
@@ -42,7 +42,7 @@ StartupUpdateGateController::~StartupUpdateGateController()
 
 void StartupUpdateGateController::setDefaultDependencies(Dependencies dependencies)
 {
-    defaults() = std::move(dependencies);
+    updateGateDefaults() = std::move(dependencies);
 }
 
 void StartupUpdateGateController::setWindow(QObject *window)

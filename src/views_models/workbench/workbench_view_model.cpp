@@ -47,7 +47,7 @@ QStringList matchLabels(const WorkshopPresetType &preset)
     return labels;
 }
 
-QString reportIdOf(const WorkbenchOutputItem &item)
+QString outputReportId(const WorkbenchOutputItem &item)
 {
     return item.ytddHtmlId.trimmed();
 }
@@ -455,7 +455,7 @@ void WorkbenchViewModel::dispose()
 QList<WorkbenchOutputItem> WorkbenchViewModel::applyCompletedTaskState(QList<WorkbenchOutputItem> items) const
 {
     for (WorkbenchOutputItem &item : items) {
-        const QString id = reportIdOf(item);
+        const QString id = outputReportId(item);
         if (id.isEmpty() || !item.isGenerating)
             continue;
         const auto done = m_completedTitles.find(id);
@@ -470,7 +470,7 @@ void WorkbenchViewModel::resumeReportPolling(const QList<WorkbenchOutputItem> &i
                                              const QString &stockCode, int generation)
 {
     for (const WorkbenchOutputItem &item : items) {
-        const QString id = reportIdOf(item);
+        const QString id = outputReportId(item);
         if (id.isEmpty())
             continue;
         if (item.isGenerating && !m_completedTitles.contains(id))
@@ -564,7 +564,7 @@ QList<int> WorkbenchViewModel::markReportTaskCompleted(const QString &id, const 
     bool changedAny = false;
     for (const auto &[agentId, state] : m_states) {
         for (WorkbenchOutputItem &item : state->items) {
-            if (reportIdOf(item) != id)
+            if (outputReportId(item) != id)
                 continue;
             item = item.copyWith(title.isEmpty() ? std::nullopt : std::optional<QString>(title));
             changedAny = true;
