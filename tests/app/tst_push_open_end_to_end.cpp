@@ -11,6 +11,7 @@
 #include "navigation/push_open_coordinator.h"
 #include "platform/desktop_push_sdk.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -132,5 +133,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstPushOpenEndToEnd)
+TVR_TEST_MAIN(TstPushOpenEndToEnd)
 #include "tst_push_open_end_to_end.moc"

@@ -8,6 +8,7 @@
 #include "navigation/native_app_navigation.h"
 #include "navigation/push_open_coordinator.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 
 #include <QCoroTask>
 #include <QCoroTimer>
@@ -228,5 +229,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstStartup)
+TVR_TEST_GUILESS_MAIN(TstStartup)
 #include "tst_startup.moc"

@@ -3,6 +3,7 @@
 #include "common/latest_request.h"
 #include "common/task_launcher.h"
 #include "common/toast_controller.h"
+#include "support/test_main.h"
 #include "views_models/item_list_model.h"
 
 #include <QCoroSignal>
@@ -199,5 +200,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAsyncPrimitives)
+TVR_TEST_GUILESS_MAIN(TestAsyncPrimitives)
 #include "tst_async_primitives.moc"

@@ -2,6 +2,7 @@
 #include "common/jpush_service.h"
 #include "common/preferences.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 
 #include <QCoroTask>
 #include <QFile>
@@ -346,5 +347,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstAuthManager)
+TVR_TEST_GUILESS_MAIN(TstAuthManager)
 #include "tst_auth_manager.moc"

@@ -5,6 +5,7 @@
 #include "fake_platform/fake_platform.h"
 #include "support/answering_save_dialog.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 
 #include <QCoroTask>
 #include <QFile>
@@ -276,5 +277,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstFileDownload)
+TVR_TEST_GUILESS_MAIN(TstFileDownload)
 #include "tst_file_download.moc"

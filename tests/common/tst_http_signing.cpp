@@ -2,6 +2,7 @@
 #include "common/auth_manager.h"
 #include "common/build_config.h"
 #include "common/http_utils.h"
+#include "support/test_main.h"
 
 #include <QCryptographicHash>
 #include <QtTest>
@@ -9,7 +10,7 @@
 using namespace tvr;
 
 namespace {
-constexpr qint64 kNow = 1'700'000'000;
+constexpr qint64 kSigningNow = 1'700'000'000;
 
 QString md5(const QString &text)
 {
@@ -31,7 +32,7 @@ class TstHttpSigning : public QObject
 private slots:
     void init()
     {
-        HttpUtils::setClock([] { return kNow; });
+        HttpUtils::setClock([] { return kSigningNow; });
         HttpUtils::setAppVersion(QStringLiteral("8"));
         HttpUtils::setApiHost(QStringLiteral("https://api.example.test"));
         AuthManager::resetForTests();
@@ -45,7 +46,7 @@ private slots:
         const Json params = Json::parse(R"({"b":2,"a":[1,"x"],"c":null})");
         const Json out = HttpUtils::transformParams(QStringLiteral("https://api.example.test/x"), params);
 
-        const QString joined = QStringLiteral("[1,\"x\"]|windows|8|2|%1|||%2").arg(device()).arg(kNow);
+        const QString joined = QStringLiteral("[1,\"x\"]|windows|8|2|%1|||%2").arg(device()).arg(kSigningNow);
         QCOMPARE(out["sign"].get<std::string>(), md5(joined).toStdString());
         // The caller's keys keep their order, the common ones follow.
         QStringList keys;
@@ -53,7 +54,7 @@ private slots:
             keys << toQString(it.key());
         QCOMPARE(keys, QStringList({"b", "a", "c", "oauth_token", "oauth_token_secret", "app_type", "app_version",
                                     "device_id", "pptime", "sign"}));
-        QCOMPARE(out["pptime"].get<std::string>(), std::to_string(kNow));
+        QCOMPARE(out["pptime"].get<std::string>(), std::to_string(kSigningNow));
         QVERIFY(params.find("sign") == params.end()); // the caller's map is untouched
     }
 
@@ -76,7 +77,7 @@ private slots:
         QFETCH(QString, firstValue);
         const Json out = HttpUtils::transformParams(QStringLiteral("https://api.example.test/x"),
                                                     Json::parse(params.toStdString()));
-        const QString joined = QStringLiteral("%1|windows|8|%2|||%3").arg(firstValue, device()).arg(kNow);
+        const QString joined = QStringLiteral("%1|windows|8|%2|||%3").arg(firstValue, device()).arg(kSigningNow);
         QCOMPARE(toQString(out["sign"].get<std::string>()), md5(joined));
     }
 
@@ -128,7 +129,7 @@ private slots:
         const Json out = HttpUtils::transformParams(QStringLiteral("https://api.example.test/x"),
                                                     Json::parse(R"({"sign":"forged"})"));
         // "sign" sorts after "pptime": the caller's value is the last one signed.
-        const QString joined = QStringLiteral("windows|8|%1|||%2|forged").arg(device()).arg(kNow);
+        const QString joined = QStringLiteral("windows|8|%1|||%2|forged").arg(device()).arg(kSigningNow);
         QCOMPARE(toQString(out["sign"].get<std::string>()), md5(joined));
     }
 
@@ -267,5 +268,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstHttpSigning)
+TVR_TEST_GUILESS_MAIN(TstHttpSigning)
 #include "tst_http_signing.moc"

@@ -4,6 +4,7 @@
 #include "common/preferences.h"
 #include "fake_platform/fake_platform.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -555,5 +556,5 @@ private slots:
 #endif
 };
 
-QTEST_GUILESS_MAIN(TstHttpUtils)
+TVR_TEST_GUILESS_MAIN(TstHttpUtils)
 #include "tst_http_utils.moc"

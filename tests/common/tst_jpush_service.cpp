@@ -1,5 +1,6 @@
 #include "common/jpush_service.h"
 #include "platform/desktop_push_sdk.h"
+#include "support/test_main.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -147,5 +148,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstJPushService)
+TVR_TEST_GUILESS_MAIN(TstJPushService)
 #include "tst_jpush_service.moc"

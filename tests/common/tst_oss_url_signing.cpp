@@ -3,6 +3,7 @@
 #include "common/oss_url_signing.h"
 #include "fake_platform/fake_platform.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 
 #include <QCoroTask>
 #include <QtTest>
@@ -12,17 +13,17 @@ using namespace tvr;
 namespace {
 
 // The outcome of one resolution: the address, or the signing error's message.
-struct Outcome
+struct SigningOutcome
 {
     QString address;
     QString error;
 };
 
-Outcome resolve(const QString &address)
+SigningOutcome resolve(const QString &address)
 {
-    auto task = [](QString a) -> QCoro::Task<Outcome> {
+    auto task = [](QString a) -> QCoro::Task<SigningOutcome> {
         // Each value named before use: g++ 12 mishandles temporaries around co_await.
-        Outcome outcome;
+        SigningOutcome outcome;
         try {
             QCoro::Task<QString> pending = resolveUrlForLoading(std::move(a));
             outcome.address = co_await std::move(pending);
@@ -85,7 +86,7 @@ private slots:
     // Only addresses of the bucket reach the platform; anything else comes back trimmed, unsent.
     void otherHostsAreNotSent()
     {
-        const Outcome outcome = resolve(QStringLiteral("  https://www.example.com/a.pdf\t"));
+        const SigningOutcome outcome = resolve(QStringLiteral("  https://www.example.com/a.pdf\t"));
         QCOMPARE(outcome.address, QStringLiteral("https://www.example.com/a.pdf"));
         QVERIFY(outcome.error.isEmpty());
         QVERIFY(m_platform.requests().isEmpty());
@@ -125,7 +126,7 @@ private slots:
         QFETCH(QString, error);
         m_platform.setReply("POST", OssUrlSigning::kSignPath, fake::Reply::json(reply));
         const QString original = QStringLiteral(" https://DUREVARIR.oss-public.durevarir.com/r/a.pdf ");
-        const Outcome outcome = resolve(original);
+        const SigningOutcome outcome = resolve(original);
         QCOMPARE(outcome.address, address);
         QCOMPARE(outcome.error, error);
 
@@ -148,5 +149,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstOssUrlSigning)
+TVR_TEST_GUILESS_MAIN(TstOssUrlSigning)
 #include "tst_oss_url_signing.moc"

@@ -5,6 +5,7 @@
 #include "common/preferences.h"
 #include "common/text_input_composition.h"
 #include "common/user_safe_error_message.h"
+#include "support/test_main.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -337,5 +338,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstSmallUtilities)
+TVR_TEST_GUILESS_MAIN(TstSmallUtilities)
 #include "tst_small_utilities.moc"

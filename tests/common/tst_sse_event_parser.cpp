@@ -1,6 +1,7 @@
 #include "common/sse_event_parser.h"
 #include "domain/models/chat_stream_event.h"
 #include "domain/models/feed_json_readers.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -275,5 +276,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstSseEventParser)
+TVR_TEST_GUILESS_MAIN(TstSseEventParser)
 #include "tst_sse_event_parser.moc"

@@ -4,6 +4,7 @@
 #include "common/sse_post_client.h"
 #include "fake_platform/fake_platform.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -48,7 +49,7 @@ StreamEvent raw(const QByteArray &bytes, int delayMs = 0)
     return StreamEvent{delayMs, bytes};
 }
 
-Json json(const QByteArray &text)
+Json streamJson(const QByteArray &text)
 {
     return Json::parse(text.toStdString());
 }
@@ -56,7 +57,6 @@ Json json(const QByteArray &text)
 } // namespace
 
 Q_DECLARE_METATYPE(SseConnectionError::Kind)
-Q_DECLARE_METATYPE(tvr::fake::Reply)
 
 // The answer stream's POST client against the in-process fake platform.
 class TstSsePostClient : public QObject
@@ -99,7 +99,7 @@ private slots:
         QSignalSpy aborted(&m_fake, &FakePlatform::connectionAborted);
         SsePostClient client;
         Recorder recorder;
-        client.start(kPath, json(R"({"question":"q"})"), recorder.callbacks());
+        client.start(kPath, streamJson(R"({"question":"q"})"), recorder.callbacks());
         QVERIFY(client.isRunning());
         QTRY_COMPARE(recorder.outcomes(), 1);
         QCOMPARE(recorder.seen, (QStringList{
@@ -118,7 +118,7 @@ private slots:
         m_fake.setReply("POST", kPath, Reply::stream({raw("event: end\ndata: {}\n\n")}));
         SsePostClient client;
         Recorder recorder;
-        client.start(kPath, json(R"({"askType":"ask","tid":-1,"question":"平安银行","n":1.0})"), recorder.callbacks());
+        client.start(kPath, streamJson(R"({"askType":"ask","tid":-1,"question":"平安银行","n":1.0})"), recorder.callbacks());
         QTRY_COMPARE(recorder.dones, 1);
 
         const auto recorded = m_fake.requestsTo(kPath);
@@ -131,7 +131,7 @@ private slots:
         // The caller's keys first, byte for byte, then the session and signature keys in order.
         QVERIFY2(r.body.startsWith(R"({"askType":"ask","tid":-1,"question":"平安银行","n":1.0,"oauth_token":"tok",)"),
                  r.body.constData());
-        const Json body = json(r.body);
+        const Json body = streamJson(r.body);
         QStringList keys;
         for (auto it = body.begin(); it != body.end(); ++it)
             keys << QString::fromStdString(it.key());
@@ -296,7 +296,7 @@ private slots:
 
         // On the same origin the signed body is posted again to the target.
         Recorder followed;
-        client.start(QStringLiteral("/moved"), json(R"({"question":"q"})"), followed.callbacks());
+        client.start(QStringLiteral("/moved"), streamJson(R"({"question":"q"})"), followed.callbacks());
         QTRY_COMPARE(followed.outcomes(), 1);
         QCOMPARE(followed.seen, (QStringList{"end|{}|-", "done"}));
         QVERIFY(m_fake.requestsTo(kPath).value(0).body.contains(R"("question":"q")"));
@@ -398,14 +398,14 @@ private slots:
         SsePostClient client;
         Recorder older;
         Recorder newer;
-        client.start(kPath, json(R"({"question":"old"})"), older.callbacks());
+        client.start(kPath, streamJson(R"({"question":"old"})"), older.callbacks());
         QTRY_COMPARE(received.count(), 1);
-        client.start(kPath, json(R"({"question":"new"})"), newer.callbacks());
+        client.start(kPath, streamJson(R"({"question":"new"})"), newer.callbacks());
         QTRY_COMPARE(newer.dones, 1);
         QTRY_COMPARE(aborted.count(), 1);
         QCOMPARE(older.seen, QStringList());
     }
 };
 
-QTEST_GUILESS_MAIN(TstSsePostClient)
+TVR_TEST_GUILESS_MAIN(TstSsePostClient)
 #include "tst_sse_post_client.moc"

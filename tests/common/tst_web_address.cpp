@@ -1,5 +1,6 @@
 #include "common/oss_url_signing.h"
 #include "common/web_address.h"
+#include "support/test_main.h"
 #include "support/unsafe_addresses.h"
 
 #include <QtTest>
@@ -52,5 +53,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstWebAddress)
+TVR_TEST_GUILESS_MAIN(TstWebAddress)
 #include "tst_web_address.moc"

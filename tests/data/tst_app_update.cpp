@@ -5,6 +5,7 @@
 #include "data/repositories/app_update_repository.h"
 #include "scripted_requests.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 #include "views_models/app_update_view_model.h"
 
 #include <QCoroTask>
@@ -218,5 +219,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppUpdate)
+TVR_TEST_GUILESS_MAIN(TestAppUpdate)
 #include "tst_app_update.moc"

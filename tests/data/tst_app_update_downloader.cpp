@@ -6,6 +6,7 @@
 #include "fake_platform/fake_platform.h"
 #include "support/answering_save_dialog.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -24,15 +25,15 @@ public:
     void reveal(const QString &path) override { revealed.append(path); }
 };
 
-struct Outcome
+struct DownloadOutcome
 {
     QString error; // empty: saved
     QList<std::optional<double>> progress;
 };
 
-QCoro::Task<Outcome> run(WindowsAppUpdateDownloader *downloader, QUrl url, std::function<void(std::optional<double>)> spy = {})
+QCoro::Task<DownloadOutcome> runDownload(WindowsAppUpdateDownloader *downloader, QUrl url, std::function<void(std::optional<double>)> spy = {})
 {
-    Outcome outcome;
+    DownloadOutcome outcome;
     auto progress = [&outcome, spy](std::optional<double> value) {
         outcome.progress.append(value);
         if (spy)
@@ -100,7 +101,7 @@ private Q_SLOTS:
     void refusedAddresses()
     {
         QFETCH(QString, address);
-        const Outcome outcome = QCoro::waitFor(run(m_downloader.get(), QUrl(address)));
+        const DownloadOutcome outcome = QCoro::waitFor(runDownload(m_downloader.get(), QUrl(address)));
         QCOMPARE(outcome.error, QStringLiteral("更新包下载地址必须使用 HTTPS"));
         QCOMPARE(m_dialog.asked, 0);
     }
@@ -116,7 +117,7 @@ private Q_SLOTS:
         QFETCH(bool, dismissed);
         if (!dismissed)
             m_dialog.answer = QStringLiteral("   ");
-        const Outcome outcome = QCoro::waitFor(run(m_downloader.get(), url(QStringLiteral("/dl/setup.exe"))));
+        const DownloadOutcome outcome = QCoro::waitFor(runDownload(m_downloader.get(), url(QStringLiteral("/dl/setup.exe"))));
         QCOMPARE(outcome.error, QStringLiteral("已取消保存更新包"));
         QVERIFY(m_platform.requestsTo(QStringLiteral("/dl/setup.exe")).isEmpty());
     }
@@ -142,7 +143,7 @@ private Q_SLOTS:
         m_platform.setReply("GET", path, fake::Reply::json(body));
         m_dialog.answer = saved(chosen);
 
-        const Outcome outcome = QCoro::waitFor(run(m_downloader.get(), url(path)));
+        const DownloadOutcome outcome = QCoro::waitFor(runDownload(m_downloader.get(), url(path)));
         QCOMPARE(outcome.error, QString());
         QCOMPARE(m_dialog.title, QStringLiteral("保存塔维琳更新包"));
         QCOMPARE(m_dialog.extension, extension);
@@ -165,7 +166,7 @@ private Q_SLOTS:
         AppUserAgent::setVersion(QStringLiteral("1.4.2"));
         m_platform.setReply("GET", QStringLiteral("/dl/plain.exe"), fake::Reply::json(exeBody()));
         m_dialog.answer = saved(QStringLiteral("plain.exe"));
-        const Outcome outcome = QCoro::waitFor(run(m_downloader.get(), url(QStringLiteral("/dl/plain.exe"))));
+        const DownloadOutcome outcome = QCoro::waitFor(runDownload(m_downloader.get(), url(QStringLiteral("/dl/plain.exe"))));
         AppUserAgent::setVersion(QString());
         QCOMPARE(outcome.error, QString());
         const auto requests = m_platform.requestsTo(QStringLiteral("/dl/plain.exe"));
@@ -181,7 +182,7 @@ private Q_SLOTS:
     {
         m_platform.setReply("GET", QStringLiteral("/dl/tool.bin"), fake::Reply::generated(300'000, false));
         m_dialog.answer = saved(QStringLiteral("tool.bin"));
-        const Outcome outcome = QCoro::waitFor(run(m_downloader.get(), url(QStringLiteral("/dl/tool.bin"))));
+        const DownloadOutcome outcome = QCoro::waitFor(runDownload(m_downloader.get(), url(QStringLiteral("/dl/tool.bin"))));
         QCOMPARE(outcome.error, QString());
         QVERIFY(outcome.progress.size() >= 2);
         for (qsizetype i = 0; i + 1 < outcome.progress.size(); ++i)
@@ -194,7 +195,7 @@ private Q_SLOTS:
     {
         m_platform.setReply("GET", QStringLiteral("/dl/tool.bin"), fake::Reply::generated(400'000, true));
         m_dialog.answer = saved(QStringLiteral("tool.bin"));
-        const Outcome outcome = QCoro::waitFor(run(m_downloader.get(), url(QStringLiteral("/dl/tool.bin"))));
+        const DownloadOutcome outcome = QCoro::waitFor(runDownload(m_downloader.get(), url(QStringLiteral("/dl/tool.bin"))));
         QCOMPARE(outcome.error, QString());
         QCOMPARE(outcome.progress.first(), std::optional<double>(0.0));
         double last = 0;
@@ -232,7 +233,7 @@ private Q_SLOTS:
             earlier.write("earlier installer");
         }
         m_dialog.answer = saved(chosen);
-        const Outcome outcome = QCoro::waitFor(run(m_downloader.get(), url(path)));
+        const DownloadOutcome outcome = QCoro::waitFor(runDownload(m_downloader.get(), url(path)));
         if (error.isEmpty())
             QVERIFY2(outcome.error.startsWith(QStringLiteral("下载更新包失败：")), qPrintable(outcome.error));
         else
@@ -259,10 +260,10 @@ private Q_SLOTS:
             if (cancelRequested || !value || *value <= 0)
                 return;
             cancelRequested = true;
-            secondError = QCoro::waitFor(run(downloader, url(QStringLiteral("/dl/slow.bin")))).error;
+            secondError = QCoro::waitFor(runDownload(downloader, url(QStringLiteral("/dl/slow.bin")))).error;
             QCoro::waitFor(downloader->cancel());
         };
-        const Outcome outcome = QCoro::waitFor(run(downloader, url(QStringLiteral("/dl/slow.bin")), onProgress));
+        const DownloadOutcome outcome = QCoro::waitFor(runDownload(downloader, url(QStringLiteral("/dl/slow.bin")), onProgress));
         QVERIFY(cancelRequested);
         QCOMPARE(secondError, QStringLiteral("更新包正在下载，请勿重复操作"));
         QCOMPARE(outcome.error, QStringLiteral("下载已取消"));
@@ -271,7 +272,7 @@ private Q_SLOTS:
 
         // The downloader is free again afterwards.
         m_platform.setReply("GET", QStringLiteral("/dl/slow.bin"), fake::Reply::generated(1000, true));
-        QCOMPARE(QCoro::waitFor(run(downloader, url(QStringLiteral("/dl/slow.bin")))).error, QString());
+        QCOMPARE(QCoro::waitFor(runDownload(downloader, url(QStringLiteral("/dl/slow.bin")))).error, QString());
         QCOMPARE(QFileInfo(saved(QStringLiteral("slow.bin"))).size(), 1000);
     }
 
@@ -281,7 +282,7 @@ private Q_SLOTS:
             WindowsAppUpdateDownloaderIo::Dependencies{&m_dialog, m_reveal, std::chrono::milliseconds(150)});
         m_platform.setReply("GET", QStringLiteral("/dl/hang.bin"), fake::Reply::hang());
         m_dialog.answer = saved(QStringLiteral("hang.bin"));
-        const Outcome outcome = QCoro::waitFor(run(m_downloader.get(), url(QStringLiteral("/dl/hang.bin"))));
+        const DownloadOutcome outcome = QCoro::waitFor(runDownload(m_downloader.get(), url(QStringLiteral("/dl/hang.bin"))));
         QCOMPARE(outcome.error, QStringLiteral("下载更新包失败：下载超时"));
         QVERIFY(filesInDir().isEmpty());
     }
@@ -304,5 +305,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppUpdateDownloader)
+TVR_TEST_GUILESS_MAIN(TestAppUpdateDownloader)
 #include "tst_app_update_downloader.moc"

@@ -4,6 +4,7 @@
 #include "data/repositories/auth_repository.h"
 #include "fake_platform/fake_platform.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 
 #include <QCoroTask>
 #include <QFile>
@@ -11,8 +12,6 @@
 #include <QtTest>
 
 using namespace tvr;
-
-Q_DECLARE_METATYPE(tvr::Json)
 
 namespace {
 
@@ -224,7 +223,6 @@ private slots:
         QCOMPARE(m_sandbox.vault().value(AuthManager::kTokenKey), "tk-1");
     }
 
-
     // When the profile cannot be fetched the login reply stands in for it; the
     // session it carries must not reach the preferences file.
     void failedProfileKeepsTheSessionOutOfThePreferences_data()
@@ -267,5 +265,5 @@ private:
     static int h5Step() { return int(LoginNextStep::OpenH5); }
 };
 
-QTEST_GUILESS_MAIN(TstAuthRepository)
+TVR_TEST_GUILESS_MAIN(TstAuthRepository)
 #include "tst_auth_repository.moc"

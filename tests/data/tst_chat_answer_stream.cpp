@@ -7,6 +7,7 @@
 #include "fake_platform/fake_platform.h"
 #include "support/recorded_chat_answer.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 
 #include <QEventLoop>
 #include <QSignalSpy>
@@ -76,7 +77,7 @@ bool waitForOutcome(ChatAnswerSession *session, const Recorder &recorder)
     return recorder.outcomes() > 0;
 }
 
-Json json(const QByteArray &text)
+Json answerJson(const QByteArray &text)
 {
     return Json::parse(text.toStdString());
 }
@@ -113,7 +114,6 @@ Reply recordedReply()
 } // namespace
 
 Q_DECLARE_METATYPE(tvr::ChatMode)
-Q_DECLARE_METATYPE(tvr::fake::Reply)
 
 // The answer stream from the repository's request to typed events, against
 // the in-process fake platform on loopback.
@@ -206,7 +206,7 @@ private Q_SLOTS:
         QCOMPARE(r.headers.value("accept"), QByteArray("text/event-stream"));
         QVERIFY(r.headers.value("user-agent").contains("tvrbot_app/3.1.4"));
 
-        const Json body = json(r.body);
+        const Json body = answerJson(r.body);
         QStringList sent;
         for (auto it = body.begin(); it != body.end(); ++it)
             sent << QString::fromStdString(it.key());
@@ -526,5 +526,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstChatAnswerStream)
+TVR_TEST_GUILESS_MAIN(TstChatAnswerStream)
 #include "tst_chat_answer_stream.moc"

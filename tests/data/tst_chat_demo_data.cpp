@@ -5,6 +5,7 @@
 #include "domain/models/chat_stream_event.h"
 #include "fake_platform/fake_platform.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 
 #include <QCoroTask>
 #include <QJsonDocument>
@@ -499,5 +500,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstChatDemoData)
+TVR_TEST_MAIN(TstChatDemoData)
 #include "tst_chat_demo_data.moc"

@@ -3,6 +3,7 @@
 #include "data/repositories/default_chat_repository.h"
 #include "fake_platform/fake_platform.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 
 #include <QCoroTask>
 #include <QtTest>
@@ -38,7 +39,7 @@ private:
     QList<HttpRequest> m_sent;
 };
 
-struct Outcome
+struct ChatOutcome
 {
     bool failed = false;
     bool authentication = false;
@@ -47,20 +48,20 @@ struct Outcome
 
 // What a task ended with (waitFor never returns for a task that throws).
 template<typename T>
-QCoro::Task<Outcome> outcomeOf(QCoro::Task<T> task)
+QCoro::Task<ChatOutcome> outcomeOf(QCoro::Task<T> task)
 {
     try {
         co_await std::move(task);
     } catch (const ChatAuthenticationException &error) {
-        co_return Outcome{true, true, error.message()};
+        co_return ChatOutcome{true, true, error.message()};
     } catch (const ChatRepositoryException &error) {
-        co_return Outcome{true, false, error.message()};
+        co_return ChatOutcome{true, false, error.message()};
     }
-    co_return Outcome{};
+    co_return ChatOutcome{};
 }
 
 template<typename T>
-Outcome run(QCoro::Task<T> task)
+ChatOutcome run(QCoro::Task<T> task)
 {
     return QCoro::waitFor(outcomeOf(std::move(task)));
 }
@@ -71,12 +72,12 @@ T valueOf(QCoro::Task<T> task)
     return QCoro::waitFor(std::move(task));
 }
 
-Json json(const char *text)
+Json chatJson(const char *text)
 {
     return Json::parse(text);
 }
 
-using Operation = std::function<Outcome(DefaultChatRepository &)>;
+using Operation = std::function<ChatOutcome(DefaultChatRepository &)>;
 
 Operation operation(const QString &name)
 {
@@ -118,7 +119,7 @@ private Q_SLOTS:
     void init()
     {
         m_sandbox.reset();
-        AuthManager::setAuth(QStringLiteral("tk"), QStringLiteral("sec"), json(R"({"stock_code":" 600519 "})"));
+        AuthManager::setAuth(QStringLiteral("tk"), QStringLiteral("sec"), chatJson(R"({"stock_code":" 600519 "})"));
         QCoro::waitFor(AuthManager::updateAgentId(QStringLiteral("201")));
         auto replies = std::make_shared<ScriptedReplies>();
         m_replies = replies.get();
@@ -170,7 +171,7 @@ private Q_SLOTS:
         const HttpRequest &sent = m_replies->sent().first();
         QCOMPARE(sent.url, path);
         QCOMPARE(sent.method, QStringLiteral("post"));
-        QCOMPARE(QString::fromStdString(sent.params.dump()), QString::fromStdString(json(params.toUtf8()).dump()));
+        QCOMPARE(QString::fromStdString(sent.params.dump()), QString::fromStdString(chatJson(params.toUtf8()).dump()));
         QCOMPARE(sent.returnWhole, whole);
         QCOMPARE(!sent.client.isNull(), ownClient);
     }
@@ -193,7 +194,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, profile);
         QFETCH(QString, expected);
-        AuthManager::setAuth(QStringLiteral("tk"), QStringLiteral("sec"), json(profile.toUtf8()));
+        AuthManager::setAuth(QStringLiteral("tk"), QStringLiteral("sec"), chatJson(profile.toUtf8()));
         run(repository().fetchChatAgentOptions());
         run(repository().createShareLink({ChatShareTarget{1, QStringLiteral("a")}}));
         QCOMPARE(m_replies->sent().size(), 2);
@@ -274,7 +275,7 @@ private Q_SLOTS:
         QFETCH(bool, authentication);
         QFETCH(QString, message);
         m_replies->add(body);
-        const Outcome outcome = operation(op)(repository());
+        const ChatOutcome outcome = operation(op)(repository());
         QCOMPARE(outcome.failed, failed);
         QCOMPARE(outcome.authentication, authentication);
         QCOMPARE(outcome.message, message);
@@ -314,8 +315,8 @@ private Q_SLOTS:
         m_replies->add(R"({"state":1,"data":[{"id":"q-1","question":"你好"},3,{"id":"q-2"}]})");
         const QList<ChatMessage> messages = valueOf(repository().fetchHistory(42));
         QCOMPARE(messages.size(), 2);
-        QCOMPARE(messages.at(0), ChatMessage::fromJson(json(R"({"id":"q-1","question":"你好"})")));
-        QCOMPARE(messages.at(1), ChatMessage::fromJson(json(R"({"id":"q-2"})")));
+        QCOMPARE(messages.at(0), ChatMessage::fromJson(chatJson(R"({"id":"q-1","question":"你好"})")));
+        QCOMPARE(messages.at(1), ChatMessage::fromJson(chatJson(R"({"id":"q-2"})")));
     }
 
     // Entries whose conversation id is absent or unreadable are dropped.
@@ -369,7 +370,7 @@ private Q_SLOTS:
 
     void shareWithoutTargetsAsksNothing()
     {
-        const Outcome outcome = run(repository().createShareLink(QList<ChatShareTarget>{}));
+        const ChatOutcome outcome = run(repository().createShareLink(QList<ChatShareTarget>{}));
         QVERIFY(outcome.failed);
         QCOMPARE(outcome.message, QStringLiteral("请选择要分享的对话"));
         QVERIFY(m_replies->sent().isEmpty());
@@ -426,5 +427,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstChatRepository)
+TVR_TEST_GUILESS_MAIN(TstChatRepository)
 #include "tst_chat_repository.moc"

@@ -5,6 +5,7 @@
 #include "data/services/chat_upload_input.h"
 #include "fake_platform/fake_platform.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 
 #include <QCoroTask>
 #include <QTemporaryDir>
@@ -19,25 +20,25 @@ using fake::Reply;
 
 namespace {
 
-const QString kPath = QStringLiteral("/home/upload_knowledge");
+const QString kUploadPath = QStringLiteral("/home/upload_knowledge");
 
-struct Outcome
+struct UploadOutcome
 {
     std::optional<ChatAttachment> attachment;
     bool authentication = false;
     QString message;
 };
 
-QCoro::Task<Outcome> outcomeOf(DefaultChatRepository &repository, ChatUploadInput input)
+QCoro::Task<UploadOutcome> uploadOutcomeOf(DefaultChatRepository &repository, ChatUploadInput input)
 {
     try {
         QCoro::Task<ChatAttachment> pending = repository.uploadFile(std::move(input));
         ChatAttachment attachment = co_await std::move(pending);
-        co_return Outcome{attachment, false, {}};
+        co_return UploadOutcome{attachment, false, {}};
     } catch (const ChatAuthenticationException &error) {
-        co_return Outcome{std::nullopt, true, error.message()};
+        co_return UploadOutcome{std::nullopt, true, error.message()};
     } catch (const ChatRepositoryException &error) {
-        co_return Outcome{std::nullopt, false, error.message()};
+        co_return UploadOutcome{std::nullopt, false, error.message()};
     }
 }
 
@@ -48,8 +49,6 @@ QByteArray replyWithId(const QByteArray &dataJson)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(tvr::fake::Reply)
 
 // The chat's file upload, from the repository down to the multipart request,
 // against the in-process fake platform.
@@ -77,9 +76,9 @@ private:
         return {QStringLiteral("季度报告.PDF"), size, path, std::nullopt, std::nullopt, 1};
     }
 
-    Outcome upload(ChatUploadInput given)
+    UploadOutcome upload(ChatUploadInput given)
     {
-        return QCoro::waitFor(outcomeOf(*m_repository, std::move(given)));
+        return QCoro::waitFor(uploadOutcomeOf(*m_repository, std::move(given)));
     }
 
 private slots:
@@ -149,7 +148,7 @@ private slots:
 
     void requestCarriesFieldsAndTheFileIntact()
     {
-        m_fake.setReply("POST", kPath, Reply::json(replyWithId(R"({"file_id":" f-1 ","url":"https:\/\/cdn.example\/f"})")));
+        m_fake.setReply("POST", kUploadPath, Reply::json(replyWithId(R"({"file_id":" f-1 ","url":"https:\/\/cdn.example\/f"})")));
         // Binary bytes, CR LF pairs and a fake delimiter, larger than one read.
         QByteArray bytes("\x00\x01\r\n--boundary\r\n", 16);
         for (int i = 0; i < 200'000; ++i)
@@ -160,12 +159,12 @@ private slots:
         given.stockCode = QStringLiteral(" 000001 ");
         given.agentId = QStringLiteral(" 77 ");
 
-        const Outcome outcome = upload(given);
+        const UploadOutcome outcome = upload(given);
         QVERIFY2(outcome.attachment, qPrintable(outcome.message));
         QCOMPARE(*outcome.attachment, (ChatAttachment{QStringLiteral("f-1"), given.title, QStringLiteral("pdf"),
                                                        qint64(bytes.size()), QStringLiteral("https://cdn.example/f")}));
 
-        const QList<RecordedRequest> sent = m_fake.requestsTo(kPath);
+        const QList<RecordedRequest> sent = m_fake.requestsTo(kUploadPath);
         QCOMPARE(sent.size(), 1);
         const RecordedRequest &request = sent.first();
         QCOMPARE(request.method, QByteArray("POST"));
@@ -199,11 +198,11 @@ private slots:
     // Blank input values fall back to the session's agent and the profile's company.
     void blankInputUsesTheSession()
     {
-        m_fake.setReply("POST", kPath, Reply::json(replyWithId(R"({"file_id":"1"})")));
+        m_fake.setReply("POST", kUploadPath, Reply::json(replyWithId(R"({"file_id":"1"})")));
         ChatUploadInput given = input(writeFile(QStringLiteral("a.pdf"), "abc"));
         given.stockCode = QStringLiteral("  ");
         QVERIFY(upload(given).attachment);
-        const RecordedRequest request = m_fake.requestsTo(kPath).value(0);
+        const RecordedRequest request = m_fake.requestsTo(kUploadPath).value(0);
         QCOMPARE(request.formField("agent_id"), QStringLiteral("201"));
         QCOMPARE(request.formField("stock_code"), QStringLiteral("600519"));
     }
@@ -265,11 +264,11 @@ private slots:
         QFETCH(QString, fileId);
         QFETCH(QString, message);
         QFETCH(bool, authentication);
-        m_fake.setReply("POST", kPath, reply);
+        m_fake.setReply("POST", kUploadPath, reply);
         QSignalSpy expired(HttpUtils::authExpiredNotifier(), &AuthExpiredNotifier::authExpired);
 
-        const Outcome outcome = upload(input(writeFile(QStringLiteral("r.pdf"), "abc")));
-        QCOMPARE(m_fake.requestsTo(kPath).size(), 1);
+        const UploadOutcome outcome = upload(input(writeFile(QStringLiteral("r.pdf"), "abc")));
+        QCOMPARE(m_fake.requestsTo(kUploadPath).size(), 1);
         if (fileId.isEmpty()) {
             QVERIFY(!outcome.attachment);
             QCOMPARE(outcome.message, message);
@@ -290,17 +289,17 @@ private slots:
     void headTimeout()
     {
         m_service->setUploadHeadTimeout(std::chrono::milliseconds(200));
-        m_fake.setReply("POST", kPath, Reply::hang());
+        m_fake.setReply("POST", kUploadPath, Reply::hang());
         const int abortedBefore = m_fake.abortedConnections();
-        const Outcome timedOut = upload(input(writeFile(QStringLiteral("h.pdf"), "abc")));
+        const UploadOutcome timedOut = upload(input(writeFile(QStringLiteral("h.pdf"), "abc")));
         QVERIFY(!timedOut.attachment);
         QCOMPARE(timedOut.message, HttpUtils::kTimeoutMessage);
         QTRY_COMPARE(m_fake.abortedConnections(), abortedBefore + 1);
 
         // Four chunks 600 ms apart: the body takes longer than the limit.
         m_service->setUploadHeadTimeout(std::chrono::milliseconds(1500));
-        m_fake.setReply("POST", kPath, Reply::generated(200'000, true, 600));
-        const Outcome slow = upload(input(writeFile(QStringLiteral("h.pdf"), "abc")));
+        m_fake.setReply("POST", kUploadPath, Reply::generated(200'000, true, 600));
+        const UploadOutcome slow = upload(input(writeFile(QStringLiteral("h.pdf"), "abc")));
         // The body is read whole past the limit: it is simply not JSON.
         QCOMPARE(slow.message, QStringLiteral("附件上传响应格式错误"));
         QVERIFY(AuthManager::isLoggedIn());
@@ -316,8 +315,8 @@ private slots:
     void unreadableInputSendsNothing()
     {
         QFETCH(QString, path);
-        m_fake.setReply("POST", kPath, Reply::json(replyWithId(R"({"file_id":"1"})")));
-        const Outcome outcome = upload(input(path));
+        m_fake.setReply("POST", kUploadPath, Reply::json(replyWithId(R"({"file_id":"1"})")));
+        const UploadOutcome outcome = upload(input(path));
         QVERIFY(!outcome.attachment);
         QVERIFY(!outcome.authentication);
         QCOMPARE(outcome.message, QStringLiteral("未读取到附件内容"));
@@ -333,7 +332,7 @@ private slots:
             closedPort = gone.port();
         }
         QVERIFY(HttpUtils::setApiHost(QStringLiteral("http://127.0.0.1:%1").arg(closedPort)));
-        const Outcome outcome = upload(input(writeFile(QStringLiteral("t.pdf"), "abc")));
+        const UploadOutcome outcome = upload(input(writeFile(QStringLiteral("t.pdf"), "abc")));
         QVERIFY(!outcome.attachment);
         QCOMPARE(outcome.message, HttpUtils::kNetworkErrorMessage);
         QVERIFY(AuthManager::isLoggedIn());
@@ -344,15 +343,15 @@ private slots:
     {
         FakePlatform other;
         QVERIFY(other.start());
-        other.setReply("*", kPath, Reply::json(replyWithId(R"({"file_id":"stolen"})")));
-        m_fake.setReply("POST", kPath,
-                        Reply::redirect(other.baseUrl().toString().toUtf8() + kPath.toUtf8(), 307));
-        const Outcome outcome = upload(input(writeFile(QStringLiteral("d.pdf"), "abc")));
+        other.setReply("*", kUploadPath, Reply::json(replyWithId(R"({"file_id":"stolen"})")));
+        m_fake.setReply("POST", kUploadPath,
+                        Reply::redirect(other.baseUrl().toString().toUtf8() + kUploadPath.toUtf8(), 307));
+        const UploadOutcome outcome = upload(input(writeFile(QStringLiteral("d.pdf"), "abc")));
         QVERIFY(!outcome.attachment);
         QCOMPARE(outcome.message, HttpUtils::kNetworkErrorMessage);
         QCOMPARE(other.requests().size(), 0);
     }
 };
 
-QTEST_GUILESS_MAIN(TstChatUpload)
+TVR_TEST_GUILESS_MAIN(TstChatUpload)
 #include "tst_chat_upload.moc"

@@ -5,6 +5,7 @@
 #include "domain/models/comparable_company.h"
 #include "domain/models/comparable_company_list_result.h"
 #include "support/loopback_api.h"
+#include "support/test_main.h"
 
 #include <QCoroTask>
 #include <QtTest>
@@ -176,5 +177,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstComparableCompanyRepository)
+TVR_TEST_MAIN(TstComparableCompanyRepository)
 #include "tst_comparable_company_repository.moc"

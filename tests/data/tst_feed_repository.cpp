@@ -2,6 +2,7 @@
 #include "data/repositories/feed_repository.h"
 #include "data/scripted_requests.h"
 #include "support/loopback_api.h"
+#include "support/test_main.h"
 
 #include <QCoroTask>
 #include <QtTest>
@@ -871,5 +872,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstFeedRepository)
+TVR_TEST_GUILESS_MAIN(TstFeedRepository)
 #include "tst_feed_repository.moc"

@@ -10,6 +10,7 @@
 #include "domain/models/feed_report_download_request.h"
 #include "fake_platform/fake_platform.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 #include "views_models/feed/agent_workbench_taps.h"
 #include "views_models/feed/feed_list_row_model.h"
 #include "views_models/feed/market_value_brief_actions.h"
@@ -33,7 +34,7 @@ using namespace tvr;
 
 namespace {
 
-const QString kCode = QStringLiteral("600519");
+const QString kScenarioCode = QStringLiteral("600519");
 // The demo's deliberate failures: a withdrawn item's detail and an action the
 // demo account may not run.
 const QString kWithdrawnObjectId = QStringLiteral("pl-1026");
@@ -41,7 +42,7 @@ const QString kDeniedActionEndpoint = QStringLiteral("/api/v2/feed/actions/publi
 // Enough pages for any demo list; a list that never ends fails the test.
 constexpr int kPageLimit = 10;
 
-struct Failure
+struct ScenarioFailure
 {
     QString message;
     std::optional<int> resultCode;
@@ -51,29 +52,29 @@ struct Failure
 // The value or the AppException of a task (waitFor never returns for a task
 // that throws).
 template<typename T>
-struct Outcome
+struct ScenarioOutcome
 {
     std::optional<T> value;
-    std::optional<Failure> failure;
+    std::optional<ScenarioFailure> failure;
 };
 
 template<typename T>
-QCoro::Task<Outcome<T>> outcomeOf(QCoro::Task<T> task)
+QCoro::Task<ScenarioOutcome<T>> scenarioOutcomeOf(QCoro::Task<T> task)
 {
-    Outcome<T> outcome;
+    ScenarioOutcome<T> outcome;
     try {
         outcome.value = co_await std::move(task);
     } catch (const AppException &error) {
-        outcome.failure = Failure{error.message(), error.resultCode(), error.requestId()};
+        outcome.failure = ScenarioFailure{error.message(), error.resultCode(), error.requestId()};
     }
     co_return outcome;
 }
 
 // The task's value; a failure fails the test (with a default value returned).
 template<typename T>
-T must(QCoro::Task<T> task)
+T mustGet(QCoro::Task<T> task)
 {
-    Outcome<T> outcome = QCoro::waitFor(outcomeOf(std::move(task)));
+    ScenarioOutcome<T> outcome = QCoro::waitFor(scenarioOutcomeOf(std::move(task)));
     if (outcome.failure) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected failure: ") + outcome.failure->message), __FILE__, __LINE__);
         return T{};
@@ -82,17 +83,17 @@ T must(QCoro::Task<T> task)
 }
 
 template<typename T>
-QCoro::Task<std::optional<Failure>> failureOf(QCoro::Task<T> task)
+QCoro::Task<std::optional<ScenarioFailure>> scenarioFailureOf(QCoro::Task<T> task)
 {
     try {
         co_await std::move(task);
     } catch (const AppException &error) {
-        co_return Failure{error.message(), error.resultCode(), error.requestId()};
+        co_return ScenarioFailure{error.message(), error.resultCode(), error.requestId()};
     }
     co_return std::nullopt;
 }
 
-QString scenario(const char *name)
+QString feedScenario(const char *name)
 {
     return qEnvironmentVariable("TVR_SCENARIOS_DIR") + QLatin1Char('/') + QLatin1String(name);
 }
@@ -147,7 +148,7 @@ private:
     {
         m_platform.clearReplies();
         m_platform.clearRequests();
-        return m_platform.loadScenario(scenario(name));
+        return m_platform.loadScenario(feedScenario(name));
     }
 
     // A whole card list, page after page, until a page says there is no more.
@@ -157,11 +158,11 @@ private:
         for (int page = 1; page <= kPageLimit; ++page) {
             PushLogResultPage read;
             if (list == u"strategy")
-                read = must(m_repository.fetchResearchFeed(kCode, page, 0));
+                read = mustGet(m_repository.fetchResearchFeed(kScenarioCode, page, 0));
             else if (list == u"factor")
-                read = must(m_repository.fetchResearchFeed(kCode, page, 1));
+                read = mustGet(m_repository.fetchResearchFeed(kScenarioCode, page, 1));
             else
-                read = must(m_repository.fetchPushLogs(kCode, page, {}, {}, {}));
+                read = mustGet(m_repository.fetchPushLogs(kScenarioCode, page, {}, {}, {}));
             pages.append(read);
             if (!read.hasMore)
                 return pages;
@@ -184,10 +185,10 @@ private:
     {
         QList<FeedItem> cards;
         QStringList tabs{QString()};
-        for (const FeedFilterTab &tab : must(m_repository.fetchFilterTabs(kCode)))
+        for (const FeedFilterTab &tab : mustGet(m_repository.fetchFilterTabs(kScenarioCode)))
             tabs.append(tab.requestValue);
         for (const QString &tab : tabs)
-            cards.append(must(m_repository.fetchFeedCards(kCode, tab)).items);
+            cards.append(mustGet(m_repository.fetchFeedCards(kScenarioCode, tab)).items);
         return cards;
     }
 
@@ -204,14 +205,14 @@ private slots:
     void demoAgentCardsPerTab()
     {
         QVERIFY(load("demo.json"));
-        const QList<FeedFilterTab> tabs = must(m_repository.fetchFilterTabs(kCode));
+        const QList<FeedFilterTab> tabs = mustGet(m_repository.fetchFilterTabs(kScenarioCode));
         QVERIFY(tabs.size() > 1);
         QSet<QStringList> distinct;
         QStringList requests{QString()};
         for (const FeedFilterTab &tab : tabs)
             requests.append(tab.requestValue);
         for (const QString &tab : requests) {
-            const FeedPage page = must(m_repository.fetchFeedCards(kCode, tab));
+            const FeedPage page = mustGet(m_repository.fetchFeedCards(kScenarioCode, tab));
             QVERIFY2(!page.items.isEmpty(), qPrintable(tab));
             QStringList ids;
             for (const FeedItem &item : page.items) {
@@ -230,8 +231,8 @@ private slots:
                 const std::optional<FeedReportActionRequest> report = FeedItemActionContext{item, action}.reportRequest();
                 if (!report)
                     continue;
-                const std::optional<Failure> failure = QCoro::waitFor(
-                    failureOf(m_reports.fetchReportDetail(report->reportId, report->agentId, report->stockCode)));
+                const std::optional<ScenarioFailure> failure = QCoro::waitFor(
+                    scenarioFailureOf(m_reports.fetchReportDetail(report->reportId, report->agentId, report->stockCode)));
                 QVERIFY2(!failure, qPrintable(report->reportId + QStringLiteral(": ") + failure->message));
                 ++reports;
             }
@@ -272,8 +273,8 @@ private slots:
         QCOMPARE(ids.size(), count);
         // The page after the last one is empty.
         const PushLogResultPage after = list == u"pushLogs"
-            ? must(m_repository.fetchPushLogs(kCode, pages + 1, {}, {}, {}))
-            : must(m_repository.fetchResearchFeed(kCode, pages + 1, list == u"factor" ? 1 : 0));
+            ? mustGet(m_repository.fetchPushLogs(kScenarioCode, pages + 1, {}, {}, {}))
+            : mustGet(m_repository.fetchResearchFeed(kScenarioCode, pages + 1, list == u"factor" ? 1 : 0));
         QVERIFY(after.items.isEmpty());
         QVERIFY(!after.hasMore);
     }
@@ -284,12 +285,12 @@ private slots:
     void numbersBeyondDoubleRangeKeepTheList()
     {
         QVERIFY(load("demo.json"));
-        const PushLogResultPage original = must(m_repository.fetchPushLogs(kCode, 1, {}, {}, {}));
+        const PushLogResultPage original = mustGet(m_repository.fetchPushLogs(kScenarioCode, 1, {}, {}, {}));
         QVERIFY(!original.items.isEmpty());
 
         // The demo's first page as the server writes it, its cards' scores and
         // the page size out of range.
-        QFile file(scenario("demo.json"));
+        QFile file(feedScenario("demo.json"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const std::optional<Json> demo = parseJson(QString::fromUtf8(file.readAll()));
         QVERIFY(demo);
@@ -306,8 +307,8 @@ private slots:
         m_platform.clearReplies();
         m_platform.setReply("POST", "/api/v2/feed/push-logs", fake::Reply::json(body));
 
-        const Outcome<PushLogResultPage> read =
-            QCoro::waitFor(outcomeOf(m_repository.fetchPushLogs(kCode, 1, {}, {}, {})));
+        const ScenarioOutcome<PushLogResultPage> read =
+            QCoro::waitFor(scenarioOutcomeOf(m_repository.fetchPushLogs(kScenarioCode, 1, {}, {}, {})));
         QVERIFY2(!read.failure, qPrintable(read.failure ? read.failure->message : QString()));
         QCOMPARE(m_platform.requestsTo(QStringLiteral("/api/v2/feed/push-logs")).size(), 2);
         QCOMPARE(read.value->items.size(), original.items.size());
@@ -402,9 +403,9 @@ private slots:
         for (const FeedItem &item : demoListCards()) {
             if (item.detail.endpoint.trimmed().isEmpty())
                 continue;
-            const Outcome<FeedDetail> outcome =
-                QCoro::waitFor(outcomeOf(m_repository.fetchFeedDetail(FeedDetailRequest::fromItem(item))));
-            if (const std::optional<Failure> &error = outcome.failure) {
+            const ScenarioOutcome<FeedDetail> outcome =
+                QCoro::waitFor(scenarioOutcomeOf(m_repository.fetchFeedDetail(FeedDetailRequest::fromItem(item))));
+            if (const std::optional<ScenarioFailure> &error = outcome.failure) {
                 failed.insert(item.objectId);
                 QVERIFY2(item.objectId == kWithdrawnObjectId, qPrintable(item.objectId + QStringLiteral(": ") + error->message));
                 QVERIFY(!error->message.isEmpty());
@@ -436,9 +437,9 @@ private slots:
     void demoAggregateCardsOfEveryKind()
     {
         QVERIFY(load("demo.json"));
-        const QList<FeedFilterTab> tabs = must(m_repository.fetchFilterTabs(kCode));
+        const QList<FeedFilterTab> tabs = mustGet(m_repository.fetchFilterTabs(kScenarioCode));
         QVERIFY(!tabs.isEmpty());
-        const FeedPage page = must(m_repository.fetchFeedCards(kCode, tabs.first().requestValue));
+        const FeedPage page = mustGet(m_repository.fetchFeedCards(kScenarioCode, tabs.first().requestValue));
         QVERIFY(page.items.size() > 6);
         const QList<FeedItem> aggregates = page.items.mid(page.items.size() - 6);
 
@@ -457,7 +458,7 @@ private slots:
             const std::optional<SpecialFeedItemKind> kind = specialFeedItemKindFor(item);
             QVERIFY2(kind, qPrintable(item.feedItemId));
             kinds.insert(int(*kind));
-            QCOMPARE(item.detailStockCode(), kCode);
+            QCOMPARE(item.detailStockCode(), kScenarioCode);
             switch (*kind) {
             case SpecialFeedItemKind::MarketValueManagement: {
                 const auto data = MarketValueDailyBriefData::fromFeedItem(item);
@@ -520,8 +521,8 @@ private slots:
             if (opened.contains(report->reportId))
                 continue;
             opened.insert(report->reportId);
-            const std::optional<Failure> failure =
-                QCoro::waitFor(failureOf(m_reports.fetchReportDetail(report->reportId, report->agentId, report->stockCode)));
+            const std::optional<ScenarioFailure> failure =
+                QCoro::waitFor(scenarioFailureOf(m_reports.fetchReportDetail(report->reportId, report->agentId, report->stockCode)));
             QVERIFY2(!failure, qPrintable(report->reportId));
         }
         QVERIFY(opened.size() > 2);
@@ -539,7 +540,7 @@ private slots:
                 contexts.append({item, action});
             if (item.detail.endpoint.trimmed().isEmpty() || item.objectId == kWithdrawnObjectId)
                 continue;
-            const FeedDetail detail = must(m_repository.fetchFeedDetail(FeedDetailRequest::fromItem(item)));
+            const FeedDetail detail = mustGet(m_repository.fetchFeedDetail(FeedDetailRequest::fromItem(item)));
             for (const FeedItemAction &action : detail.actions)
                 contexts.append({item, action});
         }
@@ -558,8 +559,8 @@ private slots:
                 if (called.contains(key))
                     continue;
                 called.insert(key);
-                const std::optional<Failure> failure =
-                    QCoro::waitFor(failureOf(m_repository.executeFeedAction(action.endpoint, action.method, action.ext)));
+                const std::optional<ScenarioFailure> failure =
+                    QCoro::waitFor(scenarioFailureOf(m_repository.executeFeedAction(action.endpoint, action.method, action.ext)));
                 if (failure) {
                     failedEndpoints.insert(action.endpoint);
                     QVERIFY(failure->message != FeedRepository::kActionFailed);
@@ -567,7 +568,7 @@ private slots:
                 }
             }
             if (const std::optional<FeedReportDownloadRequest> file = FeedReportDownloadRequest::from(action, context.item)) {
-                const std::optional<Failure> failure = QCoro::waitFor(failureOf(m_reports.fetchReportDownloadLink(file->reportId)));
+                const std::optional<ScenarioFailure> failure = QCoro::waitFor(scenarioFailureOf(m_reports.fetchReportDownloadLink(file->reportId)));
                 QVERIFY2(!failure, qPrintable(file->reportId));
             }
             // An action with its own HTML shows it without asking for a report.
@@ -577,8 +578,8 @@ private slots:
                 if (reportIds.contains(report->reportId))
                     continue;
                 reportIds.insert(report->reportId);
-                const std::optional<Failure> failure = QCoro::waitFor(
-                    failureOf(m_reports.fetchReportDetail(report->reportId, report->agentId, report->stockCode)));
+                const std::optional<ScenarioFailure> failure = QCoro::waitFor(
+                    scenarioFailureOf(m_reports.fetchReportDetail(report->reportId, report->agentId, report->stockCode)));
                 QVERIFY2(!failure, qPrintable(report->reportId));
             }
         }
@@ -590,19 +591,19 @@ private slots:
     void demoOverviewAndQuotes()
     {
         QVERIFY(load("demo.json"));
-        const FeedOverviewData overview = must(m_repository.fetchOverviewData(kCode, true));
+        const FeedOverviewData overview = mustGet(m_repository.fetchOverviewData(kScenarioCode, true));
         QVERIFY(overview.stats.size() > 1);
         QVERIFY(overview.urgentReminder.has_value());
         QVERIFY(overview.aiEntryConfig.has_value());
         // The overview is not pieced together from failures.
-        QCOMPARE(must(m_repository.fetchOverviewStats(kCode)), overview.stats);
+        QCOMPARE(mustGet(m_repository.fetchOverviewStats(kScenarioCode)), overview.stats);
 
-        const FeedMarketQuotes quotes = must(m_repository.fetchMarketQuotes(kCode));
+        const FeedMarketQuotes quotes = mustGet(m_repository.fetchMarketQuotes(kScenarioCode));
         QVERIFY(!quotes.indices.isEmpty());
         QVERIFY(!quotes.industries.isEmpty());
         bool own = false;
         for (const FeedMarketQuote &quote : quotes.comparables)
-            own |= quote.code == kCode;
+            own |= quote.code == kScenarioCode;
         QVERIFY(own);
         for (const QList<FeedMarketQuote> *list : {&quotes.indices, &quotes.industries, &quotes.comparables}) {
             for (const FeedMarketQuote &quote : *list)
@@ -635,32 +636,32 @@ private slots:
         QFETCH(QString, requestId);
         QVERIFY(load("feed_faults.json"));
         FeedRepository &r = m_repository;
-        std::optional<Failure> failure;
+        std::optional<ScenarioFailure> failure;
         if (operation == u"filterTabs") {
-            failure = QCoro::waitFor(failureOf(r.fetchFilterTabs(kCode)));
+            failure = QCoro::waitFor(scenarioFailureOf(r.fetchFilterTabs(kScenarioCode)));
         } else if (operation == u"urgent") {
-            failure = QCoro::waitFor(failureOf(r.fetchUrgentReminder(kCode)));
+            failure = QCoro::waitFor(scenarioFailureOf(r.fetchUrgentReminder(kScenarioCode)));
         } else if (operation == u"quotes") {
-            failure = QCoro::waitFor(failureOf(r.fetchMarketQuotes(kCode)));
+            failure = QCoro::waitFor(scenarioFailureOf(r.fetchMarketQuotes(kScenarioCode)));
         } else if (operation == u"aiEntry") {
-            failure = QCoro::waitFor(failureOf(r.fetchAiEntryConfig(kCode)));
+            failure = QCoro::waitFor(scenarioFailureOf(r.fetchAiEntryConfig(kScenarioCode)));
         } else if (operation == u"strategy") {
-            failure = QCoro::waitFor(failureOf(r.fetchResearchFeed(kCode, 1, 0)));
+            failure = QCoro::waitFor(scenarioFailureOf(r.fetchResearchFeed(kScenarioCode, 1, 0)));
         } else if (operation == u"pushLogs") {
-            failure = QCoro::waitFor(failureOf(r.fetchPushLogs(kCode, 1, {}, {}, {})));
+            failure = QCoro::waitFor(scenarioFailureOf(r.fetchPushLogs(kScenarioCode, 1, {}, {}, {})));
         } else {
             // The card that names the failing detail and action.
-            const QList<FeedItem> cards = must(r.fetchResearchFeed(kCode, 1, 1)).items;
+            const QList<FeedItem> cards = mustGet(r.fetchResearchFeed(kScenarioCode, 1, 1)).items;
             const QString objectId = operation == u"detailArray" ? QStringLiteral("pl-array") : QStringLiteral("pl-blank");
             const auto card = std::find_if(cards.begin(), cards.end(),
                                            [&](const FeedItem &item) { return item.objectId == objectId; });
             QVERIFY(card != cards.end());
             if (operation.startsWith(u"detail")) {
-                failure = QCoro::waitFor(failureOf(r.fetchFeedDetail(FeedDetailRequest::fromItem(*card))));
+                failure = QCoro::waitFor(scenarioFailureOf(r.fetchFeedDetail(FeedDetailRequest::fromItem(*card))));
             } else {
                 QCOMPARE(card->actionDescriptors.size(), 1);
                 const FeedItemAction &action = card->actionDescriptors.first();
-                failure = QCoro::waitFor(failureOf(r.executeFeedAction(action.endpoint, action.method, action.ext)));
+                failure = QCoro::waitFor(scenarioFailureOf(r.executeFeedAction(action.endpoint, action.method, action.ext)));
             }
         }
         QVERIFY(failure);
@@ -672,12 +673,12 @@ private slots:
     void faultStateAsTextSucceeds()
     {
         QVERIFY(load("feed_faults.json"));
-        const QList<FeedOverviewStat> stats = must(m_repository.fetchOverviewStats(kCode));
+        const QList<FeedOverviewStat> stats = mustGet(m_repository.fetchOverviewStats(kScenarioCode));
         QCOMPARE(stats.size(), 2);
         QCOMPARE(stats[0].label, QStringLiteral("今日推送"));
-        QCOMPARE(must(m_repository.fetchFeedCards(kCode, QString())).items.size(), 1);
+        QCOMPARE(mustGet(m_repository.fetchFeedCards(kScenarioCode, QString())).items.size(), 1);
         // Only the reminder and the AI entry fail: the overview still comes.
-        const FeedOverviewData overview = must(m_repository.fetchOverviewData(kCode, true));
+        const FeedOverviewData overview = mustGet(m_repository.fetchOverviewData(kScenarioCode, true));
         QCOMPARE(overview.stats, stats);
         QVERIFY(!overview.urgentReminder);
         QVERIFY(!overview.aiEntryConfig);
@@ -688,15 +689,15 @@ private slots:
     void faultForeignEndpointsSendNothing()
     {
         QVERIFY(load("feed_faults.json"));
-        const QList<FeedItem> cards = must(m_repository.fetchResearchFeed(kCode, 1, 1)).items;
+        const QList<FeedItem> cards = mustGet(m_repository.fetchResearchFeed(kScenarioCode, 1, 1)).items;
         m_platform.clearRequests();
         const auto foreign = [](const QString &endpoint) { return endpoint.contains(u"elsewhere.example"); };
         QSet<QString> refusedDetails;
         QSet<QString> refusedActions;
         for (const FeedItem &item : cards) {
             if (foreign(item.detail.endpoint)) {
-                const std::optional<Failure> failure =
-                    QCoro::waitFor(failureOf(m_repository.fetchFeedDetail(FeedDetailRequest::fromItem(item))));
+                const std::optional<ScenarioFailure> failure =
+                    QCoro::waitFor(scenarioFailureOf(m_repository.fetchFeedDetail(FeedDetailRequest::fromItem(item))));
                 QVERIFY(failure);
                 QCOMPARE(failure->message, HttpUtils::kInvalidEndpointMessage);
                 refusedDetails.insert(item.detail.endpoint);
@@ -704,8 +705,8 @@ private slots:
             for (const FeedItemAction &action : item.actionDescriptors) {
                 if (!foreign(action.endpoint))
                     continue;
-                const std::optional<Failure> failure = QCoro::waitFor(
-                    failureOf(m_repository.executeFeedAction(action.endpoint, action.method, action.ext)));
+                const std::optional<ScenarioFailure> failure = QCoro::waitFor(
+                    scenarioFailureOf(m_repository.executeFeedAction(action.endpoint, action.method, action.ext)));
                 QVERIFY(failure);
                 QCOMPARE(failure->message, HttpUtils::kInvalidEndpointMessage);
                 refusedActions.insert(action.endpoint);
@@ -723,13 +724,13 @@ private slots:
     {
         QVERIFY(load("feed_faults.json"));
         FeedRepository repository(std::make_shared<FeedService>(withTimeout(std::chrono::milliseconds{200})));
-        const QList<FeedItem> cards = must(repository.fetchResearchFeed(kCode, 1, 1)).items;
+        const QList<FeedItem> cards = mustGet(repository.fetchResearchFeed(kScenarioCode, 1, 1)).items;
         const auto card = std::find_if(cards.begin(), cards.end(),
                                        [](const FeedItem &item) { return item.objectId == u"pl-hang"; });
         QVERIFY(card != cards.end());
         const int aborted = m_platform.abortedConnections();
-        const std::optional<Failure> failure =
-            QCoro::waitFor(failureOf(repository.fetchFeedDetail(FeedDetailRequest::fromItem(*card))));
+        const std::optional<ScenarioFailure> failure =
+            QCoro::waitFor(scenarioFailureOf(repository.fetchFeedDetail(FeedDetailRequest::fromItem(*card))));
         QVERIFY(failure);
         QCOMPARE(failure->message, HttpUtils::kTimeoutMessage);
         QCOMPARE(m_platform.requestsTo(QStringLiteral("/api/v2/feed/detail")).size(), 1);
@@ -737,5 +738,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFeedScenarios)
+TVR_TEST_MAIN(TstFeedScenarios)
 #include "tst_feed_scenarios.moc"

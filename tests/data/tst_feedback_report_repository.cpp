@@ -5,6 +5,7 @@
 #include "domain/models/feedback_report_submission.h"
 #include "fake_platform/fake_platform.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 
 #include <QCoroTask>
 #include <QtTest>
@@ -13,11 +14,11 @@ using namespace tvr;
 
 namespace {
 
-const QString kPath = QStringLiteral("/api/v2/feedback/create");
+const QString kFeedbackPath = QStringLiteral("/api/v2/feedback/create");
 
 // The feedback's own parameters: the first ones of the body, before the
 // session and signature parameters the client adds.
-Json leadingParams(const fake::RecordedRequest &request, size_t count)
+Json feedbackParams(const fake::RecordedRequest &request, size_t count)
 {
     const Json sent = Json::parse(request.body.toStdString());
     Json lead = Json::object();
@@ -40,7 +41,7 @@ QCoro::Task<QString> refusalOf(FeedbackReportRepository &repository, QString con
     co_return QString();
 }
 
-QString outcomeOf(FeedbackReportRepository &repository, const QString &content, const QString &contact)
+QString feedbackOutcomeOf(FeedbackReportRepository &repository, const QString &content, const QString &contact)
 {
     return QCoro::waitFor(refusalOf(repository, content, contact));
 }
@@ -144,27 +145,27 @@ private slots:
     {
         QFETCH(QByteArray, reply);
         QFETCH(QString, refusal);
-        m_platform.setReply("POST", kPath, fake::Reply::json(reply));
-        QCOMPARE(outcomeOf(m_repository, QStringLiteral("内容"), QStringLiteral("联系")), refusal);
-        QCOMPARE(m_platform.requestsTo(kPath).size(), 1);
+        m_platform.setReply("POST", kFeedbackPath, fake::Reply::json(reply));
+        QCOMPARE(feedbackOutcomeOf(m_repository, QStringLiteral("内容"), QStringLiteral("联系")), refusal);
+        QCOMPARE(m_platform.requestsTo(kFeedbackPath).size(), 1);
     }
 
     void sendsTrimmedTexts()
     {
-        m_platform.setReply("POST", kPath, fake::Reply::envelope(1, QStringLiteral("ok")));
-        QCOMPARE(outcomeOf(m_repository, QStringLiteral("  有不良信息 "), QStringLiteral(" a@b.cn\n")), QString());
-        const auto sent = m_platform.requestsTo(kPath);
+        m_platform.setReply("POST", kFeedbackPath, fake::Reply::envelope(1, QStringLiteral("ok")));
+        QCOMPARE(feedbackOutcomeOf(m_repository, QStringLiteral("  有不良信息 "), QStringLiteral(" a@b.cn\n")), QString());
+        const auto sent = m_platform.requestsTo(kFeedbackPath);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().method, QByteArray("POST"));
-        QCOMPARE(leadingParams(sent.first(), 2), Json::parse(R"({"content":"有不良信息","contact":"a@b.cn"})"));
+        QCOMPARE(feedbackParams(sent.first(), 2), Json::parse(R"({"content":"有不良信息","contact":"a@b.cn"})"));
     }
 
     // The local demo accepts feedback.
     void demoScenarioAccepts()
     {
         QVERIFY(m_platform.loadScenario(qEnvironmentVariable("TVR_SCENARIOS_DIR") + QStringLiteral("/demo.json")));
-        QCOMPARE(outcomeOf(m_repository, QStringLiteral("内容"), QStringLiteral("联系")), QString());
-        QCOMPARE(m_platform.requestsTo(kPath).size(), 1);
+        QCOMPARE(feedbackOutcomeOf(m_repository, QStringLiteral("内容"), QStringLiteral("联系")), QString());
+        QCOMPARE(m_platform.requestsTo(kFeedbackPath).size(), 1);
     }
 
     // Transport failures come back as failure envelopes: refused, with the
@@ -178,10 +179,10 @@ private slots:
     void transportFailure()
     {
         QFETCH(int, status);
-        m_platform.setReply("POST", kPath, fake::Reply::httpStatus(status));
-        QVERIFY(!outcomeOf(m_repository, QStringLiteral("内容"), QStringLiteral("联系")).isEmpty());
+        m_platform.setReply("POST", kFeedbackPath, fake::Reply::httpStatus(status));
+        QVERIFY(!feedbackOutcomeOf(m_repository, QStringLiteral("内容"), QStringLiteral("联系")).isEmpty());
     }
 };
 
-QTEST_MAIN(TstFeedbackReportRepository)
+TVR_TEST_MAIN(TstFeedbackReportRepository)
 #include "tst_feedback_report_repository.moc"

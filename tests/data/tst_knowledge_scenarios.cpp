@@ -2,6 +2,7 @@
 #include "data/repositories/knowledge_source_repository.h"
 #include "fake_platform/fake_platform.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 #include "views_models/database/database_view_model.h"
 
 #include <QtTest>
@@ -10,7 +11,7 @@ using namespace tvr;
 
 namespace {
 
-QString scenario(const char *name)
+QString knowledgeScenario(const char *name)
 {
     return qEnvironmentVariable("TVR_SCENARIOS_DIR") + QLatin1Char('/') + QLatin1String(name);
 }
@@ -69,7 +70,7 @@ private slots:
     {
         m_platform.clearReplies();
         m_platform.clearRequests();
-        QVERIFY(m_platform.loadScenario(scenario("demo.json")));
+        QVERIFY(m_platform.loadScenario(knowledgeScenario("demo.json")));
     }
 
     void demoListsPageAndSearch()
@@ -176,7 +177,7 @@ private slots:
     {
         QFETCH(QString, key);
         QFETCH(QString, message);
-        QVERIFY(m_platform.loadScenario(scenario("knowledge_faults.json")));
+        QVERIFY(m_platform.loadScenario(knowledgeScenario("knowledge_faults.json")));
         KnowledgeSourceRepository repository;
         DatabaseViewModel vm(&repository, QStringLiteral("600519"), QStringLiteral("201"));
         detach(vm.loadInitial());
@@ -193,7 +194,7 @@ private slots:
 
     void faultyItemsReadLeniently()
     {
-        QVERIFY(m_platform.loadScenario(scenario("knowledge_faults.json")));
+        QVERIFY(m_platform.loadScenario(knowledgeScenario("knowledge_faults.json")));
         KnowledgeSourceRepository repository;
         const KnowledgeSourcePage page = QCoro::waitFor(repository.fetchSources(
             1, {}, QStringLiteral("600519"), KnowledgeSourceType::builtIns().at(3)));
@@ -207,7 +208,7 @@ private slots:
     // A list that never answers is abandoned on the wire when the user moves on.
     void switchingAwayAbortsAHangingList()
     {
-        QVERIFY(m_platform.loadScenario(scenario("knowledge_faults.json")));
+        QVERIFY(m_platform.loadScenario(knowledgeScenario("knowledge_faults.json")));
         KnowledgeSourceRepository repository;
         DatabaseViewModel vm(&repository, QStringLiteral("600519"), QStringLiteral("201"));
         const int aborted = m_platform.abortedConnections();
@@ -221,5 +222,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstKnowledgeScenarios)
+TVR_TEST_MAIN(TstKnowledgeScenarios)
 #include "tst_knowledge_scenarios.moc"

@@ -3,6 +3,7 @@
 #include "data/scripted_requests.h"
 #include "fake_platform/fake_platform.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 
 #include <QCoroTask>
 #include <QtTest>
@@ -11,7 +12,7 @@ using namespace tvr;
 
 namespace {
 
-const QString kCode = QStringLiteral("600519");
+const QString kSourceCode = QStringLiteral("600519");
 
 Json body(const fake::RecordedRequest &request)
 {
@@ -19,7 +20,7 @@ Json body(const fake::RecordedRequest &request)
 }
 
 // The operation's own parameters come first; the client appends the session ones.
-Json leadingParams(const Json &sent, size_t count)
+Json operationParams(const Json &sent, size_t count)
 {
     Json lead = Json::object();
     size_t i = 0;
@@ -29,7 +30,7 @@ Json leadingParams(const Json &sent, size_t count)
 }
 
 template<typename T>
-QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<T> task)
+QCoro::Task<std::optional<QString>> sourceFailureOf(QCoro::Task<T> task)
 {
     try {
         co_await std::move(task);
@@ -68,7 +69,7 @@ struct ChartAsks
     QStringList &failures = state->failures;
     int &done = state->done;
 
-    void ask(KnowledgeSourceRepository &repository, const QString &id, const QString &code = kCode)
+    void ask(KnowledgeSourceRepository &repository, const QString &id, const QString &code = kSourceCode)
     {
         [](std::shared_ptr<State> s, QCoro::Task<KnowledgeChartCardPtr> task) -> QCoro::Task<void> {
             try {
@@ -164,41 +165,41 @@ private slots:
             const std::optional<KnowledgeSourceType> mine = KnowledgeSourceType::mySources();
             const KnowledgeSourceType interactions = category(QStringLiteral("互动易"), 6);
             if (operation == u"types") {
-                co_await repository.fetchSourceTypes(agent, kCode);
+                co_await repository.fetchSourceTypes(agent, kSourceCode);
             } else if (operation == u"list") {
                 const QString blank = QStringLiteral("   ");
-                co_await repository.fetchSources(2, blank, kCode, announcements);
+                co_await repository.fetchSources(2, blank, kSourceCode, announcements);
             } else if (operation == u"search") {
                 const QString query = QStringLiteral(" 年报 ");
-                co_await repository.fetchSources(1, query, kCode, interactions);
+                co_await repository.fetchSources(1, query, kSourceCode, interactions);
             } else if (operation == u"detail") {
                 const KnowledgeSource item = source(QStringLiteral("s9"));
-                co_await repository.fetchSourceDetail(agent, item, kCode, announcements);
+                co_await repository.fetchSourceDetail(agent, item, kSourceCode, announcements);
             } else if (operation == u"hdyDetail") {
                 const KnowledgeSource item = source(QStringLiteral("88"));
-                co_await repository.fetchSourceDetail(agent, item, kCode, interactions);
+                co_await repository.fetchSourceDetail(agent, item, kSourceCode, interactions);
             } else if (operation == u"newSources") {
                 const QString company = QStringLiteral("000858");
                 const QString query = QStringLiteral(" 回购 ");
-                co_await repository.searchNewSources(noCancellation, company, 3, query, 1, kCode);
+                co_await repository.searchNewSources(noCancellation, company, 3, query, 1, kSourceCode);
             } else if (operation == u"newSourcesNoCompany") {
                 const QString noCompany;
                 const QString query = QStringLiteral("回购");
-                co_await repository.searchNewSources(noCancellation, noCompany, 1, query, 2, kCode, mine);
+                co_await repository.searchNewSources(noCancellation, noCompany, 1, query, 2, kSourceCode, mine);
             } else if (operation == u"importWeb") {
-                co_await repository.importSearchResult(agent, 1, web, kCode);
+                co_await repository.importSearchResult(agent, 1, web, kSourceCode);
             } else if (operation == u"importWebTimed") {
                 web.rawTime = 1700000000;
-                co_await repository.importSearchResult(agent, 1, web, kCode, mine);
+                co_await repository.importSearchResult(agent, 1, web, kSourceCode, mine);
             } else if (operation == u"importDb") {
                 const KnowledgeSource item = source(QStringLiteral("d1"));
-                co_await repository.importSearchResult(agent, 2, item, kCode);
+                co_await repository.importSearchResult(agent, 2, item, kSourceCode);
             } else if (operation == u"companies") {
                 const QString keywords = QStringLiteral(" 云岭 ");
                 co_await repository.searchCompanies(keywords);
             } else {
                 const QString id = QStringLiteral("sc-1");
-                co_await repository.fetchChartCardConfig(id, kCode);
+                co_await repository.fetchChartCardConfig(id, kSourceCode);
             }
         };
         QCoro::waitFor(run());
@@ -207,7 +208,7 @@ private slots:
         QCOMPARE(requests[0].path, path);
         const Json expected = Json::parse(params.toStdString());
         const Json sent = body(requests[0]);
-        QCOMPARE(toQString(leadingParams(sent, expected.size()).dump()), toQString(expected.dump()));
+        QCOMPARE(toQString(operationParams(sent, expected.size()).dump()), toQString(expected.dump()));
         for (const char *optional : {"companyCode", "result_data", "is_self", "from"})
             QCOMPARE(sent.contains(optional), expected.contains(optional));
     }
@@ -233,7 +234,7 @@ private slots:
         this->reply(KnowledgeSourceService::kSourcesPath, reply);
         KnowledgeSourceRepository repository;
         const std::optional<QString> message = QCoro::waitFor(
-            failureOf(repository.fetchSources(1, {}, kCode, KnowledgeSourceType::dashboard())));
+            sourceFailureOf(repository.fetchSources(1, {}, kSourceCode, KnowledgeSourceType::dashboard())));
         QCOMPARE(message.value_or(QString()), failure);
     }
 
@@ -253,8 +254,8 @@ private slots:
                                        fake::Reply::httpStatus(500)};
         m_platform.setReply("POST", KnowledgeSourceService::kDetailPath, replies[fault]);
         KnowledgeSourceRepository repository;
-        const std::optional<QString> failure = QCoro::waitFor(failureOf(repository.fetchSourceDetail(
-            {}, source(QStringLiteral("1")), kCode, category(QStringLiteral("公告"), 2))));
+        const std::optional<QString> failure = QCoro::waitFor(sourceFailureOf(repository.fetchSourceDetail(
+            {}, source(QStringLiteral("1")), kSourceCode, category(QStringLiteral("公告"), 2))));
         QVERIFY(failure);
         QVERIFY2(!failure->isEmpty(), "a transport failure has a message");
         if (fault == 1)
@@ -267,14 +268,14 @@ private slots:
               R"({"state":1,"total":" 12 ","data":[{"id":""},{"id":5,"title":"甲"},{"kb_id":"k"},3]})");
         KnowledgeSourceRepository repository;
         const KnowledgeSourcePage page =
-            QCoro::waitFor(repository.fetchSources(1, {}, kCode, KnowledgeSourceType::dashboard()));
+            QCoro::waitFor(repository.fetchSources(1, {}, kSourceCode, KnowledgeSourceType::dashboard()));
         QCOMPARE(page.items.size(), 2);
         QCOMPARE(page.items.at(0).id, QStringLiteral("5"));
         QCOMPARE(page.items.at(1).id, QStringLiteral("k"));
         QCOMPARE(page.total, 12);
 
         reply(KnowledgeSourceService::kSourcesPath, R"({"state":1,"data":{"id":5}})");
-        QVERIFY(QCoro::waitFor(repository.fetchSources(1, {}, kCode, KnowledgeSourceType::dashboard())).items.isEmpty());
+        QVERIFY(QCoro::waitFor(repository.fetchSources(1, {}, kSourceCode, KnowledgeSourceType::dashboard())).items.isEmpty());
     }
 
     void categoriesDropIncompleteOnes()
@@ -282,7 +283,7 @@ private slots:
         reply(KnowledgeSourceService::kSourceTypesPath,
               R"({"state":1,"data":[{"name":"公告","value":2},{"name":"","value":3},{"name":"空","value":null},"x"]})");
         KnowledgeSourceRepository repository;
-        const QList<KnowledgeSourceType> types = QCoro::waitFor(repository.fetchSourceTypes({}, kCode));
+        const QList<KnowledgeSourceType> types = QCoro::waitFor(repository.fetchSourceTypes({}, kSourceCode));
         QCOMPARE(types.size(), 1);
         QCOMPARE(types.at(0).key(), QStringLiteral("2"));
     }
@@ -306,7 +307,7 @@ private slots:
         this->reply(KnowledgeSourceService::kImportPath, reply);
         KnowledgeSourceRepository repository;
         const KnowledgeSource imported = QCoro::waitFor(
-            repository.importSearchResult({}, 2, source(QStringLiteral(" w1 "), QStringLiteral(" 给定标题 ")), kCode));
+            repository.importSearchResult({}, 2, source(QStringLiteral(" w1 "), QStringLiteral(" 给定标题 ")), kSourceCode));
         QCOMPARE(imported.id, id);
         QCOMPARE(imported.title, title);
     }
@@ -343,7 +344,7 @@ private slots:
         QFETCH(QString, title);
         this->reply(KnowledgeSourceService::kChartConfigPath, reply);
         KnowledgeSourceRepository repository;
-        const KnowledgeChartCardPtr card = QCoro::waitFor(repository.fetchChartCardConfig(QStringLiteral("1"), kCode));
+        const KnowledgeChartCardPtr card = QCoro::waitFor(repository.fetchChartCardConfig(QStringLiteral("1"), kSourceCode));
         QCOMPARE(card ? card->title : QStringLiteral("-"), title);
     }
 
@@ -377,7 +378,7 @@ private slots:
         // Another stock code is another key; invalidation asks again.
         asks.ask(repository, QStringLiteral("2"), QStringLiteral("000858"));
         QCOMPARE(requests.count(), 3);
-        repository.invalidateChartCardCache(kCode);
+        repository.invalidateChartCardCache(kSourceCode);
         QCOMPARE(repository.cachedChartCardKeys(), QStringList());
         asks.ask(repository, QStringLiteral("1"));
         QCOMPARE(requests.count(), 4);
@@ -403,7 +404,7 @@ private slots:
         KnowledgeSourceRepository repository(std::make_shared<KnowledgeSourceService>(requests.function()));
         ChartAsks asks;
         asks.ask(repository, QStringLiteral("1"));
-        repository.invalidateChartCardCache(kCode);
+        repository.invalidateChartCardCache(kSourceCode);
         requests.reply(0, chartReply(QStringLiteral("甲")));
         QTRY_COMPARE(asks.done, 1);
         QVERIFY(asks.cards.at(0));
@@ -486,5 +487,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstKnowledgeSourceRepository)
+TVR_TEST_GUILESS_MAIN(TstKnowledgeSourceRepository)
 #include "tst_knowledge_source_repository.moc"

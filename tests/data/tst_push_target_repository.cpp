@@ -2,6 +2,7 @@
 #include "data/repositories/push_target_repository.h"
 #include "data/services/push_target_service.h"
 #include "domain/models/push_hdy_fields.h"
+#include "support/test_main.h"
 
 #include <QCoroTask>
 #include <QtTest>
@@ -29,7 +30,7 @@ struct RecordingRequests
 };
 
 template <typename T>
-std::optional<QString> failureOf(QCoro::Task<T> task)
+std::optional<QString> pushFailureOf(QCoro::Task<T> task)
 {
     auto caught = [](QCoro::Task<T> running) -> QCoro::Task<std::optional<QString>> {
         try {
@@ -207,7 +208,7 @@ private slots:
             QCoro::Task<PushTargetContent> pending = m_repository->fetchSentimentDetail("70001");
             content = co_await std::move(pending);
         };
-        const std::optional<QString> failure = failureOf(load());
+        const std::optional<QString> failure = pushFailureOf(load());
         QCOMPARE(failure.value_or(QString()), error);
         if (error.isEmpty())
             QCOMPARE(content->title, title);
@@ -217,7 +218,7 @@ private slots:
     void failedListThrows()
     {
         m_requests.answer = HttpResult::failure(QString::fromUtf8("接口请求超时，请稍后重试"));
-        QCOMPARE(failureOf(m_repository->fetchHdyList("600519")), QString::fromUtf8("接口请求超时，请稍后重试"));
+        QCOMPARE(pushFailureOf(m_repository->fetchHdyList("600519")), QString::fromUtf8("接口请求超时，请稍后重试"));
     }
 
     // The report detail's whole envelope: its data, with the report id when
@@ -255,5 +256,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstPushTargetRepository)
+TVR_TEST_GUILESS_MAIN(TstPushTargetRepository)
 #include "tst_push_target_repository.moc"

@@ -3,6 +3,7 @@
 #include "data/repositories/report_repository.h"
 #include "data/scripted_requests.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -53,7 +54,7 @@ LinkOutcome readLink(const Json &reply)
     return outcome;
 }
 
-Json json(const char *text)
+Json reportJson(const char *text)
 {
     return Json::parse(text);
 }
@@ -127,7 +128,7 @@ private slots:
         QCoro::waitFor(AuthManager::persistAuth(QStringLiteral("tk"), QStringLiteral("sec"), agents, Json::object()));
         QCoro::waitFor(AuthManager::updateAgentId(researchAssistant ? QStringLiteral("203") : QStringLiteral("201")));
         testing::ScriptedRequests requests;
-        loadDetail(requests, json("{\"state\":1,\"data\":{}}"), json("{\"type\":3,\"id\":\"overridden\"}"));
+        loadDetail(requests, reportJson("{\"state\":1,\"data\":{}}"), reportJson("{\"type\":3,\"id\":\"overridden\"}"));
         QCOMPARE(requests.last().path, ReportService::kDetailPath);
         const Json &sent = requests.last().params;
         QCOMPARE(sent.value("type", 0), 3);
@@ -230,10 +231,10 @@ private slots:
         }(&repository);
         QCOMPARE(requests.last().path, ReportService::kDownloadPath);
         QCOMPARE(requests.last().params.value("report_id", ""), "r-5");
-        requests.replyLast(json("{\"state\":1,\"data\":{\"url\":\"https://b.test/r5.pdf\"}}"));
+        requests.replyLast(reportJson("{\"state\":1,\"data\":{\"url\":\"https://b.test/r5.pdf\"}}"));
         QCOMPARE(QCoro::waitFor(std::move(task)), QStringLiteral("https://b.test/r5.pdf"));
     }
 };
 
-QTEST_GUILESS_MAIN(TstReportRepository)
+TVR_TEST_GUILESS_MAIN(TstReportRepository)
 #include "tst_report_repository.moc"

@@ -5,6 +5,7 @@
 #include "data/services/stock_service.h"
 #include "data/scripted_requests.h"
 #include "support/loopback_api.h"
+#include "support/test_main.h"
 
 #include <QCoroTask>
 #include <QTemporaryDir>
@@ -258,5 +259,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstStockRepository)
+TVR_TEST_GUILESS_MAIN(TstStockRepository)
 #include "tst_stock_repository.moc"

@@ -3,6 +3,7 @@
 #include "data/repositories/default_subscription_settings_repository.h"
 #include "fake_platform/fake_platform.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 
 #include <QCoroTask>
 #include <QtTest>
@@ -12,7 +13,7 @@ using namespace tvr;
 namespace {
 
 template<typename T>
-QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<T> task)
+QCoro::Task<std::optional<QString>> platformFailureOf(QCoro::Task<T> task)
 {
     try {
         co_await std::move(task);
@@ -22,7 +23,7 @@ QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<T> task)
     co_return std::nullopt;
 }
 
-QString scenario(const char *name)
+QString subscriptionScenario(const char *name)
 {
     return qEnvironmentVariable("TVR_SCENARIOS_DIR") + QLatin1Char('/') + QLatin1String(name);
 }
@@ -51,7 +52,7 @@ private Q_SLOTS:
     {
         m_platform.clearReplies();
         m_platform.clearRequests();
-        QVERIFY(m_platform.loadScenario(scenario("demo.json")));
+        QVERIFY(m_platform.loadScenario(subscriptionScenario("demo.json")));
     }
 
     void demoCatalogueReadsAndSavesRoundTrip()
@@ -64,15 +65,15 @@ private Q_SLOTS:
         QVERIFY(settings.findSection("interaction")->items.isEmpty());
         QCOMPARE(settings.findItem("opn-media")->enabled, false);
 
-        QCOMPARE(QCoro::waitFor(failureOf(m_repository.saveSettings({{"opn-media", true}, {"opn-peer", true}}))),
+        QCOMPARE(QCoro::waitFor(platformFailureOf(m_repository.saveSettings({{"opn-media", true}, {"opn-peer", true}}))),
                  std::nullopt);
-        QCOMPARE(QCoro::waitFor(failureOf(m_repository.saveSetting("ann-periodic", false))), std::nullopt);
+        QCOMPARE(QCoro::waitFor(platformFailureOf(m_repository.saveSetting("ann-periodic", false))), std::nullopt);
         const SubscriptionSettings after = QCoro::waitFor(m_repository.fetchSettings());
         QVERIFY(after.findSection("sentiment")->allEnabled());
         QCOMPARE(after.findItem("ann-periodic")->enabled, false);
 
         QCOMPARE(QCoro::waitFor(m_repository.fetchPushEnabled()), true);
-        QCOMPARE(QCoro::waitFor(failureOf(m_repository.savePushEnabled(false))), std::nullopt);
+        QCOMPARE(QCoro::waitFor(platformFailureOf(m_repository.savePushEnabled(false))), std::nullopt);
         QCOMPARE(QCoro::waitFor(m_repository.fetchPushEnabled()), false);
         const auto pushRequests = m_platform.requestsTo(SubscriptionSettingsService::kPushPath);
         QCOMPARE(pushRequests.size(), 3);
@@ -97,17 +98,17 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(int, operation);
         QFETCH(QString, failure);
-        QVERIFY(m_platform.loadScenario(scenario(file.toUtf8().constData())));
+        QVERIFY(m_platform.loadScenario(subscriptionScenario(file.toUtf8().constData())));
         std::optional<QString> result;
         switch (operation) {
-        case 0: result = QCoro::waitFor(failureOf(m_repository.saveSetting("ann-periodic", false))); break;
-        case 1: result = QCoro::waitFor(failureOf(m_repository.saveSettings({{"opn-media", true}}))); break;
-        case 2: result = QCoro::waitFor(failureOf(m_repository.savePushEnabled(false))); break;
-        default: result = QCoro::waitFor(failureOf(m_repository.fetchSettings())); break;
+        case 0: result = QCoro::waitFor(platformFailureOf(m_repository.saveSetting("ann-periodic", false))); break;
+        case 1: result = QCoro::waitFor(platformFailureOf(m_repository.saveSettings({{"opn-media", true}}))); break;
+        case 2: result = QCoro::waitFor(platformFailureOf(m_repository.savePushEnabled(false))); break;
+        default: result = QCoro::waitFor(platformFailureOf(m_repository.fetchSettings())); break;
         }
         QCOMPARE(result.value_or(QString()), failure);
     }
 };
 
-QTEST_MAIN(TstSubscriptionSettingsPlatform)
+TVR_TEST_MAIN(TstSubscriptionSettingsPlatform)
 #include "tst_subscription_settings_platform.moc"

@@ -2,6 +2,7 @@
 #include "data/repositories/subscription_settings_exception.h"
 #include "data/scripted_requests.h"
 #include "data/services/subscription_settings_service_exception.h"
+#include "support/test_main.h"
 
 #include <QCoroTask>
 #include <QtTest>
@@ -13,7 +14,7 @@ namespace {
 
 // The message of a failed task; nothing when it succeeded.
 template<typename T>
-QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<T> task)
+QCoro::Task<std::optional<QString>> settingFailureOf(QCoro::Task<T> task)
 {
     try {
         co_await std::move(task);
@@ -40,7 +41,7 @@ class TstSubscriptionSettingsRepository : public QObject
     template<typename T>
     std::optional<QString> runWithReply(QCoro::Task<T> task, const Json &reply)
     {
-        auto pending = failureOf(std::move(task));
+        auto pending = settingFailureOf(std::move(task));
         if (m_requests->count() > 0)
             m_requests->replyLast(reply);
         return QCoro::waitFor(std::move(pending));
@@ -156,8 +157,8 @@ private Q_SLOTS:
     {
         QFETCH(QList<SubscriptionSettingUpdate>, updates);
         QFETCH(QString, failure);
-        QCOMPARE(QCoro::waitFor(failureOf(m_repository->saveSettings(updates))), failure);
-        QCOMPARE(QCoro::waitFor(failureOf(m_repository->saveSetting(" ", true))), QStringLiteral("订阅项 ID 不能为空"));
+        QCOMPARE(QCoro::waitFor(settingFailureOf(m_repository->saveSettings(updates))), failure);
+        QCOMPARE(QCoro::waitFor(settingFailureOf(m_repository->saveSetting(" ", true))), QStringLiteral("订阅项 ID 不能为空"));
         QCOMPARE(m_requests->count(), 0);
     }
 
@@ -188,6 +189,5 @@ private Q_SLOTS:
     }
 };
 
-
-QTEST_GUILESS_MAIN(TstSubscriptionSettingsRepository)
+TVR_TEST_GUILESS_MAIN(TstSubscriptionSettingsRepository)
 #include "tst_subscription_settings_repository.moc"

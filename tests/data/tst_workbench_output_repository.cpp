@@ -2,6 +2,7 @@
 #include "data/repositories/api_workbench_output_repository.h"
 #include "data/scripted_requests.h"
 #include "data/services/workbench_output_service.h"
+#include "support/test_main.h"
 
 #include <QCoroTask>
 #include <QtTest>
@@ -9,8 +10,6 @@
 #include <functional>
 
 using namespace tvr;
-
-Q_DECLARE_METATYPE(tvr::Json)
 
 namespace {
 
@@ -29,7 +28,7 @@ QString tagsText(const QList<WorkbenchOutputTag> &tags)
 
 // The failure message of a task, or nothing when it succeeded.
 template<typename T>
-QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<T> task)
+QCoro::Task<std::optional<QString>> outputFailureOf(QCoro::Task<T> task)
 {
     try {
         co_await std::move(task);
@@ -314,11 +313,11 @@ private slots:
         requests.replyLast(parsed(R"({"code":200,"msg":"已提交审核"})"));
         QCOMPARE(QCoro::waitFor(std::move(own)), "已提交审核");
 
-        auto failed = failureOf(action(repository));
+        auto failed = outputFailureOf(action(repository));
         requests.replyLast(parsed(R"({"state":0})"));
         QCOMPARE(QCoro::waitFor(std::move(failed)), std::optional<QString>(failure));
 
-        auto refused = failureOf(action(repository));
+        auto refused = outputFailureOf(action(repository));
         requests.replyLast(parsed(R"({"state":0,"msg":"无权限"})"));
         QCOMPARE(QCoro::waitFor(std::move(refused)), std::optional<QString>("无权限"));
     }
@@ -333,14 +332,14 @@ private slots:
         request.stockCode = QStringLiteral("600519");
         request.agentSource = parsed(R"([{"id":"n1","type":"2,21"},{"id":"f1","type":5}])");
         request.contentSubtype = QStringLiteral("  年报 ");
-        auto first = failureOf(repository.createReportTask(request));
+        auto first = outputFailureOf(repository.createReportTask(request));
         QCOMPARE(requests.last().path, "/agent_output/create_report_task");
         QCOMPARE(requests.last().params.dump(),
                  parsed(R"({"report_type":21,"file_type":0,"stock_code":"600519",)"
                         R"("agent_source":[{"id":"n1","type":"2,21"},{"id":"f1","type":5}],"agent_id":10,)"
                         R"("content_subtype":"年报","version":"v4"})").dump());
         request.contentSubtype = QStringLiteral("   ");
-        auto second = failureOf(repository.createReportTask(request));
+        auto second = outputFailureOf(repository.createReportTask(request));
         QVERIFY(!requests.last().params.contains("content_subtype"));
         requests.reply(0, parsed(R"({"state":1,"data":{"id":"t"}})"));
         requests.reply(1, parsed(R"({"state":1,"data":{"id":"t"}})"));
@@ -447,5 +446,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstWorkbenchOutputRepository)
+TVR_TEST_GUILESS_MAIN(TstWorkbenchOutputRepository)
 #include "tst_workbench_output_repository.moc"

@@ -6,6 +6,7 @@
 #include "fake_platform/fake_platform.h"
 #include "support/manual_timers.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 #include "views_models/workbench/workbench_view_model.h"
 
 #include <QCoroTask>
@@ -165,5 +166,5 @@ private slots:
     void cleanupTestCase() { m_platform.clearReplies(); }
 };
 
-QTEST_MAIN(TstWorkbenchScenarios)
+TVR_TEST_MAIN(TstWorkbenchScenarios)
 #include "tst_workbench_scenarios.moc"

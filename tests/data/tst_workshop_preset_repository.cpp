@@ -2,13 +2,12 @@
 #include "data/repositories/workshop_preset_repository.h"
 #include "data/scripted_requests.h"
 #include "data/services/workshop_preset_service.h"
+#include "support/test_main.h"
 
 #include <QCoroTask>
 #include <QtTest>
 
 using namespace tvr;
-
-Q_DECLARE_METATYPE(tvr::Json)
 
 // The generation types of an assistant agent: "全部" first, rows kept or
 // dropped by their name and agent id, and the shared success rule.
@@ -113,5 +112,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstWorkshopPresetRepository)
+TVR_TEST_GUILESS_MAIN(TstWorkshopPresetRepository)
 #include "tst_workshop_preset_repository.moc"

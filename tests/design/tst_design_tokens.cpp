@@ -2,6 +2,7 @@
 #include "design/tvr_palette.h"
 #include "design/tvr_screen_util.h"
 #include "design/tvr_typography.h"
+#include "support/test_main.h"
 
 #include <QMetaProperty>
 #include <QTest>
@@ -302,5 +303,5 @@ private slots:
 
 };
 
-QTEST_MAIN(TstDesignTokens)
+TVR_TEST_MAIN(TstDesignTokens)
 #include "tst_design_tokens.moc"

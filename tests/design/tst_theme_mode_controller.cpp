@@ -1,5 +1,6 @@
 #include "common/preferences.h"
 #include "design/theme_mode_controller.h"
+#include "support/test_main.h"
 
 #include <QCoroSignal>
 #include <QCoroTimer>
@@ -177,5 +178,5 @@ private:
     int m_file = 0;
 };
 
-QTEST_MAIN(TstThemeModeController)
+TVR_TEST_MAIN(TstThemeModeController)
 #include "tst_theme_mode_controller.moc"

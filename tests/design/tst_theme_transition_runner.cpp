@@ -1,5 +1,6 @@
 #include "common/preferences.h"
 #include "design/theme_mode_controller.h"
+#include "support/test_main.h"
 #include "widgets/theme_transition_runner.h"
 
 #include <QQuickItem>
@@ -71,5 +72,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstThemeTransitionRunner)
+TVR_TEST_MAIN(TstThemeTransitionRunner)
 #include "tst_theme_transition_runner.moc"

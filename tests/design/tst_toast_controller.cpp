@@ -1,5 +1,6 @@
 #include "common/app_toast.h"
 #include "common/toast_controller.h"
+#include "support/test_main.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -135,5 +136,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstToastController)
+TVR_TEST_MAIN(TstToastController)
 #include "tst_toast_controller.moc"

@@ -1,4 +1,5 @@
 #include "domain/models/agent_workbench_data.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -330,5 +331,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TstAgentWorkbenchData)
+TVR_TEST_APPLESS_MAIN(TstAgentWorkbenchData)
 #include "tst_agent_workbench_data.moc"

@@ -1,4 +1,5 @@
 #include "domain/models/app_update_info.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -147,5 +148,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppUpdateInfo)
+TVR_TEST_GUILESS_MAIN(TestAppUpdateInfo)
 #include "tst_app_update_info.moc"

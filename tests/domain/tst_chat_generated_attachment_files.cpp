@@ -1,5 +1,6 @@
 #include "common/http_utils.h"
 #include "domain/models/chat_generated_attachment_files.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -278,5 +279,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstChatGeneratedAttachmentFiles)
+TVR_TEST_GUILESS_MAIN(TstChatGeneratedAttachmentFiles)
 #include "tst_chat_generated_attachment_files.moc"

@@ -5,6 +5,7 @@
 #include "domain/models/chat_message.h"
 #include "domain/models/chat_share_target.h"
 #include "domain/models/pending_citation_item.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QtTest>
@@ -12,8 +13,6 @@
 #include <limits>
 
 using namespace tvr;
-
-Q_DECLARE_METATYPE(tvr::Json)
 
 namespace {
 
@@ -774,5 +773,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstChatModels)
+TVR_TEST_GUILESS_MAIN(TstChatModels)
 #include "tst_chat_models.moc"

@@ -1,4 +1,5 @@
 #include "domain/models/diagnostic_link_compliance_card_data.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QtTest>
@@ -230,5 +231,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstDiagnosticLinkComplianceCardData)
+TVR_TEST_GUILESS_MAIN(TstDiagnosticLinkComplianceCardData)
 #include "tst_diagnostic_link_compliance_card_data.moc"

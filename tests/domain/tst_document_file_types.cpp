@@ -1,5 +1,6 @@
 #include "domain/models/document_file_types.h"
 #include "domain/models/report_detail.h"
+#include "support/test_main.h"
 #include "support/unsafe_addresses.h"
 #include "views_models/documents/report_downloads.h"
 
@@ -167,5 +168,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstDocumentFileTypes)
+TVR_TEST_GUILESS_MAIN(TstDocumentFileTypes)
 #include "tst_document_file_types.moc"

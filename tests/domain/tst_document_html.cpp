@@ -1,4 +1,5 @@
 #include "domain/models/document_html.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -60,5 +61,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstDocumentHtml)
+TVR_TEST_GUILESS_MAIN(TstDocumentHtml)
 #include "tst_document_html.moc"

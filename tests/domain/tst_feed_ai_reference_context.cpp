@@ -1,4 +1,5 @@
 #include "domain/models/feed_ai_reference_context.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -9,17 +10,17 @@ using namespace tvr;
 
 namespace {
 
-Json j(const QString &text)
+Json referenceJson(const QString &text)
 {
     return Json::parse(text.toStdString());
 }
 
-FeedItemAction action(const QString &descriptor)
+FeedItemAction referenceAction(const QString &descriptor)
 {
-    return FeedItemAction::fromJson(j(descriptor)).value();
+    return FeedItemAction::fromJson(referenceJson(descriptor)).value();
 }
 
-FeedItem card(const QString &id, const QString &title, const QString &cardType)
+FeedItem referenceCard(const QString &id, const QString &title, const QString &cardType)
 {
     FeedItem item;
     item.feedItemId = id;
@@ -31,7 +32,7 @@ FeedItem card(const QString &id, const QString &title, const QString &cardType)
 // {"title", "summary", "cardType", "ext"} as a detail's fields.
 FeedDetail detail(const QString &fields)
 {
-    const Json map = j(fields);
+    const Json map = referenceJson(fields);
     FeedDetail d;
     d.title = toQString(map.value("title", std::string()));
     d.summary = toQString(map.value("summary", std::string()));
@@ -41,7 +42,7 @@ FeedDetail detail(const QString &fields)
 }
 
 // The payload as written, so one string checks contents and key order.
-QString dump(const Json &payload)
+QString payloadDump(const Json &payload)
 {
     return toQString(payload.dump());
 }
@@ -156,29 +157,29 @@ void TstFeedAiReferenceContext::buildsCardContext()
     QFETCH(QString, itemCardType);
     QFETCH(QString, sourceType);
 
-    const FeedItemAction a = action(descriptor);
-    const FeedItem item = card(itemId, itemTitle, itemCardType);
+    const FeedItemAction a = referenceAction(descriptor);
+    const FeedItem item = referenceCard(itemId, itemTitle, itemCardType);
     const FeedAiReferenceContext context = sourceType.isEmpty()
                                                ? buildFeedItemAiReferenceContext(a, item)
-                                               : buildFeedItemAiReferenceContext(a, item, j(sourceType));
+                                               : buildFeedItemAiReferenceContext(a, item, referenceJson(sourceType));
 
     QTEST(context.id, "id");
     QTEST(context.label, "label");
     QTEST(context.title, "title");
-    QTEST(dump(context.requestPayload), "payload");
+    QTEST(payloadDump(context.requestPayload), "payload");
     // The action itself is left as it was: its nested ext and type survive.
-    QCOMPARE(a, action(descriptor));
+    QCOMPARE(a, referenceAction(descriptor));
 }
 
 // Diagnosis cards without ids all read as "diagnosis-card", so asking the AI
 // about two of them stages one reference: the second replaces the first.
 void TstFeedAiReferenceContext::idLessDiagnosisCardsShareOneReference()
 {
-    const FeedItemAction askAi = action(uR"({"key":"ask_ai","label":"问AI"})"_qs);
+    const FeedItemAction askAi = referenceAction(uR"({"key":"ask_ai","label":"问AI"})"_qs);
     const FeedAiReferenceContext first =
-        buildFeedItemAiReferenceContext(askAi, card(u"diagnosis-card"_qs, u"诊断 A"_qs, QString()));
+        buildFeedItemAiReferenceContext(askAi, referenceCard(u"diagnosis-card"_qs, u"诊断 A"_qs, QString()));
     const FeedAiReferenceContext second =
-        buildFeedItemAiReferenceContext(askAi, card(u"diagnosis-card"_qs, u"诊断 B"_qs, QString()));
+        buildFeedItemAiReferenceContext(askAi, referenceCard(u"diagnosis-card"_qs, u"诊断 B"_qs, QString()));
     QCOMPARE(first.id, u"feed-action-diagnosis-card-ask_ai"_qs);
     QCOMPARE(second.id, first.id);
     QCOMPARE(second.title, u"诊断 B"_qs);
@@ -234,14 +235,14 @@ void TstFeedAiReferenceContext::buildsDetailContext()
     QFETCH(QString, cardId);
 
     const std::optional<FeedItem> item =
-        hasCard ? std::optional<FeedItem>(card(cardId, u"卡片标题"_qs, u"卡片类型"_qs)) : std::nullopt;
+        hasCard ? std::optional<FeedItem>(referenceCard(cardId, u"卡片标题"_qs, u"卡片类型"_qs)) : std::nullopt;
     const FeedAiReferenceContext context =
-        buildFeedDetailAiReferenceContext(action(descriptor), detail(detailFields), item);
+        buildFeedDetailAiReferenceContext(referenceAction(descriptor), detail(detailFields), item);
 
     QTEST(context.id, "id");
     QTEST(context.label, "label");
     QTEST(context.title, "title");
-    QTEST(dump(context.requestPayload), "payload");
+    QTEST(payloadDump(context.requestPayload), "payload");
 }
 
 // Each fallback list walked link by link: the row fills the links from `first`
@@ -340,12 +341,12 @@ void TstFeedAiReferenceContext::detailFallbackChains()
     QFETCH(QString, expected);
 
     const std::optional<FeedItem> item =
-        hasCard ? std::optional<FeedItem>(card(cardId, QString(), QString())) : std::nullopt;
+        hasCard ? std::optional<FeedItem>(referenceCard(cardId, QString(), QString())) : std::nullopt;
     const FeedAiReferenceContext context =
-        buildFeedDetailAiReferenceContext(action(descriptor), detail(detailFields), item);
+        buildFeedDetailAiReferenceContext(referenceAction(descriptor), detail(detailFields), item);
     const QString actual = field == u"id" ? context.id : field == u"label" ? context.label : context.title;
     QCOMPARE(actual, expected);
 }
 
-QTEST_GUILESS_MAIN(TstFeedAiReferenceContext)
+TVR_TEST_GUILESS_MAIN(TstFeedAiReferenceContext)
 #include "tst_feed_ai_reference_context.moc"

@@ -4,6 +4,7 @@
 #include "domain/models/feed_knowledge_detail_request.h"
 #include "domain/models/feed_report_action_request.h"
 #include "domain/models/feed_report_download_request.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QtTest>
@@ -16,7 +17,7 @@ Q_DECLARE_METATYPE(tvr::TvrModuleType)
 
 namespace {
 
-Json j(const char *text)
+Json feedJson(const char *text)
 {
     return Json::parse(text);
 }
@@ -46,7 +47,7 @@ QStringList keyedLabels(const QList<FeedItemAction> &actions)
 
 FeedItemAction action(const char *descriptor)
 {
-    return FeedItemAction::fromJson(j(descriptor)).value();
+    return FeedItemAction::fromJson(feedJson(descriptor)).value();
 }
 
 QStringList keysOf(const Json &object)
@@ -99,11 +100,11 @@ private slots:
         QCOMPARE(download.method, "GET");
 
         QCOMPARE(item.detail.method, "get");
-        QCOMPARE(item.detail.params, j(R"({"stock_code":600003,"k":"v"})"));
-        QCOMPARE(item.contentBlocks, (QList<Json>{j(R"({"type":"text","text":"a"})"), j(R"({"type":"md"})"), Json::object()}));
+        QCOMPARE(item.detail.params, feedJson(R"({"stock_code":600003,"k":"v"})"));
+        QCOMPARE(item.contentBlocks, (QList<Json>{feedJson(R"({"type":"text","text":"a"})"), feedJson(R"({"type":"md"})"), Json::object()}));
         QCOMPARE(item.data, Json::object()); // JSON text of an array is not a map
-        QCOMPARE(item.payload.at("view"), j(R"({"report_id":9,"id":1})"));
-        QCOMPARE(item.ext, j(R"({"a":{"b":1}})"));
+        QCOMPARE(item.payload.at("view"), feedJson(R"({"report_id":9,"id":1})"));
+        QCOMPARE(item.ext, feedJson(R"({"a":{"b":1}})"));
     }
 
     void payloadOverlay()
@@ -112,7 +113,7 @@ private slots:
         // Payload entries come first, the action's own parameters win.
         QCOMPARE(item.actionDescriptors[0].ext.dump(), R"({"report_id":9,"id":2,"z":"own"})");
         // Undecodable or empty payload entries leave the action alone.
-        QCOMPARE(item.actionDescriptors[1].ext, j(R"({"q":1})"));
+        QCOMPARE(item.actionDescriptors[1].ext, feedJson(R"({"q":1})"));
         QCOMPARE(item.actionDescriptors[2].ext, Json::object());
     }
 
@@ -141,9 +142,9 @@ private slots:
     void buildActionsDirectly()
     {
         // Used by other readers with plain lists; keys are trimmed text forms.
-        QCOMPARE(buildFeedItemActionKeys(j(R"([" a ", 1, null, "", true, "a"])")), QStringList({"a", "1", "true", "a"}));
-        QCOMPARE(buildFeedItemActionKeys(j(R"({"a":1})")), QStringList());
-        const auto actions = buildFeedItemActions(j(R"([{"key":"x","label":"X"}])"), j(R"([" y "])"));
+        QCOMPARE(buildFeedItemActionKeys(feedJson(R"([" a ", 1, null, "", true, "a"])")), QStringList({"a", "1", "true", "a"}));
+        QCOMPARE(buildFeedItemActionKeys(feedJson(R"({"a":1})")), QStringList());
+        const auto actions = buildFeedItemActions(feedJson(R"([{"key":"x","label":"X"}])"), feedJson(R"([" y "])"));
         QCOMPARE(keyedLabels(actions), QStringList({"y:X"}));
     }
 
@@ -188,7 +189,7 @@ private slots:
     void descriptorThatIsNoObject()
     {
         QFETCH(QString, descriptor);
-        QVERIFY(!FeedItemAction::fromJson(j(descriptor.toUtf8().constData())).has_value());
+        QVERIFY(!FeedItemAction::fromJson(feedJson(descriptor.toUtf8().constData())).has_value());
     }
 
     void score_data()
@@ -219,7 +220,7 @@ private slots:
     {
         QFETCH(QString, value);
         Json json = Json::object();
-        json["score"] = j(value.toUtf8().constData());
+        json["score"] = feedJson(value.toUtf8().constData());
         QTEST(FeedItem::fromJson(json).score, "score");
     }
 
@@ -244,7 +245,7 @@ private slots:
         QCOMPARE(item.ext, Json::object());
 
         for (const char *notAnObject : {"null", "[1]", "\"{\\\"title\\\":1}\"", "3"})
-            QCOMPARE(FeedItem::fromJson(j(notAnObject)), FeedItem{});
+            QCOMPARE(FeedItem::fromJson(feedJson(notAnObject)), FeedItem{});
     }
 
     void toJsonKeyOrder()
@@ -267,8 +268,8 @@ private slots:
         QCOMPARE(json["score"], Json(12));
         QCOMPARE(json["user_state"]["is_read"], Json(true));
         QCOMPARE(json["action_descriptors"][2]["enabled"], Json(false));
-        QCOMPARE(json["tab_codes"], j(R"([" ", "a", "7"])"));
-        QCOMPARE(json["action_descriptors"][0]["ext"], j(R"({"report_id":9,"id":2,"z":"own"})"));
+        QCOMPARE(json["tab_codes"], feedJson(R"([" ", "a", "7"])"));
+        QCOMPARE(json["action_descriptors"][0]["ext"], feedJson(R"({"report_id":9,"id":2,"z":"own"})"));
     }
 
     void toJsonReadsBack()
@@ -325,7 +326,7 @@ private slots:
     {
         QFETCH(QString, params);
         FeedItem item;
-        item.detail.params = j(params.toUtf8().constData());
+        item.detail.params = feedJson(params.toUtf8().constData());
         QFETCH(QString, companyCode);
         QFETCH(QString, sourceCode);
         item.company.stockCode = companyCode;
@@ -494,7 +495,7 @@ private slots:
         QCOMPARE(full.stockName, "甲公司");
         QCOMPARE(full.endpoint, "/api/v2/feed/detail_x");
         QCOMPARE(full.method, "get"); // passed on as sent
-        QCOMPARE(full.params, j(R"({"stock_code":600003,"k":"v"})"));
+        QCOMPARE(full.params, feedJson(R"({"stock_code":600003,"k":"v"})"));
 
         FeedItem item;
         item.feedItemId = QStringLiteral(" id ");
@@ -512,5 +513,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstFeedModels)
+TVR_TEST_GUILESS_MAIN(TstFeedModels)
 #include "tst_feed_models.moc"

@@ -1,6 +1,7 @@
 #include "common/http_utils.h"
 #include "support/feed_input_generator.h"
 #include "support/feed_robustness_checks.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -159,5 +160,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstFeedRobustness)
+TVR_TEST_GUILESS_MAIN(TstFeedRobustness)
 #include "tst_feed_robustness.moc"

@@ -1,6 +1,7 @@
 #include "data/repositories/knowledge_source_readers.h"
 #include "domain/models/knowledge_chart_card.h"
 #include "domain/models/knowledge_source.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -364,5 +365,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstKnowledgeSourceModels)
+TVR_TEST_GUILESS_MAIN(TstKnowledgeSourceModels)
 #include "tst_knowledge_source_models.moc"

@@ -1,9 +1,10 @@
 #include "domain/models/markdown_document.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
 using namespace tvr;
-using Kind = MarkdownBlock::Kind;
+using BlockKind = MarkdownBlock::Kind;
 
 class TstMarkdownDocument : public QObject
 {
@@ -15,10 +16,10 @@ private slots:
         const auto blocks = MarkdownDocument::parse(
             QStringLiteral("# 三季度点评\n\n营收 **增长** *稳健*，`ROE` ~~下降~~ [公告](https://ir.example.test/a) &amp; 更多"));
         QCOMPARE(blocks.size(), 2);
-        QCOMPARE(blocks.at(0).kind, Kind::Heading);
+        QCOMPARE(blocks.at(0).kind, BlockKind::Heading);
         QCOMPARE(blocks.at(0).headingLevel, 1);
         QCOMPARE(blocks.at(0).plainText, QStringLiteral("三季度点评"));
-        QCOMPARE(blocks.at(1).kind, Kind::Paragraph);
+        QCOMPARE(blocks.at(1).kind, BlockKind::Paragraph);
         QCOMPARE(blocks.at(1).richText, QStringLiteral("营收 <b>增长</b> <i>稳健</i>，<code>ROE</code> <s>下降</s> "
                                                        "<u>公告</u> &amp; 更多"));
         // Links are inert: no address reaches the rich text.
@@ -60,11 +61,11 @@ private slots:
         QCOMPARE(blocks.size(), 5);
         QCOMPARE(blocks.at(0).quoteDepth, 1);
         QCOMPARE(blocks.at(0).plainText, QStringLiteral("引用"));
-        QCOMPARE(blocks.at(1).kind, Kind::Code);
+        QCOMPARE(blocks.at(1).kind, BlockKind::Code);
         QCOMPARE(blocks.at(1).codeLanguage, QStringLiteral("cpp"));
         QCOMPARE(blocks.at(1).plainText, QStringLiteral("int x = 1;"));
-        QCOMPARE(blocks.at(2).kind, Kind::Rule);
-        QCOMPARE(blocks.at(3).kind, Kind::Table);
+        QCOMPARE(blocks.at(2).kind, BlockKind::Rule);
+        QCOMPARE(blocks.at(3).kind, BlockKind::Table);
         QCOMPARE(blocks.at(3).tableRows,
                  (QList<QStringList>{{QStringLiteral("指标"), QStringLiteral("同比")},
                                      {QStringLiteral("营收"), QStringLiteral("<b>+12%</b>")}}));
@@ -79,5 +80,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstMarkdownDocument)
+TVR_TEST_GUILESS_MAIN(TstMarkdownDocument)
 #include "tst_markdown_document.moc"

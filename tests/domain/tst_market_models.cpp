@@ -6,6 +6,7 @@
 #include "domain/models/stock_quote.h"
 #include "domain/models/stock_search_item.h"
 #include "domain/models/time_trend_series.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -13,10 +14,8 @@
 
 using namespace tvr;
 
-Q_DECLARE_METATYPE(tvr::Json)
-
 namespace {
-Json j(const char *text)
+Json marketJson(const char *text)
 {
     return Json::parse(text);
 }
@@ -109,7 +108,7 @@ private slots:
 
     void onlyChangeAmountKeepsOtherFieldsEmpty()
     {
-        const auto quote = StockQuote::fromMap(j(R"({"change_amount":"-0.3"})"));
+        const auto quote = StockQuote::fromMap(marketJson(R"({"change_amount":"-0.3"})"));
         QVERIFY(quote);
         QVERIFY(quote->price.isEmpty() && quote->changePct.isEmpty() && quote->tradeStatus.isEmpty());
     }
@@ -166,7 +165,7 @@ private slots:
     void timeTrendFromNodes()
     {
         // Nodes win over data; a node of two entries is skipped.
-        const auto series = TimeTrendSeries::fromResponse(j(R"({
+        const auto series = TimeTrendSeries::fromResponse(marketJson(R"({
             "data": {"prevClosePrice": "10", "trade_status": "TRADE",
                      "nodes": [["0930", 10.1, 10.05, 100, 0.1, 0.01], ["0931", 10.2], ["0932", "10.3", "10.1", "1,200", 0.3, 3]],
                      "data": [{"price": 99}]}})"));
@@ -182,8 +181,8 @@ private slots:
     void timeTrendFromDataAndTimes()
     {
         // "data" as JSON text with "times" by position; a non-map item keeps its slot.
-        const Json items = j(R"([{"newPrice":"10","chg":"0.2"}, 5, {"price":10.4,"avg_price":10.1}])");
-        Json reply = j(R"({"times": ["09:30", "09:31", "09:32"], "preclose_px": 9.8, "tradeStatus": " STOPT "})");
+        const Json items = marketJson(R"([{"newPrice":"10","chg":"0.2"}, 5, {"price":10.4,"avg_price":10.1}])");
+        Json reply = marketJson(R"({"times": ["09:30", "09:31", "09:32"], "preclose_px": 9.8, "tradeStatus": " STOPT "})");
         reply["data"] = items.dump();
         const auto series = TimeTrendSeries::fromResponse(Json(reply.dump()));
         QCOMPARE(series.points.size(), 2);
@@ -197,7 +196,7 @@ private slots:
 
     void timeTrendStatusFallsBackToOuterMap()
     {
-        const auto series = TimeTrendSeries::fromMap(j(R"({"trade_status":"HALT","data":{"times":[],"tradeStatus":null}})"));
+        const auto series = TimeTrendSeries::fromMap(marketJson(R"({"trade_status":"HALT","data":{"times":[],"tradeStatus":null}})"));
         QCOMPARE(series.tradeStatus, QStringLiteral("HALT"));
         QCOMPARE(TimeTrendSeries::fromResponse(Json("not json")), TimeTrendSeries{});
     }
@@ -261,7 +260,7 @@ private slots:
 
     void snapshotGetters()
     {
-        auto s = StockMarketSnapshot::fromMap(j(R"({"last_px":"1,010.5","preclose_px":"1,000","trade_status":"stopt",
+        auto s = StockMarketSnapshot::fromMap(marketJson(R"({"last_px":"1,010.5","preclose_px":"1,000","trade_status":"stopt",
             "eps_basic":" ","net_assets_per_share":" 3.2 ","turnover_ratio":"1.2%","pe_rate":"20","dyn_pb_rate":"2",
             "amplitude":"3%","circulation_amount":"1","total_shares":"2","circulation_value":"3","market_value":"4"})"));
         QCOMPARE(s.lastPriceValue(), 1010.5);
@@ -282,7 +281,7 @@ private slots:
     void orderBookLabels()
     {
         // Non-map entries are dropped before numbering; seven maps give five levels.
-        const auto s = StockMarketSnapshot::fromMap(j(R"({"preclose_px":"10",
+        const auto s = StockMarketSnapshot::fromMap(marketJson(R"({"preclose_px":"10",
             "offer_grp":[null,{"price":"10.5","amount":"123,456"},{"px":"10.4"},"x",{"price":"10"},{"price":"9.5"},{"price":"--"},{"price":"1"},{"price":"2"}],
             "bids":[{"price":"9.9","volume":"100"},{"price":"9.8"},{"price":"9.7"},{"price":"9.6"},{"price":"9.5"},{"price":"9.4"},{"price":"9.3"}]})"));
         QStringList askLabels, bidLabels;
@@ -299,7 +298,7 @@ private slots:
         QCOMPARE(s.asks[4].direction, 0);  // "--"
         QCOMPARE(s.bids[0].volume, QStringLiteral("1"));
         QCOMPARE(s.bids[1].volume, QStringLiteral("--"));
-        QVERIFY(StockMarketSnapshot::fromMap(j(R"({"sell":"[]"})")).asks.isEmpty());
+        QVERIFY(StockMarketSnapshot::fromMap(marketJson(R"({"sell":"[]"})")).asks.isEmpty());
     }
 
     void orderBookVolume_data()
@@ -414,5 +413,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstMarketModels)
+TVR_TEST_GUILESS_MAIN(TstMarketModels)
 #include "tst_market_models.moc"

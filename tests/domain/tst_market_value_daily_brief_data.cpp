@@ -1,4 +1,5 @@
 #include "domain/models/market_value_daily_brief_data.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -6,15 +7,15 @@ using namespace tvr;
 
 namespace {
 
-Json parsed(const QString &json)
+Json briefJson(const QString &json)
 {
     return Json::parse(json.toStdString());
 }
 
-MarketValueDailyBriefData read(const QString &data)
+MarketValueDailyBriefData readBrief(const QString &data)
 {
     FeedItem item;
-    item.data = parsed(data);
+    item.data = briefJson(data);
     return MarketValueDailyBriefData::fromFeedItem(item);
 }
 
@@ -33,7 +34,7 @@ class TstMarketValueDailyBriefData : public QObject
 private slots:
     void emptyData()
     {
-        const MarketValueDailyBriefData data = read("{}");
+        const MarketValueDailyBriefData data = readBrief("{}");
         QCOMPARE(data.latestTime, QString());
         QCOMPARE(data.latestSummary, QString());
         QCOMPARE(data.analysisReportTime, QString());
@@ -69,7 +70,7 @@ private slots:
         QFETCH(QString, history);
         QFETCH(QList<int>, pageSizes);
         QFETCH(QStringList, ids);
-        const MarketValueDailyBriefData data = read(QStringLiteral(R"({"daily_brief":{"history":%1}})").arg(history));
+        const MarketValueDailyBriefData data = readBrief(QStringLiteral(R"({"daily_brief":{"history":%1}})").arg(history));
         QList<int> sizes;
         for (const auto &page : data.historyPages)
             sizes.append(int(page.size()));
@@ -105,7 +106,7 @@ private slots:
     void latestBrief()
     {
         QFETCH(QString, dailyBrief);
-        const MarketValueDailyBriefData data = read(QStringLiteral(R"({"daily_brief":%1})").arg(dailyBrief));
+        const MarketValueDailyBriefData data = readBrief(QStringLiteral(R"({"daily_brief":%1})").arg(dailyBrief));
         QTEST(data.latestTime, "time");
         QTEST(data.latestSummary, "summary");
     }
@@ -137,7 +138,7 @@ private slots:
     {
         QFETCH(QString, report);
         QFETCH(QStringList, suggestions);
-        const MarketValueDailyBriefData data = read(QStringLiteral(R"({"analysis_report":%1})").arg(report));
+        const MarketValueDailyBriefData data = readBrief(QStringLiteral(R"({"analysis_report":%1})").arg(report));
         QVERIFY(data.analysisReportItem);
         QTEST(data.analysisReportTime, "time");
         QTEST(data.sourceText, "source");
@@ -187,7 +188,7 @@ private slots:
         QFETCH(bool, hasAction);
         QFETCH(QString, ext);
         QFETCH(QString, planItemId);
-        const MarketValueDailyBriefData read_data = read(data);
+        const MarketValueDailyBriefData read_data = readBrief(data);
         QCOMPARE(read_data.restructuringPlanAction.has_value(), hasAction);
         QCOMPARE(read_data.restructuringPlanItem ? read_data.restructuringPlanItem->feedItemId : QString(), planItemId);
         if (!hasAction)
@@ -196,7 +197,7 @@ private slots:
         QTEST(action.key, "key");
         QTEST(action.target, "target");
         QTEST(action.style, "style");
-        QCOMPARE(action.ext, parsed(ext));
+        QCOMPARE(action.ext, briefJson(ext));
         QVERIFY(action.enabled);
         QVERIFY(!action.isGenerating);
         QVERIFY(!action.label.isEmpty());
@@ -204,12 +205,12 @@ private slots:
 
     void planReportExtLeavesInputAlone()
     {
-        const Json params = parsed(R"({"objectId":"o","object_type":"t","keep":1})");
-        QCOMPARE(restructuringPlanReportExt(params), parsed(R"({"keep":1,"id":"o"})"));
-        QCOMPARE(params, parsed(R"({"objectId":"o","object_type":"t","keep":1})"));
-        QCOMPARE(restructuringPlanReportExt(parsed(R"({"report_id":"r","object_id":"o"})")), parsed(R"({"report_id":"r"})"));
+        const Json params = briefJson(R"({"objectId":"o","object_type":"t","keep":1})");
+        QCOMPARE(restructuringPlanReportExt(params), briefJson(R"({"keep":1,"id":"o"})"));
+        QCOMPARE(params, briefJson(R"({"objectId":"o","object_type":"t","keep":1})"));
+        QCOMPARE(restructuringPlanReportExt(briefJson(R"({"report_id":"r","object_id":"o"})")), briefJson(R"({"report_id":"r"})"));
     }
 };
 
-QTEST_APPLESS_MAIN(TstMarketValueDailyBriefData)
+TVR_TEST_APPLESS_MAIN(TstMarketValueDailyBriefData)
 #include "tst_market_value_daily_brief_data.moc"

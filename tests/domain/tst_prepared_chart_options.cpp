@@ -1,4 +1,5 @@
 #include "domain/models/prepared_chart_options.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QTest>
@@ -10,13 +11,13 @@ using namespace tvr;
 namespace {
 
 // Test JSON is written with single quotes.
-Json parse(QByteArray text)
+Json chartJson(QByteArray text)
 {
     text.replace('\'', '"');
     return parseJson(std::string_view(text.constData(), size_t(text.size()))).value_or(Json());
 }
 
-Json fixture(const QString &name)
+Json chartFixture(const QString &name)
 {
     QFile file(qEnvironmentVariable("TVR_FIXTURES_DIR") + QStringLiteral("/charts/") + name);
     if (!file.open(QIODevice::ReadOnly))
@@ -77,7 +78,7 @@ private slots:
     void axisBounds()
     {
         QFETCH(QByteArray, options);
-        const PreparedChartOptions prepared = PreparedChartOptions::from(parse("{" + options));
+        const PreparedChartOptions prepared = PreparedChartOptions::from(chartJson("{" + options));
         QCOMPARE(prepared.yAxisSpecs.size(), 1);
         const SuperChartYAxisSpec &spec = prepared.yAxisSpecs.front();
         QTEST(spec.minimum, "minimum");
@@ -125,7 +126,7 @@ private slots:
     void semanticAxis()
     {
         QFETCH(QByteArray, options);
-        const PreparedChartOptions prepared = PreparedChartOptions::from(parse("{" + options));
+        const PreparedChartOptions prepared = PreparedChartOptions::from(chartJson("{" + options));
         QCOMPARE(prepared.yAxisSpecs.size(), 1);
         QTEST(prepared.yAxisSpecs.front().labels, "labels");
         QTEST(values(prepared.seriesData.front()), "points");
@@ -139,7 +140,7 @@ private slots:
 
     void yAxisIndexes()
     {
-        const PreparedChartOptions prepared = PreparedChartOptions::from(parse("{'xAxis':{'data':['a','b']},'yAxis':{'type':'value','max':100},'series':[{'type':'bar','data':[1,2]},{'type':'line','yAxisIndex':2,'data':[3,4]},{'type':'line','yAxisIndex':'1','data':[50,60]},{'type':'line','yAxisIndex':-1,'data':[5,5]},{'type':'line','yAxisIndex':1.7,'data':[70,80]}]}"));
+        const PreparedChartOptions prepared = PreparedChartOptions::from(chartJson("{'xAxis':{'data':['a','b']},'yAxis':{'type':'value','max':100},'series':[{'type':'bar','data':[1,2]},{'type':'line','yAxisIndex':2,'data':[3,4]},{'type':'line','yAxisIndex':'1','data':[50,60]},{'type':'line','yAxisIndex':-1,'data':[5,5]},{'type':'line','yAxisIndex':1.7,'data':[70,80]}]}"));
         QCOMPARE(prepared.yAxisSpecs.size(), 3);
         QCOMPARE(prepared.yAxisSpecs.at(0).maximum, 100.0); // explicit on axis 0 only
         QCOMPARE(prepared.yAxisSpecs.at(1).id, QStringLiteral("super-chart-y-axis-1"));
@@ -177,7 +178,7 @@ private slots:
     void categories()
     {
         QFETCH(QByteArray, options);
-        const PreparedChartOptions prepared = PreparedChartOptions::from(parse(options));
+        const PreparedChartOptions prepared = PreparedChartOptions::from(chartJson(options));
         QVERIFY(prepared.isCartesian);
         QTEST(prepared.categories, "categories");
         QTEST(prepared.isHorizontalBar, "horizontal");
@@ -185,7 +186,7 @@ private slots:
 
     void disclosureRatingBars()
     {
-        const Json card = fixture(QStringLiteral("disclosure_rating_bars.json"));
+        const Json card = chartFixture(QStringLiteral("disclosure_rating_bars.json"));
         QVERIFY(card.is_object());
         const PreparedChartOptions prepared = PreparedChartOptions::from(card["chartOptions"]);
         QVERIFY(prepared.isHorizontalBar);
@@ -220,7 +221,7 @@ private slots:
     void kinds()
     {
         QFETCH(QByteArray, options);
-        const PreparedChartOptions prepared = PreparedChartOptions::from(parse(options));
+        const PreparedChartOptions prepared = PreparedChartOptions::from(chartJson(options));
         QTEST(prepared.type, "type");
         QTEST(prepared.isCartesian, "cartesian");
         QTEST(prepared.heatMap.has_value(), "heatMap");
@@ -252,7 +253,7 @@ private slots:
     void heatMapGrid()
     {
         QFETCH(QByteArray, options);
-        const PreparedChartOptions prepared = PreparedChartOptions::from(parse(options));
+        const PreparedChartOptions prepared = PreparedChartOptions::from(chartJson(options));
         QVERIFY(prepared.heatMap);
         const HeatMapChartData &grid = prepared.heatMap->data;
         QTEST(grid.xLabels, "xLabels");
@@ -268,7 +269,7 @@ private slots:
 
     void heatMapOptions()
     {
-        const auto prepare = [](const QByteArray &text) { return *PreparedChartOptions::from(parse(text)).heatMap; };
+        const auto prepare = [](const QByteArray &text) { return *PreparedChartOptions::from(chartJson(text)).heatMap; };
         const QByteArray data = "'data':[[0,0,3.0],[1,0,2.5],[1,1,'NaN']]";
         const PreparedHeatMapOptions plain = prepare("{'series':[{'type':'heatmap'," + data + "}]}");
         QVERIFY(plain.showLabels);
@@ -307,7 +308,7 @@ private slots:
     {
         QFETCH(QByteArray, value);
         QFETCH(bool, valid);
-        const std::optional<QRgb> color = chart_json::colorFromOption(parse(value));
+        const std::optional<QRgb> color = chart_json::colorFromOption(chartJson(value));
         QCOMPARE(color.has_value(), valid);
         if (valid)
             QTEST(uint(*color), "rgba");
@@ -327,7 +328,7 @@ private slots:
     void truthy()
     {
         QFETCH(QByteArray, value);
-        QTEST(chart_json::isTruthy(parse(value)), "expected");
+        QTEST(chart_json::isTruthy(chartJson(value)), "expected");
     }
 
     void malformedStaysSane_data()
@@ -342,7 +343,7 @@ private slots:
     void malformedStaysSane()
     {
         QFETCH(QByteArray, options);
-        const PreparedChartOptions prepared = PreparedChartOptions::from(parse(options));
+        const PreparedChartOptions prepared = PreparedChartOptions::from(chartJson(options));
         QVERIFY(!prepared.yAxisSpecs.isEmpty());
         QVERIFY(prepared.yAxisSpecs.size() <= 64);
         verifySaneAxes(prepared);
@@ -369,27 +370,27 @@ private slots:
     void fixturesPrepare()
     {
         const PreparedChartOptions twoAxes =
-            PreparedChartOptions::from(fixture(QStringLiteral("line_bar_two_axes.json"))["chartOptions"]);
+            PreparedChartOptions::from(chartFixture(QStringLiteral("line_bar_two_axes.json"))["chartOptions"]);
         QCOMPARE(twoAxes.yAxisSpecs.size(), 2);
         QCOMPARE(twoAxes.series.at(1).lineStyleColor, std::optional<QRgb>(0xFF2E7D32));
         QVERIFY(twoAxes.series.at(0).showLabels);
         QCOMPARE(twoAxes.optionColors, (QList<QRgb>{0xFFD97757, 0xFF3B82F6}));
 
-        const PreparedChartOptions radar = PreparedChartOptions::from(fixture(QStringLiteral("radar.json"))["chartOptions"]);
+        const PreparedChartOptions radar = PreparedChartOptions::from(chartFixture(QStringLiteral("radar.json"))["chartOptions"]);
         QVERIFY(radar.radar);
         QCOMPARE(radar.radar->indicators.size(), 5);
         QCOMPARE(radar.radar->indicators.at(4).max, 100.0); // "100" as text
         QCOMPARE(radar.radar->data.at(1).values->at(1), 60.0);
         QCOMPARE(radar.radar->data.at(1).color, std::optional<QRgb>(0xFF3B82F6));
 
-        const PreparedChartOptions pie = PreparedChartOptions::from(fixture(QStringLiteral("pie.json"))["chartOptions"]);
+        const PreparedChartOptions pie = PreparedChartOptions::from(chartFixture(QStringLiteral("pie.json"))["chartOptions"]);
         QCOMPARE(pie.pieData.size(), 3);
         QCOMPARE(pie.legendNames, std::optional<QStringList>(QStringList{"高端酒", "系列酒", "其他"}));
     }
 
     void cacheByCardIdentity()
     {
-        const Json map = fixture(QStringLiteral("pie.json"));
+        const Json map = chartFixture(QStringLiteral("pie.json"));
         auto card = std::make_shared<const KnowledgeChartCard>(KnowledgeChartCard::fromMap(map));
         auto twin = std::make_shared<const KnowledgeChartCard>(KnowledgeChartCard::fromMap(map));
         const int before = PreparedChartOptionsCache::size();
@@ -403,5 +404,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPreparedChartOptions)
+TVR_TEST_GUILESS_MAIN(TestPreparedChartOptions)
 #include "tst_prepared_chart_options.moc"

@@ -1,4 +1,5 @@
 #include "domain/use_cases/push_payload_parser.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -316,5 +317,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstPushPayloadParser)
+TVR_TEST_GUILESS_MAIN(TstPushPayloadParser)
 #include "tst_push_payload_parser.moc"

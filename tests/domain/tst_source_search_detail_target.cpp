@@ -2,6 +2,7 @@
 #include "common/http_utils.h"
 #include "common/oss_url_signing.h"
 #include "domain/models/source_search_detail_target.h"
+#include "support/test_main.h"
 
 #include <QUrl>
 #include <QUrlQuery>
@@ -113,5 +114,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstSourceSearchDetailTarget)
+TVR_TEST_GUILESS_MAIN(TstSourceSearchDetailTarget)
 #include "tst_source_search_detail_target.moc"

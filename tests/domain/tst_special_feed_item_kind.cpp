@@ -1,4 +1,5 @@
 #include "domain/models/special_feed_item_kind.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -66,5 +67,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstSpecialFeedItemKind)
+TVR_TEST_GUILESS_MAIN(TstSpecialFeedItemKind)
 #include "tst_special_feed_item_kind.moc"

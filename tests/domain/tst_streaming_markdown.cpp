@@ -1,6 +1,7 @@
 #include "domain/models/chat_citation_markdown.h"
 #include "domain/models/chat_visible_answer.h"
 #include "domain/models/streaming_markdown_document.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -147,7 +148,7 @@ QStringList pieces(const QString &text, int size)
 }
 
 // Blocks as text, so a failed comparison shows where.
-QStringList describe(const QList<MarkdownBlock> &blocks)
+QStringList describeBlocks(const QList<MarkdownBlock> &blocks)
 {
     QStringList lines;
     for (const MarkdownBlock &b : blocks) {
@@ -214,8 +215,8 @@ QString streamedMismatch(const QString &text, const QList<qsizetype> &cuts, qsiz
         if (document.blocks() != whole)
             return QStringLiteral("after %1 characters of\n%2\nstreamed:\n%3\nwhole:\n%4")
                 .arg(sent)
-                .arg(visible(prefix), visible(describe(document.blocks()).join(QLatin1Char('\n'))),
-                     visible(describe(whole).join(QLatin1Char('\n'))));
+                .arg(visible(prefix), visible(describeBlocks(document.blocks()).join(QLatin1Char('\n'))),
+                     visible(describeBlocks(whole).join(QLatin1Char('\n'))));
     }
     return {};
 }
@@ -292,10 +293,10 @@ private slots:
             document.append(piece);
             sent += piece;
             if (pieceSize == 1)
-                QCOMPARE(describe(document.blocks()), describe(MarkdownDocument::parseWith(sent, kAnswer)));
+                QCOMPARE(describeBlocks(document.blocks()), describeBlocks(MarkdownDocument::parseWith(sent, kAnswer)));
         }
         QCOMPARE(document.text(), text);
-        QCOMPARE(describe(document.blocks()), describe(MarkdownDocument::parseWith(text, kAnswer)));
+        QCOMPARE(describeBlocks(document.blocks()), describeBlocks(MarkdownDocument::parseWith(text, kAnswer)));
         QCOMPARE(document.blocks(), MarkdownDocument::parseWith(text, kAnswer));
         // It was cut at all: otherwise nothing above proves the cuts sound.
         QVERIFY2(document.partStarts().size() >= 3, qPrintable(QString::number(document.partStarts().size())));
@@ -307,7 +308,7 @@ private slots:
         // loose one, so a later item that makes the list loose moves no block.
         const auto tight = MarkdownDocument::parseWith(QStringLiteral("- [x]\n- 甲"), kAnswer);
         const auto loose = MarkdownDocument::parseWith(QStringLiteral("- [x]\n\n- 甲"), kAnswer);
-        QCOMPARE(describe(tight), describe(loose));
+        QCOMPARE(describeBlocks(tight), describeBlocks(loose));
         QCOMPARE(tight.size(), 2);
         QCOMPARE(tight.at(0).listMarker, QStringLiteral("☑"));
         QVERIFY(tight.at(0).plainText.isEmpty());
@@ -443,9 +444,9 @@ private slots:
                 document.setText(edited);
                 if (document.blocks() != MarkdownDocument::parseWith(edited, kAnswer))
                     qWarning().noquote() << "edit" << k << "gives" << edited;
-                QCOMPARE(describe(document.blocks()), describe(MarkdownDocument::parseWith(edited, kAnswer)));
+                QCOMPARE(describeBlocks(document.blocks()), describeBlocks(MarkdownDocument::parseWith(edited, kAnswer)));
                 document.setText(text);
-                QCOMPARE(describe(document.blocks()), describe(MarkdownDocument::parseWith(text, kAnswer)));
+                QCOMPARE(describeBlocks(document.blocks()), describeBlocks(MarkdownDocument::parseWith(text, kAnswer)));
             }
         }
     }
@@ -649,5 +650,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstStreamingMarkdown)
+TVR_TEST_GUILESS_MAIN(TstStreamingMarkdown)
 #include "tst_streaming_markdown.moc"

@@ -1,4 +1,5 @@
 #include "domain/models/subscription_settings.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -230,5 +231,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstSubscriptionSettings)
+TVR_TEST_GUILESS_MAIN(TstSubscriptionSettings)
 #include "tst_subscription_settings.moc"

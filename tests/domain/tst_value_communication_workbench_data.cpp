@@ -1,4 +1,5 @@
 #include "domain/models/value_communication_workbench_data.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -6,15 +7,15 @@ using namespace tvr;
 
 namespace {
 
-Json parsed(const QString &json)
+Json workbenchJson(const QString &json)
 {
     return Json::parse(json.toStdString());
 }
 
-ValueCommunicationWorkbenchData read(const QString &data, const QString &summary = {}, const QString &agentTag = {})
+ValueCommunicationWorkbenchData readWorkbench(const QString &data, const QString &summary = {}, const QString &agentTag = {})
 {
     FeedItem item;
-    item.data = parsed(data);
+    item.data = workbenchJson(data);
     item.summary = summary;
     item.agentTag = agentTag;
     return ValueCommunicationWorkbenchData::fromFeedItem(item);
@@ -29,7 +30,7 @@ class TstValueCommunicationWorkbenchData : public QObject
 private slots:
     void emptyData()
     {
-        const ValueCommunicationWorkbenchData data = read("{}", QStringLiteral("价值传播工作台"));
+        const ValueCommunicationWorkbenchData data = readWorkbench("{}", QStringLiteral("价值传播工作台"));
         QCOMPARE(data.tag, QStringLiteral("价值传播"));
         QCOMPARE(data.title, QStringLiteral("价值传播工作台"));
         QCOMPARE(data.updateMode, QStringLiteral("定期更新 / 实时事件更新"));
@@ -43,7 +44,7 @@ private slots:
         QCOMPARE(data.materials.selectedLabel(), QStringLiteral("全部类型"));
         QCOMPARE(data.materials.page, 1);
         QVERIFY(data.materials.items.isEmpty());
-        QCOMPARE(read("{}", {}, QStringLiteral(" 传播 ")).tag, QStringLiteral("传播"));
+        QCOMPARE(readWorkbench("{}", {}, QStringLiteral(" 传播 ")).tag, QStringLiteral("传播"));
     }
 
     void materialPaging_data()
@@ -71,7 +72,7 @@ private slots:
     {
         QFETCH(QString, section);
         const ValueCommunicationMaterialSectionData read_section =
-            ValueCommunicationMaterialSectionData::fromJson(parsed(section));
+            ValueCommunicationMaterialSectionData::fromJson(workbenchJson(section));
         QTEST(read_section.page, "page");
         QTEST(read_section.pageSize, "pageSize");
         QTEST(read_section.total, "total");
@@ -82,12 +83,12 @@ private slots:
     void filterAndActions()
     {
         const ValueCommunicationMaterialSectionData noLabels = ValueCommunicationMaterialSectionData::fromJson(
-            parsed(R"({"filter":{"value":"  ","options":[{"value":"a"},{"value":"b","label":""}]}})"));
+            workbenchJson(R"({"filter":{"value":"  ","options":[{"value":"a"},{"value":"b","label":""}]}})"));
         QCOMPARE(noLabels.filterValue, QStringLiteral("all"));
         QCOMPARE(noLabels.filterOptions.size(), 1);
         QCOMPARE(noLabels.filterOptions.first().label, QStringLiteral("全部类型"));
 
-        const ValueCommunicationMaterialSectionData section = ValueCommunicationMaterialSectionData::fromJson(parsed(
+        const ValueCommunicationMaterialSectionData section = ValueCommunicationMaterialSectionData::fromJson(workbenchJson(
             R"({"filter":{"value":"video","options":[{"value":"text","label":"图文"}]},
                 "items":[{"id":"m1","title":"T","report_type":"3","actions":[
                   {"key":"ask_ai","label":"问AI","enabled":"yes"},{"key":"push","enabled":"0","params":{"a":1}},"x"]},
@@ -99,7 +100,7 @@ private slots:
         QCOMPARE(material.actions.size(), 3);
         QVERIFY(material.actions[0].enabled); // "yes" keeps the default
         QVERIFY(!material.actions[1].enabled);
-        QCOMPARE(material.actions[1].params, parsed(R"({"a":1})"));
+        QCOMPARE(material.actions[1].params, workbenchJson(R"({"a":1})"));
         QCOMPARE(material.actions[2].key, QString());
         QCOMPARE(section.items[1].id, QString());
     }
@@ -131,7 +132,7 @@ private slots:
     {
         QFETCH(QString, data);
         QFETCH(QStringList, channels);
-        const ValueCommunicationWorkbenchData read_data = read(data);
+        const ValueCommunicationWorkbenchData read_data = readWorkbench(data);
         QTEST(read_data.site.title, "title");
         QStringList titles;
         for (const auto &channel : read_data.site.channels)
@@ -142,11 +143,11 @@ private slots:
     void statuses()
     {
         const ValueCommunicationSiteData nullRunning = ValueCommunicationSiteData::fromJson(
-            parsed(R"({"running":null,"status":"published"})"), Json::object());
+            workbenchJson(R"({"running":null,"status":"published"})"), Json::object());
         QVERIFY(nullRunning.runStatus.isEmpty());
 
         const ValueCommunicationSiteData overridden = ValueCommunicationSiteData::fromJson(
-            parsed(R"({"status":{"status":"published","lit":true},"status_text":" 已发布 ",
+            workbenchJson(R"({"status":{"status":"published","lit":true},"status_text":" 已发布 ",
                        "geo_status":{"value":"opt","text":"优化中","lit":"false"}})"),
             Json::object());
         QCOMPARE(overridden.runStatus.value, QStringLiteral("published"));
@@ -189,7 +190,7 @@ private slots:
 
     void narrativeAndHeader()
     {
-        const ValueCommunicationWorkbenchData data = read(
+        const ValueCommunicationWorkbenchData data = readWorkbench(
             R"({"agent_label":"传播","agent_title":"价值传播智能体","update_mode_text":"每日","narrative_reconstruction":
                 {"title":" ","feed_item_id":"n1","content":"内容","updated_at":"2026-12-15 09:00"}})",
             QStringLiteral("摘要"));
@@ -202,5 +203,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TstValueCommunicationWorkbenchData)
+TVR_TEST_APPLESS_MAIN(TstValueCommunicationWorkbenchData)
 #include "tst_value_communication_workbench_data.moc"

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
+#include <QMetaType>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -166,3 +167,6 @@ private:
 };
 
 } // namespace tvr::fake
+
+// Test tables hold replies in their rows.
+Q_DECLARE_METATYPE(tvr::fake::Reply)

@@ -1,4 +1,5 @@
 #include "fake_platform/fake_platform.h"
+#include "support/test_main.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -17,8 +18,6 @@
 #include <memory>
 
 using namespace tvr::fake;
-
-Q_DECLARE_METATYPE(tvr::fake::Reply)
 
 namespace {
 
@@ -822,5 +821,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFakePlatform)
+TVR_TEST_MAIN(TestFakePlatform)
 #include "tst_fake_platform.moc"

@@ -4,6 +4,7 @@
 #include "navigation/app_session_controller.h"
 #include "navigation/routes/app_routes.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -308,5 +309,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstAppPageFactory)
+TVR_TEST_GUILESS_MAIN(TstAppPageFactory)
 #include "tst_app_page_factory.moc"

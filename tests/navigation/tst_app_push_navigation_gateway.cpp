@@ -9,6 +9,7 @@
 #include "navigation/push_open_coordinator.h"
 #include "support/in_memory_push_pending_store.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 #include "views_models/market/stock_context.h"
 
 #include <QCoroFuture>
@@ -53,9 +54,9 @@ private:
 
 // The bound company over a request function that records the bind requests
 // and answers every request with success.
-struct Fixture
+struct GatewayFixture
 {
-    explicit Fixture(int userType = 1)
+    explicit GatewayFixture(int userType = 1)
     {
         sandbox.reset();
         Json profile{{"uid", "10001"}, {"stock_code", "600519"}, {"stock_name", "云岭酿造"}, {"user_type", userType}};
@@ -153,7 +154,7 @@ private slots:
     {
         QFETCH(QString, businessData);
         QFETCH(QStringList, events);
-        Fixture f;
+        GatewayFixture f;
         AppPushNavigationGateway gateway(f.navigation, f.home, f.stock.get());
         const PushParseResult parsed = PushPayloadParser::shared().parse(
             RawPushEnvelope{QStringLiteral("jpush"), QStringLiteral("m1"), {}, {}, Json::parse(businessData.toStdString())});
@@ -193,7 +194,7 @@ private slots:
 
         // The whole way of a live open: the coordinator with every gate open
         // and the real gateway as its executor.
-        Fixture f;
+        GatewayFixture f;
         QStringList log;
         AppPushNavigationGateway gateway(f.navigation, f.home, f.stock.get(), [&log](const QString &l) { log << l; });
         PushOpenCoordinator coordinator{PushOpenCoordinator::Options{
@@ -218,7 +219,7 @@ private slots:
 
     void refusedSwitchStillOpensTheReport()
     {
-        Fixture f(2); // a listed-company user may not switch
+        GatewayFixture f(2); // a listed-company user may not switch
         QStringList log;
         AppPushNavigationGateway gateway(f.navigation, f.home, f.stock.get(), [&log](const QString &l) { log << l; });
         const PushParseResult parsed = PushPayloadParser::shared().parse(RawPushEnvelope{
@@ -231,7 +232,7 @@ private slots:
 
     void busySwitchIsLoggedLikeAFailure()
     {
-        Fixture f;
+        GatewayFixture f;
         QStringList log;
         AppPushNavigationGateway gateway(f.navigation, f.home, f.stock.get(), [&log](const QString &l) { log << l; });
         // A switch of the user's own that has not finished.
@@ -252,5 +253,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstAppPushNavigationGateway)
+TVR_TEST_GUILESS_MAIN(TstAppPushNavigationGateway)
 #include "tst_app_push_navigation_gateway.moc"

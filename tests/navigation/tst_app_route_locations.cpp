@@ -1,4 +1,5 @@
 #include "navigation/app_route_locations.h"
+#include "support/test_main.h"
 
 #include <QUrlQuery>
 #include <QtTest>
@@ -217,5 +218,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstAppRouteLocations)
+TVR_TEST_GUILESS_MAIN(TstAppRouteLocations)
 #include "tst_app_route_locations.moc"

@@ -1,4 +1,5 @@
 #include "navigation/home_navigation_controller.h"
+#include "support/test_main.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -73,5 +74,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstHomeNavigationController)
+TVR_TEST_GUILESS_MAIN(TstHomeNavigationController)
 #include "tst_home_navigation_controller.moc"

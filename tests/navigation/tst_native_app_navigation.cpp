@@ -3,6 +3,7 @@
 #include "navigation/app_session_controller.h"
 #include "navigation/native_app_navigation.h"
 #include "navigation/routes/app_routes.h"
+#include "support/test_main.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>
@@ -13,9 +14,9 @@
 using namespace tvr;
 
 namespace {
-struct Fixture
+struct NavigationFixture
 {
-    explicit Fixture(bool loggedIn)
+    explicit NavigationFixture(bool loggedIn)
         : session(loggedIn)
         , factory(AppRouteTable(appRouteRegistrations()), &session)
         , navigation(&factory, &session)
@@ -69,7 +70,7 @@ private slots:
         QFETCH(bool, loggedIn);
         QFETCH(QString, location);
         QFETCH(QString, shown);
-        Fixture f(loggedIn);
+        NavigationFixture f(loggedIn);
         QSignalSpy replaced(&f.navigation, &NativeAppNavigation::replaceAllRequested);
         QSignalSpy pushed(&f.navigation, &NativeAppNavigation::pushRequested);
 
@@ -91,7 +92,7 @@ private slots:
 
     void pushCompletesWithWhatThePageReturns()
     {
-        Fixture f(true);
+        NavigationFixture f(true);
         QSignalSpy pushed(&f.navigation, &NativeAppNavigation::pushRequested);
         std::optional<QVariant> result;
         const QString location = QStringLiteral("/reports/5");
@@ -125,7 +126,7 @@ private slots:
 
     void navigatorGoingAwayCompletesPendingPushes()
     {
-        Fixture f(true);
+        NavigationFixture f(true);
         std::optional<QVariant> result;
         const QString location = QStringLiteral("/reports/5");
         auto pushAndKeep = [&]() -> QCoro::Task<void> { result = co_await f.navigation.push(location); };
@@ -137,7 +138,7 @@ private slots:
 
     void instantPayloadReplacesWithoutTransition()
     {
-        Fixture f(true);
+        NavigationFixture f(true);
         QSignalSpy replaced(&f.navigation, &NativeAppNavigation::replaceAllRequested);
         f.navigation.go("/app/feed", QVariant::fromValue(InstantNavigationRoutePayload{}));
         f.navigation.go("/app/feed", QVariant());
@@ -147,5 +148,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstNativeAppNavigation)
+TVR_TEST_GUILESS_MAIN(TstNativeAppNavigation)
 #include "tst_native_app_navigation.moc"

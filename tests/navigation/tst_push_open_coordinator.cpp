@@ -2,6 +2,7 @@
 #include "support/in_memory_push_pending_store.h"
 
 #include "common/preferences.h"
+#include "support/test_main.h"
 
 #include <QCoroTimer>
 #include <QTemporaryDir>
@@ -47,7 +48,7 @@ public:
 
 // A coordinator over a manual clock, an in-memory store, a log and a user id
 // the test sets.
-struct Fixture
+struct CoordinatorFixture
 {
     QDateTime now = QDateTime(QDate(2026, 3, 7), QTime(9, 0));
     QString userId = QStringLiteral("10001");
@@ -89,7 +90,7 @@ private slots:
     {
         QFETCH(int, gapMs);
         QFETCH(bool, accepted);
-        Fixture f;
+        CoordinatorFixture f;
         f.openGates();
         f.handle(reportOpen(QStringLiteral("m1")));
         QCOMPARE(f.executor.executed, QStringList{"m1"});
@@ -102,7 +103,7 @@ private slots:
     // While the first still waits: a repeat within the window is logged, a later one dropped silently.
     void repeatOfAQueuedOpen()
     {
-        Fixture f;
+        CoordinatorFixture f;
         f.coordinator.setAuthenticated(true);
         f.handle(reportOpen(QStringLiteral("m1")));
         f.advance(1000);
@@ -116,7 +117,7 @@ private slots:
 
     void invalidPayloadIsLogged()
     {
-        Fixture f;
+        CoordinatorFixture f;
         f.openGates();
         f.handle(RawPushEnvelope{QStringLiteral("jpush"), QStringLiteral("m1"), {}, {}, Json{{"go_detail", "nope"}}});
         QCOMPARE(f.log, QStringList{"[PushNavigation] ignored invalid payload: 当前版本不支持推送类型：nope"});
@@ -126,7 +127,7 @@ private slots:
 
     void sixOpensKeepTheLastFive()
     {
-        Fixture f;
+        CoordinatorFixture f;
         f.coordinator.setAuthenticated(true);
         QStringList ids;
         for (int i = 1; i <= 6; ++i) {
@@ -159,7 +160,7 @@ private slots:
         QFETCH(bool, startup);
         QFETCH(bool, navigation);
         QFETCH(bool, executor);
-        Fixture f;
+        CoordinatorFixture f;
         f.coordinator.setAuthenticated(true);
         if (startup)
             f.coordinator.setStartupReady();
@@ -174,7 +175,7 @@ private slots:
 
     void openWithNobodySignedInIsDropped()
     {
-        Fixture f;
+        CoordinatorFixture f;
         f.handle(reportOpen(QStringLiteral("m1")));
         QCOMPARE(f.coordinator.queuedCount(), 0);
         QCOMPARE(f.log, QStringList{"[PushNavigation] ignored open: nobody is signed in"});
@@ -182,7 +183,7 @@ private slots:
 
     void logoutEmptiesQueueAndStore()
     {
-        Fixture f;
+        CoordinatorFixture f;
         f.coordinator.setAuthenticated(true);
         f.handle(reportOpen(QStringLiteral("m1")));
         f.handle(reportOpen(QStringLiteral("m2"), 43));
@@ -199,7 +200,7 @@ private slots:
 
     void anotherUsersEntryNeverRuns()
     {
-        Fixture f;
+        CoordinatorFixture f;
         f.store->stored = {PendingPushOpen{reportOpen(QStringLiteral("a1")), QStringLiteral("10001")},
                            PendingPushOpen{reportOpen(QStringLiteral("b1"), 7), QStringLiteral("20002")}};
         f.userId = QStringLiteral("20002");
@@ -209,7 +210,7 @@ private slots:
         QVERIFY(f.store->stored.isEmpty());
 
         // Queued for A; B is the user by the time it could run.
-        Fixture g;
+        CoordinatorFixture g;
         g.coordinator.setAuthenticated(true);
         g.handle(reportOpen(QStringLiteral("a2")));
         g.userId = QStringLiteral("20002");
@@ -221,7 +222,7 @@ private slots:
 
     void failuresKeepTheHeadThenDropIt()
     {
-        Fixture f;
+        CoordinatorFixture f;
         f.executor.results = {"false", "throw", "false"};
         f.coordinator.setAuthenticated(true);
         f.handle(reportOpen(QStringLiteral("m1")));
@@ -277,7 +278,7 @@ private slots:
         QCOMPARE(Preferences::instance().contains(key), keyAfterRead);
 
         // Restoring takes the first five back and rewrites the key with them.
-        Fixture f;
+        CoordinatorFixture f;
         f.store = std::make_shared<test::InMemoryPushPendingStore>();
         f.store->stored = read;
         PushOpenCoordinator coordinator{PushOpenCoordinator::Options{
@@ -295,7 +296,7 @@ private slots:
     // Start-up flushes live opens before it restores: the stored ones must survive that write.
     void liveOpenBeforeRestoreKeepsStoredEntries()
     {
-        Fixture f;
+        CoordinatorFixture f;
         f.store->stored = {PendingPushOpen{reportOpen(QStringLiteral("s1"), 1), QStringLiteral("10001")},
                            PendingPushOpen{reportOpen(QStringLiteral("s2"), 2), QStringLiteral("10001")}};
         f.coordinator.setAuthenticated(true);
@@ -313,7 +314,7 @@ private slots:
     // A stored open restored at start-up and the same notification opened live just after.
     void restoredOpenCountsForTheDuplicateWindow()
     {
-        Fixture f;
+        CoordinatorFixture f;
         f.store->stored = {PendingPushOpen{reportOpen(QStringLiteral("m1")), QStringLiteral("10001")}};
         f.coordinator.setAuthenticated(true);
         QCoro::waitFor(f.coordinator.restorePending());
@@ -324,5 +325,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstPushOpenCoordinator)
+TVR_TEST_GUILESS_MAIN(TstPushOpenCoordinator)
 #include "tst_push_open_coordinator.moc"

@@ -12,6 +12,7 @@
 #include "navigation/push_open_coordinator.h"
 #include "navigation/session_service.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 #include "views_models/market/stock_context.h"
 
 #include <QCoroTask>
@@ -25,7 +26,7 @@ namespace {
 const QString kQuotePath = QStringLiteral("/market/get_trend_and_quotes");
 
 // Records what the session flows ask of the navigation.
-class RecordingNavigation final : public AppNavigation
+class RecordingSessionNavigation final : public AppNavigation
 {
 public:
     QStringList gone;
@@ -35,7 +36,7 @@ public:
     void popToFirst() override {}
 };
 
-class RecordingExecutor final : public PushActionExecutor
+class RecordingSessionExecutor final : public PushActionExecutor
 {
 public:
     QStringList executed;
@@ -62,9 +63,9 @@ std::shared_ptr<AuthRepository> scriptedAuthRepository(Json reply, QStringList *
 }
 
 // The session service over its own services, push queue, session flag and a recording navigation.
-struct Fixture
+struct SessionFixture
 {
-    explicit Fixture(bool loggedIn = true, AppServices::Repositories repositories = {})
+    explicit SessionFixture(bool loggedIn = true, AppServices::Repositories repositories = {})
         : services(std::move(repositories))
         , session(loggedIn)
         , service(&services, &coordinator, &session, &navigation)
@@ -75,7 +76,7 @@ struct Fixture
     AppServices services;
     PushOpenCoordinator coordinator;
     AppSessionController session;
-    RecordingNavigation navigation;
+    RecordingSessionNavigation navigation;
     SessionService service;
 };
 
@@ -112,7 +113,7 @@ private slots:
     {
         QFETCH(QString, loginLocation);
         QFETCH(QString, landing);
-        Fixture f(false);
+        SessionFixture f(false);
 
         f.service.completeLogin(loginLocation);
 
@@ -125,7 +126,7 @@ private slots:
     void loginAfterLogoutPollsTheNewCompany()
     {
         AuthManager::setAuth("t", "s", Json{{"stock_code", "600000"}});
-        Fixture f;
+        SessionFixture f;
         StockContext *stock = f.services.stockContext();
         f.service.endSession();
         QVERIFY(!stock->isPolling());
@@ -138,7 +139,7 @@ private slots:
     void logoutEndsOnLoginAfterTheNotice()
     {
         QCoro::waitFor(AuthManager::persistAuth("t", "s", {}, Json{{"stock_code", "600000"}}));
-        Fixture f;
+        SessionFixture f;
         StockContext *stock = f.services.stockContext();
         QCOMPARE(stock->stockCode(), "600000");
         QString tokenAtNotice;
@@ -168,7 +169,7 @@ private slots:
         QVERIFY(HttpUtils::setApiHost(platform.baseUrl().toString()));
         platform.setReply("POST", "/login/app_logout", fake::Reply::hang());
         QCoro::waitFor(AuthManager::persistAuth("t", "s", {}, Json{{"uid", "1"}}));
-        Fixture f;
+        SessionFixture f;
         f.service.setLogoutNoticeTimeout(std::chrono::milliseconds(200));
 
         QCoro::waitFor(f.service.runLogout());
@@ -201,7 +202,7 @@ private slots:
         QVERIFY(HttpUtils::setApiHost(platform.baseUrl().toString()));
         platform.setReply("POST", "/login/log_off", fake::Reply::json(reply));
         QCoro::waitFor(AuthManager::persistAuth("t", "s", {}, Json::object()));
-        Fixture f;
+        SessionFixture f;
         QSignalSpy finished(&f.service, &SessionService::accountCancellationFinished);
 
         QCOMPARE(QCoro::waitFor(f.service.runAccountCancellation()), cancelled);
@@ -224,7 +225,7 @@ private slots:
         QStringList paths;
         AppServices::Repositories repositories;
         repositories.auth = scriptedAuthRepository(Json{{"state", 1}}, &paths);
-        Fixture f(true, repositories);
+        SessionFixture f(true, repositories);
 
         QVERIFY(QCoro::waitFor(f.service.runAccountCancellation()));
         QCOMPARE(paths, QStringList{"/login/log_off"});
@@ -235,7 +236,7 @@ private slots:
     void privacyRevocationWaitsForTheNoticeThenCloses()
     {
         QCoro::waitFor(AuthManager::persistAuth("t", "s", {}, Json::object()));
-        Fixture f;
+        SessionFixture f;
         QStringList steps;
         f.service.setLogoutNotice([&]() -> QCoro::Task<void> {
             steps << "notice-begin:" + AuthManager::token() + "/" + AuthManager::tokenSecret();
@@ -268,7 +269,7 @@ private slots:
         QStringList paths;
         AppServices::Repositories repositories;
         repositories.auth = scriptedAuthRepository(Json{{"state", 1}}, &paths);
-        Fixture f(true, repositories);
+        SessionFixture f(true, repositories);
         f.service.setLogoutNotice([]() -> QCoro::Task<void> { co_return; });
         f.service.setCloseApplication([] {});
         // Navigation is not ready yet, so the opens wait in the queue.
@@ -287,7 +288,7 @@ private slots:
         QVERIFY(f.services.stockContext()->stockCode().isEmpty());
         QVERIFY(!f.services.stockContext()->isPolling());
         // The next user signs in and every gate opens: nothing of the old session runs.
-        RecordingExecutor executor;
+        RecordingSessionExecutor executor;
         f.coordinator.setExecutor(&executor);
         f.coordinator.setStartupReady();
         f.coordinator.setNavigationReady(true);
@@ -342,5 +343,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstSessionService)
+TVR_TEST_GUILESS_MAIN(TstSessionService)
 #include "tst_session_service.moc"

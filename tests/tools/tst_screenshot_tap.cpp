@@ -1,4 +1,5 @@
 #include "screenshot_tap.h"
+#include "support/test_main.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -52,5 +53,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstScreenshotTap)
+TVR_TEST_MAIN(TstScreenshotTap)
 #include "tst_screenshot_tap.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "views_models/date_range_sheet_state.h"
 
 #include <QtTest>
@@ -115,5 +116,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstDateRangeSheetState)
+TVR_TEST_GUILESS_MAIN(TstDateRangeSheetState)
 #include "tst_date_range_sheet_state.moc"

@@ -1,6 +1,7 @@
 #include "design/design_system.h"
 #include "support/quick_items.h"
 #include "support/shown_toasts.h"
+#include "support/test_main.h"
 #include "views/ai_chat/chat_conversation_controller.h"
 #include "views/ai_chat/chat_text_format.h"
 #include "views_models/chat/chat_message_row_model.h"
@@ -14,12 +15,9 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
 #include <functional>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 using namespace tvr::testing;
@@ -795,7 +793,7 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
+TVR_TEST_MAIN_FUNCTION(TstAiConversationView, argc, argv)
 {
     QGuiApplication app(argc, argv);
     // The program's own controls style, so the screen's controls are the ones users see.

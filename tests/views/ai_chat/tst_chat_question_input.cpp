@@ -1,4 +1,5 @@
 #include "support/quick_items.h"
+#include "support/test_main.h"
 #include "views_models/chat/chat_question_text_model.h"
 
 #include <QInputMethodEvent>
@@ -11,10 +12,7 @@
 #include <QTextLayout>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 
@@ -282,5 +280,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstChatQuestionInput)
+TVR_TEST_MAIN(TstChatQuestionInput)
 #include "tst_chat_question_input.moc"

@@ -6,6 +6,7 @@
 #include "support/quick_screen.h"
 #include "support/loopback_api.h"
 #include "support/shown_toasts.h"
+#include "support/test_main.h"
 #include "views_models/chat/chat_message_list_model.h"
 #include "views_models/chat/chat_message_row_model.h"
 #include "views_models/chat/chat_share_selection.h"
@@ -19,10 +20,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 
@@ -348,5 +346,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstChatScreensOnPlatform)
+TVR_TEST_MAIN(TstChatScreensOnPlatform)
 #include "tst_chat_screens_on_platform.moc"

@@ -4,6 +4,7 @@
 #include "support/scripted_chat_repository.h"
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
+#include "support/test_main.h"
 #include "views_models/chat/chat_conversation_list_model.h"
 #include "views_models/chat/chat_view_model.h"
 #include "views_models/chat/chat_view_model_fixture.h"
@@ -14,10 +15,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 using tvr::testing::ScriptedChatRepository;
@@ -388,5 +386,5 @@ private:
     static QStringList shownToasts() { return test::shownToasts(); }
 };
 
-QTEST_MAIN(TstConversationHistoryPage)
+TVR_TEST_MAIN(TstConversationHistoryPage)
 #include "tst_conversation_history_page.moc"

@@ -14,10 +14,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 Q_DECLARE_METATYPE(tvr::ChatGeneratedAttachmentKind)
 
 using namespace tvr;

@@ -1,14 +1,12 @@
 #include "support/quick_items.h"
+#include "support/test_main.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using tvr::test::findItem;
 
@@ -159,5 +157,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstShareSelectionBar)
+TVR_TEST_MAIN(TstShareSelectionBar)
 #include "tst_share_selection_bar.moc"

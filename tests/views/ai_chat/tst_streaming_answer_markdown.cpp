@@ -1,5 +1,6 @@
 #include "support/quick_items.h"
 #include "support/shown_toasts.h"
+#include "support/test_main.h"
 #include "views_models/chat/streaming_answer_markdown_state.h"
 
 #include <QQmlComponent>
@@ -7,10 +8,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 using tvr::test::findItem;
@@ -207,5 +205,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstStreamingAnswerMarkdown)
+TVR_TEST_MAIN(TstStreamingAnswerMarkdown)
 #include "tst_streaming_answer_markdown.moc"

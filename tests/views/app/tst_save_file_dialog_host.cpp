@@ -1,15 +1,13 @@
 #include "common/save_file_dialog_service.h"
+#include "support/test_main.h"
 
 #include <QCoroTask>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QTemporaryDir>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 
@@ -132,5 +130,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSaveFileDialogHost)
+TVR_TEST_MAIN(TstSaveFileDialogHost)
 #include "tst_save_file_dialog_host.moc"

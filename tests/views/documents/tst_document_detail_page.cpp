@@ -1,6 +1,7 @@
 #include "design/design_system.h"
 #include "navigation/routes/document_pages.h"
 #include "support/quick_items.h"
+#include "support/test_main.h"
 #include "views/app/web_view_profile_provider.h"
 
 #include <QGuiApplication>
@@ -9,10 +10,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 using tvr::test::findItem;
@@ -279,7 +277,7 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
+TVR_TEST_MAIN_FUNCTION(TstDocumentDetailPage, argc, argv)
 {
     // The document bodies may bring in the web engine, which must be prepared before the application.
     WebViewProfileProvider::prepareProcess();

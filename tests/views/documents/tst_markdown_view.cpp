@@ -1,4 +1,5 @@
 #include "support/quick_items.h"
+#include "support/test_main.h"
 #include "views_models/documents/markdown_view_model.h"
 
 #include <QQmlComponent>
@@ -7,10 +8,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QThreadPool>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 using tvr::test::findItem;
@@ -97,5 +95,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstMarkdownView)
+TVR_TEST_MAIN(TstMarkdownView)
 #include "tst_markdown_view.moc"

@@ -1,5 +1,6 @@
 #include "fake_platform/fake_platform.h"
 #include "support/quick_items.h"
+#include "support/test_main.h"
 #include "support/unsafe_addresses.h"
 #include "views/app/app_qml_types.h"
 #include "views/app/web_view_profile_provider.h"
@@ -387,7 +388,7 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
+TVR_TEST_MAIN_FUNCTION(TstNativeWebDocument, argc, argv)
 {
     WebViewProfileProvider::prepareProcess();
     QGuiApplication app(argc, argv);

@@ -1,5 +1,6 @@
 #include "fake_platform/fake_platform.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 #include "views_models/documents/pdf_document_loader.h"
 #include "widgets/pdf_document_keeper.h"
 
@@ -10,12 +11,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 
@@ -155,5 +153,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstPdfDocumentView)
+TVR_TEST_MAIN(TstPdfDocumentView)
 #include "tst_pdf_document_view.moc"

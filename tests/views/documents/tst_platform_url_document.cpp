@@ -4,6 +4,7 @@
 #include "fake_platform/fake_platform.h"
 #include "support/quick_items.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 #include "views/app/app_qml_types.h"
 #include "views/app/web_view_profile_provider.h"
 
@@ -13,10 +14,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 using tvr::test::findItem;
@@ -232,7 +230,7 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
+TVR_TEST_MAIN_FUNCTION(TstPlatformUrlDocument, argc, argv)
 {
     // Addresses that are not text open in the real web view.
     WebViewProfileProvider::prepareProcess();

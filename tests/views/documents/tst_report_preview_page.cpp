@@ -15,19 +15,16 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 using tvr::test::findItem;
 
 namespace {
 
-const QString kModule = QStringLiteral("qrc:/qt/qml/TvrTerminal/");
+const QString kPreviewModule = QStringLiteral("qrc:/qt/qml/TvrTerminal/");
 
-bool shown(QQuickItem *item)
+bool previewShown(QQuickItem *item)
 {
     return item && item->isVisible();
 }
@@ -45,7 +42,7 @@ private:
     // An item of the module's file with its initial properties.
     std::unique_ptr<QQuickItem> create(QQmlEngine &engine, const QString &file, const QVariantMap &properties)
     {
-        QQmlComponent component(&engine, QUrl(kModule + file));
+        QQmlComponent component(&engine, QUrl(kPreviewModule + file));
         std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
         if (!object)
             qWarning().noquote() << component.errorString();
@@ -116,15 +113,15 @@ private slots:
         QTRY_VERIFY(!vm->isLoading());
         QVERIFY(vm->report());
         // Not on a navigator yet: the spinner stays.
-        QVERIFY(shown(findItem(page.get(), "report-preview-spinner")));
+        QVERIFY(previewShown(findItem(page.get(), "report-preview-spinner")));
         QVERIFY(!findItem(page.get(), "view-report"));
-        QVERIFY(!shown(findItem(page.get(), "report-preview-error")));
+        QVERIFY(!previewShown(findItem(page.get(), "report-preview-error")));
 
         QVariant pushed;
         QVERIFY(QMetaObject::invokeMethod(stack, "open", Q_RETURN_ARG(QVariant, pushed),
                                           Q_ARG(QVariant, QVariant::fromValue<QObject *>(page.get()))));
         QTRY_VERIFY(findItem(page.get(), "view-report"));
-        QVERIFY(!shown(findItem(page.get(), "report-preview-spinner")));
+        QVERIFY(!previewShown(findItem(page.get(), "report-preview-spinner")));
         QVERIFY(!page->findChild<QObject *>("report-preview-app-bar")->property("visible").toBool());
         QQuickItem *report = findItem(page.get(), "view-report");
         QCOMPARE(report->property("title").toString(), QStringLiteral("年报解读"));
@@ -157,7 +154,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto *vm = page->findChild<ReportPreviewViewModel *>();
         vm->setRouteReady(true);
-        QTRY_VERIFY(shown(findItem(page.get(), "report-preview-error")));
+        QTRY_VERIFY(previewShown(findItem(page.get(), "report-preview-error")));
         QCOMPARE(findItem(page.get(), "report-preview-message")->property("text").toString(),
                  QStringLiteral("报告不存在"));
         QQuickItem *retry = findItem(page.get(), "report-preview-retry");
@@ -167,7 +164,7 @@ private slots:
                                 fake::Reply::json(R"({"state":1,"data":{"text_type":2,"content":"x"}})"));
         QVERIFY(QMetaObject::invokeMethod(retry, "clicked"));
         QTRY_VERIFY(findItem(page.get(), "markdown-view"));
-        QVERIFY(!shown(findItem(page.get(), "report-preview-error")));
+        QVERIFY(!previewShown(findItem(page.get(), "report-preview-error")));
     }
 
     // The body each kind of report shows, and the page's actions reaching the view model.
@@ -236,7 +233,7 @@ private slots:
         window.resize(390, 844);
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine, QUrl(kModule + QStringLiteral("views/app/LoadingDialogHost.qml")));
+        QQmlComponent component(&engine, QUrl(kPreviewModule + QStringLiteral("views/app/LoadingDialogHost.qml")));
         std::unique_ptr<QObject> object(component.createWithInitialProperties(
             {{QStringLiteral("service"), QVariant::fromValue(&service)}}));
         QVERIFY2(object, qPrintable(component.errorString()));

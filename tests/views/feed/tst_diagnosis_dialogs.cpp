@@ -6,6 +6,7 @@
 #include "support/manual_timers.h"
 #include "support/quick_items.h"
 #include "support/shown_toasts.h"
+#include "support/test_main.h"
 #include "views_models/feed/diagnostic_link_compliance_card_state.h"
 #include "views_models/feed/roadshow_reservation_dialog_state.h"
 
@@ -13,12 +14,9 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
 #include <algorithm>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 using State = DiagnosticLinkComplianceCardState;
@@ -278,5 +276,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstDiagnosisDialogs)
+TVR_TEST_MAIN(TstDiagnosisDialogs)
 #include "tst_diagnosis_dialogs.moc"

@@ -1,15 +1,13 @@
 #include "domain/models/diagnostic_link_compliance_card_data.h"
 #include "support/quick_items.h"
+#include "support/test_main.h"
 #include "views_models/feed/diagnostic_card_view_model.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 using tvr::test::findItem;
@@ -279,5 +277,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstDiagnosticCard)
+TVR_TEST_MAIN(TstDiagnosticCard)
 #include "tst_diagnostic_card.moc"

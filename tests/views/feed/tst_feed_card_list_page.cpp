@@ -6,6 +6,7 @@
 #include "support/navigation_harness.h"
 #include "support/quick_items.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 #include "views_models/date_range_sheet_state.h"
 #include "views_models/feed/feed_card_list_controller.h"
 
@@ -13,10 +14,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 using tvr::test::findItem;
@@ -231,5 +229,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFeedCardListPage)
+TVR_TEST_MAIN(TstFeedCardListPage)
 #include "tst_feed_card_list_page.moc"

@@ -12,10 +12,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 using test::findItem;
@@ -24,7 +21,7 @@ namespace {
 
 const QString kDetailPath = QStringLiteral("/api/v2/feed/detail");
 
-bool shown(QQuickItem *item)
+bool detailShown(QQuickItem *item)
 {
     return item && item->isVisible();
 }
@@ -144,8 +141,8 @@ private slots:
         QFETCH(bool, html);
         Shown s = show(detail);
         QVERIFY(s.page);
-        QCOMPARE(shown(findItem(s.page, "feed-detail-webview")), html);
-        QCOMPARE(shown(findItem(s.page, "feed-detail-markdown-section")), !html);
+        QCOMPARE(detailShown(findItem(s.page, "feed-detail-webview")), html);
+        QCOMPARE(detailShown(findItem(s.page, "feed-detail-markdown-section")), !html);
         QQuickItem *loader = findItem(s.page, "feed-detail-html");
         QVERIFY(loader);
         if (html) {
@@ -158,10 +155,10 @@ private slots:
         }
         else
             QVERIFY(!loader->property("item").value<QObject *>());
-        QVERIFY(shown(findItem(s.page, "feed-detail-hero")));
-        QVERIFY(shown(findItem(s.page, "feed-detail-metric-a")));
+        QVERIFY(detailShown(findItem(s.page, "feed-detail-hero")));
+        QVERIFY(detailShown(findItem(s.page, "feed-detail-metric-a")));
         // No buttons: no bar.
-        QVERIFY(!shown(findItem(s.page, "feed-detail-action-bar")));
+        QVERIFY(!detailShown(findItem(s.page, "feed-detail-action-bar")));
         QVERIFY(findItem(s.page, "feed-detail-webview-section")->height() >= 180);
     }
 
@@ -189,7 +186,7 @@ private slots:
         item->setSize({390, 844});
         s.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
-        QTRY_VERIFY(shown(findItem(item.get(), "feed-detail-error")));
+        QTRY_VERIFY(detailShown(findItem(item.get(), "feed-detail-error")));
         QCOMPARE(findItem(item.get(), "feed-detail-request-id")->property("text").toString(),
                  QStringLiteral("请求编号：req-7f3a"));
         QCOMPARE(findItem(item.get(), "feed-detail-error-message")->property("text").toString(),
@@ -198,7 +195,7 @@ private slots:
         m_platform.setReply("POST", kDetailPath, fake::Reply::json(reply("\"html\":\"<p>x</p>\"", "")));
         click(s.window.get(), findItem(item.get(), "feed-detail-retry"));
         QTRY_VERIFY(viewModel->hasDetail());
-        QVERIFY(!shown(findItem(item.get(), "feed-detail-error")));
+        QVERIFY(!detailShown(findItem(item.get(), "feed-detail-error")));
     }
 
     void barLayout_data()
@@ -222,7 +219,7 @@ private slots:
         QFETCH(bool, scrolls);
         Shown s = show(detail, {1440, 900});
         QVERIFY(s.page);
-        QVERIFY(shown(findItem(s.page, "feed-detail-action-bar")));
+        QVERIFY(detailShown(findItem(s.page, "feed-detail-action-bar")));
         QQuickItem *padding = findItem(s.page, "feed-detail-action-padding");
         QCOMPARE(padding->width() <= 240, narrow);
         QQuickItem *row = findItem(s.page, "feed-detail-action-row");

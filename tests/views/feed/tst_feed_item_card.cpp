@@ -1,5 +1,6 @@
 #include "design/tvr_palette.h"
 #include "support/quick_items.h"
+#include "support/test_main.h"
 #include "views_models/feed/feed_item_card_data.h"
 
 #include <QAccessible>
@@ -8,10 +9,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 using tvr::test::findItem;
@@ -55,7 +53,7 @@ QVariant cardValue(const FeedItem &item, bool pushLog = false)
     return QVariant::fromValue(FeedItemCardData::from(item, kNow, {pushLog, false}));
 }
 
-QRectF sceneRect(QQuickItem *item)
+QRectF sceneRectOf(QQuickItem *item)
 {
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
@@ -94,7 +92,7 @@ private:
 
     void click(QQuickItem *item)
     {
-        QTest::mouseClick(&m_window, Qt::LeftButton, {}, sceneRect(item).center().toPoint());
+        QTest::mouseClick(&m_window, Qt::LeftButton, {}, sceneRectOf(item).center().toPoint());
     }
 
 private slots:
@@ -151,7 +149,7 @@ private slots:
         for (int i = 0; i < 4; ++i) {
             QQuickItem *chip = findItem(card.get(), QStringLiteral("feed-metric-m%1").arg(i));
             QVERIFY(chip);
-            chips << sceneRect(chip);
+            chips << sceneRectOf(chip);
         }
         QCOMPARE(chips[0].top(), chips[1].top());
         QCOMPARE(chips[2].top(), chips[3].top());
@@ -199,7 +197,7 @@ private slots:
 
         QQuickItem *disabled = findItem(card.get(), QStringLiteral("feed-action-share"));
         QQuickItem *disabledFeedback = findItem(card.get(), QStringLiteral("feed-action-feedback-share"));
-        const QPoint disabledCentre = sceneRect(disabled).center().toPoint();
+        const QPoint disabledCentre = sceneRectOf(disabled).center().toPoint();
         QTest::mousePress(&m_window, Qt::LeftButton, {}, disabledCentre);
         QTest::qWait(150);
         QCOMPARE(disabledFeedback->scale(), 1.0);
@@ -210,7 +208,7 @@ private slots:
 
         // An enabled button shrinks while held.
         QQuickItem *feedback = findItem(card.get(), QStringLiteral("feed-action-feedback-confirm"));
-        const QPoint centre = sceneRect(findItem(card.get(), QStringLiteral("feed-action-confirm"))).center().toPoint();
+        const QPoint centre = sceneRectOf(findItem(card.get(), QStringLiteral("feed-action-confirm"))).center().toPoint();
         QTest::mousePress(&m_window, Qt::LeftButton, {}, centre);
         QTRY_COMPARE(feedback->scale(), 0.97);
         QTest::mouseRelease(&m_window, Qt::LeftButton, {}, centre);
@@ -260,13 +258,13 @@ private slots:
         QVERIFY(card);
         QQuickItem *bar = findItem(card.get(), QStringLiteral("feed-action-bar"));
         QQuickItem *last = findItem(card.get(), QStringLiteral("feed-action-c"));
-        QTRY_COMPARE(sceneRect(last).right(), sceneRect(bar).right()); // measured and laid out
+        QTRY_COMPARE(sceneRectOf(last).right(), sceneRectOf(bar).right()); // measured and laid out
         QRectF previous;
         for (const char *key : {"a", "b", "c"}) {
             QQuickItem *button = findItem(card.get(), QStringLiteral("feed-action-") + QLatin1String(key));
             QQuickItem *label = findItem(button, QStringLiteral("feed-action-label"));
-            const QRectF buttonRect = sceneRect(button);
-            const QRectF labelRect = sceneRect(label);
+            const QRectF buttonRect = sceneRectOf(button);
+            const QRectF labelRect = sceneRectOf(label);
             QVERIFY2(buttonRect.width() > 42, key);
             QVERIFY2(label->property("truncated").toBool(), key);
             QVERIFY2(labelRect.right() <= buttonRect.right() - 8, key);
@@ -293,9 +291,9 @@ private slots:
         QVERIFY(squeezed->width() < 42);
         QQuickItem *content = findItem(squeezed, QStringLiteral("feed-action-content"));
         QVERIFY(content->clip());
-        const QRectF buttonRect = sceneRect(squeezed);
-        QVERIFY(buttonRect.contains(sceneRect(content)) || content->width() <= 0);
-        QVERIFY(sceneRect(findItem(card.get(), QStringLiteral("feed-action-b"))).left() >= buttonRect.right());
+        const QRectF buttonRect = sceneRectOf(squeezed);
+        QVERIFY(buttonRect.contains(sceneRectOf(content)) || content->width() <= 0);
+        QVERIFY(sceneRectOf(findItem(card.get(), QStringLiteral("feed-action-b"))).left() >= buttonRect.right());
     }
 
     // Push log: a view-report button reads "查阅", is at most 98 wide, and the bar ends at the right.
@@ -311,12 +309,12 @@ private slots:
         QQuickItem *view = findItem(card.get(), QStringLiteral("feed-action-view_report"));
         QQuickItem *download = findItem(card.get(), QStringLiteral("feed-action-download"));
         QQuickItem *bar = findItem(card.get(), QStringLiteral("feed-action-bar"));
-        QTRY_COMPARE(sceneRect(download).right(), sceneRect(bar).right());
+        QTRY_COMPARE(sceneRectOf(download).right(), sceneRectOf(bar).right());
         QCOMPARE(findItem(view, QStringLiteral("feed-action-label"))->property("text").toString(),
                  QStringLiteral("查阅"));
         QCOMPARE(view->width(), 98.0);
         // The primary's half of the bar is cut to 98; the room is left at the start.
-        QVERIFY(sceneRect(view).left() > sceneRect(bar).left() + 100);
+        QVERIFY(sceneRectOf(view).left() > sceneRectOf(bar).left() + 100);
     }
 
     // Two cards side by side: equal widths 12 apart, top-aligned, each reporting its column.
@@ -334,8 +332,8 @@ private slots:
         QTRY_COMPARE(right->x(), 412.0); // the row has laid out
         QCOMPARE(left->width(), 400.0);
         QCOMPARE(right->width(), 400.0);
-        QCOMPARE(sceneRect(right).left() - sceneRect(left).right(), 12.0);
-        QCOMPARE(sceneRect(left).top(), sceneRect(right).top());
+        QCOMPARE(sceneRectOf(right).left() - sceneRectOf(left).right(), 12.0);
+        QCOMPARE(sceneRectOf(left).top(), sceneRectOf(right).top());
         QVERIFY(left->height() < right->height());
         QCOMPARE(row->implicitHeight(), right->height());
 
@@ -355,5 +353,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFeedItemCard)
+TVR_TEST_MAIN(TstFeedItemCard)
 #include "tst_feed_item_card.moc"

@@ -5,6 +5,7 @@
 #include "data/services/stock_service.h"
 #include "support/quick_items.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 #include "views_models/feed/feed_list_section_state.h"
 #include "views_models/market/stock_context.h"
 
@@ -12,10 +13,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 using tvr::test::findItem;
@@ -236,5 +234,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstHomeFeedList)
+TVR_TEST_MAIN(TstHomeFeedList)
 #include "tst_home_feed_list.moc"

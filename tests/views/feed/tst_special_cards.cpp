@@ -1,4 +1,5 @@
 #include "support/quick_items.h"
+#include "support/test_main.h"
 #include "views_models/feed/agent_workbench_card_state.h"
 #include "views_models/feed/market_value_brief_card_state.h"
 #include "views_models/feed/value_communication_card_state.h"
@@ -7,13 +8,10 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QCoroSignal>
 #include <QtTest>
 
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 
@@ -109,7 +107,7 @@ FeedItem valueItem()
     })json");
 }
 
-QRectF sceneRect(QQuickItem *item)
+QRectF sceneBounds(QQuickItem *item)
 {
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
@@ -239,7 +237,7 @@ private:
             qWarning() << "not found:" << name;
             return false;
         }
-        QTest::mouseClick(&m_window, Qt::LeftButton, {}, sceneRect(item).center().toPoint());
+        QTest::mouseClick(&m_window, Qt::LeftButton, {}, sceneBounds(item).center().toPoint());
         return true;
     }
 
@@ -464,7 +462,7 @@ private slots:
             QQuickItem *first = findVisible(view.get(), QStringLiteral("agent-workbench-questions-panel"));
             QQuickItem *second = findVisible(view.get(), QStringLiteral("agent-workbench-materials-panel"));
             QVERIFY(first && second);
-            QCOMPARE(sceneRect(first).top(), sceneRect(second).top());
+            QCOMPARE(sceneBounds(first).top(), sceneBounds(second).top());
         }
     }
 
@@ -518,5 +516,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSpecialCards)
+TVR_TEST_MAIN(TstSpecialCards)
 #include "tst_special_cards.moc"

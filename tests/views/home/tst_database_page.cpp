@@ -18,10 +18,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 using testing::categoriesReply;
@@ -77,7 +74,7 @@ private:
     QPromise<QVariant> m_never;
 };
 
-bool shown(QQuickItem *item);
+bool reallyShown(QQuickItem *item);
 
 // A shown item whose text is `text`.
 bool findText(QQuickItem *item, const QString &text)
@@ -90,7 +87,7 @@ bool findText(QQuickItem *item, const QString &text)
     return std::any_of(children.begin(), children.end(), [&text](QQuickItem *child) { return findText(child, text); });
 }
 
-bool shown(QQuickItem *item)
+bool reallyShown(QQuickItem *item)
 {
     for (QQuickItem *it = item; it; it = it->parentItem()) {
         if (!it->isVisible())
@@ -130,7 +127,7 @@ private slots:
         requests.replyLast(categoriesReply(kCategories));
         QTRY_COMPARE(requests.count(), 2);
         requests.replyLast(sourcePage(QStringLiteral("a"), 1, 5, 5));
-        QTRY_VERIFY(shown(findItem(page.get(), QStringLiteral("database-source-item-2::a1"))));
+        QTRY_VERIFY(reallyShown(findItem(page.get(), QStringLiteral("database-source-item-2::a1"))));
 
         QQuickItem *field = findItem(page.get(), QStringLiteral("database-source-search-field"));
         QVERIFY(field);
@@ -140,7 +137,7 @@ private slots:
         QTRY_COMPARE(requests.countTo(KnowledgeSourceService::kSearchPath), 1);
         requests.replyLast(Json{{"state", 1}, {"total", 0}, {"data", Json::array()}});
         QQuickItem *empty = nullptr;
-        QTRY_VERIFY((empty = findItem(page.get(), QStringLiteral("database-source-empty-text"))) && shown(empty));
+        QTRY_VERIFY((empty = findItem(page.get(), QStringLiteral("database-source-empty-text"))) && reallyShown(empty));
         QCOMPARE(empty->property("text").toString(), QStringLiteral("未找到“年报”相关数据"));
         // The field keeps what was searched.
         field = findItem(page.get(), QStringLiteral("database-source-search-field"));
@@ -165,7 +162,7 @@ private slots:
         QCOMPARE(requests.param(1, "type"), QStringLiteral("2,21"));
         requests.replyLast(sourcePage(QStringLiteral("a"), 1, 3, 3));
         QQuickItem *segment = nullptr;
-        QTRY_VERIFY((segment = findItem(page.get(), QStringLiteral("knowledge-source-child-segment-22"))) && shown(segment));
+        QTRY_VERIFY((segment = findItem(page.get(), QStringLiteral("knowledge-source-child-segment-22"))) && reallyShown(segment));
         QTest::qWait(300);
         const QPointF centre = segment->mapToScene(QPointF(segment->width() / 2, segment->height() / 2));
         QTest::mouseClick(&m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
@@ -190,8 +187,8 @@ private slots:
         QTRY_COMPARE(requests.count(), 2);
         requests.replyLast(sourcePage(QStringLiteral("c"), 1, 3, 3));
         QQuickItem *tile = nullptr;
-        QTRY_VERIFY((tile = findItem(page.get(), QStringLiteral("dashboard-c1"))) && shown(tile));
-        QVERIFY(shown(findItem(tile, QStringLiteral("super-chart-select-c1"))));
+        QTRY_VERIFY((tile = findItem(page.get(), QStringLiteral("dashboard-c1"))) && reallyShown(tile));
+        QVERIFY(reallyShown(findItem(tile, QStringLiteral("super-chart-select-c1"))));
         QVERIFY(!findItem(page.get(), QStringLiteral("knowledge-source-tile-surface-c1")));
 
         QQuickItem *viewport = findItem(page.get(), QStringLiteral("database-source-viewport-0"));
@@ -243,16 +240,16 @@ private slots:
         auto page = create(m_engine, m_window, "SourceSearchDetailPage.qml", properties);
         QVERIFY(page);
         QQuickItem *title = nullptr;
-        QTRY_VERIFY((title = findItem(page.get(), QStringLiteral("source-search-detail-title"))) && shown(title));
+        QTRY_VERIFY((title = findItem(page.get(), QStringLiteral("source-search-detail-title"))) && reallyShown(title));
         QCOMPARE(title->property("text").toString(), QStringLiteral("海外业务"));
         QQuickItem *text = findItem(page.get(), QStringLiteral("source-search-detail-content-text"));
-        QCOMPARE(text && shown(text), !content.isEmpty());
+        QCOMPARE(text && reallyShown(text), !content.isEmpty());
         QQuickItem *answerText = findItem(page.get(), QStringLiteral("source-search-detail-answer"));
-        QCOMPARE(answerText && shown(answerText), !answer.trimmed().isEmpty());
-        if (answerText && shown(answerText))
+        QCOMPARE(answerText && reallyShown(answerText), !answer.trimmed().isEmpty());
+        if (answerText && reallyShown(answerText))
             QCOMPARE(answerText->property("text").toString(), answer);
         QQuickItem *button = findItem(page.get(), QStringLiteral("source-search-detail-reference-ai"));
-        QCOMPARE(button != nullptr && shown(button), withSearch);
+        QCOMPARE(button != nullptr && reallyShown(button), withSearch);
         QCOMPARE(findText(page.get(), QStringLiteral("暂无来源内容")), content.isEmpty() && answer.trimmed().isEmpty());
     }
 
@@ -282,7 +279,7 @@ private slots:
         QTRY_COMPARE(requests.count(), 2);
         requests.replyLast(sourcePage(QStringLiteral("a"), 1, 5, 5));
         QQuickItem *surface = nullptr;
-        QTRY_VERIFY((surface = findItem(page.get(), QStringLiteral("knowledge-source-tile-surface-a2"))) && shown(surface));
+        QTRY_VERIFY((surface = findItem(page.get(), QStringLiteral("knowledge-source-tile-surface-a2"))) && reallyShown(surface));
         QTest::qWait(300);
         const QPoint centre = surface->mapToScene(QPointF(surface->width() / 2, surface->height() / 2)).toPoint();
         QTest::mouseClick(&m_window, Qt::LeftButton, Qt::NoModifier, centre);
@@ -308,7 +305,7 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(requests.count(), 0);
         QCOMPARE(vm.stockCode(), QStringLiteral("600519"));
-        QVERIFY(!shown(findItem(page.get(), QStringLiteral("database-single-column-layout"))));
+        QVERIFY(!reallyShown(findItem(page.get(), QStringLiteral("database-single-column-layout"))));
     }
 
     // The page as its route builds it: pushing it must not fail on a property.
@@ -348,7 +345,7 @@ private slots:
         auto page = create(m_engine, m_window, "DatabaseSourceDetailPage.qml",
                            {{QStringLiteral("payload"), QVariant::fromValue(payload)}});
         QVERIFY(page);
-        QTRY_VERIFY(shown(findItem(page.get(), QStringLiteral("knowledge-source-detail-answer-panel"))));
+        QTRY_VERIFY(reallyShown(findItem(page.get(), QStringLiteral("knowledge-source-detail-answer-panel"))));
         QCOMPARE(findItem(page.get(), QStringLiteral("knowledge-source-detail-content-text"))->property("text").toString(),
                  source.question);
         QCOMPARE(page->property("askAiLabel").toString(), QStringLiteral("AI回复建议"));
@@ -375,14 +372,14 @@ private slots:
         auto page = create(m_engine, m_window, "DatabaseSourceDetailPage.qml",
                            {{QStringLiteral("payload"), QVariant::fromValue(payload)}});
         QVERIFY(page);
-        QTRY_VERIFY(shown(findItem(page.get(), QStringLiteral("database-source-detail-loading"))));
+        QTRY_VERIFY(reallyShown(findItem(page.get(), QStringLiteral("database-source-detail-loading"))));
         QVERIFY(!page->property("actionsEnabled").toBool());
         QCOMPARE(page->property("askAiLabel").toString(), QStringLiteral("问AI"));
-        QVERIFY(!shown(findItem(page.get(), QStringLiteral("knowledge-source-detail-content-text"))));
+        QVERIFY(!reallyShown(findItem(page.get(), QStringLiteral("knowledge-source-detail-content-text"))));
 
         never->addResult(KnowledgeSourceDetail{QStringLiteral("利润分配方案公告"), {}, QStringLiteral("全文"), {}, {}, {}});
         never->finish();
-        QTRY_VERIFY(shown(findItem(page.get(), QStringLiteral("knowledge-source-detail-content-text"))));
+        QTRY_VERIFY(reallyShown(findItem(page.get(), QStringLiteral("knowledge-source-detail-content-text"))));
         QVERIFY(page->property("actionsEnabled").toBool());
     }
 

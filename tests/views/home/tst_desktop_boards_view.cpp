@@ -2,6 +2,7 @@
 #include "data/repositories/financial_telegraph_repository.h"
 #include "support/quick_items.h"
 #include "support/loopback_api.h"
+#include "support/test_main.h"
 #include "views_models/market/desktop_market_board_view_model.h"
 #include "views_models/market/financial_telegraph_view_model.h"
 
@@ -12,10 +13,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 using test::findItem;
@@ -36,7 +34,10 @@ QByteArray quotesData()
 QByteArray telegraphData()
 {
     Json list = Json::array();
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    // Two hours apart back from today's noon, so the first rows are today's at
+    // any hour (counted from the current time, a run just after midnight put
+    // a day label before the second row).
+    const qint64 now = QDateTime(QDate::currentDate(), QTime(12, 0)).toSecsSinceEpoch();
     for (int i = 0; i < 12; ++i)
         list.push_back(Json{{"id", "t" + std::to_string(i)},
                             {"d_title", i == 1 ? "" : "电报标题 " + std::to_string(i)},
@@ -293,5 +294,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstDesktopBoardsView)
+TVR_TEST_MAIN(TstDesktopBoardsView)
 #include "tst_desktop_boards_view.moc"

@@ -6,6 +6,7 @@
 #include "design/tvr_design_qml.h"
 #include "domain/services/workbench_output_repository.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 #include "views_models/home/desktop_shell_state.h"
 #include "views_models/home/feed_category_selection.h"
 #include "views_models/home/home_view_model.h"
@@ -16,10 +17,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QStyleHints>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 
@@ -397,5 +395,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstDesktopShell)
+TVR_TEST_MAIN(TstDesktopShell)
 #include "tst_desktop_shell.moc"

@@ -9,6 +9,7 @@
 #include "support/quick_screen.h"
 #include "support/loopback_api.h"
 #include "support/shown_toasts.h"
+#include "support/test_main.h"
 #include "views/app/web_view_profile_provider.h"
 #include "views_models/chat/chat_view_model.h"
 #include "views_models/home/desktop_sidebar_state.h"
@@ -24,10 +25,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 using tvr::test::findItem;
@@ -39,7 +37,7 @@ namespace {
 
 const QString kBindPath = QStringLiteral("/set_api/set_bind_company");
 
-const char *kScene = R"(
+const char *kSidebarScene = R"(
 import QtQuick
 import QtQuick.Controls
 import TvrTerminal
@@ -105,7 +103,7 @@ private:
     bool show()
     {
         QQmlComponent component(m_screen.open({1440, 900}));
-        component.setData(kScene, QUrl(QStringLiteral("qrc:/tst/Scene.qml")));
+        component.setData(kSidebarScene, QUrl(QStringLiteral("qrc:/tst/Scene.qml")));
         return m_screen.show(component.create(), component);
     }
 
@@ -272,7 +270,7 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
+TVR_TEST_MAIN_FUNCTION(TstDesktopSidebarBoards, argc, argv)
 {
     // The demo feed's diagnosis cards show their covers in the web view.
     WebViewProfileProvider::prepareProcess();

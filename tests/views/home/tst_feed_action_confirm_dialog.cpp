@@ -1,4 +1,5 @@
 #include "support/quick_items.h"
+#include "support/test_main.h"
 #include "views_models/feed/feed_action_confirmation.h"
 
 #include <QCoroTask>
@@ -6,10 +7,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 
@@ -120,5 +118,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFeedActionConfirmDialog)
+TVR_TEST_MAIN(TstFeedActionConfirmDialog)
 #include "tst_feed_action_confirm_dialog.moc"

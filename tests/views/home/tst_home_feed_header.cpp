@@ -1,5 +1,6 @@
 #include "design/tvr_design_qml.h"
 #include "support/quick_items.h"
+#include "support/test_main.h"
 #include "views_models/home/feed_category_selection.h"
 
 #include <QDir>
@@ -8,10 +9,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 
@@ -195,5 +193,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstHomeFeedHeader)
+TVR_TEST_MAIN(TstHomeFeedHeader)
 #include "tst_home_feed_header.moc"

@@ -1,5 +1,6 @@
 #include "data/repositories/knowledge_source_repository.h"
 #include "support/quick_items.h"
+#include "support/test_main.h"
 #include "views_models/database/knowledge_requests.h"
 #include "views_models/database/source_search_view_model.h"
 
@@ -7,10 +8,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 
@@ -103,5 +101,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSourceSearchResults)
+TVR_TEST_MAIN(TstSourceSearchResults)
 #include "tst_source_search_results.moc"

@@ -7,6 +7,7 @@
 #include "navigation/native_app_navigation.h"
 #include "support/navigation_harness.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 #include "views_models/login/login_view_model.h"
 
 #include <QQmlComponent>
@@ -14,11 +15,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 #include <QTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 
@@ -134,5 +132,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstLoginPage)
+TVR_TEST_MAIN(TstLoginPage)
 #include "tst_login_page.moc"

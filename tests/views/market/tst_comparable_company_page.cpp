@@ -7,6 +7,7 @@
 #include "support/quick_screen.h"
 #include "support/loopback_api.h"
 #include "support/shown_toasts.h"
+#include "support/test_main.h"
 #include "views_models/market/comparable_company_view_model.h"
 
 #include <QGuiApplication>
@@ -14,10 +15,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 
@@ -259,7 +257,7 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
+TVR_TEST_MAIN_FUNCTION(TstComparableCompanyPage, argc, argv)
 {
     QGuiApplication app(argc, argv);
     // The program's own controls style, so the app bar and dialog buttons are the ones users see.

@@ -8,6 +8,7 @@
 #include "navigation/native_app_navigation.h"
 #include "support/navigation_harness.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 #include "views_models/market/stock_context.h"
 #include "views_models/market/stock_search_view_model.h"
 
@@ -16,10 +17,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 
@@ -115,5 +113,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstStockSearchPage)
+TVR_TEST_MAIN(TstStockSearchPage)
 #include "tst_stock_search_page.moc"

@@ -3,16 +3,14 @@
 #include "support/navigation_harness.h"
 #include "support/quick_items.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 #include "views_models/notifications/notification_records_view_model.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 
@@ -149,5 +147,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstNotificationRecordsPage)
+TVR_TEST_MAIN(TstNotificationRecordsPage)
 #include "tst_notification_records_page.moc"

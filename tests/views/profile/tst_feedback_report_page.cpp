@@ -6,16 +6,14 @@
 #include "support/quick_items.h"
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
+#include "support/test_main.h"
 #include "views_models/profile/feedback_report_view_model.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 
@@ -174,5 +172,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFeedbackReportPage)
+TVR_TEST_MAIN(TstFeedbackReportPage)
 #include "tst_feedback_report_page.moc"

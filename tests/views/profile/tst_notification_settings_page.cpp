@@ -8,6 +8,7 @@
 #include "support/quick_items.h"
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
+#include "support/test_main.h"
 #include "views_models/profile/notification_settings_controller.h"
 
 #include <QCoroFuture>
@@ -16,16 +17,13 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 
 namespace {
 
-QString scenario(const char *name)
+QString settingsScenario(const char *name)
 {
     return qEnvironmentVariable("TVR_SCENARIOS_DIR") + QLatin1Char('/') + QLatin1String(name);
 }
@@ -150,7 +148,7 @@ private Q_SLOTS:
     {
         m_platform.clearReplies();
         m_platform.clearRequests();
-        QVERIFY(m_platform.loadScenario(scenario("demo.json")));
+        QVERIFY(m_platform.loadScenario(settingsScenario("demo.json")));
         ToastController::instance().reset();
         auto sdk = std::make_unique<ScriptedPushSdk>();
         m_sdk = sdk.get();
@@ -262,5 +260,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstNotificationSettingsPage)
+TVR_TEST_MAIN(TstNotificationSettingsPage)
 #include "tst_notification_settings_page.moc"

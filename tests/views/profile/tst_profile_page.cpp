@@ -7,16 +7,14 @@
 #include "support/navigation_harness.h"
 #include "support/quick_items.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 #include "views_models/profile/profile_page_controller.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 
@@ -174,5 +172,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstProfilePage)
+TVR_TEST_MAIN(TstProfilePage)
 #include "tst_profile_page.moc"

@@ -6,16 +6,14 @@
 #include "support/quick_items.h"
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
+#include "support/test_main.h"
 #include "views_models/profile/notification_subscription_settings_controller.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 
@@ -23,7 +21,7 @@ namespace {
 
 const QString kSave = QStringLiteral("/api/v2/subscription-settings/save");
 
-QString scenario(const char *name)
+QString subscriptionScenario(const char *name)
 {
     return qEnvironmentVariable("TVR_SCENARIOS_DIR") + QLatin1Char('/') + QLatin1String(name);
 }
@@ -111,7 +109,7 @@ private Q_SLOTS:
     {
         m_platform.clearReplies();
         m_platform.clearRequests();
-        QVERIFY(m_platform.loadScenario(scenario("demo.json")));
+        QVERIFY(m_platform.loadScenario(subscriptionScenario("demo.json")));
         ToastController::instance().reset();
     }
 
@@ -185,7 +183,7 @@ private Q_SLOTS:
         QFETCH(QString, item);
         QFETCH(bool, before);
         QFETCH(QString, toast);
-        QVERIFY(m_platform.loadScenario(scenario("subscriptions_faults.json")));
+        QVERIFY(m_platform.loadScenario(subscriptionScenario("subscriptions_faults.json")));
         openLoaded();
         click(find(control));
         QTRY_COMPARE(test::shownToasts(), QStringList({test::toastText(ToastController::Kind::Error, toast)}));
@@ -235,16 +233,16 @@ private Q_SLOTS:
 
     void malformedCatalogueShowsTheErrorAndReloads()
     {
-        QVERIFY(m_platform.loadScenario(scenario("subscriptions_malformed.json")));
+        QVERIFY(m_platform.loadScenario(subscriptionScenario("subscriptions_malformed.json")));
         open();
         QTRY_VERIFY(shown("subscription-load-error"));
         QVERIFY(!shown("subscription-pager"));
-        QVERIFY(m_platform.loadScenario(scenario("demo.json")));
+        QVERIFY(m_platform.loadScenario(subscriptionScenario("demo.json")));
         click(find("subscription-reload"));
         QTRY_VERIFY(shown("subscription-section-announcement"));
         QVERIFY(!shown("subscription-load-error"));
     }
 };
 
-QTEST_MAIN(TstSubscriptionSettingsPage)
+TVR_TEST_MAIN(TstSubscriptionSettingsPage)
 #include "tst_subscription_settings_page.moc"

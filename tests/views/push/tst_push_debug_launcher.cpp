@@ -1,6 +1,7 @@
 #include "platform/desktop_push_sdk.h"
 #include "support/quick_items.h"
 #include "support/quick_screen.h"
+#include "support/test_main.h"
 #include "views_models/push/push_debug_launcher_model.h"
 
 #include <QDir>
@@ -9,10 +10,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 
@@ -186,5 +184,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstPushDebugLauncher)
+TVR_TEST_MAIN(TstPushDebugLauncher)
 #include "tst_push_debug_launcher.moc"

@@ -3,6 +3,7 @@
 #include "support/navigation_harness.h"
 #include "support/quick_items.h"
 #include "support/quick_screen.h"
+#include "support/test_main.h"
 #include "views_models/push/push_target_view_model.h"
 
 #include <QQmlComponent>
@@ -10,16 +11,13 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 
 namespace {
 
-QString scenario(const char *name)
+QString landingScenario(const char *name)
 {
     return qEnvironmentVariable("TVR_SCENARIOS_DIR") + QLatin1Char('/') + QLatin1String(name);
 }
@@ -85,7 +83,7 @@ private slots:
     void init()
     {
         m_api.clear();
-        QVERIFY(m_api.platform.loadScenario(scenario("demo.json")));
+        QVERIFY(m_api.platform.loadScenario(landingScenario("demo.json")));
     }
 
     void cleanup()
@@ -218,7 +216,7 @@ private slots:
         QFETCH(QString, location);
         QFETCH(QString, state);
         QFETCH(QString, message);
-        QVERIFY(m_api.platform.loadScenario(scenario("push_faults.json")));
+        QVERIFY(m_api.platform.loadScenario(landingScenario("push_faults.json")));
         open(location);
         QTRY_VERIFY(!vm()->isLoading());
         QCOMPARE(vm()->bodyState(), state);
@@ -264,5 +262,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstPushLandingPages)
+TVR_TEST_MAIN(TstPushLandingPages)
 #include "tst_push_landing_pages.moc"

@@ -4,6 +4,7 @@
 #include "fake_platform/fake_platform.h"
 #include "support/quick_items.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 #include "views/app/app_qml_types.h"
 #include "views/app/web_view_profile_provider.h"
 #include "views_models/startup/startup_agreement_gate_state.h"
@@ -14,10 +15,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 using tvr::test::findItem;
@@ -267,7 +265,7 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
+TVR_TEST_MAIN_FUNCTION(TstStartupGates, argc, argv)
 {
     // The legal pages open in the real web view.
     WebViewProfileProvider::prepareProcess();

@@ -1,14 +1,12 @@
 #include "support/quick_items.h"
+#include "support/test_main.h"
 #include "views_models/market/order_book_level_list_model.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 using tvr::test::findItem;
@@ -97,5 +95,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstOrderBookPanel)
+TVR_TEST_MAIN(TstOrderBookPanel)
 #include "tst_order_book_panel.moc"

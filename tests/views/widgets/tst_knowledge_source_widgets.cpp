@@ -1,4 +1,5 @@
 #include "support/quick_items.h"
+#include "support/test_main.h"
 #include "views_models/database/knowledge_source_tile_data.h"
 
 #include <QQmlComponent>
@@ -6,17 +7,14 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 
 namespace {
 
 // Twelve tabs in a phone-wide strip, in an item that counts the wheel events reaching it.
-const char *const kTabs = R"(
+const char *const kTabStripScene = R"(
 import QtQuick
 import TvrTerminal
 Item {
@@ -139,7 +137,7 @@ private slots:
 
     void selectedTabIsKeptInView()
     {
-        auto root = create(kTabs);
+        auto root = create(kTabStripScene);
         QVERIFY(root);
         auto *strip = find(root.get(), QStringLiteral("database-category-tabs"));
         QVERIFY(strip);
@@ -173,7 +171,7 @@ private slots:
 
     void wheelIsClaimedOnlyWhileTheStripMoves()
     {
-        auto root = create(kTabs);
+        auto root = create(kTabStripScene);
         QVERIFY(root);
         auto *strip = find(root.get(), QStringLiteral("database-category-tabs"));
         QTRY_VERIFY(strip->property("contentWidth").toReal() > strip->width() * 2);
@@ -402,5 +400,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstKnowledgeSourceWidgets)
+TVR_TEST_MAIN(TstKnowledgeSourceWidgets)
 #include "tst_knowledge_source_widgets.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "widgets/pull_to_refresh_state.h"
 
 #include <QQmlComponent>
@@ -5,36 +6,33 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 
 namespace {
 
 // A list of 50 rows under the pull; its owner reports busy until told.
-const char *const kList = "import QtQuick\n"
-                          "import TvrTerminal\n"
-                          "Item {\n"
-                          "    width: 390; height: 600\n"
-                          "    property int requests: 0\n"
-                          "    property bool busy: false\n"
-                          "    ListView {\n"
-                          "        id: list\n"
-                          "        objectName: \"list\"\n"
-                          "        anchors.fill: parent\n"
-                          "        model: 50\n"
-                          "        delegate: Rectangle { width: 390; height: 60 }\n"
-                          "    }\n"
-                          "    PullToRefresh {\n"
-                          "        anchors.fill: parent\n"
-                          "        flickable: list\n"
-                          "        busy: parent.busy\n"
-                          "        onRefreshRequested: { parent.requests += 1; parent.busy = true }\n"
-                          "    }\n"
-                          "}\n";
+const char *const kPullListScene = "import QtQuick\n"
+                                   "import TvrTerminal\n"
+                                   "Item {\n"
+                                   "    width: 390; height: 600\n"
+                                   "    property int requests: 0\n"
+                                   "    property bool busy: false\n"
+                                   "    ListView {\n"
+                                   "        id: list\n"
+                                   "        objectName: \"list\"\n"
+                                   "        anchors.fill: parent\n"
+                                   "        model: 50\n"
+                                   "        delegate: Rectangle { width: 390; height: 60 }\n"
+                                   "    }\n"
+                                   "    PullToRefresh {\n"
+                                   "        anchors.fill: parent\n"
+                                   "        flickable: list\n"
+                                   "        busy: parent.busy\n"
+                                   "        onRefreshRequested: { parent.requests += 1; parent.busy = true }\n"
+                                   "    }\n"
+                                   "}\n";
 
 } // namespace
 
@@ -49,7 +47,7 @@ private:
     std::unique_ptr<QQuickItem> createList()
     {
         QQmlComponent component(&m_engine);
-        component.setData(kList, QUrl(QStringLiteral("qrc:/pull_test.qml")));
+        component.setData(kPullListScene, QUrl(QStringLiteral("qrc:/pull_test.qml")));
         std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(component.create()));
         if (!root) {
             qWarning() << component.errorString();
@@ -194,5 +192,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstPullToRefresh)
+TVR_TEST_MAIN(TstPullToRefresh)
 #include "tst_pull_to_refresh.moc"

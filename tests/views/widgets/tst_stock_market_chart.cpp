@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "views_models/market/kline_tooltip_content.h"
 #include "views_models/market/stock_chart_input.h"
 #include "widgets/stock_market_chart_item.h"
@@ -7,29 +8,26 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
 #include <cmath>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 
 namespace {
 
 // The chart in the top 300 pixels of a 390 x 400 window; below it, the page.
-const char *const kScene = "import QtQuick\n"
-                           "import TvrTerminal\n"
-                           "Item {\n"
-                           "    width: 390; height: 400\n"
-                           "    StockMarketChart {\n"
-                           "        objectName: \"chart\"\n"
-                           "        width: 390; height: 300\n"
-                           "        mode: \"kline\"\n"
-                           "        longPressInterval: 100000\n"
-                           "    }\n"
-                           "}\n";
+const char *const kChartScene = "import QtQuick\n"
+                                "import TvrTerminal\n"
+                                "Item {\n"
+                                "    width: 390; height: 400\n"
+                                "    StockMarketChart {\n"
+                                "        objectName: \"chart\"\n"
+                                "        width: 390; height: 300\n"
+                                "        mode: \"kline\"\n"
+                                "        longPressInterval: 100000\n"
+                                "    }\n"
+                                "}\n";
 
 StockChartInput candles(int count, qint64 revision)
 {
@@ -80,7 +78,7 @@ private slots:
         m_window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&m_window));
         QQmlComponent component(&m_engine);
-        component.setData(kScene, QUrl(QStringLiteral("qrc:/chart_test.qml")));
+        component.setData(kChartScene, QUrl(QStringLiteral("qrc:/chart_test.qml")));
         m_root.reset(qobject_cast<QQuickItem *>(component.create()));
         QVERIFY2(m_root, qPrintable(component.errorString()));
         m_root->setParentItem(m_window.contentItem());
@@ -188,5 +186,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstStockMarketChart)
+TVR_TEST_MAIN(TstStockMarketChart)
 #include "tst_stock_market_chart.moc"

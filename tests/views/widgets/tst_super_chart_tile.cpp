@@ -1,6 +1,7 @@
 #include "data/repositories/knowledge_source_repository.h"
 #include "data/scripted_requests.h"
 #include "support/quick_items.h"
+#include "support/test_main.h"
 #include "views_models/charts/super_chart_tile_controller.h"
 #include "views_models/database/knowledge_source_tile_data.h"
 #include "widgets/super_chart_canvas_item.h"
@@ -9,10 +10,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 
@@ -51,7 +49,7 @@ const Json kChartAndTable = {
     {"tableColumns", {{{"prop", "a"}, {"label", "甲"}}}},
     {"tableData", {{{"a", 1}}}}};
 
-QPointF centreOf(QQuickItem *item)
+QPointF sceneCentreOf(QQuickItem *item)
 {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
 }
@@ -104,7 +102,7 @@ class TestSuperChartTile : public QObject
     void click(QQuickItem *item)
     {
         QVERIFY(item);
-        QTest::mouseClick(&m_window, Qt::LeftButton, {}, centreOf(item).toPoint());
+        QTest::mouseClick(&m_window, Qt::LeftButton, {}, sceneCentreOf(item).toPoint());
     }
 
     static void answer(Shown &shown, qsizetype call, const Json &body)
@@ -273,5 +271,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSuperChartTile)
+TVR_TEST_MAIN(TestSuperChartTile)
 #include "tst_super_chart_tile.moc"

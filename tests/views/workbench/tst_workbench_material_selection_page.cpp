@@ -11,6 +11,7 @@
 #include "support/scripted_chat_repository.h"
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
+#include "support/test_main.h"
 #include "views_models/database/knowledge_requests.h"
 #include "views_models/workbench/workbench_material_selection_view_model.h"
 
@@ -22,16 +23,13 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 
 namespace {
 
-const Json kCategories = Json::parse(R"([
+const Json kMaterialCategories = Json::parse(R"([
     {"name":"超级图表","value":0},
     {"name":"公告","value":2,"children":[{"name":"定期报告","value":21},{"name":"临时公告","value":22}]},
     {"name":"互动易","value":6}])");
@@ -118,7 +116,7 @@ private:
         QVERIFY(vm());
 
         QTRY_COMPARE(requests().count(), 1);
-        requests().replyLast(testing::categoriesReply(kCategories));
+        requests().replyLast(testing::categoriesReply(kMaterialCategories));
         QTRY_COMPARE(requests().count(), 2);
         requests().replyLast(testing::sourcePage(QStringLiteral("a"), 1, 3, 3));
         QTRY_VERIFY(find(QStringLiteral("workbench-announcement-a1")));
@@ -334,5 +332,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstWorkbenchMaterialSelectionPage)
+TVR_TEST_MAIN(TstWorkbenchMaterialSelectionPage)
 #include "tst_workbench_material_selection_page.moc"

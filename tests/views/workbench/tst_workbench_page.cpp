@@ -5,6 +5,7 @@
 #include "support/manual_timers.h"
 #include "support/quick_items.h"
 #include "support/shown_toasts.h"
+#include "support/test_main.h"
 #include "views_models/workbench/workbench_page_controller.h"
 #include "views_models/workbench/workbench_view_model.h"
 
@@ -13,10 +14,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
 
@@ -446,5 +444,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstWorkbenchPage)
+TVR_TEST_MAIN(TstWorkbenchPage)
 #include "tst_workbench_page.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "views_models/charts/heat_map_chart_painter.h"
 #include "views_models/charts/super_chart_painter.h"
 
@@ -573,5 +574,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSuperChartPainter)
+TVR_TEST_MAIN(TestSuperChartPainter)
 #include "tst_super_chart_painter.moc"

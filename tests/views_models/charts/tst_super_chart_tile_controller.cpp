@@ -1,5 +1,6 @@
 #include "data/repositories/knowledge_source_repository.h"
 #include "data/scripted_requests.h"
+#include "support/test_main.h"
 #include "views_models/charts/chart_table_model.h"
 #include "views_models/charts/super_chart_tile_controller.h"
 
@@ -261,5 +262,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSuperChartTileController)
+TVR_TEST_GUILESS_MAIN(TestSuperChartTileController)
 #include "tst_super_chart_tile_controller.moc"

@@ -1,5 +1,6 @@
 #include "navigation/app_navigation.h"
 #include "navigation/app_route_payloads.h"
+#include "support/test_main.h"
 #include "views_models/chat/chat_material_selection.h"
 #include "views_models/chat/chat_view_model_fixture.h"
 
@@ -38,7 +39,7 @@ WorkbenchMaterialItem material(const QString &id, const QString &title, Workbenc
 }
 
 // Records one push and completes it with a prepared result.
-class RecordingNavigation final : public AppNavigation
+class AnsweringNavigation final : public AppNavigation
 {
 public:
     QVariant result;
@@ -111,7 +112,7 @@ private slots:
         QFETCH(QVariant, popped);
         QFETCH(bool, hasResult);
         QFETCH(QStringList, ids);
-        RecordingNavigation navigation;
+        AnsweringNavigation navigation;
         navigation.result = popped;
         const auto result =
             QCoro::waitFor(ChatMaterialSelection::showMaterialSelectionForAgent(&navigation, needFileSkill()));
@@ -189,5 +190,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstChatMaterialSelection)
+TVR_TEST_GUILESS_MAIN(TstChatMaterialSelection)
 #include "tst_chat_material_selection.moc"

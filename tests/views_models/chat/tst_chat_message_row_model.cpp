@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "views_models/chat/chat_message_list_model.h"
 #include "views_models/chat/chat_message_row_model.h"
 #include "views_models/chat/streaming_answer_markdown_state.h"
@@ -248,5 +249,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstChatMessageRowModel)
+TVR_TEST_MAIN(TstChatMessageRowModel)
 #include "tst_chat_message_row_model.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "views_models/chat/chat_question_text_model.h"
 
 #include <QSignalSpy>
@@ -9,7 +10,7 @@ namespace {
 
 // Values written as text: '@' is the chip character, '|' a collapsed caret,
 // '[' the selection base and ']' its extent; no marker is no selection.
-ChatQuestionTextValue parse(const QString &written)
+ChatQuestionTextValue parseQuestion(const QString &written)
 {
     ChatQuestionTextValue value;
     for (const QChar c : written) {
@@ -49,7 +50,7 @@ QString written(const ChatQuestionTextValue &value)
 void prepare(ChatQuestionTextModel &model, const QString &label, const QString &state)
 {
     model.setLeadingAgent(label, QStringLiteral("请输入问题"));
-    const auto correction = model.applyEditorChange(parse(state));
+    const auto correction = model.applyEditorChange(parseQuestion(state));
     QVERIFY2(!correction, qPrintable(written(*correction)));
     QCOMPARE(written(model.value()), state);
 }
@@ -107,7 +108,7 @@ private slots:
         QSignalSpy removed(&model, &ChatQuestionTextModel::leadingAgentRemoved);
         QSignalSpy changed(&model, &ChatQuestionTextModel::valueChanged);
 
-        const auto correction = model.applyEditorChange(parse(edited));
+        const auto correction = model.applyEditorChange(parseQuestion(edited));
 
         QCOMPARE(written(model.value()), expected);
         QCOMPARE(correction.has_value(), expected != edited);
@@ -123,12 +124,12 @@ private slots:
         ChatQuestionTextModel model;
         prepare(model, QStringLiteral("X"), QStringLiteral("@ X  |"));
         connect(&model, &ChatQuestionTextModel::leadingAgentRemoved, &model, &ChatQuestionTextModel::clearLeadingAgent);
-        const auto correction = model.applyEditorChange(parse(QStringLiteral("@ X |")));
+        const auto correction = model.applyEditorChange(parseQuestion(QStringLiteral("@ X |")));
         QVERIFY(correction);
         QCOMPARE(written(*correction), QStringLiteral("|"));
         QVERIFY(!model.hasLeadingAgent());
         // No chip any more: the next edit is the user's own.
-        QVERIFY(!model.applyEditorChange(parse(QStringLiteral("a|"))));
+        QVERIFY(!model.applyEditorChange(parseQuestion(QStringLiteral("a|"))));
         QCOMPARE(model.userText(), QStringLiteral("a"));
     }
 
@@ -238,10 +239,10 @@ private slots:
         QFETCH(QString, expected);
         ChatQuestionTextModel model;
         model.setLeadingAgent(label, QString());
-        if (parse(before).hasValidSelection())
+        if (parseQuestion(before).hasValidSelection())
             prepare(model, label, before);
         else
-            model.setText(parse(before).text);
+            model.setText(parseQuestion(before).text);
         QSignalSpy changed(&model, &ChatQuestionTextModel::valueChanged);
         model.insertLineBreak();
         QCOMPARE(written(model.value()), expected);
@@ -302,5 +303,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstChatQuestionTextModel)
+TVR_TEST_GUILESS_MAIN(TstChatQuestionTextModel)
 #include "tst_chat_question_text_model.moc"

@@ -1,4 +1,5 @@
 #include "support/shown_toasts.h"
+#include "support/test_main.h"
 #include "views_models/chat/chat_share_selection.h"
 #include "views_models/chat/chat_view_model_fixture.h"
 
@@ -13,7 +14,7 @@ namespace {
 // A message written as "<role><complete?>:<question id>:<conversation id>",
 // e.g. "q::7" (a question without id in conversation 7) or "a+:q1:-1" (a
 // complete answer to q1 without conversation). A question id of "~" is none.
-ChatMessage message(const QString &shape, int row)
+ChatMessage shapedMessage(const QString &shape, int row)
 {
     const QStringList parts = shape.split(QLatin1Char(':'));
     ChatMessage m;
@@ -30,7 +31,7 @@ QList<ChatMessage> messages(const QStringList &shapes)
 {
     QList<ChatMessage> list;
     for (int row = 0; row < shapes.size(); ++row)
-        list.append(message(shapes[row], row));
+        list.append(shapedMessage(shapes[row], row));
     return list;
 }
 
@@ -280,7 +281,7 @@ private slots:
                 hold = f.repository->history.holdNext();
             opening.emplace(f.vm().openConversation(other));
         } else {
-            f.messages().append(message(QStringLiteral("q:q3:7"), 4));
+            f.messages().append(shapedMessage(QStringLiteral("q:q3:7"), 4));
         }
         // Not before the turn ends: a build in the same frame still sees the mode.
         QVERIFY(selection.isSelecting());
@@ -320,5 +321,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstChatShareSelection)
+TVR_TEST_GUILESS_MAIN(TstChatShareSelection)
 #include "tst_chat_share_selection.moc"

@@ -1,5 +1,6 @@
 #include "app/app_services.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 #include "views_models/chat/chat_view_model_fixture.h"
 
 #include <QSignalSpy>
@@ -7,8 +8,6 @@
 
 using namespace tvr;
 using namespace tvr::testing;
-
-Q_DECLARE_METATYPE(QList<int>)
 
 namespace {
 
@@ -693,5 +692,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstChatViewModel)
+TVR_TEST_GUILESS_MAIN(TstChatViewModel)
 #include "tst_chat_view_model.moc"

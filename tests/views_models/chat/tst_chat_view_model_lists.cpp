@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "views_models/chat/chat_view_model_fixture.h"
 
 #include <QFile>
@@ -428,5 +429,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstChatViewModelLists)
+TVR_TEST_GUILESS_MAIN(TstChatViewModelLists)
 #include "tst_chat_view_model_lists.moc"

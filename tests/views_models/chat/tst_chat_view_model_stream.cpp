@@ -11,6 +11,7 @@
 #include "fake_platform/fake_platform.h"
 #include "support/recorded_chat_answer.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 #include "views_models/chat/chat_message_list_model.h"
 #include "views_models/chat/chat_view_model.h"
 
@@ -34,7 +35,7 @@ using fake::StreamEvent;
 
 namespace {
 
-const QString kPath = QStringLiteral("/chat_new/answer_v4");
+const QString kAnswerPath = QStringLiteral("/chat_new/answer_v4");
 const QString kStopped = QStringLiteral("已停止生成");
 
 // An answer served in pieces (one server-sent event each), with what the
@@ -150,7 +151,7 @@ private:
         Reply reply = Reply::stream(answer.pieces);
         reply.cutAfter = cut;
         reply.announceLength = announceLength;
-        m_fake.setReply("POST", kPath, reply);
+        m_fake.setReply("POST", kAnswerPath, reply);
 
         ChatViewModel viewModel(m_repository);
         QStringList errors;
@@ -233,7 +234,7 @@ private slots:
         const Json scenario = Json::parse(demo.readAll().toStdString());
         Json routes = Json::array();
         for (const Json &route : scenario.at("routes")) {
-            if (route.value("path", "") == kPath.toStdString() && !route.contains("when"))
+            if (route.value("path", "") == kAnswerPath.toStdString() && !route.contains("when"))
                 routes.push_back(route);
         }
         QCOMPARE(routes.size(), size_t(1));
@@ -244,7 +245,7 @@ private slots:
         answerOnly.close();
         QVERIFY(m_fake.loadScenario(answerOnly.fileName()));
         QNetworkAccessManager network;
-        QNetworkRequest request(m_fake.baseUrl().resolved(QUrl(kPath)));
+        QNetworkRequest request(m_fake.baseUrl().resolved(QUrl(kAnswerPath)));
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
         std::unique_ptr<QNetworkReply> fetched(network.post(request, R"({"question":"分红方案怎么沟通"})"));
         QSignalSpy finished(fetched.get(), &QNetworkReply::finished);
@@ -276,5 +277,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstChatViewModelStream)
+TVR_TEST_GUILESS_MAIN(TstChatViewModelStream)
 #include "tst_chat_view_model_stream.moc"

@@ -7,6 +7,7 @@
 #include "support/answering_save_dialog.h"
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
+#include "support/test_main.h"
 #include "views_models/chat/generated_attachment_list_model.h"
 #include "views_models/chat/remote_generated_markdown_state.h"
 
@@ -23,7 +24,7 @@ namespace {
 const QString kBucketHost = QStringLiteral("bucket.test");
 
 // Records the pages pushed; a push completes at once.
-class RecordingNavigation final : public AppNavigation
+class NamedPageRecordingNavigation final : public AppNavigation
 {
 public:
     QList<AppPage> pages;
@@ -351,7 +352,7 @@ private slots:
     // The preview pushes the preview page with its title, kind and absolute address.
     void previewPushesThePage()
     {
-        RecordingNavigation navigation;
+        NamedPageRecordingNavigation navigation;
         GeneratedAttachmentListModel model;
         model.setNavigation(&navigation);
         model.setAttachments({card("1", "", "/files/%E7%BA%AA%E8%A6%81.md", "markdown"),
@@ -371,5 +372,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstGeneratedAttachments)
+TVR_TEST_GUILESS_MAIN(TstGeneratedAttachments)
 #include "tst_generated_attachments.moc"

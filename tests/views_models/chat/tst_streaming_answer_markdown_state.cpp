@@ -1,6 +1,7 @@
 #include "common/oss_url_signing.h"
 #include "domain/models/chat_citation_markdown.h"
 #include "support/shown_toasts.h"
+#include "support/test_main.h"
 #include "views_models/chat/chat_message_list_model.h"
 #include "views_models/chat/streaming_answer_markdown_state.h"
 
@@ -18,7 +19,7 @@ using tvr::test::toastText;
 
 namespace {
 
-const MarkdownParseOptions kAnswer{.activeLinks = true, .taskLists = true};
+const MarkdownParseOptions kAnswerOptions{.activeLinks = true, .taskLists = true};
 
 const QList<ChatCitation> kCitations{{QStringLiteral("公告"), QStringLiteral("https://a.example.test/1")},
                                      {QStringLiteral("研报"), QStringLiteral("https://b.example.test/2")}};
@@ -39,7 +40,7 @@ QString withoutThinking(const QString &text)
     return copy.remove(pattern);
 }
 
-ChatMessage message(const QString &id, ChatMessageRole role, const QString &content)
+ChatMessage answerMessage(const QString &id, ChatMessageRole role, const QString &content)
 {
     ChatMessage m;
     m.id = id;
@@ -49,9 +50,9 @@ ChatMessage message(const QString &id, ChatMessageRole role, const QString &cont
 }
 
 // The state with its frame timer held, so each flush() is one frame.
-struct Fixture
+struct StreamingAnswerFixture
 {
-    Fixture()
+    StreamingAnswerFixture()
     {
         state.setFrameInterval(60 * 60 * 1000);
         state.setStreaming(true);
@@ -83,7 +84,7 @@ private slots:
     void streamedAnswerEndsAsParsedWhole()
     {
         QFETCH(int, pieceSize);
-        Fixture f;
+        StreamingAnswerFixture f;
         QSignalSpy resets(f.state.blocks(), &QAbstractItemModel::modelReset);
         QString sent;
         for (qsizetype i = 0; i < kRawAnswer.size(); i += pieceSize) {
@@ -91,7 +92,7 @@ private slots:
             f.state.setText(sent);
             f.state.flush();
             const QString expected = renderChatCitationMarkdown(withoutThinking(sent), kCitations);
-            QCOMPARE(f.state.blocks()->items(), MarkdownDocument::parseWith(expected, kAnswer));
+            QCOMPARE(f.state.blocks()->items(), MarkdownDocument::parseWith(expected, kAnswerOptions));
         }
         f.state.setStreaming(false);
         QCOMPARE(f.state.visibleText(), withoutThinking(kRawAnswer));
@@ -107,7 +108,7 @@ private slots:
     // the rows it touches.
     void updatesOncePerFrameWithMinimalSignals()
     {
-        Fixture f;
+        StreamingAnswerFixture f;
         QSignalSpy updates(&f.state, &StreamingAnswerMarkdownState::blocksUpdated);
         f.state.setText(QStringLiteral("第一段\n\n第二"));
         f.state.setText(QStringLiteral("第一段\n\n第二段"));
@@ -157,9 +158,9 @@ private slots:
     void followsAMessageOfTheList()
     {
         ChatMessageListModel messages;
-        messages.append(message(QStringLiteral("q1"), ChatMessageRole::user, QStringLiteral("问")));
-        messages.append(message(QStringLiteral("a1"), ChatMessageRole::assistant, QStringLiteral("# 结论")));
-        Fixture f;
+        messages.append(answerMessage(QStringLiteral("q1"), ChatMessageRole::user, QStringLiteral("问")));
+        messages.append(answerMessage(QStringLiteral("a1"), ChatMessageRole::assistant, QStringLiteral("# 结论")));
+        StreamingAnswerFixture f;
         f.state.setText(QStringLiteral("旧文本"));
         f.state.setMessages(&messages);
         f.state.setMessageId(QStringLiteral("a1"));
@@ -183,7 +184,7 @@ private slots:
         QCOMPARE(f.state.blocks()->count(), 2);
 
         // Rows inserted before it: still the same message.
-        messages.resetMessages({message(QStringLiteral("q0"), ChatMessageRole::user, QStringLiteral("早")),
+        messages.resetMessages({answerMessage(QStringLiteral("q0"), ChatMessageRole::user, QStringLiteral("早")),
                                 messages.at(0), messages.at(1)});
         append(QStringLiteral("a1"), QStringLiteral("继续"));
         f.state.flush();
@@ -213,7 +214,7 @@ private slots:
         history.setText(QStringLiteral("# 标题\n\n正文"));
         QCOMPARE(history.blocks()->count(), 2);
 
-        Fixture f;
+        StreamingAnswerFixture f;
         f.state.setText(QStringLiteral("正文"));
         f.state.flush();
         QSignalSpy changed(f.state.blocks(), &QAbstractItemModel::dataChanged);
@@ -227,7 +228,7 @@ private slots:
     // touches nothing but the phase.
     void cursorBlinks()
     {
-        Fixture f;
+        StreamingAnswerFixture f;
         f.state.setBlinkInterval(5);
         f.state.setText(QStringLiteral("正文"));
         f.state.flush();
@@ -257,7 +258,7 @@ private slots:
 
     void copyTakesTheWholeAnswer()
     {
-        Fixture f;
+        StreamingAnswerFixture f;
         f.state.setText(QStringLiteral("<think>想</think>甲[citation:1]\n\n乙"));
         f.state.copyAll();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("甲[citation:1]\n\n乙"));
@@ -342,5 +343,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstStreamingAnswerMarkdownState)
+TVR_TEST_MAIN(TstStreamingAnswerMarkdownState)
 #include "tst_streaming_answer_markdown_state.moc"

@@ -1,4 +1,5 @@
 #include "data/repositories/knowledge_source_repository.h"
+#include "support/test_main.h"
 #include "views_models/database/database_page_controller.h"
 #include "views_models/database/database_view_model.h"
 #include "views_models/database/knowledge_requests.h"
@@ -12,24 +13,24 @@ using testing::sourcePage;
 
 namespace {
 
-const QString kTypes = KnowledgeSourceService::kSourceTypesPath;
-const QString kList = KnowledgeSourceService::kSourcesPath;
-const QString kSearch = KnowledgeSourceService::kSearchPath;
+const QString kPageTypes = KnowledgeSourceService::kSourceTypesPath;
+const QString kPageList = KnowledgeSourceService::kSourcesPath;
+const QString kPageSearch = KnowledgeSourceService::kSearchPath;
 
-const Json kCategories = Json::parse(R"([
+const Json kPageCategories = Json::parse(R"([
     {"name":"公告","value":2},
     {"name":"我的来源","value":5},
     {"name":"互动易","value":6}])");
 
 // The page's controller over a database view model whose requests the test answers.
-struct Fixture
+struct PageControllerFixture
 {
     testing::KnowledgeRequests requests;
     KnowledgeSourceRepository repository{std::make_shared<KnowledgeSourceService>(requests.function())};
     DatabaseViewModel vm{&repository, QStringLiteral("600519"), QStringLiteral("201")};
     DatabasePageController controller;
 
-    Fixture()
+    PageControllerFixture()
     {
         controller.setDebounceInterval(20);
         controller.setStockCode(QStringLiteral("600519"));
@@ -41,10 +42,10 @@ struct Fixture
     {
         controller.setActive(true);
         QTRY_COMPARE(requests.count(), 1);
-        QCOMPARE(requests.last().path, kTypes);
-        requests.replyLast(categoriesReply(kCategories));
+        QCOMPARE(requests.last().path, kPageTypes);
+        requests.replyLast(categoriesReply(kPageCategories));
         QTRY_COMPARE(requests.count(), 2);
-        QCOMPARE(requests.last().path, kList);
+        QCOMPARE(requests.last().path, kPageList);
         requests.replyLast(sourcePage(QStringLiteral("a"), 1, firstPageCount, total));
         QTRY_VERIFY(!vm.loadingSources());
     }
@@ -60,7 +61,7 @@ private slots:
     // An inactive tab neither loads nor follows the company; once current it does both, once.
     void inactivePageSendsNothing()
     {
-        Fixture f;
+        PageControllerFixture f;
         f.controller.setStockCode(QStringLiteral("000001"));
         f.controller.searchSubmitted(QStringLiteral("年报"), false);
         QTest::qWait(40);
@@ -71,7 +72,7 @@ private slots:
         f.controller.setActive(true);
         QTRY_COMPARE(f.vm.stockCode(), QStringLiteral("000001"));
         QTRY_VERIFY(f.vm.loadRequested());
-        QTRY_VERIFY(f.requests.countTo(kTypes) >= 1);
+        QTRY_VERIFY(f.requests.countTo(kPageTypes) >= 1);
         QTest::qWait(10);
         // Shown again: the load was asked for already.
         const qsizetype sent = f.requests.count();
@@ -83,7 +84,7 @@ private slots:
 
     void onlyTheLatestStockCodeIsApplied()
     {
-        Fixture f;
+        PageControllerFixture f;
         f.controller.setActive(true);
         QStringList seen;
         QObject::connect(&f.vm, &DatabaseViewModel::changed, &f.vm, [&] {
@@ -99,7 +100,7 @@ private slots:
 
     void composingSendsNothing()
     {
-        Fixture f;
+        PageControllerFixture f;
         f.loaded();
         const qsizetype before = f.requests.count();
         f.controller.searchTextEdited(QStringLiteral("年"), false);
@@ -112,19 +113,19 @@ private slots:
         QCOMPARE(f.requests.count(), before);
 
         f.controller.searchTextEdited(QStringLiteral("年报"), false);
-        QTRY_COMPARE(f.requests.countTo(kSearch), 1);
+        QTRY_COMPARE(f.requests.countTo(kPageSearch), 1);
         QCOMPARE(f.requests.param(f.requests.count() - 1, "query"), QStringLiteral("年报"));
     }
 
     void enterSearchesAtOnce()
     {
-        Fixture f;
+        PageControllerFixture f;
         f.loaded();
         f.controller.setDebounceInterval(60'000);
         f.controller.searchTextEdited(QStringLiteral("年"), false);
         f.controller.searchSubmitted(QStringLiteral("年报"), false);
         QVERIFY(!f.controller.searchPending());
-        QTRY_COMPARE(f.requests.countTo(kSearch), 1);
+        QTRY_COMPARE(f.requests.countTo(kPageSearch), 1);
         QCOMPARE(f.requests.param(f.requests.count() - 1, "query"), QStringLiteral("年报"));
     }
 
@@ -132,7 +133,7 @@ private slots:
     // field nor drops the search being typed.
     void typingSurvivesANotification()
     {
-        Fixture f;
+        PageControllerFixture f;
         f.loaded();
         QSignalSpy fieldWrites(&f.controller, &DatabasePageController::fieldTextRequested);
         f.controller.setDebounceInterval(60'000);
@@ -149,10 +150,10 @@ private slots:
     // A query the view model changed by itself reaches the field and drops what was pending.
     void queryChangedByTheViewModelReachesTheField()
     {
-        Fixture f;
+        PageControllerFixture f;
         f.loaded();
         f.controller.searchSubmitted(QStringLiteral("年报"), false);
-        QTRY_COMPARE(f.requests.countTo(kSearch), 1);
+        QTRY_COMPARE(f.requests.countTo(kPageSearch), 1);
         f.controller.searchTextEdited(QStringLiteral("年报季"), false);
         QSignalSpy fieldWrites(&f.controller, &DatabasePageController::fieldTextRequested);
         f.controller.setDebounceInterval(60'000);
@@ -165,11 +166,11 @@ private slots:
 
     void emptySearchResultNamesTheQuery()
     {
-        Fixture f;
+        PageControllerFixture f;
         f.loaded();
         QCOMPARE(f.controller.emptyText(), QStringLiteral("暂无数据"));
         f.controller.searchSubmitted(QStringLiteral("年报"), false);
-        QTRY_COMPARE(f.requests.countTo(kSearch), 1);
+        QTRY_COMPARE(f.requests.countTo(kPageSearch), 1);
         QTRY_VERIFY(f.controller.searchLoading());
         f.requests.replyLast(Json{{"state", 1}, {"total", 0}, {"data", Json::array()}});
         QTRY_COMPARE(f.controller.listState(), int(DatabasePageController::Empty));
@@ -179,7 +180,7 @@ private slots:
 
     void clearWithNothingToClearDoesNothing()
     {
-        Fixture f;
+        PageControllerFixture f;
         f.loaded();
         QSignalSpy fieldWrites(&f.controller, &DatabasePageController::fieldTextRequested);
         f.controller.clearSearch(QString());
@@ -201,7 +202,7 @@ private slots:
     {
         QFETCH(qreal, contentY);
         QFETCH(bool, pages);
-        Fixture f;
+        PageControllerFixture f;
         f.loaded();
         f.controller.handleScroll(f.vm.selectedTypeKey(), contentY, 1000);
         QTest::qWait(5);
@@ -234,14 +235,14 @@ private slots:
         QFETCH(bool, categoriesFail);
         QFETCH(QString, listReply);
         QFETCH(int, state);
-        Fixture f;
+        PageControllerFixture f;
         QCOMPARE(f.controller.listState(), int(DatabasePageController::Loading));
         f.controller.setActive(true);
         QTRY_COMPARE(f.requests.count(), 1);
         QCOMPARE(f.controller.listState(), int(DatabasePageController::Loading));
-        f.requests.replyLast(categoriesFail ? Json{{"state", 0}, {"msg", "服务繁忙"}} : categoriesReply(kCategories));
+        f.requests.replyLast(categoriesFail ? Json{{"state", 0}, {"msg", "服务繁忙"}} : categoriesReply(kPageCategories));
         QTRY_COMPARE(f.requests.count(), 2);
-        QCOMPARE(f.requests.last().path, kList);
+        QCOMPARE(f.requests.last().path, kPageList);
         QCOMPARE(f.controller.listState(), int(DatabasePageController::Loading));
         f.requests.replyLast(Json::parse(listReply.toStdString()));
         QTRY_VERIFY(!f.vm.loadingSources());
@@ -250,10 +251,10 @@ private slots:
 
     void firstPageLoadingBlocksPaging()
     {
-        Fixture f;
+        PageControllerFixture f;
         f.controller.setActive(true);
         QTRY_COMPARE(f.requests.count(), 1);
-        f.requests.replyLast(categoriesReply(kCategories));
+        f.requests.replyLast(categoriesReply(kPageCategories));
         QTRY_COMPARE(f.requests.count(), 2);
         QCOMPARE(f.controller.listState(), int(DatabasePageController::Loading));
         f.controller.handleScroll(f.vm.selectedTypeKey(), 1000, 1000);
@@ -263,7 +264,7 @@ private slots:
 
     void footerFollowsTheList()
     {
-        Fixture f;
+        PageControllerFixture f;
         f.loaded(20, 25);
         QCOMPARE(f.controller.footerText(), QString());
         f.controller.handleScroll(f.vm.selectedTypeKey(), 1000, 1000);
@@ -273,5 +274,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstDatabasePageController)
+TVR_TEST_GUILESS_MAIN(TstDatabasePageController)
 #include "tst_database_page_controller.moc"

@@ -1,6 +1,7 @@
 #include "common/app_exception.h"
 #include "navigation/app_navigation.h"
 #include "support/shown_toasts.h"
+#include "support/test_main.h"
 #include "views_models/database/database_source_detail_state.h"
 
 #include <QCoroFuture>
@@ -54,7 +55,7 @@ private:
     QList<std::shared_ptr<QPromise<KnowledgeSourceDetail>>> m_loads;
 };
 
-class RecordingNavigation final : public AppNavigation
+class UrlRecordingNavigation final : public AppNavigation
 {
 public:
     QStringList pushed;
@@ -72,7 +73,7 @@ public:
     void popToFirst() override {}
 };
 
-KnowledgeSourceType category(const char *key)
+KnowledgeSourceType typeForKey(const char *key)
 {
     KnowledgeSourceType type;
     type.label = QStringLiteral("类别");
@@ -150,7 +151,7 @@ private slots:
     {
         HeldLoader loader;
         DatabaseSourceDetailState state;
-        state.setRoutePayload(payloadFor(listItem(), category("2"), &loader));
+        state.setRoutePayload(payloadFor(listItem(), typeForKey("2"), &loader));
         state.setRouteReady(true);
         state.start();
         QTRY_COMPARE(loader.count(), 1);
@@ -170,7 +171,7 @@ private slots:
     void withoutLoaderTheListItemIsTheDetail()
     {
         DatabaseSourceDetailState state;
-        state.setRoutePayload(payloadFor(listItem(), category("2")));
+        state.setRoutePayload(payloadFor(listItem(), typeForKey("2")));
         state.setRouteReady(true);
         state.start();
         QCoreApplication::processEvents();
@@ -185,7 +186,7 @@ private slots:
         KnowledgeSource blank;
         blank.id = QStringLiteral("q1");
         DatabaseSourceDetailState state;
-        state.setRoutePayload(payloadFor(blank, category("6")));
+        state.setRoutePayload(payloadFor(blank, typeForKey("6")));
         state.setRouteReady(true);
         QCOMPARE(state.body(), int(DatabaseSourceDetailState::Hdy));
         QVERIFY(state.hdyQuestion().isEmpty());
@@ -197,10 +198,10 @@ private slots:
     {
         HeldLoader loader;
         DatabaseSourceDetailState state;
-        state.setRoutePayload(payloadFor(listItem(QStringLiteral("s1")), category("2"), &loader));
+        state.setRoutePayload(payloadFor(listItem(QStringLiteral("s1")), typeForKey("2"), &loader));
         state.start();
         QTRY_COMPARE(loader.count(), 1);
-        state.setRoutePayload(payloadFor(listItem(QStringLiteral("s2")), category("2"), &loader));
+        state.setRoutePayload(payloadFor(listItem(QStringLiteral("s2")), typeForKey("2"), &loader));
         QTRY_COMPARE(loader.count(), 2);
 
         KnowledgeSourceDetail stale;
@@ -220,7 +221,7 @@ private slots:
     {
         HeldLoader loader;
         DatabaseSourceDetailState state;
-        state.setRoutePayload(payloadFor(listItem(), category("2"), &loader));
+        state.setRoutePayload(payloadFor(listItem(), typeForKey("2"), &loader));
         state.start();
         QTRY_COMPARE(loader.count(), 1);
         loader.fail(0);
@@ -271,12 +272,12 @@ private slots:
     {
         QFETCH(QString, url);
         QFETCH(bool, opens);
-        RecordingNavigation navigation;
+        UrlRecordingNavigation navigation;
         KnowledgeSource source = listItem();
         source.url = url;
         DatabaseSourceDetailState state;
         state.setDependencies({&navigation, nullptr, {}});
-        state.setRoutePayload(payloadFor(source, category("2")));
+        state.setRoutePayload(payloadFor(source, typeForKey("2")));
         state.openLink();
         QTRY_COMPARE(navigation.pushed.size() + test::shownToasts().size(), 1);
         if (opens) {
@@ -292,7 +293,7 @@ private slots:
         KnowledgeSource source = listItem();
         source.url = QStringLiteral("ftp://files.example.com/a.pdf");
         DatabaseSourceDetailState state;
-        state.setRoutePayload(payloadFor(source, category("2")));
+        state.setRoutePayload(payloadFor(source, typeForKey("2")));
         state.download();
         QTRY_COMPARE(test::shownToasts(),
                      QStringList{test::toastText(ToastController::Kind::Warning, DatabaseSourceDetailState::kNoFile)});
@@ -305,7 +306,7 @@ private slots:
                                                       QStringLiteral("c")};
         std::optional<QString> handedOver;
         int references = 0;
-        DatabaseSourceDetailRoutePayload hdy = payloadFor(question, category("6"));
+        DatabaseSourceDetailRoutePayload hdy = payloadFor(question, typeForKey("6"));
         hdy.onOpenHdyReplySuggestion = [&](const HdyReplySuggestion &s) { handedOver = s.displayText(); };
         hdy.onReferenceInAi = [&] { ++references; };
         DatabaseSourceDetailState state;
@@ -317,7 +318,7 @@ private slots:
         QCOMPARE(handedOver, QStringLiteral("提示"));
         QCOMPARE(references, 0);
 
-        DatabaseSourceDetailRoutePayload other = payloadFor(listItem(QStringLiteral("s9")), category("2"));
+        DatabaseSourceDetailRoutePayload other = payloadFor(listItem(QStringLiteral("s9")), typeForKey("2"));
         other.onReferenceInAi = [&] { ++references; };
         state.setRoutePayload(other);
         QCOMPARE(state.bottomActionLabel(), QStringLiteral("问AI"));
@@ -326,5 +327,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstDatabaseSourceDetailState)
+TVR_TEST_GUILESS_MAIN(TstDatabaseSourceDetailState)
 #include "tst_database_source_detail_state.moc"

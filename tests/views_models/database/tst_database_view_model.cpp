@@ -1,4 +1,5 @@
 #include "data/repositories/knowledge_source_repository.h"
+#include "support/test_main.h"
 #include "views_models/database/database_view_model.h"
 #include "views_models/database/knowledge_requests.h"
 
@@ -43,7 +44,7 @@ Running start(QCoro::Task<T> task)
     return running;
 }
 
-KnowledgeSource source(const QString &id)
+KnowledgeSource sourceWithId(const QString &id)
 {
     KnowledgeSource s;
     s.id = id;
@@ -59,7 +60,7 @@ QStringList ids(const QList<KnowledgeSource> &sources)
     return out;
 }
 
-QStringList labels(const QList<KnowledgeSourceType> &types)
+QStringList typeLabels(const QList<KnowledgeSourceType> &types)
 {
     QStringList out;
     for (const KnowledgeSourceType &t : types)
@@ -110,9 +111,9 @@ private slots:
     void builtInCategoriesUntilLoaded()
     {
         Fixture home;
-        QCOMPARE(labels(home.vm.displaySourceTypes()), (QStringList{"超级图表", "公告", "我的来源", "互动易"}));
+        QCOMPARE(typeLabels(home.vm.displaySourceTypes()), (QStringList{"超级图表", "公告", "我的来源", "互动易"}));
         Fixture stock({QStringLiteral("5")});
-        QCOMPARE(labels(stock.vm.displaySourceTypes()), (QStringList{"超级图表", "公告", "互动易"}));
+        QCOMPARE(typeLabels(stock.vm.displaySourceTypes()), (QStringList{"超级图表", "公告", "互动易"}));
         QVERIFY(stock.vm.selectedType().isDashboard());
         QCOMPARE(stock.requests.count(), 0);
 
@@ -336,8 +337,8 @@ private slots:
         f.loaded();
         const KnowledgeSourceType announcements = typeWithKey(f.vm, QStringLiteral("2"));
         start(f.vm.selectType(announcements));
-        f.vm.toggleSourceForType(source(QStringLiteral("a1")), announcements, true);
-        KnowledgeKeyFlag *flag = f.vm.selectionListenable(source(QStringLiteral("a1")), announcements);
+        f.vm.toggleSourceForType(sourceWithId(QStringLiteral("a1")), announcements, true);
+        KnowledgeKeyFlag *flag = f.vm.selectionListenable(sourceWithId(QStringLiteral("a1")), announcements);
         QVERIFY(flag->value());
         start(f.vm.updateSearchQuery(QStringLiteral("年报")));
         const qsizetype pending = f.requests.count() - 1;
@@ -374,26 +375,26 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(f.requests.count(), 2);
         QVERIFY(f.vm.loadingSourceTypes());
-        QCOMPARE(labels(f.vm.displaySourceTypes()).size(), 4);
+        QCOMPARE(typeLabels(f.vm.displaySourceTypes()).size(), 4);
     }
 
     void selection()
     {
         Fixture f;
         const KnowledgeSourceType announcements = KnowledgeSourceType::builtIns().at(1);
-        KnowledgeKeyFlag *flag = f.vm.selectionListenable(source(QStringLiteral("b")), announcements);
+        KnowledgeKeyFlag *flag = f.vm.selectionListenable(sourceWithId(QStringLiteral("b")), announcements);
         QSignalSpy flagChanges(flag, &KnowledgeKeyFlag::valueChanged);
         QSignalSpy changed(&f.vm, &DatabaseViewModel::changed);
-        f.vm.toggleSourceForType(source(QStringLiteral("b")), announcements, true);
-        f.vm.toggleSourceForType(source(QStringLiteral("a")), announcements, true);
-        f.vm.toggleSourceForType(source(QStringLiteral("b")), announcements, true);
-        f.vm.toggleSourceForType(source(QStringLiteral("z")), announcements, false);
+        f.vm.toggleSourceForType(sourceWithId(QStringLiteral("b")), announcements, true);
+        f.vm.toggleSourceForType(sourceWithId(QStringLiteral("a")), announcements, true);
+        f.vm.toggleSourceForType(sourceWithId(QStringLiteral("b")), announcements, true);
+        f.vm.toggleSourceForType(sourceWithId(QStringLiteral("z")), announcements, false);
         QCOMPARE(f.vm.selectedSourcesByKey().keys(), (QStringList{"2::b", "2::a"}));
         QCOMPARE(flagChanges.count(), 1);
         QVERIFY(flag->value());
         // The same source under two children is two keys.
         const KnowledgeSourceType child = announcements.withSelectedChild({QStringLiteral("临时"), Json(22), {}, nullptr});
-        f.vm.toggleSourceForType(source(QStringLiteral("b")), child, true);
+        f.vm.toggleSourceForType(sourceWithId(QStringLiteral("b")), child, true);
         QCOMPARE(f.vm.selectedSourcesByKey().size(), 3);
         f.vm.removeSelected(QStringLiteral("2::b"));
         QVERIFY(!flag->value());
@@ -401,21 +402,21 @@ private slots:
         QVERIFY(f.vm.selectedSourcesByKey().isEmpty());
         QCOMPARE(changed.count(), 0);
         // A flag made later starts with the current state.
-        f.vm.toggleSource(source(QStringLiteral("c")), true);
-        QVERIFY(f.vm.selectionListenable(source(QStringLiteral("c")), f.vm.selectedType())->value());
+        f.vm.toggleSource(sourceWithId(QStringLiteral("c")), true);
+        QVERIFY(f.vm.selectionListenable(sourceWithId(QStringLiteral("c")), f.vm.selectedType())->value());
     }
 
     void onlyTheLatestDetailShowsAsLoading()
     {
         Fixture f;
         const KnowledgeSourceType announcements = KnowledgeSourceType::builtIns().at(1);
-        KnowledgeKeyFlag *first = f.vm.detailLoadingListenable(source(QStringLiteral("1")), announcements);
-        auto firstDetail = start(f.vm.loadDetail(source(QStringLiteral("1")), announcements));
+        KnowledgeKeyFlag *first = f.vm.detailLoadingListenable(sourceWithId(QStringLiteral("1")), announcements);
+        auto firstDetail = start(f.vm.loadDetail(sourceWithId(QStringLiteral("1")), announcements));
         QVERIFY(first->value());
         QCOMPARE(f.vm.detailLoadingKey().value_or(QString()), QStringLiteral("2::1"));
-        auto secondDetail = start(f.vm.loadDetail(source(QStringLiteral("2")), announcements));
+        auto secondDetail = start(f.vm.loadDetail(sourceWithId(QStringLiteral("2")), announcements));
         QVERIFY(!first->value());
-        KnowledgeKeyFlag *second = f.vm.detailLoadingListenable(source(QStringLiteral("2")), announcements);
+        KnowledgeKeyFlag *second = f.vm.detailLoadingListenable(sourceWithId(QStringLiteral("2")), announcements);
         QVERIFY(second->value());
         QCOMPARE(f.requests.param(0, "file_type"), QStringLiteral("2"));
         f.requests.reply(0, Json{{"state", 0}, {"msg", "详情失败"}});
@@ -444,5 +445,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstDatabaseViewModel)
+TVR_TEST_GUILESS_MAIN(TstDatabaseViewModel)
 #include "tst_database_view_model.moc"

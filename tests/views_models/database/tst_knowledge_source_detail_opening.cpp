@@ -2,6 +2,7 @@
 #include "data/repositories/knowledge_source_repository.h"
 #include "navigation/app_navigation.h"
 #include "navigation/app_route_payloads.h"
+#include "support/test_main.h"
 #include "views_models/database/database_view_model.h"
 #include "views_models/database/knowledge_requests.h"
 #include "views_models/database/source_search_view_model.h"
@@ -18,11 +19,11 @@ using testing::sourcePage;
 
 namespace {
 
-const QString kImport = KnowledgeSourceService::kImportPath;
+const QString kOpeningImport = KnowledgeSourceService::kImportPath;
 const QString kDetail = KnowledgeSourceService::kDetailPath;
 
 template<typename T>
-void start(QCoro::Task<T> task)
+void startDetached(QCoro::Task<T> task)
 {
     [](QCoro::Task<T> t) -> QCoro::Task<void> { co_await std::move(t); }(std::move(task));
 }
@@ -93,7 +94,7 @@ struct Search
     void searched(const QString &key)
     {
         if (!key.isEmpty()) {
-            start(vm.loadSourceTypes());
+            startDetached(vm.loadSourceTypes());
             requests.replyLast(categoriesReply(Json::parse(
                 R"([{"name":"研报","value":3},{"name":"公告","value":2},{"name":"互动易","value":6}])")));
             QTRY_VERIFY(!vm.loadingTypes());
@@ -103,7 +104,7 @@ struct Search
             QCOMPARE(vm.selectedTypeKey(), key);
         }
         vm.setQueryText(QStringLiteral("年报"));
-        start(vm.search());
+        startDetached(vm.search());
         requests.replyLast(sourcePage(QStringLiteral("r"), 1, 3, 3));
         QTRY_VERIFY(!vm.searching());
         QCOMPARE(vm.resultCount(), 3);
@@ -160,7 +161,7 @@ private slots:
         // The loader asks the repository with the page's agent and stock.
         QVERIFY(payload.detailLoader);
         const qsizetype before = s.requests.count();
-        start(payload.detailLoader());
+        startDetached(payload.detailLoader());
         QTRY_COMPARE(s.requests.count(), before + 1);
         QCOMPARE(s.requests.last().path, category == QLatin1String("6") ? KnowledgeSourceService::kHdyDetailPath : kDetail);
 
@@ -195,7 +196,7 @@ private slots:
         QCOMPARE(s.asked, asked);
         const bool imports = allowed || alreadyTicked;
         QCOMPARE(s.vm.isSelected(s.vm.results().at(1)), imports);
-        QCOMPARE(s.requests.countTo(kImport), imports ? 1 : 0);
+        QCOMPARE(s.requests.countTo(kOpeningImport), imports ? 1 : 0);
         QCOMPARE(s.vm.busy(), imports);
     }
 
@@ -204,10 +205,10 @@ private slots:
         Search s;
         s.searched({});
         QVERIFY(!s.vm.referenceResultInAiConversation(QStringLiteral("missing")));
-        QCOMPARE(s.requests.countTo(kImport), 0);
+        QCOMPARE(s.requests.countTo(kOpeningImport), 0);
         QVERIFY(s.vm.referenceResultInAiConversation(QStringLiteral("r3")));
         QCOMPARE(s.asked, QList<int>{1});
-        QCOMPARE(s.requests.countTo(kImport), 1);
+        QCOMPARE(s.requests.countTo(kOpeningImport), 1);
         // A second one while importing is refused.
         QVERIFY(!s.vm.referenceResultInAiConversation(QStringLiteral("r1")));
     }
@@ -255,5 +256,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstKnowledgeSourceDetailOpening)
+TVR_TEST_GUILESS_MAIN(TstKnowledgeSourceDetailOpening)
 #include "tst_knowledge_source_detail_opening.moc"

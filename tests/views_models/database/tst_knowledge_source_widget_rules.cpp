@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "views_models/database/filter_category_pager_controller.h"
 #include "views_models/database/filter_category_scroll.h"
 #include "views_models/database/knowledge_source_tile_data.h"
@@ -334,5 +335,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstKnowledgeSourceWidgetRules)
+TVR_TEST_GUILESS_MAIN(TstKnowledgeSourceWidgetRules)
 #include "tst_knowledge_source_widget_rules.moc"

@@ -1,6 +1,7 @@
 #include "common/toast_controller.h"
 #include "data/repositories/knowledge_source_repository.h"
 #include "support/shown_toasts.h"
+#include "support/test_main.h"
 #include "views_models/database/knowledge_requests.h"
 #include "views_models/database/source_search_view_model.h"
 
@@ -13,14 +14,14 @@ using testing::sourcePage;
 
 namespace {
 
-const QString kTypes = KnowledgeSourceService::kSourceTypesPath;
-const QString kSearch = KnowledgeSourceService::kSearchPath;
+const QString kSourceSearchTypes = KnowledgeSourceService::kSourceTypesPath;
+const QString kSourceSearch = KnowledgeSourceService::kSearchPath;
 const QString kImport = KnowledgeSourceService::kImportPath;
 const QString kCompanies = KnowledgeSourceService::kCompanySearchPath;
 
 // Runs a task nobody waits for.
 template<typename T>
-void start(QCoro::Task<T> task)
+void startTask(QCoro::Task<T> task)
 {
     [](QCoro::Task<T> t) -> QCoro::Task<void> { co_await std::move(t); }(std::move(task));
 }
@@ -30,7 +31,7 @@ Json importReply(const QString &id)
     return Json{{"state", 1}, {"data", Json::array({Json{{"source_id", toStdString(id)}, {"source_title", "导入"}}})}};
 }
 
-QStringList ids(const QList<KnowledgeSource> &sources)
+QStringList resultIds(const QList<KnowledgeSource> &sources)
 {
     QStringList out;
     for (const KnowledgeSource &s : sources)
@@ -38,7 +39,7 @@ QStringList ids(const QList<KnowledgeSource> &sources)
     return out;
 }
 
-struct Fixture
+struct SourceSearchFixture
 {
     testing::KnowledgeRequests requests;
     KnowledgeSourceRepository repository{std::make_shared<KnowledgeSourceService>(requests.function())};
@@ -46,7 +47,7 @@ struct Fixture
     QList<int> asked;
     bool allow = true;
 
-    Fixture()
+    SourceSearchFixture()
     {
         vm.setReferenceGuard([this](int count) {
             asked << count;
@@ -59,14 +60,14 @@ struct Fixture
     void searched(int count, qint64 total, const QString &query = QStringLiteral("年报"))
     {
         vm.setQueryText(query);
-        start(vm.search());
+        startTask(vm.search());
         requests.replyLast(sourcePage(QStringLiteral("r"), 1, count, total));
         QTRY_VERIFY(!vm.searching());
     }
 
     void databaseMode()
     {
-        start(vm.loadSourceTypes());
+        startTask(vm.loadSourceTypes());
         requests.replyLast(categoriesReply(Json::parse(R"([{"name":"超级图表","value":0},{"name":"研报","value":3},
             {"name":"公告","value":2},{"name":"我的来源","value":5},{"name":"互动易","value":6}])")));
         QTRY_VERIFY(!vm.loadingTypes());
@@ -92,10 +93,10 @@ private slots:
     void blankQueryInWebModeSendsNothing()
     {
         QFETCH(QString, query);
-        Fixture f;
+        SourceSearchFixture f;
         f.vm.setQueryText(query);
         QVERIFY(!f.vm.canSearch());
-        start(f.vm.search());
+        startTask(f.vm.search());
         f.vm.requestSearch();
         QCOMPARE(f.requests.count(), 0);
         QVERIFY(!f.vm.searching());
@@ -103,11 +104,11 @@ private slots:
 
     void webSearchSendsTheFixedCategory()
     {
-        Fixture f;
+        SourceSearchFixture f;
         f.vm.setQueryText(QStringLiteral(" 年报 "));
-        start(f.vm.search());
+        startTask(f.vm.search());
         QVERIFY(f.vm.searching());
-        QCOMPARE(f.requests.last().path, kSearch);
+        QCOMPARE(f.requests.last().path, kSourceSearch);
         QCOMPARE(f.requests.param(0, "query"), QStringLiteral("年报"));
         QCOMPARE(f.requests.param(0, "search_type"), QStringLiteral("1"));
         QCOMPARE(f.requests.param(0, "type"), QStringLiteral("2"));
@@ -118,19 +119,19 @@ private slots:
     // Categories: never "0" or "5"; "2" first when offered.
     void categoriesAndDatabaseSearch()
     {
-        Fixture f;
+        SourceSearchFixture f;
         f.databaseMode();
         QCOMPARE(f.vm.typeKeys(), (QStringList{"3", "2", "6"}));
         QCOMPARE(f.vm.selectedTypeKey(), QStringLiteral("2"));
 
         // A company alone is enough in database mode; choosing it searches.
-        start(f.vm.searchCompanies(QStringLiteral("云岭")));
+        startTask(f.vm.searchCompanies(QStringLiteral("云岭")));
         f.requests.replyLast(Json::parse(R"({"state":1,"data":[{"stock_code":"000001","stock_name":"云岭银行"}]})"));
         QTRY_COMPARE(f.vm.companyNames(), QStringList{"云岭银行"});
         const qsizetype before = f.requests.count();
         f.vm.chooseCompany(0);
         QTRY_COMPARE(f.requests.count(), before + 1);
-        QCOMPARE(f.requests.last().path, kSearch);
+        QCOMPARE(f.requests.last().path, kSourceSearch);
         QCOMPARE(f.requests.param(before, "companyCode"), QStringLiteral("000001"));
         QCOMPARE(f.requests.param(before, "search_type"), QStringLiteral("2"));
         QCOMPARE(f.requests.param(before, "type"), QStringLiteral("2"));
@@ -148,8 +149,8 @@ private slots:
 
     void noCategoryTwoSelectsTheFirst()
     {
-        Fixture f;
-        start(f.vm.loadSourceTypes());
+        SourceSearchFixture f;
+        startTask(f.vm.loadSourceTypes());
         f.requests.replyLast(categoriesReply(Json::parse(R"([{"name":"我的来源","value":5},{"name":"研报","value":3}])")));
         QTRY_VERIFY(!f.vm.loadingTypes());
         QCOMPARE(f.vm.selectedTypeKey(), QStringLiteral("3"));
@@ -157,8 +158,8 @@ private slots:
 
     void categoryFailureIsShown()
     {
-        Fixture f;
-        start(f.vm.loadSourceTypes());
+        SourceSearchFixture f;
+        startTask(f.vm.loadSourceTypes());
         f.requests.replyLast(Json{{"state", 0}, {"msg", "类型失败"}});
         QTRY_VERIFY(!f.vm.loadingTypes());
         QCOMPARE(f.vm.errorMessage(), QStringLiteral("类型失败"));
@@ -181,7 +182,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(qint64, total);
         QFETCH(bool, noMore);
-        Fixture f;
+        SourceSearchFixture f;
         f.searched(count, total);
         QCOMPARE(f.vm.noMore(), noMore);
         QVERIFY(f.vm.hasSearched());
@@ -190,10 +191,10 @@ private slots:
 
     void furtherPagesDropDuplicatesAndAdvance()
     {
-        Fixture f;
+        SourceSearchFixture f;
         f.searched(20, 0);
-        start(f.vm.loadMore());
-        start(f.vm.loadMore()); // ignored while one loads
+        startTask(f.vm.loadMore());
+        startTask(f.vm.loadMore()); // ignored while one loads
         QCOMPARE(f.requests.count(), 2);
         QCOMPARE(f.requests.param(1, "page"), QStringLiteral("2"));
         QCOMPARE(f.requests.param(1, "query"), QStringLiteral("年报"));
@@ -205,13 +206,13 @@ private slots:
         QVERIFY(!f.vm.noMore());
 
         // A failed page keeps the list open for another try of the same page.
-        start(f.vm.loadMore());
+        startTask(f.vm.loadMore());
         QCOMPARE(f.requests.param(2, "page"), QStringLiteral("3"));
         f.requests.replyLast(Json{{"state", 0}, {"msg", "页失败"}});
         QTRY_VERIFY(!f.vm.loadingMore());
         QCOMPARE(f.vm.loadMoreErrorMessage(), QStringLiteral("页失败"));
         QVERIFY(f.vm.errorMessage().isEmpty());
-        start(f.vm.loadMore());
+        startTask(f.vm.loadMore());
         QCOMPARE(f.requests.param(3, "page"), QStringLiteral("3"));
         Json page = sourcePage(QStringLiteral("s"), 1, 5, 0);
         page["data"].push_back(page["data"][0]);
@@ -225,17 +226,17 @@ private slots:
     // A new search cancels the one in flight; its late reply changes nothing.
     void newSearchDropsTheOlderOne()
     {
-        Fixture f;
+        SourceSearchFixture f;
         f.searched(3, 3);
         QVERIFY(f.vm.toggleResultAt(0, true));
         f.vm.setQueryText(QStringLiteral("季报"));
-        start(f.vm.search());
+        startTask(f.vm.search());
         QCOMPARE(f.vm.selectedCount(), 0);
-        start(f.vm.search());
+        startTask(f.vm.search());
         QVERIFY(f.requests.at(1).cancelled);
         f.requests.reply(2, sourcePage(QStringLiteral("n"), 1, 2, 2));
         QTRY_VERIFY(!f.vm.searching());
-        QCOMPARE(ids(f.vm.results()), (QStringList{"n1", "n2"}));
+        QCOMPARE(resultIds(f.vm.results()), (QStringList{"n1", "n2"}));
 
         f.vm.selectMode(SourceSearchMode::Database);
         QVERIFY(!f.vm.hasSearched());
@@ -244,9 +245,9 @@ private slots:
 
     void searchFailureGoesToTheState()
     {
-        Fixture f;
+        SourceSearchFixture f;
         f.vm.setQueryText(QStringLiteral("年报"));
-        start(f.vm.search());
+        startTask(f.vm.search());
         f.requests.replyLast(Json{{"state", 0}, {"msg", ""}});
         QTRY_VERIFY(!f.vm.searching());
         QCOMPARE(f.vm.errorMessage(), KnowledgeSourceRepository::kSearchFailed);
@@ -257,7 +258,7 @@ private slots:
     // Ticks ask the guard with the size after the change; unticks never ask.
     void ticksGoThroughTheGuard()
     {
-        Fixture f;
+        SourceSearchFixture f;
         f.searched(20, 40);
         QVERIFY(f.vm.toggleResultAt(0, true));
         QVERIFY(f.vm.toggleResultAt(0, true));
@@ -283,7 +284,7 @@ private slots:
 
     void selectAllWithinTheLimit()
     {
-        Fixture f;
+        SourceSearchFixture f;
         f.searched(4, 4);
         QVERIFY(f.vm.toggleAllLoadedChecked(true));
         QCOMPARE(f.asked.last(), 4);
@@ -294,7 +295,7 @@ private slots:
 
     void importWithNothingSelectedSendsNothing()
     {
-        Fixture f;
+        SourceSearchFixture f;
         f.searched(2, 2);
         const qsizetype before = f.requests.count();
         KnowledgeSourceImportResult result{{KnowledgeSource{}}, 9};
@@ -313,7 +314,7 @@ private slots:
     // the page closes with two and reports the one.
     void threeImportsOneFailure()
     {
-        Fixture f;
+        SourceSearchFixture f;
         f.searched(5, 5);
         QVERIFY(f.vm.toggleResultAt(2, true));
         QVERIFY(f.vm.toggleResultAt(0, true));
@@ -343,7 +344,7 @@ private slots:
         QTRY_COMPARE(closing.count(), 1);
 
         const auto result = closing.at(0).at(0).value<KnowledgeSourceImportResult>();
-        QCOMPARE(ids(result.sources), (QStringList{"k3", "k5"}));
+        QCOMPARE(resultIds(result.sources), (QStringList{"k3", "k5"}));
         QCOMPARE(result.failedCount, 1);
         QCOMPARE(test::shownToasts(),
                  QStringList{test::toastText(ToastController::Kind::Warning, QStringLiteral("1 条来源导入失败，已引用其余来源"))});
@@ -353,7 +354,7 @@ private slots:
 
     void totalImportFailureKeepsThePage()
     {
-        Fixture f;
+        SourceSearchFixture f;
         f.searched(2, 2);
         QVERIFY(f.vm.toggleResultAt(0, true));
         QSignalSpy closing(&f.vm, &SourceSearchViewModel::closeRequested);
@@ -370,7 +371,7 @@ private slots:
     // editing a chosen company drops the filter at once.
     void companyFieldDebounce()
     {
-        Fixture f;
+        SourceSearchFixture f;
         f.databaseMode();
         f.vm.companyTextEdited(QStringLiteral("yun"), true);
         QTest::qWait(60);
@@ -387,21 +388,21 @@ private slots:
         f.vm.setQueryText(QStringLiteral("年报"));
         f.vm.chooseCompany(0);
         QVERIFY(f.vm.hasSelectedCompany());
-        const qsizetype searches = f.requests.countTo(kSearch);
+        const qsizetype searches = f.requests.countTo(kSourceSearch);
         f.vm.companyTextEdited(QStringLiteral("云岭银"), false);
         QVERIFY(!f.vm.hasSelectedCompany());
         // The query is not blank: the cleared filter searches again at once.
-        QCOMPARE(f.requests.countTo(kSearch), searches + 1);
+        QCOMPARE(f.requests.countTo(kSourceSearch), searches + 1);
         QVERIFY(!f.requests.last().params.contains("companyCode"));
     }
 
     void laterCompanyRepliesWin()
     {
-        Fixture f;
+        SourceSearchFixture f;
         f.databaseMode();
-        start(f.vm.searchCompanies(QStringLiteral("a")));
+        startTask(f.vm.searchCompanies(QStringLiteral("a")));
         const qsizetype older = f.requests.count() - 1;
-        start(f.vm.searchCompanies(QStringLiteral("b")));
+        startTask(f.vm.searchCompanies(QStringLiteral("b")));
         f.requests.replyLast(Json::parse(R"({"state":1,"data":[{"stock_code":"2","stock_name":"新"}]})"));
         QTRY_VERIFY(!f.vm.loadingCompanies());
         f.requests.reply(older, Json::parse(R"({"state":1,"data":[{"stock_code":"1","stock_name":"旧"}]})"));
@@ -410,5 +411,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstSourceSearchViewModel)
+TVR_TEST_GUILESS_MAIN(TstSourceSearchViewModel)
 #include "tst_source_search_view_model.moc"

@@ -1,4 +1,5 @@
 #include "data/repositories/knowledge_source_repository.h"
+#include "support/test_main.h"
 #include "views_models/database/database_view_model.h"
 #include "views_models/database/knowledge_requests.h"
 #include "views_models/database/stock_knowledge_section_controller.h"
@@ -12,16 +13,16 @@ using testing::sourcePage;
 
 namespace {
 
-const QString kTypes = KnowledgeSourceService::kSourceTypesPath;
-const QString kList = KnowledgeSourceService::kSourcesPath;
-const QString kSearch = KnowledgeSourceService::kSearchPath;
+const QString kStockTypes = KnowledgeSourceService::kSourceTypesPath;
+const QString kStockList = KnowledgeSourceService::kSourcesPath;
+const QString kStockSearch = KnowledgeSourceService::kSearchPath;
 
-struct Fixture
+struct StockKnowledgeFixture
 {
     testing::KnowledgeRequests requests;
     StockKnowledgeSectionController section;
 
-    Fixture()
+    StockKnowledgeFixture()
     {
         section.setStockCode(QStringLiteral("600519"));
         section.bind(std::make_shared<KnowledgeSourceRepository>(
@@ -56,7 +57,7 @@ class TstStockKnowledgeSection : public QObject
 private slots:
     void ownSourcesHiddenAndLoadedOnce()
     {
-        Fixture f;
+        StockKnowledgeFixture f;
         QCOMPARE(f.vm().stockCode(), QStringLiteral("600519"));
         f.onAnnouncements(3, 3);
         QCOMPARE(f.vm().sourceTypeLabels(), (QStringList{"超级图表", "公告", "互动易"}));
@@ -71,7 +72,7 @@ private slots:
     // is asked for again and appended; nothing else would load it.
     void retryLoadAsksForTheFailedPageAgain()
     {
-        Fixture f;
+        StockKnowledgeFixture f;
         f.onAnnouncements(20, 45);
         f.section.loadMore();
         QCOMPARE(f.requests.param(f.requests.count() - 1, "page"), QStringLiteral("2"));
@@ -86,7 +87,7 @@ private slots:
 
         f.section.retryLoad();
         QCOMPARE(f.requests.count(), failedAt + 1);
-        QCOMPARE(f.requests.last().path, kList);
+        QCOMPARE(f.requests.last().path, kStockList);
         QCOMPARE(f.requests.param(failedAt, "page"), QStringLiteral("2"));
         QVERIFY(f.vm().errorMessage().isEmpty());
         QVERIFY(f.vm().loadingMore());
@@ -101,7 +102,7 @@ private slots:
     // Without a failed further page "重试加载" sends nothing.
     void retryLoadOnlyAfterAFailedPage()
     {
-        Fixture f;
+        StockKnowledgeFixture f;
         f.onAnnouncements(3, 3);
         const qsizetype before = f.requests.count();
         f.section.retryLoad();
@@ -112,7 +113,7 @@ private slots:
     // submitting sends at once.
     void searchFieldDebounce()
     {
-        Fixture f;
+        StockKnowledgeFixture f;
         f.onAnnouncements(3, 3);
         const qsizetype before = f.requests.count();
         f.section.searchTextEdited(QStringLiteral("nian"), true);
@@ -121,7 +122,7 @@ private slots:
         f.section.searchTextEdited(QStringLiteral("年"), false);
         f.section.searchTextEdited(QStringLiteral("年报"), false);
         QTRY_COMPARE(f.requests.count(), before + 1);
-        QCOMPARE(f.requests.last().path, kSearch);
+        QCOMPARE(f.requests.last().path, kStockSearch);
         QCOMPARE(f.requests.param(before, "query"), QStringLiteral("年报"));
         f.requests.replyLast(sourcePage(QStringLiteral("q"), 1, 0, 0));
         QTRY_VERIFY(!f.vm().loadingSources());
@@ -139,7 +140,7 @@ private slots:
 
     void clearingAndResetQueries()
     {
-        Fixture f;
+        StockKnowledgeFixture f;
         f.onAnnouncements(3, 3);
         QCOMPARE(f.section.emptyText(), QStringLiteral("暂无数据"));
         const qsizetype before = f.requests.count();
@@ -156,5 +157,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstStockKnowledgeSection)
+TVR_TEST_GUILESS_MAIN(TstStockKnowledgeSection)
 #include "tst_stock_knowledge_section.moc"

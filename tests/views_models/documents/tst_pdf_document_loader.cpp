@@ -1,5 +1,6 @@
 #include "fake_platform/fake_platform.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 #include "views_models/documents/pdf_document_loader.h"
 
 #include <QDir>
@@ -240,5 +241,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstPdfDocumentLoader)
+TVR_TEST_MAIN(TstPdfDocumentLoader)
 #include "tst_pdf_document_loader.moc"

@@ -10,6 +10,7 @@
 #include "navigation/app_navigation.h"
 #include "navigation/app_route_locations.h"
 #include "navigation/app_route_payloads.h"
+#include "support/test_main.h"
 #include "views_models/documents/report_downloads.h"
 #include "views_models/documents/view_report_view_model.h"
 
@@ -293,5 +294,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstReportDownloads)
+TVR_TEST_MAIN(TstReportDownloads)
 #include "tst_report_downloads.moc"

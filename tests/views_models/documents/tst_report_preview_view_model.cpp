@@ -6,6 +6,7 @@
 #include "fake_platform/fake_platform.h"
 #include "navigation/app_route_payloads.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 #include "views_models/documents/report_preview_view_model.h"
 
 #include <QSignalSpy>
@@ -18,12 +19,12 @@ namespace {
 
 const QString kBindPath = QStringLiteral("/set_api/set_bind_company");
 
-QByteArray detailReply(const QByteArray &data)
+QByteArray reportDetailReply(const QByteArray &data)
 {
     return "{\"state\":1,\"data\":" + data + "}";
 }
 
-const QByteArray kMarkdownDetail = detailReply(R"({"id":"r-1","name":"年报解读","text_type":2,"content":"# 要点"})");
+const QByteArray kMarkdownDetail = reportDetailReply(R"({"id":"r-1","name":"年报解读","text_type":2,"content":"# 要点"})");
 
 } // namespace
 
@@ -161,7 +162,7 @@ private slots:
         QTest::newRow("blank message") << QByteArray(R"({"state":0,"msg":" "})") << 200 << "报告详情加载失败";
         QTest::newRow("message naming a path") << QByteArray(R"({"state":0,"msg":"missing /srv/reports/r-1"})") << 200
                                                << "报告加载失败，请稍后重试";
-        QTest::newRow("nothing to show") << detailReply(R"({"text_type":1,"html":"  "})") << 200
+        QTest::newRow("nothing to show") << reportDetailReply(R"({"text_type":1,"html":"  "})") << 200
                                          << "没有可展示的报告内容";
     }
 
@@ -260,7 +261,7 @@ private slots:
         args.stockCode = QStringLiteral("000001");
         const QByteArray fileUrl = m_platform.baseUrl().toString().toUtf8() + "/files/r-1.docx";
         m_platform.setReply("POST", ReportService::kDetailPath,
-                            fake::Reply::json(detailReply("{\"name\":\"纪要\",\"text_type\":2,\"url\":\"" + fileUrl + "\"}")));
+                            fake::Reply::json(reportDetailReply("{\"name\":\"纪要\",\"text_type\":2,\"url\":\"" + fileUrl + "\"}")));
         m_platform.setReply("POST", ReportService::kDownloadPath,
                             fake::Reply::json("{\"state\":1,\"data\":{\"download_url\":\"" + fileUrl + "\"}}"));
         m_platform.setReply("GET", "/files/r-1.docx", fake::Reply::json("PK office"));
@@ -292,5 +293,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstReportPreviewViewModel)
+TVR_TEST_MAIN(TstReportPreviewViewModel)
 #include "tst_report_preview_view_model.moc"

@@ -5,6 +5,7 @@
 #include "domain/models/document_file_types.h"
 #include "fake_platform/fake_platform.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 #include "support/unsafe_addresses.h"
 #include "common/web_text.h"
 #include "views_models/documents/platform_url_document_state.h"
@@ -18,7 +19,7 @@ using namespace tvr;
 
 namespace {
 
-const QString kBucketHost = QStringLiteral("bucket.test");
+const QString kDocumentBucketHost = QStringLiteral("bucket.test");
 
 // Holds a signing until the test lets it go.
 class Gate final : public QObject
@@ -74,7 +75,7 @@ private slots:
         QVERIFY(m_platform.start());
         QVERIFY(m_platform.loadScenario(qEnvironmentVariable("TVR_SCENARIOS_DIR") + QStringLiteral("/documents.json")));
         QVERIFY(HttpUtils::setApiHost(m_platform.baseUrl().toString()));
-        OssUrlSigning::setHosts({kBucketHost});
+        OssUrlSigning::setHosts({kDocumentBucketHost});
     }
 
     void cleanupTestCase() { OssUrlSigning::setHosts({}); }
@@ -474,5 +475,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstUrlDocumentStates)
+TVR_TEST_MAIN(TstUrlDocumentStates)
 #include "tst_url_document_states.moc"

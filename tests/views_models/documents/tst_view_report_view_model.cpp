@@ -6,6 +6,7 @@
 #include "fake_platform/fake_platform.h"
 #include "support/answering_save_dialog.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 #include "views_models/documents/view_report_view_model.h"
 
 #include <QSignalSpy>
@@ -17,7 +18,7 @@ using namespace tvr;
 namespace {
 
 // Records the pages pushed; a push completes at once.
-class RecordingNavigation final : public AppNavigation
+class PageRecordingNavigation final : public AppNavigation
 {
 public:
     QList<AppPage> pages;
@@ -171,7 +172,7 @@ private slots:
     // Opening in the app pushes the web-view page of the report, or warns when there is nothing to open.
     void openInApp()
     {
-        RecordingNavigation navigation;
+        PageRecordingNavigation navigation;
         ViewReportViewModel::Setup setup{detailOf(2, QStringLiteral(" 年报 "), QStringLiteral("<p>x</p>"), QString(),
                                                   QStringLiteral("https://b.test/r"))};
         setup.navigator = &navigation;
@@ -221,5 +222,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstViewReportViewModel)
+TVR_TEST_MAIN(TstViewReportViewModel)
 #include "tst_view_report_view_model.moc"

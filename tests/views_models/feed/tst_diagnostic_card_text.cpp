@@ -1,4 +1,5 @@
 #include "fake_platform.h"
+#include "support/test_main.h"
 #include "views_models/feed/diagnostic_agent_logo.h"
 #include "views_models/feed/diagnostic_card_text.h"
 #include "views_models/feed/special_feed_item_card.h"
@@ -298,5 +299,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstDiagnosticCardText)
+TVR_TEST_MAIN(TstDiagnosticCardText)
 #include "tst_diagnostic_card_text.moc"

@@ -6,6 +6,7 @@
 #include "support/loopback_api.h"
 #include "support/manual_timers.h"
 #include "support/shown_toasts.h"
+#include "support/test_main.h"
 #include "views_models/feed/diagnostic_link_compliance_card_state.h"
 #include "views_models/feed/feed_list_row_model.h"
 #include "views_models/feed/roadshow_reservation_dialog_state.h"
@@ -16,8 +17,6 @@
 using namespace tvr;
 using namespace std::chrono_literals;
 using State = DiagnosticLinkComplianceCardState;
-
-Q_DECLARE_METATYPE(tvr::Json)
 
 namespace {
 
@@ -499,5 +498,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstDiagnosticLinkComplianceCardState)
+TVR_TEST_GUILESS_MAIN(TstDiagnosticLinkComplianceCardState)
 #include "tst_diagnostic_link_compliance_card_state.moc"

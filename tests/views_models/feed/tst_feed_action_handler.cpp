@@ -8,6 +8,7 @@
 #include "fake_platform/fake_platform.h"
 #include "support/answering_save_dialog.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 #include "views_models/feed/feed_action_confirmation.h"
 #include "views_models/feed/feed_action_handler.h"
 
@@ -23,7 +24,7 @@ namespace {
 
 const QString kActionPath = QStringLiteral("/api/v2/feed/actions/run");
 
-FeedItem card()
+FeedItem actionCard()
 {
     FeedItem item;
     item.feedItemId = QStringLiteral("card-1");
@@ -35,7 +36,7 @@ FeedItem card()
 FeedItemActionContext contextOf(const QString &descriptor)
 {
     const std::optional<FeedItemAction> action = FeedItemAction::fromJson(Json::parse(descriptor.toStdString()));
-    return {card(), action.value_or(FeedItemAction{})};
+    return {actionCard(), action.value_or(FeedItemAction{})};
 }
 
 // What one handler run did: the home screen's callbacks it reached and the
@@ -483,5 +484,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFeedActionHandler)
+TVR_TEST_MAIN(TstFeedActionHandler)
 #include "tst_feed_action_handler.moc"

@@ -1,6 +1,7 @@
 #include "data/repositories/feed_repository.h"
 #include "data/scripted_requests.h"
 #include "data/services/feed_service.h"
+#include "support/test_main.h"
 #include "views_models/feed/feed_action_confirmation.h"
 #include "views_models/feed/feed_detail_action_list_model.h"
 #include "views_models/feed/feed_detail_metric_list_model.h"
@@ -47,7 +48,7 @@ Json detailReply(Json descriptors = Json::array())
                   {"action_descriptors", std::move(descriptors)}}}};
 }
 
-FeedItemMetric metric(const QString &label, const QString &display, Json value = nullptr)
+FeedItemMetric detailMetric(const QString &label, const QString &display, Json value = nullptr)
 {
     FeedItemMetric m;
     m.key = QStringLiteral("k");
@@ -57,7 +58,7 @@ FeedItemMetric metric(const QString &label, const QString &display, Json value =
     return m;
 }
 
-FeedItemAction makeAction(const QString &key, const QString &kind, bool enabled = true)
+FeedItemAction detailAction(const QString &key, const QString &kind, bool enabled = true)
 {
     FeedItemAction a;
     a.key = key;
@@ -139,7 +140,7 @@ private slots:
         empty.title = QStringLiteral("  ");
         QVERIFY(!FeedDetailPresentation::hasOverview(empty));
         FeedDetail withMetric;
-        withMetric.metrics = {metric({}, {})};
+        withMetric.metrics = {detailMetric({}, {})};
         QVERIFY(FeedDetailPresentation::hasOverview(withMetric));
         FeedDetail withSummary;
         withSummary.summary = QStringLiteral("摘要");
@@ -196,7 +197,7 @@ private slots:
         QFETCH(QString, value);
         QFETCH(bool, visible);
         QFETCH(QString, text);
-        const FeedItemMetric m = metric(label, display, Json::parse(value.toStdString()));
+        const FeedItemMetric m = detailMetric(label, display, Json::parse(value.toStdString()));
         QCOMPARE(FeedDetailPresentation::isMetricVisible(m), visible);
         QCOMPARE(FeedDetailPresentation::metricValueText(m), text);
     }
@@ -225,7 +226,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(bool, enabled);
         QFETCH(bool, runnable);
-        QCOMPARE(FeedDetailPresentation::isRunnable(makeAction(QStringLiteral("k"), kind, enabled)), runnable);
+        QCOMPARE(FeedDetailPresentation::isRunnable(detailAction(QStringLiteral("k"), kind, enabled)), runnable);
     }
 
     void copyText_data()
@@ -243,15 +244,15 @@ private slots:
     {
         QFETCH(QString, ext);
         QFETCH(QString, expected);
-        FeedItemAction a = makeAction(QStringLiteral("copy"), QStringLiteral("copy"));
+        FeedItemAction a = detailAction(QStringLiteral("copy"), QStringLiteral("copy"));
         a.ext = Json::parse(ext.toStdString());
         QCOMPARE(FeedDetailPresentation::copyText(a), expected);
     }
 
     void actionBar()
     {
-        FeedItemAction ai = makeAction(QStringLiteral("ask_ai"), QStringLiteral("ai"));
-        FeedItemAction other = makeAction(QStringLiteral("confirm"), QStringLiteral("command"));
+        FeedItemAction ai = detailAction(QStringLiteral("ask_ai"), QStringLiteral("ai"));
+        FeedItemAction other = detailAction(QStringLiteral("confirm"), QStringLiteral("command"));
         QCOMPARE(FeedDetailPresentation::actionBarMaxWidth({ai}), 240);
         QCOMPARE(FeedDetailPresentation::actionBarMaxWidth({other}), 1180);
         QCOMPARE(FeedDetailPresentation::actionBarMaxWidth({ai, other}), 1180);
@@ -466,5 +467,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFeedDetailViewModel)
+TVR_TEST_MAIN(TstFeedDetailViewModel)
 #include "tst_feed_detail_view_model.moc"

@@ -1,5 +1,6 @@
 #include "design/tvr_palette.h"
 #include "domain/models/tvr_module.h"
+#include "support/test_main.h"
 #include "views_models/feed/feed_action_bar_layout.h"
 #include "views_models/feed/feed_card_rules.h"
 #include "views_models/feed/feed_item_card_data.h"
@@ -44,7 +45,6 @@ QList<double> rounded(const QList<double> &values)
 } // namespace
 
 Q_DECLARE_METATYPE(std::optional<double>)
-Q_DECLARE_METATYPE(tvr::Json)
 Q_DECLARE_METATYPE(tvr::TvrModuleType)
 
 // The rules of the ordinary feed card: how its time, tags, metrics and buttons
@@ -496,5 +496,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstFeedItemCardRules)
+TVR_TEST_GUILESS_MAIN(TstFeedItemCardRules)
 #include "tst_feed_item_card_rules.moc"

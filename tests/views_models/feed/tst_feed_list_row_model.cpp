@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "views_models/feed/feed_item_card_data.h"
 #include "views_models/feed/feed_list_row_model.h"
 
@@ -5,14 +6,12 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-Q_DECLARE_METATYPE(QList<tvr::FeedItemAction>)
-
 using namespace tvr;
 
 namespace {
 
 // "A", "B" ... are ordinary cards; "S1", "S2" ... special ones.
-FeedItem card(const QString &id)
+FeedItem rowCard(const QString &id)
 {
     FeedItem item;
     item.feedItemId = id;
@@ -29,7 +28,7 @@ QList<FeedItem> cards(const QStringList &ids)
 {
     QList<FeedItem> items;
     for (const QString &id : ids)
-        items << card(id);
+        items << rowCard(id);
     return items;
 }
 
@@ -45,7 +44,6 @@ QStringList rowIds(const FeedListRowModel &model)
     }
     return rows;
 }
-
 
 FeedItemAction makeAction(const QString &key, const QString &target, bool enabled = true)
 {
@@ -309,5 +307,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstFeedListRowModel)
+TVR_TEST_GUILESS_MAIN(TstFeedListRowModel)
 #include "tst_feed_list_row_model.moc"

@@ -4,6 +4,7 @@
 #include "data/scripted_requests.h"
 #include "data/services/stock_service.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 #include "views_models/feed/agent_workbench_card_state.h"
 #include "views_models/feed/feed_list_controller.h"
 #include "views_models/feed/feed_list_section_state.h"
@@ -16,7 +17,7 @@
 #include <QtTest>
 
 using namespace tvr;
-using State = FeedListSectionState;
+using SectionState = FeedListSectionState;
 
 Q_DECLARE_METATYPE(QList<tvr::FeedItem>)
 
@@ -88,7 +89,7 @@ Json failure(const char *message)
     return Json{{"state", 0}, {"msg", message}};
 }
 
-FeedItemAction makeAction(const QString &key, const QString &target, bool enabled = true)
+FeedItemAction sectionAction(const QString &key, const QString &target, bool enabled = true)
 {
     FeedItemAction action;
     action.key = key;
@@ -117,7 +118,7 @@ private:
     std::unique_ptr<testing::ScriptedRequests> m_quotes;
     std::unique_ptr<testing::ScriptedRequests> m_feed;
     std::unique_ptr<StockContext> m_context;
-    std::unique_ptr<State> m_state;
+    std::unique_ptr<SectionState> m_state;
 
     void build(const Json &profile = profileFor("600519"), const QString &targetKey = {}, int sequence = 0)
     {
@@ -128,7 +129,7 @@ private:
         m_context = std::make_unique<StockContext>(
             std::make_shared<StockRepository>(std::make_shared<StockService>(m_quotes->function())),
             StockContext::Options{std::chrono::hours(1), [] { return QDateTime(QDate(2026, 12, 14), QTime(23, 0)); }});
-        m_state = std::make_unique<State>(State::Dependencies{
+        m_state = std::make_unique<SectionState>(SectionState::Dependencies{
             m_context.get(), std::make_shared<FeedRepository>(std::make_shared<FeedService>(m_feed->function())),
             [] { return QDateTime(QDate(2026, 12, 14), QTime(9, 0)); }});
         m_state->setTargetCategory(targetKey, sequence);
@@ -153,7 +154,7 @@ private:
     {
         build();
         return m_feed->count() == 1 && answer(0, kTabs) && m_feed->count() == 2 && answer(1, cardsReply(cards))
-            && m_state->listState() == State::Cards;
+            && m_state->listState() == SectionState::Cards;
     }
 
 private slots:
@@ -174,16 +175,19 @@ private slots:
         QTest::addColumn<int>("state");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("rows");
-        QTest::newRow("tabs loading") << QList<Json>{} << int(State::LoadingTabs) << State::kLoadingText << 0;
-        QTest::newRow("tabs failed") << QList<Json>{failure("筛选坏了")} << int(State::TabsError)
+        QTest::newRow("tabs loading") << QList<Json>{} << int(SectionState::LoadingTabs) << SectionState::kLoadingText
+                                      << 0;
+        QTest::newRow("tabs failed") << QList<Json>{failure("筛选坏了")} << int(SectionState::TabsError)
                                      << QStringLiteral("筛选坏了") << 0;
-        QTest::newRow("no tabs") << QList<Json>{kNoTabs} << int(State::NoTabs) << State::kNoTabsText << 0;
-        QTest::newRow("first page loading") << QList<Json>{kTabs} << int(State::Loading) << State::kLoadingText << 0;
-        QTest::newRow("page failed") << QList<Json>{kTabs, failure("卡片坏了")} << int(State::Error)
+        QTest::newRow("no tabs") << QList<Json>{kNoTabs} << int(SectionState::NoTabs) << SectionState::kNoTabsText << 0;
+        QTest::newRow("first page loading") << QList<Json>{kTabs} << int(SectionState::Loading)
+                                            << SectionState::kLoadingText << 0;
+        QTest::newRow("page failed") << QList<Json>{kTabs, failure("卡片坏了")} << int(SectionState::Error)
                                      << QStringLiteral("卡片坏了") << 0;
-        QTest::newRow("cards") << QList<Json>{kTabs, cardsReply({"c1", "c2", "c3"})} << int(State::Cards) << QString()
-                               << 3;
-        QTest::newRow("no cards") << QList<Json>{kTabs, cardsReply({})} << int(State::Empty) << State::kEmptyText << 0;
+        QTest::newRow("cards") << QList<Json>{kTabs, cardsReply({"c1", "c2", "c3"})} << int(SectionState::Cards)
+                               << QString() << 3;
+        QTest::newRow("no cards") << QList<Json>{kTabs, cardsReply({})} << int(SectionState::Empty)
+                                  << SectionState::kEmptyText << 0;
     }
 
     void firstLoadStates()
@@ -207,13 +211,13 @@ private slots:
     {
         build();
         QVERIFY(answer(0, failure("筛选坏了")));
-        QCOMPARE(m_state->listState(), State::TabsError);
+        QCOMPARE(m_state->listState(), SectionState::TabsError);
         m_state->retry();
         QCOMPARE(m_feed->countTo(kTabsPath), 2);
-        QCOMPARE(m_state->listState(), State::LoadingTabs);
+        QCOMPARE(m_state->listState(), SectionState::LoadingTabs);
         QVERIFY(answerLast(kTabs));
         QVERIFY(answerLast(cardsReply({"c1"})));
-        QCOMPARE(m_state->listState(), State::Cards);
+        QCOMPARE(m_state->listState(), SectionState::Cards);
         QCOMPARE(m_state->rows()->rowCount(), 1);
     }
 
@@ -221,8 +225,8 @@ private slots:
     {
         build(Json{{"user_type", 1}});
         QCOMPARE(m_feed->count(), 0);
-        QCOMPARE(m_state->listState(), State::NoTabs);
-        QCOMPARE(m_state->stateMessage(), State::kNoTabsText);
+        QCOMPARE(m_state->listState(), SectionState::NoTabs);
+        QCOMPARE(m_state->stateMessage(), SectionState::kNoTabsText);
     }
 
     // A refresh keeps the cards with the footer; a failed tab reload then
@@ -233,14 +237,14 @@ private slots:
         QSignalSpy reset(m_state->rows(), &QAbstractItemModel::modelReset);
         m_state->retry();
         QCOMPARE(m_feed->count(), 3);
-        QCOMPARE(m_state->listState(), State::Cards);
+        QCOMPARE(m_state->listState(), SectionState::Cards);
         QVERIFY(m_state->showsFooter());
         QVERIFY(!m_state->isLoadingMore());
         QCOMPARE(m_state->rows()->rowCount(), 2);
         QCOMPARE(reset.count(), 0);
 
         QVERIFY(answer(2, failure("筛选坏了")));
-        QCOMPARE(m_state->listState(), State::Error);
+        QCOMPARE(m_state->listState(), SectionState::Error);
         QCOMPARE(m_state->stateMessage(), QStringLiteral("筛选坏了"));
         QCOMPARE(m_state->rows()->rowCount(), 0);
         QVERIFY(!m_state->showsFooter());
@@ -304,7 +308,7 @@ private slots:
         QCOMPARE(m_feed->count(), 3);
         QCOMPARE(m_feed->at(2).path, kTabsPath);
         QCOMPARE(paramSent(2, "stock_code"), QStringLiteral("000001"));
-        QCOMPARE(m_state->listState(), State::LoadingTabs);
+        QCOMPARE(m_state->listState(), SectionState::LoadingTabs);
         QCOMPARE(m_state->rows()->rowCount(), 0);
 
         // The same company notified again changes nothing.
@@ -328,10 +332,10 @@ private slots:
         QFETCH(bool, expected);
         QVERIFY(buildShowing());
         // Cards shown, paging ended by the reply's count.
-        QVERIFY(!State::shouldLoadMore(remaining, *m_state->viewModel()));
+        QVERIFY(!SectionState::shouldLoadMore(remaining, *m_state->viewModel()));
         // A refresh reopens paging while the cards stay.
         m_state->retry();
-        QCOMPARE(State::shouldLoadMore(remaining, *m_state->viewModel()), expected);
+        QCOMPARE(SectionState::shouldLoadMore(remaining, *m_state->viewModel()), expected);
     }
 
     // From scroll positions: the next page starts once 240 or fewer pixels remain.
@@ -501,9 +505,9 @@ private slots:
         QTest::addColumn<QString>("expectedItem"); // empty: nothing runs
         QTest::addColumn<QString>("expectedAction");
 
-        const FeedItemAction chat = makeAction("ask", "ai_chat");
-        const FeedItemAction view = makeAction("view_report", "");
-        const FeedItemAction preview = makeAction("open", "report_preview");
+        const FeedItemAction chat = sectionAction("ask", "ai_chat");
+        const FeedItemAction view = sectionAction("view_report", "");
+        const FeedItemAction preview = sectionAction("open", "report_preview");
         const QList<FeedItem> plain{makeItem("a", {chat}), makeItem("b", {chat, preview}), makeItem("c", {view})};
         QTest::newRow("id with blanks") << plain << "  b " << "b" << "open";
         QTest::newRow("view_report key") << plain << "c" << "c" << "view_report";
@@ -511,7 +515,7 @@ private slots:
         QTest::newRow("unknown id") << plain << "zz" << QString() << QString();
         QTest::newRow("blank id") << plain << "  " << QString() << QString();
         QTest::newRow("disabled report button")
-            << QList<FeedItem>{makeItem("d", {makeAction("open", "report", false), view})} << "d" << QString()
+            << QList<FeedItem>{makeItem("d", {sectionAction("open", "report", false), view})} << "d" << QString()
             << QString();
 
         FeedItem brief = makeItem("brief");
@@ -540,7 +544,7 @@ private slots:
         QFETCH(QString, id);
         QFETCH(QString, expectedItem);
         QFETCH(QString, expectedAction);
-        const std::optional<FeedItemActionContext> context = State::narrativeReportActionIn(items, id);
+        const std::optional<FeedItemActionContext> context = SectionState::narrativeReportActionIn(items, id);
         QCOMPARE(context.has_value(), !expectedItem.isEmpty());
         if (context) {
             QCOMPARE(context->item.feedItemId, expectedItem);
@@ -552,7 +556,7 @@ private slots:
     void actionsLeaveThroughTheState()
     {
         QVERIFY(buildShowing({"c1", "c2"}));
-        QSignalSpy actions(m_state.get(), &State::actionRequested);
+        QSignalSpy actions(m_state.get(), &SectionState::actionRequested);
         m_state->openNarrativeReport(QStringLiteral(" c2 "));
         m_state->openNarrativeReport(QStringLiteral("nope"));
         QCOMPARE(actions.count(), 1);
@@ -600,5 +604,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstFeedListSectionState)
+TVR_TEST_GUILESS_MAIN(TstFeedListSectionState)
 #include "tst_feed_list_section_state.moc"

@@ -1,5 +1,6 @@
 #include "data/repositories/feed_repository.h"
 #include "data/scripted_requests.h"
+#include "support/test_main.h"
 #include "views_models/feed/feed_list_controller.h"
 #include "views_models/feed/feed_list_view_model.h"
 
@@ -8,7 +9,6 @@
 
 #include <stdexcept>
 
-Q_DECLARE_METATYPE(tvr::Json)
 Q_DECLARE_METATYPE(std::optional<tvr::FeedListViewModel::WorkbenchMaterialQueryUpdate>)
 Q_DECLARE_METATYPE(tvr::FeedListViewModel::WorkbenchMaterialQueryUpdate)
 Q_DECLARE_METATYPE(tvr::FeedListViewModel::WorkbenchMaterialQuery)
@@ -17,9 +17,9 @@ using namespace tvr;
 
 namespace {
 
-const QString kCode = QStringLiteral("600519");
-const QString kTabsPath = FeedService::kFilterTabsPath;
-const QString kCardsPath = FeedService::kCardsPath;
+const QString kStockCode = QStringLiteral("600519");
+const QString kListTabsPath = FeedService::kFilterTabsPath;
+const QString kListCardsPath = FeedService::kCardsPath;
 
 using MaterialUpdate = FeedListViewModel::WorkbenchMaterialQueryUpdate;
 using MaterialQuery = FeedListViewModel::WorkbenchMaterialQuery;
@@ -38,9 +38,9 @@ Json tabsReply(const QList<FeedFilterTab> &tabs)
     return Json{{"state", 1}, {"data", list}};
 }
 
-const Json kTabs = tabsReply({kAll, kNotice, kReport});
+const Json kListTabs = tabsReply({kAll, kNotice, kReport});
 
-Json cardsReply(const QStringList &ids)
+Json listCardsReply(const QStringList &ids)
 {
     Json cards = Json::array();
     for (const QString &id : ids)
@@ -53,7 +53,7 @@ Json failureReply(const char *message)
     return Json{{"state", 0}, {"msg", message}};
 }
 
-QStringList ids(const QList<FeedItem> &items)
+QStringList itemIds(const QList<FeedItem> &items)
 {
     QStringList out;
     for (const FeedItem &item : items)
@@ -71,7 +71,7 @@ private:
     std::unique_ptr<testing::ScriptedRequests> m_requests;
     std::unique_ptr<FeedListViewModel> m_vm;
 
-    void build(const QString &code = kCode)
+    void build(const QString &code = kStockCode)
     {
         m_vm.reset();
         m_requests = std::make_unique<testing::ScriptedRequests>();
@@ -101,9 +101,9 @@ private:
     {
         build();
         m_vm->loadInitial();
-        if (m_requests->count() != 1 || !answer(0, kTabs) || m_requests->count() != 2)
+        if (m_requests->count() != 1 || !answer(0, kListTabs) || m_requests->count() != 2)
             return false;
-        return answer(1, cardsReply(cards)) && ids(m_vm->items()) == cards && !m_vm->isLoading();
+        return answer(1, listCardsReply(cards)) && itemIds(m_vm->items()) == cards && !m_vm->isLoading();
     }
 
 private slots:
@@ -119,25 +119,25 @@ private slots:
         QSignalSpy changed(m_vm.get(), &FeedListViewModel::changed);
         QCoro::Task<void> loading = m_vm->loadInitial();
         QCOMPARE(m_requests->count(), 1);
-        QCOMPARE(m_requests->at(0).path, kTabsPath);
-        QCOMPARE(codeSent(0), kCode);
+        QCOMPARE(m_requests->at(0).path, kListTabsPath);
+        QCOMPARE(codeSent(0), kStockCode);
         QVERIFY(m_vm->isLoadingTabs());
         QVERIFY(m_vm->hasMore());
         QVERIFY(changed.count() >= 1);
 
-        QVERIFY(answer(0, kTabs));
+        QVERIFY(answer(0, kListTabs));
         QCOMPARE(m_vm->tabs(), (QList<FeedFilterTab>{kAll, kNotice, kReport}));
         QVERIFY(m_vm->selectedTab() == kAll);
         QCOMPARE(m_vm->selectedTabKey(), QStringLiteral("all"));
         QVERIFY(!m_vm->isLoadingTabs());
         QVERIFY(m_vm->isLoading());
         QCOMPARE(m_requests->count(), 2);
-        QCOMPARE(m_requests->at(1).path, kCardsPath);
+        QCOMPARE(m_requests->at(1).path, kListCardsPath);
         QCOMPARE(tabSent(1), QStringLiteral("all_v"));
         QVERIFY(!loading.isReady());
 
-        QVERIFY(answer(1, cardsReply({"c1", "c2"})));
-        QCOMPARE(ids(m_vm->items()), (QStringList{"c1", "c2"}));
+        QVERIFY(answer(1, listCardsReply({"c1", "c2"})));
+        QCOMPARE(itemIds(m_vm->items()), (QStringList{"c1", "c2"}));
         QCOMPARE(m_vm->itemCount(), 2);
         QCOMPARE(m_vm->totalCount(), qint64(2));
         QVERIFY(!m_vm->isLoading());
@@ -166,30 +166,30 @@ private slots:
         build();
         m_vm->loadInitial();
         if (duringFirstPage)
-            QVERIFY(answer(0, kTabs));
+            QVERIFY(answer(0, kListTabs));
         const qsizetype running = m_requests->count() - 1;
         for (int i = 0; i < refreshes; ++i) {
             QCoro::Task<void> refreshing = viaLoadInitial ? m_vm->loadInitial() : m_vm->refresh();
             QVERIFY(refreshing.isReady()); // marked pending, nothing to wait for
         }
-        QCOMPARE(m_requests->countTo(kTabsPath), 1);
+        QCOMPARE(m_requests->countTo(kListTabsPath), 1);
 
         if (!duringFirstPage) {
-            QVERIFY(answer(running, kTabs));
+            QVERIFY(answer(running, kListTabs));
             QCOMPARE(m_requests->count(), 2); // the first page still belongs to the running load
-            QVERIFY(answer(1, cardsReply({"c1"})));
+            QVERIFY(answer(1, listCardsReply({"c1"})));
         } else {
-            QVERIFY(answer(running, cardsReply({"c1"})));
+            QVERIFY(answer(running, listCardsReply({"c1"})));
         }
-        QCOMPARE(m_requests->countTo(kTabsPath), 2);
+        QCOMPARE(m_requests->countTo(kListTabsPath), 2);
         QVERIFY(m_vm->isLoadingTabs());
-        QCOMPARE(ids(m_vm->items()), QStringList{"c1"}); // kept on screen during the reload
+        QCOMPARE(itemIds(m_vm->items()), QStringList{"c1"}); // kept on screen during the reload
 
-        QVERIFY(answer(m_requests->count() - 1, kTabs));
-        QVERIFY(answer(m_requests->count() - 1, cardsReply({"c2"})));
-        QCOMPARE(ids(m_vm->items()), QStringList{"c2"});
-        QCOMPARE(m_requests->countTo(kTabsPath), 2);
-        QCOMPARE(m_requests->countTo(kCardsPath), 2);
+        QVERIFY(answer(m_requests->count() - 1, kListTabs));
+        QVERIFY(answer(m_requests->count() - 1, listCardsReply({"c2"})));
+        QCOMPARE(itemIds(m_vm->items()), QStringList{"c2"});
+        QCOMPARE(m_requests->countTo(kListTabsPath), 2);
+        QCOMPARE(m_requests->countTo(kListCardsPath), 2);
     }
 
     void refreshWhenIdleAwaitsTheWholeReload()
@@ -197,17 +197,17 @@ private slots:
         QVERIFY(buildLoaded());
         QCoro::Task<void> refreshing = m_vm->refresh();
         QCOMPARE(m_requests->count(), 3);
-        QVERIFY(answer(2, kTabs));
+        QVERIFY(answer(2, kListTabs));
         QVERIFY(!refreshing.isReady());
-        QVERIFY(answer(3, cardsReply({"c3"})));
+        QVERIFY(answer(3, listCardsReply({"c3"})));
         QVERIFY(QTest::qWaitFor([&] { return refreshing.isReady(); }));
-        QCOMPARE(ids(m_vm->items()), QStringList{"c3"});
+        QCOMPARE(itemIds(m_vm->items()), QStringList{"c3"});
     }
 
     void stockChangeDropsTheOldCompanysReplies()
     {
         QVERIFY(buildLoaded());
-        QCoro::Task<void> sameCode = m_vm->updateStockCode(kCode);
+        QCoro::Task<void> sameCode = m_vm->updateStockCode(kStockCode);
         QVERIFY(sameCode.isReady());
         QCOMPARE(m_requests->count(), 2);
 
@@ -225,8 +225,8 @@ private slots:
         QVERIFY(m_vm->isLoadingTabs());
 
         // The old tab reply and old cards reply change nothing, not even the new mark.
-        QVERIFY(answer(2, kTabs));
-        QVERIFY(answer(3, cardsReply({"old"})));
+        QVERIFY(answer(2, kListTabs));
+        QVERIFY(answer(3, listCardsReply({"old"})));
         QVERIFY(m_vm->tabs().isEmpty());
         QVERIFY(m_vm->items().isEmpty());
         QVERIFY(m_vm->isLoadingTabs());
@@ -237,8 +237,8 @@ private slots:
         QCOMPARE(m_requests->count(), 6);
         QCOMPARE(codeSent(5), QStringLiteral("000001"));
         QCOMPARE(tabSent(5), QStringLiteral("report_v"));
-        QVERIFY(answer(5, cardsReply({"n1"})));
-        QCOMPARE(ids(m_vm->items()), QStringList{"n1"});
+        QVERIFY(answer(5, listCardsReply({"n1"})));
+        QCOMPARE(itemIds(m_vm->items()), QStringList{"n1"});
         QCOMPARE(m_vm->stockCode(), QStringLiteral("000001"));
     }
 
@@ -262,16 +262,16 @@ private slots:
         QCOMPARE(tabSent(3), QStringLiteral("report_v"));
 
         if (secondAnswersFirst) {
-            QVERIFY(answer(3, cardsReply({"r1"})));
+            QVERIFY(answer(3, listCardsReply({"r1"})));
             QVERIFY(!m_vm->isLoading());
-            QVERIFY(answer(2, cardsReply({"n1"})));
+            QVERIFY(answer(2, listCardsReply({"n1"})));
         } else {
-            QVERIFY(answer(2, cardsReply({"n1"})));
+            QVERIFY(answer(2, listCardsReply({"n1"})));
             QVERIFY(m_vm->items().isEmpty());
             QVERIFY(m_vm->isLoading()); // the mark belongs to the second switch
-            QVERIFY(answer(3, cardsReply({"r1"})));
+            QVERIFY(answer(3, listCardsReply({"r1"})));
         }
-        QCOMPARE(ids(m_vm->items()), QStringList{"r1"});
+        QCOMPARE(itemIds(m_vm->items()), QStringList{"r1"});
         QVERIFY(m_vm->selectedTab() == kReport);
         QVERIFY(!m_vm->isLoading());
     }
@@ -299,7 +299,7 @@ private slots:
         QCOMPARE(m_vm->pendingTargetTab().value_or(QString()), target.trimmed());
         QCOMPARE(m_requests->count(), 1);
 
-        QVERIFY(answer(0, kTabs));
+        QVERIFY(answer(0, kListTabs));
         QCOMPARE(m_vm->selectedTabRequestValue(), selected);
         QCOMPARE(tabSent(1), selected);
         QCOMPARE(m_vm->pendingTargetTab().has_value(), staysPending);
@@ -309,7 +309,7 @@ private slots:
     {
         QVERIFY(buildLoaded());
         m_vm->selectTab(kReport);
-        QVERIFY(answer(2, cardsReply({"r1"})));
+        QVERIFY(answer(2, listCardsReply({"r1"})));
         m_vm->selectTabByTarget(QStringLiteral("policy"));
         QCOMPARE(m_requests->count(), 3);
         m_vm->refresh();
@@ -351,7 +351,7 @@ private slots:
     {
         build();
         m_vm->loadInitial();
-        QVERIFY(answer(0, kTabs));
+        QVERIFY(answer(0, kListTabs));
         QVERIFY(m_vm->isLoading());
         m_vm->selectTab(kAll);
         QCOMPARE(m_requests->count(), 2);
@@ -397,10 +397,10 @@ private slots:
         QTest::addColumn<Json>("reply");
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<QString>("error");
-        QTest::newRow("appended") << true << cardsReply({"c9"}) << QStringList{"c1", "c2", "c9"} << QString();
+        QTest::newRow("appended") << true << listCardsReply({"c9"}) << QStringList{"c1", "c2", "c9"} << QString();
         QTest::newRow("failure keeps cards") << true << failureReply("") << QStringList{"c1", "c2"}
                                              << FeedRepository::kAgentCardsFailed;
-        QTest::newRow("overtaken") << false << cardsReply({"c9"}) << QStringList{"c1", "c2"} << QString();
+        QTest::newRow("overtaken") << false << listCardsReply({"c9"}) << QStringList{"c1", "c2"} << QString();
     }
 
     void nextPageDuringReload()
@@ -415,17 +415,17 @@ private slots:
         m_vm->loadMore();
         m_vm->loadMore(); // the second is a duplicate
         QCOMPARE(m_requests->count(), 4);
-        QCOMPARE(m_requests->at(3).path, kCardsPath);
+        QCOMPARE(m_requests->at(3).path, kListCardsPath);
         QCOMPARE(tabSent(3), QStringLiteral("all_v"));
         QVERIFY(m_vm->isLoadingMore());
 
         if (!beforeTabs) {
-            QVERIFY(answer(2, kTabs));
+            QVERIFY(answer(2, kListTabs));
             QVERIFY(!m_vm->isLoadingMore()); // taken over by the first page
             QVERIFY(m_vm->isLoading());
         }
         QVERIFY(answer(3, reply));
-        QCOMPARE(ids(m_vm->items()), items);
+        QCOMPARE(itemIds(m_vm->items()), items);
         QCOMPARE(m_vm->errorMessage(), error);
         if (!beforeTabs)
             QVERIFY(m_vm->isLoading());
@@ -464,11 +464,11 @@ private slots:
         QFETCH(bool, reloads);
         QVERIFY(buildLoaded());
         m_vm->selectTab(kNotice);
-        QVERIFY(answer(2, cardsReply({"n1"})));
+        QVERIFY(answer(2, listCardsReply({"n1"})));
         if (first) {
             m_vm->updateWorkbenchMaterialQuery(*first);
             QCOMPARE(m_requests->count(), 4);
-            QVERIFY(answer(3, cardsReply({"n1"})));
+            QVERIFY(answer(3, listCardsReply({"n1"})));
         }
         const qsizetype before = m_requests->count();
         m_vm->updateWorkbenchMaterialQuery(second);
@@ -476,7 +476,7 @@ private slots:
         QCOMPARE(m_requests->count(), before + (reloads ? 1 : 0));
         if (reloads) {
             // Only the selected tab's cards reload; the query itself is not sent.
-            QCOMPARE(m_requests->last().path, kCardsPath);
+            QCOMPARE(m_requests->last().path, kListCardsPath);
             QCOMPARE(m_requests->last().params, (Json{{"stock_code", "600519"}, {"tab", "notice_v"}}));
         }
     }
@@ -496,17 +496,17 @@ private slots:
         QFETCH(QString, sent);
         QVERIFY(buildLoaded());
         m_vm->selectTab(kNotice);
-        QVERIFY(answer(2, cardsReply({"n1"})));
+        QVERIFY(answer(2, listCardsReply({"n1"})));
         QCoro::Task<void> refreshing = m_vm->refreshCurrentTab(tab);
         QCOMPARE(m_requests->count(), 4);
-        QCOMPARE(m_requests->at(3).path, kCardsPath);
+        QCOMPARE(m_requests->at(3).path, kListCardsPath);
         QCOMPARE(tabSent(3), sent);
-        QCOMPARE(ids(m_vm->items()), QStringList{"n1"}); // kept until the reply
-        QVERIFY(answer(3, cardsReply({"x1"})));
+        QCOMPARE(itemIds(m_vm->items()), QStringList{"n1"}); // kept until the reply
+        QVERIFY(answer(3, listCardsReply({"x1"})));
         QVERIFY(QTest::qWaitFor([&] { return refreshing.isReady(); }));
-        QCOMPARE(ids(m_vm->items()), QStringList{"x1"});
+        QCOMPARE(itemIds(m_vm->items()), QStringList{"x1"});
         QVERIFY(m_vm->selectedTab() == kNotice);
-        QCOMPARE(m_requests->countTo(kTabsPath), 1);
+        QCOMPARE(m_requests->countTo(kListTabsPath), 1);
     }
 
     void failures_data()
@@ -529,7 +529,7 @@ private slots:
         QVERIFY(buildLoaded());
         QCoro::Task<void> refreshing = m_vm->refresh();
         if (!tabsFail)
-            QVERIFY(answer(2, kTabs));
+            QVERIFY(answer(2, kListTabs));
         QVERIFY(answer(m_requests->count() - 1, reply));
         QVERIFY(QTest::qWaitFor([&] { return refreshing.isReady(); }));
         QCOMPARE(m_vm->tabs(), (QList<FeedFilterTab>{kAll, kNotice, kReport}));
@@ -564,7 +564,7 @@ private slots:
             throw std::runtime_error(what);
             co_return HttpResult::failure(QString());
         };
-        FeedListViewModel vm(std::make_shared<FeedRepository>(std::make_shared<FeedService>(throwing)), kCode);
+        FeedListViewModel vm(std::make_shared<FeedRepository>(std::make_shared<FeedService>(throwing)), kStockCode);
         QCoro::waitFor(vm.loadInitial());
         QCOMPARE(vm.tabsErrorMessage(), message);
         QVERIFY(!vm.isLoadingTabs());
@@ -595,7 +595,7 @@ private slots:
         QSignalSpy changed(m_vm.get(), &FeedListViewModel::changed);
         m_vm->dispose();
         QVERIFY(m_vm->isDisposed());
-        QVERIFY(answer(0, kTabs));
+        QVERIFY(answer(0, kListTabs));
         QVERIFY(m_vm->tabs().isEmpty());
         QVERIFY(m_vm->isLoadingTabs()); // not even the own mark is touched
         QCOMPARE(m_requests->count(), 1);
@@ -608,7 +608,7 @@ private slots:
         QVERIFY(m_vm->updateStockCode(QStringLiteral("000001")).isReady());
         QVERIFY(m_vm->updateWorkbenchMaterialQuery(MaterialUpdate{QStringLiteral("x"), 3, {}, {}}).isReady());
         QCOMPARE(m_requests->count(), 1);
-        QCOMPARE(m_vm->stockCode(), kCode);
+        QCOMPARE(m_vm->stockCode(), kStockCode);
         emit m_vm->changed(); // listeners were dropped
         QCOMPARE(changed.count(), 0);
     }
@@ -617,9 +617,9 @@ private slots:
     {
         build();
         m_vm->loadInitial();
-        QVERIFY(answer(0, kTabs));
+        QVERIFY(answer(0, kListTabs));
         m_vm.reset();
-        QVERIFY(answer(1, cardsReply({"c1"}))); // reaches nothing, crashes nothing
+        QVERIFY(answer(1, listCardsReply({"c1"}))); // reaches nothing, crashes nothing
     }
 
     void qmlOperationsStartTheirTasks()
@@ -627,17 +627,17 @@ private slots:
         QVERIFY(buildLoaded());
         m_vm->selectTabByKey(QStringLiteral("rep"));
         QCOMPARE(tabSent(2), QStringLiteral("report_v"));
-        QVERIFY(answer(2, cardsReply({"r1"})));
+        QVERIFY(answer(2, listCardsReply({"r1"})));
         m_vm->selectTabByKey(QStringLiteral("missing"));
         QCOMPARE(m_requests->count(), 3);
         m_vm->requestRefreshCurrentTab(QStringLiteral("ann"));
         QCOMPARE(tabSent(3), QStringLiteral("notice_v"));
-        QVERIFY(answer(3, cardsReply({"n1"})));
+        QVERIFY(answer(3, listCardsReply({"n1"})));
         m_vm->requestSelectTabByTarget(QStringLiteral("ALL"));
         QVERIFY(m_vm->selectedTab() == kAll);
-        QVERIFY(answer(4, cardsReply({"a1"})));
+        QVERIFY(answer(4, listCardsReply({"a1"})));
         m_vm->requestRefresh();
-        QCOMPARE(m_requests->last().path, kTabsPath);
+        QCOMPARE(m_requests->last().path, kListTabsPath);
     }
 
     void controllerForwardsOnlyToTheAttachedSection()
@@ -656,15 +656,15 @@ private slots:
 
         QCoro::Task<void> refreshing = controller.refresh();
         QCOMPARE(m_requests->count(), 3);
-        QCOMPARE(m_requests->last().path, kTabsPath);
-        QVERIFY(answer(2, kTabs));
+        QCOMPARE(m_requests->last().path, kListTabsPath);
+        QVERIFY(answer(2, kListTabs));
         QVERIFY(!refreshing.isReady()); // the caller waits for the whole reload
-        QVERIFY(answer(3, cardsReply({"c1"})));
+        QVERIFY(answer(3, listCardsReply({"c1"})));
         QVERIFY(QTest::qWaitFor([&] { return refreshing.isReady(); }));
 
         controller.refreshCurrentTab(QStringLiteral(" 研报 "));
         QCOMPARE(tabSent(4), QStringLiteral("report_v"));
-        QVERIFY(answer(4, cardsReply({"r1"})));
+        QVERIFY(answer(4, listCardsReply({"r1"})));
 
         controller.detach(&section);
         QVERIFY(!controller.isAttached());
@@ -681,6 +681,5 @@ private slots:
     }
 };
 
-
-QTEST_GUILESS_MAIN(TstFeedListViewModel)
+TVR_TEST_GUILESS_MAIN(TstFeedListViewModel)
 #include "tst_feed_list_view_model.moc"

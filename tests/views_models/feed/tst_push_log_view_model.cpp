@@ -1,5 +1,6 @@
 #include "common/task_launcher.h"
 #include "data/repositories/feed_repository.h"
+#include "support/test_main.h"
 #include "views_models/feed/feed_card_list_controller.h"
 #include "views_models/feed/push_log_view_model.h"
 
@@ -13,7 +14,7 @@ using tvr::testing::ScriptedRequests;
 
 namespace {
 
-Json card(const std::string &id)
+Json pushedCard(const std::string &id)
 {
     return Json{{"schema_version", "feed-card/1.0"}, {"feed_item_id", id}, {"title", "卡片 " + id}};
 }
@@ -23,7 +24,7 @@ Json cardPage(const std::string &prefix, int count, bool hasMore)
 {
     Json items = Json::array();
     for (int i = 1; i <= count; ++i)
-        items.push_back(card(prefix + "-" + std::to_string(i)));
+        items.push_back(pushedCard(prefix + "-" + std::to_string(i)));
     return Json{{"state", 1},
                 {"data", {{"schema_version", "push-logs/1.0"}, {"has_more", hasMore}, {"items", items}}}};
 }
@@ -34,9 +35,9 @@ QString param(const ScriptedRequests::Call &call, const char *key)
     return found == call.params.end() ? QStringLiteral("<absent>") : jsonText(*found);
 }
 
-struct Fixture
+struct PushLogFixture
 {
-    explicit Fixture(FeedCardListSource source = FeedCardListSource::PushLogs, const QString &code = "600519")
+    explicit PushLogFixture(FeedCardListSource source = FeedCardListSource::PushLogs, const QString &code = "600519")
         : viewModel(std::make_shared<FeedRepository>(std::make_shared<FeedService>(requests.function())), source,
                     code)
     {
@@ -71,7 +72,7 @@ private slots:
     void sourceRequests()
     {
         QFETCH(int, source);
-        Fixture f{FeedCardListSource(source)};
+        PushLogFixture f{FeedCardListSource(source)};
         launchTask(f.viewModel.updateKeyword(QStringLiteral(" abc ")), "test");
         QCOMPARE(f.requests.count(), 1);
         QTEST(f.requests.last().path, "path");
@@ -89,7 +90,7 @@ private slots:
     // Pages are appended as rows; the last page stops further requests.
     void pagingAppends()
     {
-        Fixture f;
+        PushLogFixture f;
         QSignalSpy resets(f.viewModel.cards(), &QAbstractItemModel::modelReset);
         QSignalSpy inserts(f.viewModel.cards(), &QAbstractItemModel::rowsInserted);
         launchTask(f.viewModel.loadInitial(), "test");
@@ -124,7 +125,7 @@ private slots:
     // refreshed meanwhile; it does not clear the newer load's flags either.
     void replyAfterCompanyChangeDropped()
     {
-        Fixture f;
+        PushLogFixture f;
         launchTask(f.viewModel.loadInitial(), "test");
         launchTask(f.viewModel.updateStockCode(QStringLiteral("000001")), "test");
         QCOMPARE(f.requests.count(), 2);
@@ -148,7 +149,7 @@ private slots:
     // leave their parameter out; an older filter's reply is dropped.
     void filterParameters()
     {
-        Fixture f;
+        PushLogFixture f;
         launchTask(f.viewModel.loadInitial(), "test");
         f.requests.replyLast(cardPage("a", 2, true));
         QTRY_COMPARE(f.viewModel.cards()->count(), 2);
@@ -183,7 +184,7 @@ private slots:
     {
         // No company: the message at once, no request, also on retry.
         {
-            Fixture f(FeedCardListSource::Strategy, QStringLiteral("  "));
+            PushLogFixture f(FeedCardListSource::Strategy, QStringLiteral("  "));
             launchTask(f.viewModel.loadInitial(), "test");
             launchTask(f.viewModel.refresh(), "test");
             QCOMPARE(f.requests.count(), 0);
@@ -195,7 +196,7 @@ private slots:
         }
         // A failed next page keeps the cards quietly; a failed refresh empties the list.
         {
-            Fixture f;
+            PushLogFixture f;
             launchTask(f.viewModel.loadInitial(), "test");
             f.requests.replyLast(cardPage("a", 2, true));
             QTRY_COMPARE(f.viewModel.cards()->count(), 2);
@@ -218,7 +219,7 @@ private slots:
         }
         // Disposed: a late reply changes nothing.
         {
-            Fixture f;
+            PushLogFixture f;
             launchTask(f.viewModel.loadInitial(), "test");
             f.viewModel.dispose();
             f.requests.replyLast(cardPage("a", 2, true));
@@ -331,5 +332,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstPushLogViewModel)
+TVR_TEST_GUILESS_MAIN(TstPushLogViewModel)
 #include "tst_push_log_view_model.moc"

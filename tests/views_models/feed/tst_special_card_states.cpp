@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "views_models/feed/agent_workbench_card_state.h"
 #include "views_models/feed/market_value_brief_card_state.h"
 #include "views_models/feed/special_card_state_store.h"
@@ -368,5 +369,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstSpecialCardStates)
+TVR_TEST_GUILESS_MAIN(TstSpecialCardStates)
 #include "tst_special_card_states.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "views_models/feed/agent_workbench_taps.h"
 #include "views_models/feed/market_value_brief_actions.h"
 #include "views_models/feed/value_communication_taps.h"
@@ -13,7 +14,7 @@ Json parsed(const QString &json)
     return Json::parse(json.toStdString());
 }
 
-FeedItem card()
+FeedItem tappedCard()
 {
     FeedItem item;
     item.feedItemId = QStringLiteral("card-1");
@@ -158,18 +159,18 @@ private slots:
         const AgentWorkbenchAction action = AgentWorkbenchAction::fromJson(in.value("action", Json::object()));
         std::optional<FeedItemActionContext> context;
         if (tap == u"knowledge")
-            context = AgentWorkbenchTaps::knowledgeItemTap(card(), row, toQString(in.value("fallback", "")),
+            context = AgentWorkbenchTaps::knowledgeItemTap(tappedCard(), row, toQString(in.value("fallback", "")),
                                                            toQString(in.value("override", "")));
         else if (tap == u"verify")
-            context = AgentWorkbenchTaps::verifyResultTap(card(), row);
+            context = AgentWorkbenchTaps::verifyResultTap(tappedCard(), row);
         else if (tap == u"output")
-            context = AgentWorkbenchTaps::outputItemTap(card(), row);
+            context = AgentWorkbenchTaps::outputItemTap(tappedCard(), row);
         else if (tap == u"askAi")
-            context = AgentWorkbenchTaps::investorItemAskAi(card(), row);
+            context = AgentWorkbenchTaps::investorItemAskAi(tappedCard(), row);
         else if (tap == u"material")
-            context = AgentWorkbenchTaps::materialItemAction(card(), row, action);
+            context = AgentWorkbenchTaps::materialItemAction(tappedCard(), row, action);
         else
-            context = AgentWorkbenchTaps::action(card(), action);
+            context = AgentWorkbenchTaps::action(tappedCard(), action);
         check(context);
     }
 
@@ -178,7 +179,7 @@ private slots:
         const AgentWorkbenchListItem row = AgentWorkbenchListItem::fromJson(parsed(
             R"({"id":"r","title":"T","summary":"S","level":"高","status":{"value":"passed","text":"通过"},
                 "file_type":"3","source_name":"源","url":"u-link","time":"2026-12-01"})"));
-        const FeedItem item = AgentWorkbenchTaps::feedItemForListItem(card(), row);
+        const FeedItem item = AgentWorkbenchTaps::feedItemForListItem(tappedCard(), row);
         QCOMPARE(item.feedItemId, QStringLiteral("r"));
         QCOMPARE(item.objectId, QStringLiteral("r"));
         QCOMPARE(item.itemType, QStringLiteral("3"));
@@ -189,7 +190,7 @@ private slots:
         QCOMPARE(item.source.stockCode, QStringLiteral("600519"));
         QCOMPARE(item.deeplink, QStringLiteral("u-link"));
         QCOMPARE(item.sortTime, QStringLiteral("2026-12-01"));
-        QCOMPARE(item.company, card().company);
+        QCOMPARE(item.company, tappedCard().company);
         QCOMPARE(item.data, row.raw);
     }
 
@@ -273,8 +274,8 @@ private slots:
         const ValueCommunicationMaterial material = ValueCommunicationMaterial::fromJson(in.value("material", Json::object()));
         const ValueCommunicationMaterialAction action =
             ValueCommunicationMaterialAction::fromJson(in.value("action", Json::object()));
-        check(tap == u"tap" ? ValueCommunicationTaps::materialTap(card(), material)
-                            : ValueCommunicationTaps::materialAction(card(), material, action));
+        check(tap == u"tap" ? ValueCommunicationTaps::materialTap(tappedCard(), material)
+                            : ValueCommunicationTaps::materialAction(tappedCard(), material, action));
     }
 
     void materialFeedItem()
@@ -282,7 +283,7 @@ private slots:
         const ValueCommunicationMaterial material = ValueCommunicationMaterial::fromJson(parsed(
             R"({"id":"m","title":"T","source_title":"年报","summary":"S","updated_at":"u","resource_type":"doc",
                 "url":"f-link","report_type":2})"));
-        const FeedItem item = ValueCommunicationTaps::feedItemForMaterial(card(), material);
+        const FeedItem item = ValueCommunicationTaps::feedItemForMaterial(tappedCard(), material);
         QCOMPARE(item.objectType, QStringLiteral("value_communication_material"));
         QCOMPARE(item.cardType, QStringLiteral("价值传播物料"));
         QCOMPARE(item.itemType, QStringLiteral("doc"));
@@ -331,7 +332,7 @@ private slots:
     {
         QFETCH(QString, tap);
         QFETCH(QString, input);
-        FeedItem item = card();
+        FeedItem item = tappedCard();
         item.data = parsed(input);
         const MarketValueDailyBriefData data = MarketValueDailyBriefData::fromFeedItem(item);
         const int index = tap.section(u':', 1).toInt();
@@ -352,7 +353,7 @@ private slots:
 
     void actionBarLayout()
     {
-        FeedItem item = card();
+        FeedItem item = tappedCard();
         item.data = parsed(R"({"analysis_report":{"card":{"feed_item_id":"a","action_descriptors":[
             {"key":"Restructuring-Plan","label":"重组","style":"primary","ext":{"objectId":"o"}},
             {"key":"share","label":"分享","style":" Primary "},{"key":"ask","label":"问AI","target":"ai_chat"},
@@ -389,5 +390,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TstSpecialCardTaps)
+TVR_TEST_APPLESS_MAIN(TstSpecialCardTaps)
 #include "tst_special_card_taps.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "views_models/home/desktop_live_clock.h"
 
 #include <QElapsedTimer>
@@ -112,5 +113,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstDesktopLiveClock)
+TVR_TEST_GUILESS_MAIN(TstDesktopLiveClock)
 #include "tst_desktop_live_clock.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "views_models/home/desktop_shell_layout.h"
 #include "views_models/home/desktop_shell_state.h"
 
@@ -437,5 +438,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstDesktopShellLayout)
+TVR_TEST_GUILESS_MAIN(TstDesktopShellLayout)
 #include "tst_desktop_shell_layout.moc"

@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "views_models/home/desktop_sidebar_rules.h"
 
 #include <QTest>
@@ -185,5 +186,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstDesktopSidebarRules)
+TVR_TEST_GUILESS_MAIN(TstDesktopSidebarRules)
 #include "tst_desktop_sidebar_rules.moc"

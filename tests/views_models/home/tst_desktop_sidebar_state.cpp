@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "views_models/home/desktop_sidebar_state.h"
 #include "views_models/home/desktop_user_dock_state.h"
 
@@ -200,5 +201,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstDesktopSidebarState)
+TVR_TEST_GUILESS_MAIN(TstDesktopSidebarState)
 #include "tst_desktop_sidebar_state.moc"

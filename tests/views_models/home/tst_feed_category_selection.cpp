@@ -1,6 +1,7 @@
 #include "data/repositories/feed_repository.h"
 #include "data/scripted_requests.h"
 #include "data/services/feed_service.h"
+#include "support/test_main.h"
 #include "views_models/home/feed_category_selection.h"
 #include "views_models/home/home_category_tabs_view_model.h"
 
@@ -184,5 +185,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstFeedCategorySelection)
+TVR_TEST_GUILESS_MAIN(TstFeedCategorySelection)
 #include "tst_feed_category_selection.moc"

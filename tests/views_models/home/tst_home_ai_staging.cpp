@@ -4,6 +4,7 @@
 #include "navigation/home_navigation_controller.h"
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
+#include "support/test_main.h"
 #include "views_models/chat/chat_view_model_fixture.h"
 #include "data/repositories/knowledge_source_repository.h"
 #include "views_models/database/database_view_model.h"
@@ -33,7 +34,7 @@ struct Database
     bool isEmpty() const { return vm.selectedSourcesByKey().isEmpty(); }
 };
 
-class RecordingNavigation final : public AppNavigation
+class LocationRecordingNavigation final : public AppNavigation
 {
 public:
     QStringList pushed;
@@ -57,7 +58,7 @@ struct Home
     Database database;
     GeneratingCountPoll badge;
     HomeNavigationController pushes;
-    RecordingNavigation navigation;
+    LocationRecordingNavigation navigation;
     HomeAiStaging staging{&tabs, &actions};
 
     explicit Home(qreal width = 800)
@@ -94,7 +95,7 @@ SelectedKnowledgeSource knowledge(const QString &id, const QString &title, const
     return {{id, title}, {typeLabel, std::move(typeValue), {}, nullptr}};
 }
 
-WorkbenchOutputItem output(const QString &id, const QString &title)
+WorkbenchOutputItem stagedOutput(const QString &id, const QString &title)
 {
     WorkbenchOutputItem item;
     item.id = id;
@@ -209,14 +210,14 @@ private slots:
         confirmed.insert(QStringLiteral("2::s1"), knowledge(QStringLiteral("s1"), QStringLiteral("年报")));
         QVERIFY(home.staging.confirmDatabaseSources(confirmed));
         QCOMPARE(referenceIds(home.staging.referencesForSelectionLimit()), (QStringList{"2::s1", "2::s2"}));
-        QVERIFY(home.staging.toggleWorkbenchSelection(output(QStringLiteral("o1"), QStringLiteral("纪要")), true));
+        QVERIFY(home.staging.toggleWorkbenchSelection(stagedOutput(QStringLiteral("o1"), QStringLiteral("纪要")), true));
         QVERIFY(home.staging.openFeedAskAi(askContext(QStringLiteral("fi-1"))));
         QVERIFY(home.staging.openFeedAskAi(askContext(QStringLiteral("fi-2"))));
         QCOMPARE(home.staging.mergedPendingCitationCount(home.staging.referencesForSelectionLimit()), 5);
         QVERIFY(!home.staging.openFeedAskAi(askContext(QStringLiteral("fi-3"))));
-        QVERIFY(!home.staging.toggleWorkbenchSelection(output(QStringLiteral("o2"), QStringLiteral("简报")), true));
+        QVERIFY(!home.staging.toggleWorkbenchSelection(stagedOutput(QStringLiteral("o2"), QStringLiteral("简报")), true));
         // Ticking an output already staged is no new reference.
-        QVERIFY(home.staging.toggleWorkbenchSelection(output(QStringLiteral("o1"), QStringLiteral("纪要")), true));
+        QVERIFY(home.staging.toggleWorkbenchSelection(stagedOutput(QStringLiteral("o1"), QStringLiteral("纪要")), true));
         QCOMPARE(shownToasts(), (QStringList{kLimitToast, kLimitToast}));
     }
 
@@ -327,7 +328,7 @@ private slots:
         QFETCH(QString, label);
         QFETCH(QString, referenceTitle);
         QFETCH(QString, sourceTitle);
-        const WorkbenchOutputItem item = output(QStringLiteral("o1"), title);
+        const WorkbenchOutputItem item = stagedOutput(QStringLiteral("o1"), title);
         QCOMPARE(HomeAiStaging::workbenchReference(QStringLiteral("k1"), item),
                  (ChatReferenceItem{QStringLiteral("k1"), label, ChatReferenceSourceKind::workbench,
                                     QStringLiteral("交付物"), referenceTitle}));
@@ -350,14 +351,14 @@ private slots:
         Home home;
         HomeAiStaging::DatabaseSources confirmed;
         confirmed.insert(QStringLiteral("2::s1"), knowledge(QStringLiteral("s1"), QStringLiteral("年报")));
-        QVERIFY(home.staging.toggleWorkbenchSelection(output(QStringLiteral("o1"), QStringLiteral("纪要")), true));
+        QVERIFY(home.staging.toggleWorkbenchSelection(stagedOutput(QStringLiteral("o1"), QStringLiteral("纪要")), true));
         QVERIFY(home.staging.confirmDatabaseSources(confirmed));
         QCOMPARE(sourceIds(home.chat.vm().confirmedAgentSources()), (QStringList{"s1", "o1"}));
         QCOMPARE(referenceIds(home.chat.vm().confirmedReferenceItems()), (QStringList{"2::s1", "o1"}));
         QCOMPARE(referenceIds(home.staging.aiReferences()), (QStringList{"2::s1", "o1"}));
         QCOMPARE(home.tabs.currentTabIndex(), 1);
 
-        QVERIFY(home.staging.toggleWorkbenchSelection(output(QStringLiteral("o1"), QStringLiteral("纪要")), false));
+        QVERIFY(home.staging.toggleWorkbenchSelection(stagedOutput(QStringLiteral("o1"), QStringLiteral("纪要")), false));
         QCOMPARE(sourceIds(home.chat.vm().confirmedAgentSources()), QStringList{"s1"});
         QVERIFY(home.staging.selectedWorkbenchItems().isEmpty());
         QVERIFY(home.staging.confirmedWorkbenchItems().isEmpty());
@@ -372,7 +373,7 @@ private slots:
         confirmed.insert(QStringLiteral("2::s1"), knowledge(QStringLiteral("s1"), QStringLiteral("年报")));
         home.database.tick(knowledge(QStringLiteral("s1"), QStringLiteral("年报")));
         QVERIFY(home.staging.confirmDatabaseSources(confirmed));
-        QVERIFY(home.staging.toggleWorkbenchSelection(output(QStringLiteral("o1"), QStringLiteral("纪要")), true));
+        QVERIFY(home.staging.toggleWorkbenchSelection(stagedOutput(QStringLiteral("o1"), QStringLiteral("纪要")), true));
         const QList<ChatReferenceItem> references = home.staging.aiReferences();
         QCOMPARE(referenceIds(references), (QStringList{feedId("fi-a"), feedId("fi-b"), "2::s1", "o1"}));
         QCOMPARE(home.staging.pendingCitationItems()->count(), 4);
@@ -435,7 +436,7 @@ private slots:
         QFETCH(int, tab);
         Home home(1440);
         QVERIFY(home.staging.openFeedAskAi(askContext(QStringLiteral("fi-a"))));
-        QVERIFY(home.staging.toggleWorkbenchSelection(output(QStringLiteral("o1"), QStringLiteral("纪要")), true));
+        QVERIFY(home.staging.toggleWorkbenchSelection(stagedOutput(QStringLiteral("o1"), QStringLiteral("纪要")), true));
         home.chat.answered(QStringLiteral("问题"), QStringLiteral("答案"), QStringLiteral("q-1"));
         QVERIFY(home.chat.messages().count() > 0);
         home.database.tick(knowledge(QStringLiteral("s2"), QStringLiteral("季报")));
@@ -469,7 +470,7 @@ private slots:
         HomeAiStaging::DatabaseSources confirmed;
         confirmed.insert(QStringLiteral("2::s1"), knowledge(QStringLiteral("s1"), QStringLiteral("年报")));
         QVERIFY(home.staging.confirmDatabaseSources(confirmed));
-        QVERIFY(home.staging.toggleWorkbenchSelection(output(QStringLiteral("o1"), QStringLiteral("纪要")), true));
+        QVERIFY(home.staging.toggleWorkbenchSelection(stagedOutput(QStringLiteral("o1"), QStringLiteral("纪要")), true));
         QSignalSpy dropped(&home.chat.vm(), &ChatViewModel::stagedSourcesDropped);
         if (modeSwitch)
             QVERIFY(home.chat.vm().setChatMode(ChatMode::agent));
@@ -532,7 +533,7 @@ private slots:
     {
         Home home;
         QVERIFY(home.staging.openFeedAskAi(askContext(QStringLiteral("fi-a"))));
-        QVERIFY(home.staging.toggleWorkbenchSelection(output(QStringLiteral("o1"), QStringLiteral("纪要")), true));
+        QVERIFY(home.staging.toggleWorkbenchSelection(stagedOutput(QStringLiteral("o1"), QStringLiteral("纪要")), true));
         home.database.tick(knowledge(QStringLiteral("s2"), QStringLiteral("季报")));
         QCoro::waitFor(home.staging.refreshAssistantScopedData(QStringLiteral("77")));
         QVERIFY(home.staging.aiReferences().isEmpty());
@@ -545,7 +546,7 @@ private slots:
     {
         Home home;
         QVERIFY(home.staging.openFeedAskAi(askContext(QStringLiteral("fi-a"))));
-        QVERIFY(home.staging.toggleWorkbenchSelection(output(QStringLiteral("o1"), QStringLiteral("纪要")), true));
+        QVERIFY(home.staging.toggleWorkbenchSelection(stagedOutput(QStringLiteral("o1"), QStringLiteral("纪要")), true));
         home.database.tick(knowledge(QStringLiteral("s2"), QStringLiteral("季报")));
         home.staging.handleBoundCompanyChanged();
         QVERIFY(home.staging.aiReferences().isEmpty());
@@ -576,5 +577,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstHomeAiStaging)
+TVR_TEST_MAIN(TstHomeAiStaging)
 #include "tst_home_ai_staging.moc"

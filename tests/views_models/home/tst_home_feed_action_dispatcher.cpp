@@ -14,6 +14,7 @@
 #include "support/answering_save_dialog.h"
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
+#include "support/test_main.h"
 #include "support/unsafe_addresses.h"
 #include "views_models/documents/platform_url_document_state.h"
 #include "views_models/documents/view_report_view_model.h"
@@ -93,7 +94,7 @@ private:
     }
 };
 
-FeedItem card(const QString &id, const QString &title = QStringLiteral("宁川电池季度经营分析"))
+FeedItem feedCard(const QString &id, const QString &title = QStringLiteral("宁川电池季度经营分析"))
 {
     FeedItem item;
     item.feedItemId = id;
@@ -104,7 +105,7 @@ FeedItem card(const QString &id, const QString &title = QStringLiteral("宁川�
     return item;
 }
 
-FeedItemAction action(const QString &key, const QString &label, const QString &target, Json ext = Json::object())
+FeedItemAction targetAction(const QString &key, const QString &label, const QString &target, Json ext = Json::object())
 {
     FeedItemAction a;
     a.key = key;
@@ -247,9 +248,9 @@ private slots:
         QFETCH(bool, research);
         QFETCH(QString, opened);
         build();
-        FeedItem item = card("fi-1");
+        FeedItem item = feedCard("fi-1");
         item.objectType = objectType;
-        const FeedItemActionContext context{item, action("open", "查看", target, kReportExt)};
+        const FeedItemActionContext context{item, targetAction("open", "查看", target, kReportExt)};
         if (research)
             m_dispatcher->handleResearchFeedAction(context);
         else
@@ -266,7 +267,7 @@ private slots:
                                  return std::make_shared<FeedRepository>(
                                      std::make_shared<FeedService>(m_requests->function()));
                              }});
-        FeedItem item = card(" fi-7 ");
+        FeedItem item = feedCard(" fi-7 ");
         item.detail.params = Json{{"stock_code", "000001"}};
         m_dispatcher->openFeedDetail(item);
         QTRY_COMPARE(m_navigation->opened.size(), 1);
@@ -313,7 +314,7 @@ private slots:
     {
         QFETCH(QString, id);
         build();
-        m_dispatcher->openFeedDetail(card(id));
+        m_dispatcher->openFeedDetail(feedCard(id));
         FeedDetailRequest pushed;
         pushed.feedItemId = id;
         m_dispatcher->openFeedDetailFromPush(pushed);
@@ -326,18 +327,18 @@ private slots:
     void aSecondTapWhileTheFirstWaitsDoesNothing()
     {
         build();
-        const FeedItemActionContext context{card("fi-1"), action("view", "查看报告", "view_report", kReportExt)};
+        const FeedItemActionContext context{feedCard("fi-1"), targetAction("view", "查看报告", "view_report", kReportExt)};
         m_dispatcher->handleFeedAction(context);
         QTRY_COMPARE(m_navigation->opened.size(), 1);
         m_dispatcher->handleFeedAction(context);
-        m_dispatcher->openFeedDetail(card("fi-2"));
-        m_dispatcher->openFeedDetail(card("fi-2"));
+        m_dispatcher->openFeedDetail(feedCard("fi-2"));
+        m_dispatcher->openFeedDetail(feedCard("fi-2"));
         QTRY_COMPARE(m_navigation->opened.size(), 2);
         QCoreApplication::processEvents();
         QCOMPARE(m_navigation->opened.size(), 2);
 
         // Another button of the same card is its own dispatch.
-        m_dispatcher->handleFeedAction({card("fi-1"), action("view2", "查看报告", "view_report", kReportExt)});
+        m_dispatcher->handleFeedAction({feedCard("fi-1"), targetAction("view2", "查看报告", "view_report", kReportExt)});
         QTRY_COMPARE(m_navigation->opened.size(), 3);
 
         // Once the page closed, the button works again.
@@ -354,8 +355,8 @@ private slots:
         build();
         QSignalSpy askAi(m_dispatcher.get(), &HomeFeedActionDispatcher::feedAskAiRequested);
         const FeedItemActionContext context{
-            card("fi-9", QStringLiteral("董事会决议公告解读")),
-            action("view", "查看报告", "view_report", Json{{"verify_html", "<p>正文</p>"}, {"agent_id", "abc"}})};
+            feedCard("fi-9", QStringLiteral("董事会决议公告解读")),
+            targetAction("view", "查看报告", "view_report", Json{{"verify_html", "<p>正文</p>"}, {"agent_id", "abc"}})};
         m_dispatcher->handleFeedAction(context);
         QTRY_COMPARE(m_navigation->opened.size(), 1);
         auto *report = m_navigation->opened.first().properties.value("report").value<ViewReportViewModel *>();
@@ -379,7 +380,7 @@ private slots:
     void reportWithoutIdsWarns()
     {
         build();
-        m_dispatcher->handleFeedDetailAction(action("view", "查看报告", "report"), FeedDetail{}, card("fi-1"));
+        m_dispatcher->handleFeedDetailAction(targetAction("view", "查看报告", "report"), FeedDetail{}, feedCard("fi-1"));
         QTRY_COMPARE(shownToasts(),
                      QStringList{toastText(ToastController::Warning, QStringLiteral("当前报告缺少详情标识"))});
         QCOMPARE(m_navigation->opened.size(), 0);
@@ -401,7 +402,7 @@ private slots:
         QSignalSpy askAi(m_dispatcher.get(), &HomeFeedActionDispatcher::feedDetailAskAiRequested);
         FeedDetail detail;
         detail.title = QStringLiteral("舆情周报");
-        m_dispatcher->handleFeedDetailAction(action("ask_ai", "问AI", ""), detail, card("fi-1"));
+        m_dispatcher->handleFeedDetailAction(targetAction("ask_ai", "问AI", ""), detail, feedCard("fi-1"));
         QTRY_COMPARE(askAi.size(), 1);
         QCOMPARE(askAi.first().at(1).value<FeedDetail>().title, QStringLiteral("舆情周报"));
         QCOMPARE(m_tabs->currentTabIndex(), tab);
@@ -423,7 +424,7 @@ private slots:
         QFETCH(bool, enabled);
         QFETCH(QStringList, toasts);
         build();
-        FeedItemAction favourite = action("favorite", "收藏", "favorite");
+        FeedItemAction favourite = targetAction("favorite", "收藏", "favorite");
         favourite.enabled = enabled;
         m_dispatcher->handleFeedDetailAction(favourite, FeedDetail{});
         QCoreApplication::processEvents();
@@ -486,7 +487,7 @@ private slots:
         m_platform.setReply("POST", QStringLiteral("/api/v2/feed/detail"), fake::Reply::json(QByteArray::fromStdString(detail.dump())));
         m_platform.setReply("*", path, reply.isEmpty() ? fake::Reply::httpStatus(500) : fake::Reply::json(reply));
 
-        QVERIFY(runDetailButton(card("fi-1"), 0));
+        QVERIFY(runDetailButton(feedCard("fi-1"), 0));
         QTRY_COMPARE(shownToasts(), QStringList{toast});
         QVERIFY(!toast.contains(QLatin1String("10.0.0.5")));
         const QList<fake::RecordedRequest> calls = m_platform.requestsTo(path);
@@ -528,7 +529,7 @@ private slots:
         QFETCH(QString, toast);
         build();
         QVERIFY(m_platform.loadScenario(qEnvironmentVariable("TVR_SCENARIOS_DIR") + QStringLiteral("/demo.json")));
-        FeedItem item = card(QStringLiteral("fi-") + objectId);
+        FeedItem item = feedCard(QStringLiteral("fi-") + objectId);
         item.objectId = objectId;
         item.objectType = objectType;
         item.company.stockCode = QStringLiteral("600519");
@@ -559,7 +560,7 @@ private slots:
         QFETCH(QString, label);
         QFETCH(QString, title);
         QCOMPARE(HomeFeedActionDispatcher::feedDetailActionTitle(
-                     action("view", label, "report", Json::parse(ext.toStdString()))),
+                     targetAction("view", label, "report", Json::parse(ext.toStdString()))),
                  title);
     }
 
@@ -576,7 +577,7 @@ private slots:
         QTRY_COMPARE(m_navigation->opened.size(), 1);
 
         QSignalSpy askAi(m_dispatcher.get(), &HomeFeedActionDispatcher::feedDetailAskAiRequested);
-        m_dispatcher->handleFeedDetailAction(action("ask_ai", "问AI", ""), FeedDetail{}, {}, request);
+        m_dispatcher->handleFeedDetailAction(targetAction("ask_ai", "问AI", ""), FeedDetail{}, {}, request);
         QTRY_COMPARE(m_requests->countTo(QStringLiteral("/set_api/set_bind_company")), 1);
         QCOMPARE(m_requests->last().params.value("stock_code", std::string()), std::string("000001"));
         QCoreApplication::processEvents();
@@ -595,7 +596,7 @@ private slots:
         request.stockCode = QStringLiteral("000001");
         m_dispatcher->openFeedDetailFromPush(request);
         QSignalSpy askAi(m_dispatcher.get(), &HomeFeedActionDispatcher::feedDetailAskAiRequested);
-        m_dispatcher->handleFeedDetailAction(action("ask_ai", "问AI", ""), FeedDetail{}, {}, request);
+        m_dispatcher->handleFeedDetailAction(targetAction("ask_ai", "问AI", ""), FeedDetail{}, {}, request);
         QTRY_COMPARE(m_requests->countTo(QStringLiteral("/set_api/set_bind_company")), 1);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("switch stock for push feed detail failed"));
         m_requests->replyLast(Json{{"state", 0}, {"msg", "绑定失败"}});
@@ -611,8 +612,8 @@ private slots:
         request.stockCode = QStringLiteral("000001");
         m_dispatcher->openFeedDetailFromPush(request);
         QSignalSpy askAi(m_dispatcher.get(), &HomeFeedActionDispatcher::feedDetailAskAiRequested);
-        m_dispatcher->openFeedDetail(card("fi-4"));
-        m_dispatcher->handleFeedDetailAction(action("ask_ai", "问AI", ""), FeedDetail{}, {}, request);
+        m_dispatcher->openFeedDetail(feedCard("fi-4"));
+        m_dispatcher->handleFeedDetailAction(targetAction("ask_ai", "问AI", ""), FeedDetail{}, {}, request);
         QTRY_COMPARE(askAi.size(), 1);
     }
 
@@ -635,8 +636,8 @@ private slots:
         build();
         const Json ext{{"knowledge_id", "k-1"}, {"file_type", fileType.toStdString()},
                        {"stock_code", stockCode.toStdString()}};
-        m_dispatcher->handleFeedAction({card("fi-1", QStringLiteral("投资者问答")),
-                                        action("source", "查看原文", "knowledge_detail", ext)});
+        m_dispatcher->handleFeedAction({feedCard("fi-1", QStringLiteral("投资者问答")),
+                                        targetAction("source", "查看原文", "knowledge_detail", ext)});
         QTRY_COMPARE(openedWhat(), QStringList{QStringLiteral("/knowledge/sources/k-1")});
         const auto &page = m_navigation->opened.first();
         QVERIFY(page.extra.canConvert<DatabaseSourceDetailRoutePayload>());
@@ -654,11 +655,11 @@ private slots:
     void researchCardOpensItsFirstReport()
     {
         build();
-        FeedItem withReport = card("fi-1");
-        withReport.actionDescriptors = {action("ask", "问AI", "ask_ai"),
-                                        action("view", "查看报告", "report_preview", kReportExt)};
+        FeedItem withReport = feedCard("fi-1");
+        withReport.actionDescriptors = {targetAction("ask", "问AI", "ask_ai"),
+                                        targetAction("view", "查看报告", "report_preview", kReportExt)};
         m_dispatcher->openResearchFeedItem(withReport);
-        m_dispatcher->openResearchFeedItem(card("fi-2"));
+        m_dispatcher->openResearchFeedItem(feedCard("fi-2"));
         QTRY_COMPARE(openedWhat().size(), 2);
         QVERIFY(openedWhat().contains(AppRouteLocations::reportPreview("r-4001", "201", "600519")));
         QVERIFY(openedWhat().contains(QStringLiteral("FeedDetailPage")));
@@ -726,13 +727,13 @@ private slots:
     {
         build();
         m_dispatcher->stop();
-        m_dispatcher->handleFeedAction({card("fi-1"), action("view", "查看报告", "view_report", kReportExt)});
-        m_dispatcher->openFeedDetail(card("fi-1"));
+        m_dispatcher->handleFeedAction({feedCard("fi-1"), targetAction("view", "查看报告", "view_report", kReportExt)});
+        m_dispatcher->openFeedDetail(feedCard("fi-1"));
         QCoreApplication::processEvents();
         QCOMPARE(m_navigation->opened.size(), 0);
         QCOMPARE(shownToasts(), QStringList());
     }
 };
 
-QTEST_MAIN(TstHomeFeedActionDispatcher)
+TVR_TEST_MAIN(TstHomeFeedActionDispatcher)
 #include "tst_home_feed_action_dispatcher.moc"

@@ -1,6 +1,7 @@
 #include "data/repositories/feed_repository.h"
 #include "data/scripted_requests.h"
 #include "data/services/feed_service.h"
+#include "support/test_main.h"
 #include "views_models/feed/feed_list_controller.h"
 #include "views_models/feed/feed_list_view_model.h"
 #include "views_models/home/home_category_tabs_view_model.h"
@@ -17,10 +18,10 @@ using namespace tvr;
 
 namespace {
 
-const QString kTabs = FeedService::kFilterTabsPath;
-const Json kFailure{{"state", 0}, {"msg", "服务繁忙"}};
+const QString kContentTabsPath = FeedService::kFilterTabsPath;
+const Json kContentFailure{{"state", 0}, {"msg", "服务繁忙"}};
 
-Json tabsReply(const QList<std::pair<QString, QString>> &keyValues)
+Json contentTabsReply(const QList<std::pair<QString, QString>> &keyValues)
 {
     Json list = Json::array();
     for (const auto &[key, value] : keyValues)
@@ -28,12 +29,12 @@ Json tabsReply(const QList<std::pair<QString, QString>> &keyValues)
     return Json{{"state", 1}, {"data", list}};
 }
 
-Json tabsReply(const QStringList &keys)
+Json contentTabsReply(const QStringList &keys)
 {
     QList<std::pair<QString, QString>> pairs;
     for (const QString &key : keys)
         pairs.append({key, key});
-    return tabsReply(pairs);
+    return contentTabsReply(pairs);
 }
 
 QString stockCodeOf(const testing::ScriptedRequests::Call &call)
@@ -54,7 +55,7 @@ void replyOpen(testing::ScriptedRequests &scripted, const Json &body, const QStr
 void drain(testing::ScriptedRequests &scripted)
 {
     for (int round = 0; round < 10; ++round) {
-        replyOpen(scripted, kFailure);
+        replyOpen(scripted, kContentFailure);
         QCoreApplication::processEvents();
     }
 }
@@ -86,13 +87,13 @@ private:
     void loadTabs(const QStringList &keys)
     {
         QCoro::Task<void> loading = m_tabs->loadInitial();
-        replyOpen(*m_scripted, tabsReply(keys), kTabs);
+        replyOpen(*m_scripted, contentTabsReply(keys), kContentTabsPath);
         QCoro::waitFor(std::move(loading));
     }
     void switchCode(const QString &code, const QStringList &keys)
     {
         QCoro::Task<void> switching = m_tabs->updateStockCode(code);
-        replyOpen(*m_scripted, tabsReply(keys), kTabs);
+        replyOpen(*m_scripted, contentTabsReply(keys), kContentTabsPath);
         QCoro::waitFor(std::move(switching));
     }
 
@@ -184,7 +185,7 @@ private slots:
         HomeCategoryTabsViewModel other(repository(*m_scripted), QStringLiteral("000001"));
         state.setCategoryTabs(&other);
         QCoro::Task<void> loading = other.loadInitial();
-        replyOpen(*m_scripted, tabsReply({"z"}), kTabs);
+        replyOpen(*m_scripted, contentTabsReply({"z"}), kContentTabsPath);
         QCoro::waitFor(std::move(loading));
         QCOMPARE(state.selectedMobileCategoryKey(), QStringLiteral("z"));
         // The old model is no longer heard.
@@ -239,7 +240,7 @@ private slots:
         frames.takeFirst()();
         QCOMPARE(m_stats->stockCode(), QStringLiteral("000001"));
         QCOMPARE(m_tabs->stockCode(), QStringLiteral("000001"));
-        QCOMPARE(m_scripted->countTo(kTabs), 1);
+        QCOMPARE(m_scripted->countTo(kContentTabsPath), 1);
         drain(*m_scripted);
     }
 
@@ -297,7 +298,7 @@ private slots:
         loadTabs({"news"});
         // The tab "notice" sends "公告"; looked up before the list state follows.
         QCoro::Task<void> reload = m_tabs->loadInitial();
-        replyOpen(*m_scripted, tabsReply({{"news", "news"}, {"notice", "公告"}}), kTabs);
+        replyOpen(*m_scripted, contentTabsReply({{"news", "news"}, {"notice", "公告"}}), kContentTabsPath);
         QCoro::waitFor(std::move(reload));
         if (!desktopKey.isEmpty())
             requests.handleHomeFeedCardTabSelected(desktopKey);
@@ -322,13 +323,13 @@ private slots:
         QCoro::Task<void> refreshing = state.refresh();
         QVERIFY(state.isRefreshing());
         // The overview and the tabs were asked at once with the list.
-        QCOMPARE(m_scripted->countTo(kTabs), 3);
+        QCOMPARE(m_scripted->countTo(kContentTabsPath), 3);
         QVERIFY(m_scripted->count() > before + 1);
         QVERIFY(listRequests.count() > 0);
         if (refreshedTab.isEmpty()) {
-            QCOMPARE(listRequests.at(0).path, kTabs);
+            QCOMPARE(listRequests.at(0).path, kContentTabsPath);
         } else {
-            QVERIFY(listRequests.countTo(kTabs) == 0);
+            QVERIFY(listRequests.countTo(kContentTabsPath) == 0);
             QCOMPARE(QString::fromStdString(listRequests.at(0).params.value("tab", std::string())), refreshedTab);
         }
 
@@ -344,5 +345,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstHomeFeedContentState)
+TVR_TEST_GUILESS_MAIN(TstHomeFeedContentState)
 #include "tst_home_feed_content_state.moc"

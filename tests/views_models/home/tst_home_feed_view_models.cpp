@@ -1,6 +1,7 @@
 #include "data/repositories/feed_repository.h"
 #include "data/scripted_requests.h"
 #include "data/services/feed_service.h"
+#include "support/test_main.h"
 #include "views_models/home/home_category_tabs_view_model.h"
 #include "views_models/home/home_overview_stats_view_model.h"
 #include "views_models/home/urgent_reminder_text.h"
@@ -13,12 +14,12 @@ using namespace tvr;
 
 namespace {
 
-const QString kTabs = FeedService::kFilterTabsPath;
+const QString kHomeTabsPath = FeedService::kFilterTabsPath;
 const QString kStats = FeedService::kStatsPath;
 const QString kReminder = FeedService::kUrgentReminderPath;
 const QString kAiEntry = FeedService::kAiEntryPath;
 
-Json tabsReply(const QStringList &keys)
+Json homeTabsReply(const QStringList &keys)
 {
     Json list = Json::array();
     for (const QString &key : keys)
@@ -26,14 +27,14 @@ Json tabsReply(const QStringList &keys)
     return Json{{"state", 1}, {"data", list}};
 }
 
-const Json kFailure{{"state", 0}, {"msg", "服务繁忙"}};
+const Json kHomeFailure{{"state", 0}, {"msg", "服务繁忙"}};
 
 Json reminderReply(const char *title)
 {
     return Json{{"state", 1}, {"data", {{"urgent_reminder", {{"title", title}, {"remaining_seconds", 60}}}}}};
 }
 
-QStringList keysOf(const HomeCategoryTabsViewModel &model)
+QStringList tabKeysOf(const HomeCategoryTabsViewModel &model)
 {
     QStringList keys;
     for (const FeedFilterTab &tab : model.tabs())
@@ -41,7 +42,7 @@ QStringList keysOf(const HomeCategoryTabsViewModel &model)
     return keys;
 }
 
-QString stockCodeOf(const testing::ScriptedRequests::Call &call)
+QString requestedStockCode(const testing::ScriptedRequests::Call &call)
 {
     return QString::fromStdString(call.params.value("stock_code", std::string()));
 }
@@ -117,12 +118,12 @@ private slots:
         HomeCategoryTabsViewModel tabs(repository(scripted), QStringLiteral("600519"));
         QCoro::Task<void> first = tabs.loadInitial();
         QCoro::Task<void> second = tabs.loadInitial();
-        QCOMPARE(scripted.countTo(kTabs), 1);
+        QCOMPARE(scripted.countTo(kHomeTabsPath), 1);
         QVERIFY(tabs.isLoading());
-        scripted.reply(0, tabsReply({"a", "a", "b"}));
+        scripted.reply(0, homeTabsReply({"a", "a", "b"}));
         QCoro::waitFor(std::move(first));
         QCoro::waitFor(std::move(second));
-        QCOMPARE(keysOf(tabs), (QStringList{"a", "b"}));
+        QCOMPARE(tabKeysOf(tabs), (QStringList{"a", "b"}));
         QVERIFY(tabs.hasLoaded());
         QVERIFY(!tabs.isLoading());
         // The list model the selectors draw follows.
@@ -137,19 +138,19 @@ private slots:
         QCoro::Task<void> old = tabs.loadInitial();
         QCoro::Task<void> fresh = tabs.updateStockCode(QStringLiteral("000001"));
         QCOMPARE(tabs.generation(), 1);
-        QCOMPARE(scripted.countTo(kTabs), 2);
-        QCOMPARE(stockCodeOf(scripted.at(1)), QStringLiteral("000001"));
+        QCOMPARE(scripted.countTo(kHomeTabsPath), 2);
+        QCOMPARE(requestedStockCode(scripted.at(1)), QStringLiteral("000001"));
 
         QSignalSpy changed(&tabs, &HomeCategoryTabsViewModel::changed);
-        scripted.reply(0, tabsReply({"old"}));
+        scripted.reply(0, homeTabsReply({"old"}));
         QCoro::waitFor(std::move(old));
         QCOMPARE(changed.count(), 0);
         QVERIFY(tabs.tabs().isEmpty());
         QVERIFY(!tabs.hasLoaded());
 
-        scripted.reply(1, tabsReply({"new"}));
+        scripted.reply(1, homeTabsReply({"new"}));
         QCoro::waitFor(std::move(fresh));
-        QCOMPARE(keysOf(tabs), QStringList{"new"});
+        QCOMPARE(tabKeysOf(tabs), QStringList{"new"});
         QVERIFY(tabs.hasLoaded());
     }
 
@@ -161,15 +162,15 @@ private slots:
         QCoro::Task<void> fresh = stats.updateStockCode(QStringLiteral("000001"));
         QSignalSpy changed(&stats, &HomeOverviewStatsViewModel::changed);
         for (qsizetype i = 0; i < scripted.count(); ++i) {
-            if (stockCodeOf(scripted.at(i)) == u"600519")
-                scripted.reply(i, scripted.at(i).path == kReminder ? reminderReply("旧提醒") : kFailure);
+            if (requestedStockCode(scripted.at(i)) == u"600519")
+                scripted.reply(i, scripted.at(i).path == kReminder ? reminderReply("旧提醒") : kHomeFailure);
         }
         QCoro::waitFor(std::move(old));
         QCOMPARE(changed.count(), 0);
         QVERIFY(!stats.hasUrgentReminder());
 
         replyAll(scripted, kReminder, reminderReply("新提醒"));
-        replyAll(scripted, kAiEntry, kFailure);
+        replyAll(scripted, kAiEntry, kHomeFailure);
         QCoro::waitFor(std::move(fresh));
         QCOMPARE(stats.urgentReminderTitle(), QStringLiteral("新提醒"));
         QCOMPARE(stats.urgentReminderDetail(), QStringLiteral("1 分钟后升级提醒"));
@@ -183,15 +184,15 @@ private slots:
         // A reminder from an earlier load that a failing refresh must clear.
         QCoro::Task<void> first = stats.loadInitial();
         replyAll(scripted, kReminder, reminderReply("提醒"));
-        replyAll(scripted, kAiEntry, kFailure);
+        replyAll(scripted, kAiEntry, kHomeFailure);
         QCoro::waitFor(std::move(first));
         QVERIFY(stats.hasUrgentReminder());
 
         QCoro::Task<void> loading = tabs.loadInitial();
         QCoro::Task<void> refreshing = stats.refresh();
-        replyAll(scripted, kTabs, kFailure);
-        replyAll(scripted, kReminder, kFailure);
-        replyAll(scripted, kAiEntry, kFailure);
+        replyAll(scripted, kHomeTabsPath, kHomeFailure);
+        replyAll(scripted, kReminder, kHomeFailure);
+        replyAll(scripted, kAiEntry, kHomeFailure);
         QCoro::waitFor(std::move(loading));
         QCoro::waitFor(std::move(refreshing));
         QVERIFY(tabs.tabs().isEmpty());
@@ -223,7 +224,7 @@ private slots:
         HomeCategoryTabsViewModel tabs(repository(scripted), QStringLiteral("600519"));
         QCOMPARE(tabs.defaultTabKeyAfterLoad(std::nullopt), std::nullopt); // nothing loaded yet
         QCoro::Task<void> loading = tabs.loadInitial();
-        scripted.replyLast(tabsReply({"news", "notice"}));
+        scripted.replyLast(homeTabsReply({"news", "notice"}));
         QCoro::waitFor(std::move(loading));
         QCOMPARE(tabs.defaultTabKeyAfterLoad(std::nullopt), QStringLiteral("news"));
         QCOMPARE(tabs.defaultTabKeyAfterLoad(tabs.generation()), std::nullopt);
@@ -232,14 +233,14 @@ private slots:
 
         // A reload of the same generation keeps answering none to one who saw it.
         QCoro::Task<void> reloading = tabs.loadInitial();
-        scripted.replyLast(tabsReply({"notice"}));
+        scripted.replyLast(homeTabsReply({"notice"}));
         QCoro::waitFor(std::move(reloading));
         QVERIFY(tabs.hasLoaded());
         QCOMPARE(tabs.defaultTabKeyAfterLoad(0), std::nullopt);
 
         QCoro::Task<void> switching = tabs.updateStockCode(QStringLiteral("000001"));
         QCOMPARE(tabs.defaultTabKeyAfterLoad(0), std::nullopt); // not loaded yet
-        scripted.replyLast(tabsReply({"other"}));
+        scripted.replyLast(homeTabsReply({"other"}));
         QCoro::waitFor(std::move(switching));
         QCOMPARE(tabs.defaultTabKeyAfterLoad(0), QStringLiteral("other"));
     }
@@ -251,22 +252,22 @@ private slots:
         QCoro::Task<void> early = stats.refresh();
         QCOMPARE(scripted.countTo(kStats), 1);
         replyAll(scripted, kStats, Json{{"state", 1}, {"data", {{{"key", "k"}, {"label", "提醒"}, {"value", "3"}}}}});
-        replyAll(scripted, kReminder, kFailure);
-        replyAll(scripted, kAiEntry, kFailure);
+        replyAll(scripted, kReminder, kHomeFailure);
+        replyAll(scripted, kAiEntry, kHomeFailure);
         QCoro::waitFor(std::move(early));
         QCOMPARE(stats.stats().size(), 1);
 
         QCoro::Task<void> initial = stats.loadInitial();
-        replyAll(scripted, kReminder, kFailure);
+        replyAll(scripted, kReminder, kHomeFailure);
         replyAll(scripted, kAiEntry, Json{{"state", 1}, {"data", Json::object()}});
         QCoro::waitFor(std::move(initial));
         QCoro::Task<void> refreshing = stats.refresh();
-        replyAll(scripted, kReminder, kFailure);
-        replyAll(scripted, kAiEntry, kFailure);
+        replyAll(scripted, kReminder, kHomeFailure);
+        replyAll(scripted, kAiEntry, kHomeFailure);
         QCoro::waitFor(std::move(refreshing));
         QCoro::Task<void> switching = stats.updateStockCode(QStringLiteral("000001"));
-        replyAll(scripted, kReminder, kFailure);
-        replyAll(scripted, kAiEntry, kFailure);
+        replyAll(scripted, kReminder, kHomeFailure);
+        replyAll(scripted, kAiEntry, kHomeFailure);
         QCoro::waitFor(std::move(switching));
         QCOMPARE(scripted.countTo(kStats), 1);
         QCOMPARE(scripted.countTo(kReminder), 4);
@@ -280,7 +281,7 @@ private slots:
         QCoro::Task<void> loading = tabs.loadInitial();
         tabs.dispose();
         QSignalSpy changed(&tabs, &HomeCategoryTabsViewModel::changed);
-        scripted.replyLast(tabsReply({"a"}));
+        scripted.replyLast(homeTabsReply({"a"}));
         QCoro::waitFor(std::move(loading));
         QCOMPARE(changed.count(), 0);
         QVERIFY(tabs.tabs().isEmpty());
@@ -339,7 +340,7 @@ private slots:
         replyAll(scripted, kReminder,
                  Json{{"state", 1},
                       {"data", {{"urgent_reminder", {{"summary", "年报待确认"}, {"recipient_text", "董秘"}}}}}});
-        replyAll(scripted, kAiEntry, kFailure);
+        replyAll(scripted, kAiEntry, kHomeFailure);
         QCoro::waitFor(std::move(loading));
         QVERIFY(stats.hasUrgentReminder());
         QCOMPARE(stats.urgentReminderTitle(), QString());
@@ -347,6 +348,5 @@ private slots:
     }
 };
 
-
-QTEST_GUILESS_MAIN(TstHomeFeedViewModels)
+TVR_TEST_GUILESS_MAIN(TstHomeFeedViewModels)
 #include "tst_home_feed_view_models.moc"

@@ -10,6 +10,7 @@
 #include "support/scripted_chat_repository.h"
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
+#include "support/test_main.h"
 #include "views_models/chat/chat_view_model.h"
 #include "views_models/chat/chat_view_model_fixture.h"
 #include "views_models/database/database_view_model.h"
@@ -28,8 +29,8 @@ using tvr::test::toastText;
 
 namespace {
 
-const Json kProfile{{"user_type", 1}, {"stock_code", "600519"}, {"stock_name", "云岭酿造"}};
-const Json kCategories = Json::parse(R"([
+const Json kKnowledgeProfile{{"user_type", 1}, {"stock_code", "600519"}, {"stock_name", "云岭酿造"}};
+const Json kKnowledgeCategories = Json::parse(R"([
     {"name":"超级图表","value":0},
     {"name":"公告","value":2,"children":[{"name":"定期报告","value":21},{"name":"临时公告","value":22}]},
     {"name":"媒体报道","value":1,"children":[{"name":"正面","value":11},{"name":" 负面 ","value":12}]},
@@ -53,7 +54,7 @@ public:
     void popToFirst() override {}
 };
 
-const QString kLimitToast = toastText(ToastController::Warning, QStringLiteral("最多只能引用 5 个素材"));
+const QString kKnowledgeLimitToast = toastText(ToastController::Warning, QStringLiteral("最多只能引用 5 个素材"));
 
 class NoWorkbench final : public testing::CountOnlyWorkbenchRepository
 {
@@ -61,7 +62,7 @@ public:
     QCoro::Task<int> fetchGeneratingOutputCount(QString) override { co_return 0; }
 };
 
-KnowledgeSource source(const QString &id)
+KnowledgeSource knowledgeSource(const QString &id)
 {
     KnowledgeSource s;
     s.id = id;
@@ -92,7 +93,7 @@ private:
         m_sandbox.reset();
         QCoro::waitFor(AuthManager::persistAuth(QStringLiteral("tk"), QStringLiteral("sec"),
                                                 {CommonAgent{QStringLiteral("201"), QStringLiteral("市值管理助手")}},
-                                                kProfile));
+                                                kKnowledgeProfile));
         QCoro::waitFor(AuthManager::updateAgentId(QStringLiteral("201")));
         m_services.reset();
         m_chat = std::make_shared<testing::ScriptedChatRepository>();
@@ -120,7 +121,7 @@ private:
     void loadDatabase(HomeViewModel &home)
     {
         launchTask(home.database()->loadInitial(), QStringLiteral("test load"));
-        m_knowledge->replyLast(testing::categoriesReply(kCategories));
+        m_knowledge->replyLast(testing::categoriesReply(kKnowledgeCategories));
         QTRY_COMPARE(m_knowledge->count(), 2);
         m_knowledge->replyLast(testing::sourcePage(QStringLiteral("c"), 1, 2, 2));
         QTRY_VERIFY(!home.database()->loadingSources());
@@ -128,8 +129,8 @@ private:
 
     void tick(HomeViewModel &home, const QString &id)
     {
-        QVERIFY(home.canChangeDatabaseSourceSelection(source(id), announcements(), true));
-        home.database()->toggleSourceForType(source(id), announcements(), true);
+        QVERIFY(home.canChangeDatabaseSourceSelection(knowledgeSource(id), announcements(), true));
+        home.database()->toggleSourceForType(knowledgeSource(id), announcements(), true);
     }
 
 private slots:
@@ -171,11 +172,12 @@ private slots:
                          {testing::uploadInput(QStringLiteral("u%1.pdf").arg(i))})),
                      1);
         ToastController::instance().reset();
-        QCOMPARE(home->canChangeDatabaseSourceSelection(source(QStringLiteral("new")), announcements(), true), allowed);
-        QCOMPARE(shownToasts(), allowed ? QStringList() : QStringList{kLimitToast});
+        QCOMPARE(home->canChangeDatabaseSourceSelection(knowledgeSource(QStringLiteral("new")), announcements(), true),
+                 allowed);
+        QCOMPARE(shownToasts(), allowed ? QStringList() : QStringList{kKnowledgeLimitToast});
         // A source already ticked, and any untick, pass.
-        QVERIFY(home->canChangeDatabaseSourceSelection(source(QStringLiteral("0")), announcements(), true));
-        QVERIFY(home->canChangeDatabaseSourceSelection(source(QStringLiteral("new")), announcements(), false));
+        QVERIFY(home->canChangeDatabaseSourceSelection(knowledgeSource(QStringLiteral("0")), announcements(), true));
+        QVERIFY(home->canChangeDatabaseSourceSelection(knowledgeSource(QStringLiteral("new")), announcements(), false));
     }
 
     // Handing over replaces the confirmed sources: one no longer ticked goes.
@@ -188,7 +190,7 @@ private slots:
         home->openDatabaseAiTab();
         QCOMPARE(home->ai()->confirmedDatabaseSources().keys(), (QStringList{"2::a", "2::b"}));
         QCOMPARE(home->navigator()->currentTabIndex(), 1);
-        home->database()->toggleSourceForType(source(QStringLiteral("a")), announcements(), false);
+        home->database()->toggleSourceForType(knowledgeSource(QStringLiteral("a")), announcements(), false);
         home->openDatabaseAiTab();
         QCOMPARE(home->ai()->confirmedDatabaseSources().keys(), QStringList{"2::b"});
         QCOMPARE(m_services->chatViewModel()->confirmedReferenceItems().size(), 1);
@@ -233,7 +235,7 @@ private slots:
     {
         auto home = makeHome(1440);
         home->navigator()->selectTab(2);
-        home->referenceDatabaseSourceInAiConversation(source(QStringLiteral("d")), announcements());
+        home->referenceDatabaseSourceInAiConversation(knowledgeSource(QStringLiteral("d")), announcements());
         QCOMPARE(home->database()->selectedSourcesByKey().keys(), QStringList{"2::d"});
         QCOMPARE(home->ai()->confirmedDatabaseSources().keys(), QStringList{"2::d"});
         // Beside the split the tab stays.
@@ -241,8 +243,8 @@ private slots:
         for (const QString &id : {QStringLiteral("e"), QStringLiteral("f"), QStringLiteral("g"), QStringLiteral("h")})
             tick(*home, id);
         ToastController::instance().reset();
-        home->referenceDatabaseSourceInAiConversation(source(QStringLiteral("x")), announcements());
-        QCOMPARE(shownToasts(), QStringList{kLimitToast});
+        home->referenceDatabaseSourceInAiConversation(knowledgeSource(QStringLiteral("x")), announcements());
+        QCOMPARE(shownToasts(), QStringList{kKnowledgeLimitToast});
         QVERIFY(!home->database()->selectedSourcesByKey().contains(QStringLiteral("2::x")));
         QCOMPARE(home->ai()->confirmedDatabaseSources().size(), 1);
     }
@@ -280,7 +282,7 @@ private slots:
         home->openDatabaseAiTab();
         const qsizetype before = m_knowledge->count();
         KnowledgeSourceImportResult result;
-        result.sources = {source(QStringLiteral("k1")), source(QStringLiteral("k2"))};
+        result.sources = {knowledgeSource(QStringLiteral("k1")), knowledgeSource(QStringLiteral("k2"))};
         result.failedCount = 1;
         QVERIFY(home->handleSourceSearchImportResult(result));
         QCOMPARE(home->ai()->confirmedDatabaseSources().keys(), (QStringList{"5::k1", "5::k2"}));
@@ -301,10 +303,10 @@ private slots:
         for (int i = 0; i < 4; ++i)
             tick(*home, QString::number(i));
         KnowledgeSourceImportResult result;
-        result.sources = {source(QStringLiteral("k1")), source(QStringLiteral("k2"))};
+        result.sources = {knowledgeSource(QStringLiteral("k1")), knowledgeSource(QStringLiteral("k2"))};
         QVERIFY(!home->handleSourceSearchImportResult(result));
         QVERIFY(home->ai()->confirmedDatabaseSources().isEmpty());
-        QCOMPARE(shownToasts(), QStringList{kLimitToast});
+        QCOMPARE(shownToasts(), QStringList{kKnowledgeLimitToast});
     }
 
     void investorTargets_data()
@@ -343,7 +345,7 @@ private slots:
         home->openInvestorKnowledgeList(InvestorKnowledgeListTarget::of(InvestorKnowledgeListTarget::Kind::investorQuestions));
         QCOMPARE(home->navigator()->currentTabIndex(), 2);
         QCOMPARE(m_knowledge->last().path, KnowledgeSourceService::kSourceTypesPath);
-        m_knowledge->replyLast(testing::categoriesReply(kCategories));
+        m_knowledge->replyLast(testing::categoriesReply(kKnowledgeCategories));
         // The dashboard's first page, then the target's list as a refresh.
         QTRY_COMPARE(m_knowledge->count(), 2);
         m_knowledge->replyLast(testing::sourcePage(QStringLiteral("c"), 1, 1, 1));
@@ -359,7 +361,7 @@ private slots:
         loadDatabase(*home);
         tick(*home, QStringLiteral("a"));
         const qsizetype before = m_knowledge->count();
-        Json profile = kProfile;
+        Json profile = kKnowledgeProfile;
         profile["stock_code"] = "000858";
         QCoro::waitFor(AuthManager::persistAuth(QStringLiteral("tk"), QStringLiteral("sec"),
                                                 {CommonAgent{QStringLiteral("201"), QStringLiteral("市值管理助手")}},
@@ -410,5 +412,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstHomeKnowledgeHooks)
+TVR_TEST_GUILESS_MAIN(TstHomeKnowledgeHooks)
 #include "tst_home_knowledge_hooks.moc"

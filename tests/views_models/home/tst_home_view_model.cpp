@@ -14,6 +14,7 @@
 #include "support/scripted_chat_repository.h"
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
+#include "support/test_main.h"
 #include "views_models/chat/chat_view_model.h"
 #include "views_models/home/home_nav_page_physics.h"
 #include "views_models/home/home_view_model.h"
@@ -874,5 +875,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstHomeViewModel)
+TVR_TEST_MAIN(TstHomeViewModel)
 #include "tst_home_view_model.moc"

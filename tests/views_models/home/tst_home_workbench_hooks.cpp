@@ -7,6 +7,7 @@
 #include "support/scripted_chat_repository.h"
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
+#include "support/test_main.h"
 #include "views_models/home/home_view_model.h"
 #include "views_models/market/stock_context.h"
 #include "views_models/workbench/workbench_page_controller.h"
@@ -20,15 +21,15 @@ using tvr::test::toastText;
 namespace {
 
 const Json kProfile{{"user_type", 1}, {"stock_code", "600519"}, {"stock_name", "云岭酿造"}};
-const QString kLimitToast = toastText(ToastController::Warning, QStringLiteral("最多只能引用 5 个素材"));
+const QString kWorkbenchLimitToast = toastText(ToastController::Warning, QStringLiteral("最多只能引用 5 个素材"));
 
-class NoWorkbench final : public testing::CountOnlyWorkbenchRepository
+class NoGeneratingOutputs final : public testing::CountOnlyWorkbenchRepository
 {
 public:
     QCoro::Task<int> fetchGeneratingOutputCount(QString) override { co_return 0; }
 };
 
-WorkbenchOutputItem output(const QString &id)
+WorkbenchOutputItem hookOutput(const QString &id)
 {
     WorkbenchOutputItem item;
     item.id = id;
@@ -61,7 +62,7 @@ private:
         m_services = std::make_unique<AppServices>(
             AppServices::Repositories{
                 std::make_shared<StockRepository>(std::make_shared<StockService>(m_quotes.function())),
-                std::make_shared<NoWorkbench>(), {}, {}, std::make_shared<testing::ScriptedChatRepository>()},
+                std::make_shared<NoGeneratingOutputs>(), {}, {}, std::make_shared<testing::ScriptedChatRepository>()},
             StockContext::Options{std::chrono::hours(1), {}});
         auto home = std::make_unique<HomeViewModel>(m_services.get());
         home->badge()->setIntervalMs(3'600'000);
@@ -112,24 +113,24 @@ private slots:
         QFETCH(qreal, width);
         auto home = makeHome(width);
         home->openWorkbench();
-        QVERIFY(home->toggleWorkbenchSelection(output("1"), true));
+        QVERIFY(home->toggleWorkbenchSelection(hookOutput("1"), true));
         QTEST(home->navigator()->currentTabIndex(), "tabAfterTick");
         for (int i = 2; i <= 5; ++i)
-            QVERIFY(home->toggleWorkbenchSelection(output(QString::number(i)), true));
+            QVERIFY(home->toggleWorkbenchSelection(hookOutput(QString::number(i)), true));
         QCOMPARE(home->ai()->confirmedWorkbenchItems().size(), 5);
 
         // A sixth is refused with the shared warning; one already staged is still allowed.
-        QVERIFY(!home->canSelectWorkbenchItem(output("6"), workbenchSelectionKey(output("6"))));
-        QVERIFY(!home->toggleWorkbenchSelection(output("6"), true));
+        QVERIFY(!home->canSelectWorkbenchItem(hookOutput("6"), workbenchSelectionKey(hookOutput("6"))));
+        QVERIFY(!home->toggleWorkbenchSelection(hookOutput("6"), true));
         QCOMPARE(home->ai()->confirmedWorkbenchItems().size(), 5);
-        QVERIFY(shownToasts().contains(kLimitToast));
-        QVERIFY(home->canSelectWorkbenchItem(output("3"), workbenchSelectionKey(output("3"))));
+        QVERIFY(shownToasts().contains(kWorkbenchLimitToast));
+        QVERIFY(home->canSelectWorkbenchItem(hookOutput("3"), workbenchSelectionKey(hookOutput("3"))));
 
-        QVERIFY(home->toggleWorkbenchSelection(output("2"), false));
+        QVERIFY(home->toggleWorkbenchSelection(hookOutput("2"), false));
         QCOMPARE(home->ai()->confirmedWorkbenchItems().size(), 4);
         QVERIFY(!home->ai()->selectedWorkbenchItems().contains(QStringLiteral("2")));
     }
 };
 
-QTEST_GUILESS_MAIN(TstHomeWorkbenchHooks)
+TVR_TEST_GUILESS_MAIN(TstHomeWorkbenchHooks)
 #include "tst_home_workbench_hooks.moc"

@@ -4,6 +4,7 @@
 #include "data/services/feed_service.h"
 #include "data/services/stock_service.h"
 #include "support/loopback_api.h"
+#include "support/test_main.h"
 #include "views_models/home/market_value_overview_state.h"
 
 #include <QSignalSpy>
@@ -14,9 +15,9 @@ using test::bodyJson;
 
 namespace {
 
-const QString kSnapshotPath = QStringLiteral("/quote/get_stock_data");
-const QString kTrendPath = QStringLiteral("/quote/time_trend");
-const QString kKlinePath = QStringLiteral("/quote/kline");
+const QString kOverviewSnapshotPath = QStringLiteral("/quote/get_stock_data");
+const QString kOverviewTrendPath = QStringLiteral("/quote/time_trend");
+const QString kOverviewKlinePath = QStringLiteral("/quote/kline");
 const QString kStatsPath = QStringLiteral("/api/v2/feed/stats");
 
 // Frames the test draws by hand: loads wait for the first one.
@@ -81,10 +82,10 @@ private:
             r.delayMs = delayMs;
             return r;
         };
-        m_api.platform.setReply("POST", kSnapshotPath, reply(kSnapshotReply));
-        m_api.platform.setReply("POST", kTrendPath, reply(kTrendReply));
-        m_api.platform.setReply("POST", kKlinePath, {{"type", "dk"}}, reply(klineReply(5)));
-        m_api.platform.setReply("POST", kKlinePath, {{"type", "mk"}}, reply(klineReply(2)));
+        m_api.platform.setReply("POST", kOverviewSnapshotPath, reply(kSnapshotReply));
+        m_api.platform.setReply("POST", kOverviewTrendPath, reply(kTrendReply));
+        m_api.platform.setReply("POST", kOverviewKlinePath, {{"type", "dk"}}, reply(klineReply(5)));
+        m_api.platform.setReply("POST", kOverviewKlinePath, {{"type", "mk"}}, reply(klineReply(2)));
         m_api.replyJson(kStatsPath, R"({"state":1,"data":[
             {"key":" Latest_Market_Value ","label":"最新市值","value":"2151.07亿","tone":"up"},
             {"key":"YTD_CHANGE","label":"今年以来","value":"+12.3%","tone":"down"},
@@ -94,8 +95,9 @@ private:
 
     qsizetype marketRequests() const
     {
-        return m_api.platform.requestsTo(kSnapshotPath).size() + m_api.platform.requestsTo(kTrendPath).size()
-            + m_api.platform.requestsTo(kKlinePath).size();
+        return m_api.platform.requestsTo(kOverviewSnapshotPath).size()
+            + m_api.platform.requestsTo(kOverviewTrendPath).size()
+            + m_api.platform.requestsTo(kOverviewKlinePath).size();
     }
 
     // Requests that name this code (a load of an earlier test may still land).
@@ -140,7 +142,7 @@ private slots:
         QTRY_VERIFY(!state->loadingMarket());
         QVERIFY(!state->loadingKline());
 
-        const Json kline = bodyJson(m_api.platform.requestsTo(kKlinePath).first());
+        const Json kline = bodyJson(m_api.platform.requestsTo(kOverviewKlinePath).first());
         QCOMPARE(kline.value("code", ""), "600519");
         QCOMPARE(kline.value("type", ""), "dk");
         QCOMPARE(kline.value("complex_type", ""), "before");
@@ -173,7 +175,7 @@ private slots:
         m_frames.draw();
         QTRY_VERIFY(state->hasSnapshot());
 
-        m_api.platform.setReply("POST", kTrendPath, fake::Reply::envelope(0, QStringLiteral("分时数据暂不可用")));
+        m_api.platform.setReply("POST", kOverviewTrendPath, fake::Reply::envelope(0, QStringLiteral("分时数据暂不可用")));
         state->setInputs({QStringLiteral("600519"), QStringLiteral("云岭酿造"), m_stocks, 2}); // a new item
         m_frames.draw();
         QTRY_VERIFY(!state->loadingMarket());
@@ -234,11 +236,11 @@ private slots:
         m_frames.draw();
         QFETCH(int, marketLoads);
         QFETCH(int, statsLoads);
-        QTRY_COMPARE(m_api.platform.requestsTo(kSnapshotPath).size(), marketLoads);
+        QTRY_COMPARE(m_api.platform.requestsTo(kOverviewSnapshotPath).size(), marketLoads);
         QTRY_COMPARE(m_api.platform.requestsTo(kStatsPath).size(), statsLoads);
         QTRY_VERIFY(!state->loadingMarket());
-        QCOMPARE(m_api.platform.requestsTo(kSnapshotPath).size(), marketLoads);
-        QCOMPARE(m_api.platform.requestsTo(kKlinePath).size(), marketLoads);
+        QCOMPARE(m_api.platform.requestsTo(kOverviewSnapshotPath).size(), marketLoads);
+        QCOMPARE(m_api.platform.requestsTo(kOverviewKlinePath).size(), marketLoads);
         QCOMPARE(m_api.platform.requestsTo(kStatsPath).size(), statsLoads);
     }
 
@@ -255,7 +257,7 @@ private slots:
         QTRY_VERIFY(!state->loadingKline());
         QCOMPARE(state->klinePoints().size(), 2);
         QCOMPARE(m_api.platform.requests().size(), 1);
-        QCOMPARE(bodyJson(m_api.platform.requestsTo(kKlinePath).first()).value("type", ""), "mk");
+        QCOMPARE(bodyJson(m_api.platform.requestsTo(kOverviewKlinePath).first()).value("type", ""), "mk");
         state->selectKlinePeriod(QStringLiteral("mk")); // the selected one: nothing
         state->selectKlinePeriod(QStringLiteral("wk")); // not a period
         QTest::qWait(20);
@@ -409,5 +411,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstMarketValueOverviewState)
+TVR_TEST_GUILESS_MAIN(TstMarketValueOverviewState)
 #include "tst_market_value_overview_state.moc"

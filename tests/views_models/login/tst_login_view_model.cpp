@@ -2,6 +2,7 @@
 #include "common/auth_manager.h"
 #include "common/preferences.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 #include "views_models/login/login_view_model.h"
 
 #include <QCoroFuture>
@@ -69,9 +70,9 @@ public:
     QMap<QString, Json> autoAnswers;
 };
 
-struct Fixture
+struct LoginFixture
 {
-    Fixture()
+    LoginFixture()
     {
         LoginViewModel::Dependencies deps{std::make_shared<AuthRepository>(AuthService(requests.function())),
                                           [this](bool accepted) { stored << accepted; },
@@ -173,7 +174,7 @@ private slots:
         QFETCH(bool, agree);
         QFETCH(int, step);
         QFETCH(QString, message);
-        Fixture f;
+        LoginFixture f;
         f.vm->setPhone(phone);
         f.vm->setCode(code);
         if (agree)
@@ -188,7 +189,7 @@ private slots:
 
     void secondLoginDuringOneReturnsAtOnce()
     {
-        Fixture f;
+        LoginFixture f;
         f.vm->setPhone("13800138000");
         f.vm->setCode("123456");
         f.vm->toggleAgreeTerms();
@@ -210,7 +211,7 @@ private slots:
     // A double click sends one SMS.
     void sendInFlightRefusesASecondSend()
     {
-        Fixture f;
+        LoginFixture f;
         f.vm->setPhone("13800138000");
         QVERIFY(f.vm->sendCodeEnabled());
         auto first = f.vm->sendCode();
@@ -230,7 +231,7 @@ private slots:
 
     void countdownRunsSixtyToZeroThenStops()
     {
-        Fixture f;
+        LoginFixture f;
         f.vm->setPhone("13800138000");
         f.requests.autoAnswers["/login/send_verify"] = Json{{"state", 1}};
         QSignalSpy changed(f.vm.get(), &LoginViewModel::changed);
@@ -256,7 +257,7 @@ private slots:
 
     void failedSendLeavesCountdownIdle()
     {
-        Fixture f;
+        LoginFixture f;
         f.vm->setPhone("13800138000");
         f.requests.autoAnswers["/login/send_verify"] = Json{{"state", 0}, {"msg", "发送太频繁"}};
         f.vm->submitSendCode();
@@ -272,7 +273,7 @@ private slots:
 
     void agreementToggleIsStored()
     {
-        Fixture f;
+        LoginFixture f;
         QVERIFY(!f.vm->agreeTerms());
         f.vm->toggleAgreeTerms();
         f.vm->toggleAgreeTerms();
@@ -286,7 +287,7 @@ private slots:
     // and logs in without a second tap.
     void confirmingTheAgreementLogsIn()
     {
-        Fixture f;
+        LoginFixture f;
         f.vm->setPhone("13800138000");
         f.vm->setCode("123456");
         f.requests.autoAnswers["/login/check_code"] = kLoginOk;
@@ -322,7 +323,7 @@ private slots:
     {
         QFETCH(QString, address);
         QFETCH(bool, handedOver);
-        Fixture f;
+        LoginFixture f;
         f.vm->setPhone("13800138000");
         f.vm->setCode("123456");
         f.vm->toggleAgreeTerms();
@@ -344,7 +345,7 @@ private slots:
     // A result arriving after the page closed shows nothing.
     void closedPageShowsNothing()
     {
-        Fixture f;
+        LoginFixture f;
         f.vm->setPhone("13800138000");
         f.vm->submitSendCode();
         QCOMPARE(f.requests.calls.size(), 1);
@@ -355,5 +356,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstLoginViewModel)
+TVR_TEST_GUILESS_MAIN(TstLoginViewModel)
 #include "tst_login_view_model.moc"

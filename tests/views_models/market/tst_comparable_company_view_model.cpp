@@ -4,6 +4,7 @@
 #include "data/services/comparable_company_service.h"
 #include "support/shown_toasts.h"
 #include "support/stock_search_replies.h"
+#include "support/test_main.h"
 #include "views_models/market/comparable_company_view_model.h"
 
 #include <QTimer>
@@ -15,17 +16,17 @@ using test::searchReply;
 
 namespace {
 
-const QString kList = QStringLiteral("/comparable/list");
+const QString kComparableList = QStringLiteral("/comparable/list");
 const QString kAdd = QStringLiteral("/comparable/add");
 const QString kDel = QStringLiteral("/comparable/del");
 const QString kReset = QStringLiteral("/comparable/reset");
 const QString kChart = QStringLiteral("/agent_output/update_comparable_chart");
-const QString kSearch = QStringLiteral("/other_new/user_sub_search");
+const QString kComparableSearch = QStringLiteral("/other_new/user_sub_search");
 const Json kOk{{"state", 1}, {"msg", "ok"}};
 using Outcome = ComparableCompanyViewModel::Outcome;
 
 // `count` companies "c<first>"... with codes 100000 + n; the first `charts` have the chart on.
-Json listReply(int count, int first = 1, int charts = 0, int maxNum = 100, int existNum = -1)
+Json comparableListReply(int count, int first = 1, int charts = 0, int maxNum = 100, int existNum = -1)
 {
     Json data = Json::array();
     for (int i = 0; i < count; ++i) {
@@ -62,7 +63,7 @@ private:
     void loadFirstPage(const Json &reply)
     {
         auto loading = m_vm->refresh();
-        QCOMPARE(m_requests->last().path, kList);
+        QCOMPARE(m_requests->last().path, kComparableList);
         m_requests->replyLast(reply);
         QCoro::waitFor(std::move(loading));
     }
@@ -71,8 +72,8 @@ private:
     void searchFor(const QString &text, const Json &reply)
     {
         m_vm->updateSearchInput(text, false);
-        const qsizetype before = m_requests->countTo(kSearch);
-        QTRY_COMPARE(m_requests->countTo(kSearch), before + 1);
+        const qsizetype before = m_requests->countTo(kComparableSearch);
+        QTRY_COMPARE(m_requests->countTo(kComparableSearch), before + 1);
         m_requests->replyLast(reply);
         QTRY_VERIFY(!m_vm->isSearching());
     }
@@ -98,7 +99,7 @@ private slots:
         QFETCH(bool, hasMore);
         QFETCH(int, nextPage);
         build();
-        loadFirstPage(listReply(count));
+        loadFirstPage(comparableListReply(count));
         const Json &sent = m_requests->at(0).params;
         QCOMPARE(sent.value("target_code", ""), "600519");
         QCOMPARE(sent.value("page", 0), 1);
@@ -110,16 +111,16 @@ private slots:
 
         auto more = m_vm->loadMore();
         if (!hasMore) {
-            QCOMPARE(m_requests->countTo(kList), 1);
+            QCOMPARE(m_requests->countTo(kComparableList), 1);
             QCoro::waitFor(std::move(more));
             return;
         }
         QVERIFY(m_vm->isLoadingMore());
         // A second trigger while the next page loads asks for nothing.
         QCoro::waitFor(m_vm->loadMore());
-        QCOMPARE(m_requests->countTo(kList), 2);
+        QCOMPARE(m_requests->countTo(kComparableList), 2);
         QCOMPARE(m_requests->last().params.value("page", 0), 2);
-        m_requests->replyLast(listReply(49, 51));
+        m_requests->replyLast(comparableListReply(49, 51));
         QCoro::waitFor(std::move(more));
         QCOMPARE(m_vm->companies()->count(), 99);
         QCOMPARE(company(50).id, QStringLiteral("c51"));
@@ -189,12 +190,12 @@ private slots:
     void staleLoadDropped()
     {
         build();
-        loadFirstPage(listReply(50));
+        loadFirstPage(comparableListReply(50));
         auto more = m_vm->loadMore();
         auto again = m_vm->refresh();
-        m_requests->reply(2, listReply(3, 200));
+        m_requests->reply(2, comparableListReply(3, 200));
         QCoro::waitFor(std::move(again));
-        m_requests->reply(1, listReply(50, 51));
+        m_requests->reply(1, comparableListReply(50, 51));
         QCoro::waitFor(std::move(more));
         QCOMPARE(m_vm->companies()->count(), 3);
         QCOMPARE(company(0).id, QStringLiteral("c200"));
@@ -204,7 +205,7 @@ private slots:
     void fiveChartLimit()
     {
         build();
-        loadFirstPage(listReply(7, 1, 5));
+        loadFirstPage(comparableListReply(7, 1, 5));
         QCOMPARE(m_vm->chartCount(), 5);
 
         // A sixth is refused without a request.
@@ -255,7 +256,7 @@ private slots:
         QFETCH(int, maxNum);
         QFETCH(int, expected);
         build();
-        loadFirstPage(listReply(2, 1, 0, maxNum, existNum));
+        loadFirstPage(comparableListReply(2, 1, 0, maxNum, existNum));
         auto deleting = m_vm->deleteCompany(company(0));
         QVERIFY(m_vm->isMutating());
         QCOMPARE(m_requests->last().path, kDel);
@@ -266,13 +267,13 @@ private slots:
         QCOMPARE(m_vm->companies()->count(), 1);
         QCOMPARE(company(0).id, QStringLiteral("c2"));
         QVERIFY(!m_vm->isMutating());
-        QCOMPARE(m_requests->countTo(kList), 1); // no reload
+        QCOMPARE(m_requests->countTo(kComparableList), 1); // no reload
     }
 
     void refusedDeleteKeepsList()
     {
         build();
-        loadFirstPage(listReply(2));
+        loadFirstPage(comparableListReply(2));
         auto deleting = m_vm->deleteCompany(company(0));
         m_requests->replyLast(Json::array()); // not an envelope
         QCOMPARE(QCoro::waitFor(std::move(deleting)), Outcome::refused(QStringLiteral("响应格式错误")));
@@ -284,7 +285,7 @@ private slots:
     void searchExcludesTargetAndPool()
     {
         build();
-        loadFirstPage(listReply(2));
+        loadFirstPage(comparableListReply(2));
         Json reply = searchReply({{"600519", "云岭酿造"}, {"100002", "公司2"}, {"300750", "北辰储能(A)"}});
         reply["data"].push_back(Json{{"stock_name", "无代码公司"}});
         searchFor(QStringLiteral("公司"), reply);
@@ -304,7 +305,7 @@ private slots:
         QCOMPARE(m_vm->searchResults()->count(), 1);
 
         m_vm->updateSearchInput(QStringLiteral("青川"), false);
-        QTRY_COMPARE(m_requests->countTo(kSearch), 2);
+        QTRY_COMPARE(m_requests->countTo(kComparableSearch), 2);
         const qsizetype inFlight = m_requests->count() - 1;
         m_vm->clearSearch();
         QCOMPARE(m_vm->searchResults()->count(), 0);
@@ -324,9 +325,9 @@ private slots:
     {
         build();
         m_vm->updateSearchInput(QStringLiteral("青"), false);
-        QTRY_COMPARE(m_requests->countTo(kSearch), 1);
+        QTRY_COMPARE(m_requests->countTo(kComparableSearch), 1);
         m_vm->updateSearchInput(QStringLiteral("北"), false);
-        QTRY_COMPARE(m_requests->countTo(kSearch), 2);
+        QTRY_COMPARE(m_requests->countTo(kComparableSearch), 2);
         m_requests->reply(0, searchReply({{"000858", "青川酒业"}}));
         QTRY_COMPARE(m_requests->delivered(), 1);
         QCoreApplication::processEvents();
@@ -351,15 +352,15 @@ private slots:
         m_vm->updateSearchInput(QStringLiteral("qi"), false); // committed as typed
         QVERIFY(timer->isActive());
         QVERIFY(m_vm->isSearching());
-        QTRY_COMPARE(m_requests->countTo(kSearch), 1);
+        QTRY_COMPARE(m_requests->countTo(kComparableSearch), 1);
         QCOMPARE(m_requests->last().params.value("keywords", ""), "qi");
 
         m_vm->updateSearchInput(QStringLiteral("青"), false);
         m_vm->updateSearchInput(QStringLiteral("青川"), false);
         m_vm->updateSearchInput(QStringLiteral("青川酒 "), false);
-        QTRY_COMPARE(m_requests->countTo(kSearch), 2);
+        QTRY_COMPARE(m_requests->countTo(kComparableSearch), 2);
         QTest::qWait(30);
-        QCOMPARE(m_requests->countTo(kSearch), 2);
+        QCOMPARE(m_requests->countTo(kComparableSearch), 2);
         QCOMPARE(m_requests->last().params.value("keywords", ""), "青川酒");
     }
 
@@ -368,7 +369,7 @@ private slots:
     void addFromSearch()
     {
         build();
-        loadFirstPage(listReply(1));
+        loadFirstPage(comparableListReply(1));
         searchFor(QStringLiteral("北辰"), searchReply({{"300750", "北辰储能(A)"}}));
 
         m_vm->addSearchResult(0);
@@ -388,9 +389,9 @@ private slots:
         m_vm->addSearchResult(0);
         QTRY_COMPARE(m_requests->countTo(kAdd), 2);
         m_requests->replyLast(kOk);
-        QTRY_COMPARE(m_requests->countTo(kList), 2);
+        QTRY_COMPARE(m_requests->countTo(kComparableList), 2);
         QVERIFY(m_vm->isMutating()); // until the pool is back
-        m_requests->replyLast(listReply(2));
+        m_requests->replyLast(comparableListReply(2));
         QTRY_VERIFY(!m_vm->isMutating());
         QCOMPARE(m_vm->companies()->count(), 2);
         QCOMPARE(m_vm->searchText(), QString());
@@ -402,15 +403,15 @@ private slots:
     void mutationsExcludeEachOther()
     {
         build();
-        loadFirstPage(listReply(3, 1, 1));
+        loadFirstPage(comparableListReply(3, 1, 1));
         auto resetting = m_vm->reset();
         QCOMPARE(m_requests->last().params.value("target_code", ""), "600519");
         QCOMPARE(QCoro::waitFor(m_vm->add(StockSearchItem{"300750", "北辰储能"})), Outcome::skipped());
         QCOMPARE(QCoro::waitFor(m_vm->setShowChart(company(1), true)), Outcome::skipped());
         QCOMPARE(m_requests->count(), 2);
         m_requests->replyLast(kOk);
-        QTRY_COMPARE(m_requests->countTo(kList), 2);
-        m_requests->replyLast(listReply(4));
+        QTRY_COMPARE(m_requests->countTo(kComparableList), 2);
+        m_requests->replyLast(comparableListReply(4));
         QCOMPARE(QCoro::waitFor(std::move(resetting)), Outcome::done());
         QCOMPARE(m_vm->companies()->count(), 4);
         QVERIFY(!m_vm->isMutating());
@@ -419,18 +420,18 @@ private slots:
     void updateTargetReloadsOnlyOnChange()
     {
         build();
-        loadFirstPage(listReply(2));
+        loadFirstPage(comparableListReply(2));
         QCoro::waitFor(m_vm->updateTarget(QStringLiteral("600519"), QStringLiteral("云岭酿造")));
-        QCOMPARE(m_requests->countTo(kList), 1);
+        QCOMPARE(m_requests->countTo(kComparableList), 1);
         auto switching = m_vm->updateTarget(QStringLiteral("000858"), QStringLiteral("青川酒业"));
-        QCOMPARE(m_requests->countTo(kList), 2);
+        QCOMPARE(m_requests->countTo(kComparableList), 2);
         QCOMPARE(m_requests->last().params.value("target_code", ""), "000858");
         QCOMPARE(m_vm->companies()->count(), 0);
-        m_requests->replyLast(listReply(1, 9));
+        m_requests->replyLast(comparableListReply(1, 9));
         QCoro::waitFor(std::move(switching));
         QCOMPARE(company(0).id, QStringLiteral("c9"));
     }
 };
 
-QTEST_MAIN(TstComparableCompanyViewModel)
+TVR_TEST_MAIN(TstComparableCompanyViewModel)
 #include "tst_comparable_company_view_model.moc"

@@ -2,6 +2,7 @@
 #include "data/repositories/financial_telegraph_repository.h"
 #include "domain/models/feed_market_quote_group.h"
 #include "domain/models/feed_market_quotes.h"
+#include "support/test_main.h"
 #include "views_models/home/home_ai_staging.h"
 #include "views_models/market/financial_telegraph_entry_list_model.h"
 #include "views_models/market/financial_telegraph_text.h"
@@ -301,5 +302,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstDesktopBoardRules)
+TVR_TEST_GUILESS_MAIN(TstDesktopBoardRules)
 #include "tst_desktop_board_rules.moc"

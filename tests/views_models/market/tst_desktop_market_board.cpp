@@ -1,5 +1,6 @@
 #include "data/repositories/feed_repository.h"
 #include "support/loopback_api.h"
+#include "support/test_main.h"
 #include "views_models/market/desktop_market_board_view_model.h"
 
 #include <QtTest>
@@ -259,5 +260,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstDesktopMarketBoard)
+TVR_TEST_GUILESS_MAIN(TstDesktopMarketBoard)
 #include "tst_desktop_market_board.moc"

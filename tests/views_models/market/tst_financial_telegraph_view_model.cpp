@@ -1,5 +1,6 @@
 #include "data/repositories/financial_telegraph_repository.h"
 #include "support/loopback_api.h"
+#include "support/test_main.h"
 #include "views_models/market/financial_telegraph_view_model.h"
 
 #include <QCoroTask>
@@ -16,7 +17,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kPath = FinancialTelegraphService::kPath;
+const QString kTelegraphPath = FinancialTelegraphService::kPath;
 
 QByteArray pageData(int count, const QString &prefix, std::optional<bool> hasMore = {})
 {
@@ -48,7 +49,7 @@ private:
     std::unique_ptr<FinancialTelegraphViewModel> m_vm;
     qint64 m_now = 0;
 
-    QList<fake::RecordedRequest> requests() const { return m_api.platform.requestsTo(kPath); }
+    QList<fake::RecordedRequest> requests() const { return m_api.platform.requestsTo(kTelegraphPath); }
     int sentPage(int index) const
     {
         return test::bodyJson(requests().at(index)).value("page", -1);
@@ -63,7 +64,7 @@ private:
     }
     void setPage(int page, const fake::Reply &reply)
     {
-        m_api.platform.setReply("POST", kPath, {{"tid", "-2"}, {"page", QString::number(page)}}, reply);
+        m_api.platform.setReply("POST", kTelegraphPath, {{"tid", "-2"}, {"page", QString::number(page)}}, reply);
     }
     void waitIdle() { QTRY_VERIFY(!m_vm->isLoading() && !m_vm->isLoadingMore()); }
 
@@ -229,8 +230,8 @@ private slots:
     {
         fake::Reply slow = fake::Reply::envelope(1, "ok", pageData(15, "old"));
         slow.delayMs = 150;
-        m_api.platform.setReply("POST", kPath, {{"stock_code", "600519"}}, slow);
-        m_api.platform.setReply("POST", kPath, {{"stock_code", "000858"}},
+        m_api.platform.setReply("POST", kTelegraphPath, {{"stock_code", "600519"}}, slow);
+        m_api.platform.setReply("POST", kTelegraphPath, {{"stock_code", "000858"}},
                                   fake::Reply::envelope(1, "ok", pageData(2, "new")));
         make(QStringLiteral("600519"));
         m_vm->start();
@@ -322,5 +323,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFinancialTelegraphViewModel)
+TVR_TEST_MAIN(TstFinancialTelegraphViewModel)
 #include "tst_financial_telegraph_view_model.moc"

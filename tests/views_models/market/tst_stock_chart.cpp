@@ -1,4 +1,5 @@
 #include "support/recording_paint_device.h"
+#include "support/test_main.h"
 #include "views_models/market/kline_tooltip_content.h"
 #include "views_models/market/stock_chart_data.h"
 #include "views_models/market/stock_chart_format.h"
@@ -922,5 +923,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstStockChart)
+TVR_TEST_MAIN(TstStockChart)
 #include "tst_stock_chart.moc"

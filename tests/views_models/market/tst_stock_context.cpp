@@ -3,6 +3,7 @@
 #include "data/repositories/stock_repository.h"
 #include "data/scripted_requests.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 #include "views_models/market/stock_context.h"
 
 #include <QCoroFuture>
@@ -18,14 +19,14 @@ using namespace tvr;
 namespace {
 
 const QString kQuotePath = QStringLiteral("/market/get_trend_and_quotes");
-const QString kBindPath = QStringLiteral("/set_api/set_bind_company");
+const QString kContextBindPath = QStringLiteral("/set_api/set_bind_company");
 
 Json quoteReply(const char *price)
 {
     return Json{{"state", 1}, {"data", {{"price", price}, {"change_pct", "1%"}}}};
 }
 
-const Json kOk{{"state", 1}, {"msg", "ok"}};
+const Json kContextOk{{"state", 1}, {"msg", "ok"}};
 
 // A moment given as Beijing wall-clock time, handed to the context in UTC.
 QDateTime beijing(int hour, int minute)
@@ -162,7 +163,7 @@ private slots:
         setProfile(Json{{"stock_code", "600519"}, {"stock_name", "云岭酿造"}});
         auto context = makeContext();
         auto switching = testing::stockFailureOf(context->switchStock(StockSearchItem{"000001", "甲公司(A)"}));
-        m_requests->reply(1, kOk);
+        m_requests->reply(1, kContextOk);
         QTRY_COMPARE(m_requests->count(), 3); // the new company's quote
         QCOMPARE(QCoro::waitFor(std::move(switching)), std::nullopt);
 
@@ -207,9 +208,9 @@ private slots:
         QSignalSpy changed(context.get(), &StockContext::changed);
         auto switching = testing::stockFailureOf(context->switchStock(StockSearchItem{" 000001", "甲公司（集团）"}));
         QVERIFY(context->isSwitching());
-        QCOMPARE(m_requests->last().path, kBindPath);
+        QCOMPARE(m_requests->last().path, kContextBindPath);
         QCOMPARE(m_requests->last().params.value("stock_name", ""), "甲公司");
-        m_requests->replyLast(kOk);
+        m_requests->replyLast(kContextOk);
         QCOMPARE(QCoro::waitFor(std::move(switching)), std::nullopt);
 
         QVERIFY(!context->isSwitching());
@@ -245,8 +246,8 @@ private slots:
         QCOMPARE(context->canSwitchCompany(), allowed);
         auto switching = testing::stockFailureOf(context->switchStock(StockSearchItem{"000001", "甲"}));
         if (allowed) {
-            QCOMPARE(m_requests->countTo(kBindPath), 1);
-            m_requests->replyLast(kOk);
+            QCOMPARE(m_requests->countTo(kContextBindPath), 1);
+            m_requests->replyLast(kContextOk);
             QCOMPARE(QCoro::waitFor(std::move(switching)), std::nullopt);
         } else {
             QCOMPARE(QCoro::waitFor(std::move(switching)), QStringLiteral("上市公司用户不能切换公司"));
@@ -262,8 +263,8 @@ private slots:
         auto first = context->switchStock(StockSearchItem{"000001", "甲"});
         const auto second = QCoro::waitFor(context->switchStock(StockSearchItem{"000002", "乙"}));
         QCOMPARE(second, StockContext::SwitchResult::Busy);
-        QCOMPARE(m_requests->countTo(kBindPath), 1);
-        m_requests->reply(1, kOk);
+        QCOMPARE(m_requests->countTo(kContextBindPath), 1);
+        m_requests->reply(1, kContextOk);
         QCOMPARE(QCoro::waitFor(std::move(first)), StockContext::SwitchResult::Switched);
         QCOMPARE(context->stockCode(), QStringLiteral("000001"));
     }
@@ -273,10 +274,10 @@ private slots:
         setProfile(Json{{"uid", "7"}, {"stock_code", "600519"}});
         auto context = makeContext();
         auto switching = context->switchStock(StockSearchItem{"000001", "甲"});
-        QCOMPARE(m_requests->last().path, kBindPath);
+        QCOMPARE(m_requests->last().path, kContextBindPath);
         // Another user logs in while the old binding is out.
         AuthManager::setAuth(QStringLiteral("tk2"), QStringLiteral("sec2"), Json{{"uid", "8"}, {"stock_code", "300001"}});
-        m_requests->replyLast(kOk);
+        m_requests->replyLast(kContextOk);
         QCOMPARE(QCoro::waitFor(std::move(switching)), StockContext::SwitchResult::Busy);
         QVERIFY(!context->isSwitching());
         QCOMPARE(AuthManager::userProfile().value("stock_code", ""), "300001");
@@ -384,8 +385,8 @@ private slots:
         m_requests->reply(0, quoteReply("10"));
         QTRY_VERIFY(context->hasQuote());
         auto switching = context->switchStock(StockSearchItem{"000001", "甲"});
-        QCOMPARE(m_requests->last().path, kBindPath);
-        m_requests->replyLast(kOk);
+        QCOMPARE(m_requests->last().path, kContextBindPath);
+        m_requests->replyLast(kContextOk);
         QTRY_COMPARE(writes, 1);
 
         if (ending == QLatin1String("login"))
@@ -402,5 +403,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstStockContext)
+TVR_TEST_GUILESS_MAIN(TstStockContext)
 #include "tst_stock_context.moc"

@@ -2,6 +2,7 @@
 #include "data/services/stock_service.h"
 #include "fake_platform/fake_platform.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 #include "views_models/market/stock_context.h"
 #include "views_models/market/stock_detail_view_model.h"
 
@@ -22,7 +23,7 @@ const QString kSnapshotPath = QStringLiteral("/quote/get_stock_data");
 const QString kTrendPath = QStringLiteral("/quote/time_trend");
 const QString kKlinePath = QStringLiteral("/quote/kline");
 
-QDateTime beijing(int hour, int minute, int second = 0)
+QDateTime beijingTime(int hour, int minute, int second = 0)
 {
     return QDateTime(QDate(2026, 12, 14), QTime(hour, minute, second), QTimeZone(8 * 3600));
 }
@@ -126,7 +127,7 @@ private slots:
     {
         m_platform.clearReplies();
         m_platform.clearRequests();
-        m_now = beijing(10, 0);
+        m_now = beijingTime(10, 0);
         m_context = std::make_unique<StockContext>(m_repository);
         serveDefaults();
     }
@@ -153,7 +154,7 @@ private slots:
 
     void loadsAndShows()
     {
-        m_now = beijing(10, 0, 5);
+        m_now = beijingTime(10, 0, 5);
         makePage(QStringLiteral(" 600519 "));
         QCOMPARE(m_vm->shownCode(), QStringLiteral("600519"));
         QVERIFY(m_vm->hasSnapshot());
@@ -163,7 +164,7 @@ private slots:
         QCOMPARE(m_vm->chartData().series.points.size(), 30);
         QCOMPARE(m_vm->chartMode(), QStringLiteral("time"));
         // "更新时间" is when the shown snapshot arrived.
-        m_now = beijing(10, 30);
+        m_now = beijingTime(10, 30);
         QCOMPARE(m_vm->summary().updateText, QStringLiteral("更新时间：2026-12-14 10:00:05 (北京时间)"));
         QCOMPARE(m_vm->webMetrics()->count(), 14);
         QCOMPARE(m_vm->compactMetrics()->count(), 6);
@@ -287,11 +288,11 @@ private slots:
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<bool>("active");
         QTest::addColumn<bool>("ticks");
-        QTest::newRow("10:00 on screen") << beijing(10, 0) << true << true;
-        QTest::newRow("13:30 on screen") << beijing(13, 30) << true << true;
-        QTest::newRow("12:00 lunch break") << beijing(12, 0) << true << false;
-        QTest::newRow("16:00 closed") << beijing(16, 0) << true << false;
-        QTest::newRow("10:00 hidden") << beijing(10, 0) << false << false;
+        QTest::newRow("10:00 on screen") << beijingTime(10, 0) << true << true;
+        QTest::newRow("13:30 on screen") << beijingTime(13, 30) << true << true;
+        QTest::newRow("12:00 lunch break") << beijingTime(12, 0) << true << false;
+        QTest::newRow("16:00 closed") << beijingTime(16, 0) << true << false;
+        QTest::newRow("10:00 hidden") << beijingTime(10, 0) << false << false;
         QTest::newRow("10:00 other zone") << QDateTime(QDate(2026, 12, 14), QTime(2, 0), QTimeZone::utc()) << true
                                           << true;
     }
@@ -375,5 +376,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstStockDetailViewModel)
+TVR_TEST_GUILESS_MAIN(TstStockDetailViewModel)
 #include "tst_stock_detail_view_model.moc"

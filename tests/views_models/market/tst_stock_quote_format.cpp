@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "views_models/market/stock_quote_format.h"
 
 #include <QtTest>
@@ -250,5 +251,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstStockQuoteFormat)
+TVR_TEST_GUILESS_MAIN(TstStockQuoteFormat)
 #include "tst_stock_quote_format.moc"

@@ -6,6 +6,7 @@
 #include "data/scripted_requests.h"
 #include "support/session_sandbox.h"
 #include "support/stock_search_replies.h"
+#include "support/test_main.h"
 #include "views_models/market/stock_context.h"
 #include "views_models/market/stock_item_list_model.h"
 #include "views_models/market/stock_search_view_model.h"
@@ -22,8 +23,8 @@ using test::searchReply;
 namespace {
 
 const QString kSearchPath = QStringLiteral("/other_new/user_sub_search");
-const QString kBindPath = QStringLiteral("/set_api/set_bind_company");
-const Json kOk{{"state", 1}, {"msg", "ok"}};
+const QString kSearchBindPath = QStringLiteral("/set_api/set_bind_company");
+const Json kSearchOk{{"state", 1}, {"msg", "ok"}};
 
 } // namespace
 
@@ -63,9 +64,9 @@ private:
     {
         auto selecting = m_vm->selectStock(StockSearchItem{code, name});
         const qsizetype bind = m_requests->count() - 1;
-        if (m_requests->at(bind).path != kBindPath)
+        if (m_requests->at(bind).path != kSearchBindPath)
             return false;
-        m_requests->reply(bind, kOk);
+        m_requests->reply(bind, kSearchOk);
         return QCoro::waitFor(std::move(selecting));
     }
 
@@ -297,8 +298,8 @@ private slots:
         auto first = m_vm->selectStock(StockSearchItem{"000001", "甲"});
         QCOMPARE(m_vm->switchingCode(), QStringLiteral("000001"));
         QVERIFY(!QCoro::waitFor(m_vm->selectStock(StockSearchItem{"000002", "乙"})));
-        QCOMPARE(m_requests->countTo(kBindPath), 1);
-        m_requests->replyLast(kOk);
+        QCOMPARE(m_requests->countTo(kSearchBindPath), 1);
+        m_requests->replyLast(kSearchOk);
         QVERIFY(QCoro::waitFor(std::move(first)));
     }
 
@@ -314,7 +315,7 @@ private slots:
         QCOMPARE(switched.size(), 0);
         QCOMPARE(toasts.size(), 0);
         QVERIFY(m_vm->history()->isEmpty());
-        m_requests->replyLast(kOk);
+        m_requests->replyLast(kSearchOk);
         QCOMPARE(QCoro::waitFor(std::move(other)), StockContext::SwitchResult::Switched);
     }
 
@@ -330,7 +331,7 @@ private slots:
         QCOMPARE(switched.size(), 0);
 
         m_vm->choose(QStringLiteral("000001"), QStringLiteral("甲"));
-        m_requests->replyLast(kOk);
+        m_requests->replyLast(kSearchOk);
         QTRY_COMPARE(switched.size(), 1);
         QCOMPARE(toasts.size(), 1);
     }
@@ -346,5 +347,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstStockSearchViewModel)
+TVR_TEST_GUILESS_MAIN(TstStockSearchViewModel)
 #include "tst_stock_search_view_model.moc"

@@ -1,6 +1,7 @@
 #include "data/repositories/notification_records_repository.h"
 #include "data/services/notification_records_service.h"
 #include "domain/models/notification_record.h"
+#include "support/test_main.h"
 #include "views_models/notifications/notification_records_view_model.h"
 
 #include <QCoroTask>
@@ -33,7 +34,7 @@ public:
     int calls = 0;
 };
 
-QDateTime at(const char *iso)
+QDateTime isoTime(const char *iso)
 {
     return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
 }
@@ -144,9 +145,9 @@ private slots:
 
     void formatsSingleDigits()
     {
-        QCOMPARE(NotificationRecordsViewModel::formatTimestamp(at("2026-03-04T05:06:00"), QDate(2026, 3, 9)),
+        QCOMPARE(NotificationRecordsViewModel::formatTimestamp(isoTime("2026-03-04T05:06:00"), QDate(2026, 3, 9)),
                  QStringLiteral("03-04 05:06"));
-        QCOMPARE(NotificationRecordsViewModel::formatTimestamp(at("2026-12-31T00:00:00"), QDate(2027, 1, 1)),
+        QCOMPARE(NotificationRecordsViewModel::formatTimestamp(isoTime("2026-12-31T00:00:00"), QDate(2027, 1, 1)),
                  QStringLiteral("昨天 00:00"));
     }
 
@@ -234,5 +235,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstNotificationRecordsViewModel)
+TVR_TEST_MAIN(TstNotificationRecordsViewModel)
 #include "tst_notification_records_view_model.moc"

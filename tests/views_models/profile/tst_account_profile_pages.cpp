@@ -1,5 +1,6 @@
 #include "common/toast_controller.h"
 #include "support/shown_toasts.h"
+#include "support/test_main.h"
 #include "views_models/profile/account_cancellation_controller.h"
 #include "views_models/profile/account_security_state.h"
 #include "views_models/profile/personal_info_collection_controller.h"
@@ -198,5 +199,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstAccountProfilePages)
+TVR_TEST_GUILESS_MAIN(TstAccountProfilePages)
 #include "tst_account_profile_pages.moc"

@@ -3,6 +3,7 @@
 #include "data/scripted_requests.h"
 #include "data/services/feedback_report_service.h"
 #include "support/shown_toasts.h"
+#include "support/test_main.h"
 #include "views_models/profile/feedback_report_view_model.h"
 
 #include <QSignalSpy>
@@ -12,7 +13,7 @@ using namespace tvr;
 
 namespace {
 
-const QString kPath = QStringLiteral("/api/v2/feedback/create");
+const QString kFeedbackPath = QStringLiteral("/api/v2/feedback/create");
 
 QString error(const QString &message)
 {
@@ -89,7 +90,7 @@ private slots:
         QSignalSpy succeeded(m_vm.get(), &FeedbackReportViewModel::submitSucceeded);
         m_vm->handleSubmit(QStringLiteral(" 内容 "), QStringLiteral(" qq 123 "));
         QCOMPARE(m_requests->count(), 1);
-        QCOMPARE(m_requests->at(0).path, kPath);
+        QCOMPARE(m_requests->at(0).path, kFeedbackPath);
         QCOMPARE(m_requests->at(0).params, Json::parse(R"({"content":"内容","contact":"qq 123"})"));
         QVERIFY(m_vm->isSubmitting());
         QVERIFY(m_vm->errorMessage().isEmpty());
@@ -131,5 +132,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFeedbackReportViewModel)
+TVR_TEST_MAIN(TstFeedbackReportViewModel)
 #include "tst_feedback_report_view_model.moc"

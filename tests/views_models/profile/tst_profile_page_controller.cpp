@@ -3,6 +3,7 @@
 #include "common/user_agreement_store.h"
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
+#include "support/test_main.h"
 #include "views_models/profile/profile_page_controller.h"
 
 #include <QCoroFuture>
@@ -249,5 +250,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstProfilePageController)
+TVR_TEST_GUILESS_MAIN(TstProfilePageController)
 #include "tst_profile_page_controller.moc"

@@ -1,5 +1,6 @@
 #include "data/repositories/default_subscription_settings_repository.h"
 #include "data/scripted_requests.h"
+#include "support/test_main.h"
 #include "views_models/profile/subscription_settings_view_model.h"
 
 #include <QCoroTask>
@@ -188,5 +189,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstSubscriptionSettingsViewModel)
+TVR_TEST_GUILESS_MAIN(TstSubscriptionSettingsViewModel)
 #include "tst_subscription_settings_view_model.moc"

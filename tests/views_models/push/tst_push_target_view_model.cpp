@@ -4,6 +4,7 @@
 #include "navigation/app_session_controller.h"
 #include "navigation/native_app_navigation.h"
 #include "navigation/routes/app_routes.h"
+#include "support/test_main.h"
 #include "views_models/push/push_target_view_model.h"
 
 #include <QCoroFuture>
@@ -251,5 +252,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstPushTargetViewModel)
+TVR_TEST_GUILESS_MAIN(TstPushTargetViewModel)
 #include "tst_push_target_view_model.moc"

@@ -4,6 +4,7 @@
 #include "data/repositories/subscription_settings_repository.h"
 #include "navigation/app_session_controller.h"
 #include "support/session_sandbox.h"
+#include "support/test_main.h"
 #include "views_models/startup/startup_subscription_prompt_controller.h"
 
 #include <QCoroFuture>
@@ -16,7 +17,7 @@ using namespace tvr;
 namespace {
 
 constexpr qint64 kDay = 24LL * 60 * 60 * 1000;
-constexpr qint64 kNow = 1'780'000'000'000;
+constexpr qint64 kNowMs = 1'780'000'000'000;
 
 // Only the push flag is asked; the test answers each request when it likes.
 class PushFlagRepository final : public SubscriptionSettingsRepository
@@ -62,7 +63,7 @@ class TstStartupSubscriptionPrompt : public QObject
     test::SessionSandbox m_sandbox;
     std::shared_ptr<PushFlagRepository> m_repository;
     QList<std::function<void()>> m_frames;
-    qint64 m_now = kNow;
+    qint64 m_now = kNowMs;
     std::unique_ptr<AppSessionController> m_session;
     std::unique_ptr<StartupSubscriptionPromptController> m_gate;
 
@@ -106,7 +107,7 @@ private Q_SLOTS:
         m_sandbox.reset();
         m_repository = std::make_shared<PushFlagRepository>();
         m_frames.clear();
-        m_now = kNow;
+        m_now = kNowMs;
         m_session = std::make_unique<AppSessionController>(false);
     }
     void cleanup()
@@ -138,7 +139,7 @@ private Q_SLOTS:
         nextFrame();
         QVERIFY(m_gate->promptVisible());
         QCOMPARE(m_repository->requests, 0);
-        QCOMPARE(stored(userKey("7")), kNow);
+        QCOMPARE(stored(userKey("7")), kNowMs);
         // Answering writes nothing further and does not ask again.
         m_now += kDay;
         QSignalSpy routes(m_gate.get(), &StartupSubscriptionPromptController::routeRequested);
@@ -146,7 +147,7 @@ private Q_SLOTS:
         QVERIFY(!m_gate->promptVisible());
         QCOMPARE(routes.count(), 1);
         QCOMPARE(routes.at(0).at(0).toString(), QStringLiteral("/profile/message-notifications"));
-        QCOMPARE(stored(userKey("7")), kNow);
+        QCOMPARE(stored(userKey("7")), kNowMs);
         m_gate->scheduleCheck();
         nextFrame();
         QVERIFY(!m_gate->promptVisible());
@@ -172,7 +173,7 @@ private Q_SLOTS:
         QFETCH(qint64, age);
         QFETCH(int, flag);
         QFETCH(bool, prompted);
-        Preferences::instance().setInteger(userKey("7"), kNow - age);
+        Preferences::instance().setInteger(userKey("7"), kNowMs - age);
         signIn("t1", Json{{"uid", "7"}});
         makeGate();
         nextFrame();
@@ -183,7 +184,7 @@ private Q_SLOTS:
         }
         QVERIFY(!m_gate->checking());
         QCOMPARE(m_gate->promptVisible(), prompted);
-        QCOMPARE(stored(userKey("7")), prompted ? kNow : kNow - age);
+        QCOMPARE(stored(userKey("7")), prompted ? kNowMs : kNowMs - age);
         // Handled for this run: another check asks nothing.
         m_gate->scheduleCheck();
         nextFrame();
@@ -198,9 +199,9 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("expectedStored");
         QTest::addColumn<int>("requests");
 
-        QTest::newRow("recent time") << QString::number(kNow - kDay) << kNow - kDay << 0;
-        QTest::newRow("old time") << QString::number(kNow - 20 * kDay) << kNow - 20 * kDay << 1;
-        QTest::newRow("true") << QStringLiteral("true") << kNow << 0;
+        QTest::newRow("recent time") << QString::number(kNowMs - kDay) << kNowMs - kDay << 0;
+        QTest::newRow("old time") << QString::number(kNowMs - 20 * kDay) << kNowMs - 20 * kDay << 1;
+        QTest::newRow("true") << QStringLiteral("true") << kNowMs << 0;
     }
     void legacyTokenKey()
     {
@@ -227,7 +228,7 @@ private Q_SLOTS:
         nextFrame();
         QCOMPARE(m_repository->requests, 0);
         QVERIFY(m_gate->promptVisible());
-        QCOMPARE(stored(userKey("7")), kNow);
+        QCOMPARE(stored(userKey("7")), kNowMs);
     }
 
     void withoutUserIdANewTokenPromptsAgain()
@@ -253,16 +254,16 @@ private Q_SLOTS:
         AuthManager::resetForTests();
         m_session->setLoggedIn(false);
         QVERIFY(!m_gate->promptVisible());
-        Preferences::instance().setInteger(userKey("8"), kNow - kDay);
+        Preferences::instance().setInteger(userKey("8"), kNowMs - kDay);
         signIn("t2", Json{{"uid", "8"}});
         nextFrame();
         QVERIFY(!m_gate->promptVisible());
-        QCOMPARE(stored(userKey("8")), kNow - kDay);
+        QCOMPARE(stored(userKey("8")), kNowMs - kDay);
     }
 
     void signOutDuringTheFlagRequestShowsNothing()
     {
-        Preferences::instance().setInteger(userKey("7"), kNow - 20 * kDay);
+        Preferences::instance().setInteger(userKey("7"), kNowMs - 20 * kDay);
         signIn("t1", Json{{"uid", "7"}});
         makeGate();
         nextFrame();
@@ -272,13 +273,13 @@ private Q_SLOTS:
         m_repository->answer(0);
         QVERIFY(!m_gate->promptVisible());
         QVERIFY(!m_gate->checking());
-        QCOMPARE(stored(userKey("7")), kNow - 20 * kDay);
+        QCOMPARE(stored(userKey("7")), kNowMs - 20 * kDay);
         QVERIFY(m_frames.isEmpty());
     }
 
     void accountSwitchDuringTheFlagRequestChecksTheNewUser()
     {
-        Preferences::instance().setInteger(userKey("7"), kNow - 20 * kDay);
+        Preferences::instance().setInteger(userKey("7"), kNowMs - 20 * kDay);
         signIn("t1", Json{{"uid", "7"}});
         makeGate();
         nextFrame();
@@ -287,11 +288,11 @@ private Q_SLOTS:
         AuthManager::setAuth(QStringLiteral("t2"), QStringLiteral("s2"), Json{{"uid", "8"}});
         m_repository->answer(0);
         QVERIFY(!m_gate->promptVisible());
-        QCOMPARE(stored(userKey("7")), kNow - 20 * kDay);
+        QCOMPARE(stored(userKey("7")), kNowMs - 20 * kDay);
         // The retry runs for the new user, who has never been asked.
         nextFrame();
         QVERIFY(m_gate->promptVisible());
-        QCOMPARE(stored(userKey("8")), kNow);
+        QCOMPARE(stored(userKey("8")), kNowMs);
     }
 
     void nothingWithoutACompleteSession()
@@ -305,5 +306,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstStartupSubscriptionPrompt)
+TVR_TEST_GUILESS_MAIN(TstStartupSubscriptionPrompt)
 #include "tst_startup_subscription_prompt.moc"

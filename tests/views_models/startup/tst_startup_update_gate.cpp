@@ -1,5 +1,6 @@
 #include "data/services/android_app_update_installer_io.h"
 #include "data/services/app_update_execution_exception.h"
+#include "support/test_main.h"
 #include "views_models/startup/startup_update_gate_controller.h"
 
 #include <QCoroFuture>
@@ -12,7 +13,7 @@ using namespace tvr;
 namespace {
 
 // Frames advance only when the test says so.
-struct ManualFrames
+struct ManualGateFrames
 {
     QList<std::function<void()>> pending;
 
@@ -94,7 +95,7 @@ class TestStartupUpdateGate : public QObject
     Q_OBJECT
 
 private:
-    ManualFrames m_frames;
+    ManualGateFrames m_frames;
     ScriptedDownloader *m_downloader = nullptr;
     int m_exits = 0;
     int m_requests = 0;
@@ -377,5 +378,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStartupUpdateGate)
+TVR_TEST_GUILESS_MAIN(TestStartupUpdateGate)
 #include "tst_startup_update_gate.moc"

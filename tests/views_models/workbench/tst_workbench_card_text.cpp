@@ -1,3 +1,4 @@
+#include "support/test_main.h"
 #include "views_models/workbench/workbench_card_text.h"
 
 #include <QtTest>
@@ -214,5 +215,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstWorkbenchCardText)
+TVR_TEST_GUILESS_MAIN(TstWorkbenchCardText)
 #include "tst_workbench_card_text.moc"

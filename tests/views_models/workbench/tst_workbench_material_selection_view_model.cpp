@@ -2,6 +2,7 @@
 #include "data/repositories/workbench_output_exception.h"
 #include "support/count_only_workbench_repository.h"
 #include "support/scripted_chat_repository.h"
+#include "support/test_main.h"
 #include "views_models/database/knowledge_requests.h"
 #include "views_models/workbench/workbench_material_selection_view_model.h"
 
@@ -16,11 +17,11 @@ using testing::sourcePage;
 
 namespace {
 
-const QString kTypes = KnowledgeSourceService::kSourceTypesPath;
-const QString kList = KnowledgeSourceService::kSourcesPath;
-const QString kSearch = KnowledgeSourceService::kSearchPath;
+const QString kMaterialTypes = KnowledgeSourceService::kSourceTypesPath;
+const QString kMaterialList = KnowledgeSourceService::kSourcesPath;
+const QString kMaterialSearch = KnowledgeSourceService::kSearchPath;
 
-const Json kCategories = Json::parse(R"([
+const Json kMaterialCategories = Json::parse(R"([
     {"name":"超级图表","value":0},
     {"name":"公告","value":2,"children":[{"name":"定期报告","value":21},{"name":"临时公告","value":22}]},
     {"name":" ","value":7},
@@ -43,7 +44,7 @@ public:
     QString failure;
 };
 
-WorkshopPresetType preset(int agentId = 12, int reportType = 3)
+WorkshopPresetType materialPreset(int agentId = 12, int reportType = 3)
 {
     WorkshopPresetType p;
     p.id = QStringLiteral("3");
@@ -103,7 +104,7 @@ Submission submitting(WorkbenchMaterialSelectionViewModel &vm)
     return s;
 }
 
-struct Fixture
+struct MaterialSelectionFixture
 {
     testing::KnowledgeRequests requests;
     std::shared_ptr<KnowledgeSourceRepository> knowledge =
@@ -112,8 +113,8 @@ struct Fixture
     std::shared_ptr<TaskRepository> outputs = std::make_shared<TaskRepository>();
     std::unique_ptr<WorkbenchMaterialSelectionViewModel> vm;
 
-    explicit Fixture(WorkshopPresetType type = preset(), QString stockCode = QStringLiteral("600519"),
-                     bool returnSelection = false)
+    explicit MaterialSelectionFixture(WorkshopPresetType type = materialPreset(),
+                                      QString stockCode = QStringLiteral("600519"), bool returnSelection = false)
         : vm(std::make_unique<WorkbenchMaterialSelectionViewModel>(outputs, knowledge, chat, std::move(type),
                                                                    std::move(stockCode), returnSelection))
     {
@@ -124,8 +125,8 @@ struct Fixture
     {
         vm->requestLoadInitial();
         QTRY_COMPARE(requests.count(), 1);
-        QCOMPARE(requests.last().path, kTypes);
-        requests.replyLast(categoriesReply(kCategories));
+        QCOMPARE(requests.last().path, kMaterialTypes);
+        requests.replyLast(categoriesReply(kMaterialCategories));
         QTRY_COMPARE(requests.count(), 2);
         requests.replyLast(firstPage);
         QTRY_VERIFY(!vm->loadingAnnouncements());
@@ -151,12 +152,12 @@ private slots:
     // with its first child, and the list asks for "2,21".
     void categoriesAndFirstPage()
     {
-        Fixture f;
+        MaterialSelectionFixture f;
         f.loaded();
         QCOMPARE(f.vm->sourceTypeLabels(), (QStringList{"公告", "互动易"}));
         QCOMPARE(f.vm->selectedType().label, QStringLiteral("公告"));
         QCOMPARE(f.vm->selectedType().requestKey(), QStringLiteral("2,21"));
-        QCOMPARE(f.requests.at(1).path, kList);
+        QCOMPARE(f.requests.at(1).path, kMaterialList);
         QCOMPARE(f.requests.param(1, "type"), QStringLiteral("2,21"));
         QCOMPARE(f.requests.param(1, "stock_code"), QStringLiteral("600519"));
         QCOMPARE(f.vm->announcements().size(), 20);
@@ -167,13 +168,13 @@ private slots:
         // Categories load once per view model.
         f.vm->requestLoadInitial();
         QTRY_COMPARE(f.requests.count(), 3);
-        QCOMPARE(f.requests.last().path, kList);
+        QCOMPARE(f.requests.last().path, kMaterialList);
     }
 
     // A failed category request leaves the default "公告" and still lists it.
     void categoryFailureKeepsDefault()
     {
-        Fixture f;
+        MaterialSelectionFixture f;
         f.vm->requestLoadInitial();
         QTRY_COMPARE(f.requests.count(), 1);
         f.requests.replyLast(Json{{"state", 0}, {"msg", "分类服务维护中"}});
@@ -188,7 +189,7 @@ private slots:
     // A chosen announcement keeps the category (and child) it was chosen under.
     void choiceKeepsItsCategory()
     {
-        Fixture f;
+        MaterialSelectionFixture f;
         f.loaded();
         f.vm->requestSelectChild(QStringLiteral("22"));
         QTRY_COMPARE(f.requests.count(), 3);
@@ -245,7 +246,7 @@ private slots:
         QFETCH(int, listedAfterSecond);
         QFETCH(bool, moreAfterSecond);
 
-        Fixture f;
+        MaterialSelectionFixture f;
         f.loaded(sourcePage(QStringLiteral("a"), 1, 20, total));
         QCOMPARE(f.vm->hasMore(), moreAfterFirst);
         f.vm->requestMore();
@@ -268,12 +269,12 @@ private slots:
     // An older search's reply is ignored and does not clear the newer load's flag.
     void staleSearchIgnored()
     {
-        Fixture f;
+        MaterialSelectionFixture f;
         f.loaded();
         f.vm->updateSearchQuery(QStringLiteral(" 年报 "));
         QCOMPARE(f.vm->searchQuery(), QStringLiteral("年报"));
         QTRY_COMPARE(f.requests.count(), 3);
-        QCOMPARE(f.requests.at(2).path, kSearch);
+        QCOMPARE(f.requests.at(2).path, kMaterialSearch);
         f.vm->updateSearchQuery(QStringLiteral("年报 "));
         QCOMPARE(f.requests.count(), 3); // the same trimmed text asks nothing
         f.vm->updateSearchQuery(QStringLiteral("季报"));
@@ -293,7 +294,7 @@ private slots:
     // A failed refresh keeps the previous list and stops paging.
     void announcementFailure()
     {
-        Fixture f;
+        MaterialSelectionFixture f;
         f.loaded();
         f.vm->requestRefresh();
         QTRY_COMPARE(f.requests.count(), 3);
@@ -333,7 +334,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(QString, error);
 
-        Fixture f;
+        MaterialSelectionFixture f;
         for (const QString &title : serverRefuses)
             f.chat->uploadFailures.insert(title, QStringLiteral("上传服务繁忙"));
         const auto result = run(f.vm->uploadFiles(inputs));
@@ -354,7 +355,7 @@ private slots:
     // come after announcements; removing by id takes it out.
     void uploadReplacesSameFileId()
     {
-        Fixture f;
+        MaterialSelectionFixture f;
         ChatAttachment same;
         same.fileId = QStringLiteral("kb-7");
         same.title = QStringLiteral("第一版.pdf");
@@ -378,7 +379,7 @@ private slots:
     // An upload batch does not start while another runs, and blocks submitting.
     void oneUploadBatchAtATime()
     {
-        Fixture f;
+        MaterialSelectionFixture f;
         f.vm->toggleAnnouncement(announcement(QStringLiteral("1")), true);
         auto hold = f.chat->upload.holdNext();
         const auto first = run(f.vm->uploadFiles({file(QStringLiteral("x.pdf"))}));
@@ -416,7 +417,7 @@ private slots:
         QFETCH(bool, choose);
         QFETCH(QString, error);
 
-        Fixture f(preset(agentId, reportType), stockCode);
+        MaterialSelectionFixture f(materialPreset(agentId, reportType), stockCode);
         if (choose)
             f.vm->toggleAnnouncement(announcement(QStringLiteral("1")), true);
         const Submission s = submitting(*f.vm);
@@ -432,7 +433,7 @@ private slots:
     // every material and shows the repository's message.
     void submitSendsAgentSource()
     {
-        Fixture f;
+        MaterialSelectionFixture f;
         f.loaded();
         f.vm->toggleAnnouncementAt(2, true);
         f.vm->toggleAnnouncementAt(0, true);
@@ -465,7 +466,7 @@ private slots:
     // Clearing needs a material and no submission running; removing works always.
     void clearMaterials()
     {
-        Fixture f;
+        MaterialSelectionFixture f;
         QVERIFY(!f.vm->canClear());
         QVERIFY(!f.vm->canSubmit());
         f.vm->toggleAnnouncement(announcement(QStringLiteral("1")), true);
@@ -499,7 +500,7 @@ private slots:
         QFETCH(QString, submitText);
         QFETCH(bool, validationAgent);
 
-        Fixture f(preset(agentId), QStringLiteral("600519"), returnSelection);
+        MaterialSelectionFixture f(materialPreset(agentId), QStringLiteral("600519"), returnSelection);
         f.vm->toggleAnnouncement(announcement(QStringLiteral("1")), true);
         QCOMPARE(f.vm->submitText(), submitText);
         QCOMPARE(f.vm->isAnnouncementValidationAgent(), validationAgent);
@@ -517,7 +518,7 @@ private slots:
     void confirmCloses()
     {
         QFETCH(bool, returnSelection);
-        Fixture f(preset(), QStringLiteral("600519"), returnSelection);
+        MaterialSelectionFixture f(materialPreset(), QStringLiteral("600519"), returnSelection);
         QSignalSpy closed(f.vm.get(), &WorkbenchMaterialSelectionViewModel::closeRequested);
         f.vm->confirm();
         QTest::qWait(0);
@@ -542,12 +543,12 @@ private slots:
     // After dispose nothing is announced, but late replies still land quietly.
     void disposeStopsNotifications()
     {
-        Fixture f;
+        MaterialSelectionFixture f;
         f.vm->requestLoadInitial();
         QTRY_COMPARE(f.requests.count(), 1);
         f.vm->dispose();
         QSignalSpy changed(f.vm.get(), &WorkbenchMaterialSelectionViewModel::changed);
-        f.requests.replyLast(categoriesReply(kCategories));
+        f.requests.replyLast(categoriesReply(kMaterialCategories));
         QTRY_COMPARE(f.requests.count(), 2);
         QCOMPARE(changed.size(), 0);
         // A view model destroyed mid-request ignores the reply.
@@ -557,5 +558,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstWorkbenchMaterialSelectionViewModel)
+TVR_TEST_GUILESS_MAIN(TstWorkbenchMaterialSelectionViewModel)
 #include "tst_workbench_material_selection_view_model.moc"

@@ -1,13 +1,14 @@
 #include "data/repositories/api_workbench_output_repository.h"
 #include "data/scripted_requests.h"
 #include "data/services/workbench_output_service.h"
+#include "support/test_main.h"
 #include "views_models/workbench/workbench_output_commands.h"
 
 #include <QCoroTask>
 #include <QtTest>
 
 using namespace tvr;
-using Kind = WorkbenchOutputCommands::Outcome::Kind;
+using OutcomeKind = WorkbenchOutputCommands::Outcome::Kind;
 
 namespace {
 
@@ -23,7 +24,7 @@ WorkbenchOutputItem output(QStringList btns = {}, const QString &id = QStringLit
 
 // Commands over scripted replies; the confirmation answers what `accept` says
 // and records what it was asked.
-struct Fixture
+struct OutputCommandsFixture
 {
     testing::ScriptedRequests requests;
     bool accept = true;
@@ -97,7 +98,7 @@ private slots:
         QFETCH(QString, reportId);
         QFETCH(int, pubStatus);
         QFETCH(QString, action);
-        Fixture f;
+        OutputCommandsFixture f;
         WorkbenchOutputItem item = output({}, id);
         item.ytddHtmlId = reportId;
         item.pubStatus = pubStatus;
@@ -122,16 +123,16 @@ private slots:
     {
         QFETCH(QString, action);
         QFETCH(QString, confirmTitle);
-        Fixture f;
+        OutputCommandsFixture f;
         auto task = f.commands.run(output(), action, QStringLiteral("600519"));
-        Fixture::settle();
+        OutputCommandsFixture::settle();
         QCOMPARE(f.asked.isEmpty() ? QString() : f.asked.first().title, confirmTitle);
         QCOMPARE(f.requests.count(), 1);
         QTEST(f.requests.last().path, "path");
         QVERIFY(f.commands.isActionLoading(output(), action));
         f.requests.replyLast(Json{{"state", 1}});
         const WorkbenchOutputCommands::Outcome outcome = QCoro::waitFor(std::move(task));
-        QCOMPARE(outcome.kind, Kind::succeeded);
+        QCOMPARE(outcome.kind, OutcomeKind::succeeded);
         QTEST(outcome.message, "toast");
         QVERIFY(outcome.refresh());
         QVERIFY(!f.commands.isActionLoading(output(), action));
@@ -149,41 +150,41 @@ private slots:
 
     void declinedDeleteSendsNothing()
     {
-        Fixture f;
+        OutputCommandsFixture f;
         f.accept = false;
         const auto outcome = QCoro::waitFor(f.commands.run(output(), QStringLiteral("delete"), QString()));
-        QCOMPARE(outcome.kind, Kind::declined);
+        QCOMPARE(outcome.kind, OutcomeKind::declined);
         QCOMPARE(f.requests.count(), 0);
         QVERIFY(!f.commands.isActionLoading(output(), QStringLiteral("delete")));
     }
 
     void doubleClickSendsOnce()
     {
-        Fixture f;
+        OutputCommandsFixture f;
         auto first = f.commands.run(output(), QStringLiteral("convertToSource"), QStringLiteral("600519"));
         const auto second = QCoro::waitFor(
             f.commands.run(output(), QStringLiteral("convertToSource"), QStringLiteral("600519")));
-        QCOMPARE(second.kind, Kind::alreadyRunning);
+        QCOMPARE(second.kind, OutcomeKind::alreadyRunning);
         QCOMPARE(f.requests.count(), 1);
         // Another output's command is not held up.
         auto other = f.commands.run(output({}, QStringLiteral("o2")), QStringLiteral("convertToSource"), QString());
         QCOMPARE(f.requests.count(), 2);
         f.requests.reply(0, Json{{"state", 1}});
         f.requests.reply(1, Json{{"state", 1}});
-        QCOMPARE(QCoro::waitFor(std::move(first)).kind, Kind::succeeded);
-        QCOMPARE(QCoro::waitFor(std::move(other)).kind, Kind::succeeded);
+        QCOMPARE(QCoro::waitFor(std::move(first)).kind, OutcomeKind::succeeded);
+        QCOMPARE(QCoro::waitFor(std::move(other)).kind, OutcomeKind::succeeded);
     }
 
     void stockCodeFallsBack()
     {
-        Fixture f;
+        OutputCommandsFixture f;
         WorkbenchOutputItem own = output();
         own.stockCode = QStringLiteral("000001");
         auto a = f.commands.run(own, QStringLiteral("setPublic"), QStringLiteral("600519"));
-        Fixture::settle();
+        OutputCommandsFixture::settle();
         QCOMPARE(f.requests.last().params["stock_code"], "000001");
         auto b = f.commands.run(output({}, QStringLiteral("o2")), QStringLiteral("setPublic"), QStringLiteral("600519"));
-        Fixture::settle();
+        OutputCommandsFixture::settle();
         QCOMPARE(f.requests.last().params["stock_code"], "600519");
         f.requests.reply(0, Json{{"state", 1}});
         f.requests.reply(1, Json{{"state", 1}});
@@ -197,22 +198,22 @@ private slots:
         QTest::addColumn<QString>("id");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("server failure") << "delete" << "o1" << int(Kind::failed) << "删除失败";
-        QTest::newRow("disabled publish") << "publish" << "o1" << int(Kind::unavailable) << "该产出当前不可发布";
-        QTest::newRow("disabled other") << "delete" << "" << int(Kind::unavailable) << "当前操作不可用";
-        QTest::newRow("unknown") << "share" << "o1" << int(Kind::unavailable) << "暂不支持该操作";
+        QTest::newRow("server failure") << "delete" << "o1" << int(OutcomeKind::failed) << "删除失败";
+        QTest::newRow("disabled publish") << "publish" << "o1" << int(OutcomeKind::unavailable) << "该产出当前不可发布";
+        QTest::newRow("disabled other") << "delete" << "" << int(OutcomeKind::unavailable) << "当前操作不可用";
+        QTest::newRow("unknown") << "share" << "o1" << int(OutcomeKind::unavailable) << "暂不支持该操作";
     }
 
     void failuresAndRefusals()
     {
         QFETCH(QString, action);
         QFETCH(QString, id);
-        Fixture f;
+        OutputCommandsFixture f;
         WorkbenchOutputItem item = output({}, id);
         if (action == u"publish")
             item.pubStatus = 1;
         auto task = f.commands.run(item, action, QString());
-        Fixture::settle();
+        OutputCommandsFixture::settle();
         if (f.requests.count() > 0)
             f.requests.replyLast(Json{{"state", 0}});
         const auto outcome = QCoro::waitFor(std::move(task));
@@ -222,13 +223,13 @@ private slots:
 
     void downloadRunsOnce()
     {
-        Fixture f;
+        OutputCommandsFixture f;
         const auto outcome = QCoro::waitFor(f.commands.run(output(), QStringLiteral("download"), QString()));
-        QCOMPARE(outcome.kind, Kind::downloaded);
+        QCOMPARE(outcome.kind, OutcomeKind::downloaded);
         QCOMPARE(f.downloads, 1);
         QCOMPARE(f.requests.count(), 0);
     }
 };
 
-QTEST_GUILESS_MAIN(TstWorkbenchOutputCommands)
+TVR_TEST_GUILESS_MAIN(TstWorkbenchOutputCommands)
 #include "tst_workbench_output_commands.moc"

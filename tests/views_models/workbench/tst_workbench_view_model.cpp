@@ -4,6 +4,7 @@
 #include "data/services/workbench_output_service.h"
 #include "data/services/workshop_preset_service.h"
 #include "support/manual_timers.h"
+#include "support/test_main.h"
 #include "views_models/workbench/workbench_view_model.h"
 
 #include <QCoroTask>
@@ -32,14 +33,14 @@ Json generatingRow(const char *id, const char *reportId, int agentId = 11)
 }
 
 // A view model over scripted replies and timers fired by hand.
-struct Fixture
+struct WorkbenchFixture
 {
     testing::ScriptedRequests requests;
     testing::ManualTimers timers;
     std::unique_ptr<WorkbenchViewModel> model;
     int changes = 0;
 
-    explicit Fixture(const QString &stockCode = QStringLiteral("600519"))
+    explicit WorkbenchFixture(const QString &stockCode = QStringLiteral("600519"))
     {
         auto outputs = std::make_shared<ApiWorkbenchOutputRepository>(
             std::make_shared<WorkbenchOutputService>(requests.function()));
@@ -49,7 +50,7 @@ struct Fixture
                                                      timers.factory());
         QObject::connect(model.get(), &WorkbenchViewModel::changed, [this] { ++changes; });
     }
-    ~Fixture() { model.reset(); }
+    ~WorkbenchFixture() { model.reset(); }
 
     // Replies are handed over through the event loop; a few rounds deliver
     // them and whatever they start (no clock involved).
@@ -104,7 +105,7 @@ class TstWorkbenchViewModel : public QObject
 private slots:
     void initialLoadSelectsAllTypes()
     {
-        Fixture f;
+        WorkbenchFixture f;
         QVERIFY(f.start(Json::array({{{"id", "a"}, {"name", "一"}}})));
         QCOMPARE(f.model->presets().size(), 3);
         QCOMPARE(f.model->selectedPreset()->name, "全部");
@@ -113,14 +114,14 @@ private slots:
         QVERIFY(!f.model->loadingPresets());
         QVERIFY(!f.model->loading());
         // A second initial load does nothing.
-        Fixture::launch(f.model->loadInitial());
+        WorkbenchFixture::launch(f.model->loadInitial());
         QCOMPARE(f.requests.count(), 2);
     }
 
     void emptyPresetListLoadsNothing()
     {
-        Fixture f;
-        Fixture::launch(f.model->loadInitial());
+        WorkbenchFixture f;
+        WorkbenchFixture::launch(f.model->loadInitial());
         QVERIFY(f.reply(kPresetsPath, Json{{"state", 1}, {"data", Json::array()}}));
         // Only "全部" came back: it is selected and loaded.
         QCOMPARE(f.model->presets().size(), 1);
@@ -129,7 +130,7 @@ private slots:
 
     void onePollPerReportEveryInterval()
     {
-        Fixture f;
+        WorkbenchFixture f;
         QVERIFY(f.start(Json::array({generatingRow("a", " r1 "), generatingRow("b", "r2"),
                                      generatingRow("c", ""), {{"id", "d"}, {"ytdd_html_id", "r4"}}})));
         // r1 and r2 are watched; an empty report id and a finished item are not.
@@ -145,7 +146,7 @@ private slots:
         QCOMPARE(f.timers.pending(), 0);
         // A reload while polls are out starts no timer for them.
         const auto relist = [&] {
-            Fixture::launch(f.model->refresh());
+            WorkbenchFixture::launch(f.model->refresh());
             return f.reply(kPresetsPath, kPresets)
                 && f.reply(kListPath, listReply(Json::array({generatingRow("a", "r1"), generatingRow("b", "r2")})));
         };
@@ -165,13 +166,13 @@ private slots:
 
     void completionUpdatesEveryListAndReloads()
     {
-        Fixture f;
+        WorkbenchFixture f;
         QVERIFY(f.start(Json::array({generatingRow("a", "r1", 11)})));
         // The same output listed under its own type as well.
         const WorkshopPresetType annual = f.model->presets().at(1);
-        Fixture::launch(f.model->selectPreset(annual));
+        WorkbenchFixture::launch(f.model->selectPreset(annual));
         QVERIFY(f.reply(kListPath, listReply(Json::array({generatingRow("a", "r1", 11)}))));
-        Fixture::launch(f.model->selectPreset(f.model->presets().at(2)));
+        WorkbenchFixture::launch(f.model->selectPreset(f.model->presets().at(2)));
         QVERIFY(f.reply(kListPath, listReply(Json::array())));
         QCOMPARE(f.timers.pending(), 1);
 
@@ -187,7 +188,7 @@ private slots:
         QCOMPARE(reloaded, (QStringList{"12", "11", "0"}));
         QCOMPARE(f.requests.countTo(kListPath), listsBefore + 3);
         // Relisted as generating, it shows finished and is not polled again.
-        Fixture::launch(f.model->selectPreset(annual));
+        WorkbenchFixture::launch(f.model->selectPreset(annual));
         QCOMPARE(f.titles(), QStringList{"年报解读报告"});
         QVERIFY(!f.model->items().first().isGenerating);
         QCOMPARE(f.timers.pending(), 0);
@@ -196,7 +197,7 @@ private slots:
 
     void completionWithoutTitleKeepsTitle()
     {
-        Fixture f;
+        WorkbenchFixture f;
         QVERIFY(f.start(Json::array({generatingRow("a", "r1")})));
         f.timers.fireAll();
         QVERIFY(f.reply(kPollPath, Json{{"state", 1}, {"data", {{"title", "  "}}}}));
@@ -206,7 +207,7 @@ private slots:
 
     void attemptLimit()
     {
-        Fixture f;
+        WorkbenchFixture f;
         QVERIFY(f.start(Json::array({generatingRow("a", "r1")})));
         for (int i = 0; i < WorkbenchViewModel::kMaxPollAttempts; ++i) {
             QCOMPARE(f.timers.fireAll(), 1);
@@ -232,7 +233,7 @@ private slots:
     void terminalFailureNotice()
     {
         QFETCH(Json, reply);
-        Fixture f;
+        WorkbenchFixture f;
         QVERIFY(f.start(Json::array({generatingRow("a", "r1")})));
         f.timers.fireAll();
         QVERIFY(f.reply(kPollPath, reply));
@@ -243,14 +244,14 @@ private slots:
 
     void stockChangeCancelsPollingAndDropsLateReplies()
     {
-        Fixture f;
+        WorkbenchFixture f;
         QVERIFY(f.start(Json::array({generatingRow("a", "r1"), generatingRow("b", "r2"), generatingRow("c", "r3")})));
         QCOMPARE(f.timers.fireAll(), 3);
         // r1 comes back pending and waits on a fresh timer; r2 and r3 are still out.
         f.requests.reply(f.requests.count() - 3, Json{{"state", 2}});
-        Fixture::settle();
+        WorkbenchFixture::settle();
         QCOMPARE(f.timers.pending(), 1);
-        Fixture::launch(f.model->updateStockCode(QStringLiteral("000001")));
+        WorkbenchFixture::launch(f.model->updateStockCode(QStringLiteral("000001")));
         QCOMPARE(f.timers.pending(), 0);
         QVERIFY(f.model->presets().isEmpty());
         // The late failure and the late completion change nothing and start nothing.
@@ -267,7 +268,7 @@ private slots:
 
     void disposeCancelsTimers()
     {
-        Fixture f;
+        WorkbenchFixture f;
         QVERIFY(f.start(Json::array({generatingRow("a", "r1")})));
         f.model->dispose();
         QCOMPARE(f.timers.pending(), 0);
@@ -311,7 +312,7 @@ private slots:
 
     void targetBeforeFirstLoadIsConsumedByIt()
     {
-        Fixture f;
+        WorkbenchFixture f;
         WorkshopPresetType target;
         target.agentId = 12;
         bool selected = false;
@@ -329,14 +330,14 @@ private slots:
 
     void dateChangeDuringPresetLoadRecovers()
     {
-        Fixture f;
-        Fixture::launch(f.model->loadInitial());
+        WorkbenchFixture f;
+        WorkbenchFixture::launch(f.model->loadInitial());
         QVERIFY(f.model->loadingPresets());
-        Fixture::launch(f.model->updateDateRange(QStringLiteral("2026-01-01"), QStringLiteral("2026-01-31")));
+        WorkbenchFixture::launch(f.model->updateDateRange(QStringLiteral("2026-01-01"), QStringLiteral("2026-01-31")));
         // The presets are asked for again; the first reply belongs to the old generation.
         QCOMPARE(f.requests.countTo(kPresetsPath), 2);
         f.requests.reply(0, kPresets);
-        Fixture::settle();
+        WorkbenchFixture::settle();
         QVERIFY(f.model->loadingPresets());
         QCOMPARE(f.requests.countTo(kListPath), 0);
         QVERIFY(f.reply(kPresetsPath, kPresets));
@@ -350,37 +351,37 @@ private slots:
 
     void dateChangeDropsEveryList()
     {
-        Fixture f;
+        WorkbenchFixture f;
         QVERIFY(f.start(Json::array({{{"id", "a"}}})));
         const qsizetype lists = f.requests.countTo(kListPath);
-        Fixture::launch(f.model->updateDateRange(QStringLiteral(" "), QString()));
+        WorkbenchFixture::launch(f.model->updateDateRange(QStringLiteral(" "), QString()));
         QCOMPARE(f.requests.countTo(kListPath), lists);
-        Fixture::launch(f.model->updateDateRange(QStringLiteral("2026-03-01"), QStringLiteral("2026-03-05")));
+        WorkbenchFixture::launch(f.model->updateDateRange(QStringLiteral("2026-03-01"), QStringLiteral("2026-03-05")));
         QCOMPARE(f.requests.countTo(kListPath), lists + 1);
         QVERIFY(f.model->items().isEmpty());
         QVERIFY(f.reply(kListPath, listReply(Json::array())));
         // The type visited before is loaded again when selected.
-        Fixture::launch(f.model->selectPreset(f.model->presets().at(1)));
+        WorkbenchFixture::launch(f.model->selectPreset(f.model->presets().at(1)));
         QCOMPARE(f.requests.countTo(kListPath), lists + 2);
     }
 
     void loadMoreFailureKeepsListAndPage()
     {
-        Fixture f;
+        WorkbenchFixture f;
         Json rows = Json::array();
         for (int i = 0; i < 10; ++i)
             rows.push_back(Json{{"id", std::to_string(i)}});
-        Fixture::launch(f.model->loadInitial());
+        WorkbenchFixture::launch(f.model->loadInitial());
         QVERIFY(f.reply(kPresetsPath, kPresets));
         QVERIFY(f.reply(kListPath, listReply(rows, 25)));
         QVERIFY(f.model->hasMore());
-        Fixture::launch(f.model->loadMore());
+        WorkbenchFixture::launch(f.model->loadMore());
         QCOMPARE(f.requests.at(f.lastOpen(kListPath)).params["page"], 2);
         QVERIFY(f.reply(kListPath, Json{{"state", 0}, {"msg", "网络异常"}}));
         QCOMPARE(f.model->items().size(), 10);
         QVERIFY(f.model->hasMore());
         QCOMPARE(f.model->errorMessage(), std::optional<QString>("网络异常"));
-        Fixture::launch(f.model->loadMore());
+        WorkbenchFixture::launch(f.model->loadMore());
         QCOMPARE(f.requests.at(f.lastOpen(kListPath)).params["page"], 2);
         Json second = Json::array();
         for (int i = 10; i < 20; ++i)
@@ -392,14 +393,14 @@ private slots:
     // A next page that repeats listed outputs (the list shifted) adds only the new ones.
     void loadMoreDropsListedOutputs()
     {
-        Fixture f;
+        WorkbenchFixture f;
         Json first = Json::array();
         for (int i = 0; i < 10; ++i)
             first.push_back(Json{{"id", std::to_string(i)}});
-        Fixture::launch(f.model->loadInitial());
+        WorkbenchFixture::launch(f.model->loadInitial());
         QVERIFY(f.reply(kPresetsPath, kPresets));
         QVERIFY(f.reply(kListPath, listReply(first, 25)));
-        Fixture::launch(f.model->loadMore());
+        WorkbenchFixture::launch(f.model->loadMore());
         QVERIFY(f.reply(kListPath, listReply(Json::array({{{"id", "8"}}, {{"id", "9"}}, {{"id", "10"}}}), 25)));
         QCOMPARE(f.model->items().size(), 11);
         QCOMPARE(f.model->items().last().id, "10");
@@ -408,9 +409,9 @@ private slots:
 
     void presetFailureKeepsPresets()
     {
-        Fixture f;
+        WorkbenchFixture f;
         QVERIFY(f.start(Json::array()));
-        Fixture::launch(f.model->refresh());
+        WorkbenchFixture::launch(f.model->refresh());
         QVERIFY(f.reply(kPresetsPath, Json{{"state", 0}}));
         QCOMPARE(f.model->presetErrorMessage(), std::optional<QString>("工坊预设类型加载失败"));
         QCOMPARE(f.model->presets().size(), 3);
@@ -419,15 +420,15 @@ private slots:
 
     void missingCompany()
     {
-        Fixture f(QString{});
-        Fixture::launch(f.model->loadInitial());
+        WorkbenchFixture f(QString{});
+        WorkbenchFixture::launch(f.model->loadInitial());
         QCOMPARE(f.requests.count(), 0);
         QVERIFY(f.model->presets().isEmpty());
-        Fixture::launch(f.model->selectPreset(WorkshopPresetType::allTypes()));
+        WorkbenchFixture::launch(f.model->selectPreset(WorkshopPresetType::allTypes()));
         QCOMPARE(f.model->errorMessage(), std::optional<QString>("缺少公司信息"));
         QCOMPARE(f.requests.count(), 0);
     }
 };
 
-QTEST_GUILESS_MAIN(TstWorkbenchViewModel)
+TVR_TEST_GUILESS_MAIN(TstWorkbenchViewModel)
 #include "tst_workbench_view_model.moc"
