@@ -2,7 +2,8 @@
 # Sets up and runs the client against the local fake platform with demo data.
 # Closing the client window stops the fake platform too. Extra scenario files
 # given as arguments are loaded after the demo data (for example
-# tests/fake_platform/scenarios/update-optional.json).
+# tests/fake_platform/scenarios/update-optional.json). With --build-only as the
+# first argument it stops once the client and the fake platform are built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +14,9 @@ BUILD_DIR="${BUILD_DIR:-build-demo}"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTVR_API_HOST="http://127.0.0.1:${PORT}" -DTVR_BUILD_TESTS=OFF -DTVR_BUILD_BENCH=OFF
 cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target tvr-terminal tvr-fake-platform
+if [ "${1:-}" = "--build-only" ]; then
+  exit 0
+fi
 
 SCENARIOS=(--scenario tests/fake_platform/scenarios/demo.json)
 for extra in "$@"; do
