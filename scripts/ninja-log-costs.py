@@ -3,6 +3,7 @@
 the ten longest steps of the last build. Step times are wall times while the
 build ran in parallel, so their sums read as busy core time."""
 import collections
+import os
 import re
 import sys
 
@@ -24,31 +25,47 @@ def last_build(path):
     return runs[-1]
 
 
+def target_of(output):
+    found = re.search(r"CMakeFiles/([^/]+)\.dir/", output)
+    return found.group(1) if found else ""
+
+
 def kind(output):
+    target = target_of(output)
     if output.endswith(".o"):
-        if "/.rcc/qmlcache/" in output or "qmlcache_loader" in output:
-            return "compile: QML compiled to C++"
-        if "_autogen/mocs_compilation" in output or "_qmltyperegistrations" in output \
-                or "/.rcc/" in output or "_init.cpp" in output or "plugin_" in output:
-            return "compile: generated (moc, type registration, resources)"
-        if output.startswith("src/CMakeFiles/tvr_core.dir/"):
+        if "_autogen/mocs_compilation" in output:
+            return "compile: moc output"
+        if "_qmltyperegistrations" in output or "/.rcc/" in output and "qmlcache" not in output:
+            return "compile: type registrations and resources"
+        if target == "tvr_core":
             return "compile: core library"
+        if target in ("tvr_ui", "tvr_style") or "qmlcache" in output:
+            return "compile: QML modules (their C++ and compiled QML)"
         if output.startswith("tests/"):
             return "compile: tests"
         return "compile: client, tools and benchmarks"
+    if output.endswith(".gch"):
+        return "precompiled headers"
     if re.search(r"\.(a|so)$", output):
         return "archive"
     if "_autogen/timestamp" in output or "autogen" in output:
         return "moc (AUTOMOC)"
-    if "qmlcache" in output or output.endswith((".qmltypes", ".cpp", ".json", ".qrc")):
-        return "generate (qmlcachegen, qmltyperegistrar, rcc, metatypes)"
+    if "/.rcc/qmlcache/" in output and output.endswith(".cpp"):
+        return "qmlcachegen"
+    if output.endswith((".qml", ".js", ".mjs")):
+        return "copy QML files"
+    if output.endswith((".qmltypes", ".json", ".cpp", ".qrc", ".h")):
+        return "generate (type information, registrations, resources)"
     if "/" in output and "." not in output.rsplit("/", 1)[-1]:
-        return "link: tests" if output.startswith("tests/") and "/tst_" in output else "link: programs"
+        return "link: tests" if output.startswith("tests/") else "link: programs"
     return "other"
 
 
 def main():
-    entries = last_build(sys.argv[1])
+    log = os.path.abspath(sys.argv[1])
+    build_dir = os.path.dirname(log) + "/"
+    entries = [(start, end, output[len(build_dir):] if output.startswith(build_dir) else output)
+               for start, end, output in last_build(log)]
     seen = {}
     for start, end, output in entries:
         # One step may write several outputs; count it once.
