@@ -6,6 +6,7 @@
 #include "support/test_main.h"
 #include "views_models/notifications/notification_records_view_model.h"
 
+#include <QCoroSignal>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -14,13 +15,42 @@
 
 using namespace tvr;
 
-// The records page as the route builds it, over the built-in samples with a short wait.
+// The built-in records, held back while a test asks, so that it sees the
+// loading state for certain before they arrive.
+class HeldRecordsService : public QObject, public NotificationRecordsService
+{
+    Q_OBJECT
+
+public:
+    void hold() { m_held = true; }
+    void release()
+    {
+        m_held = false;
+        emit released();
+    }
+
+    QCoro::Task<Json> fetchRecords() override
+    {
+        if (m_held)
+            co_await qCoro(this, &HeldRecordsService::released);
+        co_return builtInRecords();
+    }
+
+signals:
+    void released();
+
+private:
+    bool m_held = false;
+};
+
+// The records page as the route builds it, over the built-in samples.
 class TstNotificationRecordsPage : public QObject
 {
     Q_OBJECT
 
 private:
     test::SessionSandbox m_sandbox;
+    std::shared_ptr<HeldRecordsService> m_records = std::make_shared<HeldRecordsService>();
     std::unique_ptr<test::NavigationHarness> m_navigation;
     std::unique_ptr<QQuickWindow> m_window;
     std::unique_ptr<QQmlEngine> m_engine;
@@ -74,14 +104,14 @@ private slots:
     {
         m_sandbox.reset();
         AppServices::Repositories repositories;
-        repositories.notificationRecords = std::make_shared<NotificationRecordsRepository>(
-            std::make_shared<NotificationRecordsService>(std::chrono::milliseconds{20}));
+        repositories.notificationRecords = std::make_shared<NotificationRecordsRepository>(m_records);
         m_navigation = std::make_unique<test::NavigationHarness>(true, std::move(repositories));
         m_navigation->registerForQml();
     }
 
     void cleanup()
     {
+        m_records->release();
         m_page.reset();
         m_window.reset();
         m_engine.reset();
@@ -90,8 +120,10 @@ private slots:
     // Loading first, then the five samples; a tap reads one; "mark all" the rest.
     void readsRecords()
     {
+        m_records->hold();
         open({1440, 900});
         QVERIFY(find("notification-records-loading")->isVisible());
+        m_records->release();
         QTRY_VERIFY(find("notification-record-notify-05"));
         QTRY_VERIFY(find("notification-records-list")->isVisible());
         QVERIFY(!find("notification-records-loading")->isVisible());
