@@ -233,7 +233,7 @@ public:
     {
         m_sandbox.reset();
         AuthManager::setAuth(QStringLiteral("bench-token"), QStringLiteral("bench-secret"), Json::object());
-        m_platform.loadScenario(QStringLiteral(TVR_SCENARIOS_DIR "/demo.json"));
+        m_platform.loadScenario(tvr::bench::scenarioPath(QStringLiteral("demo.json")));
         HttpUtils::setApiHost(m_platform.baseUrl().toString());
         m_navigation = std::make_unique<test::NavigationHarness>(true);
         m_navigation->registerForQml();

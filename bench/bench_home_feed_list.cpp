@@ -73,7 +73,7 @@ const char *verdict(double value, double budget)
 // repeated with new ids.
 QList<Json> demoPushLogCards()
 {
-    QFile file(QStringLiteral(TVR_DEMO_SCENARIO));
+    QFile file(tvr::bench::scenarioPath(QStringLiteral("demo.json")));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QByteArray text = file.readAll();
@@ -553,7 +553,7 @@ int main(int argc, char **argv)
 
     const QList<Json> templates = demoPushLogCards();
     if (templates.isEmpty()) {
-        std::fprintf(stderr, "no push log cards in %s\n", TVR_DEMO_SCENARIO);
+        std::fprintf(stderr, "no push log cards in %s\n", qPrintable(tvr::bench::scenarioPath(QStringLiteral("demo.json"))));
         return 1;
     }
     std::printf("platform %s, software renderer; %d ordinary card templates from the demo push log, %d per page\n",

@@ -56,7 +56,7 @@ constexpr int kPages = 50;
 // The demo push log's cards, the templates every page repeats.
 QList<Json> demoPushLogCards()
 {
-    QFile file(QStringLiteral(TVR_DEMO_SCENARIO));
+    QFile file(tvr::bench::scenarioPath(QStringLiteral("demo.json")));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QByteArray text = file.readAll();
@@ -207,7 +207,7 @@ int main(int argc, char **argv)
 
     const QList<Json> templates = demoPushLogCards();
     if (templates.isEmpty()) {
-        std::fprintf(stderr, "no push log cards in %s\n", TVR_DEMO_SCENARIO);
+        std::fprintf(stderr, "no push log cards in %s\n", qPrintable(tvr::bench::scenarioPath(QStringLiteral("demo.json"))));
         return 1;
     }
     std::printf("platform %s, software renderer; %d card templates from the demo push log, %d per page\n",

@@ -444,8 +444,9 @@ int main(int argc, char **argv)
                          Json{{"user_type", 1}, {"stock_code", "600519"}, {"stock_name", "云岭酿造"}});
 
     ThreadedFakePlatform platform;
-    if (!platform.loadScenario(QStringLiteral(TVR_DEMO_SCENARIO))) {
-        std::fprintf(stderr, "cannot load %s\n", TVR_DEMO_SCENARIO);
+    const QString scenario = tvr::bench::scenarioPath(QStringLiteral("demo.json"));
+    if (!platform.loadScenario(scenario)) {
+        std::fprintf(stderr, "cannot load %s\n", qPrintable(scenario));
         return 1;
     }
     HttpUtils::setApiHost(platform.baseUrl().toString());
