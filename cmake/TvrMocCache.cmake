@@ -6,7 +6,7 @@ function(tvr_use_moc_cache)
   get_target_property(moc Qt6::moc LOCATION)
   set(launcher "${CMAKE_BINARY_DIR}/tvr-moc")
   file(CONFIGURE OUTPUT "${launcher}" CONTENT
-    "#!/bin/sh\nexec \"${tvr_python3_executable}\" \"${PROJECT_SOURCE_DIR}/cmake/moc_cache.py\" \"${moc}\" \"${PROJECT_SOURCE_DIR}\" \"${CMAKE_BINARY_DIR}\" \"$@\"\n")
+    "#!/bin/sh\nexec \"${tvr_python3_executable}\" -S \"${PROJECT_SOURCE_DIR}/cmake/moc_cache.py\" \"${moc}\" \"${PROJECT_SOURCE_DIR}\" \"${CMAKE_BINARY_DIR}\" \"$@\"\n")
   file(CHMOD "${launcher}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
     GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   set(folders "${PROJECT_SOURCE_DIR}")
