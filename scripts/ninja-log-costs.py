@@ -35,7 +35,7 @@ def kind(output):
     if output.endswith(".o"):
         if "_autogen/mocs_compilation" in output:
             return "compile: moc output"
-        if "_qmltyperegistrations" in output or "/.rcc/" in output and "qmlcache" not in output:
+        if "_qmltyperegistrations" in output or ("/.rcc/" in output and "qmlcache" not in output):
             return "compile: type registrations and resources"
         if target == "tvr_core":
             return "compile: core library"

@@ -1,6 +1,5 @@
 #include "support/test_main.h"
 
-#include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
 
