@@ -67,6 +67,17 @@ def write_atomically(path, data):
     os.replace(temporary, path)
 
 
+def store(root, files):
+    """Writes (path, bytes) entries under root; a full or read-only cache
+    costs the next build time, nothing else."""
+    try:
+        for path, data in files:
+            write_atomically(path, data)
+        prune_now_and_then(root)
+    except OSError:
+        pass
+
+
 def mark_used(*paths):
     now = time.time()
     for path in paths:

@@ -114,14 +114,11 @@ def main():
     result = {"outputs": stored, "messages": paths.relative(completed.stderr.decode("utf-8", "replace"))}
     data = json.dumps(result, sort_keys=True).encode("utf-8")
     result_key = hashlib.sha256(data).hexdigest()
-    try:
-        build_cache.write_atomically(build_cache.entry_path(root, result_key, ".result"), data)
-        entries = [e for e in entries if e["result"] != result_key]
-        entries.insert(0, {"deps": deps, "result": result_key})
-        build_cache.write_atomically(manifest_path, json.dumps(entries[:MAX_ENTRIES_PER_MANIFEST]).encode("utf-8"))
-        build_cache.prune_now_and_then(root)
-    except OSError:
-        pass  # A full or read-only cache costs the next build time, nothing else.
+    entries = [{"deps": deps, "result": result_key}] + [e for e in entries if e["result"] != result_key]
+    build_cache.store(root, [
+        (build_cache.entry_path(root, result_key, ".result"), data),
+        (manifest_path, json.dumps(entries[:MAX_ENTRIES_PER_MANIFEST]).encode("utf-8")),
+    ])
     return 0
 
 

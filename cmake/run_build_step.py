@@ -121,11 +121,7 @@ def main():
         with open(output, "w", encoding="utf-8") as f:
             f.write(text)
     if key:
-        try:
-            build_cache.write_atomically(entry, zlib.compress(paths.relative(text).encode("utf-8")))
-            build_cache.prune_now_and_then(root)
-        except OSError:
-            pass  # A full or read-only cache costs the next build time, nothing else.
+        build_cache.store(root, [(entry, zlib.compress(paths.relative(text).encode("utf-8")))])
     return 0
 
 
