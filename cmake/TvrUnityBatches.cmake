@@ -1,7 +1,9 @@
-# tvr_unity_batches(<target> <batch size>)
+# tvr_unity_batches(<target> <batch size> [ALONE <regex>])
 # Compiles a target's C++ sources in batches: each batch is one generated file
 # that includes its sources, which CMake then no longer compiles alone (they
-# stay in the target, so AUTOMOC still reads them).
+# stay in the target, so AUTOMOC still reads them). Sources whose path matches
+# ALONE compile on their own, beside the batches: a file that takes as long
+# as a whole batch would otherwise hold one batch back.
 #
 # CMake's own unity build does the same but includes every source by its
 # absolute path. That path lands in the preprocessed code (line markers,
@@ -15,6 +17,7 @@
 # their own compile options, definitions or include folders, or that are
 # marked SKIP_UNITY_BUILD_INCLUSION (Qt's resource and qmltc outputs).
 function(tvr_unity_batches target batch_size)
+  cmake_parse_arguments(PARSE_ARGV 2 U "" "ALONE" "")
   get_target_property(sources ${target} SOURCES)
   get_target_property(target_source_dir ${target} SOURCE_DIR)
   get_target_property(target_binary_dir ${target} BINARY_DIR)
@@ -63,7 +66,7 @@ function(tvr_unity_batches target batch_size)
         set(skip ON)
       endif()
     endforeach()
-    if(skip)
+    if(skip OR (U_ALONE AND path MATCHES "${U_ALONE}"))
       continue()
     endif()
     cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${path}" NORMALIZE in_build)

@@ -10,7 +10,8 @@ It also takes about a second a file, some 340 times in a fresh checkout. Its
 output is kept under a key of the compiler, its arguments and everything it
 reads: the QML file, the resource lists it is given and every file they list
 (the module's other QML files), and the module's qmldir and type information.
-The rest it reads is Qt's own, which the compiler's identity stands for.
+The rest it reads is Qt's own, which the compiler's identity stands for, or
+found through the import paths of the environment, which are part of the key.
 
 Usage: run_build_step.py <checkout> <build folder> <qmlcachegen command...>
 """
@@ -69,6 +70,7 @@ def input_key(command, paths):
     add(command[0])
     add(f"{compiler.st_size} {compiler.st_mtime_ns}")
     add(paths.relative("\0".join(command[1:])))
+    add(os.environ.get("QML_IMPORT_PATH", "") + "\0" + os.environ.get("QML2_IMPORT_PATH", ""))
     try:
         add_file(command[-1])
         for resource_list in options(command, "--resource"):
