@@ -24,6 +24,7 @@
 //     [--memory-rate 1000] [--size 390x844]
 
 #include "bench_support.h"
+#include "fake_platform/scenario_path.h"
 #include "threaded_fake_platform.h"
 #include "common/auth_manager.h"
 #include "common/http_utils.h"
@@ -233,7 +234,7 @@ public:
     {
         m_sandbox.reset();
         AuthManager::setAuth(QStringLiteral("bench-token"), QStringLiteral("bench-secret"), Json::object());
-        m_platform.loadScenario(tvr::bench::scenarioPath(QStringLiteral("demo.json")));
+        m_platform.loadScenario(tvr::fake::scenarioPath(QStringLiteral("demo.json")));
         HttpUtils::setApiHost(m_platform.baseUrl().toString());
         m_navigation = std::make_unique<test::NavigationHarness>(true);
         m_navigation->registerForQml();

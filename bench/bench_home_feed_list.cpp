@@ -15,6 +15,7 @@
 // Run under a real platform: xvfb-run -a build/bench/bench_home_feed_list
 
 #include "bench_support.h"
+#include "fake_platform/scenario_path.h"
 #include "common/auth_manager.h"
 #include "data/repositories/feed_repository.h"
 #include "data/repositories/stock_repository.h"
@@ -73,7 +74,7 @@ const char *verdict(double value, double budget)
 // repeated with new ids.
 QList<Json> demoPushLogCards()
 {
-    QFile file(tvr::bench::scenarioPath(QStringLiteral("demo.json")));
+    QFile file(tvr::fake::scenarioPath(QStringLiteral("demo.json")));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QByteArray text = file.readAll();
@@ -553,7 +554,7 @@ int main(int argc, char **argv)
 
     const QList<Json> templates = demoPushLogCards();
     if (templates.isEmpty()) {
-        std::fprintf(stderr, "no push log cards in %s\n", qPrintable(tvr::bench::scenarioPath(QStringLiteral("demo.json"))));
+        std::fprintf(stderr, "no push log cards in %s\n", qPrintable(tvr::fake::scenarioPath(QStringLiteral("demo.json"))));
         return 1;
     }
     std::printf("platform %s, software renderer; %d ordinary card templates from the demo push log, %d per page\n",

@@ -12,6 +12,7 @@
 
 #include "app/app_services.h"
 #include "bench_support.h"
+#include "fake_platform/scenario_path.h"
 #include "common/auth_manager.h"
 #include "data/repositories/feed_repository.h"
 #include "data/scripted_requests.h"
@@ -56,7 +57,7 @@ constexpr int kPages = 50;
 // The demo push log's cards, the templates every page repeats.
 QList<Json> demoPushLogCards()
 {
-    QFile file(tvr::bench::scenarioPath(QStringLiteral("demo.json")));
+    QFile file(tvr::fake::scenarioPath(QStringLiteral("demo.json")));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QByteArray text = file.readAll();
@@ -207,7 +208,7 @@ int main(int argc, char **argv)
 
     const QList<Json> templates = demoPushLogCards();
     if (templates.isEmpty()) {
-        std::fprintf(stderr, "no push log cards in %s\n", qPrintable(tvr::bench::scenarioPath(QStringLiteral("demo.json"))));
+        std::fprintf(stderr, "no push log cards in %s\n", qPrintable(tvr::fake::scenarioPath(QStringLiteral("demo.json"))));
         return 1;
     }
     std::printf("platform %s, software renderer; %d card templates from the demo push log, %d per page\n",

@@ -17,6 +17,7 @@
 //   QML_IMPORT_PATH=build/qml xvfb-run -a build/bench/bench_special_cards
 
 #include "bench_support.h"
+#include "fake_platform/scenario_path.h"
 #include "common/auth_manager.h"
 #include "common/http_utils.h"
 #include "data/services/chat_service.h"
@@ -444,7 +445,7 @@ int main(int argc, char **argv)
                          Json{{"user_type", 1}, {"stock_code", "600519"}, {"stock_name", "云岭酿造"}});
 
     ThreadedFakePlatform platform;
-    const QString scenario = tvr::bench::scenarioPath(QStringLiteral("demo.json"));
+    const QString scenario = tvr::fake::scenarioPath(QStringLiteral("demo.json"));
     if (!platform.loadScenario(scenario)) {
         std::fprintf(stderr, "cannot load %s\n", qPrintable(scenario));
         return 1;

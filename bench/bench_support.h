@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QObject>
@@ -33,19 +31,6 @@ inline qint64 statusKb(const char *key)
             return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
     }
     return -1;
-}
-
-// A file of the fake platform's scenario folder: TVR_SCENARIOS_DIR, or the
-// folder the build names relative to the benchmark's program (a checkout path
-// in the compile would keep ccache from hitting in another checkout folder).
-inline QString scenarioPath(const QString &fileName)
-{
-    QString folder = qEnvironmentVariable("TVR_SCENARIOS_DIR");
-#ifdef TVR_SCENARIOS_DIR_FROM_PROGRAM
-    if (folder.isEmpty())
-        folder = QCoreApplication::applicationDirPath() + QStringLiteral("/" TVR_SCENARIOS_DIR_FROM_PROGRAM);
-#endif
-    return QDir::cleanPath(folder + QLatin1Char('/') + fileName);
 }
 
 // Runs the event loop until `done` holds or the time is up; never sleeps the

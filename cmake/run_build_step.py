@@ -75,8 +75,11 @@ def input_key(command, paths):
         add_file(command[-1])
         for resource_list in options(command, "--resource"):
             with open(resource_list, encoding="utf-8") as f:
-                listed = RESOURCE_FILE.findall(f.read())
-            add_file(resource_list)
+                text = f.read()
+            # It names its files by absolute path: hashed as the paths read elsewhere.
+            add(paths.relative(resource_list))
+            add(paths.relative(text))
+            listed = RESOURCE_FILE.findall(text)
             base = os.path.dirname(resource_list)
             for name in listed:
                 add_file(os.path.join(base, name))

@@ -9,7 +9,7 @@
 #include "design/design_system.h"
 #include "design/theme_mode_controller.h"
 #include "design/tvr_design_qml.h"
-#include "design_preview_paths.h"
+#include "fake_platform/scenario_path.h"
 #include "data/repositories/feed_repository.h"
 #include "data/repositories/financial_telegraph_repository.h"
 #include "fake_platform/fake_platform.h"
@@ -225,7 +225,7 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("scroll"), QStringLiteral("feed-cards: how far to scroll the page, in pixels."),
                       QStringLiteral("pixels"), QStringLiteral("0")});
     parser.addOption({QStringLiteral("scenario"), QStringLiteral("feed-cards: the fake platform scenario to read."),
-                      QStringLiteral("file"), QStringLiteral(TVR_DEMO_SCENARIO)});
+                      QStringLiteral("file"), tvr::fake::scenarioPath(QStringLiteral("demo.json"))});
     parser.addOption({QStringLiteral("size"), QStringLiteral("Window size WxH."), QStringLiteral("size"),
                       QStringLiteral("1440x900")});
     parser.addOption({QStringLiteral("theme"), QStringLiteral("light or dark (the starting theme)."),

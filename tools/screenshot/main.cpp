@@ -3,7 +3,7 @@
 // and its documents (web views, PDFs, text) have arrived.
 
 #include "platform/desktop_push_sdk.h"
-#include "screenshot_paths.h"
+#include "fake_platform/scenario_path.h"
 #include "screenshot_tap.h"
 #include "common/auth_manager.h"
 #include "common/http_utils.h"
@@ -191,7 +191,7 @@ int main(int argc, char *argv[])
     fake::FakePlatform platform;
     QStringList scenarios = parser.values(QStringLiteral("scenario"));
     if (scenarios.isEmpty())
-        scenarios << QStringLiteral(TVR_DEMO_SCENARIO);
+        scenarios << fake::scenarioPath(QStringLiteral("demo.json"));
     if (!platform.start()
         || !std::all_of(scenarios.cbegin(), scenarios.cend(),
                         [&platform](const QString &file) { return platform.loadScenario(file); })) {
