@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QQuickItem>
 #include <QString>
 
@@ -19,6 +20,18 @@ inline QQuickItem *findItem(QQuickItem *item, const QString &name)
             return found;
     }
     return nullptr;
+}
+
+// `item` and every item below it, in the visual tree.
+inline QList<QQuickItem *> itemsBelow(QQuickItem *item)
+{
+    QList<QQuickItem *> items;
+    if (!item)
+        return items;
+    items << item;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items << items.at(i)->childItems();
+    return items;
 }
 
 } // namespace tvr::test

@@ -27,7 +27,24 @@ std::string baseName(const char *path)
     return name;
 }
 
+ApplicationSetUp &applicationSetUp()
+{
+    static ApplicationSetUp setUp = nullptr;
+    return setUp;
+}
+
 } // namespace
+
+ApplicationSetUpRegistration::ApplicationSetUpRegistration(ApplicationSetUp setUp)
+{
+    applicationSetUp() = setUp;
+}
+
+void setUpApplication()
+{
+    if (const ApplicationSetUp setUp = applicationSetUp())
+        setUp();
+}
 
 TestRegistration::TestRegistration(const char *sourceFile, TestMain main)
 {

@@ -22,6 +22,20 @@ public:
 // The program's main: runs the test named by the first argument with the rest.
 int runRegisteredTest(int argc, char *argv[]);
 
+// Set-up a program needs once its application object exists. A program that
+// links the client's QML module sets the client's control style and fonts
+// here, so screens are tested as they are drawn (support/qml_module_import.cpp).
+using ApplicationSetUp = void (*)();
+class ApplicationSetUpRegistration
+{
+public:
+    explicit ApplicationSetUpRegistration(ApplicationSetUp setUp);
+};
+
+// Runs the registered set-up, if any. Every GUI test's main calls it after
+// creating its application object.
+void setUpApplication();
+
 } // namespace tvr::test
 
 // A test's own main(): TVR_TEST_MAIN_FUNCTION(TstFoo, argc, argv) { ... return QTest::qExec(...); }
@@ -39,6 +53,7 @@ int runRegisteredTest(int argc, char *argv[]);
         return QTest::qExec(&tc, argc, argv);                                                                          \
     }
 
-#define TVR_TEST_MAIN(TestObject) TVR_TEST_MAIN_WRAPPER(TestObject, QTEST_MAIN_SETUP())
+#define TVR_TEST_MAIN(TestObject)                                                                                      \
+    TVR_TEST_MAIN_WRAPPER(TestObject, QTEST_MAIN_SETUP()::tvr::test::setUpApplication();)
 #define TVR_TEST_GUILESS_MAIN(TestObject) TVR_TEST_MAIN_WRAPPER(TestObject, QTEST_QAPP_SETUP(QCoreApplication))
 #define TVR_TEST_APPLESS_MAIN(TestObject) TVR_TEST_MAIN_WRAPPER(TestObject)

@@ -13,6 +13,7 @@
     {                                                                                                                  \
         tvr::WebViewProfileProvider::prepareProcess();                                                                 \
         QGuiApplication app(argc, argv);                                                                               \
+        ::tvr::test::setUpApplication();                                                                               \
         TestClass test;                                                                                                \
         return QTest::qExec(&test, argc, argv);                                                                        \
     }

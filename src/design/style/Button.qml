@@ -22,7 +22,8 @@ T.Button {
                              implicitContentHeight + topPadding + bottomPadding)
 
     padding: 8
-    horizontalPadding: 16
+    // Follows `padding`, so a button that sets its own keeps its label's room.
+    horizontalPadding: padding * 2
     spacing: 8
     font: TvrTypography.labelLargeFont
     opacity: enabled ? 1 : 0.5

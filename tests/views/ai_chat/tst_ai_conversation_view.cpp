@@ -1,4 +1,3 @@
-#include "design/design_system.h"
 #include "support/quick_items.h"
 #include "support/shown_toasts.h"
 #include "support/test_main.h"
@@ -796,8 +795,7 @@ private slots:
 TVR_TEST_MAIN_FUNCTION(TstAiConversationView, argc, argv)
 {
     QGuiApplication app(argc, argv);
-    // The program's own controls style, so the screen's controls are the ones users see.
-    installDesignSystem();
+    tvr::test::setUpApplication();
     TstAiConversationView test;
     return QTest::qExec(&test, argc, argv);
 }

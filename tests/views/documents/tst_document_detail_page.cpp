@@ -1,4 +1,3 @@
-#include "design/design_system.h"
 #include "navigation/routes/document_pages.h"
 #include "support/quick_items.h"
 #include "support/test_main.h"
@@ -282,8 +281,7 @@ TVR_TEST_MAIN_FUNCTION(TstDocumentDetailPage, argc, argv)
     // The document bodies may bring in the web engine, which must be prepared before the application.
     WebViewProfileProvider::prepareProcess();
     QGuiApplication app(argc, argv);
-    // The program's own controls style, so the app bar and buttons are the ones users see.
-    installDesignSystem();
+    tvr::test::setUpApplication();
     TstDocumentDetailPage test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -334,7 +334,8 @@ private slots:
         Shown shown = show(QStringLiteral("PlatformHtmlDocument"), {{QStringLiteral("html"), html}});
         QVERIFY(shown.item);
         QObject *state = stateOf(shown.item);
-        QTRY_COMPARE_WITH_TIMEOUT(state->property("progress").toInt(), 100, 20000);
+        // The software web engine of a loaded machine takes tens of seconds for it.
+        QTRY_COMPARE_WITH_TIMEOUT(state->property("progress").toInt(), 100, 60000);
         QVERIFY(!state->property("hasError").toBool());
         auto *view = findItem(shown.item, QStringLiteral("native-web-document-view"));
         QTRY_COMPARE(view->property("title").toString(), QStringLiteral("年度报告全文"));
@@ -392,6 +393,7 @@ TVR_TEST_MAIN_FUNCTION(TstNativeWebDocument, argc, argv)
 {
     WebViewProfileProvider::prepareProcess();
     QGuiApplication app(argc, argv);
+    tvr::test::setUpApplication();
     TstNativeWebDocument test;
     return QTest::qExec(&test, argc, argv);
 }

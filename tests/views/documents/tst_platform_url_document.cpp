@@ -235,6 +235,7 @@ TVR_TEST_MAIN_FUNCTION(TstPlatformUrlDocument, argc, argv)
     // Addresses that are not text open in the real web view.
     WebViewProfileProvider::prepareProcess();
     QGuiApplication app(argc, argv);
+    tvr::test::setUpApplication();
     WebViewProfileProvider profiles{QString()};
     AppQmlInstances instances;
     instances.webViewProfiles = &profiles;

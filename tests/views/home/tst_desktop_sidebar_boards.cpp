@@ -1,5 +1,4 @@
 #include "common/auth_manager.h"
-#include "design/design_system.h"
 #include "common/http_utils.h"
 #include "common/task_launcher.h"
 #include "data/services/feed_service.h"
@@ -100,6 +99,24 @@ private:
         QVERIFY(QMetaObject::invokeMethod(panel, "chosen", Q_ARG(QString, code), Q_ARG(QString, name)));
     }
 
+    // The labels of the sidebar's visible text buttons that get less room than
+    // they need (and so draw elided); `shown` lists every visible label.
+    QStringList squeezedButtons(QStringList *shown) const
+    {
+        QStringList squeezed;
+        shown->clear();
+        const auto items = test::itemsBelow(find(QStringLiteral("desktop-sidebar-content")));
+        for (QQuickItem *item : items) {
+            const QString text = item->property("text").toString();
+            if (!item->inherits("QQuickAbstractButton") || text.isEmpty() || !item->isVisible())
+                continue;
+            *shown << text;
+            if (item->property("availableWidth").toReal() + 0.5 < item->property("implicitContentWidth").toReal())
+                squeezed << text;
+        }
+        return squeezed;
+    }
+
     bool show()
     {
         QQmlComponent component(m_screen.open({1440, 900}));
@@ -170,6 +187,61 @@ private slots:
         QTRY_VERIFY(market->isActive() && telegraph->isActive());
         QTRY_VERIFY(quoteRequests() > quotesCovered);
         QTRY_VERIFY(telegraphRequests() > telegraphCovered);
+    }
+
+    void boardButtonsShowTheirLabels_data()
+    {
+        QTest::addColumn<bool>("withCompany");
+        QTest::addColumn<bool>("marketExpanded");
+        QTest::addColumn<int>("windowHeight");
+        QTest::addColumn<QStringList>("labels");
+        const QStringList retry{QStringLiteral("重试")};
+        QTest::newRow("failed, market expanded") << true << true << 900 << retry;
+        QTest::newRow("failed, market collapsed") << true << false << 900 << retry;
+        // A short window leaves the news flash the compact error row.
+        QTest::newRow("failed, short window") << true << true << 640 << retry;
+        QTest::newRow("no company, market expanded") << false << true << 900 << QStringList{QStringLiteral("选择公司")};
+        QTest::newRow("no company, market collapsed") << false << false << 900 << QStringList{QStringLiteral("选择公司")};
+    }
+
+    // In the client's own control style, the boards' small text buttons keep
+    // room for their whole label: none is elided to "…".
+    void boardButtonsShowTheirLabels()
+    {
+        QFETCH(bool, withCompany);
+        QFETCH(bool, marketExpanded);
+        QFETCH(int, windowHeight);
+        QFETCH(QStringList, labels);
+        if (!withCompany) {
+            AuthManager::setAuth("tk", "sec", Json{{"user_type", 1}});
+            m_navigation = std::make_unique<test::NavigationHarness>(true);
+            m_navigation->registerForQml();
+        }
+        // Every request fails: both boards show their error row.
+        m_api.platform.clearReplies();
+
+        QQmlComponent component(m_screen.open({1440, windowHeight}));
+        component.setData(kSidebarScene, QUrl(QStringLiteral("qrc:/tst/Scene.qml")));
+        QVERIFY(m_screen.show(component.create(), component));
+        QTRY_VERIFY(sidebar());
+        QQuickItem *board = find(QStringLiteral("desktop-market-board"));
+        QVERIFY(board);
+        board->setProperty("expanded", marketExpanded);
+        auto *market = boardModel<DesktopMarketBoardViewModel>(QStringLiteral("desktop-market-board"));
+        QVERIFY(market);
+        QTRY_COMPARE(market->messageActionLabel(), labels.first());
+        if (withCompany) {
+            auto *telegraph = boardModel<FinancialTelegraphViewModel>(QStringLiteral("desktop-wire-board"));
+            QVERIFY(telegraph);
+            QTRY_VERIFY(telegraph->hasError() && !telegraph->isLoading());
+        }
+
+        QStringList shown;
+        QTRY_COMPARE_WITH_TIMEOUT(squeezedButtons(&shown), QStringList(), 5000);
+        for (const QString &label : labels)
+            QVERIFY2(shown.contains(label), qPrintable(shown.join(u',')));
+        if (withCompany && windowHeight < 700)
+            QVERIFY(find(QStringLiteral("financial-telegraph-error-compact"))->isVisible());
     }
 
     // "问AI" on a news flash item stages it as the chat's reference.
@@ -275,8 +347,7 @@ TVR_TEST_MAIN_FUNCTION(TstDesktopSidebarBoards, argc, argv)
     // The demo feed's diagnosis cards show their covers in the web view.
     WebViewProfileProvider::prepareProcess();
     QGuiApplication app(argc, argv);
-    // The program's own controls style, so the sidebar's buttons are the ones users see.
-    installDesignSystem();
+    tvr::test::setUpApplication();
     TstDesktopSidebarBoards test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,7 +1,6 @@
 #include "common/auth_manager.h"
 #include "common/http_utils.h"
 #include "common/toast_controller.h"
-#include "design/design_system.h"
 #include "support/navigation_harness.h"
 #include "support/quick_items.h"
 #include "support/quick_screen.h"
@@ -260,8 +259,7 @@ private slots:
 TVR_TEST_MAIN_FUNCTION(TstComparableCompanyPage, argc, argv)
 {
     QGuiApplication app(argc, argv);
-    // The program's own controls style, so the app bar and dialog buttons are the ones users see.
-    installDesignSystem();
+    tvr::test::setUpApplication();
     TstComparableCompanyPage test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -274,6 +274,7 @@ TVR_TEST_MAIN_FUNCTION(TstAccountPages, argc, argv)
     // The legal pages open in the real web view.
     WebViewProfileProvider::prepareProcess();
     QGuiApplication app(argc, argv);
+    tvr::test::setUpApplication();
     TstAccountPages test;
     return QTest::qExec(&test, argc, argv);
 }

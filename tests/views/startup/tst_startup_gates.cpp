@@ -270,6 +270,7 @@ TVR_TEST_MAIN_FUNCTION(TstStartupGates, argc, argv)
     // The legal pages open in the real web view.
     WebViewProfileProvider::prepareProcess();
     QGuiApplication app(argc, argv);
+    tvr::test::setUpApplication();
     WebViewProfileProvider profiles{QString()};
     AppQmlInstances instances;
     instances.webViewProfiles = &profiles;
