@@ -256,6 +256,8 @@ private Q_SLOTS:
         QTest::newRow("running indicator") << QByteArray("BusyIndicator { objectName: 'spin'; running: true }")
                                            << QStringList{QStringLiteral("spin (running)")};
         QTest::newRow("stopped indicator") << QByteArray("BusyIndicator { running: false }") << QStringList();
+        QTest::newRow("a deliverable's generation status")
+            << QByteArray("BusyIndicator { objectName: 'workbench-card-status-loading'; running: true }") << QStringList();
         QTest::newRow("named by its type") << QByteArray("Rectangle { property bool busy: true }")
                                            << QStringList{QStringLiteral("QQuickRectangle (busy)")};
         QTest::newRow("under a hidden parent")

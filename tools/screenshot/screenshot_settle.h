@@ -43,6 +43,13 @@ inline QString itemLabel(const QQuickItem *item)
     return generated > 0 ? type.left(generated) : type;
 }
 
+// Busy indicators that show a state on the server (a deliverable still being
+// generated), which no wait changes, not a load of the page.
+inline bool isStatusIndicator(const QQuickItem *item)
+{
+    return item->objectName() == QLatin1String("workbench-card-status-loading");
+}
+
 // Visible items that say they are still at work: a `loading` or `busy`
 // property set (documents, lists, a navigator in its transition) or a
 // running busy indicator.
@@ -54,7 +61,7 @@ inline void collectBusyItems(const QQuickItem *item, QStringList &out)
         if (item->property(flag).toBool())
             out.append(QStringLiteral("%1 (%2)").arg(itemLabel(item), QLatin1String(flag)));
     }
-    if (item->inherits("QQuickBusyIndicator") && item->property("running").toBool())
+    if (item->inherits("QQuickBusyIndicator") && item->property("running").toBool() && !isStatusIndicator(item))
         out.append(QStringLiteral("%1 (running)").arg(itemLabel(item)));
     const auto children = item->childItems();
     for (const QQuickItem *child : children)
