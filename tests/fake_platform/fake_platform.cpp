@@ -399,6 +399,10 @@ struct FakePlatform::Private
     QList<RecordedRequest> requests;
     int aborted = 0;
     bool closing = false;
+    // Shared with the writers, which may outlive this object while the server shuts down.
+    std::shared_ptr<QList<std::pair<quint64, RequestInFlight>>> inFlight =
+        std::make_shared<QList<std::pair<quint64, RequestInFlight>>>();
+    quint64 nextRequestId = 0;
 
     // The subscription handler's state: the catalogue's "data" with the current values.
     Json subscriptions = Json::object();
@@ -428,6 +432,9 @@ public:
     {
         std::function<void()> aborted;
         std::function<void(int)> eventWritten;
+        // The reply moved on (begun, held open); it ended (written in full or its connection closed).
+        std::function<void(RequestInFlight::State)> progressed;
+        std::function<void()> ended;
     };
 
     ReplyWriter(QTcpSocket *socket, Reply reply, Hooks hooks)
@@ -439,10 +446,13 @@ public:
                 m_done = true;
                 m_hooks.aborted();
             }
+            end();
             deleteLater();
         });
         after(m_reply.delayMs, [this] { begin(); });
     }
+
+    ~ReplyWriter() override { end(); }
 
 private:
     void after(int ms, std::function<void()> step)
@@ -475,6 +485,7 @@ private:
             m_socket->disconnectFromHost();
             break;
         case Reply::Kind::Hang:
+            m_hooks.progressed(RequestInFlight::State::Held);
             break;
         case Reply::Kind::CutMidBody:
             m_socket->write(head(m_reply.status,
@@ -496,6 +507,7 @@ private:
             m_socket->write(head(m_reply.status, defaults, m_reply.headers));
             // The next chunk goes out once the client has taken most of the last ones.
             connect(m_socket, &QTcpSocket::bytesWritten, this, [this] { writeGenerated(); });
+            m_hooks.progressed(RequestInFlight::State::Writing);
             writeGenerated();
             break;
         }
@@ -514,6 +526,7 @@ private:
                                                     : std::pair<QByteArray, QByteArray>{"Transfer-Encoding", "chunked"}},
                                  m_reply.headers));
             m_socket->flush();
+            m_hooks.progressed(RequestInFlight::State::Writing);
             writeEvent(0);
             break;
         }
@@ -555,8 +568,10 @@ private:
     void writeEvent(int index)
     {
         // A stall keeps the connection open and writes nothing more.
-        if (m_reply.stallAfter >= 0 && index >= m_reply.stallAfter)
+        if (m_reply.stallAfter >= 0 && index >= m_reply.stallAfter) {
+            m_hooks.progressed(RequestInFlight::State::Held);
             return;
+        }
         if (index == m_reply.events.size()) {
             if (m_reply.cutAfter >= 0) {
                 cut();
@@ -634,13 +649,23 @@ private:
         m_done = true;
         m_socket->flush();
         disconnect(m_socket, nullptr, this, nullptr);
+        end();
         deleteLater();
+    }
+
+    void end()
+    {
+        if (m_ended)
+            return;
+        m_ended = true;
+        m_hooks.ended();
     }
 
     QTcpSocket *m_socket;
     Reply m_reply;
     Hooks m_hooks;
     bool m_done = false;
+    bool m_ended = false;
     qint64 m_generatedWritten = 0;
     qint64 m_streamOffset = 0; // joined event bytes written so far
     bool m_chunkPending = false;
@@ -683,9 +708,22 @@ void FakePlatform::Private::handle(const QHttpServerRequest &request, QTcpSocket
                            today.addDays(-days).toString(Qt::ISODate).toUtf8());
     for (auto it = reply.headers.begin(); it != reply.headers.end(); ++it)
         it.value().replace("{{origin}}", origin);
+    const quint64 id = ++nextRequestId;
+    inFlight->append({id, RequestInFlight{recorded.method, recorded.path, RequestInFlight::State::Waiting}});
+    const auto entryOf = [](QList<std::pair<quint64, RequestInFlight>> &list, quint64 wanted) {
+        return std::find_if(list.begin(), list.end(), [wanted](const auto &entry) { return entry.first == wanted; });
+    };
     new ReplyWriter(socket, reply,
                     {[this] { countAbort(); },
-                     [this, path = recorded.path](int index) { Q_EMIT q->streamEventWritten(path, index); }});
+                     [this, path = recorded.path](int index) { Q_EMIT q->streamEventWritten(path, index); },
+                     [list = inFlight, id, entryOf](RequestInFlight::State state) {
+                         if (const auto it = entryOf(*list, id); it != list->end())
+                             it->second.state = state;
+                     },
+                     [list = inFlight, id, entryOf] {
+                         if (const auto it = entryOf(*list, id); it != list->end())
+                             list->erase(it);
+                     }});
     Q_EMIT q->requestReceived(recorded.path);
 }
 
@@ -1168,6 +1206,14 @@ QList<RecordedRequest> FakePlatform::requestsTo(const QString &path) const
 void FakePlatform::clearRequests()
 {
     d->requests.clear();
+}
+
+QList<RequestInFlight> FakePlatform::requestsInFlight() const
+{
+    QList<RequestInFlight> out;
+    for (const auto &[id, request] : *d->inFlight)
+        out.append(request);
+    return out;
 }
 
 int FakePlatform::abortedConnections() const

@@ -116,6 +116,20 @@ struct RecordedRequest
     QString formField(const QString &name) const;
 };
 
+// A request whose reply is not complete yet, its connection still open.
+struct RequestInFlight
+{
+    enum class State {
+        Waiting, // before the reply's first byte (its delay)
+        Writing, // a stream or a generated body, written bit by bit
+        Held,    // kept open on purpose: a hang, or a stream past its stall
+    };
+
+    QByteArray method;
+    QString path;
+    State state = State::Waiting;
+};
+
 // The platform's API on a loopback port, driven by scenario files or by code.
 // Test infrastructure: it answers only on 127.0.0.1.
 class FakePlatform final : public QObject
@@ -149,6 +163,10 @@ public:
     QList<RecordedRequest> requests() const;
     QList<RecordedRequest> requestsTo(const QString &path) const;
     void clearRequests();
+
+    // The requests whose reply is not complete, oldest first; a request leaves
+    // the list when its reply is written in full or its connection closes.
+    QList<RequestInFlight> requestsInFlight() const;
 
     // Number of client connections that were closed by the client before the
     // server had written the whole reply (a time-out or an abort on the client's

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace tvr::fake;
@@ -400,6 +401,69 @@ private Q_SLOTS:
         QTRY_COMPARE(aborted.size(), 1);
         QCOMPARE(platform->abortedConnections(), 1);
         QCOMPARE(platform->requestsTo(QStringLiteral("/hang")).size(), 1);
+    }
+
+    // What a tool that waits for the data learns: a reply is awaited while it
+    // is delayed, then written bit by bit or held open, and leaves the list once
+    // complete or once the client gives up.
+    void requestsInFlightFollowTheReply_data()
+    {
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<int>("after");        // the state once the delay is over; -1: the reply completes
+        QTest::addColumn<bool>("clientAborts"); // then the client closes the connection
+
+        Reply delayed = Reply::json(R"({"state":1})");
+        delayed.delayMs = 300;
+        Reply hang = Reply::hang();
+        hang.delayMs = 300;
+        Reply stalled = Reply::stream({{0, "event: a\ndata: 1\n\n"}, {0, "event: b\ndata: 2\n\n"}});
+        stalled.delayMs = 300;
+        stalled.stallAfter = 1;
+        Reply trickle = Reply::generated(4 * 64 * 1024, true, 400);
+        trickle.delayMs = 300;
+        QTest::newRow("delayed json") << delayed << -1 << false;
+        QTest::newRow("hang") << hang << int(RequestInFlight::State::Held) << true;
+        QTest::newRow("stalled stream") << stalled << int(RequestInFlight::State::Held) << true;
+        QTest::newRow("trickled download") << trickle << int(RequestInFlight::State::Writing) << true;
+    }
+    void requestsInFlightFollowTheReply()
+    {
+        QFETCH(Reply, reply);
+        QFETCH(int, after);
+        QFETCH(bool, clientAborts);
+        platform->setReply("POST", QStringLiteral("/slow"), reply);
+        platform->setReply("POST", QStringLiteral("/ok"), Reply::json("{}"));
+        QVERIFY(platform->requestsInFlight().isEmpty());
+
+        // Read as the request arrives, so a slow machine cannot skip the delay.
+        QList<RequestInFlight> onArrival;
+        connect(platform.get(), &FakePlatform::requestReceived, this, [&](const QString &path) {
+            if (path == QLatin1String("/slow"))
+                onArrival = platform->requestsInFlight();
+        });
+        QNetworkReply *pending = send("POST", QStringLiteral("/slow"), "{}");
+        QTRY_COMPARE(onArrival.size(), 1);
+        QCOMPARE(onArrival.first().method, QByteArray("POST"));
+        QCOMPARE(onArrival.first().path, QStringLiteral("/slow"));
+        QCOMPARE(onArrival.first().state, RequestInFlight::State::Waiting);
+        // A quick exchange meanwhile comes and goes.
+        QCOMPARE(call("POST", QStringLiteral("/ok"), "{}").error, QNetworkReply::NoError);
+        const QList<RequestInFlight> meanwhile = platform->requestsInFlight();
+        QVERIFY(std::none_of(meanwhile.cbegin(), meanwhile.cend(),
+                             [](const RequestInFlight &r) { return r.path == QLatin1String("/ok"); }));
+
+        if (after < 0) {
+            QCOMPARE(finish(pending).error, QNetworkReply::NoError);
+            QVERIFY(platform->requestsInFlight().isEmpty());
+            return;
+        }
+        QTRY_COMPARE(int(platform->requestsInFlight().value(0).state), after);
+        QVERIFY(!pending->isFinished());
+        if (clientAborts) {
+            pending->abort();
+            QTRY_VERIFY(platform->requestsInFlight().isEmpty());
+        }
+        pending->deleteLater();
     }
 
     void cutMidBodyIsAnErrorForTheClient()

@@ -1,9 +1,10 @@
 // Renders one route of the client at a given window size and theme to a PNG,
-// headless, against the in-process fake platform, once the page has settled
-// and its documents (web views, PDFs, text) have arrived.
+// headless, against the in-process fake platform, once the page has settled:
+// its replies arrived and its documents (web views, PDFs, text) loaded.
 
 #include "platform/desktop_push_sdk.h"
 #include "fake_platform/scenario_path.h"
+#include "screenshot_settle.h"
 #include "screenshot_tap.h"
 #include "common/auth_manager.h"
 #include "common/http_utils.h"
@@ -51,17 +52,8 @@ Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 using namespace tvr;
 
 namespace {
-constexpr int kQuietMs = 700;
-constexpr int kLimitMs = 20000;
-
-// A document still arriving: a web view, a PDF or a text document says so.
-bool stillLoading(const QQuickItem *item)
-{
-    if (item->isVisible() && item->property("loading").toBool())
-        return true;
-    const auto children = item->childItems();
-    return std::any_of(children.begin(), children.end(), stillLoading);
-}
+// A tap target shows up on a settled page at once, or not at all (a misspelt name).
+constexpr int kTapLimitMs = 10000;
 
 // Recommend mode on every conversation screen under `item`, with the
 // conversation's last question-and-answer pair selected.
@@ -229,12 +221,17 @@ int main(int argc, char *argv[])
     ClientBootstrap bootstrap(options);
     DesktopPushSdk::deliverNotificationOpenFiles(parser.values(QStringLiteral("push-open")));
 
-    // Settled: no request for a while after the window came up.
-    QTimer quiet;
-    quiet.setSingleShot(true);
-    quiet.setInterval(kQuietMs);
-    QObject::connect(&platform, &fake::FakePlatform::requestReceived, &quiet, [&quiet] { quiet.start(); });
-    QObject::connect(&bootstrap, &ClientBootstrap::started, &quiet, [&quiet] { quiet.start(); });
+    // Settled: the window is up, no reply of the platform or request of the
+    // client is outstanding, no shown item is loading, and it stayed so for
+    // a quiet period (see screenshot_settle.h).
+    screenshot::Settler settler;
+    QObject::connect(&platform, &fake::FakePlatform::requestReceived, &app, [&settler] { settler.noteActivity(); });
+    bool applicationEntered = false;
+    QObject::connect(&bootstrap, &ClientBootstrap::applicationEntered, &app,
+                     [&applicationEntered] { applicationEntered = true; });
+    const auto pending = [&bootstrap, &platform, &applicationEntered] {
+        return screenshot::pendingWork(bootstrap.window(), platform, HttpUtils::sharedClient(), applicationEntered);
+    };
     const QString feedDetail = parser.value(QStringLiteral("feed-detail"));
     if (!feedDetail.isEmpty()) {
         QObject::connect(&bootstrap, &ClientBootstrap::applicationEntered, &app, [&bootstrap, feedDetail] {
@@ -318,8 +315,6 @@ int main(int argc, char *argv[])
                        QStringLiteral("screenshot material page"));
         });
     }
-    QTimer limit;
-    limit.setSingleShot(true);
     int rc = 0;
     auto capture = [&] {
         QQuickWindow *window = bootstrap.window();
@@ -341,17 +336,32 @@ int main(int argc, char *argv[])
         else
             capture();
     };
+    // The picture is taken anyway at the upper bound, with a word on what it may lack.
+    const auto warnIfPending = [&settler](const QString &when, const QStringList &still) {
+        if (!still.isEmpty())
+            std::fprintf(stderr, "screenshot: %s: still pending after %d s: %s\n", qPrintable(when),
+                         settler.timing().limitMs / 1000, qPrintable(still.join(QStringLiteral(", "))));
+    };
+    screenshot::SettleTiming tapTiming;
+    tapTiming.limitMs = kTapLimitMs;
+    screenshot::Settler tapSettler(tapTiming);
     QStringList taps = parser.values(QStringLiteral("tap"));
     bool openPushDebugSheet = !options.pushDebugFolder.isEmpty();
-    QObject::connect(&quiet, &QTimer::timeout, &app, [&] {
+    // After each settle: the next tap (then settle again), the push debug sheet, or the picture.
+    std::function<void()> next = [&] {
         QQuickWindow *window = bootstrap.window();
-        if (window && stillLoading(window->contentItem())) {
-            quiet.start();
-        } else if (window && !taps.isEmpty()) {
+        if (window && !taps.isEmpty()) {
             const QString name = taps.takeFirst();
-            if (!screenshot::pressItem(window, name))
-                std::fprintf(stderr, "no visible item named %s to tap\n", qPrintable(name));
-            quiet.start();
+            screenshot::tapWhenReady(tapSettler, [&bootstrap] { return bootstrap.window(); }, name,
+                                     [&, name](const QString &problem) {
+                                         if (!problem.isEmpty())
+                                             std::fprintf(stderr, "cannot tap %s: %s\n", qPrintable(name),
+                                                          qPrintable(problem));
+                                         settler.wait(pending, [&, name](const QStringList &still) {
+                                             warnIfPending(QStringLiteral("after tapping %1").arg(name), still);
+                                             next();
+                                         });
+                                     });
         } else if (window && openPushDebugSheet) {
             // Opened directly: an offscreen window is never active, so its shortcut would not fire.
             openPushDebugSheet = false;
@@ -359,14 +369,19 @@ int main(int argc, char *argv[])
                                                                QStringLiteral("push-debug-launcher"));
             if (!launcher || !QMetaObject::invokeMethod(launcher, "openSheet"))
                 std::fprintf(stderr, "no push debug sheet to open\n");
-            // The quiet interval outlasts the sheet sliding in.
-            quiet.start();
+            // The quiet period outlasts the sheet sliding in.
+            settler.wait(pending, [&](const QStringList &still) {
+                warnIfPending(QStringLiteral("with the push debug sheet"), still);
+                next();
+            });
         } else {
             captureWithCursorShown();
         }
+    };
+    settler.wait(pending, [&](const QStringList &still) {
+        warnIfPending(QStringLiteral("the page"), still);
+        next();
     });
-    QObject::connect(&limit, &QTimer::timeout, &app, capture);
-    limit.start(kLimitMs);
 
     bootstrap.start();
     return app.exec();
