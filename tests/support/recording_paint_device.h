@@ -1,14 +1,29 @@
 #pragma once
 
+#include <QColor>
+#include <QFont>
+#include <QList>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainterPath>
+#include <QPen>
+#include <QPointF>
 #include <QStringList>
 
 namespace tvr::test {
 
-// A paint device that keeps the texts drawn on it (and counts the shapes), so
-// a test can read what a painter wrote instead of guessing from pixels.
+// One text as drawn: where its baseline starts and in which font.
+struct RecordedText
+{
+    QString text;
+    QPointF baseline;
+    QFont font;
+};
+
+// A paint device that keeps the texts drawn on it, the pen colour of every line
+// and polygon outline (and counts the shapes), so a test can read what a
+// painter drew instead of guessing from pixels. No transform is applied: the
+// painters under test draw in item coordinates.
 class RecordingPaintEngine : public QPaintEngine
 {
 public:
@@ -18,19 +33,48 @@ public:
     }
 
     QStringList texts;
+    QList<RecordedText> placedTexts;
+    QList<QColor> strokes;
     int shapes = 0;
 
     bool begin(QPaintDevice *) override { return true; }
     bool end() override { return true; }
-    void updateState(const QPaintEngineState &) override {}
+    void updateState(const QPaintEngineState &state) override
+    {
+        if (state.state() & QPaintEngine::DirtyPen)
+            m_pen = state.pen();
+    }
     void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { ++shapes; }
     void drawPath(const QPainterPath &) override { ++shapes; }
-    void drawPolygon(const QPointF *, int, PolygonDrawMode) override { ++shapes; }
-    void drawLines(const QLineF *, int count) override { shapes += count; }
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override
+    {
+        ++shapes;
+        stroke(1);
+    }
+    void drawLines(const QLineF *, int count) override
+    {
+        shapes += count;
+        stroke(count);
+    }
     void drawRects(const QRectF *, int count) override { shapes += count; }
     void drawEllipse(const QRectF &) override { ++shapes; }
-    void drawTextItem(const QPointF &, const QTextItem &item) override { texts.append(item.text()); }
+    void drawTextItem(const QPointF &p, const QTextItem &item) override
+    {
+        texts.append(item.text());
+        placedTexts.append({item.text(), p, item.font()});
+    }
     Type type() const override { return QPaintEngine::User; }
+
+private:
+    void stroke(int count)
+    {
+        if (m_pen.style() == Qt::NoPen)
+            return;
+        for (int i = 0; i < count; ++i)
+            strokes.append(m_pen.color());
+    }
+
+    QPen m_pen;
 };
 
 class RecordingPaintDevice : public QPaintDevice
@@ -44,6 +88,8 @@ public:
 
     QPaintEngine *paintEngine() const override { return &m_engine; }
     const QStringList &texts() const { return m_engine.texts; }
+    const QList<RecordedText> &placedTexts() const { return m_engine.placedTexts; }
+    const QList<QColor> &strokes() const { return m_engine.strokes; }
     int shapes() const { return m_engine.shapes; }
 
 protected:

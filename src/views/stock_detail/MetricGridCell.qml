@@ -30,15 +30,21 @@ Item {
             font: TvrTypography.font(cell.labelStyle.size, 700)
         }
         TvrText {
-            readonly property real room: parent.width - inlineLabel.width - 4
+            readonly property real room: Math.max(0, parent.width - inlineLabel.width - 4)
+            readonly property real fit: Math.min(1, (room - 1) / Math.max(1, inlineMetrics.implicitWidth))
             width: room
             text: cell.value
             textStyle: cell.valueStyle
             color: cell.valueColor
-            // Shrunk to fit its column.
-            font: TvrTypography.font(Math.max(8, cell.valueStyle.size
-                                              * Math.min(1, room / Math.max(1, inlineMetrics.advanceWidth))), 700)
-            TextMetrics {
+            // Shrunk to fit its column (with a margin: glyphs do not scale quite linearly);
+            // past 7 px, which the compact card's usual figures need at phone width, cut
+            // rather than drawn over the next one.
+            font: TvrTypography.font(Math.max(7, cell.valueStyle.size * (fit < 1 ? 0.96 * fit : 1)), 700)
+            elide: Text.ElideRight
+            // Measured as the text itself is laid out, unlike TextMetrics' hinted advance.
+            Text {
+                visible: false
+                textFormat: Text.PlainText
                 id: inlineMetrics
                 text: cell.value
                 font: TvrTypography.font(cell.valueStyle.size, 700)
@@ -62,11 +68,16 @@ Item {
             text: cell.value
             textStyle: cell.valueStyle
             color: cell.valueColor
-            // Shrunk to fit its column.
-            font: TvrTypography.font(Math.max(8, cell.valueStyle.size
-                                              * Math.min(1, width / Math.max(1, stackedMetrics.advanceWidth))),
+            readonly property real fit: Math.min(1, (width - 1) / Math.max(1, stackedMetrics.implicitWidth))
+            // Shrunk to fit its column (with a margin: glyphs do not scale quite linearly);
+            // past 8 px cut rather than drawn over the next one.
+            font: TvrTypography.font(Math.max(8, cell.valueStyle.size * (fit < 1 ? 0.96 * fit : 1)),
                                      cell.valueStyle.weight)
-            TextMetrics {
+            elide: Text.ElideRight
+            // Measured as the text itself is laid out, unlike TextMetrics' hinted advance.
+            Text {
+                visible: false
+                textFormat: Text.PlainText
                 id: stackedMetrics
                 text: cell.value
                 font: cell.valueStyle.font

@@ -39,30 +39,75 @@ TvrPanel {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
             TvrText {
+                id: priceText
                 objectName: "stock-quote-price"
+                readonly property real fullSize: TvrTypography.statValue.size + TvrScreenUtil.fontValue(6)
+                readonly property real fit: Math.min(1, (width - 1) / Math.max(1, priceMetrics.implicitWidth))
                 width: parent.width
                 text: card.quote.priceText
                 color: card.marketColor
-                font: TvrTypography.font(TvrTypography.statValue.size + TvrScreenUtil.fontValue(6), 400)
+                // Shrunk to fit the column (glyphs do not scale quite linearly, hence the
+                // margin), down to 12 px; a figure still too long is cut, never drawn
+                // over the metrics.
+                font: TvrTypography.font(Math.max(12, fullSize * (fit < 1 ? 0.96 * fit : 1)), 400)
                 lineHeight: 1.0
-                fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: 12
+                elide: Text.ElideRight
+                // Measured as the text itself is laid out, unlike TextMetrics' hinted advance.
+                Text {
+                    visible: false
+                    textFormat: Text.PlainText
+                    id: priceMetrics
+                    text: card.quote.priceText
+                    font: TvrTypography.font(priceText.fullSize, 400)
+                }
             }
             Row {
+                id: changeRow
+                width: parent.width
                 spacing: 8
+                // Change and rate shrink alike when together they are wider than the column,
+                // each taking its share of the room; past 9 px they are cut.
+                readonly property real room: Math.max(0, width - spacing - 2)
+                readonly property real natural: changeMetrics.implicitWidth + rateMetrics.implicitWidth
+                readonly property real shrink: natural > room ? room / natural : 1
+                readonly property real fontSize: Math.max(9, TvrTypography.bodyStrong.size
+                                                              * (shrink < 1 ? 0.96 * shrink : 1))
+
+                // Measured as the text itself is laid out, unlike TextMetrics' hinted advance.
+                Text {
+                    visible: false
+                    textFormat: Text.PlainText
+                    id: changeMetrics
+                    text: card.quote.changeText
+                    font: TvrTypography.font(TvrTypography.bodyStrong.size, 400)
+                }
+                // Measured as the text itself is laid out, unlike TextMetrics' hinted advance.
+                Text {
+                    visible: false
+                    textFormat: Text.PlainText
+                    id: rateMetrics
+                    text: card.quote.changeRateText
+                    font: TvrTypography.font(TvrTypography.bodyStrong.size, 400)
+                }
                 TvrText {
                     objectName: "stock-quote-change"
+                    width: changeRow.shrink < 1 ? changeMetrics.implicitWidth * changeRow.shrink
+                                               : Math.ceil(changeMetrics.implicitWidth) + 1
                     text: card.quote.changeText
                     textStyle: TvrTypography.bodyStrong
-                    font: TvrTypography.font(TvrTypography.bodyStrong.size, 400)
+                    font: TvrTypography.font(changeRow.fontSize, 400)
                     color: card.changeColor
+                    elide: Text.ElideRight
                 }
                 TvrText {
                     objectName: "stock-quote-change-rate"
+                    width: changeRow.shrink < 1 ? rateMetrics.implicitWidth * changeRow.shrink
+                                               : Math.ceil(rateMetrics.implicitWidth) + 1
                     text: card.quote.changeRateText
                     textStyle: TvrTypography.bodyStrong
-                    font: TvrTypography.font(TvrTypography.bodyStrong.size, 400)
+                    font: TvrTypography.font(changeRow.fontSize, 400)
                     color: card.changeColor
+                    elide: Text.ElideRight
                 }
             }
         }

@@ -1,5 +1,6 @@
 #include "views_models/charts/super_chart_painter.h"
 
+#include "design/chart_colors.h"
 #include "views_models/charts/heat_map_chart_painter.h"
 
 #include <QFont>
@@ -204,7 +205,7 @@ void paintCartesian(QPainter *painter, QSizeF size, const SuperChartPainter::Inp
     // Grid lines and value labels.
     const SuperChartYAxisSpec &primary = prepared.yAxisSpecs.front();
     painter->setRenderHint(QPainter::Antialiasing, false);
-    painter->setPen(QPen(colors.borderSubtle, 1));
+    painter->setPen(QPen(chartGridColor(colors), 1));
     for (const double tick : ticksOf(primary)) {
         const double f = valueFraction(primary, tick);
         if (g.horizontal) {
@@ -255,7 +256,7 @@ void paintCartesian(QPainter *painter, QSizeF size, const SuperChartPainter::Inp
     }
 
     // Category axis line and labels; a label that would overlap a drawn one is skipped.
-    painter->setPen(QPen(colors.borderSubtle, 1));
+    painter->setPen(QPen(chartGridColor(colors), 1));
     if (g.horizontal)
         painter->drawLine(g.plot.topLeft(), g.plot.bottomLeft());
     else
@@ -422,7 +423,7 @@ void paintRadar(QPainter *painter, QSizeF size, const SuperChartPainter::Inputs 
     const TvrPalette &colors = inputs.palette;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->setPen(QPen(colors.borderSubtle, 1));
+    painter->setPen(QPen(chartGridColor(colors), 1));
     painter->setBrush(Qt::NoBrush);
     for (int ring = 1; ring <= 4; ++ring) {
         QPolygonF polygon;

@@ -292,6 +292,47 @@ double measureText(const QString &text, double nominalSize, int weight)
     return chartFontEntry(nominalSize, weight).metrics.horizontalAdvance(text);
 }
 
+double chartLineHeight(double nominalSize)
+{
+    return TvrScreenUtil::instance().fontValue(nominalSize) * 1.1;
+}
+
+double maLegendBottom(const QRectF &priceRect)
+{
+    // Text is centred in its line box; a CJK font's ascent and descent reach past
+    // it. The legend (600) reaches down so far, the label (700) up from its box.
+    const double line = chartLineHeight(10);
+    const QFontMetricsF &legend = chartFontMetrics(10, 600);
+    const QFontMetricsF &label = chartFontMetrics(10, 700);
+    const double legendBottom = std::max(line, (line + legend.ascent() + legend.descent()) / 2);
+    const double labelOverhang = std::max(0.0, (label.ascent() + label.descent() - line) / 2);
+    return priceRect.top() + kMaLegendInset + legendBottom + labelOverhang + 1;
+}
+
+ExtremaLabelPlacement placeExtremaLabel(const QRectF &priceRect, QPointF extreme, QSizeF textSize, bool high,
+                                        double reservedTop)
+{
+    const double x = extreme.x();
+    const double y = extreme.y();
+    const double w = textSize.width();
+    const double h = textSize.height();
+    const bool pointsRight = x < priceRect.center().x();
+    const QLineF leader(x, y, pointsRight ? x + 12 : x - 12, y);
+    const double textX = clampValue(pointsRight ? x + 15 : x - 15 - w, priceRect.left(), priceRect.right() - w);
+
+    const double above = y - 3 - h;
+    const double below = y + 3;
+    const double lowest = priceRect.bottom() - h;
+    double top = high ? above : below;
+    if (high && top < reservedTop)
+        top = below;
+    else if (!high && top > lowest)
+        top = above;
+    // The legend's band wins over the plot's bottom in a plot too short for both.
+    top = std::max(reservedTop, std::min(top, lowest));
+    return {leader, QRectF(textX, top, w, h)};
+}
+
 double calculateKlineLeftAxisWidth(const ChartRange &range)
 {
     double widest = 0;

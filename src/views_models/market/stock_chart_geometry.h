@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QLineF>
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -106,6 +107,27 @@ QStringList percentAxisLabels(const ChartRange &range, double previousClose);
 QFont chartFont(double nominalSize, int weight = 500);
 const QFontMetricsF &chartFontMetrics(double nominalSize, int weight = 500);
 double measureText(const QString &text, double nominalSize, int weight = 500);
+// Height of one line of chart text; the painter centres the text in it.
+double chartLineHeight(double nominalSize);
+
+// The MA legend's row at the top of the K-line price plot: its top, and the
+// highest top an extreme's label box may have so that their glyphs never meet
+// (with a pixel of air).
+inline constexpr double kMaLegendInset = 2;
+double maLegendBottom(const QRectF &priceRect);
+
+// The label of the visible high or low: a 12 px leader from the extreme toward
+// the plot's middle and the text 3 px past its end, above the leader for the
+// high and below it for the low. A label that would leave the plot flips to the
+// other side of its leader; none ever reaches above `reservedTop` (the legend's
+// band), whatever the plot's height.
+struct ExtremaLabelPlacement
+{
+    QLineF leader;
+    QRectF text;
+};
+ExtremaLabelPlacement placeExtremaLabel(const QRectF &priceRect, QPointF extreme, QSizeF textSize, bool high,
+                                        double reservedTop);
 // Widest of the five axis labels + 4, within 28-64.
 double calculateKlineLeftAxisWidth(const ChartRange &range);
 // The K-line layout refined twice by the left axis width its visible candles need.

@@ -1,6 +1,6 @@
 #include "views_models/market/stock_chart_painter.h"
 
-#include "design/tvr_screen_util.h"
+#include "design/chart_colors.h"
 #include "views_models/market/stock_chart_format.h"
 #include "views_models/market/stock_chart_state.h"
 
@@ -77,7 +77,7 @@ private:
     {
         const QFont font = chartFont(nominalSize, weight);
         const QFontMetricsF &metrics = chartFontMetrics(nominalSize, weight);
-        const double lineHeight = TvrScreenUtil::instance().fontValue(nominalSize) * 1.1;
+        const double lineHeight = chartLineHeight(nominalSize);
         const double baseline =
             topLeft.y() + (lineHeight - (metrics.ascent() + metrics.descent())) / 2 + metrics.ascent();
         p->setFont(font);
@@ -107,7 +107,7 @@ private:
     void drawGrid()
     {
         const int rows = in.mode == StockChartMode::Time ? 2 : 4;
-        p->setPen(QPen(in.palette.borderSubtle, 0.5));
+        p->setPen(QPen(chartGridColor(in.palette), 0.5));
         for (int k = 0; k <= rows; ++k) {
             const double y = price().top() + k * price().height() / rows;
             p->drawLine(QPointF(price().left(), y), QPointF(price().right(), y));
@@ -337,21 +337,18 @@ private:
             const double width = measureText(text, 10, 600);
             if (x + width > price().right())
                 return;
-            x += drawText(text, QPointF(x, price().top() + 2), QColor::fromRgba(entry.color), 10, 600) + 10;
+            x += drawText(text, QPointF(x, price().top() + kMaLegendInset), QColor::fromRgba(entry.color), 10, 600)
+                 + 10;
         }
     }
 
     void drawExtremaLabel(bool high, const QString &text, double x, double y)
     {
-        const double width = measureText(text, 10, 700);
-        const bool pointsRight = x < price().center().x();
-        const double end = pointsRight ? x + 12 : x - 12;
-        strokeLine(QPointF(x, y), QPointF(end, y), withOpacity(in.palette.textBody, 0.52), 1);
-        double textX = pointsRight ? x + 15 : x - 15 - width;
-        textX = std::clamp(textX, price().left(), std::max(price().left(), price().right() - width));
-        double top = high ? y - 14 : y + 3;
-        top = std::clamp(top, price().top() + 2, std::max(price().top() + 2, price().bottom() - 12));
-        drawText(text, QPointF(textX, top), in.palette.textBody, 10, 700);
+        const QSizeF textSize(measureText(text, 10, 700), chartLineHeight(10));
+        const ExtremaLabelPlacement placement =
+            placeExtremaLabel(price(), QPointF(x, y), textSize, high, maLegendBottom(price()));
+        strokeLine(placement.leader.p1(), placement.leader.p2(), withOpacity(in.palette.textBody, 0.52), 1);
+        drawText(text, placement.text.topLeft(), in.palette.textBody, 10, 700);
     }
 
     void drawHighLowLabels(const ChartRange &range, const QList<VisibleKlinePoint> &visible)

@@ -122,8 +122,9 @@ QString signedValue(const QString &text)
     if (isBlank(trimmed))
         return kNone;
     const std::optional<double> value = readNumber(trimmed);
+    // Beside its rate, which reads "--" when not a number: a raw "N/A" here would not match it.
     if (!value)
-        return trimmed;
+        return kNone;
     return (*value > 0 ? QStringLiteral("+") : QString()) + twoDecimals(*value);
 }
 

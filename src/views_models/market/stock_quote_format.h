@@ -57,8 +57,8 @@ namespace quote_format {
 
 std::optional<double> parseNumber(const QString &text);
 QString displayPrice(const QString &text);
+// A change or rate that is not a number reads "--".
 QString signedValue(const QString &text);
-// A rate that is not a number reads "--".
 QString signedRate(const QString &text);
 QString formatPercent(const QString &text);
 QString formatRaw(const QString &text);

@@ -1,3 +1,5 @@
+#include "support/colour_contrast.h"
+#include "support/recording_paint_device.h"
 #include "support/test_main.h"
 #include "views_models/charts/heat_map_chart_painter.h"
 #include "views_models/charts/super_chart_painter.h"
@@ -339,6 +341,45 @@ private slots:
             painter.end();
             if (size.width() > 100)
                 QCOMPARE(paintedPixels(image, 0) > 500, expectsInk);
+        }
+    }
+
+    void gridStandsOutInBothThemes_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<bool>("dark");
+        // Grid and axis lines, or four rings and a spoke per indicator.
+        QTest::addColumn<int>("minimumStrokes");
+        for (const bool dark : {false, true}) {
+            const char *theme = dark ? "dark" : "light";
+            QTest::addRow("%s line and columns", theme) << "line_bar_two_axes.json" << dark << 4;
+            QTest::addRow("%s rating bars", theme) << "disclosure_rating_bars.json" << dark << 4;
+            QTest::addRow("%s radar", theme) << "radar.json" << dark << 7;
+        }
+    }
+    void gridStandsOutInBothThemes()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(bool, dark);
+        QFETCH(int, minimumStrokes);
+        const TvrPalette &palette = TvrPalette::forDark(dark);
+        auto prepared = std::make_shared<const PreparedChartOptions>(PreparedChartOptions::from(fixtureOptions(fixture)));
+        test::RecordingPaintDevice device(360, 240);
+        QPainter painter(&device);
+        SuperChartPainter::Inputs inputs;
+        inputs.prepared = prepared;
+        inputs.visuals = PreparedChartVisuals::from(*prepared, palette);
+        inputs.palette = palette;
+        SuperChartPainter::paint(&painter, QSizeF(360, 240), inputs);
+        painter.end();
+        QVERIFY2(device.strokes().size() >= minimumStrokes, qPrintable(QString::number(device.strokes().size())));
+        // The canvas is filled with the background colour, the tiles around it with the surface.
+        for (const QColor &backdrop : {palette.background, palette.surface}) {
+            for (const QColor &stroke : device.strokes()) {
+                const double contrast = test::contrastOver(stroke, backdrop);
+                QVERIFY2(contrast >= 1.15, qPrintable(stroke.name(QColor::HexArgb) + " on " + backdrop.name() + ": "
+                                                      + QString::number(contrast)));
+            }
         }
     }
 

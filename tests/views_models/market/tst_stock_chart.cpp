@@ -1,3 +1,4 @@
+#include "support/colour_contrast.h"
 #include "support/recording_paint_device.h"
 #include "support/test_main.h"
 #include "views_models/market/kline_tooltip_content.h"
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using namespace tvr;
 using namespace tvr::stock_chart;
@@ -67,6 +69,14 @@ QStringList paintTexts(const StockChartPainter &painter, QSize size = QSize(390,
 StockChartPainter painterFor(const StockChartState &state)
 {
     return StockChartPainter::fromState(state, TvrPalette::light());
+}
+
+// Where a recorded text's glyphs sit.
+QRectF textRect(const test::RecordedText &drawn)
+{
+    const QFontMetricsF metrics(drawn.font);
+    return QRectF(drawn.baseline.x(), drawn.baseline.y() - metrics.ascent(), metrics.horizontalAdvance(drawn.text),
+                  metrics.ascent() + metrics.descent());
 }
 
 } // namespace
@@ -864,6 +874,139 @@ private slots:
         for (const QString &text : absent) {
             for (const QString &painted : texts)
                 QVERIFY2(!painted.contains(text), qPrintable(text + " painted in " + texts.join(QLatin1Char('|'))));
+        }
+    }
+
+    void gridStandsOutInBothThemes_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("light time") << false << "time";
+        QTest::newRow("light kline") << false << "kline";
+        QTest::newRow("dark time") << true << "time";
+        QTest::newRow("dark kline") << true << "kline";
+    }
+    void gridStandsOutInBothThemes()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, mode);
+        const TvrPalette &palette = TvrPalette::forDark(dark);
+        StockChartState state;
+        StockChartInput input;
+        input.revision = 1;
+        input.series.points = {minute("09:30", 9.9, 9.9), minute("10:30", 10.1, 10.0)};
+        input.klinePoints = flatCandles(20);
+        state.setInputs(mode == QLatin1String("time") ? StockChartMode::Time : StockChartMode::Kline, input, 10, false);
+        test::RecordingPaintDevice device(390, 260);
+        QPainter p(&device);
+        StockChartPainter::fromState(state, palette).paint(&p, QSizeF(390, 260));
+        p.end();
+        // The grid alone is seven lines or more; the candles' wicks add one each.
+        QVERIFY2(device.strokes().size() >= 7, qPrintable(QString::number(device.strokes().size())));
+        // The chart sits on the surface colour; a hairline needs some contrast to show at all.
+        for (const QColor &stroke : device.strokes()) {
+            const double contrast = test::contrastOver(stroke, palette.surface);
+            QVERIFY2(contrast >= 1.15, qPrintable(stroke.name(QColor::HexArgb) + " on " + palette.surface.name() + ": "
+                                                  + QString::number(contrast)));
+        }
+    }
+
+    void extremaLabelPlacement_data()
+    {
+        QTest::addColumn<QRectF>("plot");
+        QTest::addColumn<QPointF>("extreme");
+        QTest::addColumn<bool>("high");
+        // "above" or "below" its leader; empty where the plot is too short for either.
+        QTest::addColumn<QString>("side");
+        const QRectF plot(40, 0, 340, 180);
+        QTest::newRow("high mid plot") << plot << QPointF(100, 90) << true << "above";
+        QTest::newRow("high by the legend, left") << plot << QPointF(48, 12) << true << "below";
+        QTest::newRow("high by the legend, right") << plot << QPointF(372, 12) << true << "below";
+        QTest::newRow("high just below the legend's band") << plot << QPointF(200, 34) << true << "above";
+        QTest::newRow("low mid plot") << plot << QPointF(100, 90) << false << "below";
+        QTest::newRow("low at the bottom") << plot << QPointF(300, 176) << false << "above";
+        QTest::newRow("plot shorter than legend and label") << QRectF(40, 0, 340, 16) << QPointF(60, 8) << true
+                                                              << "";
+        QTest::newRow("plot lower on the canvas") << QRectF(40, 100, 340, 120) << QPointF(60, 106) << true
+                                                    << "below";
+    }
+    void extremaLabelPlacement()
+    {
+        QFETCH(QRectF, plot);
+        QFETCH(QPointF, extreme);
+        QFETCH(bool, high);
+        QFETCH(QString, side);
+        const QSizeF text(40, chartLineHeight(10));
+        const double reserved = maLegendBottom(plot);
+        QVERIFY(reserved > plot.top() + kMaLegendInset + chartLineHeight(10) - 0.01);
+        const ExtremaLabelPlacement placed = placeExtremaLabel(plot, extreme, text, high, reserved);
+        const QString where = QStringLiteral("text at %1,%2 reserved %3")
+                                  .arg(placed.text.left())
+                                  .arg(placed.text.top())
+                                  .arg(reserved);
+
+        QCOMPARE(placed.text.size(), text);
+        QVERIFY2(placed.text.top() >= reserved - 1e-9, qPrintable(where));
+        QVERIFY2(placed.text.left() >= plot.left() && placed.text.right() <= plot.right() + 1e-9, qPrintable(where));
+        // The leader runs 12 px toward the middle; the text follows on that side.
+        QCOMPARE(placed.leader.p1(), extreme);
+        QCOMPARE(placed.leader.length(), 12.0);
+        QCOMPARE(placed.leader.dy(), 0.0);
+        const bool rightward = extreme.x() < plot.center().x();
+        QCOMPARE(placed.leader.dx() > 0, rightward);
+        QVERIFY2(rightward ? placed.text.left() > placed.leader.p2().x() : placed.text.right() < placed.leader.p2().x(),
+                 qPrintable(where));
+        if (side == QLatin1String("above"))
+            QVERIFY2(placed.text.bottom() <= extreme.y() - 3 + 1e-9, qPrintable(where));
+        else if (side == QLatin1String("below"))
+            QVERIFY2(placed.text.top() >= extreme.y() + 3 - 1e-9, qPrintable(where));
+        if (side.isEmpty())
+            QCOMPARE(placed.text.top(), reserved);
+        else
+            QVERIFY2(placed.text.bottom() <= plot.bottom() + 1e-9, qPrintable(where));
+    }
+
+    void highLabelClearsTheLegend_data()
+    {
+        QTest::addColumn<bool>("highAtLeft");
+        QTest::newRow("high on the left, under the legend") << true;
+        QTest::newRow("high on the right") << false;
+    }
+    void highLabelClearsTheLegend()
+    {
+        QFETCH(bool, highAtLeft);
+        // Twenty candles falling (or rising) by day; the extreme high is 20.37.
+        QList<KlinePoint> points;
+        const QDate start(2024, 3, 1);
+        for (int i = 0; i < 20; ++i) {
+            const double base = highAtLeft ? 19.5 - 0.2 * i : 15.7 + 0.2 * i;
+            points.append(candle(start.addDays(i).toString(Qt::ISODate), base, base + 0.3, base - 0.4, base + 0.5));
+        }
+        points[highAtLeft ? 0 : 19].high = 20.37;
+        StockChartState state;
+        state.setInputs(StockChartMode::Kline, klineInput(points, 1), 0, false);
+        for (const QSize size : {QSize(390, 300), QSize(390, 180), QSize(900, 260)}) {
+            test::RecordingPaintDevice device(size.width(), size.height());
+            QPainter p(&device);
+            painterFor(state).paint(&p, size);
+            p.end();
+            QList<QRectF> legend;
+            std::optional<QRectF> highLabel;
+            for (const test::RecordedText &drawn : device.placedTexts()) {
+                if (drawn.text.startsWith(QLatin1String("MA")))
+                    legend.append(textRect(drawn));
+                else if (drawn.text == QLatin1String("20.37"))
+                    highLabel = textRect(drawn);
+            }
+            QVERIFY2(legend.size() == 3, qPrintable(QString::number(legend.size())));
+            QVERIFY(highLabel);
+            for (const QRectF &entry : legend)
+                QVERIFY2(!entry.intersects(*highLabel),
+                         qPrintable(QStringLiteral("%1x%2: label top %3, legend bottom %4")
+                                        .arg(size.width())
+                                        .arg(size.height())
+                                        .arg(highLabel->top())
+                                        .arg(entry.bottom())));
         }
     }
 

@@ -41,6 +41,9 @@ private slots:
         row("change fall", "signed", "-0.5", {}, "-0.50");
         row("change zero has no sign", "signed", "0", {}, "0.00");
         row("change dashes", "signed", "--", {}, "--");
+        row("change not a number", "signed", "N/A", {}, "--");
+        row("change text with blanks", "signed", " 停牌 ", {}, "--");
+        row("change with sign and commas", "signed", "+1,234.5", {}, "+1234.50");
         row("rate rise", "rate", "5", {}, "+5.00%");
         row("rate with percent", "rate", "-1.2%", {}, "-1.20%");
         row("rate not a number", "rate", "N/A", {}, "--");
@@ -145,6 +148,12 @@ private slots:
         QTest::newRow("close zero") << R"({"last_px":"10.50","preclose_px":"0","px_change":"0.5","px_change_rate":"N/A"})"
                                     << 0 << "-" << "+0.50" << "--";
         QTest::newRow("close dashes") << R"({"last_px":"10.50","preclose_px":"--"})" << 0 << "-" << "--" << "--";
+        QTest::newRow("change and rate not numbers")
+            << R"({"last_px":"10.50","preclose_px":"10.00","px_change":"N/A","px_change_rate":"N/A"})" << 1 << "↑"
+            << "--" << "--";
+        QTest::newRow("change not a number, rate one")
+            << R"({"last_px":"9.50","preclose_px":"10.00","px_change":"n/a","px_change_rate":"-5"})" << -1 << "↓"
+            << "--" << "-5.00%";
     }
     void summary()
     {
