@@ -428,6 +428,7 @@ set(TVR_STYLE_QML_FILES
   design/style/Label.qml
   design/style/MenuSeparator.qml
   design/style/Page.qml
+  design/style/Popup.qml
   design/style/ScrollBar.qml
   design/style/Switch.qml
   design/style/TextArea.qml
