@@ -46,7 +46,8 @@ FeedItem diagnosisItem()
         {"id": "t-1", "title": "链接合规整改清单（第 12 期，含互动平台历史回复）", "time": "12-13", "stock_code": "600519", "url": ""},
         {"id": "t-2", "title": "互动平台外链核查结果（十二月）", "time": "12-12", "stock_code": "600519", "url": "https:\/\/x.cn/r.pdf"}
       ]},
-      "stats": [{"label": "已跟踪", "value": 12, "unit": "天"}]
+      "stats": [{"label": "已跟踪", "value": 12, "unit": "天"}],
+      "tags": [{"label": "低风险"}]
     })json");
     FeedItem item;
     item.feedItemId = QStringLiteral("diag-1");
@@ -284,6 +285,8 @@ private slots:
         DesignState::instance().setDark(true);
         const auto restore = qScopeGuard([] { DesignState::instance().setDark(false); });
         QQuickItem *block = findItem(m_view.get(), QStringLiteral("diagnostic-block-diagnosis"));
+        // The block's fill eases into the dark one.
+        QTRY_COMPARE(colourOf(block), DesignState::instance().palette().surfaceMuted);
         QQuickItem *tag = findItem(block, QStringLiteral("diagnostic-block-tag"));
         QVERIFY(tag);
         const QColor ground = test::over(colourOf(tag), colourOf(block));

@@ -120,11 +120,11 @@ private Q_SLOTS:
         m_engine.reset();
     }
 
-    // On a wide window the tabs and cards lie in the column the title stands over.
+    // On a wide window the tabs and cards lie in the column the title stands
+    // over (on a phone both span the window, the bar with its own padding).
     void contentUnderTheTitle_data()
     {
         QTest::addColumn<QSize>("size");
-        QTest::newRow("phone") << QSize(390, 844);
         QTest::newRow("narrow desktop") << QSize(960, 800);
         QTest::newRow("desktop") << QSize(1440, 900);
     }
