@@ -322,6 +322,7 @@ set(TVR_QML_FILES
 set(TVR_UI_SOURCES
   design/design_system.cpp design/design_system.h
   design/tvr_design_qml.cpp design/tvr_design_qml.h
+  widgets/blurred_shadow_item.cpp widgets/blurred_shadow_item.h
   widgets/circular_reveal_overlay.cpp widgets/circular_reveal_overlay.h
   widgets/document_qml_types.h
   widgets/keyboard_dismisser.cpp widgets/keyboard_dismisser.h
@@ -428,6 +429,7 @@ set(TVR_STYLE_QML_FILES
   design/style/Label.qml
   design/style/MenuSeparator.qml
   design/style/Page.qml
+  design/style/Popup.qml
   design/style/ScrollBar.qml
   design/style/Switch.qml
   design/style/TextArea.qml

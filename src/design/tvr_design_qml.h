@@ -92,6 +92,9 @@ private:
     TVR_QML_SLOT(warningSoft)
     TVR_QML_SLOT(alert)
     TVR_QML_SLOT(alertSoft)
+    TVR_QML_SLOT(scrim)
+    TVR_QML_SLOT(disabledBackground)
+    TVR_QML_SLOT(disabledText)
 #undef TVR_QML_SLOT
     Q_PROPERTY(QVariantList cardShadow READ cardShadow NOTIFY changed)
     Q_PROPERTY(QVariantList overlayShadow READ overlayShadow NOTIFY changed)

@@ -46,6 +46,9 @@ TvrPalette makeLight()
     p.warningSoft = paletteColor(0xFFFAF3E8);
     p.alert = paletteColor(0xFFD97706);
     p.alertSoft = paletteColor(0xFFFAF3E8);
+    p.scrim = paletteColor(0x73191816);
+    p.disabledBackground = paletteColor(0xFFEFEBE4);
+    p.disabledText = paletteColor(0xFF6F685E);
     p.cardShadow = {TvrShadow{paletteColor(0x0D000000), 0, 1, 2, 0}};
     p.overlayShadow = {TvrShadow{paletteColor(0x40000000), 0, 12, 24, -8}};
     p.isDark = false;
@@ -89,6 +92,9 @@ TvrPalette makeDark()
     p.warningSoft = paletteColor(0xFF1C1810);
     p.alert = paletteColor(0xFFFBBF24);
     p.alertSoft = paletteColor(0xFF1C1810);
+    p.scrim = paletteColor(0x99000000);
+    p.disabledBackground = paletteColor(0xFF26262B);
+    p.disabledText = paletteColor(0xFF8E8E99);
     p.cardShadow = {TvrShadow{paletteColor(0xB3000000), 0, 4, 20, -2}};
     p.overlayShadow = {TvrShadow{paletteColor(0xE6000000), 0, 18, 36, -10}};
     p.isDark = true;

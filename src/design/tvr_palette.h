@@ -66,6 +66,9 @@ class TvrPalette
     TVR_PALETTE_SLOT(warningSoft)
     TVR_PALETTE_SLOT(alert)
     TVR_PALETTE_SLOT(alertSoft)
+    TVR_PALETTE_SLOT(scrim)
+    TVR_PALETTE_SLOT(disabledBackground)
+    TVR_PALETTE_SLOT(disabledText)
 #undef TVR_PALETTE_SLOT
     Q_PROPERTY(QVariantList cardShadow READ cardShadowList CONSTANT)
     Q_PROPERTY(QVariantList overlayShadow READ overlayShadowList CONSTANT)
@@ -87,6 +90,11 @@ public:
         textTertiary, accent, accentHover, accentPressed, accentSoft, accentSoftStrong, accentBorder,
         accentHoverOverlay, accentSplash, highlight, highlightSoft, neutralAccent, danger, dangerSoft,
         success, successSoft, warning, warningSoft, alert, alertSoft;
+    // The dimming behind every modal sheet, dialog and drawer: darker than the
+    // page in both themes (a light tint would lighten a dark page).
+    QColor scrim;
+    // An action that cannot act: its fill and its text, legible but plainly off.
+    QColor disabledBackground, disabledText;
     QList<TvrShadow> cardShadow;
     QList<TvrShadow> overlayShadow;
     bool isDark = false;

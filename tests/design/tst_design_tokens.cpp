@@ -2,17 +2,22 @@
 #include "design/tvr_palette.h"
 #include "design/tvr_screen_util.h"
 #include "design/tvr_typography.h"
+#include "support/colour_contrast.h"
 #include "support/test_main.h"
 
 #include <QMetaProperty>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 Q_DECLARE_METATYPE(tvr::ScreenMetrics)
 
 using namespace tvr;
+using tvr::test::contrastRatio;
+using tvr::test::over;
+using tvr::test::relativeLuminance;
 
 namespace {
 
@@ -57,6 +62,8 @@ private slots:
             {"success", 0xFF16A34A, 0xFF34D399},          {"successSoft", 0xFFEFF5F2, 0xFF121E17},
             {"warning", 0xFFD97706, 0xFFFBBF24},          {"warningSoft", 0xFFFAF3E8, 0xFF1C1810},
             {"alert", 0xFFD97706, 0xFFFBBF24},            {"alertSoft", 0xFFFAF3E8, 0xFF1C1810},
+            {"scrim", 0x73191816, 0x99000000},            {"disabledBackground", 0xFFEFEBE4, 0xFF26262B},
+            {"disabledText", 0xFF6F685E, 0xFF8E8E99},
         };
         for (const auto &r : rows)
             QTest::newRow(r.name) << QByteArray(r.name) << r.light << r.dark;
@@ -77,7 +84,7 @@ private slots:
         int colours = 0;
         for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
             colours += meta.property(i).metaType() == QMetaType::fromType<QColor>() ? 1 : 0;
-        QCOMPARE(colours, 34);
+        QCOMPARE(colours, 37);
     }
 
     void shadows_data()
@@ -104,6 +111,64 @@ private slots:
         QCOMPARE(list[0].color.rgba(), color);
         QCOMPARE((QList<qreal>{list[0].offsetX, list[0].offsetY, list[0].blur, list[0].spread}), geometry);
         QCOMPARE(p.isDark, dark);
+    }
+
+    // Text that must stay readable, on the fill it is drawn on (a translucent
+    // fill laid over the surface beneath it first).
+    void legiblePairs_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("fill");
+        QTest::addColumn<QByteArray>("beneath");
+        const struct { const char *text, *fill, *beneath; } rows[] = {
+            {"textSecondary", "surface", "surface"},
+            {"textSecondary", "surfaceMuted", "surfaceMuted"},
+            {"textSecondary", "background", "background"},
+            {"textSecondary", "accentSoft", "surface"},
+            {"disabledText", "disabledBackground", "disabledBackground"},
+            {"textPrimary", "surface", "surface"},
+        };
+        for (const bool dark : {false, true}) {
+            for (const auto &r : rows) {
+                QTest::addRow("%s %s on %s", dark ? "dark" : "light", r.text, r.fill)
+                    << dark << QByteArray(r.text) << QByteArray(r.fill) << QByteArray(r.beneath);
+            }
+        }
+    }
+
+    void legiblePairs()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, fill);
+        QFETCH(QByteArray, beneath);
+        const TvrPalette &p = TvrPalette::forDark(dark);
+        const QColor ground = over(slot(p, fill), slot(p, beneath));
+        const qreal ratio = contrastRatio(slot(p, text), ground);
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("contrast %1").arg(ratio)));
+    }
+
+    // The modal scrim dims whatever lies beneath: over a dark page it must not lighten it.
+    void scrimDarkens_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QByteArray>("beneath");
+        for (const bool dark : {false, true}) {
+            for (const char *name : {"canvas", "background", "surface", "surfaceSubtle", "accent"})
+                QTest::addRow("%s %s", dark ? "dark" : "light", name) << dark << QByteArray(name);
+        }
+    }
+
+    void scrimDarkens()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QByteArray, beneath);
+        const TvrPalette &p = TvrPalette::forDark(dark);
+        const QColor base = slot(p, beneath);
+        const qreal before = relativeLuminance(base);
+        const qreal after = relativeLuminance(over(p.scrim, base));
+        QVERIFY2(after <= 0.6 * before, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
     }
 
     void brandOverlay_data()

@@ -5,24 +5,36 @@
 #include <algorithm>
 #include <cmath>
 
+// Legibility checks of drawn colours: the contrast ratio of the web's
+// accessibility guidelines (4.5 for body text), with translucent fills laid
+// over what lies beneath them first.
 namespace tvr::test {
 
-// The contrast ratio (1 to 21) of a colour laid over an opaque backdrop, from
-// their relative luminances; a translucent colour is blended first.
-inline double contrastOver(const QColor &colour, const QColor &backdrop)
+inline QColor over(const QColor &top, const QColor &base)
 {
-    const double a = colour.alphaF();
-    const auto channel = [a](double over, double under) {
-        const double c = a * over + (1 - a) * under;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    const auto luminance = [&](const QColor &top) {
-        return 0.2126 * channel(top.redF(), backdrop.redF()) + 0.7152 * channel(top.greenF(), backdrop.greenF())
-               + 0.0722 * channel(top.blueF(), backdrop.blueF());
-    };
-    const double upper = luminance(colour);
-    const double lower = luminance(QColor(backdrop.red(), backdrop.green(), backdrop.blue()));
-    return (std::max(upper, lower) + 0.05) / (std::min(upper, lower) + 0.05);
+    const qreal a = top.alphaF();
+    return QColor::fromRgbF(top.redF() * a + base.redF() * (1 - a), top.greenF() * a + base.greenF() * (1 - a),
+                            top.blueF() * a + base.blueF() * (1 - a));
+}
+
+inline qreal relativeLuminance(const QColor &c)
+{
+    const auto channel = [](qreal v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+inline qreal contrastRatio(const QColor &a, const QColor &b)
+{
+    const qreal la = relativeLuminance(a);
+    const qreal lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast of a colour, translucent or not, laid over an opaque backdrop.
+inline qreal contrastOver(const QColor &colour, const QColor &backdrop)
+{
+    const QColor ground(backdrop.red(), backdrop.green(), backdrop.blue());
+    return contrastRatio(over(colour, ground), ground);
 }
 
 } // namespace tvr::test

@@ -47,7 +47,7 @@ T.Dialog {
     }
 
     T.Overlay.modal: Rectangle {
-        color: TvrPalette.dark ? Qt.rgba(0, 0, 0, 0.54) : "#80191816"
+        color: TvrPalette.scrim
     }
     T.Overlay.modeless: Rectangle {
         color: "transparent"

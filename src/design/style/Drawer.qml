@@ -25,7 +25,7 @@ T.Drawer {
     }
 
     T.Overlay.modal: Rectangle {
-        color: TvrPalette.dark ? Qt.rgba(0, 0, 0, 0.54) : "#66191816"
+        color: TvrPalette.scrim
         Behavior on opacity { NumberAnimation { duration: 150 } }
     }
     T.Overlay.modeless: Rectangle {

@@ -4,22 +4,31 @@ import TvrTerminal
 // A horizontal slice of an answer's bubble: its rows (head, blocks, end) each
 // draw their own slice, so a long answer's bubble is never one item as tall
 // as the answer. Only the head rounds the top and only the end the bottom.
+// A slice that goes on below reaches one pixel into the next row, under the
+// same bubble there: two clipped slices meeting at a fractional position
+// could otherwise round apart and let a line of the page show through.
 Item {
     id: root
     property bool roundsTop: false
     property bool roundsBottom: false
     property bool selected: false
     readonly property real radius: 16
+    readonly property real seamOverlap: root.roundsBottom ? 0 : 1
 
-    clip: true
-
-    Rectangle {
-        y: root.roundsTop ? 0 : -2 * root.radius
+    Item {
+        objectName: "answer-bubble-slice"
         width: root.width
-        height: root.height + (root.roundsTop ? 0 : 2 * root.radius) + (root.roundsBottom ? 0 : 2 * root.radius)
-        radius: root.radius
-        color: root.selected ? TvrPalette.accentSoftStrong : TvrPalette.surface
-        border.width: 1
-        border.color: root.selected ? "#D97757" : TvrPalette.border
+        height: root.height + root.seamOverlap
+        clip: true
+
+        Rectangle {
+            y: root.roundsTop ? 0 : -2 * root.radius
+            width: root.width
+            height: parent.height + (root.roundsTop ? 0 : 2 * root.radius) + (root.roundsBottom ? 0 : 2 * root.radius)
+            radius: root.radius
+            color: root.selected ? TvrPalette.accentSoftStrong : TvrPalette.surface
+            border.width: 1
+            border.color: root.selected ? "#D97757" : TvrPalette.border
+        }
     }
 }

@@ -20,7 +20,7 @@ Item {
     readonly property real fontSize: 12 * TvrScreenUtil.fontScale * TvrTypography.textScale
     // The label as a non-primary button sets it, plus icon, gaps, insets and border.
     readonly property real minimumWidth: FeedActionBarLayout.minimumWidth(measure.advanceWidth)
-    readonly property color contentColor: !root.action.enabled ? TvrPalette.textTertiary
+    readonly property color contentColor: !root.action.enabled ? TvrPalette.disabledText
         : root.primary ? (TvrPalette.dark ? "#FFFFFF" : TvrPalette.accent)
         : TvrPalette.textSecondary
     readonly property real sideInset: 8 * TvrScreenUtil.spacingScale
@@ -62,14 +62,17 @@ Item {
         TvrBoxShadow {
             anchors.fill: parent
             radius: 10
-            visible: !root.primary
+            visible: !root.primary && root.action.enabled
             shadows: TvrPalette.cardShadow
         }
+        // A disabled action is flat and greyed, whatever its style.
         Rectangle {
+            objectName: "feed-action-background"
             anchors.fill: parent
             radius: 10
-            color: root.primary && !TvrPalette.dark ? TvrPalette.accentSoft : TvrPalette.surface
-            border.width: 1
+            color: !root.action.enabled ? TvrPalette.disabledBackground
+                 : root.primary && !TvrPalette.dark ? TvrPalette.accentSoft : TvrPalette.surface
+            border.width: root.action.enabled ? 1 : 0
             border.color: root.primary && !TvrPalette.dark ? TvrPalette.accentBorder : TvrPalette.border
         }
         Rectangle {

@@ -41,7 +41,6 @@ Popup {
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     padding: TvrScreenUtil.spacingValue(20)
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
 
     background: Rectangle {
         radius: TvrScreenUtil.spacingValue(16)

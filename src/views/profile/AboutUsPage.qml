@@ -64,7 +64,7 @@ ProfileSubpageScaffold {
                         objectName: "about-us-paragraph-" + index
                         Layout.fillWidth: true
                         text: modelData
-                        color: TvrPalette.textTertiary
+                        color: TvrPalette.textSecondary
                         font: TvrTypography.font(TvrScreenUtil.fontValue(page.paragraphSize) * TvrTypography.textScale, 400)
                         lineHeightMode: Text.FixedHeight
                         lineHeight: Math.round(font.pixelSize * 1.5)
@@ -77,7 +77,7 @@ ProfileSubpageScaffold {
                     Layout.fillWidth: true
                     Layout.topMargin: 18
                     text: "联系电话：" + page.about.contactPhone
-                    color: TvrPalette.textTertiary
+                    color: TvrPalette.textSecondary
                     font: TvrTypography.font(TvrTypography.bodyStrong.font.pixelSize, 400)
                     lineHeightMode: Text.FixedHeight
                     lineHeight: Math.round(font.pixelSize * 1.45)
@@ -88,7 +88,7 @@ ProfileSubpageScaffold {
                     objectName: "about-us-email"
                     Layout.fillWidth: true
                     text: "联系邮箱：" + page.about.supportEmail
-                    color: TvrPalette.textTertiary
+                    color: TvrPalette.textSecondary
                     font: TvrTypography.font(TvrTypography.bodyStrong.font.pixelSize, 400)
                     lineHeightMode: Text.FixedHeight
                     lineHeight: Math.round(font.pixelSize * 1.45)

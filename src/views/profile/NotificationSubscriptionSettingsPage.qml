@@ -14,7 +14,6 @@ ProfileSubpageScaffold {
     required property string location
 
     readonly property NotificationSubscriptionSettingsController controller: NotificationSubscriptionSettingsController {}
-    readonly property real contentMaxWidth: page.width >= 1024 ? 880 : page.width
 
     title: "订阅设置"
 
@@ -38,7 +37,8 @@ ProfileSubpageScaffold {
         id: pager
         objectName: "subscription-pager"
         visible: page.controller.state === "loaded"
-        width: page.contentMaxWidth
+        // The frame's centred column, the one the title stands over.
+        width: parent.width
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
         anchors.bottom: parent.bottom

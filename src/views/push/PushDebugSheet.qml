@@ -17,7 +17,6 @@ Drawer {
     height: Math.min(column.implicitHeight + 2 * TvrSpacing.x5, parent ? parent.height * 0.8 : 480)
     modal: true
     dim: true
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
     background: Rectangle {
         color: TvrPalette.surface
         radius: 20

@@ -27,7 +27,7 @@ FocusScope {
         objectName: "startup-subscription-prompt-layer"
         anchors.fill: parent
         visible: gate.controller.promptVisible
-        color: Qt.rgba(0, 0, 0, 0.45)
+        color: TvrPalette.scrim
         // Keys meant for the page below stop here too.
         focus: gate.controller.promptVisible
         Keys.onPressed: event => event.accepted = true

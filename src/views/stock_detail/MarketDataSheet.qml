@@ -20,9 +20,6 @@ Popup {
     y: parent ? parent.height - height : 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
-    Overlay.modal: Rectangle {
-        color: Qt.rgba(TvrPalette.textPrimary.r, TvrPalette.textPrimary.g, TvrPalette.textPrimary.b, 0.38)
-    }
     background: Rectangle {
         color: TvrPalette.surface
         radius: 16

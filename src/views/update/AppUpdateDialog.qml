@@ -24,7 +24,7 @@ FocusScope {
     Rectangle {
         objectName: "app-update-scrim"
         anchors.fill: parent
-        color: "#80000000"
+        color: TvrPalette.scrim
         MouseArea {
             anchors.fill: parent
             acceptedButtons: Qt.AllButtons
@@ -170,22 +170,27 @@ FocusScope {
                     readonly property bool accent: dialog.controller.primaryAccent
                     readonly property bool dark: TvrPalette.dark
 
+                    // Disabled while it downloads: the palette's disabled look, its
+                    // progress text legible, rather than the whole button faded.
+                    opacity: 1
                     background: Rectangle {
                         implicitWidth: 96
                         implicitHeight: 40
                         radius: 10
-                        opacity: primary.enabled ? 1 : 0.5
-                        color: !primary.accent ? (primary.down ? TvrPalette.surfaceHover : TvrPalette.surfaceMuted)
+                        color: !primary.enabled ? TvrPalette.disabledBackground
+                               : !primary.accent ? (primary.down ? TvrPalette.surfaceHover : TvrPalette.surfaceMuted)
                                : primary.dark ? TvrPalette.accentSoft
                                : primary.down ? TvrPalette.accentPressed
                                : primary.hovered ? TvrPalette.accentHover : TvrPalette.accent
-                        border.width: primary.accent && primary.dark ? 1 : 0
+                        border.width: primary.enabled && primary.accent && primary.dark ? 1 : 0
                         border.color: TvrPalette.accentBorder
                     }
                     contentItem: Text {
+                        objectName: "app-update-primary-label"
                         text: primary.text
                         font: primary.font
-                        color: !primary.accent ? TvrPalette.textPrimary
+                        color: !primary.enabled ? TvrPalette.disabledText
+                               : !primary.accent ? TvrPalette.textPrimary
                                : primary.dark ? TvrPalette.accent : "#FFFFFFFF"
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter

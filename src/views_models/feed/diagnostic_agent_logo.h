@@ -21,6 +21,8 @@ class DiagnosticAgentLogo : public QObject
     Q_PROPERTY(QUrl source READ source NOTIFY sourceChanged)
     // True while an SVG fetch is pending.
     Q_PROPERTY(bool loading READ loading NOTIFY sourceChanged)
+    // True for one of our own images: a white mark meant for the brand colour.
+    Q_PROPERTY(bool packaged READ packaged NOTIFY sourceChanged)
 
 public:
     static constexpr std::chrono::milliseconds kFetchLimit{8000};
@@ -32,6 +34,7 @@ public:
     void setAddress(const QString &address);
     QUrl source() const { return m_source; }
     bool loading() const { return m_loading; }
+    bool packaged() const { return m_source.scheme() == QLatin1String("qrc"); }
 
     // Tests shorten the fetch limit.
     void setFetchLimit(std::chrono::milliseconds limit) { m_fetchLimit = limit; }

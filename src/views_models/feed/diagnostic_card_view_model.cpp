@@ -62,7 +62,9 @@ void DiagnosticCardViewModel::setCard(const FeedItem &item, const DiagnosticLink
                 continue;
             const bool generating = isGeneratingButton(action);
             result.generating = result.generating || generating;
-            result.buttons.append({action.key, action.label, generating, i});
+            // A roadshow button opens its dialog whatever its flag says.
+            const bool enabled = action.enabled || normalisedKey(action.key) == QStringLiteral("book_roadshow");
+            result.buttons.append({action.key, action.label, generating, enabled, i});
         }
         return result;
     };

@@ -23,6 +23,8 @@ struct DiagnosticBlockButton
     Q_PROPERTY(QString key MEMBER key)
     Q_PROPERTY(QString label MEMBER label)
     Q_PROPERTY(bool generating MEMBER generating)
+    // False when a tap would do nothing (the action is disabled): drawn greyed.
+    Q_PROPERTY(bool enabled MEMBER enabled)
     // The index among the section's actions, which a tap names.
     Q_PROPERTY(int actionIndex MEMBER actionIndex)
 
@@ -30,6 +32,7 @@ public:
     QString key;
     QString label;
     bool generating = false;
+    bool enabled = true;
     int actionIndex = -1;
 };
 

@@ -1,4 +1,6 @@
+#include "design/tvr_design_qml.h"
 #include "domain/models/diagnostic_link_compliance_card_data.h"
+#include "support/colour_contrast.h"
 #include "support/quick_items.h"
 #include "support/test_main.h"
 #include "views_models/feed/diagnostic_card_view_model.h"
@@ -7,6 +9,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace tvr;
@@ -30,7 +33,7 @@ FeedItem diagnosisItem()
            {"key": "view", "label": "查阅报告"},
            {"key": "generate", "label": "重新生成", "is_generating": true, "ext": {"task_id": "t-1"}},
            {"key": "ask_ai", "label": "问AI", "kind": "ai", "target": "ask_ai", "ext": {"question": "有何风险？"}},
-           {"key": "share", "label": "分享", "enabled": false}
+           {"key": "share", "label": "分享到投资者关系平台", "enabled": false}
          ]},
         {"title": "每日推送", "summary": "今日新增公告 2 份。", "time": "2026-12-14 08:00",
          "ext": {"report_id": "r-push"},
@@ -43,7 +46,8 @@ FeedItem diagnosisItem()
         {"id": "t-1", "title": "链接合规整改清单（第 12 期，含互动平台历史回复）", "time": "12-13", "stock_code": "600519", "url": ""},
         {"id": "t-2", "title": "互动平台外链核查结果（十二月）", "time": "12-12", "stock_code": "600519", "url": "https:\/\/x.cn/r.pdf"}
       ]},
-      "stats": [{"label": "已跟踪", "value": 12, "unit": "天"}]
+      "stats": [{"label": "已跟踪", "value": 12, "unit": "天"}],
+      "tags": [{"label": "低风险"}]
     })json");
     FeedItem item;
     item.feedItemId = QStringLiteral("diag-1");
@@ -56,6 +60,21 @@ FeedItem diagnosisItem()
 QRectF sceneRect(QQuickItem *item)
 {
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+QColor colourOf(QQuickItem *item)
+{
+    return item ? item->property("color").value<QColor>() : QColor();
+}
+
+// Every item named `name` at or below `item`.
+void collectItems(QQuickItem *item, const QString &name, QList<QQuickItem *> &found)
+{
+    if (item->objectName() == name)
+        found.append(item);
+    const auto children = item->childItems();
+    for (QQuickItem *child : children)
+        collectItems(child, name, found);
 }
 
 } // namespace
@@ -204,6 +223,107 @@ private slots:
         QTRY_COMPARE(m_roadshows, roadshows);
         QTest::qWait(50);
         QVERIFY(m_actions.isEmpty());
+    }
+
+    // A disabled action looks disabled (the palette's disabled fill and text);
+    // a roadshow button acts whatever its flag says, so it looks enabled.
+    void disabledButtonsLookDisabled_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("greyed");
+        QTest::newRow("disabled") << "diagnosis-action-diagnosis-share" << true;
+        QTest::newRow("enabled") << "diagnosis-action-diagnosis-ask_ai" << false;
+        QTest::newRow("disabled roadshow") << "diagnosis-action-daily_push-book_roadshow" << false;
+    }
+    void disabledButtonsLookDisabled()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, greyed);
+        const TvrPalette &palette = DesignState::instance().palette();
+        QQuickItem *button = findItem(m_view.get(), target);
+        QVERIFY2(button, qPrintable(target));
+        QQuickItem *label = findItem(button, QStringLiteral("diagnosis-action-label"));
+        QCOMPARE(colourOf(button) == palette.disabledBackground, greyed);
+        QCOMPARE(colourOf(label) == palette.disabledText, greyed);
+        QCOMPARE(colourOf(label) == palette.textPrimary, !greyed);
+    }
+
+    // At the width the feed gives the card on a 1440 desktop, the blocks'
+    // 40 % column cuts no caption: a long one takes a row of its own.
+    void buttonCaptionsAreNotCut()
+    {
+        std::unique_ptr<QQuickItem> view = createView(640);
+        QVERIFY(view);
+        QVERIFY(findItem(view.get(), QStringLiteral("diagnostic-card-body-desktop")));
+        QList<QQuickItem *> labels;
+        collectItems(view.get(), QStringLiteral("diagnosis-action-label"), labels);
+        QCOMPARE(labels.size(), 4);
+        for (QQuickItem *label : std::as_const(labels))
+            QVERIFY2(!label->property("truncated").toBool(), qPrintable(label->property("text").toString()));
+        QQuickItem *wide = findItem(view.get(), QStringLiteral("diagnosis-action-diagnosis-share"));
+        QQuickItem *blocks = findItem(view.get(), QStringLiteral("diagnostic-block-diagnosis"));
+        QVERIFY(wide->width() > blocks->width() / 2);
+    }
+
+    // Side by side the cover fills the row beside the blocks, top to bottom.
+    void coverFillsTheRow()
+    {
+        std::unique_ptr<QQuickItem> view = createView(640);
+        QVERIFY(view);
+        QQuickItem *cover = findItem(view.get(), QStringLiteral("diagnostic-cover-panel"));
+        QQuickItem *body = findItem(view.get(), QStringLiteral("diagnostic-card-body-desktop"));
+        QQuickItem *blocks = findItem(view.get(), QStringLiteral("diagnostic-card-blocks"));
+        QVERIFY(blocks->implicitHeight() > view->property("coverHeight").toReal());
+        QCOMPARE(cover->y(), 0.0);
+        QCOMPARE(cover->height(), body->height());
+    }
+
+    // Dark theme: the tags keep their accent text legible on their fill
+    // (a translucent accent laid on the block).
+    void tagsLegibleInTheDark()
+    {
+        DesignState::instance().setDark(true);
+        const auto restore = qScopeGuard([] { DesignState::instance().setDark(false); });
+        QQuickItem *block = findItem(m_view.get(), QStringLiteral("diagnostic-block-diagnosis"));
+        // The block's fill eases into the dark one.
+        QTRY_COMPARE(colourOf(block), DesignState::instance().palette().surfaceMuted);
+        QQuickItem *tag = findItem(block, QStringLiteral("diagnostic-block-tag"));
+        QVERIFY(tag);
+        const QColor ground = test::over(colourOf(tag), colourOf(block));
+        const qreal ratio = test::contrastRatio(colourOf(findItem(tag, QStringLiteral("diagnostic-block-tag-text"))),
+                                                ground);
+        QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+    }
+
+    // The packaged logo is a white mark: it sits on the brand colour, never
+    // straight on a light card; another image has no badge.
+    void packagedLogoOnABadge_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("badge");
+        QTest::newRow("packaged") << "assets/images/logo.png" << true;
+        QTest::newRow("none") << "" << false;
+    }
+    void packagedLogoOnABadge()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, badge);
+        QQmlComponent component(&m_engine,
+                                QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/feed/special/DiagnosticAgentLogo.qml")));
+        std::unique_ptr<QObject> object(component.createWithInitialProperties({{QStringLiteral("address"), address}}));
+        QVERIFY2(object, qPrintable(component.errorString()));
+        auto *logo = qobject_cast<QQuickItem *>(object.get());
+        logo->setParentItem(m_window.contentItem());
+        logo->setSize(QSizeF(52, 52));
+        QQuickItem *image = findItem(logo, QStringLiteral("diagnostic-agent-logo-image"));
+        QTRY_COMPARE(image->isVisible(), badge);
+        QQuickItem *plate = findItem(logo, QStringLiteral("diagnostic-agent-logo-badge"));
+        QCOMPARE(plate->isVisible(), badge);
+        if (badge) {
+            QCOMPARE(colourOf(plate), DesignState::instance().palette().accent);
+            const QRectF mark = image->mapRectToItem(plate, QRectF(0, 0, image->width(), image->height()));
+            QVERIFY(QRectF(0, 0, plate->width(), plate->height()).contains(mark));
+        }
     }
 
     void viewButtonsAreNotShown()

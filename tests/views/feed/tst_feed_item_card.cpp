@@ -186,14 +186,18 @@ private slots:
         QCOMPARE(triggered.at(0).at(0).toInt(), 2);
         QCOMPARE(tapped.count(), 1);
 
-        // Light theme: the primary reads in the accent, a disabled button in the tertiary colour.
-        const auto labelColour = [&](const char *key) {
+        // Light theme: the primary reads in the accent; a disabled button has
+        // the palette's disabled text on its disabled fill, unlike any enabled one.
+        const auto partColour = [&](const char *key, const char *part) {
             return findItem(findItem(card.get(), QStringLiteral("feed-action-") + QLatin1String(key)),
-                            QStringLiteral("feed-action-label"))->property("color").value<QColor>();
+                            QLatin1String(part))->property("color").value<QColor>();
         };
-        QCOMPARE(labelColour("confirm"), QColor::fromRgba(0xFFD97757));
-        QCOMPARE(labelColour("share"), TvrPalette::light().textTertiary);
-        QCOMPARE(labelColour("ask_ai"), TvrPalette::light().textSecondary);
+        QCOMPARE(partColour("confirm", "feed-action-label"), QColor::fromRgba(0xFFD97757));
+        QCOMPARE(partColour("share", "feed-action-label"), TvrPalette::light().disabledText);
+        QCOMPARE(partColour("ask_ai", "feed-action-label"), TvrPalette::light().textSecondary);
+        QCOMPARE(partColour("share", "feed-action-background"), TvrPalette::light().disabledBackground);
+        for (const char *enabled : {"confirm", "ask_ai"})
+            QVERIFY(partColour(enabled, "feed-action-background") != TvrPalette::light().disabledBackground);
 
         QQuickItem *disabled = findItem(card.get(), QStringLiteral("feed-action-share"));
         QQuickItem *disabledFeedback = findItem(card.get(), QStringLiteral("feed-action-feedback-share"));

@@ -67,11 +67,11 @@ class TstSubscriptionSettingsPage : public QObject
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
     }
 
-    void open()
+    void open(QSize size = QSize(390, 844))
     {
         m_page.reset();
         m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(390, 844);
+        m_window->resize(size);
         m_engine = std::make_unique<QQmlEngine>();
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(
@@ -87,9 +87,9 @@ class TstSubscriptionSettingsPage : public QObject
         QVERIFY(controller());
     }
 
-    void openLoaded()
+    void openLoaded(QSize size = QSize(390, 844))
     {
-        open();
+        open(size);
         QTRY_COMPARE(controller()->state(), QStringLiteral("loaded"));
         QTRY_VERIFY(shown("subscription-section-announcement"));
     }
@@ -118,6 +118,24 @@ private Q_SLOTS:
         m_page.reset();
         m_window.reset();
         m_engine.reset();
+    }
+
+    // On a wide window the tabs and cards lie in the column the title stands
+    // over (on a phone both span the window, the bar with its own padding).
+    void contentUnderTheTitle_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("narrow desktop") << QSize(960, 800);
+        QTest::newRow("desktop") << QSize(1440, 900);
+    }
+    void contentUnderTheTitle()
+    {
+        QFETCH(QSize, size);
+        openLoaded(size);
+        QQuickItem *column = find("subscription-settings-title")->parentItem();
+        QQuickItem *pager = find("subscription-pager");
+        QCOMPARE(pager->mapToScene(QPointF(0, 0)).x(), column->mapToScene(QPointF(0, 0)).x());
+        QCOMPARE(pager->width(), column->width());
     }
 
     void startsOnAllWithCountsAndSwitches()

@@ -1,6 +1,7 @@
 #include "common/http_utils.h"
 #include "common/preferences.h"
 #include "common/user_agreement_store.h"
+#include "design/tvr_design_qml.h"
 #include "fake_platform/fake_platform.h"
 #include "support/quick_items.h"
 #include "support/session_sandbox.h"
@@ -245,6 +246,13 @@ private slots:
         QQuickItem *primary = findItem(m_frame.get(), QStringLiteral("app-update-primary-action"));
         QVERIFY(primary);
         QVERIFY(!primary->isEnabled());
+        // Disabled, it keeps its label legible: the palette's disabled look, not faded.
+        const TvrPalette &palette = DesignState::instance().palette();
+        QCOMPARE(primary->property("background").value<QQuickItem *>()->property("color").value<QColor>(),
+                 palette.disabledBackground);
+        QCOMPARE(findItem(primary, QStringLiteral("app-update-primary-label"))->property("color").value<QColor>(),
+                 palette.disabledText);
+        QCOMPARE(primary->opacity(), 1.0);
         QVERIFY(shown(QStringLiteral("app-update-no-link-text")));
         QVERIFY(shown(QStringLiteral("app-update-forced-text")));
         QCOMPARE(m_frame->property("entries").toInt(), 0);

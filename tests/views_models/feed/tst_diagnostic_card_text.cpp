@@ -218,6 +218,8 @@ private Q_SLOTS:
         logo.setAddress(address);
         QCOMPARE(logo.source().toString(), source);
         QVERIFY(!logo.loading());
+        // Only our own images (white marks) ask for the brand-coloured badge.
+        QCOMPARE(logo.packaged(), source.startsWith(QStringLiteral("qrc:")));
     }
 
     void networkSvg_data()

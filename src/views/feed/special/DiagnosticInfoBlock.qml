@@ -82,15 +82,19 @@ Rectangle {
                     model: root.block.tags
                     delegate: Rectangle {
                         id: tag
+                        objectName: "diagnostic-block-tag"
                         required property string modelData
                         width: tagText.implicitWidth + 2 * TvrScreenUtil.spacingValue(6)
                         height: tagText.implicitHeight + 2 * TvrScreenUtil.spacingValue(2)
                         radius: 8
-                        color: Qt.rgba(TvrPalette.accentSoft.r, TvrPalette.accentSoft.g, TvrPalette.accentSoft.b, 0.7)
+                        // A fainter accentSoft: the dark one is already translucent accent.
+                        color: Qt.rgba(TvrPalette.accentSoft.r, TvrPalette.accentSoft.g, TvrPalette.accentSoft.b,
+                                       0.7 * TvrPalette.accentSoft.a)
                         border.width: 1
                         border.color: TvrPalette.accentBorder
                         Text {
                             id: tagText
+                            objectName: "diagnostic-block-tag-text"
                             anchors.centerIn: parent
                             text: tag.modelData
                             textFormat: Text.PlainText
@@ -221,14 +225,25 @@ Rectangle {
             height: visible ? TvrScreenUtil.spacingValue(10) : 0
         }
 
+        // Two buttons to a row, or one to a row when a caption would be cut at
+        // half the width (then cut only when even the full width is too narrow).
         Flow {
             id: buttons
             visible: root.block.buttons.length > 0
             width: parent.width
             spacing: TvrScreenUtil.spacingValue(8)
-            readonly property real buttonWidth: root.block.buttons.length === 1
-                                                ? width : (width - TvrScreenUtil.spacingValue(8)) / 2
+            readonly property bool oneToARow: {
+                const half = (width - TvrScreenUtil.spacingValue(8)) / 2
+                for (let i = 0; i < buttonRepeater.count; ++i) {
+                    const button = buttonRepeater.itemAt(i)
+                    if (button && button.implicitWidth > half)
+                        return true
+                }
+                return buttonRepeater.count === 1
+            }
+            readonly property real buttonWidth: oneToARow ? width : (width - TvrScreenUtil.spacingValue(8)) / 2
             Repeater {
+                id: buttonRepeater
                 model: root.block.buttons
                 delegate: DiagnosisActionButton {
                     required property var modelData
@@ -236,6 +251,7 @@ Rectangle {
                     width: buttons.buttonWidth
                     label: modelData.label
                     generating: modelData.generating
+                    actionEnabled: modelData.enabled
                     onTapped: root.card.tapButton(root.block.section, modelData.actionIndex)
                 }
             }

@@ -100,13 +100,14 @@ Rectangle {
             height: root.sideBySide ? Math.max(root.coverHeight, blocks.implicitHeight)
                                     : root.coverHeight + root.gap + blocks.implicitHeight
 
+            // Side by side the cover takes the row's full height: beside taller
+            // blocks it would otherwise float between empty bands.
             ChartAnalysisPanel {
                 id: cover
                 width: body.coverWidth
-                height: root.coverHeight
+                height: root.sideBySide ? body.height : root.coverHeight
                 x: root.sideBySide && root.card.coverOnRight ? body.blocksWidth + root.gap : 0
-                y: root.sideBySide ? (body.height - height) / 2
-                                   : (root.card.coverOnRight ? blocks.implicitHeight + root.gap : 0)
+                y: root.sideBySide || !root.card.coverOnRight ? 0 : blocks.implicitHeight + root.gap
                 html: root.card.coverHtml
                 agentLogo: root.card.agentLogo
                 diagnosisTitle: root.card.diagnosisTitle

@@ -145,7 +145,9 @@ Rectangle {
                     width: parent.width
                     height: narrativeColumn.implicitHeight + 2 * TvrScreenUtil.spacingValue(12)
                     radius: root.wide ? 12 : 8
-                    color: Qt.rgba(TvrPalette.accentSoft.r, TvrPalette.accentSoft.g, TvrPalette.accentSoft.b, root.wide ? 1 : 0.42)
+                    // A share of accentSoft's own alpha: the dark one is translucent accent.
+                    color: Qt.rgba(TvrPalette.accentSoft.r, TvrPalette.accentSoft.g, TvrPalette.accentSoft.b,
+                                   (root.wide ? 1 : 0.42) * TvrPalette.accentSoft.a)
                     border.width: 1
                     border.color: root.wide ? Qt.rgba(TvrPalette.accent.r, TvrPalette.accent.g, TvrPalette.accent.b, 0.28)
                                             : TvrPalette.borderSubtle
@@ -191,7 +193,7 @@ Rectangle {
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                                 font: TvrTypography.font(TvrScreenUtil.fontValue(11), Font.Normal)
-                                color: TvrPalette.textTertiary
+                                color: TvrPalette.textSecondary
                             }
                             TvrIcon {
                                 id: chevron

@@ -1,0 +1,96 @@
+#include "design/tvr_design_qml.h"
+#include "support/test_main.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScopeGuard>
+#include <QtTest>
+
+using namespace tvr;
+
+namespace {
+
+// An answer's bubble as the message list draws it: a head, block rows of
+// fractional heights and an end, each row its own slice, on the dark page,
+// the whole column moved by `shift` as a scrolled list moves it.
+const QByteArray kBubble = R"(
+import QtQuick
+import TvrTerminal
+Rectangle {
+    id: page
+    property real shift: 0
+    property var heights: [23.4, 17.55, 9.5, 31.45, 12.7, 20.25, 14.6, 27.35]
+    color: TvrPalette.background
+    Column {
+        y: 10 + page.shift
+        x: 20
+        Repeater {
+            model: page.heights
+            delegate: AnswerBubbleSection {
+                required property real modelData
+                required property int index
+                width: 160
+                height: modelData
+                roundsTop: index === 0
+                roundsBottom: index === page.heights.length - 1
+            }
+        }
+    }
+}
+)";
+
+} // namespace
+
+class TstAnswerBubbleSection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Down the middle of the bubble, between its rounded ends, every pixel
+    // is the bubble's: no line of the page between two slices.
+    void slicesJoinWithoutASeam_data()
+    {
+        QTest::addColumn<qreal>("shift");
+        for (const qreal shift : {0.0, 0.25, 0.5, 0.75, 0.3, 0.45})
+            QTest::addRow("shift %.2f", shift) << shift;
+    }
+    void slicesJoinWithoutASeam()
+    {
+        QFETCH(qreal, shift);
+        DesignState::instance().setDark(true);
+        const auto restore = qScopeGuard([] { DesignState::instance().setDark(false); });
+        QQuickWindow window;
+        window.resize(200, 240);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(kBubble, QUrl(QStringLiteral("qrc:/test/Bubble.qml")));
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        auto *page = qobject_cast<QQuickItem *>(object.get());
+        page->setParentItem(window.contentItem());
+        page->setSize(QSizeF(200, 240));
+        page->setProperty("shift", shift);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const QImage image = window.grabWindow();
+        const QColor surface = DesignState::instance().palette().surface;
+        qreal total = 0;
+        for (const QVariant &h : page->property("heights").toList())
+            total += h.toReal();
+        const int top = int(std::ceil(10 + shift + 16));
+        const int bottom = int(std::floor(10 + shift + total - 16));
+        for (const int x : {40, 100, 160}) {
+            for (int y = top; y <= bottom; ++y) {
+                QVERIFY2(image.pixelColor(x, y) == surface,
+                         qPrintable(QStringLiteral("(%1, %2) is %3").arg(x).arg(y).arg(image.pixelColor(x, y).name())));
+            }
+        }
+    }
+};
+
+TVR_TEST_MAIN(TstAnswerBubbleSection)
+#include "tst_answer_bubble_section.moc"
