@@ -223,6 +223,20 @@ private Q_SLOTS:
         QCOMPARE(call("POST", QStringLiteral("/u"), R"({"id":"a"})").body, QByteArray(R"({"state":1})"));
     }
 
+    // "{{count}}" is the route's own request count, also past the last of its replies.
+    void countNamesEachRequest()
+    {
+        const QByteArray scenario = R"({"routes": [{"path": "/create", "when": {"kind": "a"}, "replies": [)"
+                                    R"({"body": {"id": "a-{{count}}", "first": true}}, {"text": "a-{{count}}"}]},)"
+                                    R"({"path": "/create", "reply": {"body": {"id": "b-{{count}}"}}}]})";
+        QVERIFY(platform->loadScenario(writeScenario("count.json", scenario)));
+        QByteArrayList bodies;
+        for (const char *kind : {"a", "b", "a", "a", "b"})
+            bodies << call("POST", QStringLiteral("/create"), QByteArray(R"({"kind":")") + kind + "\"}").body;
+        QCOMPARE(bodies, (QByteArrayList{R"({"id":"a-1","first":true})", R"({"id":"b-1"})", "a-2", "a-3",
+                                         R"({"id":"b-2"})"}));
+    }
+
     void streamArrivesEventByEvent()
     {
         const QList<StreamEvent> events{
@@ -549,6 +563,8 @@ private Q_SLOTS:
                {"event": "answer", "data": {"t": "x"}},
                {"delayMs": 30, "data": "[DONE]"},
                {"raw": ": ping\n\n"}]}},
+            {"method": "POST", "path": "/sse-self",
+             "reply": {"kind": "stream", "events": [{"event": "answer", "data": {"url": "{{origin}}/files/b.pdf"}}]}},
             {"path": "/broken", "reply": {"kind": "malformed", "text": "not json"}},
             {"path": "/cut", "reply": {"kind": "cutMidBody"}},
             {"path": "/hang", "reply": {"kind": "hang"}},
@@ -607,6 +623,8 @@ private Q_SLOTS:
         // Bodies may name this server; generated bodies arrive whole or cut.
         QCOMPARE(call("GET", QStringLiteral("/self")).body,
                  "{\"url\":\"" + platform->baseUrl().toString().toUtf8() + "/files/a.pdf\"}");
+        QCOMPARE(call("POST", QStringLiteral("/sse-self"), "{}").body,
+                 "event: answer\ndata: {\"url\":\"" + platform->baseUrl().toString().toUtf8() + "/files/b.pdf\"}\n\n");
         // Dates are those of the reply (read around it, in case midnight passes).
         const QDate before = QDate::currentDate();
         const QByteArray dated = call("GET", QStringLiteral("/dated")).body;
