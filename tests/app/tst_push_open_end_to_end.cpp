@@ -3,7 +3,10 @@
 #include "common/auth_manager.h"
 #include "common/http_utils.h"
 #include "common/jpush_service.h"
+#include "data/repositories/feed_repository.h"
 #include "data/repositories/push_pending_store.h"
+#include "data/repositories/push_target_repository.h"
+#include "data/services/push_target_service.h"
 #include "domain/use_cases/push_payload_parser.h"
 #include "fake_platform/fake_platform.h"
 #include "navigation/home_navigation_controller.h"
@@ -32,6 +35,56 @@ JPushNotificationPayload payloadFromScenario(const QString &name)
     if (!payload)
         qFatal("unreadable push scenario %s", qPrintable(name));
     return *payload;
+}
+
+// The titles of what a push opens, as its landing page loads them; a failure
+// is caught here (an exception would not end QCoro::waitFor).
+QCoro::Task<QStringList> landingTitles(PushAction action, QString *failure)
+{
+    QStringList titles;
+    try {
+        const QString stock = action.stock().code;
+        PushTargetRepository targets(std::make_shared<PushTargetService>());
+        std::optional<QCoro::Task<QList<PushTargetContent>>> rowsLoad;
+        std::optional<QCoro::Task<PushTargetContent>> detailLoad;
+        if (const auto *card = action.as<OpenFeedCardDetail>()) {
+            FeedDetailRequest request;
+            request.feedItemId = card->feedItemId;
+            request.objectType = card->objectType;
+            request.stockCode = stock;
+            FeedRepository feed;
+            QCoro::Task<FeedDetail> pending = feed.fetchFeedDetail(request);
+            const FeedDetail detail = co_await std::move(pending);
+            titles << detail.title;
+        } else if (action.as<OpenReportList>()) {
+            rowsLoad.emplace(targets.fetchReportList(stock));
+        } else if (const auto *report = action.as<OpenReportDetail>()) {
+            detailLoad.emplace(targets.fetchReportDetail(report->reportId));
+        } else if (const auto *monitor = action.as<OpenSentimentMonitor>()) {
+            rowsLoad.emplace(targets.fetchSentimentList(stock, monitor->tab));
+        } else if (const auto *sentiment = action.as<OpenSentimentDetail>()) {
+            detailLoad.emplace(targets.fetchSentimentDetail(sentiment->sentimentId));
+        } else if (const auto *list = action.as<OpenHdyList>()) {
+            rowsLoad.emplace(targets.fetchHdyList(list->stockCode));
+        } else if (const auto *hdy = action.as<OpenHdyDetail>()) {
+            detailLoad.emplace(targets.fetchHdyDetail(hdy->interactionId));
+        } else if (const auto *conversation = action.as<OpenIrConversation>()) {
+            // Opens the chat, which asks the agent's prompt; the demo answers any question.
+            titles << conversation->agent.prompt;
+        }
+        if (rowsLoad) {
+            const QList<PushTargetContent> rows = co_await std::move(*rowsLoad);
+            for (const PushTargetContent &row : rows)
+                titles << row.title;
+        }
+        if (detailLoad) {
+            const PushTargetContent detail = co_await std::move(*detailLoad);
+            titles << detail.title;
+        }
+    } catch (const std::exception &error) {
+        *failure = QString::fromUtf8(error.what());
+    }
+    co_return titles;
 }
 
 QStringList pushedLocations(const QSignalSpy &spy)
@@ -85,6 +138,34 @@ private slots:
         QFETCH(QString, routeCode);
         const PushParseResult result = PushPayloadParser::shared().parse(payloadFromScenario(file).envelope());
         QCOMPARE(result.action ? result.action->routeCode() : result.error, routeCode);
+    }
+
+    // Every envelope that is not refused lands on content the demo serves
+    // (a failed detail shows "内容不存在或已下线" or an error page instead).
+    void demoEnvelopesOpenServedContent_data()
+    {
+        QTest::addColumn<QString>("file");
+        const QDir folder(qEnvironmentVariable("TVR_SCENARIOS_DIR") + QStringLiteral("/push"));
+        const QStringList files = folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+        QVERIFY(!files.isEmpty());
+        for (const QString &file : files) {
+            if (!file.startsWith(QLatin1String("malformed_")))
+                QTest::newRow(qPrintable(file)) << file;
+        }
+    }
+
+    void demoEnvelopesOpenServedContent()
+    {
+        QFETCH(QString, file);
+        AuthManager::setAuth(QStringLiteral("demo-token"), QStringLiteral("demo-secret"), Json::object());
+        const PushParseResult parsed = PushPayloadParser::shared().parse(payloadFromScenario(file).envelope());
+        QVERIFY2(parsed.action, qPrintable(parsed.error));
+        QString failure;
+        const QStringList titles = QCoro::waitFor(landingTitles(*parsed.action, &failure));
+        QVERIFY2(failure.isEmpty(), qPrintable(file + QStringLiteral(": ") + failure));
+        QVERIFY2(!titles.isEmpty(), qPrintable(file));
+        for (const QString &title : titles)
+            QVERIFY2(!title.trimmed().isEmpty(), qPrintable(file));
     }
 
     // As the demo user: one open before start-up readiness, one live; both

@@ -183,8 +183,12 @@ struct Route
 
     Reply next() const
     {
-        const qsizetype i = std::min<qsizetype>((*served)++, replies.size() - 1);
-        return replies.at(i);
+        const int turn = ++*served;
+        Reply reply = replies.at(std::min<qsizetype>(turn - 1, replies.size() - 1));
+        // "{{count}}": which request to this route this is (1 for the first),
+        // so each task a route creates can have an id of its own.
+        reply.body.replace("{{count}}", QByteArray::number(turn));
+        return reply;
     }
 };
 
@@ -695,17 +699,24 @@ void FakePlatform::Private::handle(const QHttpServerRequest &request, QTcpSocket
         reply = answerSubscriptions(recorded);
         reply.delayMs = delayMs;
     }
-    // Bodies and locations may name this server, whose port is known only now.
+    // Bodies, stream events and locations may name this server, whose port is known only now.
     const QByteArray origin = q->baseUrl().toString().toUtf8();
-    reply.body.replace("{{origin}}", origin);
     // Demo items dated "today" must read as today on whatever day the demo runs.
     const QDate today = QDate::currentDate();
-    reply.body.replace("{{today}}", today.toString(Qt::ISODate).toUtf8());
-    reply.body.replace("{{year}}", QByteArray::number(today.year()));
-    // "{{today-3}}": that many days before today (1 to 9), for items over several days.
-    for (int days = 1; days <= 9; ++days)
-        reply.body.replace("{{today-" + QByteArray::number(days) + "}}",
-                           today.addDays(-days).toString(Qt::ISODate).toUtf8());
+    const auto substitute = [&](QByteArray &bytes) {
+        bytes.replace("{{origin}}", origin);
+        bytes.replace("{{today}}", today.toString(Qt::ISODate).toUtf8());
+        bytes.replace("{{year}}", QByteArray::number(today.year()));
+        // "{{today-3}}": that many days before today (1 to 9), for items over several days.
+        for (int days = 1; days <= 9; ++days)
+            bytes.replace("{{today-" + QByteArray::number(days) + "}}",
+                          today.addDays(-days).toString(Qt::ISODate).toUtf8());
+    };
+    substitute(reply.body);
+    for (StreamEvent &event : reply.events)
+        substitute(event.bytes);
+    if (!reply.pdfPages.isEmpty())
+        reply.body = Reply::pdf(reply.pdfPages).body;
     for (auto it = reply.headers.begin(); it != reply.headers.end(); ++it)
         it.value().replace("{{origin}}", origin);
     const quint64 id = ++nextRequestId;
@@ -901,7 +912,7 @@ StreamEvent readEvent(const Json &e, const QString &where)
     return event;
 }
 
-// A "pdf" reply: made here, once, from its "pages" (strings).
+// A "pdf" reply: its "pages" (strings), drawn when it is served.
 Reply readPdfReply(const Json &r, const QString &where)
 {
     allowOnly(r, {"kind", "status", "delayMs", "headers", "pages"}, where);
@@ -915,7 +926,9 @@ Reply readPdfReply(const Json &r, const QString &where)
     }
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         throw ScenarioError{where + QStringLiteral(": kind \"pdf\" needs a GUI application for its fonts")};
-    Reply reply = Reply::pdf(pages);
+    Reply reply = Reply::json(QByteArray());
+    reply.headers.insert("Content-Type", "application/pdf");
+    reply.pdfPages = pages;
     reply.status = intOf(r, "status", 200, 100, 599, where);
     reply.delayMs = intOf(r, "delayMs", 0, 0, 3600000, where);
     if (r.contains("headers")) {

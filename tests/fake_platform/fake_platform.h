@@ -43,6 +43,9 @@ struct Reply
     int status = 200;
     QByteArray body;                 // for Json and Malformed and the prefix of CutMidBody
     QList<StreamEvent> events;       // for Stream
+    // For a "pdf" reply of a scenario: its pages, drawn into the body when it is
+    // served, so that a scenario of many PDFs loads fast.
+    QStringList pdfPages;
     QMap<QByteArray, QByteArray> headers;
     int delayMs = 0;                 // before the first byte
     // For Generated: the body's length, whether it is announced (else chunked),

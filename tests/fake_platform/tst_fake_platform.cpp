@@ -3,6 +3,8 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,6 +13,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -222,6 +225,20 @@ private Q_SLOTS:
         QCOMPARE(call("POST", QStringLiteral("/u"), R"({"id":"b"})").body, QByteArray(R"({"state":9})"));
         QCOMPARE(call("POST", QStringLiteral("/u"), R"({"id":"a"})").body, QByteArray(R"({"state":1})"));
         QCOMPARE(call("POST", QStringLiteral("/u"), R"({"id":"a"})").body, QByteArray(R"({"state":1})"));
+    }
+
+    // "{{count}}" is the route's own request count, also past the last of its replies.
+    void countNamesEachRequest()
+    {
+        const QByteArray scenario = R"({"routes": [{"path": "/create", "when": {"kind": "a"}, "replies": [)"
+                                    R"({"body": {"id": "a-{{count}}", "first": true}}, {"text": "a-{{count}}"}]},)"
+                                    R"({"path": "/create", "reply": {"body": {"id": "b-{{count}}"}}}]})";
+        QVERIFY(platform->loadScenario(writeScenario("count.json", scenario)));
+        QByteArrayList bodies;
+        for (const char *kind : {"a", "b", "a", "a", "b"})
+            bodies << call("POST", QStringLiteral("/create"), QByteArray(R"({"kind":")") + kind + "\"}").body;
+        QCOMPARE(bodies, (QByteArrayList{R"({"id":"a-1","first":true})", R"({"id":"b-1"})", "a-2", "a-3",
+                                         R"({"id":"b-2"})"}));
     }
 
     void streamArrivesEventByEvent()
@@ -613,6 +630,8 @@ private Q_SLOTS:
                {"event": "answer", "data": {"t": "x"}},
                {"delayMs": 30, "data": "[DONE]"},
                {"raw": ": ping\n\n"}]}},
+            {"method": "POST", "path": "/sse-self",
+             "reply": {"kind": "stream", "events": [{"event": "answer", "data": {"url": "{{origin}}/files/b.pdf"}}]}},
             {"path": "/broken", "reply": {"kind": "malformed", "text": "not json"}},
             {"path": "/cut", "reply": {"kind": "cutMidBody"}},
             {"path": "/hang", "reply": {"kind": "hang"}},
@@ -671,6 +690,8 @@ private Q_SLOTS:
         // Bodies may name this server; generated bodies arrive whole or cut.
         QCOMPARE(call("GET", QStringLiteral("/self")).body,
                  "{\"url\":\"" + platform->baseUrl().toString().toUtf8() + "/files/a.pdf\"}");
+        QCOMPARE(call("POST", QStringLiteral("/sse-self"), "{}").body,
+                 "event: answer\ndata: {\"url\":\"" + platform->baseUrl().toString().toUtf8() + "/files/b.pdf\"}\n\n");
         // Dates are those of the reply (read around it, in case midnight passes).
         const QDate before = QDate::currentDate();
         const QByteArray dated = call("GET", QStringLiteral("/dated")).body;
@@ -848,6 +869,57 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QVERIFY(platform->loadScenario(demoScenario()));
         QVERIFY(platform->loadScenario(file));
+    }
+
+    // The demo runs offline: a scenario loaded with it names no other web
+    // address (a bucket address counts when the signing route exchanges it
+    // for one here), and every address here that it names is served.
+    void demoAddressesStayOnThisServer_data()
+    {
+        QTest::addColumn<QString>("file");
+        const QDir folder(qEnvironmentVariable("TVR_SCENARIOS_DIR"));
+        for (const QString &file : folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+            // Its endpoints on another host are the faults it serves; the client refuses them.
+            if (file != QLatin1String("feed_faults.json"))
+                QTest::newRow(qPrintable(file)) << folder.filePath(file);
+        }
+    }
+
+    void demoAddressesStayOnThisServer()
+    {
+        QFETCH(QString, file);
+        QVERIFY(platform->loadScenario(demoScenario()));
+        QVERIFY(platform->loadScenario(file));
+        QFile source(file);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(source.readAll());
+        // Up to a quote, a backslash (of an escaped quote), white space, "<", ">" or ")".
+        static const QRegularExpression address(QStringLiteral("(?:https?://|\\{\\{origin\\}\\})[^\"\\\\\\s<>)]*"));
+        const QString origin = QStringLiteral("{{origin}}");
+        QSet<QString> seen;
+        for (const QRegularExpressionMatch &match : address.globalMatch(text)) {
+            const QString named = match.captured();
+            if (seen.contains(named))
+                continue;
+            seen.insert(named);
+            if (named.startsWith(origin)) {
+                const Result r = call("GET", named.mid(origin.size()));
+                QVERIFY2(r.status == 200, qPrintable(named));
+                continue;
+            }
+            // An XML namespace name: never loaded.
+            if (named.startsWith(QLatin1String("http://www.w3.org/")))
+                continue;
+            const QByteArray asked = QJsonDocument(QJsonObject{{"url", named}}).toJson(QJsonDocument::Compact);
+            const QJsonObject signedReply = jsonObject(call("POST", QStringLiteral("/api/v2/feed/oss/sign-url"), asked).body);
+            const QString signedUrl = signedReply.value("data").toObject().value("url").toString();
+            QVERIFY2(signedReply.value("state").toInt() == 1
+                         && signedUrl.startsWith(platform->baseUrl().toString() + QLatin1Char('/')),
+                     qPrintable(named + QStringLiteral(" is not on this server")));
+            QCOMPARE(call("GET", signedUrl).status, 200);
+        }
+        if (QFileInfo(file).fileName() == QLatin1String("demo.json"))
+            QVERIFY(seen.size() > 20);
     }
 
     void programServesUntilTerminated()

@@ -275,6 +275,10 @@ QCoro::Task<void> DiagnosticLinkComplianceCardState::createAndPollReport(FeedIte
         const ReportTaskCreationResult created = co_await std::move(pending);
         if (!self)
             co_return;
+        // The platform may hand back the id of a task this card saw complete:
+        // the new generation polls it afresh instead of waiting for a poll
+        // that the completed mark would never let start.
+        m_completedTaskIds.remove(created.taskId);
         m_pollAttempts[created.taskId] = 0;
         scheduleReportPoll(actionKey, slotKey, created.taskId, version);
         co_return;

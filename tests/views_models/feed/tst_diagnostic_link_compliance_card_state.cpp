@@ -298,6 +298,26 @@ private slots:
         QCOMPARE(m_reloads, 1);
     }
 
+    // The platform hands back the id it already reported complete: the
+    // second generation polls it and ends as well, instead of spinning.
+    void regenerationNamingACompletedTaskCompletes()
+    {
+        State state(dependencies(), diagnosisItem({.stockCode = QStringLiteral("600013"), .diagnosisEmpty = true}));
+        runFrames();
+        for (int round = 1; round <= 2; ++round) {
+            state.triggerAction(State::kDiagnosisSection, 0);
+            QVERIFY(state.isActionGenerating(State::kDiagnosisSection, 0));
+            QTRY_COMPARE(m_timers.pending(), 1);
+            firePoll(round);
+            QTRY_COMPARE(m_reloads, round);
+            QVERIFY(!state.isActionGenerating(State::kDiagnosisSection, 0));
+            QCOMPARE(m_timers.pending(), 0);
+        }
+        QCOMPARE(requestsTo(kCreate), 2);
+        QCOMPARE(m_completedTasks, (QStringList{QStringLiteral("task-done"), QStringLiteral("task-done")}));
+        QVERIFY(test::shownToasts().isEmpty());
+    }
+
     void resumesServerGenerationAfterFrame()
     {
         State state(dependencies(), diagnosisItem({}));
