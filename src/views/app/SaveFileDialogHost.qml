@@ -1,10 +1,9 @@
 import QtQuick
 import TvrTerminal
 
-// Answers the save dialog service with the platform's file dialog. The dialog
-// and its module load on the first request, not with the window. Qt 6.4's
-// dialog takes a selected file only when it exists, so the suggested name is
-// not offered in it.
+// Answers the save dialog service with the platform's file dialog, opened in
+// the folder with the suggested name filled in. The dialog and its module
+// load on the first request, not with the window.
 Item {
     id: host
     objectName: "save-file-dialog-host"
@@ -26,6 +25,7 @@ Item {
                 requestId: requestId,
                 title: title,
                 currentFolder: folder,
+                suggestedName: host.service.suggestedFileName(suggestedName),
                 nameFilters: nameFilters
             })
         }

@@ -10,6 +10,8 @@ FileDialog {
     objectName: "save-file-picker"
     required property SaveFileDialogService service
     required property int requestId
+    // Filled in as the file name once the dialog shows.
+    property string suggestedName
     property bool settled: false
 
     function settle() {
@@ -24,6 +26,9 @@ FileDialog {
     }
 
     fileMode: FileDialog.SaveFile
+    // The toolkit's own dialog (where the desktop has none) says "open" otherwise.
+    acceptLabel: "保存"
+    rejectLabel: "取消"
     onAccepted: {
         if (!settled)
             service.answer(requestId, selectedFile)
@@ -32,7 +37,10 @@ FileDialog {
         if (!settled)
             service.cancel(requestId)
     }
-    Component.onCompleted: open()
+    Component.onCompleted: {
+        open()
+        dialog.service.offerFileName(dialog, dialog.suggestedName)
+    }
 
     property Connections answers: Connections {
         target: dialog.service
