@@ -3,7 +3,6 @@
 #include <QCoroSignal>
 #include <QDebug>
 #include <QDir>
-#include <QFileInfo>
 #include <QMetaMethod>
 #include <QPointer>
 #include <QStandardPaths>
@@ -24,24 +23,6 @@ QStringList SaveFileDialogService::nameFiltersFor(const QString &extension)
     if (extension.isEmpty())
         return {QStringLiteral("所有文件 (*)")};
     return {QStringLiteral("%1 文件 (*.%2)").arg(extension.toUpper(), extension)};
-}
-
-QString SaveFileDialogService::suggestedFileName(const QString &suggestedName)
-{
-    return QFileInfo(suggestedName.trimmed()).fileName();
-}
-
-bool SaveFileDialogService::offerFileName(QObject *dialog, const QString &name)
-{
-    if (!dialog || name.isEmpty())
-        return false;
-    // The toolkit's dialog view is created on open, below the dialog's helper.
-    const auto children = dialog->findChildren<QObject *>();
-    for (QObject *child : children) {
-        if (child->inherits("QQuickFileDialogImpl"))
-            return child->setProperty("fileName", name);
-    }
-    return false;
 }
 
 QCoro::Task<std::optional<QString>> SaveFileDialogService::chooseSavePath(QString title, QString suggestedName,

@@ -26,13 +26,6 @@ public:
     // The name filters of the dialog: the one extension, or any file.
     static QStringList nameFiltersFor(const QString &extension);
 
-    // The suggested name cut to its base name (empty when nothing is left).
-    Q_INVOKABLE static QString suggestedFileName(const QString &suggestedName);
-    // Fills the file name of the toolkit's own save dialog (the one shown where
-    // the desktop offers none): Qt 6.4's dialog refuses a selected file that
-    // does not exist yet, its own view takes a name. False for a native dialog.
-    Q_INVOKABLE static bool offerFileName(QObject *dialog, const QString &name);
-
     // The host's answers.
     Q_INVOKABLE void answer(int requestId, const QUrl &file);
     Q_INVOKABLE void cancel(int requestId);

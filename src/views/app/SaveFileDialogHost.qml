@@ -1,9 +1,10 @@
 import QtQuick
 import TvrTerminal
 
-// Answers the save dialog service with the platform's file dialog, opened in
-// the folder with the suggested name filled in. The dialog and its module
-// load on the first request, not with the window.
+// Answers the save dialog service with the platform's file dialog. The dialog
+// and its module load on the first request, not with the window. Qt 6.4's
+// dialog takes a selected file only when it exists, so the suggested name is
+// not offered in it.
 Item {
     id: host
     objectName: "save-file-dialog-host"
@@ -25,7 +26,6 @@ Item {
                 requestId: requestId,
                 title: title,
                 currentFolder: folder,
-                suggestedName: host.service.suggestedFileName(suggestedName),
                 nameFilters: nameFilters
             })
         }

@@ -10,8 +10,6 @@ FileDialog {
     objectName: "save-file-picker"
     required property SaveFileDialogService service
     required property int requestId
-    // Filled in as the file name once the dialog shows.
-    property string suggestedName
     property bool settled: false
 
     function settle() {
@@ -37,10 +35,7 @@ FileDialog {
         if (!settled)
             service.cancel(requestId)
     }
-    Component.onCompleted: {
-        open()
-        dialog.service.offerFileName(dialog, dialog.suggestedName)
-    }
+    Component.onCompleted: open()
 
     property Connections answers: Connections {
         target: dialog.service

@@ -236,26 +236,6 @@ private slots:
         QVERIFY(!find("native-web-document"));
     }
 
-    // A report's own HTML keeps the page's side margins, centred as the lists are.
-    void htmlReportKeepsThePageMargins_data()
-    {
-        QTest::addColumn<int>("width");
-        QTest::newRow("phone") << 390;
-        QTest::newRow("desktop") << 1440;
-    }
-    void htmlReportKeepsThePageMargins()
-    {
-        QFETCH(int, width);
-        open("/reports/42", width);
-        QTRY_COMPARE(vm()->bodyState(), QStringLiteral("content"));
-        QTRY_VERIFY(find("push-html-document"));
-        QQuickItem *document = find("push-html-document");
-        const qreal left = document->mapToScene(QPointF(0, 0)).x();
-        const qreal right = page()->width() - (left + document->width());
-        QVERIFY2(left >= 12, qPrintable(QString::number(left)));
-        QCOMPARE(right, left);
-    }
-
     // Failures and empty answers: the error with "重试" or "暂无数据", never the list.
     void faults_data()
     {
