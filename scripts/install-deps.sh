@@ -13,7 +13,7 @@ PACKAGES=(
   qml6-module-qtquick-shapes qml6-module-qtwebengine qml6-module-qtwebchannel qml6-module-qtquick-pdf qml6-module-qttest qml6-module-qtcore
   qml6-module-qt-labs-platform qml6-module-qt5compat-graphicaleffects
   qcoro-qt6-dev nlohmann-json3-dev libmd4c-dev libmd4c-html0-dev qtkeychain-qt6-dev
-  fonts-noto-cjk fonts-material-design-icons-iconfont qt6-translations-l10n
+  fonts-noto-cjk fonts-noto-color-emoji fonts-material-design-icons-iconfont qt6-translations-l10n
   xvfb xauth
 )
 

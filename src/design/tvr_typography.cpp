@@ -61,10 +61,27 @@ qreal logicalDpi()
 
 QStringList TvrTypography::fontFamilies()
 {
-    return {QStringLiteral("SourceHanSansSC"),  QStringLiteral("Noto Sans CJK SC"),
-            QStringLiteral("PingFang SC"),      QStringLiteral("Hiragino Sans GB"),
-            QStringLiteral("Microsoft YaHei"),  QStringLiteral("Segoe UI"),
-            QStringLiteral("Arial")};
+    static const QStringList text{QStringLiteral("SourceHanSansSC"), QStringLiteral("Noto Sans CJK SC"),
+                                  QStringLiteral("PingFang SC"),     QStringLiteral("Hiragino Sans GB"),
+                                  QStringLiteral("Microsoft YaHei"), QStringLiteral("Segoe UI"),
+                                  QStringLiteral("Arial")};
+    // The font database needs the application; without one the text families stand alone.
+    if (!qGuiApp)
+        return text;
+    // Last, so that it draws only what no text family has: emoji in answers
+    // would otherwise show as boxes where the system's fallback has none.
+    static const QStringList withEmoji = [] {
+        QStringList families = text;
+        if (QFontDatabase::hasFamily(emojiFontFamily()))
+            families << emojiFontFamily();
+        return families;
+    }();
+    return withEmoji;
+}
+
+QString TvrTypography::emojiFontFamily()
+{
+    return QStringLiteral("Noto Color Emoji");
 }
 
 QString TvrTypography::iconFontFamily()

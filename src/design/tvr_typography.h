@@ -59,8 +59,10 @@ public:
     static constexpr int kDefaultWeight = 400;
 
     // The family of every text and its fallbacks, in order. The system's Noto
-    // Sans CJK SC stands in where the named family is not installed.
+    // Sans CJK SC stands in where the named family is not installed; the
+    // colour emoji family comes last when it is installed.
     static QStringList fontFamilies();
+    static QString emojiFontFamily();
     static QString iconFontFamily();
     // Registers the icon font file of the system when the family is missing.
     static void ensureFontsLoaded();

@@ -5,7 +5,11 @@
 #include "support/colour_contrast.h"
 #include "support/test_main.h"
 
+#include <QFontDatabase>
+#include <QGlyphRun>
 #include <QMetaProperty>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QTest>
 
 #include <algorithm>
@@ -357,6 +361,33 @@ private slots:
         QCOMPARE(s.lineHeight, lineHeight);
         QCOMPARE(s.font.weight(), QFont::Weight(weight));
         QCOMPARE(s.font.families().first(), QStringLiteral("SourceHanSansSC"));
+    }
+
+    // Emoji in answers draw in the colour emoji family, which only adds
+    // what the text families lack.
+    void emojiFallback()
+    {
+        const QStringList families = TvrTypography::fontFamilies();
+        const bool installed = QFontDatabase::hasFamily(TvrTypography::emojiFontFamily());
+        QCOMPARE(families.contains(TvrTypography::emojiFontFamily()), installed);
+        if (!installed)
+            QSKIP("no colour emoji font installed (scripts/install-deps.sh installs it)");
+        QCOMPARE(families.last(), TvrTypography::emojiFontFamily());
+
+        const auto drawingFamilies = [](const QString &text) {
+            QTextLayout layout(text, TvrTypography::font(15));
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            QStringList drawn;
+            const auto runs = layout.glyphRuns();
+            for (const QGlyphRun &run : runs)
+                drawn << run.rawFont().familyName();
+            return drawn;
+        };
+        QCOMPARE(drawingFamilies(QStringLiteral("\U0001F4C8")), QStringList{TvrTypography::emojiFontFamily()});
+        // Digits have emoji glyphs too (keycaps): text keeps its own family.
+        QVERIFY(!drawingFamilies(QStringLiteral("营收 2026")).contains(TvrTypography::emojiFontFamily()));
     }
 
     void typographyUnscaledBeforeMetrics()

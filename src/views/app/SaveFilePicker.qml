@@ -24,6 +24,9 @@ FileDialog {
     }
 
     fileMode: FileDialog.SaveFile
+    // The toolkit's own dialog (where the desktop has none) says "open" otherwise.
+    acceptLabel: "保存"
+    rejectLabel: "取消"
     onAccepted: {
         if (!settled)
             service.answer(requestId, selectedFile)

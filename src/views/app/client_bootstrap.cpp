@@ -8,17 +8,16 @@
 #include "common/jpush_service.h"
 #include "design/theme_mode_controller.h"
 #include "views/app/app_qml_types.h"
+#include "views/app/toolkit_texts.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QGuiApplication>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QTranslator>
 
 namespace tvr {
 
@@ -72,10 +71,7 @@ void ClientBootstrap::initializeToolkit()
     const QLocale chinese(QLocale::Chinese, QLocale::China);
     QLocale::setDefault(chinese);
     // Qt's own texts (the file dialog's buttons and labels) in the same language.
-    auto *qtTexts = new QTranslator(this);
-    if (qtTexts->load(chinese, QStringLiteral("qt"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(qtTexts);
+    ToolkitTexts::install(this);
 }
 
 QCoro::Task<void> ClientBootstrap::initializePlatformWebView()

@@ -30,8 +30,15 @@ Page {
     // qmllint disable unqualified
     Component {
         id: htmlView
-        PlatformHtmlDocument {
-            html: page.html
+        // The report's own HTML keeps the page's side margins, as the lists do.
+        Item {
+            PlatformHtmlDocument {
+                objectName: "push-html-document"
+                x: (parent.width - width) / 2
+                width: Math.min(880, parent.width - 2 * TvrAdaptive.horizontalPadding)
+                height: parent.height
+                html: page.html
+            }
         }
     }
     Component {

@@ -72,6 +72,7 @@ Rectangle {
                 maximumLineCount: 1
             }
             TvrIcon {
+                objectName: "push-row-chevron"
                 visible: root.showChevron
                 glyph: "\ue5cc" // chevron_right
                 size: 20

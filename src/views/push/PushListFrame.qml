@@ -42,6 +42,7 @@ Item {
             required property int index
             required property string title
             required property string summary
+            required property bool opens
             objectName: "push-row-" + titleCard.index
             x: (list.width - width) / 2
             width: root.bodyWidth
@@ -51,9 +52,13 @@ Item {
             border.color: TvrPalette.borderSubtle
             TapHandler {
                 id: rowTap
+                enabled: titleCard.opens
                 onTapped: root.vm.openRow(titleCard.index)
             }
-            HoverHandler { cursorShape: Qt.PointingHandCursor }
+            HoverHandler {
+                enabled: titleCard.opens
+                cursorShape: Qt.PointingHandCursor
+            }
             RowLayout {
                 id: rowLayout
                 anchors.left: parent.left
@@ -87,6 +92,8 @@ Item {
                     }
                 }
                 TvrIcon {
+                    objectName: "push-row-chevron"
+                    visible: titleCard.opens
                     glyph: "\ue5cc" // chevron_right
                     size: 20
                     color: TvrPalette.textTertiary
@@ -100,13 +107,14 @@ Item {
         PushHdyCard {
             id: hdyCard
             required property int index
+            required property bool opens
             objectName: "push-row-" + hdyCard.index
             x: (list.width - width) / 2
             width: root.bodyWidth
-            showChevron: true
+            showChevron: hdyCard.opens
             questionLineCount: 3
             answerLineCount: 3
-            tappable: true
+            tappable: hdyCard.opens
             onTapped: root.vm.openRow(hdyCard.index)
         }
     }

@@ -9,8 +9,15 @@ QHash<int, QByteArray> PushTargetListModel::roleNames() const
     return {
         {ContentIdRole, "contentId"}, {TitleRole, "title"},       {SummaryRole, "summary"},
         {QuestionerRole, "questioner"}, {QuestionRole, "question"}, {AnswerRole, "answer"},
-        {QuestionTimeRole, "questionTime"},
+        {QuestionTimeRole, "questionTime"}, {OpensRole, "opens"},
     };
+}
+
+void PushTargetListModel::setOpensRow(std::function<bool(const PushTargetContent &)> opens)
+{
+    m_opens = std::move(opens);
+    if (count() > 0)
+        emit dataChanged(index(0), index(count() - 1), {OpensRole});
 }
 
 QVariant PushTargetListModel::itemData(const PushTargetContent &item, int role) const
@@ -30,6 +37,8 @@ QVariant PushTargetListModel::itemData(const PushTargetContent &item, int role) 
         return PushHdyFields::from(item).answer;
     case QuestionTimeRole:
         return PushHdyFields::from(item).questionTime;
+    case OpensRole:
+        return m_opens && m_opens(item);
     default:
         return {};
     }

@@ -3,6 +3,8 @@
 #include "domain/models/push_target_content.h"
 #include "views_models/item_list_model.h"
 
+#include <functional>
+
 namespace tvr {
 
 // The rows of a push landing list, with the question-and-answer texts an
@@ -20,6 +22,7 @@ public:
         QuestionRole,
         AnswerRole,
         QuestionTimeRole,
+        OpensRole, // a tap on the row opens a page (its chevron shows)
     };
 
     static inline const QString kUntitled = QStringLiteral("未命名内容");
@@ -28,8 +31,14 @@ public:
 
     QHash<int, QByteArray> roleNames() const override;
 
+    // Which rows open; none until the owner says.
+    void setOpensRow(std::function<bool(const PushTargetContent &)> opens);
+
 protected:
     QVariant itemData(const PushTargetContent &item, int role) const override;
+
+private:
+    std::function<bool(const PushTargetContent &)> m_opens;
 };
 
 } // namespace tvr

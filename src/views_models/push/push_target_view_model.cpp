@@ -20,6 +20,8 @@ PushTargetViewModel::PushTargetViewModel(QObject *parent)
     : QObject(parent)
     , m_items(new PushTargetListModel(this))
 {
+    // The same rule as openRow, so a row shows its chevron only when a tap opens something.
+    m_items->setOpensRow([this](const PushTargetContent &row) { return rowTarget(m_kind, row, {}).has_value(); });
 }
 
 PushTargetViewModel::~PushTargetViewModel() = default;
@@ -65,6 +67,7 @@ void PushTargetViewModel::setKind(Kind kind)
     if (m_kind == kind)
         return;
     m_kind = kind;
+    m_items->setOpensRow([this](const PushTargetContent &row) { return rowTarget(m_kind, row, {}).has_value(); });
     emit configChanged();
 }
 

@@ -1,4 +1,5 @@
 #include "common/save_file_dialog_service.h"
+#include "views/app/toolkit_texts.h"
 #include "support/test_main.h"
 
 #include <QCoroTask>
@@ -57,7 +58,57 @@ private:
         }
     };
 
+    // The items under the window whose text property reads `text`.
+    static QList<QQuickItem *> itemsWithText(QQuickItem *item, const QString &text)
+    {
+        QList<QQuickItem *> found;
+        if (item->property("text").toString() == text)
+            found << item;
+        const auto children = item->childItems();
+        for (QQuickItem *child : children)
+            found << itemsWithText(child, text);
+        return found;
+    }
+    static QQuickItem *findItem(QQuickItem *item, const QString &name)
+    {
+        if (item->objectName() == name)
+            return item;
+        const auto children = item->childItems();
+        for (QQuickItem *child : children) {
+            if (QQuickItem *found = findItem(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
 private slots:
+    void initTestCase() { ToolkitTexts::install(this); }
+
+    // The toolkit's own dialog (no native one offscreen) asks to save, in Chinese.
+    void savesInChineseWithTheSuggestedName()
+    {
+        Fixture f;
+        QVERIFY(f.load());
+        auto task = f.service.chooseSavePath(QStringLiteral("选择下载位置"), QStringLiteral("年报.pdf"),
+                                             QStringLiteral("pdf"));
+        QTRY_VERIFY(picker(f.host.get()));
+        QObject *dialog = picker(f.host.get());
+        QCOMPARE(dialog->property("acceptLabel").toString(), QStringLiteral("保存"));
+        QCOMPARE(dialog->property("rejectLabel").toString(), QStringLiteral("取消"));
+
+        QQuickItem *root = f.window.contentItem();
+        QTRY_VERIFY(findItem(root, QStringLiteral("fileNameTextField")));
+        QTRY_VERIFY(findItem(root, QStringLiteral("fileNameTextField"))->isVisible());
+        for (const QString &label : {QStringLiteral("保存"), QStringLiteral("取消"), QStringLiteral("文件名"),
+                                     QStringLiteral("文件类型")})
+            QVERIFY2(!itemsWithText(root, label).isEmpty(), qPrintable(label));
+        for (const QString &english : {QStringLiteral("Open"), QStringLiteral("File name"), QStringLiteral("Filter")})
+            QVERIFY2(itemsWithText(root, english).isEmpty(), qPrintable(english));
+
+        QMetaObject::invokeMethod(dialog, "reject");
+        QCOMPARE(QCoro::waitFor(std::move(task)), std::optional<QString>());
+    }
+
     void answersTheService_data()
     {
         QTest::addColumn<bool>("accept");

@@ -132,6 +132,10 @@ private slots:
         QSignalSpy pushed(&m_navigation->navigation, &NativeAppNavigation::pushRequested);
         for (int i = 0; i < opened.size(); ++i) {
             QTRY_VERIFY(find(QStringLiteral("push-row-%1").arg(i)));
+            // The chevron promises a page: only rows that open show it.
+            QQuickItem *chevron = test::findItem(find(QStringLiteral("push-row-%1").arg(i)), "push-row-chevron");
+            QVERIFY(chevron);
+            QCOMPARE(chevron->isVisible(), !opened.at(i).isEmpty());
             pushed.clear();
             clickAt(find(QStringLiteral("push-row-%1").arg(i)), 24);
             QCOMPARE(pushed.isEmpty() ? QString() : pushed.first().at(3).toString(), opened.at(i));
@@ -196,6 +200,40 @@ private slots:
         QTRY_COMPARE(vm()->bodyState(), QStringLiteral("content"));
         QTRY_VERIFY(find(key));
         QCOMPARE(find(key)->property("text").toString(), text);
+    }
+
+    // A report row at an address the document view refuses opens its page,
+    // which says so at once instead of loading.
+    void refusedAddressShowsUnsupported_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("location");
+        QTest::newRow("ftp") << 0 << "/documents/vr-ftp";
+        QTest::newRow("local file") << 1 << "/documents/vr-file";
+    }
+    void refusedAddressShowsUnsupported()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, location);
+        QVERIFY(m_api.platform.loadScenario(qEnvironmentVariable("TVR_FIXTURES_DIR")
+                                            + QStringLiteral("/push/report_list_addresses.json")));
+        open("/stocks/600519/reports");
+        QTRY_COMPARE(vm()->bodyState(), QStringLiteral("content"));
+        QSignalSpy pushed(&m_navigation->navigation, &NativeAppNavigation::pushRequested);
+        QTRY_VERIFY(find(QStringLiteral("push-row-%1").arg(row)));
+        clickAt(find(QStringLiteral("push-row-%1").arg(row)), 24);
+        QCOMPARE(pushed.size(), 1);
+        QCOMPARE(pushed.first().at(3).toString(), location);
+        // The page as the navigation builds it.
+        const QUrl pageComponent = pushed.first().at(1).toUrl();
+        const QVariantMap properties = pushed.first().at(2).toMap();
+        m_screen.close();
+        QQmlComponent component(m_screen.open({390, 844}), pageComponent);
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        QVERIFY(m_screen.show(component.createWithInitialProperties(properties), component, true));
+        QTRY_VERIFY(shown("url-document-unsupported"));
+        QVERIFY(!shown("native-web-document-progress"));
+        QVERIFY(!find("native-web-document"));
     }
 
     // Failures and empty answers: the error with "重试" or "暂无数据", never the list.
