@@ -80,8 +80,6 @@ void HomeFeedContentState::setCategoryRequests(HomeFeedCategoryRequests *request
         m_lastRequestSerial = requests->categoryRequestSerial();
         m_requestsConnection = connect(requests, &HomeFeedCategoryRequests::changed, this,
                                        &HomeFeedContentState::handleCategoryRequestsChanged);
-        if (!m_selectedMobileCategoryKey.isEmpty())
-            requests->followCategory(m_selectedMobileCategoryKey);
     }
     emit categoryRequestsChanged();
     emit sectionInputsChanged();
@@ -175,15 +173,17 @@ void HomeFeedContentState::setSelectedMobileCategoryKey(const QString &key, bool
     m_targetKey = key;
     ++m_targetSequence;
     emit mobileSelectionChanged();
-    // The desktop header shows the same choice once it is built.
-    if (m_categoryRequests)
-        m_categoryRequests->followCategory(key);
     emit sectionInputsChanged();
 }
 
 void HomeFeedContentState::selectMobileCategoryKey(const QString &key)
 {
+    if (key == m_selectedMobileCategoryKey)
+        return;
     setSelectedMobileCategoryKey(key);
+    // The user's choice: the desktop header shows it too once it is built.
+    if (m_categoryRequests)
+        m_categoryRequests->followCategory(key);
 }
 
 void HomeFeedContentState::handleMobilePushLogRequested()

@@ -208,11 +208,13 @@ private slots:
         state.setDesktop(true);
         loadTabs({"news", "notice", "ir"});
         QCOMPARE(state.targetCategoryKey(), QStringLiteral("news"));
+        // The desktop header announces the first tab of the fresh tabs.
+        requests.handleHomeFeedCardTabSelected(QStringLiteral("news"));
+        QCOMPARE(state.targetCategoryKey(), QStringLiteral("news"));
         QCOMPARE(state.selectedCategoryValue(), QStringLiteral("news"));
         QCOMPARE(requests.currentCategoryKey(), QStringLiteral("news"));
         const int first = state.targetCategoryRequestSequence();
-
-        // The desktop header announcing the tab already shown asks for nothing new.
+        // Announced again, the same tab asks for nothing new.
         requests.handleHomeFeedCardTabSelected(QStringLiteral("news"));
         QCOMPARE(state.targetCategoryRequestSequence(), first);
 
