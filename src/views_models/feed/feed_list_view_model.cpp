@@ -62,6 +62,7 @@ void FeedListViewModel::clearPageMarks()
 {
     m_isLoading = false;
     m_loadGeneration.reset();
+    m_loadingTab.clear();
     m_isLoadingMore = false;
     m_loadMoreGeneration.reset();
 }
@@ -175,8 +176,10 @@ QCoro::Task<void> FeedListViewModel::fetch(PageKind kind, int generation, std::o
     if (!firstPage && (isPageFetchRunningFor(generation) || !m_hasMore))
         co_return;
 
+    const QString tab = requestValueForOverride(tabOverride);
     int sequence = m_fetchSequence;
     if (firstPage) {
+        m_loadingTab = tab;
         sequence = ++m_fetchSequence;
         m_totalCount = 0;
         m_hasMore = true;
@@ -193,7 +196,6 @@ QCoro::Task<void> FeedListViewModel::fetch(PageKind kind, int generation, std::o
 
     const QPointer<FeedListViewModel> self(this);
     const QString stockCode = m_stockCode;
-    const QString tab = requestValueForOverride(tabOverride);
     const auto repository = m_repository;
     std::optional<FeedPage> page;
     std::exception_ptr failure;
@@ -346,6 +348,10 @@ QCoro::Task<void> FeedListViewModel::selectTabByTarget(QString target)
     if (!tab)
         co_return; // waits for the next tab load
     m_pendingTargetTab.reset();
+    // The selected tab's first page is on its way already: that is the page asked for.
+    if (m_selectedTab && m_selectedTab->requestValue == tab->requestValue && m_isLoading
+        && m_loadGeneration == m_generation && m_loadingTab == tab->requestValue)
+        co_return;
     QCoro::Task<void> selecting = selectTab(std::move(*tab), true);
     co_await std::move(selecting);
 }

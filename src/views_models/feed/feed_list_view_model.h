@@ -153,6 +153,8 @@ private:
     std::optional<int> m_tabsLoadGeneration;
     bool m_isLoading = false;
     std::optional<int> m_loadGeneration;
+    // The tab (request value) of the first page on its way.
+    QString m_loadingTab;
     bool m_isLoadingMore = false;
     std::optional<int> m_loadMoreGeneration;
     bool m_hasPendingRefresh = false;

@@ -4,6 +4,8 @@
 #include <QMetaMethod>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace tvr {
 
 namespace {
@@ -101,6 +103,20 @@ void FeedCategorySelection::readSource(bool rebuild)
     syncCategoryTabs(keys, plainVariant(m_source->property("generation")), freshKey, rebuild);
 }
 
+void FeedCategorySelection::setShownCategoryKey(const QString &key)
+{
+    if (m_shownCategoryKey == key)
+        return;
+    m_shownCategoryKey = key;
+    emit shownCategoryKeyChanged();
+    const QList<FeedCategory> &items = m_categories->items();
+    const bool listed = std::any_of(items.cbegin(), items.cend(), [&](const FeedCategory &c) { return c.key == key; });
+    if (listed && key != m_selectedCategoryKey) {
+        m_selectedCategoryKey = key;
+        emit selectedCategoryKeyChanged();
+    }
+}
+
 void FeedCategorySelection::selectCategory(const QString &key, bool rebuild, bool force)
 {
     if (!force && key == m_selectedCategoryKey)
@@ -125,9 +141,21 @@ void FeedCategorySelection::syncCategoryTabs(const QStringList &keys, const QVar
     if (keys.isEmpty())
         return;
     const QVariant plainGeneration = plainVariant(generation);
+    // The first tabs this selection sees, with the home screen showing one of
+    // them already (a header rebuilt by a layout change): that one stays, and
+    // the home screen is not told again.
+    const bool resumes = m_lastTabsGeneration.isNull() && !m_shownCategoryKey.isEmpty()
+        && keys.contains(m_shownCategoryKey);
     if (m_lastTabsGeneration != plainGeneration) {
         m_lastTabsGeneration = plainGeneration;
         emit lastTabsGenerationChanged();
+    }
+    if (resumes) {
+        if (m_selectedCategoryKey != m_shownCategoryKey) {
+            m_selectedCategoryKey = m_shownCategoryKey;
+            emit selectedCategoryKeyChanged();
+        }
+        return;
     }
     if (!defaultKeyAfterLoad.isEmpty()) {
         // A freshly loaded generation: the home screen is told even when the

@@ -55,6 +55,11 @@ class FeedCategorySelection : public QObject
     Q_PROPERTY(tvr::FeedCategoryListModel *categories READ categories CONSTANT)
     Q_PROPERTY(QString selectedCategoryKey READ selectedCategoryKey NOTIFY selectedCategoryKeyChanged)
     Q_PROPERTY(QVariant lastTabsGeneration READ lastTabsGeneration NOTIFY lastTabsGenerationChanged)
+    // The category the home screen shows already, chosen before this selection
+    // existed (a header rebuilt by a layout change) or elsewhere: taken as the
+    // selection without telling the home screen again.
+    Q_PROPERTY(QString shownCategoryKey READ shownCategoryKey WRITE setShownCategoryKey NOTIFY
+                   shownCategoryKeyChanged)
 
 public:
     explicit FeedCategorySelection(QObject *parent = nullptr);
@@ -64,6 +69,8 @@ public:
     FeedCategoryListModel *categories() const { return m_categories; }
     QString selectedCategoryKey() const { return m_selectedCategoryKey; }
     QVariant lastTabsGeneration() const { return m_lastTabsGeneration; }
+    QString shownCategoryKey() const { return m_shownCategoryKey; }
+    void setShownCategoryKey(const QString &key);
 
     // With rebuild the home screen is told at once; otherwise on the next
     // event-loop turn if the key is still selected.
@@ -78,6 +85,7 @@ signals:
     void sourceChanged();
     void selectedCategoryKeyChanged();
     void lastTabsGenerationChanged();
+    void shownCategoryKeyChanged();
     // The shell tells the home screen of a category choice.
     void categoryTabSelected(const QString &key);
 
@@ -92,6 +100,7 @@ private:
     FeedCategoryListModel *m_categories;
     QString m_selectedCategoryKey;
     QVariant m_lastTabsGeneration;
+    QString m_shownCategoryKey;
 };
 
 } // namespace tvr

@@ -22,12 +22,32 @@ void HomeFeedCategoryRequests::handleHomeFeedCardTabSelected(const QString &key)
         if (const auto tab = m_categoryTabs->tabForKey(key))
             value = tab->requestValue;
     }
-    if (m_desktopFeedTabValue == value)
+    if (m_desktopFeedTabValue == value) {
+        if (m_currentCategoryKey != key) {
+            m_currentCategoryKey = key;
+            emit changed();
+        }
         return;
+    }
+    m_currentCategoryKey = key;
     m_desktopFeedTabValue = value;
     m_requestedCategoryKey = value;
     ++m_desktopFeedTabSelections;
     m_categoryRequestSerial = m_desktopFeedTabSelections;
+    emit changed();
+}
+
+void HomeFeedCategoryRequests::followCategory(const QString &key)
+{
+    QString value = key;
+    if (m_categoryTabs) {
+        if (const auto tab = m_categoryTabs->tabForKey(key))
+            value = tab->requestValue;
+    }
+    if (m_currentCategoryKey == key && m_desktopFeedTabValue == value)
+        return;
+    m_currentCategoryKey = key;
+    m_desktopFeedTabValue = value;
     emit changed();
 }
 

@@ -23,6 +23,9 @@ class HomeFeedCategoryRequests : public QObject
     Q_PROPERTY(bool hasDesktopFeedTabValue READ hasDesktopFeedTabValue NOTIFY changed)
     Q_PROPERTY(QString requestedCategoryKey READ requestedCategoryKeyText NOTIFY changed)
     Q_PROPERTY(int categoryRequestSerial READ categoryRequestSerial NOTIFY changed)
+    // The key of the category the feed shows, chosen in either layout; what a
+    // desktop header built anew (after a layout change) starts from.
+    Q_PROPERTY(QString currentCategoryKey READ currentCategoryKey NOTIFY changed)
 
 public:
     explicit HomeFeedCategoryRequests(HomeTabNavigator *navigator, QObject *parent = nullptr);
@@ -36,10 +39,14 @@ public:
     const std::optional<QString> &requestedCategoryKey() const { return m_requestedCategoryKey; }
     QString requestedCategoryKeyText() const { return m_requestedCategoryKey.value_or(QString()); }
     int categoryRequestSerial() const { return m_categoryRequestSerial; }
+    QString currentCategoryKey() const { return m_currentCategoryKey; }
 
     // The desktop header chose a tab: its request value (or the key itself
     // when no tab has it) is requested, unless it is the current one.
     Q_INVOKABLE void handleHomeFeedCardTabSelected(const QString &key);
+    // The feed shows the tab with this key, chosen elsewhere (the mobile
+    // chips): it becomes the current choice without a new request.
+    void followCategory(const QString &key);
     // Back to the feed tab, re-requesting the current desktop category.
     Q_INVOKABLE void openPushLog();
     // A feed tab request of a push: its category and its own sequence number.
@@ -53,6 +60,7 @@ private:
     QPointer<HomeCategoryTabsViewModel> m_categoryTabs;
     std::optional<QString> m_desktopFeedTabValue;
     std::optional<QString> m_requestedCategoryKey;
+    QString m_currentCategoryKey;
     int m_desktopFeedTabSelections = 0;
     int m_categoryRequestSerial = 0;
 };

@@ -77,10 +77,39 @@ void HomeFeedContentState::setCategoryRequests(HomeFeedCategoryRequests *request
     disconnect(m_requestsConnection);
     m_categoryRequests = requests;
     if (requests) {
+        m_lastRequestSerial = requests->categoryRequestSerial();
         m_requestsConnection = connect(requests, &HomeFeedCategoryRequests::changed, this,
-                                       &HomeFeedContentState::sectionInputsChanged);
+                                       &HomeFeedContentState::handleCategoryRequestsChanged);
     }
     emit categoryRequestsChanged();
+    emit sectionInputsChanged();
+}
+
+void HomeFeedContentState::handleCategoryRequestsChanged()
+{
+    if (!m_categoryRequests)
+        return;
+    const int serial = m_categoryRequests->categoryRequestSerial();
+    if (serial != m_lastRequestSerial) {
+        // A request (the desktop header, the push log, a push): the section
+        // is asked for it, and the chips show the same tab.
+        m_lastRequestSerial = serial;
+        const QString requested = m_categoryRequests->requestedCategoryKeyText();
+        m_targetKey = requested;
+        ++m_targetSequence;
+        if (m_categoryTabs) {
+            for (const FeedFilterTab &tab : m_categoryTabs->tabs()) {
+                if (tab.key == requested || tab.requestValue == requested) {
+                    if (tab.key != m_selectedMobileCategoryKey) {
+                        m_selectedMobileCategoryKey = tab.key;
+                        ++m_mobileCategorySelectionRevision;
+                        emit mobileSelectionChanged();
+                    }
+                    break;
+                }
+            }
+        }
+    }
     emit sectionInputsChanged();
 }
 
@@ -111,16 +140,12 @@ QString HomeFeedContentState::selectedCategoryValue() const
 
 QString HomeFeedContentState::targetCategoryKey() const
 {
-    if (!m_desktop)
-        return m_selectedMobileCategoryKey;
-    return m_categoryRequests ? m_categoryRequests->requestedCategoryKeyText() : QString();
+    return m_targetKey;
 }
 
 int HomeFeedContentState::targetCategoryRequestSequence() const
 {
-    if (!m_desktop)
-        return m_mobileCategorySelectionRevision;
-    return m_categoryRequests ? m_categoryRequests->categoryRequestSerial() : 0;
+    return m_targetSequence;
 }
 
 void HomeFeedContentState::syncMobileCategoryTabsSelection()
@@ -145,13 +170,20 @@ void HomeFeedContentState::setSelectedMobileCategoryKey(const QString &key, bool
         return;
     ++m_mobileCategorySelectionRevision;
     m_selectedMobileCategoryKey = key;
+    m_targetKey = key;
+    ++m_targetSequence;
     emit mobileSelectionChanged();
     emit sectionInputsChanged();
 }
 
 void HomeFeedContentState::selectMobileCategoryKey(const QString &key)
 {
+    if (key == m_selectedMobileCategoryKey)
+        return;
     setSelectedMobileCategoryKey(key);
+    // The user's choice: the desktop header shows it too once it is built.
+    if (m_categoryRequests)
+        m_categoryRequests->followCategory(key);
 }
 
 void HomeFeedContentState::handleMobilePushLogRequested()

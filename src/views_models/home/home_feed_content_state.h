@@ -104,6 +104,8 @@ Q_SIGNALS:
     void refreshFinished();
 
 private:
+    void handleCategoryRequestsChanged();
+
     QPointer<HomeCategoryTabsViewModel> m_categoryTabs;
     QPointer<HomeOverviewStatsViewModel> m_overviewStats;
     QPointer<HomeFeedCategoryRequests> m_categoryRequests;
@@ -117,6 +119,11 @@ private:
     int m_mobileCategorySelectionRevision = 0;
     std::optional<QString> m_pendingStockCode;
     std::optional<int> m_lastCategoryTabsGeneration;
+    // The tab the section is asked for, whichever layout asked: a layout
+    // change alone asks for nothing.
+    QString m_targetKey;
+    int m_targetSequence = 0;
+    int m_lastRequestSerial = 0;
     int m_refreshing = 0;
 };
 

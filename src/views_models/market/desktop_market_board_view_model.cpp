@@ -60,8 +60,9 @@ std::shared_ptr<FeedRepository> DesktopMarketBoardViewModel::repository()
 
 void DesktopMarketBoardViewModel::componentComplete()
 {
-    // A code bound before the services arrived is loaded now.
-    if (hasCompany() && !m_quotes && m_isLoading)
+    // A code bound before the services arrived is loaded now; one bound after
+    // them is on its way already.
+    if (hasCompany() && !m_quotes && m_isLoading && m_inFlight == 0)
         requestQuotes(false);
 }
 

@@ -281,7 +281,8 @@ void WorkbenchPageController::rebuildAgents()
 int WorkbenchPageController::listState() const
 {
     const bool noPresets = m_viewModel->presets().isEmpty();
-    if (m_viewModel->loadingPresets() && noPresets)
+    // Before the first reply nothing is known yet: loading, not "none".
+    if (noPresets && (m_viewModel->loadingPresets() || awaitingFirstPresets()))
         return PresetsLoading;
     if (m_viewModel->presetErrorMessage() && noPresets)
         return PresetsError;
@@ -338,9 +339,15 @@ int WorkbenchPageController::agentFilterState() const
 {
     if (!workbench::primaryPresets(m_viewModel->presets()).isEmpty())
         return AgentsReady;
-    if (m_viewModel->loadingPresets())
+    if (m_viewModel->loadingPresets() || awaitingFirstPresets())
         return AgentsLoading;
     return m_viewModel->presetErrorMessage() ? AgentsFailed : AgentsEmpty;
+}
+
+bool WorkbenchPageController::awaitingFirstPresets() const
+{
+    // Without a company nothing will be asked for.
+    return !m_viewModel->initialLoadRequested() && !m_viewModel->stockCode().isEmpty();
 }
 
 int WorkbenchPageController::resolvedPrimaryAgentId() const

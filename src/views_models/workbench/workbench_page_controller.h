@@ -126,6 +126,9 @@ public:
     QString dateStartKey() const;
     QString dateEndKey() const;
     int resolvedPrimaryAgentId() const;
+    // The presets were never asked for yet (the tab was not shown): their
+    // first reply is still to come.
+    bool awaitingFirstPresets() const;
 
     // --- the page's calls
     Q_INVOKABLE void refresh();

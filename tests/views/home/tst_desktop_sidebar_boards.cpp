@@ -162,6 +162,10 @@ private slots:
         QTRY_VERIFY(telegraph->itemCount() > 0);
         QVERIFY(market->isActive());
         QVERIFY(telegraph->isActive());
+        // Each board asked once when it appeared.
+        QTRY_COMPARE(market->requestsInFlight(), 0);
+        QCOMPARE(quoteRequests(), 1);
+        QCOMPARE(telegraphRequests(), 1);
 
         market->setIntervals(std::chrono::milliseconds(40), std::chrono::milliseconds(4'000));
         telegraph->setRefreshInterval(std::chrono::milliseconds(40));

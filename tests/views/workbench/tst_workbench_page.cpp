@@ -304,6 +304,37 @@ private slots:
         QCOMPARE(m_outputs->pagesAsked, (QList<int>{1}));
     }
 
+    // Until the first preset reply the page says it is loading, never "none";
+    // only an empty reply is told as empty.
+    void loadingUntilTheFirstPresetReply_data()
+    {
+        QTest::addColumn<bool>("emptyReply");
+        QTest::addColumn<int>("listState");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("agentLabel");
+        QTest::newRow("presets") << false << int(WorkbenchPageController::Items) << QString() << "全部智能体";
+        QTest::newRow("empty reply") << true << int(WorkbenchPageController::NoPresets) << "暂无交付物分类"
+                                     << "暂无智能体";
+    }
+    void loadingUntilTheFirstPresetReply()
+    {
+        QFETCH(bool, emptyReply);
+        QVERIFY(makePage(2, false));
+        if (emptyReply)
+            m_presets->presets.clear();
+        settle();
+        QCOMPARE(m_controller->listState(), int(WorkbenchPageController::PresetsLoading));
+        QCOMPARE(m_controller->stateMessage(), QStringLiteral("正在加载交付物数据"));
+        QCOMPARE(m_controller->agentFilterState(), int(WorkbenchPageController::AgentsLoading));
+        QCOMPARE(m_controller->agentLabel(), QStringLiteral("加载中"));
+
+        m_page->setProperty("active", true);
+        settle();
+        QTEST(m_controller->listState(), "listState");
+        QTEST(m_controller->stateMessage(), "message");
+        QTEST(m_controller->agentLabel(), "agentLabel");
+    }
+
     void menuFromButtons()
     {
         QVERIFY(makePage(1));

@@ -305,6 +305,28 @@ private slots:
         QCOMPARE(m_vm->pendingTargetTab().has_value(), staysPending);
     }
 
+    // A target naming the tab whose first page is on its way sends nothing
+    // more (the header announcing the tab the first load shows); once that
+    // page is in, or for another tab, a target loads again.
+    void targetOfTheTabOnItsWay()
+    {
+        build();
+        m_vm->loadInitial();
+        QVERIFY(answer(0, kListTabs));
+        QCOMPARE(m_requests->count(), 2); // the first page, tab "all"
+        QVERIFY(m_vm->selectTabByTarget(QStringLiteral("all")).isReady());
+        QCOMPARE(m_requests->count(), 2);
+        QVERIFY(answer(1, listCardsReply({"c1"})));
+        QCOMPARE(itemIds(m_vm->items()), QStringList{"c1"});
+
+        m_vm->selectTabByTarget(QStringLiteral("all"));
+        QCOMPARE(m_requests->count(), 3);
+        QCOMPARE(tabSent(2), QStringLiteral("all_v"));
+        m_vm->selectTabByTarget(QStringLiteral("Notice"));
+        QCOMPARE(m_requests->count(), 4);
+        QCOMPARE(tabSent(3), QStringLiteral("notice_v"));
+    }
+
     void unmatchedTargetKeepsThePreviousTab()
     {
         QVERIFY(buildLoaded());

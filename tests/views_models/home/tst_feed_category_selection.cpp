@@ -158,6 +158,49 @@ private slots:
         QCOMPARE(selection.categories()->rowCount(), 0);
     }
 
+    // A header built anew (a layout change) over tabs already loaded starts
+    // from the category the home screen shows and announces nothing, whether
+    // the source or the shown key reaches it first; without a shown key it
+    // announces the first tab as before.
+    void rebuiltHeaderResumesTheShownCategory_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("shownFirst");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("source, then the shown key") << "b" << false << "b" << QStringList{};
+        QTest::newRow("shown key, then the source") << "b" << true << "b" << QStringList{};
+        QTest::newRow("shown key not among the tabs") << "z" << true << "a" << QStringList{"a"};
+        QTest::newRow("nothing shown yet") << "" << false << "a" << QStringList{"a"};
+    }
+    void rebuiltHeaderResumesTheShownCategory()
+    {
+        QFETCH(QString, shown);
+        QFETCH(bool, shownFirst);
+        CategoryTabsSource source;
+        source.generation = 3;
+        source.setTabs({"a", "b"});
+        FeedCategorySelection selection;
+        QSignalSpy told(&selection, &FeedCategorySelection::categoryTabSelected);
+        if (shownFirst)
+            selection.setShownCategoryKey(shown);
+        selection.setSource(&source);
+        if (!shownFirst)
+            selection.setShownCategoryKey(shown);
+        QCoreApplication::processEvents();
+        QTEST(selection.selectedCategoryKey(), "selected");
+        QStringList got;
+        for (const auto &args : told)
+            got << args.at(0).toString();
+        QTEST(got, "told");
+        QCOMPARE(selection.lastTabsGeneration(), QVariant(3));
+
+        // A later choice elsewhere moves the header along, silently.
+        selection.setShownCategoryKey(QStringLiteral("a"));
+        QCOMPARE(selection.selectedCategoryKey(), QStringLiteral("a"));
+        QCOMPARE(told.count(), got.size());
+    }
+
     // The home screen's tabs model notifies tabs and generation with one
     // signal: each load is announced once.
     void followsTheHomeTabsModel()

@@ -194,7 +194,10 @@ private slots:
         state.setCategoryTabs(m_tabs);
     }
 
-    void sectionInputsPerLayout()
+    // One choice for both layouts: a choice in either is the section's
+    // target and shows in the other; crossing the breakpoint asks for nothing
+    // and keeps the choice.
+    void oneChoiceAcrossLayouts()
     {
         HomeTabNavigator navigator;
         HomeFeedCategoryRequests requests(&navigator);
@@ -202,25 +205,48 @@ private slots:
         HomeFeedContentState state;
         state.setCategoryTabs(m_tabs);
         state.setCategoryRequests(&requests);
-        loadTabs({"news", "notice"});
-
-        // Nothing chosen on the desktop: the mobile choice stands in for the value.
         state.setDesktop(true);
-        QCOMPARE(state.selectedCategoryValue(), QStringLiteral("news"));
-        QCOMPARE(state.targetCategoryKey(), QString());
-        QCOMPARE(state.targetCategoryRequestSequence(), 0);
-
-        QSignalSpy inputs(&state, &HomeFeedContentState::sectionInputsChanged);
-        requests.handleHomeFeedCardTabSelected(QStringLiteral("notice"));
-        QVERIFY(inputs.count() > 0);
-        QCOMPARE(state.selectedCategoryValue(), QStringLiteral("notice"));
-        QCOMPARE(state.targetCategoryKey(), QStringLiteral("notice"));
-        QCOMPARE(state.targetCategoryRequestSequence(), 1);
-
-        state.setDesktop(false);
-        QCOMPARE(state.selectedCategoryValue(), QStringLiteral("notice"));
+        loadTabs({"news", "notice", "ir"});
         QCOMPARE(state.targetCategoryKey(), QStringLiteral("news"));
-        QCOMPARE(state.targetCategoryRequestSequence(), 1);
+        // The desktop header announces the first tab of the fresh tabs.
+        requests.handleHomeFeedCardTabSelected(QStringLiteral("news"));
+        QCOMPARE(state.targetCategoryKey(), QStringLiteral("news"));
+        QCOMPARE(state.selectedCategoryValue(), QStringLiteral("news"));
+        QCOMPARE(requests.currentCategoryKey(), QStringLiteral("news"));
+        const int first = state.targetCategoryRequestSequence();
+        // Announced again, the same tab asks for nothing new.
+        requests.handleHomeFeedCardTabSelected(QStringLiteral("news"));
+        QCOMPARE(state.targetCategoryRequestSequence(), first);
+
+        // Chosen on the desktop: the section's target, and the chips follow.
+        requests.handleHomeFeedCardTabSelected(QStringLiteral("notice"));
+        QCOMPARE(state.targetCategoryKey(), QStringLiteral("notice"));
+        QCOMPARE(state.targetCategoryRequestSequence(), first + 1);
+        QCOMPARE(state.selectedMobileCategoryKey(), QStringLiteral("notice"));
+
+        // Into the phone layout and back: same target, same choice.
+        QSignalSpy chips(&state, &HomeFeedContentState::mobileSelectionChanged);
+        for (const bool desktop : {false, true, false}) {
+            state.setDesktop(desktop);
+            QCOMPARE(state.targetCategoryKey(), QStringLiteral("notice"));
+            QCOMPARE(state.targetCategoryRequestSequence(), first + 1);
+            QCOMPARE(state.selectedCategoryValue(), QStringLiteral("notice"));
+        }
+        QCOMPARE(chips.count(), 0);
+
+        // Chosen with a chip: the desktop header built next starts from it.
+        state.selectMobileCategoryKey(QStringLiteral("ir"));
+        QCOMPARE(state.targetCategoryKey(), QStringLiteral("ir"));
+        QCOMPARE(state.targetCategoryRequestSequence(), first + 2);
+        QCOMPARE(requests.currentCategoryKey(), QStringLiteral("ir"));
+        QCOMPARE(state.selectedCategoryValue(), QStringLiteral("ir"));
+        state.setDesktop(true);
+        QCOMPARE(state.targetCategoryRequestSequence(), first + 2);
+
+        // The push log re-asks for the current choice.
+        requests.openPushLog();
+        QCOMPARE(state.targetCategoryKey(), QStringLiteral("ir"));
+        QCOMPARE(state.targetCategoryRequestSequence(), first + 3);
     }
 
     void stockCodeHandedOverAfterTheFrame()

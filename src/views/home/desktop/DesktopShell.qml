@@ -44,6 +44,7 @@ Rectangle {
     FeedCategorySelection {
         id: feedCategories
         source: shell.categoryTabs
+        shownCategoryKey: shell.home.feedCategoryRequests.currentCategoryKey
         onCategoryTabSelected: key => shell.categoryTabSelected(key)
     }
 
