@@ -143,7 +143,8 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("material-create-task"),
                       QStringLiteral("With --material-preset: the create-task mode instead of return-selection.")});
     parser.addOption({QStringLiteral("agent"),
-                      QStringLiteral("With --logged-in: the demo user's selected agent, by name (e.g. 投研助手)."),
+                      QStringLiteral("With --logged-in: the demo user's selected agent, by name (e.g. 投研助手); "
+                                     "the demo's 市值管理助手 when not given."),
                       QStringLiteral("name")});
     parser.addOption({QStringLiteral("tap"),
                       QStringLiteral("Once the page settled, press the item with this objectName (repeatable: "
@@ -203,12 +204,13 @@ int main(int argc, char *argv[])
         vault.insert(AuthManager::kTokenSecretKey, QStringLiteral("demo-secret"));
         Preferences::instance().setString(AuthManager::kTokenKey, AuthManager::kProtectedMarker);
         Preferences::instance().setString(AuthManager::kTokenSecretKey, AuthManager::kProtectedMarker);
+        // A real demo login stores the demo user's agents; the session starts with its first.
         const QString agent = parser.value(QStringLiteral("agent"));
-        if (!agent.isEmpty()) {
-            const Json agents = Json::array({Json{{"id", "203"}, {"name", toStdString(agent)}}});
-            Preferences::instance().setString(AuthManager::kCommonAgentsKey, toQString(agents.dump()));
-            Preferences::instance().setString(AuthManager::kAgentIdKey, QStringLiteral("203"));
-        }
+        const QString agentId = agent.isEmpty() ? QStringLiteral("201") : QStringLiteral("203");
+        const Json agents = Json::array(
+            {Json{{"id", toStdString(agentId)}, {"name", agent.isEmpty() ? "市值管理助手" : toStdString(agent)}}});
+        Preferences::instance().setString(AuthManager::kCommonAgentsKey, toQString(agents.dump()));
+        Preferences::instance().setString(AuthManager::kAgentIdKey, agentId);
         if (!parser.isSet(QStringLiteral("subscription-prompt"))) {
             const QString owner = StartupSubscriptionPromptController::ownerDigest(Json{{"uid", "10001"}}, {});
             Preferences::instance().setInteger(StartupSubscriptionPromptController::promptKey(owner),
