@@ -2,6 +2,7 @@
 
 #include "fake_platform/fake_platform.h"
 #include "screenshot_tap.h"
+#include "support/quick_items.h"
 
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
@@ -69,17 +70,7 @@ inline void collectBusyItems(const QQuickItem *item, QStringList &out)
 }
 
 // Any item named `name`, shown or not.
-inline QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name)
-        return item;
-    const auto children = item->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using tvr::test::findItem;
 
 inline QObject *objectProperty(const QObject *object, const char *name)
 {

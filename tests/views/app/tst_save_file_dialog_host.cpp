@@ -1,5 +1,6 @@
 #include "common/save_file_dialog_service.h"
 #include "views/app/toolkit_texts.h"
+#include "support/quick_items.h"
 #include "support/test_main.h"
 
 #include <QCoroTask>
@@ -11,6 +12,7 @@
 #include <QtTest>
 
 using namespace tvr;
+using tvr::test::findItem;
 
 // The window's dialog host opens the file dialog for a request of the save
 // dialog service, in the download folder for the file type, and hands
@@ -61,24 +63,9 @@ private:
     // The items under the window whose text property reads `text`.
     static QList<QQuickItem *> itemsWithText(QQuickItem *item, const QString &text)
     {
-        QList<QQuickItem *> found;
-        if (item->property("text").toString() == text)
-            found << item;
-        const auto children = item->childItems();
-        for (QQuickItem *child : children)
-            found << itemsWithText(child, text);
+        QList<QQuickItem *> found = test::itemsBelow(item);
+        found.removeIf([&text](const QQuickItem *each) { return each->property("text").toString() != text; });
         return found;
-    }
-    static QQuickItem *findItem(QQuickItem *item, const QString &name)
-    {
-        if (item->objectName() == name)
-            return item;
-        const auto children = item->childItems();
-        for (QQuickItem *child : children) {
-            if (QQuickItem *found = findItem(child, name))
-                return found;
-        }
-        return nullptr;
     }
 
 private slots:
