@@ -262,6 +262,7 @@ set(TVR_QML_FILES
   views/push/PushHdyCard.qml
   views/push/PushListFrame.qml
   views/push/PushDetailFrame.qml
+  views/push/PushHtmlSheet.qml
   views/push/PushTextCard.qml
   views/push/PushReportListPage.qml
   views/push/PushReportDetailPage.qml

@@ -30,15 +30,8 @@ Page {
     // qmllint disable unqualified
     Component {
         id: htmlView
-        // The report's own HTML keeps the page's side margins, as the lists do.
-        Item {
-            PlatformHtmlDocument {
-                objectName: "push-html-document"
-                x: (parent.width - width) / 2
-                width: Math.min(880, parent.width - 2 * TvrAdaptive.horizontalPadding)
-                height: parent.height
-                html: page.html
-            }
+        PushHtmlSheet {
+            html: page.html
         }
     }
     Component {
