@@ -1,5 +1,4 @@
 #include "screenshot_settle.h"
-#include "design/design_system.h"
 #include "fake_platform/fake_platform.h"
 #include "support/test_main.h"
 
@@ -408,8 +407,7 @@ private:
 TVR_TEST_MAIN_FUNCTION(TstScreenshotSettle, argc, argv)
 {
     QGuiApplication app(argc, argv);
-    // The program's own controls style, as the screenshot tool loads it.
-    installDesignSystem();
+    tvr::test::setUpApplication();
     TstScreenshotSettle test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -15,13 +15,18 @@ HomeFeedCategoryRequests::HomeFeedCategoryRequests(HomeTabNavigator *navigator, 
 {
 }
 
-void HomeFeedCategoryRequests::handleHomeFeedCardTabSelected(const QString &key)
+QString HomeFeedCategoryRequests::requestValueOf(const QString &key) const
 {
-    QString value = key;
     if (m_categoryTabs) {
         if (const auto tab = m_categoryTabs->tabForKey(key))
-            value = tab->requestValue;
+            return tab->requestValue;
     }
+    return key;
+}
+
+void HomeFeedCategoryRequests::handleHomeFeedCardTabSelected(const QString &key)
+{
+    const QString value = requestValueOf(key);
     if (m_desktopFeedTabValue == value) {
         if (m_currentCategoryKey != key) {
             m_currentCategoryKey = key;
@@ -39,11 +44,7 @@ void HomeFeedCategoryRequests::handleHomeFeedCardTabSelected(const QString &key)
 
 void HomeFeedCategoryRequests::followCategory(const QString &key)
 {
-    QString value = key;
-    if (m_categoryTabs) {
-        if (const auto tab = m_categoryTabs->tabForKey(key))
-            value = tab->requestValue;
-    }
+    const QString value = requestValueOf(key);
     if (m_currentCategoryKey == key && m_desktopFeedTabValue == value)
         return;
     m_currentCategoryKey = key;

@@ -56,6 +56,9 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // The tab's request value, or the key itself when no tab has it.
+    QString requestValueOf(const QString &key) const;
+
     QPointer<HomeTabNavigator> m_navigator;
     QPointer<HomeCategoryTabsViewModel> m_categoryTabs;
     std::optional<QString> m_desktopFeedTabValue;

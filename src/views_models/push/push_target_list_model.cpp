@@ -16,6 +16,11 @@ QHash<int, QByteArray> PushTargetListModel::roleNames() const
 void PushTargetListModel::setOpensRow(std::function<bool(const PushTargetContent &)> opens)
 {
     m_opens = std::move(opens);
+    refreshOpens();
+}
+
+void PushTargetListModel::refreshOpens()
+{
     if (count() > 0)
         emit dataChanged(index(0), index(count() - 1), {OpensRole});
 }

@@ -33,6 +33,8 @@ public:
 
     // Which rows open; none until the owner says.
     void setOpensRow(std::function<bool(const PushTargetContent &)> opens);
+    // The rule's answers changed (it reads its owner's state): rows draw anew.
+    void refreshOpens();
 
 protected:
     QVariant itemData(const PushTargetContent &item, int role) const override;

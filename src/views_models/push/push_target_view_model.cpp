@@ -67,7 +67,7 @@ void PushTargetViewModel::setKind(Kind kind)
     if (m_kind == kind)
         return;
     m_kind = kind;
-    m_items->setOpensRow([this](const PushTargetContent &row) { return rowTarget(m_kind, row, {}).has_value(); });
+    m_items->refreshOpens();
     emit configChanged();
 }
 

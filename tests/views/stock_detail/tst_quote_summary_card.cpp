@@ -1,6 +1,5 @@
 #include "data/repositories/stock_repository.h"
 #include "data/services/stock_service.h"
-#include "design/design_system.h"
 #include "support/loopback_api.h"
 #include "support/quick_items.h"
 #include "support/quick_screen.h"
@@ -180,8 +179,7 @@ private slots:
 TVR_TEST_MAIN_FUNCTION(TstQuoteSummaryCard, argc, argv)
 {
     QGuiApplication app(argc, argv);
-    // The program's own controls style, as the client draws the card.
-    installDesignSystem();
+    tvr::test::setUpApplication();
     TstQuoteSummaryCard test;
     return QTest::qExec(&test, argc, argv);
 }
