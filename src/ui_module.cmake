@@ -340,6 +340,7 @@ set(TVR_UI_SOURCES
   widgets/stock_market_chart_item.cpp widgets/stock_market_chart_item.h
   views/app/app_qml_types.cpp views/app/app_qml_types.h
   views/app/client_bootstrap.cpp views/app/client_bootstrap.h
+  views/app/toolkit_file_dialog.cpp views/app/toolkit_file_dialog.h
   views/app/toolkit_texts.cpp views/app/toolkit_texts.h
   views/app/web_view_profile_provider.cpp views/app/web_view_profile_provider.h
   views/app/first_frame_report.cpp views/app/first_frame_report.h

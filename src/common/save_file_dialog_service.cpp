@@ -57,7 +57,12 @@ QCoro::Task<std::optional<QString>> SaveFileDialogService::chooseSavePath(QStrin
 
 void SaveFileDialogService::answer(int requestId, const QUrl &file)
 {
-    const QString path = file.isLocalFile() ? file.toLocalFile() : QString();
+    // Qt 6.4's own dialog hands a typed name back as a bare path, no scheme.
+    QString path;
+    if (file.isLocalFile())
+        path = file.toLocalFile();
+    else if (file.scheme().isEmpty() && QDir::isAbsolutePath(file.path()))
+        path = file.path();
     emit answered(requestId, path);
 }
 

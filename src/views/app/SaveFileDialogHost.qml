@@ -2,9 +2,7 @@ import QtQuick
 import TvrTerminal
 
 // Answers the save dialog service with the platform's file dialog. The dialog
-// and its module load on the first request, not with the window. Qt 6.4's
-// dialog takes a selected file only when it exists, so the suggested name is
-// not offered in it.
+// and its module load on the first request, not with the window.
 Item {
     id: host
     objectName: "save-file-dialog-host"
@@ -24,6 +22,7 @@ Item {
             host.pickerComponent.createObject(host, {
                 service: host.service,
                 requestId: requestId,
+                suggestedName: suggestedName,
                 title: title,
                 currentFolder: folder,
                 nameFilters: nameFilters

@@ -10,6 +10,7 @@ FileDialog {
     objectName: "save-file-picker"
     required property SaveFileDialogService service
     required property int requestId
+    required property string suggestedName
     property bool settled: false
 
     function settle() {
@@ -35,7 +36,14 @@ FileDialog {
         if (!settled)
             service.cancel(requestId)
     }
-    Component.onCompleted: open()
+    Component.onCompleted: {
+        // A native dialog reads the name from here; the toolkit's own one
+        // (where the desktop has none) only once it shows.
+        if (suggestedName.length > 0)
+            selectedFile = currentFolder + "/" + encodeURIComponent(suggestedName)
+        open()
+        ToolkitFileDialog.suggestName(parentWindow, suggestedName)
+    }
 
     property Connections answers: Connections {
         target: dialog.service

@@ -4,6 +4,7 @@
 #include "support/test_main.h"
 
 #include <QCoroTask>
+#include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -92,8 +93,14 @@ private slots:
         for (const QString &english : {QStringLiteral("Open"), QStringLiteral("File name"), QStringLiteral("Filter")})
             QVERIFY2(itemsWithText(root, english).isEmpty(), qPrintable(english));
 
-        QMetaObject::invokeMethod(dialog, "reject");
-        QCOMPARE(QCoro::waitFor(std::move(task)), std::optional<QString>());
+        // The suggested name stands in the name field, and saving takes it.
+        QCOMPARE(findItem(root, QStringLiteral("fileNameTextField"))->property("text").toString(),
+                 QStringLiteral("年报.pdf"));
+        const QList<QQuickItem *> save = itemsWithText(root, QStringLiteral("保存"));
+        QVERIFY(!save.isEmpty());
+        QVERIFY(QMetaObject::invokeMethod(save.constFirst(), "clicked"));
+        QCOMPARE(QCoro::waitFor(std::move(task)).value_or(QString()),
+                 QDir(SaveFileDialogService::downloadFolder()).filePath(QStringLiteral("年报.pdf")));
     }
 
     void answersTheService_data()
@@ -130,8 +137,7 @@ private slots:
         QTemporaryDir dir;
         const QString chosen = dir.filePath(QStringLiteral("chosen.pdf"));
         if (accept) {
-            // What the dialog's accepted handler hands over (a typed name cannot
-            // be entered offscreen: Qt 6.4 selects only files that exist).
+            // What the dialog's accepted handler hands over.
             service.answer(dialog->property("requestId").toInt(), QUrl::fromLocalFile(chosen));
         } else {
             QMetaObject::invokeMethod(dialog, "reject");
