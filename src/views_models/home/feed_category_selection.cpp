@@ -1,48 +1,17 @@
 #include "views_models/home/feed_category_selection.h"
 
-#include <QJSValue>
-#include <QMetaMethod>
 #include <QTimer>
 
 #include <algorithm>
 
 namespace tvr {
 
-namespace {
-
-QVariant plainVariant(const QVariant &value)
-{
-    if (value.metaType() == QMetaType::fromType<QJSValue>())
-        return value.value<QJSValue>().toVariant();
-    return value;
-}
-
-} // namespace
-
-QVariant FeedCategoryListModel::itemData(const FeedCategory &item, int role) const
-{
-    switch (role) {
-    case KeyRole:
-        return item.key;
-    case Qt::DisplayRole:
-    case LabelRole:
-        return item.label;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> FeedCategoryListModel::roleNames() const
-{
-    return {{KeyRole, "key"}, {LabelRole, "label"}};
-}
-
 FeedCategorySelection::FeedCategorySelection(QObject *parent)
     : QObject(parent), m_categories(new FeedCategoryListModel(this))
 {
 }
 
-void FeedCategorySelection::setSource(QObject *source)
+void FeedCategorySelection::setSource(HomeCategoryTabsViewModel *source)
 {
     if (m_source == source)
         return;
@@ -51,28 +20,13 @@ void FeedCategorySelection::setSource(QObject *source)
     m_sourceConnections.clear();
     m_source = source;
     if (source) {
-        const QMetaObject *meta = source->metaObject();
-        const QMetaMethod follow = metaObject()->method(metaObject()->indexOfSlot("followSource()"));
-        // A source may notify both properties with one signal: follow it once.
-        QList<int> followed;
-        for (const char *name : {"tabs", "generation"}) {
-            const QMetaProperty property = meta->property(meta->indexOfProperty(name));
-            if (!property.hasNotifySignal() || followed.contains(property.notifySignalIndex()))
-                continue;
-            followed << property.notifySignalIndex();
-            m_sourceConnections << connect(source, property.notifySignal(), this, follow);
-        }
+        m_sourceConnections << connect(source, &HomeCategoryTabsViewModel::changed, this, [this] { readSource(true); });
         m_sourceConnections << connect(source, &QObject::destroyed, this, [this] { m_categories->assign({}); });
     }
     emit sourceChanged();
     // A source handed over later is followed on the next turn, as a rebuild
     // of the header would be.
     readSource(false);
-}
-
-void FeedCategorySelection::followSource()
-{
-    readSource(true);
 }
 
 void FeedCategorySelection::readSource(bool rebuild)
@@ -83,24 +37,15 @@ void FeedCategorySelection::readSource(bool rebuild)
     }
     QList<FeedCategory> categories;
     QStringList keys;
-    for (const QVariant &tab : plainVariant(m_source->property("tabs")).toList()) {
-        const QVariantMap map = plainVariant(tab).toMap();
-        if (!map.contains(QStringLiteral("key")))
-            continue;
-        const QString key = map.value(QStringLiteral("key")).toString();
-        const QVariant label = map.value(QStringLiteral("label"));
-        categories << FeedCategory{key, label.isValid() ? label.toString() : key};
-        keys << key;
+    for (const FeedFilterTab &tab : m_source->tabs()) {
+        categories << FeedCategory{tab.key, tab.label};
+        keys << tab.key;
     }
     m_categories->assign(categories);
     if (keys.isEmpty())
         return;
-    QVariant fresh;
-    QMetaObject::invokeMethod(m_source, "defaultSelectedTabKeyAfterLoad", Q_RETURN_ARG(QVariant, fresh),
-                              Q_ARG(QVariant, m_lastTabsGeneration));
-    fresh = plainVariant(fresh);
-    const QString freshKey = fresh.isNull() ? QString() : fresh.toString();
-    syncCategoryTabs(keys, plainVariant(m_source->property("generation")), freshKey, rebuild);
+    const QString freshKey = m_source->defaultTabKeyAfterLoad(m_lastTabsGeneration).value_or(QString());
+    syncCategoryTabs(keys, m_source->generation(), freshKey, rebuild);
 }
 
 void FeedCategorySelection::setShownCategoryKey(const QString &key)
@@ -135,21 +80,17 @@ void FeedCategorySelection::selectCategory(const QString &key, bool rebuild, boo
     });
 }
 
-void FeedCategorySelection::syncCategoryTabs(const QStringList &keys, const QVariant &generation,
-                                             const QString &defaultKeyAfterLoad, bool rebuild)
+void FeedCategorySelection::syncCategoryTabs(const QStringList &keys, int generation, const QString &defaultKeyAfterLoad,
+                                             bool rebuild)
 {
     if (keys.isEmpty())
         return;
-    const QVariant plainGeneration = plainVariant(generation);
     // The first tabs this selection sees, with the home screen showing one of
     // them already (a header rebuilt by a layout change): that one stays, and
     // the home screen is not told again.
-    const bool resumes = m_lastTabsGeneration.isNull() && !m_shownCategoryKey.isEmpty()
+    const bool resumes = !m_lastTabsGeneration && !m_shownCategoryKey.isEmpty()
         && keys.contains(m_shownCategoryKey);
-    if (m_lastTabsGeneration != plainGeneration) {
-        m_lastTabsGeneration = plainGeneration;
-        emit lastTabsGenerationChanged();
-    }
+    m_lastTabsGeneration = generation;
     if (resumes) {
         if (m_selectedCategoryKey != m_shownCategoryKey) {
             m_selectedCategoryKey = m_shownCategoryKey;

@@ -35,34 +35,11 @@ void HomeCategoryTabsViewModel::dispose()
     m_disposed = true;
 }
 
-QVariantList HomeCategoryTabsViewModel::tabMaps() const
-{
-    QVariantList out;
-    out.reserve(m_tabs.size());
-    for (const FeedFilterTab &tab : m_tabs) {
-        out.append(QVariantMap{{QStringLiteral("key"), tab.key},
-                               {QStringLiteral("label"), tab.label},
-                               {QStringLiteral("requestValue"), tab.requestValue}});
-    }
-    return out;
-}
-
 std::optional<QString> HomeCategoryTabsViewModel::defaultTabKeyAfterLoad(std::optional<int> lastSeenGeneration) const
 {
     if (!m_hasLoaded || lastSeenGeneration == m_generation || m_tabs.isEmpty())
         return std::nullopt;
     return m_tabs.first().key;
-}
-
-QVariant HomeCategoryTabsViewModel::defaultSelectedTabKeyAfterLoad(const QVariant &lastSeenGeneration) const
-{
-    std::optional<int> seen;
-    bool ok = false;
-    const int value = lastSeenGeneration.toInt(&ok);
-    if (!lastSeenGeneration.isNull() && ok)
-        seen = value;
-    const auto key = defaultTabKeyAfterLoad(seen);
-    return key ? QVariant(*key) : QVariant();
 }
 
 std::optional<FeedFilterTab> HomeCategoryTabsViewModel::tabForKey(const QString &key) const

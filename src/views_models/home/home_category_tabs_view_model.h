@@ -1,13 +1,12 @@
 #pragma once
 
 #include "domain/models/feed_filter_tab.h"
-#include "views_models/home/feed_category_selection.h"
+#include "views_models/home/feed_category_list_model.h"
 
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariant>
 
 #include <memory>
 #include <optional>
@@ -24,9 +23,7 @@ class FeedRepository;
 class HomeCategoryTabsViewModel : public QObject
 {
     Q_OBJECT
-    // Maps with "key", "label" and "requestValue"; what FeedCategorySelection reads.
-    Q_PROPERTY(QVariantList tabs READ tabMaps NOTIFY changed)
-    // The same tabs as a list model, for the selectors to draw.
+    // The tabs as a list model, for the selectors to draw.
     Q_PROPERTY(tvr::FeedCategoryListModel *tabModel READ tabModel CONSTANT)
     Q_PROPERTY(int generation READ generation NOTIFY changed)
     Q_PROPERTY(QString stockCode READ stockCode NOTIFY changed)
@@ -46,7 +43,6 @@ public:
     void dispose();
 
     const QList<FeedFilterTab> &tabs() const { return m_tabs; }
-    QVariantList tabMaps() const;
     FeedCategoryListModel *tabModel() const { return m_tabModel; }
     int generation() const { return m_generation; }
     QString stockCode() const { return m_stockCode; }
@@ -56,8 +52,6 @@ public:
     // The first tab's key once per finished load of a generation the caller
     // has not seen (none is unseen by every generation); else nothing.
     std::optional<QString> defaultTabKeyAfterLoad(std::optional<int> lastSeenGeneration) const;
-    // The same for QML and FeedCategorySelection: null stands for none.
-    Q_INVOKABLE QVariant defaultSelectedTabKeyAfterLoad(const QVariant &lastSeenGeneration) const;
     // The first tab with this key, if any.
     std::optional<FeedFilterTab> tabForKey(const QString &key) const;
 

@@ -1,7 +1,9 @@
 #include "app/app_services.h"
 #include "support/count_only_workbench_repository.h"
 #include "common/auth_manager.h"
+#include "data/repositories/feed_repository.h"
 #include "data/repositories/stock_repository.h"
+#include "data/services/feed_service.h"
 #include "data/scripted_requests.h"
 #include "design/tvr_design_qml.h"
 #include "domain/services/workbench_output_repository.h"
@@ -9,6 +11,7 @@
 #include "support/test_main.h"
 #include "views_models/home/desktop_shell_state.h"
 #include "views_models/home/feed_category_selection.h"
+#include "views_models/home/home_category_tabs_view_model.h"
 #include "views_models/home/home_view_model.h"
 
 #include <QQmlComponent>
@@ -31,8 +34,8 @@ public:
 };
 
 // The shell with the home view model, a stand-in for the pager and the AI
-// workspace, as the home screen hands them over, and a stand-in for the
-// feed's category tabs.
+// workspace, as the home screen hands them over, and the feed's category
+// tabs over a scripted feed service.
 const char *kScene = R"(
 import QtQuick
 import TvrTerminal
@@ -40,18 +43,10 @@ import TvrTerminal
 Item {
     id: scene
     required property HomeViewModel home
+    required property HomeCategoryTabsViewModel categories
     property alias shell: shell
-    property alias categories: categories
     property var categoryRequests: []
 
-    QtObject {
-        id: categories
-        property var tabs: []
-        property int generation: 0
-        function defaultSelectedTabKeyAfterLoad(last) {
-            return tabs.length > 0 && last !== generation ? tabs[0].key : null
-        }
-    }
     Rectangle {
         id: pager
         objectName: "stand-in-pager"
@@ -70,7 +65,7 @@ Item {
         home: scene.home
         mainContent: pager
         aiContent: ai
-        categoryTabs: categories
+        categoryTabs: scene.categories
         onCategoryTabSelected: key => { scene.categoryRequests = scene.categoryRequests.concat([key]) }
     }
 }
@@ -93,6 +88,8 @@ class TstDesktopShell : public QObject
 private:
     test::SessionSandbox m_sandbox;
     testing::ScriptedRequests m_quotes;
+    testing::ScriptedRequests m_feed;
+    std::unique_ptr<HomeCategoryTabsViewModel> m_categoryTabs;
     std::unique_ptr<AppServices> m_services;
     std::unique_ptr<HomeViewModel> m_home;
     std::unique_ptr<QQuickWindow> m_window;
@@ -141,6 +138,8 @@ private:
         m_home = std::make_unique<HomeViewModel>(m_services.get());
         m_home->badge()->setIntervalMs(3'600'000);
         m_home->start();
+        m_categoryTabs = std::make_unique<HomeCategoryTabsViewModel>(
+            std::make_shared<FeedRepository>(std::make_shared<FeedService>(m_feed.function())), QStringLiteral("600519"));
         m_window = std::make_unique<QQuickWindow>();
         m_window->resize(width, 900);
         DesignState::instance().setDark(dark);
@@ -149,7 +148,8 @@ private:
         QQmlComponent component(m_engine.get());
         component.setData(kScene, QUrl(QStringLiteral("qrc:/tst/Scene.qml")));
         m_scene.reset(component.createWithInitialProperties(
-            {{QStringLiteral("home"), QVariant::fromValue<QObject *>(m_home.get())}}));
+            {{QStringLiteral("home"), QVariant::fromValue<QObject *>(m_home.get())},
+             {QStringLiteral("categories"), QVariant::fromValue<QObject *>(m_categoryTabs.get())}}));
         if (!m_scene) {
             qWarning() << component.errorString();
             return false;
@@ -189,6 +189,7 @@ private slots:
         m_scene.reset();
         m_engine.reset();
         m_window.reset();
+        m_categoryTabs.reset();
         m_home.reset();
         DesignState::instance().setDark(false);
     }
@@ -380,10 +381,9 @@ private slots:
     void categories()
     {
         QVERIFY(load(1440, false));
-        QObject *tabs = m_scene->property("categories").value<QObject *>();
-        tabs->setProperty("generation", 1);
-        tabs->setProperty("tabs", QVariantList{QVariantMap{{"key", "all"}, {"label", "全部"}},
-                                               QVariantMap{{"key", "news"}, {"label", "资讯"}}});
+        QCoro::Task<void> loading = m_categoryTabs->loadInitial();
+        m_feed.replyLast(Json{{"state", 1}, {"data", {{{"key", "all"}, {"label", "全部"}}, {{"key", "news"}, {"label", "资讯"}}}}});
+        QCoro::waitFor(std::move(loading));
         // A freshly loaded generation selects its first tab and tells the home screen.
         QCOMPARE(m_scene->property("categoryRequests").toList(), QVariantList{"all"});
         QTRY_VERIFY(shown("desktop-home-news-option"));

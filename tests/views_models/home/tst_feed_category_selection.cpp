@@ -14,34 +14,31 @@ using namespace tvr;
 
 namespace {
 
-// The feed's category tabs as FeedCategorySelection reads them.
-class CategoryTabsSource : public QObject
+// The home screen's category tabs over a scripted feed service: each load
+// answers the tabs named, labelled in upper case.
+struct TabsSource
 {
-    Q_OBJECT
-    Q_PROPERTY(QVariantList tabs MEMBER tabs NOTIFY tabsChanged)
-    Q_PROPERTY(int generation MEMBER generation NOTIFY generationChanged)
+    testing::ScriptedRequests scripted;
+    HomeCategoryTabsViewModel tabs{std::make_shared<FeedRepository>(std::make_shared<FeedService>(scripted.function())),
+                                   QStringLiteral("600519")};
 
-public:
-    QVariantList tabs;
-    int generation = 0;
-
-    Q_INVOKABLE QVariant defaultSelectedTabKeyAfterLoad(const QVariant &lastGeneration) const
+    // A reload of the same company: the generation stays.
+    void load(const QStringList &keys) { answer(tabs.loadInitial(), keys); }
+    // Another company: a new generation.
+    void switchCompany(const QString &stockCode, const QStringList &keys)
     {
-        if (tabs.isEmpty() || lastGeneration == QVariant(generation))
-            return {};
-        return tabs.first().toMap().value("key");
+        answer(tabs.updateStockCode(stockCode), keys);
     }
-    void setTabs(const QStringList &keys)
+
+private:
+    void answer(QCoro::Task<void> loading, const QStringList &keys)
     {
-        tabs.clear();
+        Json data = Json::array();
         for (const QString &key : keys)
-            tabs << QVariantMap{{"key", key}, {"label", key.toUpper()}};
-        emit tabsChanged();
+            data.push_back({{"key", key.toStdString()}, {"label", key.toUpper().toStdString()}});
+        scripted.replyLast(Json{{"state", 1}, {"data", data}});
+        QCoro::waitFor(std::move(loading));
     }
-
-signals:
-    void tabsChanged();
-    void generationChanged();
 };
 
 QStringList keysOf(const FeedCategoryListModel &model)
@@ -63,25 +60,25 @@ private slots:
     {
         QTest::addColumn<QString>("selected");
         QTest::addColumn<QStringList>("keys");
-        QTest::addColumn<QVariant>("generation");
+        QTest::addColumn<int>("generation");
         QTest::addColumn<QString>("defaultKey");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QStringList>("told");
         QTest::newRow("new generation, same key still told")
-            << "a" << QStringList{"a", "b"} << QVariant(2) << "a" << "a" << QStringList{"a"};
+            << "a" << QStringList{"a", "b"} << 2 << "a" << "a" << QStringList{"a"};
         QTest::newRow("new generation selects its first tab")
-            << "b" << QStringList{"a", "b"} << QVariant(2) << "a" << "a" << QStringList{"a"};
-        QTest::newRow("same generation drops the key") << "c" << QStringList{"a", "b"} << QVariant(1) << ""
+            << "b" << QStringList{"a", "b"} << 2 << "a" << "a" << QStringList{"a"};
+        QTest::newRow("same generation drops the key") << "c" << QStringList{"a", "b"} << 1 << ""
                                                        << "a" << QStringList{"a"};
-        QTest::newRow("same generation keeps the key") << "b" << QStringList{"a", "b"} << QVariant(1) << ""
+        QTest::newRow("same generation keeps the key") << "b" << QStringList{"a", "b"} << 1 << ""
                                                        << "b" << QStringList{};
-        QTest::newRow("empty list changes nothing") << "b" << QStringList{} << QVariant(2) << "" << "b" << QStringList{};
+        QTest::newRow("empty list changes nothing") << "b" << QStringList{} << 2 << "" << "b" << QStringList{};
     }
     void categorySync()
     {
         QFETCH(QString, selected);
         QFETCH(QStringList, keys);
-        QFETCH(QVariant, generation);
+        QFETCH(int, generation);
         QFETCH(QString, defaultKey);
         QFETCH(QString, expected);
         QFETCH(QStringList, told);
@@ -90,11 +87,11 @@ private slots:
             selection.syncCategoryTabs({"a", "b", "c"}, 1, QString(), true);
             selection.selectCategory(selected);
             QCoreApplication::processEvents();
-            QCOMPARE(selection.lastTabsGeneration(), QVariant(1));
+            QCOMPARE(selection.lastTabsGeneration(), std::optional<int>(1));
             QSignalSpy spy(&selection, &FeedCategorySelection::categoryTabSelected);
             selection.syncCategoryTabs(keys, generation, defaultKey, rebuild);
             QCOMPARE(selection.selectedCategoryKey(), expected);
-            QCOMPARE(selection.lastTabsGeneration(), keys.isEmpty() ? QVariant(1) : generation);
+            QCOMPARE(selection.lastTabsGeneration(), std::optional<int>(keys.isEmpty() ? 1 : generation));
             // Without rebuild the home screen hears of it on the next turn.
             if (!rebuild) {
                 QCOMPARE(spy.count(), 0);
@@ -124,12 +121,11 @@ private slots:
     // row, a fresh generation is announced, a source that goes leaves none.
     void followsTheSource()
     {
-        auto source = std::make_unique<CategoryTabsSource>();
-        source->generation = 1;
-        source->setTabs({"a", "b"});
+        auto source = std::make_unique<TabsSource>();
+        source->load({"a", "b"});
         FeedCategorySelection selection;
         QSignalSpy told(&selection, &FeedCategorySelection::categoryTabSelected);
-        selection.setSource(source.get());
+        selection.setSource(&source->tabs);
         QCOMPARE(keysOf(*selection.categories()), (QStringList{"a", "b"}));
         QCOMPARE(selection.categories()->at(1).label, QString("B"));
         QCOMPARE(selection.selectedCategoryKey(), QString("a"));
@@ -139,17 +135,18 @@ private slots:
 
         QSignalSpy reset(selection.categories(), &QAbstractItemModel::modelReset);
         QSignalSpy inserted(selection.categories(), &QAbstractItemModel::rowsInserted);
-        source->setTabs({"a", "b", "c"});
+        source->load({"a", "b", "c"});
         QCOMPARE(keysOf(*selection.categories()), (QStringList{"a", "b", "c"}));
         QCOMPARE(inserted.count(), 1);
         QCOMPARE(told.count(), 1); // same generation, key still there
 
-        source->setTabs({"x", "y"}); // the key went away
+        source->load({"x", "y"}); // the key went away
         QCOMPARE(selection.selectedCategoryKey(), QString("x"));
         QCOMPARE(told.count(), 2);
-        source->generation = 2;
-        emit source->generationChanged(); // a fresh load of the same tabs is told again
-        QCOMPARE(selection.lastTabsGeneration(), QVariant(2));
+        const int before = source->tabs.generation();
+        source->switchCompany(QStringLiteral("000001"), {"x", "y"}); // a fresh load of the same tabs is told again
+        QVERIFY(source->tabs.generation() != before);
+        QCOMPARE(selection.lastTabsGeneration(), std::optional<int>(source->tabs.generation()));
         QCOMPARE(told.count(), 3);
         QCOMPARE(told.last().at(0).toString(), QString("x"));
         QCOMPARE(reset.count(), 0);
@@ -177,14 +174,13 @@ private slots:
     {
         QFETCH(QString, shown);
         QFETCH(bool, shownFirst);
-        CategoryTabsSource source;
-        source.generation = 3;
-        source.setTabs({"a", "b"});
+        TabsSource source;
+        source.load({"a", "b"});
         FeedCategorySelection selection;
         QSignalSpy told(&selection, &FeedCategorySelection::categoryTabSelected);
         if (shownFirst)
             selection.setShownCategoryKey(shown);
-        selection.setSource(&source);
+        selection.setSource(&source.tabs);
         if (!shownFirst)
             selection.setShownCategoryKey(shown);
         QCoreApplication::processEvents();
@@ -193,7 +189,7 @@ private slots:
         for (const auto &args : told)
             got << args.at(0).toString();
         QTEST(got, "told");
-        QCOMPARE(selection.lastTabsGeneration(), QVariant(3));
+        QCOMPARE(selection.lastTabsGeneration(), std::optional<int>(source.tabs.generation()));
 
         // A later choice elsewhere moves the header along, silently.
         selection.setShownCategoryKey(QStringLiteral("a"));

@@ -128,7 +128,8 @@ private slots:
         QVERIFY(!tabs.isLoading());
         // The list model the selectors draw follows.
         QCOMPARE(tabs.tabModel()->count(), 2);
-        QCOMPARE(tabs.tabMaps().first().toMap().value("requestValue").toString(), QStringLiteral("a"));
+        QCOMPARE(tabs.tabModel()->at(1).key, QStringLiteral("b"));
+        QCOMPARE(tabs.tabs().first().requestValue, QStringLiteral("a"));
     }
 
     void lateResultOfAnOldCodeIsDropped()
@@ -228,8 +229,6 @@ private slots:
         QCoro::waitFor(std::move(loading));
         QCOMPARE(tabs.defaultTabKeyAfterLoad(std::nullopt), QStringLiteral("news"));
         QCOMPARE(tabs.defaultTabKeyAfterLoad(tabs.generation()), std::nullopt);
-        QCOMPARE(tabs.defaultSelectedTabKeyAfterLoad(QVariant()), QVariant(QStringLiteral("news")));
-        QCOMPARE(tabs.defaultSelectedTabKeyAfterLoad(QVariant(0)), QVariant());
 
         // A reload of the same generation keeps answering none to one who saw it.
         QCoro::Task<void> reloading = tabs.loadInitial();

@@ -16,10 +16,8 @@ Rectangle {
     property Item aiContent: null
     // Laid over the whole main pane when given (the embedded stock detail).
     property Item mainPaneOverlay: null
-    // The feed's category tabs view model, none until the feed provides it.
-    // It has no typed interface yet: FeedCategorySelection.source names what
-    // is read from it, and nothing here touches its members.
-    property QtObject categoryTabs: null
+    // The feed's category tabs, none until the home screen hands them over.
+    property HomeCategoryTabsViewModel categoryTabs: null
     // A page is pushed over the home screen (the sidebar boards pause their polls).
     property bool homeCovered: false
 
