@@ -17,11 +17,8 @@ DesktopStockSwitcherShell {
     signal chosen(string stockCode, string stockName)
 
     readonly property StockItemListModel shownList: viewModel.showHistory ? viewModel.history : viewModel.results
-    readonly property int shownCount: viewModel.showHistory ? viewModel.historyCount : viewModel.resultCount
-    readonly property string mode: (viewModel.hasError && viewModel.resultCount === 0 && viewModel.hasQuery) ? "error"
-        : (viewModel.isLoading && viewModel.resultCount === 0) ? "loading"
-        : shownCount === 0 ? (viewModel.hasQuery ? "empty" : "hint")
-        : "list"
+    readonly property int shown: viewModel.contentState
+    readonly property bool listShown: shown === StockSearchViewModel.History || shown === StockSearchViewModel.Results
 
     ColumnLayout {
         anchors.fill: parent
@@ -113,19 +110,19 @@ DesktopStockSwitcherShell {
                 anchors.centerIn: parent
                 width: parent.width
                 spacing: 8
-                visible: panel.mode !== "list"
+                visible: !panel.listShown
                 BusyIndicator {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: 22
                     height: 22
                     padding: 0
-                    visible: panel.mode === "loading"
+                    visible: panel.shown === StockSearchViewModel.Loading
                     running: visible
                 }
                 TvrIcon {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    visible: panel.mode !== "loading"
-                    glyph: panel.mode === "error" ? "\ue001" : panel.mode === "empty" ? "\uea76" : "\ue8b6"
+                    visible: panel.shown !== StockSearchViewModel.Loading
+                    glyph: panel.shown === StockSearchViewModel.Error ? "\ue001" : panel.shown === StockSearchViewModel.Empty ? "\uea76" : "\ue8b6"
                     size: 24
                     color: TvrPalette.textTertiary
                 }
@@ -135,9 +132,9 @@ DesktopStockSwitcherShell {
                     wrapMode: Text.Wrap
                     textStyle: TvrTypography.caption
                     color: TvrPalette.textSecondary
-                    text: panel.mode === "error" ? panel.viewModel.errorMessage
-                        : panel.mode === "loading" ? "正在搜索股票"
-                        : panel.mode === "empty" ? "没有找到匹配股票"
+                    text: panel.shown === StockSearchViewModel.Error ? panel.viewModel.errorMessage
+                        : panel.shown === StockSearchViewModel.Loading ? "正在搜索股票"
+                        : panel.shown === StockSearchViewModel.Empty ? "没有找到匹配股票"
                         : "输入公司名称或股票代码"
                 }
             }
@@ -145,7 +142,7 @@ DesktopStockSwitcherShell {
             ListView {
                 objectName: "desktop-stock-switcher-result-list"
                 anchors.fill: parent
-                visible: panel.mode === "list"
+                visible: panel.listShown
                 clip: true
                 spacing: 2
                 model: panel.shownList

@@ -78,36 +78,32 @@ Page {
             Layout.fillHeight: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
-            readonly property string mode: !page.canSwitch ? "locked"
-                : (page.vm.hasError && page.vm.resultCount === 0 && page.vm.hasQuery) ? "error"
-                : (page.vm.isLoading && page.vm.resultCount === 0) ? "loading"
-                : page.vm.showHistory ? "history"
-                : !page.vm.hasQuery ? "hint"
-                : page.vm.resultCount === 0 ? "empty"
-                : "results"
+            readonly property int shown: page.vm.contentState
 
             CenteredState {
                 anchors.fill: parent
-                visible: content.mode !== "history" && content.mode !== "results"
-                objectName: visible ? "stock-search-state-" + content.mode : "stock-search-state"
-                busy: content.mode === "loading"
-                glyph: content.mode === "locked" ? "\ue897" // lock
-                    : content.mode === "error" ? "\ue001" // error
-                    : content.mode === "empty" ? "\uea76" // search_off
+                visible: !page.canSwitch || (content.shown !== StockSearchViewModel.History
+                                             && content.shown !== StockSearchViewModel.Results)
+                objectName: !visible ? "stock-search-state"
+                    : "stock-search-state-" + (page.canSwitch ? page.vm.contentStateKey : "locked")
+                busy: page.canSwitch && content.shown === StockSearchViewModel.Loading
+                glyph: !page.canSwitch ? "\ue897" // lock
+                    : content.shown === StockSearchViewModel.Error ? "\ue001" // error
+                    : content.shown === StockSearchViewModel.Empty ? "\uea76" // search_off
                     : "\ue8b6" // search
-                message: content.mode === "locked" ? "上市公司用户不能切换公司"
-                    : content.mode === "error" ? page.vm.errorMessage
-                    : content.mode === "loading" ? "正在搜索股票"
-                    : content.mode === "hint" ? "输入公司名称或股票代码"
+                message: !page.canSwitch ? "上市公司用户不能切换公司"
+                    : content.shown === StockSearchViewModel.Error ? page.vm.errorMessage
+                    : content.shown === StockSearchViewModel.Loading ? "正在搜索股票"
+                    : content.shown === StockSearchViewModel.Hint ? "输入公司名称或股票代码"
                     : "没有找到匹配股票"
-                actionLabel: content.mode === "error" ? "重新搜索" : ""
+                actionLabel: page.canSwitch && content.shown === StockSearchViewModel.Error ? "重新搜索" : ""
                 onActionTriggered: page.vm.submit()
             }
 
             StockListPanel {
                 objectName: "stock-search-history"
                 anchors.fill: parent
-                visible: content.mode === "history"
+                visible: page.canSwitch && content.shown === StockSearchViewModel.History
                 title: "搜索历史"
                 note: "点击结果后切换当前登录用户关联股票"
                 model: page.vm.history
@@ -121,7 +117,7 @@ Page {
             StockListPanel {
                 objectName: "stock-search-results"
                 anchors.fill: parent
-                visible: content.mode === "results"
+                visible: page.canSwitch && content.shown === StockSearchViewModel.Results
                 title: "搜索结果"
                 note: "点击结果后切换公司"
                 model: page.vm.results

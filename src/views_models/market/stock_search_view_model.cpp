@@ -80,6 +80,32 @@ bool StockSearchViewModel::showHistory() const
     return !hasQuery() && !m_history->isEmpty();
 }
 
+StockSearchViewModel::ContentState StockSearchViewModel::contentState() const
+{
+    if (hasError() && resultCount() == 0 && hasQuery())
+        return ContentState::Error;
+    if (m_isLoading && resultCount() == 0)
+        return ContentState::Loading;
+    if (showHistory())
+        return ContentState::History;
+    if (!hasQuery())
+        return ContentState::Hint;
+    return resultCount() == 0 ? ContentState::Empty : ContentState::Results;
+}
+
+QString StockSearchViewModel::contentStateKey() const
+{
+    switch (contentState()) {
+    case ContentState::Error: return QStringLiteral("error");
+    case ContentState::Loading: return QStringLiteral("loading");
+    case ContentState::History: return QStringLiteral("history");
+    case ContentState::Hint: return QStringLiteral("hint");
+    case ContentState::Empty: return QStringLiteral("empty");
+    case ContentState::Results: return QStringLiteral("results");
+    }
+    return {};
+}
+
 void StockSearchViewModel::updateInput(const QString &text, bool composing)
 {
     const bool textDiffers = text != m_text;

@@ -47,8 +47,22 @@ class StockSearchViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool hasQuery READ hasQuery NOTIFY changed)
     Q_PROPERTY(QString trimmedQuery READ trimmedQuery NOTIFY changed)
     Q_PROPERTY(bool showHistory READ showHistory NOTIFY changed)
+    Q_PROPERTY(ContentState contentState READ contentState NOTIFY changed)
+    // The state's view key ("error", "loading" …), for the pages' object names.
+    Q_PROPERTY(QString contentStateKey READ contentStateKey NOTIFY changed)
 
 public:
+    // What the search shows below its field: the first that applies, in this order.
+    enum class ContentState {
+        Error,   // the search failed and nothing was found
+        Loading, // searching, nothing found yet
+        History, // no query, and a history to offer
+        Hint,    // no query, no history
+        Empty,   // the query found nothing
+        Results,
+    };
+    Q_ENUM(ContentState)
+
     static constexpr std::chrono::milliseconds kDefaultDebounce{280};
     static constexpr std::chrono::milliseconds kDesktopSwitcherDebounce{600};
     static inline const QString kHistoryKey = QStringLiteral("companySearchHistory");
@@ -93,6 +107,8 @@ public:
     QString trimmedQuery() const { return m_text.trimmed(); }
     bool hasQuery() const { return !trimmedQuery().isEmpty(); }
     bool showHistory() const;
+    ContentState contentState() const;
+    QString contentStateKey() const;
 
     QCoro::Task<void> loadHistory();
     // Searches at once (the field's submit and the retry action).

@@ -234,6 +234,29 @@ private slots:
         QVERIFY(!m_vm->isLoading());
     }
 
+    // What the pages show below the field, through one search's life.
+    void contentStateFollowsTheSearch()
+    {
+        using State = StockSearchViewModel::ContentState;
+        build();
+        QCOMPARE(m_vm->contentState(), State::Hint);
+        m_vm->updateInput(QStringLiteral("甲"), false);
+        QCOMPARE(m_vm->contentState(), State::Loading);
+        QTRY_COMPARE(m_requests->countTo(kSearchPath), 1);
+        m_requests->replyLast(searchReply({}));
+        QTRY_COMPARE(m_vm->contentState(), State::Empty);
+        search(QStringLiteral("甲乙"), searchReply({{"1", "甲乙"}}));
+        QCOMPARE(m_vm->contentState(), State::Results);
+        QCOMPARE(m_vm->contentStateKey(), QStringLiteral("results"));
+        search(QStringLiteral("甲乙丙"), Json{{"state", 0}, {"msg", "搜索服务繁忙"}});
+        QCOMPARE(m_vm->contentState(), State::Error);
+        QCOMPARE(m_vm->contentStateKey(), QStringLiteral("error"));
+        m_vm->clearText();
+        QCOMPARE(m_vm->contentState(), State::Hint);
+        QVERIFY(select(QStringLiteral("000001"), QStringLiteral("公司1")));
+        QCOMPARE(m_vm->contentState(), State::History);
+    }
+
     void historyKeepsFiveNewestFirstOnePerCode()
     {
         build();
