@@ -207,7 +207,7 @@ private slots:
         QQuickItem *chip = item(QStringLiteral("chat-question-chip"));
         QVERIFY(chip);
         QTRY_VERIFY(chip->isVisible());
-        QVERIFY(chip->implicitWidth() > 20);
+        QTRY_VERIFY(chip->implicitWidth() > 20); // laid out once its text is shaped
         QTRY_VERIFY(qAbs(xAt(m_field, prefix) - xAt(m_field, 0) - chip->implicitWidth()) < 1.5);
         QCOMPARE(chip->x(), xAt(m_field, 0));
 
