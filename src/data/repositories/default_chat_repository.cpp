@@ -1,6 +1,7 @@
 #include "data/repositories/default_chat_repository.h"
 
 #include "common/http_result.h"
+#include "common/json_readers.h"
 #include "data/services/chat_service_exception.h"
 #include "data/repositories/default_chat_answer_session.h"
 #include "domain/models/chat_json_readers.h"
@@ -13,17 +14,8 @@ namespace {
 // neither is, or when the reply is not an object.
 std::optional<QString> replyMessage(const Json &reply)
 {
-    if (!reply.is_object())
-        return std::nullopt;
-    for (const char *key : {"msg", "message"}) {
-        const auto it = reply.find(key);
-        if (it == reply.end())
-            continue;
-        const QString text = jsonText(*it).trimmed();
-        if (!text.isEmpty())
-            return text;
-    }
-    return std::nullopt;
+    const QString text = json::firstText(reply, {"msg", "message"});
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
 // Throws for a refused login or an envelope that did not succeed.
@@ -76,7 +68,7 @@ Json uploadSuccessObject(const Json &result)
         throw ChatRepositoryException(DefaultChatRepository::kUploadFailed);
     // Only "state", else "code": an uploaded file's own "status" is no verdict.
     const auto state = result.find("state");
-    const Json &code = state != result.end() && !state->is_null() ? *state : chat::firstPresent(result, {"code"});
+    const Json &code = state != result.end() && !state->is_null() ? *state : json::firstPresent(result, {"code"});
     const QString message = replyMessage(result).value_or(DefaultChatRepository::kUploadFailed);
     if (envelopeCodeMatches(code, 403))
         throw ChatAuthenticationException(message, 403);
@@ -92,7 +84,7 @@ Json uploadSuccessObject(const Json &result)
 // first entry of "success_kb_ids" that is not blank.
 QString uploadAttachmentId(const Json &object)
 {
-    const QString direct = jsonText(chat::firstPresent(object, {"file_id", "fid", "id"})).trimmed();
+    const QString direct = jsonText(json::firstPresent(object, {"file_id", "fid", "id"})).trimmed();
     if (!direct.isEmpty())
         return direct;
     const auto ids = object.find("success_kb_ids");

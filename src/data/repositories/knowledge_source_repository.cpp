@@ -1,5 +1,6 @@
 #include "data/repositories/knowledge_source_repository.h"
 
+#include "common/json_readers.h"
 #include "common/task_launcher.h"
 #include "data/repositories/knowledge_source_readers.h"
 
@@ -254,8 +255,8 @@ QCoro::Task<KnowledgeSource> KnowledgeSourceRepository::importSearchResult(QStri
     throwIfKnowledgeFailed(reply, kImportFailed);
     const Json item = knowledge::findImportedSourceMap(dataOf(reply), 0);
     KnowledgeSource imported;
-    imported.id = knowledge::firstText(item, {"id", "kb_id", "knowledge_id", "source_id"}, source.id);
-    imported.title = knowledge::firstText(item, {"title", "name", "source_title"}, source.title);
+    imported.id = json::firstText(item, {"id", "kb_id", "knowledge_id", "source_id"}, source.id);
+    imported.title = json::firstText(item, {"title", "name", "source_title"}, source.title);
     co_return imported;
 }
 

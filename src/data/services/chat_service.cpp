@@ -3,6 +3,7 @@
 #include "common/app_user_agent.h"
 #include "common/auth_manager.h"
 #include "common/http_result.h"
+#include "common/json_readers.h"
 #include "data/services/chat_service_exception.h"
 
 #include <QDebug>
@@ -82,15 +83,7 @@ std::shared_ptr<std::optional<Json>> decodeUploadReplyOnWorker(const QByteArray 
 // "msg", else "message", that is not blank; else the fallback.
 QString uploadReplyMessage(const Json &reply, const QString &fallback)
 {
-    for (const char *key : {"msg", "message"}) {
-        const auto it = reply.find(key);
-        if (it == reply.end() || it->is_null())
-            continue;
-        const QString text = jsonText(*it).trimmed();
-        if (!text.isEmpty())
-            return text;
-    }
-    return fallback;
+    return json::firstText(reply, {"msg", "message"}, fallback);
 }
 
 } // namespace
