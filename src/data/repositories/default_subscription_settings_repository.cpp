@@ -1,5 +1,6 @@
 #include "data/repositories/default_subscription_settings_repository.h"
 
+#include "common/http_result.h"
 #include "common/json_readers.h"
 #include "data/repositories/subscription_settings_exception.h"
 
@@ -110,8 +111,9 @@ bool DefaultSubscriptionSettingsRepository::isSuccess(const Json &envelope)
 QCoro::Task<SubscriptionSettings> DefaultSubscriptionSettingsRepository::fetchSettings()
 {
     const auto service = m_service;
-    QCoro::Task<Json> pending = service->fetchSettings();
-    const Json envelope = co_await std::move(pending);
+    QCoro::Task<HttpResult> pending = service->fetchSettings();
+    const HttpResult reply = co_await std::move(pending);
+    const Json &envelope = reply.value();
     validateSuccess(envelope, kLoadFailed);
     const Json data = objectOf(json::valueAt(envelope, "data"));
     if (data.empty())
@@ -126,16 +128,18 @@ QCoro::Task<SubscriptionSettings> DefaultSubscriptionSettingsRepository::fetchSe
 QCoro::Task<bool> DefaultSubscriptionSettingsRepository::fetchPushEnabled()
 {
     const auto service = m_service;
-    QCoro::Task<Json> pending = service->fetchPushEnabled();
-    const Json envelope = co_await std::move(pending);
+    QCoro::Task<HttpResult> pending = service->fetchPushEnabled();
+    const HttpResult reply = co_await std::move(pending);
+    const Json &envelope = reply.value();
     co_return readPushEnabled(envelope, kPushLoadFailed, false);
 }
 
 QCoro::Task<void> DefaultSubscriptionSettingsRepository::savePushEnabled(bool enabled)
 {
     const auto service = m_service;
-    QCoro::Task<Json> pending = service->savePushEnabled(enabled);
-    const Json envelope = co_await std::move(pending);
+    QCoro::Task<HttpResult> pending = service->savePushEnabled(enabled);
+    const HttpResult reply = co_await std::move(pending);
+    const Json &envelope = reply.value();
     if (readPushEnabled(envelope, kPushSaveFailed, std::nullopt) != enabled)
         throw SubscriptionSettingsException(QStringLiteral("订阅推送设置保存结果与请求不一致"));
 }
@@ -145,8 +149,9 @@ QCoro::Task<void> DefaultSubscriptionSettingsRepository::saveSetting(QString ite
     if (itemId.trimmed().isEmpty())
         throw SubscriptionSettingsException(QStringLiteral("订阅项 ID 不能为空"));
     const auto service = m_service;
-    QCoro::Task<Json> pending = service->saveSetting(itemId, enabled);
-    const Json envelope = co_await std::move(pending);
+    QCoro::Task<HttpResult> pending = service->saveSetting(itemId, enabled);
+    const HttpResult reply = co_await std::move(pending);
+    const Json &envelope = reply.value();
     validateSavedItems(envelope, {SubscriptionSettingUpdate{itemId, enabled}});
 }
 
@@ -163,8 +168,9 @@ QCoro::Task<void> DefaultSubscriptionSettingsRepository::saveSettings(QList<Subs
         seen.insert(update.itemId);
     }
     const auto service = m_service;
-    QCoro::Task<Json> pending = service->saveSettings(updates);
-    const Json envelope = co_await std::move(pending);
+    QCoro::Task<HttpResult> pending = service->saveSettings(updates);
+    const HttpResult reply = co_await std::move(pending);
+    const Json &envelope = reply.value();
     validateSavedItems(envelope, updates);
 }
 
