@@ -263,10 +263,16 @@ QCoro::Task<KnowledgeSource> KnowledgeSourceRepository::importSearchResult(QStri
 QCoro::Task<QList<KnowledgeSourceCompany>> KnowledgeSourceRepository::searchCompanies(QString keywords)
 {
     auto service = m_service;
-    QCoro::Task<QList<Json>> pending = service->searchCompanies(keywords.trimmed());
-    const QList<Json> entries = co_await std::move(pending);
+    QCoro::Task<HttpResult> pending = service->searchCompanies(keywords.trimmed());
+    const HttpResult reply = co_await std::move(pending);
+    // Whatever the envelope's state, the object entries of its "data" list.
     QList<KnowledgeSourceCompany> companies;
-    for (const Json &entry : entries) {
+    const Json &data = json::valueAt(reply.value(), "data");
+    if (!reply.isEnvelope() || !data.is_array())
+        co_return companies;
+    for (const Json &entry : data) {
+        if (!entry.is_object())
+            continue;
         if (std::optional<KnowledgeSourceCompany> company = knowledge::companyFromMap(entry))
             companies << *company;
     }
