@@ -2,7 +2,6 @@
 
 #include "common/http_result.h"
 #include "common/json_readers.h"
-#include "data/services/chat_service_exception.h"
 #include "data/repositories/default_chat_answer_session.h"
 #include "domain/models/chat_json_readers.h"
 
@@ -232,18 +231,16 @@ std::unique_ptr<ChatAnswerSession> DefaultChatRepository::startAnswer(const Chat
 QCoro::Task<ChatAttachment> DefaultChatRepository::uploadFile(ChatUploadInput input)
 {
     const std::shared_ptr<DefaultChatService> service = m_service;
-    Json result;
-    try {
-        QCoro::Task<Json> pending = service->uploadFile(input);
-        result = co_await std::move(pending);
-    } catch (const ChatServiceException &error) {
-        // Callers know only the repository's exceptions.
-        if (error.resultCode() == 403)
-            throw ChatAuthenticationException(error.message(), 403);
-        throw ChatRepositoryException(error.message(), error.resultCode());
+    QCoro::Task<HttpResult> pending = service->uploadFile(input);
+    const HttpResult reply = co_await std::move(pending);
+    if (!reply.isSuccess()) {
+        const QString message = reply.message(kUploadFailed);
+        if (reply.isAuthError())
+            throw ChatAuthenticationException(message, 403);
+        throw ChatRepositoryException(message, envelopeCode(reply.value()));
     }
 
-    Json attachment = uploadSuccessObject(result);
+    Json attachment = uploadSuccessObject(reply.value());
     attachment["file_id"] = toStdString(uploadAttachmentId(attachment));
     attachment["title"] = toStdString(input.title);
     attachment["type"] = toStdString(input.extension());

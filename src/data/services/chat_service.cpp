@@ -4,7 +4,6 @@
 #include "common/auth_manager.h"
 #include "common/http_result.h"
 #include "common/json_readers.h"
-#include "data/services/chat_service_exception.h"
 
 #include <QDebug>
 #include <QFile>
@@ -84,6 +83,16 @@ std::shared_ptr<std::optional<Json>> decodeUploadReplyOnWorker(const QByteArray 
 QString uploadReplyMessage(const Json &reply, const QString &fallback)
 {
     return json::firstText(reply, {"msg", "message"}, fallback);
+}
+
+// A refused upload as an envelope: the message and, when known, the code.
+HttpResult uploadRefusal(const QString &message, std::optional<int> code)
+{
+    Json envelope = Json::object();
+    if (code)
+        envelope["state"] = *code;
+    envelope["msg"] = toStdString(message);
+    return HttpResult::fromEnvelope(std::move(envelope));
 }
 
 } // namespace
@@ -205,18 +214,18 @@ QCoro::Task<HttpResult> DefaultChatService::createShareLink(QList<ChatShareTarge
     return send(kSharePath, std::move(params), true, true);
 }
 
-QCoro::Task<Json> DefaultChatService::uploadFile(ChatUploadInput input)
+QCoro::Task<HttpResult> DefaultChatService::uploadFile(ChatUploadInput input)
 {
     if (!input.hasContent())
-        throw ChatServiceException(kUploadNoContent);
+        co_return HttpResult::failure(kUploadNoContent);
     const std::optional<QUrl> target = HttpUtils::resolveEndpoint(kUploadPath);
     if (!target)
-        throw ChatServiceException(HttpUtils::kInvalidEndpointMessage);
+        co_return HttpResult::failure(HttpUtils::kInvalidEndpointMessage);
     // Streamed from disk by the multipart body; never read whole.
     auto file = std::make_unique<QFile>(input.path);
     if (!file->open(QIODevice::ReadOnly)) {
         qDebug().noquote() << "[DefaultChatService] upload file cannot be opened";
-        throw ChatServiceException(kUploadNoContent);
+        co_return HttpResult::failure(kUploadNoContent);
     }
 
     const QString stockCode = input.stockCode && !input.stockCode->trimmed().isEmpty()
@@ -283,13 +292,13 @@ QCoro::Task<Json> DefaultChatService::uploadFile(ChatUploadInput input)
 
     if (headTimer->property("timedOut").toBool()) {
         qDebug().noquote() << "[DefaultChatService] upload: no response head within the limit";
-        throw ChatServiceException(HttpUtils::kTimeoutMessage);
+        co_return HttpResult::failure(HttpUtils::kTimeoutMessage);
     }
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
     if (!statusAttribute.isValid() || isUploadTransportFailure(error)) {
         qDebug().noquote() << "[DefaultChatService] upload transport error" << error;
-        throw ChatServiceException(HttpUtils::transportErrorMessage(error));
+        co_return HttpResult::failure(HttpUtils::transportErrorMessage(error));
     }
     const int status = statusAttribute.toInt();
     const QByteArray body = reply->readAll();
@@ -306,19 +315,19 @@ QCoro::Task<Json> DefaultChatService::uploadFile(ChatUploadInput input)
         co_await HttpUtils::handleAuthExpired(generation);
         const QString message = decoded ? uploadReplyMessage(*decoded, HttpUtils::kLoginExpiredMessage)
                                         : HttpUtils::kLoginExpiredMessage;
-        throw ChatServiceException(message, 403);
+        co_return uploadRefusal(message, 403);
     }
     if (status < 200 || status > 299)
-        throw ChatServiceException(kUploadFailed + QStringLiteral("（") + QString::number(status) + QStringLiteral("）"),
-                                   status);
+        co_return uploadRefusal(kUploadFailed + QStringLiteral("（") + QString::number(status) + QStringLiteral("）"),
+                                status);
     if (!decoded)
-        throw ChatServiceException(kUploadBadFormat);
+        co_return HttpResult::failure(kUploadBadFormat);
     if (!envelopeIsSuccess(*decoded))
-        throw ChatServiceException(uploadReplyMessage(*decoded, kUploadFailed), envelopeCode(*decoded));
+        co_return uploadRefusal(uploadReplyMessage(*decoded, kUploadFailed), envelopeCode(*decoded));
     const auto data = decoded->find("data");
     if (data != decoded->end() && !data->is_null())
-        co_return *data;
-    co_return *decoded;
+        co_return HttpResult::fromData(*data);
+    co_return HttpResult::fromData(std::move(*decoded));
 }
 
 QCoro::Task<HttpResult> DefaultChatService::send(QString path, Json params, bool returnWhole, bool ownClient)
