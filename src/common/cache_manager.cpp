@@ -113,7 +113,7 @@ QCoro::Task<void> CacheManager::clearCache(QStringList folders)
     QFuture<QString> future = QtConcurrent::run(&clearFolders, folders);
     const QString failure = co_await future;
     if (!failure.isEmpty())
-        throw CacheClearException(failure.toStdString());
+        throw CacheClearException(failure);
     auto &prefs = Preferences::instance();
     const QStringList keys = prefs.keys();
     for (const QString &key : keys) {

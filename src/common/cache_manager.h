@@ -1,18 +1,18 @@
 #pragma once
 
+#include "common/app_exception.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
 
-#include <stdexcept>
-
 namespace tvr {
 
 // A cache folder could not be cleared.
-class CacheClearException final : public std::runtime_error
+class CacheClearException final : public AppException
 {
 public:
-    using std::runtime_error::runtime_error;
+    using AppException::AppException;
 };
 
 // Size and clearing of the application's own cache folders. The filesystem

@@ -1,6 +1,5 @@
 #include "common/sse_event_parser.h"
 #include "domain/models/chat_stream_event.h"
-#include "domain/models/feed_json_readers.h"
 #include "support/test_main.h"
 
 #include <QtTest>

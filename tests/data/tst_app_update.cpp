@@ -84,6 +84,7 @@ private Q_SLOTS:
         QTest::newRow("no data") << QByteArray(R"({"state":1})") << "版本接口返回数据为空";
         QTest::newRow("refusal without msg") << QByteArray(R"({"state":0})") << "获取版本信息失败";
         QTest::newRow("refusal with msg") << QByteArray(R"({"state":0,"msg":"维护中"})") << "维护中";
+        QTest::newRow("refusal with blank msg") << QByteArray(R"({"state":0,"msg":"  "})") << "获取版本信息失败";
         QTest::newRow("reply not an object") << QByteArray(R"("x")") << "获取版本信息失败";
     }
     void failures()

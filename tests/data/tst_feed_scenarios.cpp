@@ -1,4 +1,5 @@
 #include "common/http_utils.h"
+#include "common/json_readers.h"
 #include "data/repositories/feed_repository.h"
 #include "data/repositories/report_repository.h"
 #include "domain/models/agent_workbench_data.h"
@@ -6,7 +7,6 @@
 #include "domain/models/market_value_daily_brief_data.h"
 #include "domain/models/special_feed_item_kind.h"
 #include "domain/models/value_communication_workbench_data.h"
-#include "domain/models/feed_json_readers.h"
 #include "domain/models/feed_report_download_request.h"
 #include "fake_platform/fake_platform.h"
 #include "support/session_sandbox.h"
@@ -354,12 +354,12 @@ private slots:
                 report |= context.reportRequest().has_value();
                 ai |= action.opensAiConversation();
                 if (const std::optional<FeedKnowledgeDetailRequest> source = context.knowledgeRequest()) {
-                    knowledge |= source->fileType == u"6" && !feed::asString(action.ext, "question").isEmpty()
-                        && !feed::asString(action.ext, "answer").isEmpty();
+                    knowledge |= source->fileType == u"6" && !json::asString(action.ext, "question").isEmpty()
+                        && !json::asString(action.ext, "answer").isEmpty();
                 }
                 confirmed |= action.confirm && !action.endpoint.isEmpty();
                 disabled |= !action.enabled;
-                inlineHtml |= action.opensReport() && !feed::asString(action.ext, "verify_html").isEmpty();
+                inlineHtml |= action.opensReport() && !json::asString(action.ext, "verify_html").isEmpty();
                 detail |= action.target == u"feed_detail";
                 generating |= action.isGenerating;
             }
@@ -572,7 +572,7 @@ private slots:
                 QVERIFY2(!failure, qPrintable(file->reportId));
             }
             // An action with its own HTML shows it without asking for a report.
-            if (!feed::asString(action.ext, "verify_html").isEmpty())
+            if (!json::asString(action.ext, "verify_html").isEmpty())
                 continue;
             if (const std::optional<FeedReportActionRequest> report = context.reportRequest()) {
                 if (reportIds.contains(report->reportId))

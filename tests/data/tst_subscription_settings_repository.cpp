@@ -1,7 +1,7 @@
 #include "data/repositories/default_subscription_settings_repository.h"
 #include "data/repositories/subscription_settings_exception.h"
 #include "data/scripted_requests.h"
-#include "data/services/subscription_settings_service_exception.h"
+#include "data/services/envelope_request.h"
 #include "support/test_main.h"
 
 #include <QCoroTask>
@@ -185,7 +185,7 @@ private Q_SLOTS:
     void nonObjectReplyIsAFormatFailure()
     {
         const auto result = runWithReply(m_repository->fetchSettings(), Json::array());
-        QCOMPARE(result.value_or(QString()), SubscriptionSettingsServiceException::kMessage);
+        QCOMPARE(result.value_or(QString()), kBadEnvelopeMessage);
     }
 };
 

@@ -1,12 +1,12 @@
 #include "support/feed_robustness_checks.h"
 
 #include "common/http_utils.h"
+#include "common/json_readers.h"
 #include "data/repositories/feed_repository.h"
 #include "domain/models/feed_detail_request.h"
 #include "domain/models/feed_item_action.h"
 #include "domain/models/feed_item_detail.h"
 #include "domain/models/feed_item_metric.h"
-#include "domain/models/feed_json_readers.h"
 #include "domain/models/market_json_reader.h"
 
 #include <QCoroTask>
@@ -350,7 +350,7 @@ FeedRobustnessTally runFeedRobustness(std::uint64_t seed, qint64 count)
         checkActions(descriptors, generator.actionKeys(), tally, label + QStringLiteral(" actions"));
 
         checkMetric(generator.metric(), tally, label + QStringLiteral(" metric"));
-        checkDetail(generator.random()() % 3 == 0 ? generator.hostile() : Json(feed::valueAt(generator.card(), "detail")),
+        checkDetail(generator.random()() % 3 == 0 ? generator.hostile() : Json(json::valueAt(generator.card(), "detail")),
                     tally, label + QStringLiteral(" detail"));
 
         const FeedEndpoint endpoint = generator.anyEndpoint();

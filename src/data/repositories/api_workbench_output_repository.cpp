@@ -1,6 +1,7 @@
 #include "data/repositories/api_workbench_output_repository.h"
 
 #include "common/http_result.h"
+#include "common/json_readers.h"
 #include "data/services/workbench_output_service.h"
 #include "domain/models/workbench_json_readers.h"
 
@@ -58,9 +59,9 @@ WorkbenchOutputPage ApiWorkbenchOutputRepository::outputPage(const Json &envelop
     WorkbenchOutputPage result;
     for (const Json &row : outputRows(envelope))
         result.items.append(WorkbenchOutputItem::fromMap(workbench::asMap(row)));
-    const Json data = workbench::asMap(workbench::valueAt(envelope, "data"));
-    result.total = workbench::asInt(workbench::valueAt(data, "total"));
-    const bool serverHasMore = workbench::asBool(workbench::valueAt(data, "has_more"));
+    const Json data = workbench::asMap(json::valueAt(envelope, "data"));
+    result.total = workbench::asInt(json::valueAt(data, "total"));
+    const bool serverHasMore = workbench::asBool(json::valueAt(data, "has_more"));
     result.hasMore = serverHasMore
         || (result.total >= 1 && qint64(page) * kServicePageSize < result.total && !result.items.isEmpty());
     return result;
@@ -68,8 +69,8 @@ WorkbenchOutputPage ApiWorkbenchOutputRepository::outputPage(const Json &envelop
 
 ReportTaskCreationResult ApiWorkbenchOutputRepository::creationResult(const Json &envelope)
 {
-    const Json data = workbench::asMap(workbench::valueAt(envelope, "data"));
-    const QString taskId = workbench::asString(workbench::valueAt(data, "id")).trimmed();
+    const Json data = workbench::asMap(json::valueAt(envelope, "data"));
+    const QString taskId = workbench::asString(json::valueAt(data, "id")).trimmed();
     const HttpResult whole = HttpResult::fromEnvelope(envelope);
     if (taskId.isEmpty())
         throw WorkbenchOutputException(whole.message(kCreateTaskFailure), envelopeCode(envelope));
@@ -78,8 +79,8 @@ ReportTaskCreationResult ApiWorkbenchOutputRepository::creationResult(const Json
 
 ReportTaskPollResult ApiWorkbenchOutputRepository::pollResult(const Json &envelope)
 {
-    using workbench::valueAt;
-    const int code = workbench::asInt(workbench::firstPresent(envelope, {"state", "code", "status"}));
+    using json::valueAt;
+    const int code = workbench::asInt(json::firstPresent(envelope, {"state", "code", "status"}));
     const QString message = workbench::asString(valueAt(envelope, "msg"));
     const auto orDefault = [&](const QString &fallback) { return message.isEmpty() ? fallback : message; };
     if (code == 403)
@@ -89,7 +90,7 @@ ReportTaskPollResult ApiWorkbenchOutputRepository::pollResult(const Json &envelo
         return {ReportTaskPollState::terminalFailure, {}, orDefault(kPollTimeout)};
     if (code == 1) {
         const Json data = workbench::asMap(valueAt(envelope, "data"));
-        return {ReportTaskPollState::completed, workbench::asString(workbench::firstPresent(data, {"title", "name"})),
+        return {ReportTaskPollState::completed, workbench::asString(json::firstPresent(data, {"title", "name"})),
                 message};
     }
     return {ReportTaskPollState::pending, {}, message};

@@ -19,16 +19,16 @@ AuthRepository::AuthRepository(AuthService service)
 {
 }
 
-bool AuthRepository::isSuccess(const std::optional<Json> &envelope)
+bool AuthRepository::isSuccess(const HttpResult &reply)
 {
     // The shared lenient test: numeric text counts like the number.
-    return envelope && envelope->is_object() && envelopeIsSuccess(*envelope);
+    return reply.value().is_object() && envelopeIsSuccess(reply.value());
 }
 
-QString AuthRepository::messageOrDefault(const std::optional<Json> &envelope, const QString &fallback)
+QString AuthRepository::messageOrDefault(const HttpResult &reply, const QString &fallback)
 {
     // A blank message says nothing: the operation's own text is shown instead.
-    return envelope ? envelopeMessage(*envelope, fallback) : fallback;
+    return reply.value().is_object() ? envelopeMessage(reply.value(), fallback) : fallback;
 }
 
 QString AuthRepository::readFirstString(const Json &map, std::initializer_list<const char *> keys)
@@ -58,7 +58,8 @@ QString AuthRepository::extractTokenSecret(const Json &data)
 
 QCoro::Task<LoginActionFeedback> AuthRepository::sendVerificationCode(QString phone)
 {
-    const auto envelope = co_await m_service.sendVerificationCode(phone);
+    QCoro::Task<HttpResult> pending = m_service.sendVerificationCode(phone);
+    const HttpResult envelope = co_await std::move(pending);
     if (isSuccess(envelope))
         co_return LoginActionFeedback{QStringLiteral("验证码发送成功"), true};
     co_return LoginActionFeedback{messageOrDefault(envelope, QStringLiteral("验证码发送失败")), false};
@@ -66,13 +67,15 @@ QCoro::Task<LoginActionFeedback> AuthRepository::sendVerificationCode(QString ph
 
 QCoro::Task<LoginSubmitResult> AuthRepository::loginWithVerificationCode(QString phone, QString code)
 {
-    const auto envelope = co_await m_service.verifyLoginCode(phone, code);
+    QCoro::Task<HttpResult> pending = m_service.verifyLoginCode(phone, code);
+    const HttpResult envelope = co_await std::move(pending);
     if (!isSuccess(envelope))
         co_return LoginSubmitResult{LoginNextStep::None,
                                     messageOrDefault(envelope, QStringLiteral("登录失败，请检查验证码是否正确")), {}};
 
-    const auto dataIt = envelope->find("data");
-    const Json loginData = normalizeMap(dataIt == envelope->end() || dataIt->is_null() ? *envelope : *dataIt);
+    const Json &reply = envelope.value();
+    const auto dataIt = reply.find("data");
+    const Json loginData = normalizeMap(dataIt == reply.end() || dataIt->is_null() ? reply : *dataIt);
 
     if (!extractToken(loginData).isEmpty() && !extractTokenSecret(loginData).isEmpty()) {
         co_await persistAuthSession(loginData);
@@ -109,21 +112,25 @@ QCoro::Task<void> AuthRepository::persistAuthSession(Json loginData)
 
 QCoro::Task<std::optional<Json>> AuthRepository::fetchUserProfile()
 {
-    auto envelope = co_await m_service.fetchUserProfile();
+    QCoro::Task<HttpResult> pending = m_service.fetchUserProfile();
+    HttpResult envelope = co_await std::move(pending);
     if (!isSuccess(envelope))
         co_return std::nullopt;
-    const auto it = envelope->find("data");
-    co_return it == envelope->end() ? Json::object() : normalizeMap(std::move(*it));
+    Json reply = std::move(envelope).takeValue();
+    const auto it = reply.find("data");
+    co_return it == reply.end() ? Json::object() : normalizeMap(std::move(*it));
 }
 
 QCoro::Task<QList<CommonAgent>> AuthRepository::fetchMyCommonAgents()
 {
-    const auto envelope = co_await m_service.fetchMyCommonAgents();
+    QCoro::Task<HttpResult> pending = m_service.fetchMyCommonAgents();
+    const HttpResult envelope = co_await std::move(pending);
     QList<CommonAgent> agents;
     if (!isSuccess(envelope))
         co_return agents;
-    const auto it = envelope->find("data");
-    if (it == envelope->end() || !it->is_array())
+    const Json &reply = envelope.value();
+    const auto it = reply.find("data");
+    if (it == reply.end() || !it->is_array())
         co_return agents;
     for (const auto &element : *it) {
         if (!element.is_object())
@@ -138,7 +145,8 @@ QCoro::Task<QList<CommonAgent>> AuthRepository::fetchMyCommonAgents()
 
 QCoro::Task<LoginActionFeedback> AuthRepository::logOff()
 {
-    const auto envelope = co_await m_service.logOff();
+    QCoro::Task<HttpResult> pending = m_service.logOff();
+    const HttpResult envelope = co_await std::move(pending);
     if (isSuccess(envelope)) {
         co_await AuthManager::clearAuth();
         co_return LoginActionFeedback{messageOrDefault(envelope, QStringLiteral("账号注销成功")), true};

@@ -25,8 +25,9 @@ public:
     QCoro::Task<QList<CommonAgent>> fetchMyCommonAgents();
     QCoro::Task<LoginActionFeedback> logOff();
 
-    static bool isSuccess(const std::optional<Json> &envelope);
-    static QString messageOrDefault(const std::optional<Json> &envelope, const QString &fallback);
+    // An object envelope that passes the shared success test.
+    static bool isSuccess(const HttpResult &reply);
+    static QString messageOrDefault(const HttpResult &reply, const QString &fallback);
     static QString readFirstString(const Json &map, std::initializer_list<const char *> keys);
     static QString extractToken(const Json &data);
     static QString extractTokenSecret(const Json &data);

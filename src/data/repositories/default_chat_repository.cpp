@@ -1,7 +1,7 @@
 #include "data/repositories/default_chat_repository.h"
 
 #include "common/http_result.h"
-#include "data/services/chat_service_exception.h"
+#include "common/json_readers.h"
 #include "data/repositories/default_chat_answer_session.h"
 #include "domain/models/chat_json_readers.h"
 
@@ -13,17 +13,8 @@ namespace {
 // neither is, or when the reply is not an object.
 std::optional<QString> replyMessage(const Json &reply)
 {
-    if (!reply.is_object())
-        return std::nullopt;
-    for (const char *key : {"msg", "message"}) {
-        const auto it = reply.find(key);
-        if (it == reply.end())
-            continue;
-        const QString text = jsonText(*it).trimmed();
-        if (!text.isEmpty())
-            return text;
-    }
-    return std::nullopt;
+    const QString text = json::firstText(reply, {"msg", "message"});
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
 // Throws for a refused login or an envelope that did not succeed.
@@ -76,7 +67,7 @@ Json uploadSuccessObject(const Json &result)
         throw ChatRepositoryException(DefaultChatRepository::kUploadFailed);
     // Only "state", else "code": an uploaded file's own "status" is no verdict.
     const auto state = result.find("state");
-    const Json &code = state != result.end() && !state->is_null() ? *state : chat::firstPresent(result, {"code"});
+    const Json &code = state != result.end() && !state->is_null() ? *state : json::firstPresent(result, {"code"});
     const QString message = replyMessage(result).value_or(DefaultChatRepository::kUploadFailed);
     if (envelopeCodeMatches(code, 403))
         throw ChatAuthenticationException(message, 403);
@@ -92,7 +83,7 @@ Json uploadSuccessObject(const Json &result)
 // first entry of "success_kb_ids" that is not blank.
 QString uploadAttachmentId(const Json &object)
 {
-    const QString direct = jsonText(chat::firstPresent(object, {"file_id", "fid", "id"})).trimmed();
+    const QString direct = jsonText(json::firstPresent(object, {"file_id", "fid", "id"})).trimmed();
     if (!direct.isEmpty())
         return direct;
     const auto ids = object.find("success_kb_ids");
@@ -240,18 +231,16 @@ std::unique_ptr<ChatAnswerSession> DefaultChatRepository::startAnswer(const Chat
 QCoro::Task<ChatAttachment> DefaultChatRepository::uploadFile(ChatUploadInput input)
 {
     const std::shared_ptr<DefaultChatService> service = m_service;
-    Json result;
-    try {
-        QCoro::Task<Json> pending = service->uploadFile(input);
-        result = co_await std::move(pending);
-    } catch (const ChatServiceException &error) {
-        // Callers know only the repository's exceptions.
-        if (error.resultCode() == 403)
-            throw ChatAuthenticationException(error.message(), 403);
-        throw ChatRepositoryException(error.message(), error.resultCode());
+    QCoro::Task<HttpResult> pending = service->uploadFile(input);
+    const HttpResult reply = co_await std::move(pending);
+    if (!reply.isSuccess()) {
+        const QString message = reply.message(kUploadFailed);
+        if (reply.isAuthError())
+            throw ChatAuthenticationException(message, 403);
+        throw ChatRepositoryException(message, envelopeCode(reply.value()));
     }
 
-    Json attachment = uploadSuccessObject(result);
+    Json attachment = uploadSuccessObject(reply.value());
     attachment["file_id"] = toStdString(uploadAttachmentId(attachment));
     attachment["title"] = toStdString(input.title);
     attachment["type"] = toStdString(input.extension());

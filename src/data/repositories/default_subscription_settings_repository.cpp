@@ -1,5 +1,7 @@
 #include "data/repositories/default_subscription_settings_repository.h"
 
+#include "common/http_result.h"
+#include "common/json_readers.h"
 #include "data/repositories/subscription_settings_exception.h"
 
 #include <QHash>
@@ -7,15 +9,6 @@
 namespace tvr {
 
 namespace {
-
-const Json &replyMember(const Json &map, const char *key)
-{
-    static const Json null;
-    if (!map.is_object())
-        return null;
-    const auto it = map.find(key);
-    return it == map.end() ? null : *it;
-}
 
 bool numberEquals(const Json &value, double wanted)
 {
@@ -26,7 +19,7 @@ void validateSuccess(const Json &envelope, const QString &fallback)
 {
     if (DefaultSubscriptionSettingsRepository::isSuccess(envelope))
         return;
-    const Json &msg = replyMember(envelope, "msg");
+    const Json &msg = json::valueAt(envelope, "msg");
     const QString message = msg.is_null() ? QString() : jsonText(msg, true).trimmed();
     throw SubscriptionSettingsException(message.isEmpty() ? fallback : message);
 }
@@ -52,13 +45,13 @@ std::optional<long long> readInt(const Json &value)
 bool readPushEnabled(const Json &envelope, const QString &fallback, std::optional<bool> defaultWhenMissing)
 {
     validateSuccess(envelope, fallback);
-    const Json data = objectOf(replyMember(envelope, "data"));
+    const Json data = objectOf(json::valueAt(envelope, "data"));
     const bool hasSnake = data.contains("push_enabled");
     if (!hasSnake && !data.contains("pushEnabled") && defaultWhenMissing)
         return *defaultWhenMissing;
     // The snake-case key wins here, the camel-case one in the settings reader.
     const std::optional<bool> flag =
-        subscriptionFlag(hasSnake ? data.at("push_enabled") : replyMember(data, "pushEnabled"));
+        subscriptionFlag(hasSnake ? data.at("push_enabled") : json::valueAt(data, "pushEnabled"));
     if (!flag)
         throw SubscriptionSettingsException(fallback + QStringLiteral("：响应状态缺失或格式异常"));
     return *flag;
@@ -67,17 +60,17 @@ bool readPushEnabled(const Json &envelope, const QString &fallback, std::optiona
 void validateSavedItems(const Json &envelope, const QList<SubscriptionSettingUpdate> &updates)
 {
     validateSuccess(envelope, DefaultSubscriptionSettingsRepository::kSaveFailed);
-    const Json &data = replyMember(envelope, "data");
+    const Json &data = json::valueAt(envelope, "data");
     std::optional<Json> savedItems;
     std::optional<long long> savedCount;
     if (data.is_array()) {
         savedItems = data;
-        savedCount = readInt(replyMember(envelope, "saved_count"));
+        savedCount = readInt(json::valueAt(envelope, "saved_count"));
     } else {
         const Json map = objectOf(data);
-        if (replyMember(map, "items").is_array())
+        if (json::valueAt(map, "items").is_array())
             savedItems = map.at("items");
-        savedCount = readInt(replyMember(map, "saved_count"));
+        savedCount = readInt(json::valueAt(map, "saved_count"));
     }
     const long long wanted = updates.size();
     if (savedCount != wanted || !savedItems || qsizetype(savedItems->size()) != updates.size())
@@ -86,9 +79,9 @@ void validateSavedItems(const Json &envelope, const QList<SubscriptionSettingUpd
     QHash<QString, bool> states;
     for (const Json &element : *savedItems) {
         const Json entry = objectOf(element);
-        const Json &rawId = replyMember(entry, "item_id");
+        const Json &rawId = json::valueAt(entry, "item_id");
         const QString id = rawId.is_null() ? QString() : jsonText(rawId, true).trimmed();
-        const std::optional<bool> state = subscriptionFlag(replyMember(entry, "is_enabled"));
+        const std::optional<bool> state = subscriptionFlag(json::valueAt(entry, "is_enabled"));
         if (id.isEmpty() || !state || states.contains(id))
             throw SubscriptionSettingsException(QStringLiteral("订阅设置保存结果格式异常"));
         states.insert(id, *state);
@@ -111,17 +104,18 @@ DefaultSubscriptionSettingsRepository::DefaultSubscriptionSettingsRepository(
 
 bool DefaultSubscriptionSettingsRepository::isSuccess(const Json &envelope)
 {
-    return numberEquals(replyMember(envelope, "state"), 1) || numberEquals(replyMember(envelope, "status"), 1)
-        || numberEquals(replyMember(envelope, "code"), 1) || numberEquals(replyMember(envelope, "code"), 200);
+    return numberEquals(json::valueAt(envelope, "state"), 1) || numberEquals(json::valueAt(envelope, "status"), 1)
+        || numberEquals(json::valueAt(envelope, "code"), 1) || numberEquals(json::valueAt(envelope, "code"), 200);
 }
 
 QCoro::Task<SubscriptionSettings> DefaultSubscriptionSettingsRepository::fetchSettings()
 {
     const auto service = m_service;
-    QCoro::Task<Json> pending = service->fetchSettings();
-    const Json envelope = co_await std::move(pending);
+    QCoro::Task<HttpResult> pending = service->fetchSettings();
+    const HttpResult reply = co_await std::move(pending);
+    const Json &envelope = reply.value();
     validateSuccess(envelope, kLoadFailed);
-    const Json data = objectOf(replyMember(envelope, "data"));
+    const Json data = objectOf(json::valueAt(envelope, "data"));
     if (data.empty())
         throw SubscriptionSettingsException(kLoadFailed + QStringLiteral("：响应数据为空"));
     try {
@@ -134,16 +128,18 @@ QCoro::Task<SubscriptionSettings> DefaultSubscriptionSettingsRepository::fetchSe
 QCoro::Task<bool> DefaultSubscriptionSettingsRepository::fetchPushEnabled()
 {
     const auto service = m_service;
-    QCoro::Task<Json> pending = service->fetchPushEnabled();
-    const Json envelope = co_await std::move(pending);
+    QCoro::Task<HttpResult> pending = service->fetchPushEnabled();
+    const HttpResult reply = co_await std::move(pending);
+    const Json &envelope = reply.value();
     co_return readPushEnabled(envelope, kPushLoadFailed, false);
 }
 
 QCoro::Task<void> DefaultSubscriptionSettingsRepository::savePushEnabled(bool enabled)
 {
     const auto service = m_service;
-    QCoro::Task<Json> pending = service->savePushEnabled(enabled);
-    const Json envelope = co_await std::move(pending);
+    QCoro::Task<HttpResult> pending = service->savePushEnabled(enabled);
+    const HttpResult reply = co_await std::move(pending);
+    const Json &envelope = reply.value();
     if (readPushEnabled(envelope, kPushSaveFailed, std::nullopt) != enabled)
         throw SubscriptionSettingsException(QStringLiteral("订阅推送设置保存结果与请求不一致"));
 }
@@ -153,8 +149,9 @@ QCoro::Task<void> DefaultSubscriptionSettingsRepository::saveSetting(QString ite
     if (itemId.trimmed().isEmpty())
         throw SubscriptionSettingsException(QStringLiteral("订阅项 ID 不能为空"));
     const auto service = m_service;
-    QCoro::Task<Json> pending = service->saveSetting(itemId, enabled);
-    const Json envelope = co_await std::move(pending);
+    QCoro::Task<HttpResult> pending = service->saveSetting(itemId, enabled);
+    const HttpResult reply = co_await std::move(pending);
+    const Json &envelope = reply.value();
     validateSavedItems(envelope, {SubscriptionSettingUpdate{itemId, enabled}});
 }
 
@@ -171,8 +168,9 @@ QCoro::Task<void> DefaultSubscriptionSettingsRepository::saveSettings(QList<Subs
         seen.insert(update.itemId);
     }
     const auto service = m_service;
-    QCoro::Task<Json> pending = service->saveSettings(updates);
-    const Json envelope = co_await std::move(pending);
+    QCoro::Task<HttpResult> pending = service->saveSettings(updates);
+    const HttpResult reply = co_await std::move(pending);
+    const Json &envelope = reply.value();
     validateSavedItems(envelope, updates);
 }
 

@@ -1,6 +1,7 @@
 #include "data/repositories/feed_repository.h"
 
 #include "common/http_result.h"
+#include "common/json_readers.h"
 #include "domain/models/feed_json_readers.h"
 #include "domain/models/market_json_reader.h"
 
@@ -19,7 +20,7 @@ void throwIfFeedFailed(const HttpResult &reply, const QString &fallback)
 // The reply's "data", or the reply itself when it has none.
 Json responseData(const Json &reply)
 {
-    const Json &data = feed::valueAt(reply, "data");
+    const Json &data = json::valueAt(reply, "data");
     return data.is_null() ? reply : data;
 }
 
@@ -76,7 +77,7 @@ const Json &pick(const Json &map, std::initializer_list<const char *> keys)
 
 QString pickText(const Json &map, std::initializer_list<const char *> keys)
 {
-    return feed::asString(pick(map, keys));
+    return json::asString(pick(map, keys));
 }
 
 // The entries of a list reply, each read as an object.
@@ -98,13 +99,13 @@ bool isAcceptedCardSchema(const QString &schema)
 // One bad card fails the whole page: a half-read page would hide cards silently.
 PushLogResultPage parseCardPage(const Json &reply, const QString &label, const QString &expectedSchema)
 {
-    const Json &data = feed::valueAt(reply, "data");
+    const Json &data = json::valueAt(reply, "data");
     const Json *cards = nullptr;
     const Json *pageFields = &reply;
     if (data.is_array()) {
         cards = &data;
     } else if (data.is_object()) {
-        const Json &items = feed::valueAt(data, "items");
+        const Json &items = json::valueAt(data, "items");
         if (!items.is_array())
             throw FeedException(label + QStringLiteral(" items 必须为数组"));
         cards = &items;
@@ -112,18 +113,18 @@ PushLogResultPage parseCardPage(const Json &reply, const QString &label, const Q
     } else {
         throw FeedException(label + QStringLiteral(" data 必须为数组"));
     }
-    if (!expectedSchema.isEmpty() && feed::asString(*pageFields, "schema_version") != expectedSchema)
+    if (!expectedSchema.isEmpty() && json::asString(*pageFields, "schema_version") != expectedSchema)
         throw FeedException(label + QStringLiteral("协议版本不受支持"));
 
     PushLogResultPage page;
     for (const Json &card : *cards) {
         if (!card.is_object())
             throw FeedException(label + QStringLiteral("卡片格式异常"));
-        if (!isAcceptedCardSchema(feed::asString(card, "schema_version")))
+        if (!isAcceptedCardSchema(json::asString(card, "schema_version")))
             throw FeedException(FeedRepository::kCardSchemaUnsupported);
         page.items.append(FeedItem::fromJson(card));
     }
-    page.hasMore = feed::asBool(feed::valueAt(*pageFields, "has_more"), false);
+    page.hasMore = json::asBool(json::valueAt(*pageFields, "has_more"), false);
     return page;
 }
 
@@ -132,7 +133,7 @@ PushLogResultPage parseCardPage(const Json &reply, const QString &label, const Q
 FeedException detailFailure(const Json &envelope, const QString &message, bool withEnvelopeCode)
 {
     std::optional<int> code;
-    const Json &resultCode = feed::valueAt(envelope, "result_code");
+    const Json &resultCode = json::valueAt(envelope, "result_code");
     if (resultCode.is_number_integer() || resultCode.is_number_unsigned()
         || (resultCode.is_string() && !jsonText(resultCode).trimmed().isEmpty())) {
         bool ok = false;
@@ -142,13 +143,13 @@ FeedException detailFailure(const Json &envelope, const QString &message, bool w
     }
     if (!code && withEnvelopeCode)
         code = envelopeCode(envelope);
-    return FeedException(message, code, feed::asString(envelope, "request_id"));
+    return FeedException(message, code, json::asString(envelope, "request_id"));
 }
 
 // A detail field that must be a list when present.
 Json detailListField(const Json &data, const char *key)
 {
-    const Json &value = feed::valueAt(data, key);
+    const Json &value = json::valueAt(data, key);
     if (value.is_null())
         return Json::array();
     if (!value.is_array())
@@ -160,20 +161,20 @@ FeedDetail parseFeedDetail(const Json &envelope)
 {
     if (!envelopeIsSuccess(envelope))
         throw detailFailure(envelope, envelopeMessage(envelope, FeedRepository::kDetailFailed), true);
-    const Json data = market::asMap(feed::valueAt(envelope, "data"));
+    const Json data = market::asMap(json::valueAt(envelope, "data"));
     if (data.empty())
         throw detailFailure(envelope, FeedRepository::kDetailBadFormat, false);
 
     FeedDetail detail;
-    detail.html = feed::asString(data, "html");
+    detail.html = json::asString(data, "html");
     detail.markdown = FeedDetail::markdownOf(data);
     if (!detail.hasContent())
         throw detailFailure(envelope, FeedRepository::kDetailEmpty, false);
-    detail.title = feed::asString(data, "title");
-    detail.summary = feed::asString(data, "summary");
-    detail.category = feed::asString(data, "category");
-    detail.cardType = feed::asString(data, "card_type");
-    detail.sortTime = feed::asString(data, "sort_time");
+    detail.title = json::asString(data, "title");
+    detail.summary = json::asString(data, "summary");
+    detail.category = json::asString(data, "category");
+    detail.cardType = json::asString(data, "card_type");
+    detail.sortTime = json::asString(data, "sort_time");
     for (const Json &entry : detailListField(data, "metrics")) {
         // Servers sometimes send an object as JSON text.
         const Json metric = market::decodeJsonValue(entry);
@@ -184,7 +185,7 @@ FeedDetail parseFeedDetail(const Json &envelope)
     const Json keys = detailListField(data, "actions");
     const Json descriptors = detailListField(data, "action_descriptors");
     detail.actions = buildFeedItemActions(descriptors, keys);
-    detail.ext = market::asMap(feed::valueAt(data, "ext"));
+    detail.ext = market::asMap(json::valueAt(data, "ext"));
     return detail;
 }
 
@@ -200,20 +201,20 @@ const Json *firstHeld(const Json &map, std::initializer_list<const char *> keys)
 
 std::optional<FeedItemAction> agentButtonToAction(const Json &button)
 {
-    QString key = feed::asString(button, "key").trimmed();
-    const QString label = feed::asString(button, "label").trimmed();
+    QString key = json::asString(button, "key").trimmed();
+    const QString label = json::asString(button, "label").trimmed();
     if (key.isEmpty() && label.isEmpty())
         return std::nullopt;
     if (key.isEmpty())
         key = label;
-    const Json ext = market::asMap(feed::valueAt(button, "ext"));
+    const Json ext = market::asMap(json::valueAt(button, "ext"));
 
     FeedItemAction action;
     action.key = key;
     action.label = label.isEmpty() ? QStringLiteral("查阅") : label;
     action.target = key.toLower() == u"view" ? QStringLiteral("report_preview") : QString();
     action.kind = action.target.isEmpty() ? QString() : QStringLiteral("navigate");
-    action.style = feed::asString(button, "style");
+    action.style = json::asString(button, "style");
     // The whole button travels as the action's parameters; its "ext" entries win.
     action.ext = button;
     for (auto it = ext.begin(); it != ext.end(); ++it)
@@ -221,7 +222,7 @@ std::optional<FeedItemAction> agentButtonToAction(const Json &button)
     const Json *generating = firstHeld(button, {"is_generating", "isGenerating"});
     if (!generating)
         generating = firstHeld(ext, {"is_generating", "isGenerating"});
-    action.isGenerating = generating && feed::asBool(*generating, false);
+    action.isGenerating = generating && json::asBool(*generating, false);
     return action;
 }
 
@@ -245,34 +246,34 @@ Json jsonList(const QList<Json> &maps)
 // "data" for the views that draw it specially.
 FeedItem agentCardToFeedItem(const Json &card, const QString &requestedStockCode)
 {
-    const Json agent = market::asMap(feed::valueAt(card, "agent"));
-    const QString agentId = feed::asString(agent, "id").trimmed();
-    const QString agentName = feed::asString(agent, "name").trimmed();
-    const QString agentDesc = feed::asString(agent, "desc").trimmed();
+    const Json agent = market::asMap(json::valueAt(card, "agent"));
+    const QString agentId = json::asString(agent, "id").trimmed();
+    const QString agentName = json::asString(agent, "name").trimmed();
+    const QString agentDesc = json::asString(agent, "desc").trimmed();
 
-    const QList<Json> sections = mapsOf(feed::valueAt(card, "sections"));
+    const QList<Json> sections = mapsOf(json::valueAt(card, "sections"));
     const Json firstSection = sections.isEmpty() ? Json::object() : sections.first();
 
     QList<FeedItemAction> actions;
     for (const Json &section : sections) {
-        for (const Json &button : mapsOf(feed::valueAt(section, "buttons"))) {
+        for (const Json &button : mapsOf(json::valueAt(section, "buttons"))) {
             if (std::optional<FeedItemAction> action = agentButtonToAction(button))
                 actions.append(std::move(*action));
         }
     }
 
-    const QList<Json> stats = mapsOf(feed::valueAt(card, "stats"));
+    const QList<Json> stats = mapsOf(json::valueAt(card, "stats"));
     QList<FeedItemMetric> metrics;
     for (const Json &stat : stats) {
-        QString display = feed::asString(pick(stat, {"display_value", "displayValue", "value"}));
-        const QString unit = feed::asString(stat, "unit");
+        QString display = json::asString(pick(stat, {"display_value", "displayValue", "value"}));
+        const QString unit = json::asString(stat, "unit");
         if (!display.isEmpty() && !unit.isEmpty())
             display += unit;
-        metrics.append({feed::asString(stat, "key"), feed::asString(stat, "label"), feed::valueAt(stat, "value"),
+        metrics.append({json::asString(stat, "key"), json::asString(stat, "label"), json::valueAt(stat, "value"),
                         display});
     }
 
-    QString id = feed::firstNonEmptyText({feed::asString(card, "id"), feed::asString(card, "feed_item_id"),
+    QString id = json::firstNonEmptyText({json::asString(card, "id"), json::asString(card, "feed_item_id"),
                                           agentId.isEmpty() ? QString() : QStringLiteral("agent:") + agentId,
                                           agentName.isEmpty() ? QString() : QStringLiteral("agent:") + agentName});
     if (id.isEmpty())
@@ -280,16 +281,16 @@ FeedItem agentCardToFeedItem(const Json &card, const QString &requestedStockCode
 
     QString stockCode = requestedStockCode.trimmed();
     for (qsizetype i = 0; stockCode.isEmpty() && i < actions.size(); ++i)
-        stockCode = feed::asString(actions[i].ext, "stock_code").trimmed();
+        stockCode = json::asString(actions[i].ext, "stock_code").trimmed();
 
     FeedItem item;
     item.feedItemId = id;
     item.objectId = id;
     item.objectType = FeedRepository::kAgentCardObjectType;
     item.itemType = FeedRepository::kAgentCardObjectType;
-    item.title = feed::firstNonEmptyText({agentName, feed::asString(firstSection, "title")});
-    item.summary = feed::firstNonEmptyText({agentDesc, feed::asString(firstSection, "summary")});
-    item.sortTime = feed::asString(firstSection, "time");
+    item.title = json::firstNonEmptyText({agentName, json::asString(firstSection, "title")});
+    item.summary = json::firstNonEmptyText({agentDesc, json::asString(firstSection, "summary")});
+    item.sortTime = json::asString(firstSection, "time");
     item.level = QStringLiteral("normal");
     item.status = QStringLiteral("done");
     item.source.name = agentName;
@@ -304,35 +305,35 @@ FeedItem agentCardToFeedItem(const Json &card, const QString &requestedStockCode
     for (const FeedItemAction &action : actions)
         item.actions.append(action.key);
     item.actionDescriptors = actions;
-    item.ext = Json{{"agent_logo", toStdString(feed::asString(agent, "logo"))}};
+    item.ext = Json{{"agent_logo", toStdString(json::asString(agent, "logo"))}};
 
     Json data = Json::object();
     data["diagnosis_card"] = card;
-    data["card_key"] = toStdString(feed::asString(card, "card_key"));
-    data["card_title"] = toStdString(feed::asString(card, "card_title"));
+    data["card_key"] = toStdString(json::asString(card, "card_key"));
+    data["card_title"] = toStdString(json::asString(card, "card_title"));
     data["agent"] = agent;
-    data["placeholder"] = feed::valueAt(card, "placeholder");
-    data["placeholder_position"] = feed::valueAt(card, "placeholder_position");
+    data["placeholder"] = json::valueAt(card, "placeholder");
+    data["placeholder_position"] = json::valueAt(card, "placeholder_position");
     data["sections"] = jsonList(sections);
-    data["bottom"] = market::asMap(feed::valueAt(card, "bottom"));
+    data["bottom"] = market::asMap(json::valueAt(card, "bottom"));
     data["stats"] = jsonList(stats);
-    data["tags"] = jsonList(mapsOf(feed::valueAt(card, "tags")));
+    data["tags"] = jsonList(mapsOf(json::valueAt(card, "tags")));
     item.data = std::move(data);
     return item;
 }
 
 FeedPage parseAgentCards(const Json &envelope, const QString &stockCode)
 {
-    const Json data = market::asMap(feed::valueAt(envelope, "data"));
-    const Json &cards = feed::valueAt(data, "cards");
-    const Json &tabs = feed::valueAt(data, "tabs");
+    const Json data = market::asMap(json::valueAt(envelope, "data"));
+    const Json &cards = json::valueAt(data, "cards");
+    const Json &tabs = json::valueAt(data, "tabs");
     QList<Json> cardMaps;
     if (cards.is_array()) {
         for (const Json &entry : cards)
             cardMaps.append(market::asMap(entry));
     } else if (tabs.is_array()) {
         for (const Json &tab : tabs)
-            cardMaps.append(mapsOf(feed::valueAt(tab, "cards")));
+            cardMaps.append(mapsOf(json::valueAt(tab, "cards")));
     } else {
         throw FeedException(FeedRepository::kAgentCardsNotList);
     }
@@ -341,8 +342,8 @@ FeedPage parseAgentCards(const Json &envelope, const QString &stockCode)
         // An aggregate card already in the feed item format (the workbench,
         // daily brief and value-communication cards) is read as it is; the
         // agent card format would turn it into a diagnosis card.
-        const bool feedItemFormat = feed::asString(card, "object_type").trimmed() == FeedRepository::kAgentCardObjectType
-            && !feed::asString(card, "content_subtype").trimmed().isEmpty();
+        const bool feedItemFormat = json::asString(card, "object_type").trimmed() == FeedRepository::kAgentCardObjectType
+            && !json::asString(card, "content_subtype").trimmed().isEmpty();
         page.items.append(feedItemFormat ? FeedItem::fromJson(card) : agentCardToFeedItem(card, stockCode));
     }
     page.count = page.items.size();
@@ -443,8 +444,8 @@ QCoro::Task<std::optional<FeedUrgentReminder>> FeedRepository::fetchUrgentRemind
     reminder.recipientText = pickText(map, {"recipient_text", "recipientText"});
     if (reminder.title.isEmpty() && reminder.summary.isEmpty() && reminder.recipientText.isEmpty())
         co_return std::nullopt;
-    reminder.remainingSeconds = feed::asInt(pick(map, {"remaining_seconds", "remainingSeconds"}));
-    reminder.isOverdue = feed::asBool(pick(map, {"is_overdue", "isOverdue"}), false);
+    reminder.remainingSeconds = json::asInt(pick(map, {"remaining_seconds", "remainingSeconds"}));
+    reminder.isOverdue = json::asBool(pick(map, {"is_overdue", "isOverdue"}), false);
     co_return reminder;
 }
 
@@ -543,7 +544,7 @@ QCoro::Task<FeedPage> FeedRepository::fetchFeedCards(QString stockCode, QString 
 QCoro::Task<FeedDetail> FeedRepository::fetchFeedDetail(FeedDetailRequest request)
 {
     const auto service = m_service;
-    const QString objectId = feed::firstNonEmptyText({request.objectId, request.feedItemId});
+    const QString objectId = json::firstNonEmptyText({request.objectId, request.feedItemId});
     const QString endpoint = request.endpoint.trimmed();
     const QString method = request.method.trimmed();
     Json params = feed::asDecodedMap(request.params);
@@ -556,9 +557,9 @@ QCoro::Task<FeedDetail> FeedRepository::fetchFeedDetail(FeedDetailRequest reques
     if (!params.contains("stock_code"))
         params["stock_code"] = toStdString(request.stockCode.trimmed());
     const bool complete = !objectId.isEmpty() && !endpoint.isEmpty() && !method.isEmpty()
-        && !feed::asString(params, "stock_code").trimmed().isEmpty()
-        && !feed::asString(params, "object_type").trimmed().isEmpty()
-        && !feed::asString(params, "object_id").trimmed().isEmpty();
+        && !json::asString(params, "stock_code").trimmed().isEmpty()
+        && !json::asString(params, "object_type").trimmed().isEmpty()
+        && !json::asString(params, "object_id").trimmed().isEmpty();
     if (!complete)
         throw FeedException(kDetailIncomplete);
 

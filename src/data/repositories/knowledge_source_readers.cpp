@@ -1,5 +1,7 @@
 #include "data/repositories/knowledge_source_readers.h"
 
+#include "common/json_readers.h"
+
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -14,29 +16,9 @@ constexpr int kAgentInfoMaxDepth = 6;
 constexpr int kImportMaxDepth = 5;
 constexpr qint64 kMillisecondsThreshold = 10'000'000'000LL;
 
-const Json &nullJson()
-{
-    static const Json null;
-    return null;
-}
-
-const Json &at(const Json &map, const char *key)
-{
-    if (!map.is_object())
-        return nullJson();
-    const auto it = map.find(key);
-    return it == map.end() ? nullJson() : *it;
-}
-
 bool hasKey(const Json &map, const char *key)
 {
     return map.is_object() && map.contains(key);
-}
-
-bool isDecimalInteger(const QString &text)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[-+]?\\d+$"));
-    return pattern.match(text).hasMatch();
 }
 
 // An ISO date or date-time after the first run of blanks became "T" and every
@@ -114,10 +96,10 @@ QString decodeEntitiesOnce(const QString &text)
 HdyReplySuggestion suggestionFromInfo(const Json &info)
 {
     HdyReplySuggestion s;
-    s.modelType = firstText(info, {"model_type", "modelType"});
-    s.content = firstText(info, {"content", "question", "prompt"});
-    s.prompt = firstText(info, {"prompt", "display_prompt", "displayPrompt"});
-    s.companyCode = firstText(info, {"stock_code", "stockCode", "company_code", "companyCode"});
+    s.modelType = json::firstText(info, {"model_type", "modelType"});
+    s.content = json::firstText(info, {"content", "question", "prompt"});
+    s.prompt = json::firstText(info, {"prompt", "display_prompt", "displayPrompt"});
+    s.companyCode = json::firstText(info, {"stock_code", "stockCode", "company_code", "companyCode"});
     return s;
 }
 
@@ -126,26 +108,6 @@ HdyReplySuggestion suggestionFromInfo(const Json &info)
 Json asMap(const Json &value)
 {
     return value.is_object() ? value : Json::object();
-}
-
-const Json &firstOf(const Json &map, std::initializer_list<const char *> keys)
-{
-    for (const char *key : keys) {
-        const Json &value = at(map, key);
-        if (!value.is_null())
-            return value;
-    }
-    return nullJson();
-}
-
-QString firstText(const Json &map, std::initializer_list<const char *> keys, const QString &fallback)
-{
-    for (const char *key : keys) {
-        const QString text = jsonText(at(map, key)).trimmed();
-        if (!text.isEmpty())
-            return text;
-    }
-    return fallback.trimmed();
 }
 
 qint64 readInt(const Json &value)
@@ -186,7 +148,7 @@ QString formatShowTime(const Json &value, const QDateTime &now)
     if (text.isEmpty())
         return {};
     QDateTime moment;
-    if (isDecimalInteger(text)) {
+    if (json::isDecimalInteger(text)) {
         // An eight-digit text that spells a valid date is that day.
         if (text.size() == 8 && text.at(0).isDigit()) {
             const QDate date = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
@@ -221,7 +183,7 @@ QString formatShowTime(const Json &value, const QDateTime &now)
 KnowledgeSourceType sourceTypeFromMap(const Json &map)
 {
     KnowledgeSourceType type;
-    const Json &children = at(map, "children");
+    const Json &children = json::valueAt(map, "children");
     if (children.is_array()) {
         for (const Json &entry : children) {
             KnowledgeSourceType child = sourceTypeFromMap(asMap(entry));
@@ -229,40 +191,40 @@ KnowledgeSourceType sourceTypeFromMap(const Json &map)
                 type.children.push_back(std::move(child));
         }
     }
-    type.label = jsonText(firstOf(map, {"label", "name"}));
-    type.value = at(map, "value");
+    type.label = jsonText(json::firstPresent(map, {"label", "name"}));
+    type.value = json::valueAt(map, "value");
     return type;
 }
 
 KnowledgeSource sourceFromMap(const Json &map, const QDateTime &now)
 {
     KnowledgeSource s;
-    s.id = jsonText(firstOf(map, {"id", "kb_id"}));
-    s.title = firstText(map, {"title", "name", "question", "q_content", "ask_content", "content"},
+    s.id = jsonText(json::firstPresent(map, {"id", "kb_id"}));
+    s.title = json::firstText(map, {"title", "name", "question", "q_content", "ask_content", "content"},
                         QStringLiteral("未命名来源"));
-    s.rawTime = firstOf(map, {"c_time", "source_time", "sourceTime", "show_time", "showTime", "time", "publish_time",
+    s.rawTime = json::firstPresent(map, {"c_time", "source_time", "sourceTime", "show_time", "showTime", "time", "publish_time",
                               "publishTime", "published_at", "publishedAt", "question_time", "ask_time"});
     s.showTime = formatShowTime(s.rawTime, now);
-    s.description = firstText(map, {"desc", "summary", "description", "content", "source_content"});
-    const Json &askedAt = firstOf(map, {"question_time", "ask_time", "q_time"});
+    s.description = json::firstText(map, {"desc", "summary", "description", "content", "source_content"});
+    const Json &askedAt = json::firstPresent(map, {"question_time", "ask_time", "q_time"});
     s.questionTime = formatShowTime(askedAt.is_null() ? s.rawTime : askedAt, now);
-    s.questionUser = firstText(map, {"question_user", "questionUser", "ask_user", "asker", "user_name", "investor"});
-    s.question = firstText(map, {"question", "q_content", "ask_content", "ask"});
-    QString answer = firstText(map, {"answer", "reply_content", "replyContent", "answer_content", "answerContent",
+    s.questionUser = json::firstText(map, {"question_user", "questionUser", "ask_user", "asker", "user_name", "investor"});
+    s.question = json::firstText(map, {"question", "q_content", "ask_content", "ask"});
+    QString answer = json::firstText(map, {"answer", "reply_content", "replyContent", "answer_content", "answerContent",
                                      "official_reply", "officialReply"});
     if (answer.isEmpty()) {
-        answer = firstText(at(map, "reply"), {"content", "reply_content", "replyContent", "answer", "answer_content",
+        answer = json::firstText(json::valueAt(map, "reply"), {"content", "reply_content", "replyContent", "answer", "answer_content",
                                               "answerContent", "official_reply", "officialReply"});
     }
     s.answer = stripHtml(answer);
-    s.stockName = firstText(map, {"stock_name", "stockName", "company_short_name", "company_abbr", "company_name",
+    s.stockName = json::firstText(map, {"stock_name", "stockName", "company_short_name", "company_abbr", "company_name",
                                   "sec_name", "security_name", "securityName", "short_name", "shortName", "secu_abbr"});
-    s.hasChart = readInt(at(map, "chart")) == 1;
-    s.stockCode = firstText(map, {"stock_code", "stockCode", "secu_code", "security_code", "securityCode",
+    s.hasChart = readInt(json::valueAt(map, "chart")) == 1;
+    s.stockCode = json::firstText(map, {"stock_code", "stockCode", "secu_code", "security_code", "securityCode",
                                   "company_code", "companyCode", "display_code", "displayCode", "code"});
-    s.url = jsonText(firstOf(map, {"url", "source_url"}));
-    s.sourceName = jsonText(firstOf(map, {"source_name", "source", "domain"}));
-    s.fileType = jsonText(firstOf(map, {"file_type", "type"}));
+    s.url = jsonText(json::firstPresent(map, {"url", "source_url"}));
+    s.sourceName = jsonText(json::firstPresent(map, {"source_name", "source", "domain"}));
+    s.fileType = jsonText(json::firstPresent(map, {"file_type", "type"}));
     s.replySuggestion = replySuggestionFromMap(map);
     return s;
 }
@@ -282,7 +244,7 @@ Json findHdyAgentInfo(const Json &value, int depth)
     if (!value.is_object() || value.empty())
         return Json::object();
     for (const char *key : {"agent_info", "agentInfo", "agent"}) {
-        const Json &info = at(value, key);
+        const Json &info = json::valueAt(value, key);
         if (info.is_object() && !info.empty())
             return info;
     }
@@ -294,7 +256,7 @@ Json findHdyAgentInfo(const Json &value, int depth)
                             "replySuggestion", "data"}) {
         if (!hasKey(value, key))
             continue;
-        Json found = findHdyAgentInfo(at(value, key), depth + 1);
+        Json found = findHdyAgentInfo(json::valueAt(value, key), depth + 1);
         if (!found.empty())
             return found;
     }
@@ -319,12 +281,12 @@ std::optional<HdyReplySuggestion> replySuggestionFromMap(const Json &item)
 
 KnowledgeSourceDetail detailFromMap(const Json &map, bool interaction)
 {
-    const Json &reply = at(map, "reply");
+    const Json &reply = json::valueAt(map, "reply");
     std::optional<QString> replyContent;
     if (reply.is_object() && reply.contains("content"))
         replyContent = jsonText(reply["content"]);
-    const QString html = jsonText(at(map, "html"));
-    QString body = jsonText(at(map, "content"));
+    const QString html = jsonText(json::valueAt(map, "html"));
+    QString body = jsonText(json::valueAt(map, "content"));
     if (body.trimmed().isEmpty()) {
         if (!html.trimmed().isEmpty())
             body = html;
@@ -332,12 +294,12 @@ KnowledgeSourceDetail detailFromMap(const Json &map, bool interaction)
             body = interaction ? QString() : replyContent.value_or(QString());
     }
     KnowledgeSourceDetail detail;
-    detail.title = jsonText(firstOf(map, {"title", "name"}));
-    detail.url = firstText(map, {"ur", "url", "source_url"});
+    detail.title = jsonText(json::firstPresent(map, {"title", "name"}));
+    detail.url = json::firstText(map, {"ur", "url", "source_url"});
     detail.content = stripHtml(body);
     detail.html = html;
     if (interaction) {
-        const Json &answer = at(map, "answer");
+        const Json &answer = json::valueAt(map, "answer");
         detail.answer = stripHtml(hasKey(map, "answer") ? jsonText(answer) : replyContent.value_or(QString()));
         detail.replySuggestion = replySuggestionFromMap(map);
     }
@@ -346,8 +308,8 @@ KnowledgeSourceDetail detailFromMap(const Json &map, bool interaction)
 
 std::optional<KnowledgeSourceCompany> companyFromMap(const Json &map)
 {
-    KnowledgeSourceCompany company{jsonText(firstOf(map, {"stock_code", "code"})),
-                                   jsonText(firstOf(map, {"stock_name", "name"}))};
+    KnowledgeSourceCompany company{jsonText(json::firstPresent(map, {"stock_code", "code"})),
+                                   jsonText(json::firstPresent(map, {"stock_name", "name"}))};
     if (company.code.trimmed().isEmpty() || company.name.trimmed().isEmpty())
         return std::nullopt;
     return company;
@@ -401,7 +363,7 @@ std::optional<qint64> parseComparableTime(const Json &value)
     const QString text = jsonText(value).trimmed();
     if (text.isEmpty())
         return std::nullopt;
-    if (isDecimalInteger(text)) {
+    if (json::isDecimalInteger(text)) {
         bool ok = false;
         const qint64 n = text.toLongLong(&ok);
         return ok ? std::optional<qint64>(normalize(n)) : std::nullopt;
@@ -417,7 +379,7 @@ std::optional<qint64> chartConfigTime(const Json &item)
     for (const char *key : {"sort_time", "sortTime", "source_time", "sourceTime", "show_time", "showTime",
                             "publish_time", "publishTime", "published_at", "publishedAt", "updated_at", "updatedAt",
                             "created_at", "createdAt", "c_time", "ctime", "add_time", "addTime", "time"}) {
-        if (const std::optional<qint64> time = parseComparableTime(at(item, key)))
+        if (const std::optional<qint64> time = parseComparableTime(json::valueAt(item, key)))
             return time;
     }
     return std::nullopt;

@@ -17,10 +17,6 @@ namespace tvr::knowledge {
 
 // An object as it is; anything else {}.
 Json asMap(const Json &value);
-// The first key whose value is not null; null when none.
-const Json &firstOf(const Json &map, std::initializer_list<const char *> keys);
-// The first key whose text form, trimmed, is not empty; else `fallback` trimmed.
-QString firstText(const Json &map, std::initializer_list<const char *> keys, const QString &fallback = {});
 // Integers as they are, other numbers truncated, text parsed as a decimal
 // integer (blanks around allowed); 0 otherwise.
 qint64 readInt(const Json &value);

@@ -1,5 +1,6 @@
 #include "data/repositories/knowledge_source_repository.h"
 
+#include "common/json_readers.h"
 #include "common/task_launcher.h"
 #include "data/repositories/knowledge_source_readers.h"
 
@@ -254,18 +255,24 @@ QCoro::Task<KnowledgeSource> KnowledgeSourceRepository::importSearchResult(QStri
     throwIfKnowledgeFailed(reply, kImportFailed);
     const Json item = knowledge::findImportedSourceMap(dataOf(reply), 0);
     KnowledgeSource imported;
-    imported.id = knowledge::firstText(item, {"id", "kb_id", "knowledge_id", "source_id"}, source.id);
-    imported.title = knowledge::firstText(item, {"title", "name", "source_title"}, source.title);
+    imported.id = json::firstText(item, {"id", "kb_id", "knowledge_id", "source_id"}, source.id);
+    imported.title = json::firstText(item, {"title", "name", "source_title"}, source.title);
     co_return imported;
 }
 
 QCoro::Task<QList<KnowledgeSourceCompany>> KnowledgeSourceRepository::searchCompanies(QString keywords)
 {
     auto service = m_service;
-    QCoro::Task<QList<Json>> pending = service->searchCompanies(keywords.trimmed());
-    const QList<Json> entries = co_await std::move(pending);
+    QCoro::Task<HttpResult> pending = service->searchCompanies(keywords.trimmed());
+    const HttpResult reply = co_await std::move(pending);
+    // Whatever the envelope's state, the object entries of its "data" list.
     QList<KnowledgeSourceCompany> companies;
-    for (const Json &entry : entries) {
+    const Json &data = json::valueAt(reply.value(), "data");
+    if (!reply.isEnvelope() || !data.is_array())
+        co_return companies;
+    for (const Json &entry : data) {
+        if (!entry.is_object())
+            continue;
         if (std::optional<KnowledgeSourceCompany> company = knowledge::companyFromMap(entry))
             companies << *company;
     }

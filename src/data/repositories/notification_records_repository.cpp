@@ -15,9 +15,10 @@ QCoro::Task<QList<NotificationRecord>> NotificationRecordsRepository::fetchRecor
 {
     // Kept alive across the wait: the repository may go first.
     const std::shared_ptr<NotificationRecordsService> service = m_service;
-    QCoro::Task<Json> pending = service->fetchRecords();
-    const Json maps = co_await std::move(pending);
-    co_return recordsFrom(maps);
+    QCoro::Task<HttpResult> pending = service->fetchRecords();
+    const HttpResult reply = co_await std::move(pending);
+    // An envelope is a failure and holds no records.
+    co_return reply.isData() ? recordsFrom(reply.value()) : QList<NotificationRecord>();
 }
 
 QList<NotificationRecord> NotificationRecordsRepository::recordsFrom(const Json &maps)

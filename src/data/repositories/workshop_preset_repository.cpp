@@ -1,6 +1,7 @@
 #include "data/repositories/workshop_preset_repository.h"
 
 #include "common/http_result.h"
+#include "common/json_readers.h"
 #include "data/repositories/workshop_preset_exception.h"
 #include "data/services/workshop_preset_service.h"
 #include "domain/models/workbench_json_readers.h"
@@ -19,7 +20,7 @@ QList<WorkshopPresetType> WorkshopPresetRepository::presetsFrom(const HttpResult
     if (!result.isSuccess())
         throw WorkshopPresetException(result, kDefaultFailure);
     QList<WorkshopPresetType> presets{WorkshopPresetType::allTypes()};
-    const Json &rows = workbench::valueAt(result.value(), "data");
+    const Json &rows = json::valueAt(result.value(), "data");
     if (!rows.is_array())
         return presets;
     for (const Json &row : rows) {

@@ -7,28 +7,28 @@ AuthService::AuthService(RequestFunction request)
 {
 }
 
-QCoro::Task<std::optional<Json>> AuthService::sendVerificationCode(QString phone)
+QCoro::Task<HttpResult> AuthService::sendVerificationCode(QString phone)
 {
     return performRequest(QStringLiteral("/login/send_verify"), Json{{"phone", toStdString(phone)}});
 }
 
-QCoro::Task<std::optional<Json>> AuthService::verifyLoginCode(QString phone, QString code)
+QCoro::Task<HttpResult> AuthService::verifyLoginCode(QString phone, QString code)
 {
     return performRequest(QStringLiteral("/login/check_code"),
                           Json{{"phone", toStdString(phone)}, {"phoneVerifyCode", toStdString(code)}});
 }
 
-QCoro::Task<std::optional<Json>> AuthService::fetchUserProfile()
+QCoro::Task<HttpResult> AuthService::fetchUserProfile()
 {
     return performRequest(QStringLiteral("/set_api/user_info"), Json::object());
 }
 
-QCoro::Task<std::optional<Json>> AuthService::fetchMyCommonAgents()
+QCoro::Task<HttpResult> AuthService::fetchMyCommonAgents()
 {
     return performRequest(QStringLiteral("/agent/my_common_use"), Json::object());
 }
 
-QCoro::Task<std::optional<Json>> AuthService::logOff()
+QCoro::Task<HttpResult> AuthService::logOff()
 {
     return performRequest(QStringLiteral("/login/log_off"), Json::object());
 }
@@ -38,16 +38,13 @@ AuthService::RequestFunction AuthService::defaultRequest()
     return apiRequestFunction();
 }
 
-QCoro::Task<std::optional<Json>> AuthService::performRequest(QString path, Json params)
+QCoro::Task<HttpResult> AuthService::performRequest(QString path, Json params)
 {
     HttpRequest request;
     request.url = std::move(path);
     request.params = std::move(params);
     request.returnWhole = true;
-    HttpResult result = co_await m_request(std::move(request));
-    if (!result.value().is_object())
-        co_return std::nullopt;
-    co_return std::move(result).takeValue();
+    return m_request(std::move(request));
 }
 
 } // namespace tvr

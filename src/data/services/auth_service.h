@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 namespace tvr {
 
@@ -19,18 +18,18 @@ public:
 
     explicit AuthService(RequestFunction request = {});
 
-    // Each yields the answer when it is a JSON object, else nothing.
-    QCoro::Task<std::optional<Json>> sendVerificationCode(QString phone);
-    QCoro::Task<std::optional<Json>> verifyLoginCode(QString phone, QString code);
-    QCoro::Task<std::optional<Json>> fetchUserProfile();
-    QCoro::Task<std::optional<Json>> fetchMyCommonAgents();
-    QCoro::Task<std::optional<Json>> logOff();
+    // Each yields the whole envelope as the API client handed it back.
+    QCoro::Task<HttpResult> sendVerificationCode(QString phone);
+    QCoro::Task<HttpResult> verifyLoginCode(QString phone, QString code);
+    QCoro::Task<HttpResult> fetchUserProfile();
+    QCoro::Task<HttpResult> fetchMyCommonAgents();
+    QCoro::Task<HttpResult> logOff();
 
     // The API client's request.
     static RequestFunction defaultRequest();
 
 private:
-    QCoro::Task<std::optional<Json>> performRequest(QString path, Json params);
+    QCoro::Task<HttpResult> performRequest(QString path, Json params);
 
     RequestFunction m_request;
 };

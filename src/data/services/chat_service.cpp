@@ -3,7 +3,7 @@
 #include "common/app_user_agent.h"
 #include "common/auth_manager.h"
 #include "common/http_result.h"
-#include "data/services/chat_service_exception.h"
+#include "common/json_readers.h"
 
 #include <QDebug>
 #include <QFile>
@@ -82,15 +82,17 @@ std::shared_ptr<std::optional<Json>> decodeUploadReplyOnWorker(const QByteArray 
 // "msg", else "message", that is not blank; else the fallback.
 QString uploadReplyMessage(const Json &reply, const QString &fallback)
 {
-    for (const char *key : {"msg", "message"}) {
-        const auto it = reply.find(key);
-        if (it == reply.end() || it->is_null())
-            continue;
-        const QString text = jsonText(*it).trimmed();
-        if (!text.isEmpty())
-            return text;
-    }
-    return fallback;
+    return json::firstText(reply, {"msg", "message"}, fallback);
+}
+
+// A refused upload as an envelope: the message and, when known, the code.
+HttpResult uploadRefusal(const QString &message, std::optional<int> code)
+{
+    Json envelope = Json::object();
+    if (code)
+        envelope["state"] = *code;
+    envelope["msg"] = toStdString(message);
+    return HttpResult::fromEnvelope(std::move(envelope));
 }
 
 } // namespace
@@ -212,18 +214,18 @@ QCoro::Task<HttpResult> DefaultChatService::createShareLink(QList<ChatShareTarge
     return send(kSharePath, std::move(params), true, true);
 }
 
-QCoro::Task<Json> DefaultChatService::uploadFile(ChatUploadInput input)
+QCoro::Task<HttpResult> DefaultChatService::uploadFile(ChatUploadInput input)
 {
     if (!input.hasContent())
-        throw ChatServiceException(kUploadNoContent);
+        co_return HttpResult::failure(kUploadNoContent);
     const std::optional<QUrl> target = HttpUtils::resolveEndpoint(kUploadPath);
     if (!target)
-        throw ChatServiceException(HttpUtils::kInvalidEndpointMessage);
+        co_return HttpResult::failure(HttpUtils::kInvalidEndpointMessage);
     // Streamed from disk by the multipart body; never read whole.
     auto file = std::make_unique<QFile>(input.path);
     if (!file->open(QIODevice::ReadOnly)) {
         qDebug().noquote() << "[DefaultChatService] upload file cannot be opened";
-        throw ChatServiceException(kUploadNoContent);
+        co_return HttpResult::failure(kUploadNoContent);
     }
 
     const QString stockCode = input.stockCode && !input.stockCode->trimmed().isEmpty()
@@ -290,13 +292,13 @@ QCoro::Task<Json> DefaultChatService::uploadFile(ChatUploadInput input)
 
     if (headTimer->property("timedOut").toBool()) {
         qDebug().noquote() << "[DefaultChatService] upload: no response head within the limit";
-        throw ChatServiceException(HttpUtils::kTimeoutMessage);
+        co_return HttpResult::failure(HttpUtils::kTimeoutMessage);
     }
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
     if (!statusAttribute.isValid() || isUploadTransportFailure(error)) {
         qDebug().noquote() << "[DefaultChatService] upload transport error" << error;
-        throw ChatServiceException(HttpUtils::transportErrorMessage(error));
+        co_return HttpResult::failure(HttpUtils::transportErrorMessage(error));
     }
     const int status = statusAttribute.toInt();
     const QByteArray body = reply->readAll();
@@ -313,19 +315,19 @@ QCoro::Task<Json> DefaultChatService::uploadFile(ChatUploadInput input)
         co_await HttpUtils::handleAuthExpired(generation);
         const QString message = decoded ? uploadReplyMessage(*decoded, HttpUtils::kLoginExpiredMessage)
                                         : HttpUtils::kLoginExpiredMessage;
-        throw ChatServiceException(message, 403);
+        co_return uploadRefusal(message, 403);
     }
     if (status < 200 || status > 299)
-        throw ChatServiceException(kUploadFailed + QStringLiteral("（") + QString::number(status) + QStringLiteral("）"),
-                                   status);
+        co_return uploadRefusal(kUploadFailed + QStringLiteral("（") + QString::number(status) + QStringLiteral("）"),
+                                status);
     if (!decoded)
-        throw ChatServiceException(kUploadBadFormat);
+        co_return HttpResult::failure(kUploadBadFormat);
     if (!envelopeIsSuccess(*decoded))
-        throw ChatServiceException(uploadReplyMessage(*decoded, kUploadFailed), envelopeCode(*decoded));
+        co_return uploadRefusal(uploadReplyMessage(*decoded, kUploadFailed), envelopeCode(*decoded));
     const auto data = decoded->find("data");
     if (data != decoded->end() && !data->is_null())
-        co_return *data;
-    co_return *decoded;
+        co_return HttpResult::fromData(*data);
+    co_return HttpResult::fromData(std::move(*decoded));
 }
 
 QCoro::Task<HttpResult> DefaultChatService::send(QString path, Json params, bool returnWhole, bool ownClient)

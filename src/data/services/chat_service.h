@@ -60,11 +60,11 @@ public:
     // Whole envelope, over the service's own client.
     QCoro::Task<HttpResult> createShareLink(QList<ChatShareTarget> targets);
 
-    // Posts the file as multipart over the service's own client and returns the
-    // reply's "data" (or the reply itself without it). Every failure is a
-    // ChatServiceException; a refused login (HTTP 403 or state/code 403) has
-    // ended the session already and carries the result code 403.
-    QCoro::Task<Json> uploadFile(ChatUploadInput input);
+    // Posts the file as multipart over the service's own client. Data: the
+    // reply's "data" (or the reply itself without it). Every failure is an
+    // envelope; a refused login (HTTP 403 or state/code 403) has ended the
+    // session already and carries the code 403.
+    QCoro::Task<HttpResult> uploadFile(ChatUploadInput input);
     // How long an upload waits for the response head; the body may take as
     // long as it needs.
     void setUploadHeadTimeout(std::chrono::milliseconds timeout) { m_uploadHeadTimeout = timeout; }

@@ -116,7 +116,7 @@ QCoro::Task<HttpResult> KnowledgeSourceService::importSearchResult(QString agent
     return request(std::move(params), kImportPath);
 }
 
-QCoro::Task<QList<Json>> KnowledgeSourceService::searchCompanies(QString keywords)
+QCoro::Task<HttpResult> KnowledgeSourceService::searchCompanies(QString keywords)
 {
     HttpRequest call;
     call.url = kCompanySearchPath;
@@ -125,20 +125,7 @@ QCoro::Task<QList<Json>> KnowledgeSourceService::searchCompanies(QString keyword
     call.params["page"] = 1;
     call.params["page_size"] = kCompanyPageSize;
     call.returnWhole = true;
-    QCoro::Task<HttpResult> pending = m_request(std::move(call));
-    const HttpResult result = co_await std::move(pending);
-    QList<Json> companies;
-    const Json &reply = result.value();
-    if (!reply.is_object())
-        co_return companies;
-    const auto data = reply.find("data");
-    if (data == reply.end() || !data->is_array())
-        co_return companies;
-    for (const Json &entry : *data) {
-        if (entry.is_object())
-            companies << entry;
-    }
-    co_return companies;
+    return m_request(std::move(call));
 }
 
 QCoro::Task<HttpResult> KnowledgeSourceService::fetchChartCardConfig(QString id, QString stockCode)

@@ -46,8 +46,8 @@ public:
     QCoro::Task<HttpResult> importSearchResult(QString agentId, QString content, QString id, int searchType,
                                                Json sourceTime, QString stockCode, QString title, Json type,
                                                QString url);
-    // The reply's "data" list of objects; anything else (failures included) is empty.
-    QCoro::Task<QList<Json>> searchCompanies(QString keywords);
+    // The whole envelope; its "data" lists the companies.
+    QCoro::Task<HttpResult> searchCompanies(QString keywords);
     QCoro::Task<HttpResult> fetchChartCardConfig(QString id, QString stockCode);
 
 private:

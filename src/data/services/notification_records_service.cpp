@@ -9,12 +9,12 @@ NotificationRecordsService::NotificationRecordsService(std::chrono::milliseconds
 {
 }
 
-QCoro::Task<Json> NotificationRecordsService::fetchRecords()
+QCoro::Task<HttpResult> NotificationRecordsService::fetchRecords()
 {
     const std::chrono::milliseconds delay = m_delay;
     if (delay.count() > 0)
         co_await QCoro::sleepFor(delay);
-    co_return builtInRecords();
+    co_return HttpResult::fromData(builtInRecords());
 }
 
 Json NotificationRecordsService::builtInRecords()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/http_result.h"
 #include "common/json.h"
 
 #include <QCoroTask>
@@ -19,8 +20,8 @@ public:
     explicit NotificationRecordsService(std::chrono::milliseconds delay = kDefaultDelay);
     virtual ~NotificationRecordsService() = default;
 
-    // A JSON array of record maps, every one with all ten keys.
-    virtual QCoro::Task<Json> fetchRecords();
+    // Data: a JSON array of record maps, every one with all ten keys.
+    virtual QCoro::Task<HttpResult> fetchRecords();
 
     // The built-in sample set.
     static Json builtInRecords();

@@ -1,7 +1,6 @@
 #include "data/services/subscription_settings_service.h"
 
 #include "common/http_result.h"
-#include "data/services/subscription_settings_service_exception.h"
 
 namespace tvr {
 
@@ -10,7 +9,7 @@ SubscriptionSettingsService::SubscriptionSettingsService(RequestFunction request
 {
 }
 
-QCoro::Task<Json> SubscriptionSettingsService::execute(Json params, QString path, QString method)
+QCoro::Task<HttpResult> SubscriptionSettingsService::execute(Json params, QString path, QString method)
 {
     HttpRequest outgoing;
     outgoing.url = std::move(path);
@@ -22,33 +21,33 @@ QCoro::Task<Json> SubscriptionSettingsService::execute(Json params, QString path
     QCoro::Task<HttpResult> pending = send(std::move(outgoing));
     HttpResult result = co_await std::move(pending);
     if (!result.value().is_object())
-        throw SubscriptionSettingsServiceException();
-    co_return std::move(result).takeValue();
+        co_return HttpResult::failure(kBadEnvelopeMessage);
+    co_return result;
 }
 
-QCoro::Task<Json> SubscriptionSettingsService::fetchSettings()
+QCoro::Task<HttpResult> SubscriptionSettingsService::fetchSettings()
 {
     return execute(Json::object(), kSettingsPath);
 }
 
-QCoro::Task<Json> SubscriptionSettingsService::fetchPushEnabled()
+QCoro::Task<HttpResult> SubscriptionSettingsService::fetchPushEnabled()
 {
     return execute(Json::object(), kPushPath, QStringLiteral("get"));
 }
 
-QCoro::Task<Json> SubscriptionSettingsService::savePushEnabled(bool enabled)
+QCoro::Task<HttpResult> SubscriptionSettingsService::savePushEnabled(bool enabled)
 {
     Json params = Json::object();
     params["push_enabled"] = enabled;
     return execute(std::move(params), kPushPath);
 }
 
-QCoro::Task<Json> SubscriptionSettingsService::saveSetting(QString itemId, bool enabled)
+QCoro::Task<HttpResult> SubscriptionSettingsService::saveSetting(QString itemId, bool enabled)
 {
     return execute(SubscriptionSettingUpdate{itemId, enabled}.toJson(), kSavePath);
 }
 
-QCoro::Task<Json> SubscriptionSettingsService::saveSettings(QList<SubscriptionSettingUpdate> updates)
+QCoro::Task<HttpResult> SubscriptionSettingsService::saveSettings(QList<SubscriptionSettingUpdate> updates)
 {
     Json items = Json::array();
     for (const SubscriptionSettingUpdate &update : updates)

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "common/http_utils.h"
+#include "data/services/envelope_request.h"
 #include "domain/models/subscription_settings.h"
 
 #include <QCoroTask>
 
 namespace tvr {
 
-// The subscription endpoints. Every call returns the whole envelope, an
-// object; anything else fails with SubscriptionSettingsServiceException.
+// The subscription endpoints. Every call yields the whole envelope, an object;
+// a reply of any other shape becomes a failure with kBadEnvelopeMessage.
 class SubscriptionSettingsService
 {
 public:
@@ -20,15 +21,15 @@ public:
 
     explicit SubscriptionSettingsService(RequestFunction request = apiRequestFunction());
 
-    QCoro::Task<Json> fetchSettings();
+    QCoro::Task<HttpResult> fetchSettings();
     // A GET, unlike the others.
-    QCoro::Task<Json> fetchPushEnabled();
-    QCoro::Task<Json> savePushEnabled(bool enabled);
-    QCoro::Task<Json> saveSetting(QString itemId, bool enabled);
-    QCoro::Task<Json> saveSettings(QList<SubscriptionSettingUpdate> updates);
+    QCoro::Task<HttpResult> fetchPushEnabled();
+    QCoro::Task<HttpResult> savePushEnabled(bool enabled);
+    QCoro::Task<HttpResult> saveSetting(QString itemId, bool enabled);
+    QCoro::Task<HttpResult> saveSettings(QList<SubscriptionSettingUpdate> updates);
 
 private:
-    QCoro::Task<Json> execute(Json params, QString path, QString method = QStringLiteral("post"));
+    QCoro::Task<HttpResult> execute(Json params, QString path, QString method = QStringLiteral("post"));
 
     RequestFunction m_request;
 };

@@ -1,5 +1,6 @@
 #include "domain/models/agent_workbench_data.h"
 
+#include "common/json_readers.h"
 #include "domain/models/special_card_json_readers.h"
 
 #include <QtGlobal>
@@ -16,7 +17,6 @@ using special_card::intValue;
 using special_card::listValue;
 using special_card::mapValue;
 using special_card::stringValue;
-using special_card::valueOf;
 
 namespace {
 
@@ -24,7 +24,7 @@ namespace {
 QString firstTime(const Json &map)
 {
     for (const char *key : {"published_at", "updated_at", "c_time", "time", "date"}) {
-        const Json &value = valueOf(map, key);
+        const Json &value = json::valueAt(map, key);
         if (!value.is_null())
             return stringValue(value);
     }
@@ -44,7 +44,7 @@ QList<AgentWorkbenchAction> actionsValue(const Json &value)
 
 AgentWorkbenchStatus agentStatusFromFields(const Json &map, const char *valueKey, const char *textKey)
 {
-    AgentWorkbenchStatus status = AgentWorkbenchStatus::fromValue(valueOf(map, valueKey));
+    AgentWorkbenchStatus status = AgentWorkbenchStatus::fromValue(json::valueAt(map, valueKey));
     const QString text = stringValue(map, textKey);
     if (!text.isEmpty())
         status.text = text;
@@ -137,7 +137,7 @@ AgentWorkbenchAction AgentWorkbenchAction::fromJson(const Json &map)
     action.kind = stringValue(map, "kind");
     action.target = stringValue(map, "target");
     action.style = stringValue(map, "style");
-    action.enabled = boolValue(valueOf(map, "enabled"), true);
+    action.enabled = boolValue(json::valueAt(map, "enabled"), true);
     const Json ext = mapValue(map, "ext");
     action.params = ext.empty() ? mapValue(map, "params") : ext;
     action.endpoint = stringValue(map, "endpoint");
@@ -156,7 +156,7 @@ AgentWorkbenchListItem AgentWorkbenchListItem::fromJson(const Json &map)
         ? agentStatusFromFields(map, "status", "status_text")
         : agentStatusFromFields(map, "reply_status", "reply_status_text");
     item.level = stringValue(map, "level");
-    item.actions = actionsValue(valueOf(map, "actions"));
+    item.actions = actionsValue(json::valueAt(map, "actions"));
     item.url = firstString(map, {"url", "source_url", "file_url"});
     item.raw = mapValue(map);
     return item;
@@ -184,7 +184,7 @@ AgentWorkbenchListItem AgentWorkbenchListItem::fromVerifyResult(const Json &map)
     item.time = stringValue(map, "sort_time");
     const Json verdict = mapValue(map, "verify_result");
     item.status = {stringValue(verdict, "key"), stringValue(verdict, "label")};
-    item.actions = actionsValue(valueOf(map, "actions"));
+    item.actions = actionsValue(json::valueAt(map, "actions"));
     item.url = stringValue(map, "url");
     item.raw = mapValue(map);
     return item;
@@ -245,7 +245,7 @@ QString AgentWorkbenchListItem::stockDisplayText() const
 AgentWorkbenchTab AgentWorkbenchTab::fromJson(const Json &map)
 {
     return {firstString(map, {"key", "value"}), stringValue(map, "label"), stringValue(map, "type"),
-            titledItems(valueOf(map, "items"), &AgentWorkbenchListItem::fromJson)};
+            titledItems(json::valueAt(map, "items"), &AgentWorkbenchListItem::fromJson)};
 }
 
 AgentWorkbenchFilterOption AgentWorkbenchFilterOption::fromJson(const Json &map)
@@ -270,14 +270,14 @@ AgentWorkbenchSection AgentWorkbenchSection::fromJson(const Json &map, const QSt
     section.title = stringValue(map, "title");
     if (section.title.isEmpty())
         section.title = defaultTitle;
-    section.items = titledItems(valueOf(map, "items"), &AgentWorkbenchListItem::fromJson);
+    section.items = titledItems(json::valueAt(map, "items"), &AgentWorkbenchListItem::fromJson);
     section.selectedTab = firstString(map, {"selected_tab", "selected_type"});
     if (section.selectedTab.isEmpty())
         section.selectedTab = section.tabs.isEmpty() ? stringValue(filter, "value") : section.tabs.first().key;
-    section.page = clampedInt(valueOf(map, "page"), 1, kMaxPage);
-    section.pageSize = clampedInt(valueOf(map, "page_size"), kDefaultPageSize, kMaxPageSize);
-    section.total = intValue(valueOf(map, "total"));
-    section.hasMore = boolValue(valueOf(map, "has_more"));
+    section.page = clampedInt(json::valueAt(map, "page"), 1, kMaxPage);
+    section.pageSize = clampedInt(json::valueAt(map, "page_size"), kDefaultPageSize, kMaxPageSize);
+    section.total = intValue(json::valueAt(map, "total"));
+    section.hasMore = boolValue(json::valueAt(map, "has_more"));
     return section;
 }
 
@@ -291,7 +291,7 @@ AgentWorkbenchSection AgentWorkbenchSection::dailyReport(const Json &map, const 
         if (!item.id.isEmpty())
             section.latest = std::move(item);
     }
-    section.items = titledItems(valueOf(map, "history"), &AgentWorkbenchListItem::fromDailyReport);
+    section.items = titledItems(json::valueAt(map, "history"), &AgentWorkbenchListItem::fromDailyReport);
     if (fixedTitle)
         section.title = *fixedTitle;
     else
@@ -311,7 +311,7 @@ AgentWorkbenchSection AgentWorkbenchSection::verifyResults(const Json &map)
     section.title = QStringLiteral("公告审校");
     for (const Json &entry : listValue(map, "items"))
         section.items.append(AgentWorkbenchListItem::fromVerifyResult(mapValue(entry)));
-    const qint64 count = intValue(valueOf(map, "count"));
+    const qint64 count = intValue(json::valueAt(map, "count"));
     if (count >= 1)
         section.status = {QStringLiteral("count"), QStringLiteral("%1 条").arg(count)};
     return section;

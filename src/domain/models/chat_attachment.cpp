@@ -1,18 +1,18 @@
 #include "domain/models/chat_attachment.h"
 
+#include "common/json_readers.h"
 #include "domain/models/chat_json_readers.h"
-#include "domain/models/feed_json_readers.h"
 
 namespace tvr {
 
 ChatAttachment ChatAttachment::fromJson(const Json &map)
 {
     return {
-        jsonText(chat::firstPresent(map, {"file_id", "fid"})),
-        jsonText(chat::firstPresent(map, {"title", "name"})),
-        feed::asString(map, "type").toLower(),
-        chat::asInt(feed::valueAt(map, "size"), 0),
-        jsonText(chat::firstPresent(map, {"url", "file_url"})),
+        jsonText(json::firstPresent(map, {"file_id", "fid"})),
+        jsonText(json::firstPresent(map, {"title", "name"})),
+        json::asString(map, "type").toLower(),
+        chat::asInt(json::valueAt(map, "size"), 0),
+        jsonText(json::firstPresent(map, {"url", "file_url"})),
     };
 }
 

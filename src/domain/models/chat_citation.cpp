@@ -1,12 +1,13 @@
 #include "domain/models/chat_citation.h"
 
-#include "domain/models/feed_json_readers.h"
+#include "common/json_readers.h"
+
 
 namespace tvr {
 
 ChatCitation ChatCitation::fromJson(const Json &map)
 {
-    return {feed::asString(map, "title"), feed::asString(map, "url")};
+    return {json::asString(map, "title"), json::asString(map, "url")};
 }
 
 Json ChatCitation::toJson() const

@@ -1,7 +1,7 @@
 #include "domain/models/chat_configuration.h"
 
+#include "common/json_readers.h"
 #include "domain/models/chat_json_readers.h"
-#include "domain/models/feed_json_readers.h"
 
 namespace tvr {
 
@@ -9,10 +9,10 @@ ChatConfiguration ChatConfiguration::fromJson(const Json &map)
 {
     // Only the integer 1, as a number or text, switches deep research on: a
     // JSON true or "true" does not.
-    const Json deepResearch(toStdString(feed::asString(map, "deepResearch")));
+    const Json deepResearch(toStdString(json::asString(map, "deepResearch")));
     return {
-        jsonText(chat::firstPresent(map, {"defaultModel", "default_model"})),
-        jsonText(chat::firstPresent(map, {"defaultPlugin", "default_plugin"})),
+        jsonText(json::firstPresent(map, {"defaultModel", "default_model"})),
+        jsonText(json::firstPresent(map, {"defaultPlugin", "default_plugin"})),
         chat::asOptionalInt(deepResearch) == 1,
     };
 }

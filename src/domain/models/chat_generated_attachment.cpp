@@ -1,7 +1,7 @@
 #include "domain/models/chat_generated_attachment.h"
 
+#include "common/json_readers.h"
 #include "domain/models/chat_json_readers.h"
-#include "domain/models/feed_json_readers.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -132,14 +132,14 @@ ChatGeneratedAttachmentKind ChatGeneratedAttachment::resolve(const QString &titl
 ChatGeneratedAttachment ChatGeneratedAttachment::fromJson(const Json &map)
 {
     ChatGeneratedAttachment attachment;
-    attachment.title = jsonText(chat::firstPresent(map, {"title", "name"}));
-    attachment.url = jsonText(chat::firstPresent(map, {"url", "file_url"}));
-    const QString type = jsonText(chat::firstPresent(map, {"type", "file_type"}));
-    attachment.id = jsonText(chat::firstPresent(map, {"id", "attachment_id"}));
+    attachment.title = jsonText(json::firstPresent(map, {"title", "name"}));
+    attachment.url = jsonText(json::firstPresent(map, {"url", "file_url"}));
+    const QString type = jsonText(json::firstPresent(map, {"type", "file_type"}));
+    attachment.id = jsonText(json::firstPresent(map, {"id", "attachment_id"}));
     if (attachment.id.isEmpty())
         attachment.id = attachment.url;
     attachment.kind = resolve(attachment.title, type, attachment.url);
-    attachment.size = chat::asInt(feed::valueAt(map, "size"), 0);
+    attachment.size = chat::asInt(json::valueAt(map, "size"), 0);
     return attachment;
 }
 

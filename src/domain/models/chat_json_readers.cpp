@@ -1,6 +1,6 @@
 #include "domain/models/chat_json_readers.h"
 
-#include "domain/models/feed_json_readers.h"
+#include "common/json_readers.h"
 
 #include <limits>
 
@@ -8,48 +8,22 @@ namespace tvr::chat {
 
 namespace {
 
-// Optional sign and decimal digits only, so "12abc", "1.5" and "" fail
-// instead of reading as 0, which is a valid id.
-bool isDecimalInteger(const QString &text)
-{
-    qsizetype i = 0;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
-        ++i;
-    if (i == text.size())
-        return false;
-    for (; i < text.size(); ++i) {
-        if (text[i] < u'0' || text[i] > u'9')
-            return false;
-    }
-    return true;
-}
-
+// "12abc", "1.5" and "" fail instead of reading as 0, which is a valid id.
 std::optional<qint64> parseInteger(const QString &text)
 {
-    if (!isDecimalInteger(text))
+    if (!json::isDecimalInteger(text))
         return std::nullopt;
-    return feed::asInt(Json(toStdString(text)));
+    return json::asInt(Json(toStdString(text)));
 }
 
 } // namespace
-
-const Json &firstPresent(const Json &map, std::initializer_list<const char *> keys)
-{
-    for (const char *key : keys) {
-        const Json &value = feed::valueAt(map, key);
-        if (!value.is_null())
-            return value;
-    }
-    static const Json null;
-    return null;
-}
 
 bool asFlag(const Json &value)
 {
     if (value.is_boolean())
         return value.get<bool>();
     if (value.is_number())
-        return feed::asBool(value, false);
+        return json::asBool(value, false);
     const QString text = jsonText(value).toLower();
     return text == u"1" || text == u"true" || text == u"yes";
 }
@@ -59,7 +33,7 @@ bool asBool(const Json &value, bool fallback)
     if (value.is_null())
         return fallback;
     if (value.is_boolean() || value.is_number())
-        return feed::asBool(value, fallback);
+        return json::asBool(value, fallback);
     const QString text = jsonText(value).trimmed().toLower();
     if (text == u"true" || text == u"1")
         return true;
@@ -71,7 +45,7 @@ bool asBool(const Json &value, bool fallback)
 std::optional<qint64> asOptionalInt(const Json &value)
 {
     if (value.is_number())
-        return feed::asInt(value);
+        return json::asInt(value);
     if (value.is_string())
         return parseInteger(jsonText(value).trimmed());
     return std::nullopt;

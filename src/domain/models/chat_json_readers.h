@@ -12,13 +12,10 @@
 
 namespace tvr::chat {
 
-// Lenient readers of the chat endpoints' JSON. Like the feed readers they never
-// throw: a missing or odd value gives the caller's default. They differ from
-// the feed readers where the chat replies differ ("yes" flags, -1 ids, times
-// in seconds or milliseconds), so both sets exist.
-
-// The value under the first key that is present and not null; null when none.
-const Json &firstPresent(const Json &map, std::initializer_list<const char *> keys);
+// The chat endpoints' own lenient readers, on top of common/json_readers.h:
+// they never throw, and a missing or odd value gives the caller's default.
+// They exist where the chat replies differ ("yes" flags, -1 ids, times in
+// seconds or milliseconds).
 
 // A flag of a message: a bool as is, a number true unless 0, text (not
 // trimmed, any case) "1", "true" or "yes"; anything else false.

@@ -1,7 +1,7 @@
 #include "domain/models/chat_message.h"
 
+#include "common/json_readers.h"
 #include "domain/models/chat_json_readers.h"
-#include "domain/models/feed_json_readers.h"
 
 namespace tvr {
 
@@ -37,27 +37,27 @@ Json writeList(const QList<T> &items)
 ChatMessage ChatMessage::fromJson(const Json &map)
 {
     ChatMessage message;
-    message.id = jsonText(chat::firstPresent(map, {"id", "question_id"}));
-    message.questionId = chat::asNullableString(feed::valueAt(map, "question_id"));
-    message.conversationId = chat::asInt(feed::valueAt(map, "tid"), -1);
-    message.role = chat::asFlag(chat::firstPresent(map, {"isAsk", "is_ask"})) ? ChatMessageRole::user
+    message.id = jsonText(json::firstPresent(map, {"id", "question_id"}));
+    message.questionId = chat::asNullableString(json::valueAt(map, "question_id"));
+    message.conversationId = chat::asInt(json::valueAt(map, "tid"), -1);
+    message.role = chat::asFlag(json::firstPresent(map, {"isAsk", "is_ask"})) ? ChatMessageRole::user
                                                                               : ChatMessageRole::assistant;
-    message.content = jsonText(chat::firstPresent(map, {"content", "answer"}));
-    message.time = chat::asDateTime(feed::valueAt(map, "time"));
-    message.isLoading = chat::asFlag(feed::valueAt(map, "loading"));
+    message.content = jsonText(json::firstPresent(map, {"content", "answer"}));
+    message.time = chat::asDateTime(json::valueAt(map, "time"));
+    message.isLoading = chat::asFlag(json::valueAt(map, "loading"));
     message.isComplete = map.is_object() && map.contains("done") ? chat::asFlag(map.at("done")) : true;
-    message.question = feed::asString(map, "question");
-    message.isLiked = chat::asFlag(chat::firstPresent(map, {"is_like", "isLike"}));
-    message.actionHint = jsonText(chat::firstPresent(map, {"action_hint", "actionHint"}));
-    message.isThinking = chat::asFlag(chat::firstPresent(map, {"is_thinking", "isThinking"}));
+    message.question = json::asString(map, "question");
+    message.isLiked = chat::asFlag(json::firstPresent(map, {"is_like", "isLike"}));
+    message.actionHint = jsonText(json::firstPresent(map, {"action_hint", "actionHint"}));
+    message.isThinking = chat::asFlag(json::firstPresent(map, {"is_thinking", "isThinking"}));
     message.responseSegments =
-        readArray<ChatMessageSegment>(chat::firstPresent(map, {"response_segments", "responseSegments"}));
-    message.skillList = chat::asStringList(chat::firstPresent(map, {"skill_list", "skillList"}));
-    message.attachments = readList<ChatAttachment>(chat::firstPresent(map, {"attachments", "attachment"}));
-    message.referenceItems = parseReferenceItems(chat::firstPresent(map, {"reference_items", "referenceItems"}),
-                                                 chat::firstPresent(map, {"agent_source", "agentSource"}));
-    message.citations = readArray<ChatCitation>(chat::firstPresent(map, {"rerank", "quote"}));
-    message.generatedAttachments = readList<ChatGeneratedAttachment>(chat::firstPresent(
+        readArray<ChatMessageSegment>(json::firstPresent(map, {"response_segments", "responseSegments"}));
+    message.skillList = chat::asStringList(json::firstPresent(map, {"skill_list", "skillList"}));
+    message.attachments = readList<ChatAttachment>(json::firstPresent(map, {"attachments", "attachment"}));
+    message.referenceItems = parseReferenceItems(json::firstPresent(map, {"reference_items", "referenceItems"}),
+                                                 json::firstPresent(map, {"agent_source", "agentSource"}));
+    message.citations = readArray<ChatCitation>(json::firstPresent(map, {"rerank", "quote"}));
+    message.generatedAttachments = readList<ChatGeneratedAttachment>(json::firstPresent(
         map, {"generated_attachments", "generatedAttachments", "ai_generated_attachments", "aiGeneratedAttachments"}));
     return message;
 }

@@ -1,6 +1,7 @@
 #include "domain/models/chat_message_segment.h"
 
-#include "domain/models/feed_json_readers.h"
+#include "common/json_readers.h"
+
 
 namespace tvr {
 
@@ -12,11 +13,11 @@ QString chatMessageSegmentTypeName(ChatMessageSegmentType type)
 
 ChatMessageSegment ChatMessageSegment::fromJson(const Json &map)
 {
-    const Json &type = feed::valueAt(map, "type");
+    const Json &type = json::valueAt(map, "type");
     const bool thinking = type.is_string() && type.get_ref<const std::string &>() == "thinking";
     return {
         thinking ? ChatMessageSegmentType::thinking : ChatMessageSegmentType::answer,
-        feed::asString(map, "content"),
+        json::asString(map, "content"),
     };
 }
 

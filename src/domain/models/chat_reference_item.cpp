@@ -1,7 +1,7 @@
 #include "domain/models/chat_reference_item.h"
 
+#include "common/json_readers.h"
 #include "domain/models/chat_json_readers.h"
-#include "domain/models/feed_json_readers.h"
 
 namespace tvr {
 
@@ -10,7 +10,7 @@ namespace {
 QString firstNonEmptyString(const Json &map, std::initializer_list<const char *> keys)
 {
     for (const char *key : keys) {
-        const QString text = feed::asString(map, key).trimmed();
+        const QString text = json::asString(map, key).trimmed();
         if (!text.isEmpty())
             return text;
     }
@@ -39,7 +39,7 @@ std::optional<ChatReferenceItem> referenceFromAgentSource(const Json &source)
         item.label = item.title;
     if (item.id.isEmpty() || item.label.isEmpty())
         return std::nullopt;
-    item.sourceKind = referenceSourceKindFromValue(chat::firstPresent(source, {"source_kind", "sourceKind", "type"}));
+    item.sourceKind = referenceSourceKindFromValue(json::firstPresent(source, {"source_kind", "sourceKind", "type"}));
     item.sourceLabel = firstNonEmptyString(source, {"source_label", "sourceLabel", "type_label", "typeLabel"});
     return item;
 }
@@ -62,15 +62,15 @@ QString chatReferenceSourceKindName(ChatReferenceSourceKind kind)
 ChatReferenceItem ChatReferenceItem::fromJson(const Json &map)
 {
     ChatReferenceItem item;
-    item.id = feed::asString(map, "id");
-    item.label = feed::asString(map, "label");
-    const QString kind = feed::asString(map, "source_kind");
+    item.id = json::asString(map, "id");
+    item.label = json::asString(map, "label");
+    const QString kind = json::asString(map, "source_kind");
     for (const auto candidate : {ChatReferenceSourceKind::homeFeed, ChatReferenceSourceKind::workbench}) {
         if (kind == chatReferenceSourceKindName(candidate))
             item.sourceKind = candidate;
     }
-    item.sourceLabel = feed::asString(map, "source_label");
-    item.title = feed::asString(map, "title");
+    item.sourceLabel = json::asString(map, "source_label");
+    item.title = json::asString(map, "title");
     return item;
 }
 

@@ -1,33 +1,18 @@
 #include "domain/models/chat_stream_event.h"
 
+#include "common/json_readers.h"
 #include "common/sse_event_parser.h"
-#include "domain/models/feed_json_readers.h"
 
 namespace tvr {
 
 namespace {
 
-bool isDecimalIntegerText(const QString &raw)
-{
-    const QString text = raw.trimmed();
-    qsizetype i = 0;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
-        ++i;
-    if (i == text.size())
-        return false;
-    for (; i < text.size(); ++i) {
-        if (text[i] < u'0' || text[i] > u'9')
-            return false;
-    }
-    return true;
-}
-
 ChatStreamEvent commonFields(ChatStreamEventType type, const Json &object)
 {
     ChatStreamEvent event;
     event.type = type;
-    event.tid = chatStreamInteger(feed::valueAt(object, "tid"));
-    const QString questionId = jsonText(feed::valueAt(object, "question_id"));
+    event.tid = chatStreamInteger(json::valueAt(object, "tid"));
+    const QString questionId = jsonText(json::valueAt(object, "question_id"));
     if (!questionId.isEmpty())
         event.questionId = questionId;
     return event;
@@ -38,9 +23,9 @@ ChatStreamEvent commonFields(ChatStreamEventType type, const Json &object)
 qint64 chatStreamInteger(const Json &value)
 {
     if (value.is_number())
-        return feed::asInt(value);
-    if (value.is_string() && isDecimalIntegerText(jsonText(value)))
-        return feed::asInt(value);
+        return json::asInt(value);
+    if (value.is_string() && json::isDecimalInteger(jsonText(value).trimmed()))
+        return json::asInt(value);
     return -1;
 }
 
@@ -69,12 +54,12 @@ ChatStreamDecoding decodeChatStreamEvent(const QString &name, const QString &dat
     ChatStreamEvent event = commonFields(type, object);
     switch (type) {
     case ChatStreamEventType::action:
-        event.action = jsonText(feed::valueAt(object, "answer"));
+        event.action = jsonText(json::valueAt(object, "answer"));
         break;
     case ChatStreamEventType::answer: {
-        event.answer = jsonText(feed::valueAt(object, "answer"));
-        event.isEnd = chatStreamInteger(feed::valueAt(object, "end_state")) == 1;
-        const Json &rerank = feed::valueAt(object, "rerank");
+        event.answer = jsonText(json::valueAt(object, "answer"));
+        event.isEnd = chatStreamInteger(json::valueAt(object, "end_state")) == 1;
+        const Json &rerank = json::valueAt(object, "rerank");
         if (rerank.is_array()) {
             for (const Json &element : rerank) {
                 if (element.is_object())

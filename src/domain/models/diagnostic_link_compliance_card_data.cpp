@@ -1,5 +1,6 @@
 #include "domain/models/diagnostic_link_compliance_card_data.h"
 
+#include "common/json_readers.h"
 #include "domain/models/feed_json_readers.h"
 #include "domain/models/special_card_json_readers.h"
 
@@ -14,7 +15,7 @@ const QString kDiagnosisFallbackLabel = QStringLiteral("获取最新诊断报告
 
 const Json &at(const Json &map, const char *key)
 {
-    return feed::valueAt(map, key);
+    return json::valueAt(map, key);
 }
 
 std::optional<FeedItemAction> extReportAction(const Json &params, const QString &label)
@@ -316,7 +317,7 @@ qint64 DiagnosticLinkComplianceCardData::intFromExt(const Json &ext, std::initia
     if (!value)
         return 0;
     if (value->is_number())
-        return feed::asInt(*value);
+        return json::asInt(*value);
     bool ok = false;
     const qint64 parsed = stringValue(*value).toLongLong(&ok);
     return ok ? parsed : 0;

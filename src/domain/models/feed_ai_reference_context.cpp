@@ -1,6 +1,7 @@
 #include "domain/models/feed_ai_reference_context.h"
 
-#include "domain/models/feed_json_readers.h"
+#include "common/json_readers.h"
+
 
 namespace tvr {
 
@@ -34,27 +35,27 @@ Json feedAiRequestPayload(const FeedItemAction &action, const std::optional<Json
 
 QString feedDetailReferenceTitle(const FeedItemAction &action, const FeedDetail &detail)
 {
-    return feed::firstNonEmptyText({
+    return json::firstNonEmptyText({
         detail.title,
-        feed::asString(detail.ext, "title"),
-        feed::asString(detail.ext, "name"),
-        feed::asString(action.ext, "title"),
-        feed::asString(action.ext, "name"),
+        json::asString(detail.ext, "title"),
+        json::asString(detail.ext, "name"),
+        json::asString(action.ext, "title"),
+        json::asString(action.ext, "name"),
         detail.summary,
     });
 }
 
 QString feedDetailReferenceLabel(const FeedItemAction &action, const FeedDetail &detail)
 {
-    const QString label = feed::firstNonEmptyText({
+    const QString label = json::firstNonEmptyText({
         detail.cardType,
-        feed::asString(detail.ext, "card_type"),
-        feed::asString(detail.ext, "cardType"),
-        feed::asString(action.ext, "card_type"),
-        feed::asString(action.ext, "cardType"),
+        json::asString(detail.ext, "card_type"),
+        json::asString(detail.ext, "cardType"),
+        json::asString(action.ext, "card_type"),
+        json::asString(action.ext, "cardType"),
         detail.title,
-        feed::asString(action.ext, "title"),
-        feed::asString(action.ext, "name"),
+        json::asString(action.ext, "title"),
+        json::asString(action.ext, "name"),
     });
     return label.isEmpty() ? QStringLiteral("信息流详情") : label;
 }
@@ -71,10 +72,10 @@ QString cleanFeedAiTitle(const QString &text)
 FeedAiReferenceContext buildFeedItemAiReferenceContext(const FeedItemAction &action, const FeedItem &item,
                                                        const std::optional<Json> &sourceType)
 {
-    const QString itemId = feed::firstNonEmptyText({
+    const QString itemId = json::firstNonEmptyText({
         item.feedItemId,
-        feed::asString(action.ext, "feed_item_id"),
-        feed::asString(action.ext, "feedItemId"),
+        json::asString(action.ext, "feed_item_id"),
+        json::asString(action.ext, "feedItemId"),
     });
     const QString cardType = item.cardType.trimmed();
 
@@ -93,18 +94,18 @@ FeedAiReferenceContext buildFeedDetailAiReferenceContext(const FeedItemAction &a
     const QString label = feedDetailReferenceLabel(action, detail);
     // A pushed detail has no card, so its identity falls back through the ids
     // the action and the detail carry, then to its title and label.
-    const QString itemId = feed::firstNonEmptyText({
+    const QString itemId = json::firstNonEmptyText({
         item ? item->feedItemId : QString(),
-        feed::asString(action.ext, "feed_item_id"),
-        feed::asString(action.ext, "feedItemId"),
-        feed::asString(detail.ext, "feed_item_id"),
-        feed::asString(detail.ext, "feedItemId"),
-        feed::asString(action.ext, "object_id"),
-        feed::asString(action.ext, "objectId"),
-        feed::asString(detail.ext, "object_id"),
-        feed::asString(detail.ext, "objectId"),
-        feed::asString(action.ext, "id"),
-        feed::asString(detail.ext, "id"),
+        json::asString(action.ext, "feed_item_id"),
+        json::asString(action.ext, "feedItemId"),
+        json::asString(detail.ext, "feed_item_id"),
+        json::asString(detail.ext, "feedItemId"),
+        json::asString(action.ext, "object_id"),
+        json::asString(action.ext, "objectId"),
+        json::asString(detail.ext, "object_id"),
+        json::asString(detail.ext, "objectId"),
+        json::asString(action.ext, "id"),
+        json::asString(detail.ext, "id"),
         title,
         label,
     });

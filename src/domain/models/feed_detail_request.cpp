@@ -1,7 +1,7 @@
 #include "domain/models/feed_detail_request.h"
 
+#include "common/json_readers.h"
 #include "domain/models/feed_item.h"
-#include "domain/models/feed_json_readers.h"
 
 namespace tvr {
 
@@ -12,7 +12,7 @@ FeedDetailRequest FeedDetailRequest::fromItem(const FeedItem &item)
     request.objectId = item.objectId;
     request.objectType = item.objectType;
     request.stockCode = item.detailStockCode();
-    request.stockName = feed::firstNonEmptyText(
+    request.stockName = json::firstNonEmptyText(
         {item.company.stockName, item.source.stockName, item.company.companyName});
     if (!item.detail.endpoint.trimmed().isEmpty())
         request.endpoint = item.detail.endpoint;

@@ -1,5 +1,6 @@
 #include "domain/models/feed_item.h"
 
+#include "common/json_readers.h"
 #include "domain/models/feed_json_readers.h"
 #include "domain/models/market_json_reader.h"
 
@@ -14,7 +15,7 @@ QStringList readTabCodes(const Json &value)
         return codes;
     for (const Json &entry : value) {
         // Not trimmed: a blank code is still a code.
-        const QString code = feed::asString(entry);
+        const QString code = json::asString(entry);
         if (!code.isEmpty())
             codes.append(code);
     }
@@ -47,7 +48,7 @@ QList<Json> readContentBlocks(const Json &value)
 QList<FeedItemAction> overlayPayload(QList<FeedItemAction> actions, const Json &payload)
 {
     for (FeedItemAction &action : actions) {
-        const Json extra = feed::asDecodedMap(feed::valueAt(payload, toStdString(action.key).c_str()));
+        const Json extra = feed::asDecodedMap(json::valueAt(payload, toStdString(action.key).c_str()));
         if (extra.empty())
             continue;
         Json merged = extra;
@@ -62,8 +63,8 @@ QList<FeedItemAction> overlayPayload(QList<FeedItemAction> actions, const Json &
 
 FeedItem FeedItem::fromJson(const Json &map)
 {
-    using feed::asString;
-    using feed::valueAt;
+    using json::asString;
+    using json::valueAt;
     const Json actionKeys = valueAt(map, "actions").is_array() ? valueAt(map, "actions") : Json::array();
     const Json payload = feed::asDecodedMap(valueAt(map, "payload"));
     return {
@@ -75,7 +76,7 @@ FeedItem FeedItem::fromJson(const Json &map)
         asString(map, "summary"),
         asString(map, "level"),
         asString(map, "status"),
-        feed::asInt(valueAt(map, "score")),
+        json::asInt(valueAt(map, "score")),
         FeedItemSource::fromJson(market::asMap(valueAt(map, "source"))),
         FeedItemUserState::fromJson(market::asMap(valueAt(map, "user_state"))),
         asString(map, "deeplink"),
@@ -180,7 +181,7 @@ TvrModuleType FeedItem::module() const
 
 QString FeedItem::detailStockCode() const
 {
-    const QString fromParams = feed::asString(detail.params, "stock_code").trimmed();
+    const QString fromParams = json::asString(detail.params, "stock_code").trimmed();
     if (!fromParams.isEmpty())
         return fromParams;
     const QString chosen = company.stockCode.trimmed().isEmpty() ? source.stockCode : company.stockCode;

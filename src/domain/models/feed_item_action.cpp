@@ -1,6 +1,6 @@
 #include "domain/models/feed_item_action.h"
 
-#include "domain/models/feed_json_readers.h"
+#include "common/json_readers.h"
 #include "domain/models/market_json_reader.h"
 
 #include <QHash>
@@ -13,21 +13,21 @@ std::optional<FeedItemAction> FeedItemAction::fromJson(const Json &descriptor)
     if (!map.is_object())
         return std::nullopt;
     // "enabled" wins whenever it is present, even as null; "enable" is the older spelling.
-    const Json &enabled = map.contains("enabled") ? map.at("enabled") : feed::valueAt(map, "enable");
-    const bool camelGenerating = feed::asBool(feed::valueAt(map, "isGenerating"), false);
+    const Json &enabled = map.contains("enabled") ? map.at("enabled") : json::valueAt(map, "enable");
+    const bool camelGenerating = json::asBool(json::valueAt(map, "isGenerating"), false);
     return FeedItemAction{
-        feed::asString(map, "key"),
-        feed::asString(map, "label"),
-        feed::asString(map, "kind"),
-        feed::asString(map, "target"),
-        feed::asString(map, "style"),
-        feed::asString(map, "permission"),
-        feed::asBool(enabled, true),
-        feed::asBool(feed::valueAt(map, "confirm"), false),
-        market::asMap(feed::valueAt(map, "ext")),
-        feed::asString(map, "endpoint"),
-        feed::asString(map, "method"),
-        feed::asBool(feed::valueAt(map, "is_generating"), camelGenerating),
+        json::asString(map, "key"),
+        json::asString(map, "label"),
+        json::asString(map, "kind"),
+        json::asString(map, "target"),
+        json::asString(map, "style"),
+        json::asString(map, "permission"),
+        json::asBool(enabled, true),
+        json::asBool(json::valueAt(map, "confirm"), false),
+        market::asMap(json::valueAt(map, "ext")),
+        json::asString(map, "endpoint"),
+        json::asString(map, "method"),
+        json::asBool(json::valueAt(map, "is_generating"), camelGenerating),
     };
 }
 
@@ -87,7 +87,7 @@ QStringList buildFeedItemActionKeys(const Json &keys)
     if (!keys.is_array())
         return result;
     for (const Json &entry : keys) {
-        const QString key = feed::asString(entry).trimmed();
+        const QString key = json::asString(entry).trimmed();
         if (!key.isEmpty())
             result.append(key);
     }

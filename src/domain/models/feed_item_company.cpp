@@ -1,17 +1,18 @@
 #include "domain/models/feed_item_company.h"
 
-#include "domain/models/feed_json_readers.h"
+#include "common/json_readers.h"
+
 
 namespace tvr {
 
 FeedItemCompany FeedItemCompany::fromJson(const Json &map)
 {
     return {
-        feed::asString(map, "stock_code"),
-        feed::asString(map, "stock_name"),
-        feed::asString(map, "company_name"),
-        feed::asString(map, "exchange"),
-        feed::asString(map, "display_code"),
+        json::asString(map, "stock_code"),
+        json::asString(map, "stock_name"),
+        json::asString(map, "company_name"),
+        json::asString(map, "exchange"),
+        json::asString(map, "display_code"),
     };
 }
 

@@ -1,6 +1,6 @@
 #include "domain/models/feed_item_detail.h"
 
-#include "domain/models/feed_json_readers.h"
+#include "common/json_readers.h"
 #include "domain/models/market_json_reader.h"
 
 namespace tvr {
@@ -8,10 +8,10 @@ namespace tvr {
 FeedItemDetail FeedItemDetail::fromJson(const Json &map)
 {
     return {
-        feed::asString(map, "schema_version"),
-        feed::asString(map, "endpoint"),
-        feed::asString(map, "method"),
-        market::asMap(feed::valueAt(map, "params")),
+        json::asString(map, "schema_version"),
+        json::asString(map, "endpoint"),
+        json::asString(map, "method"),
+        market::asMap(json::valueAt(map, "params")),
     };
 }
 

@@ -1,5 +1,6 @@
 #include "domain/models/feed_item_metric.h"
 
+#include "common/json_readers.h"
 #include "domain/models/feed_json_readers.h"
 
 namespace tvr {
@@ -8,10 +9,10 @@ FeedItemMetric FeedItemMetric::fromJson(const Json &entry)
 {
     const Json map = feed::asDecodedMap(entry);
     return {
-        feed::asString(map, "key"),
-        feed::asString(map, "label"),
-        feed::valueAt(map, "value"),
-        feed::asString(map, "display_value"),
+        json::asString(map, "key"),
+        json::asString(map, "label"),
+        json::valueAt(map, "value"),
+        json::asString(map, "display_value"),
     };
 }
 

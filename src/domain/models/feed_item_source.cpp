@@ -1,17 +1,18 @@
 #include "domain/models/feed_item_source.h"
 
-#include "domain/models/feed_json_readers.h"
+#include "common/json_readers.h"
+
 
 namespace tvr {
 
 FeedItemSource FeedItemSource::fromJson(const Json &map)
 {
     return {
-        feed::asString(map, "name"),
-        feed::asString(map, "credibility"),
-        feed::asString(map, "url"),
-        feed::asString(map, "stock_code"),
-        feed::asString(map, "stock_name"),
+        json::asString(map, "name"),
+        json::asString(map, "credibility"),
+        json::asString(map, "url"),
+        json::asString(map, "stock_code"),
+        json::asString(map, "stock_name"),
     };
 }
 

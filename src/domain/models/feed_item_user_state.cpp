@@ -1,16 +1,17 @@
 #include "domain/models/feed_item_user_state.h"
 
-#include "domain/models/feed_json_readers.h"
+#include "common/json_readers.h"
+
 
 namespace tvr {
 
 FeedItemUserState FeedItemUserState::fromJson(const Json &map)
 {
     return {
-        feed::asBool(feed::valueAt(map, "is_read"), false),
-        feed::asBool(feed::valueAt(map, "is_favorite"), false),
-        feed::asBool(feed::valueAt(map, "is_dismissed"), false),
-        feed::asBool(feed::valueAt(map, "is_later"), false),
+        json::asBool(json::valueAt(map, "is_read"), false),
+        json::asBool(json::valueAt(map, "is_favorite"), false),
+        json::asBool(json::valueAt(map, "is_dismissed"), false),
+        json::asBool(json::valueAt(map, "is_later"), false),
     };
 }
 

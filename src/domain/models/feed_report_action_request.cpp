@@ -1,5 +1,6 @@
 #include "domain/models/feed_report_action_request.h"
 
+#include "common/json_readers.h"
 #include "domain/models/feed_item.h"
 #include "domain/models/feed_json_readers.h"
 
@@ -20,7 +21,7 @@ constexpr std::array kReportIdKeys = {
 QString reportIdOf(const Json &map)
 {
     for (const char *key : kReportIdKeys) {
-        const QString id = feed::asString(map, key).trimmed();
+        const QString id = json::asString(map, key).trimmed();
         if (!id.isEmpty())
             return id;
     }
@@ -32,7 +33,7 @@ Json parameterMap(const Json &ext)
     if (!reportIdOf(ext).isEmpty())
         return ext;
     for (const char *key : {"ext", "data", "params", "payload", "query", "args"}) {
-        Json nested = feed::asDecodedMap(feed::valueAt(ext, key));
+        Json nested = feed::asDecodedMap(json::valueAt(ext, key));
         if (!reportIdOf(nested).isEmpty())
             return nested;
     }
@@ -50,13 +51,13 @@ std::optional<FeedReportActionRequest> FeedReportActionRequest::from(const FeedI
     const QString reportId = reportIdOf(params);
     if (reportId.isEmpty())
         return std::nullopt;
-    const QString stockCode = feed::firstNonEmptyText({
-        feed::asString(params, "stock_code"),
-        feed::asString(params, "stockCode"),
+    const QString stockCode = json::firstNonEmptyText({
+        json::asString(params, "stock_code"),
+        json::asString(params, "stockCode"),
         item ? item->detailStockCode() : QString(),
     });
-    const QString agentId = feed::firstNonEmptyText(
-        {feed::asString(params, "agent_id"), feed::asString(params, "agentId")});
+    const QString agentId = json::firstNonEmptyText(
+        {json::asString(params, "agent_id"), json::asString(params, "agentId")});
     return FeedReportActionRequest{
         reportId,
         agentId.isEmpty() ? QStringLiteral("0") : agentId,

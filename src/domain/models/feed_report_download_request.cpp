@@ -1,7 +1,7 @@
 #include "domain/models/feed_report_download_request.h"
 
+#include "common/json_readers.h"
 #include "domain/models/feed_item.h"
-#include "domain/models/feed_json_readers.h"
 
 namespace tvr {
 
@@ -11,8 +11,8 @@ std::optional<FeedReportDownloadRequest> FeedReportDownloadRequest::from(const F
     if (!action.downloadsReport())
         return std::nullopt;
     const Json &ext = action.ext;
-    using feed::asString;
-    const QString reportId = feed::firstNonEmptyText({
+    using json::asString;
+    const QString reportId = json::firstNonEmptyText({
         asString(ext, "report_id"),
         asString(ext, "reportId"),
         asString(ext, "output_record_id"),
@@ -21,11 +21,11 @@ std::optional<FeedReportDownloadRequest> FeedReportDownloadRequest::from(const F
     });
     if (reportId.isEmpty())
         return std::nullopt;
-    const QString agentId = feed::firstNonEmptyText({asString(ext, "agent_id"), asString(ext, "agentId")});
+    const QString agentId = json::firstNonEmptyText({asString(ext, "agent_id"), asString(ext, "agentId")});
     return FeedReportDownloadRequest{
         reportId,
         agentId.isEmpty() ? QStringLiteral("0") : agentId,
-        feed::firstNonEmptyText({asString(ext, "stock_code"), asString(ext, "stockCode"), item.detailStockCode()}),
+        json::firstNonEmptyText({asString(ext, "stock_code"), asString(ext, "stockCode"), item.detailStockCode()}),
     };
 }
 

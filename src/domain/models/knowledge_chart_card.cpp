@@ -1,27 +1,28 @@
 #include "domain/models/knowledge_chart_card.h"
 
-#include "domain/models/feed_json_readers.h"
+#include "common/json_readers.h"
+
 
 namespace tvr {
 
 KnowledgeChartTableColumn KnowledgeChartTableColumn::fromMap(const Json &map)
 {
-    return {feed::asString(map, "prop"), feed::asString(map, "label")};
+    return {json::asString(map, "prop"), json::asString(map, "label")};
 }
 
 KnowledgeChartCard KnowledgeChartCard::fromMap(const Json &map)
 {
     KnowledgeChartCard card;
-    card.category = feed::asString(map, "category");
-    card.title = feed::asString(map, "title");
-    card.time = feed::asString(map, "time");
-    card.type = feed::asString(map, "type");
-    const Json &rows = feed::valueAt(map, "tableData");
+    card.category = json::asString(map, "category");
+    card.title = json::asString(map, "title");
+    card.time = json::asString(map, "time");
+    card.type = json::asString(map, "type");
+    const Json &rows = json::valueAt(map, "tableData");
     if (rows.is_array()) {
         for (const Json &row : rows)
             card.tableData << (row.is_object() ? row : Json::object());
     }
-    const Json &columns = feed::valueAt(map, "tableColumns");
+    const Json &columns = json::valueAt(map, "tableColumns");
     if (columns.is_array()) {
         for (const Json &entry : columns) {
             KnowledgeChartTableColumn column = KnowledgeChartTableColumn::fromMap(entry);
@@ -29,7 +30,7 @@ KnowledgeChartCard KnowledgeChartCard::fromMap(const Json &map)
                 card.tableColumns << column;
         }
     }
-    const Json &options = feed::valueAt(map, "chartOptions");
+    const Json &options = json::valueAt(map, "chartOptions");
     if (options.is_object())
         card.chartOptions = options;
     return card;

@@ -1,6 +1,6 @@
 #include "domain/models/market_value_daily_brief_data.h"
 
-#include "domain/models/feed_json_readers.h"
+#include "common/json_readers.h"
 #include "domain/models/special_card_json_readers.h"
 
 namespace tvr {
@@ -68,14 +68,14 @@ std::optional<FeedItemAction> planAction(const Json &plan, const std::optional<F
 
     Json action = descriptor;
     action["key"] =
-        toStdString(feed::firstNonEmptyText({stringValue(descriptor, "key"), QStringLiteral("restructuring_plan")}));
+        toStdString(json::firstNonEmptyText({stringValue(descriptor, "key"), QStringLiteral("restructuring_plan")}));
     action["label"] = toStdString(label);
     action["kind"] =
-        toStdString(feed::firstNonEmptyText({stringValue(descriptor, "kind"), QStringLiteral("navigate")}));
+        toStdString(json::firstNonEmptyText({stringValue(descriptor, "kind"), QStringLiteral("navigate")}));
     action["target"] =
-        toStdString(feed::firstNonEmptyText({stringValue(descriptor, "target"), QStringLiteral("report_preview")}));
+        toStdString(json::firstNonEmptyText({stringValue(descriptor, "target"), QStringLiteral("report_preview")}));
     action["style"] =
-        toStdString(feed::firstNonEmptyText({stringValue(descriptor, "style"), QStringLiteral("primary")}));
+        toStdString(json::firstNonEmptyText({stringValue(descriptor, "style"), QStringLiteral("primary")}));
     action["ext"] = restructuringPlanReportExt(params);
     const QList<FeedItemAction> built = buildFeedItemActions(Json::array({action}), Json::array());
     if (built.isEmpty())

@@ -1,5 +1,7 @@
 #include "domain/models/prepared_chart_options.h"
 
+#include "common/json_readers.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -12,15 +14,6 @@
 namespace tvr {
 
 namespace chart_json {
-
-const Json &valueAt(const Json &map, const char *key)
-{
-    static const Json null;
-    if (!map.is_object())
-        return null;
-    const auto it = map.find(key);
-    return it == map.end() ? null : *it;
-}
 
 namespace {
 std::optional<double> parseReal(const QString &text)
@@ -122,7 +115,7 @@ const Json &firstOptionField(const Json &map, std::initializer_list<const char *
 
 QString lowerType(const Json &map)
 {
-    return jsonText(valueAt(map, "type")).toLower();
+    return jsonText(json::valueAt(map, "type")).toLower();
 }
 
 bool isNumeric(const Json &value)
@@ -150,7 +143,7 @@ QString axisLabelText(const Json &item)
 QStringList extractAxisCategories(const Json &axis)
 {
     QStringList labels;
-    for (const Json &item : optionList(valueAt(firstAxisMap(axis), "data")))
+    for (const Json &item : optionList(json::valueAt(firstAxisMap(axis), "data")))
         labels << axisLabelText(item);
     return labels;
 }
@@ -176,7 +169,7 @@ const Json &rawSeriesCategory(const Json &item)
         const Json &named = firstOptionField(item, {"name", "company", "company_name", "stock_name", "label"});
         if (!named.is_null())
             return named;
-        const Json &value = valueAt(item, "value");
+        const Json &value = json::valueAt(item, "value");
         if (value.is_array() && !value.empty())
             return value.front();
         return null;
@@ -243,7 +236,7 @@ QStringList nonNumericRawValues(const QList<const Json *> &series)
     QStringList labels;
     QSet<QString> seen;
     for (const Json *map : series) {
-        for (const Json &item : optionList(valueAt(*map, "data"))) {
+        for (const Json &item : optionList(json::valueAt(*map, "data"))) {
             const QString text = jsonText(rawSeriesValue(item)).trimmed();
             if (text.isEmpty() || parsesAsNumber(text) || seen.contains(text))
                 continue;
@@ -258,7 +251,7 @@ bool seriesValuesAreNumeric(const Json &seriesList)
 {
     bool any = false;
     for (const Json &series : optionList(seriesList)) {
-        for (const Json &item : optionList(valueAt(optionMap(series), "data"))) {
+        for (const Json &item : optionList(json::valueAt(optionMap(series), "data"))) {
             const Json &raw = rawSeriesValue(item);
             if (raw.is_null())
                 continue;
@@ -288,8 +281,8 @@ bool isHorizontalBarChart(const Json &options, const Json &seriesList, const QSt
         if (lowerType(optionMap(series)) != QLatin1String("bar"))
             return false;
     }
-    return lowerType(firstAxisMap(valueAt(options, "xAxis"))) == QLatin1String("value")
-        && lowerType(firstAxisMap(valueAt(options, "yAxis"))) == QLatin1String("category") && !yCategories.isEmpty();
+    return lowerType(firstAxisMap(json::valueAt(options, "xAxis"))) == QLatin1String("value")
+        && lowerType(firstAxisMap(json::valueAt(options, "yAxis"))) == QLatin1String("category") && !yCategories.isEmpty();
 }
 
 QStringList extractDataCategories(const Json &seriesList)
@@ -299,7 +292,7 @@ QStringList extractDataCategories(const Json &seriesList)
     if (list.empty())
         return labels;
     int position = 0;
-    for (const Json &item : optionList(valueAt(optionMap(list.front()), "data"))) {
+    for (const Json &item : optionList(json::valueAt(optionMap(list.front()), "data"))) {
         ++position;
         const QString text = jsonText(rawSeriesCategory(item)).trimmed().isEmpty() ? QString()
                                                                                     : jsonText(rawSeriesCategory(item));
@@ -310,10 +303,10 @@ QStringList extractDataCategories(const Json &seriesList)
 
 QStringList extractCategories(const Json &options, const Json &seriesList, bool horizontal)
 {
-    const QStringList yCategories = extractAxisCategories(valueAt(options, "yAxis"));
+    const QStringList yCategories = extractAxisCategories(json::valueAt(options, "yAxis"));
     if (horizontal)
         return yCategories;
-    const Json &xAxis = valueAt(options, "xAxis");
+    const Json &xAxis = json::valueAt(options, "xAxis");
     const QStringList xCategories = extractAxisCategories(xAxis);
     const QStringList dataCategories = extractDataCategories(seriesList);
     if (!xCategories.isEmpty()) {
@@ -439,8 +432,8 @@ AxisBounds axisBounds(const Json &axis, const ValueExtent &extent, const QString
         return {0, std::max(double(labels.size() - 1), 1.0), 1};
     double lower = extent.lower;
     double upper = extent.upper;
-    const std::optional<double> explicitMin = explicitAxisBound(valueAt(axis, "min"));
-    const std::optional<double> explicitMax = explicitAxisBound(valueAt(axis, "max"));
+    const std::optional<double> explicitMin = explicitAxisBound(json::valueAt(axis, "min"));
+    const std::optional<double> explicitMax = explicitAxisBound(json::valueAt(axis, "max"));
     if (explicitMin)
         lower = *explicitMin;
     if (explicitMax)
@@ -460,7 +453,7 @@ AxisBounds axisBounds(const Json &axis, const ValueExtent &extent, const QString
     }
     if (!std::isfinite(lower) || !std::isfinite(upper) || !(upper > lower))
         return {0, 1, 0.25};
-    if (const std::optional<double> interval = explicitAxisBound(valueAt(axis, "interval"));
+    if (const std::optional<double> interval = explicitAxisBound(json::valueAt(axis, "interval"));
         interval && *interval > 0 && (upper - lower) / *interval <= kMaxAxisTicks)
         return {lower, upper, *interval};
     const double interval = PreparedChartOptions::niceAxisInterval(std::abs(upper - lower) / 4);
@@ -470,7 +463,7 @@ AxisBounds axisBounds(const Json &axis, const ValueExtent &extent, const QString
 QStringList yAxisLabels(const Json &axis, const QList<const Json *> &axisSeries, const QStringList &categories)
 {
     QStringList axisLabels;
-    for (const Json &item : optionList(valueAt(axis, "data"))) {
+    for (const Json &item : optionList(json::valueAt(axis, "data"))) {
         const QString text = axisLabelText(item);
         if (!text.isEmpty())
             axisLabels << text;
@@ -491,7 +484,7 @@ QStringList yAxisLabels(const Json &axis, const QList<const Json *> &axisSeries,
             for (const QString &label : axisLabels)
                 trimmed.insert(label.trimmed());
             for (const Json *map : axisSeries) {
-                for (const Json &item : optionList(valueAt(*map, "data"))) {
+                for (const Json &item : optionList(json::valueAt(*map, "data"))) {
                     if (trimmed.contains(jsonText(rawSeriesValue(item)).trimmed())) {
                         semantic = true;
                         break;
@@ -511,14 +504,14 @@ QStringList yAxisLabels(const Json &axis, const QList<const Json *> &axisSeries,
 QStringList horizontalBarAxisLabels(const Json &xAxis, const Json &seriesList)
 {
     for (const Json &series : optionList(seriesList)) {
-        const QString name = jsonText(valueAt(optionMap(series), "name")).trimmed().toLower();
+        const QString name = jsonText(json::valueAt(optionMap(series), "name")).trimmed().toLower();
         if (name.contains(QStringLiteral("评级")) || name.contains(QStringLiteral("信息披露"))
             || name.contains(QLatin1String("rating")))
             return {QStringLiteral("D"), QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("A"),
                     QStringLiteral("AA"), QStringLiteral("AAA")};
     }
     QStringList axisLabels;
-    for (const Json &item : optionList(valueAt(xAxis, "data"))) {
+    for (const Json &item : optionList(json::valueAt(xAxis, "data"))) {
         const QString text = axisLabelText(item);
         if (!text.trimmed().isEmpty())
             axisLabels << text;
@@ -590,7 +583,7 @@ std::optional<RawHeatMapDatum> parseHeatMapRow(const Json &item)
         return fromList(item);
     if (!item.is_object() || item.empty())
         return std::nullopt;
-    if (auto listed = fromList(valueAt(item, "value")))
+    if (auto listed = fromList(json::valueAt(item, "value")))
         return listed;
     return RawHeatMapDatum{&firstOptionField(item, {"x", "xAxis", "x_axis", "column", "name"}),
                            &firstOptionField(item, {"y", "yAxis", "y_axis", "row", "category"}),
@@ -655,9 +648,9 @@ HeatMapChartData buildHeatMapData(const Json &data, const Json &visualMap, QStri
     grid.xLabels = xLabels;
     grid.yLabels = yLabels;
     grid.cells = cells;
-    grid.min = heatMapBound(valueAt(visualMap, "min"), smallest);
-    grid.max = heatMapBound(valueAt(visualMap, "max"), largest);
-    for (const Json &entry : optionList(valueAt(optionMap(valueAt(visualMap, "inRange")), "color"))) {
+    grid.min = heatMapBound(json::valueAt(visualMap, "min"), smallest);
+    grid.max = heatMapBound(json::valueAt(visualMap, "max"), largest);
+    for (const Json &entry : optionList(json::valueAt(optionMap(json::valueAt(visualMap, "inRange")), "color"))) {
         if (const std::optional<QRgb> color = colorFromOption(entry))
             grid.palette << *color;
     }
@@ -669,11 +662,11 @@ HeatMapChartData buildHeatMapData(const Json &data, const Json &visualMap, QStri
 PreparedChartDataItem dataItemFrom(const Json &entry)
 {
     PreparedChartDataItem item;
-    item.name = jsonText(valueAt(entry, "name"));
-    item.color = colorFromOption(valueAt(optionMap(valueAt(entry, "itemStyle")), "color"));
+    item.name = jsonText(json::valueAt(entry, "name"));
+    item.color = colorFromOption(json::valueAt(optionMap(json::valueAt(entry, "itemStyle")), "color"));
     if (!item.color)
-        item.color = colorFromOption(valueAt(entry, "color"));
-    const Json &value = valueAt(entry, "value");
+        item.color = colorFromOption(json::valueAt(entry, "color"));
+    const Json &value = json::valueAt(entry, "value");
     item.value = toDouble(value);
     if (value.is_array()) {
         QList<double> values;
@@ -689,11 +682,11 @@ PreparedChartSeries seriesFrom(const Json &map)
 {
     PreparedChartSeries series;
     series.type = lowerType(map);
-    series.name = jsonText(valueAt(map, "name"));
-    series.lineStyleColor = colorFromOption(valueAt(optionMap(valueAt(map, "lineStyle")), "color"));
-    series.itemStyleColor = colorFromOption(valueAt(optionMap(valueAt(map, "itemStyle")), "color"));
-    series.color = colorFromOption(valueAt(map, "color"));
-    series.showLabels = isTruthy(valueAt(optionMap(valueAt(map, "label")), "show"));
+    series.name = jsonText(json::valueAt(map, "name"));
+    series.lineStyleColor = colorFromOption(json::valueAt(optionMap(json::valueAt(map, "lineStyle")), "color"));
+    series.itemStyleColor = colorFromOption(json::valueAt(optionMap(json::valueAt(map, "itemStyle")), "color"));
+    series.color = colorFromOption(json::valueAt(map, "color"));
+    series.showLabels = isTruthy(json::valueAt(optionMap(json::valueAt(map, "label")), "show"));
     series.rawYAxisIndex = rawSeriesYAxisIndex(map);
     return series;
 }
@@ -718,7 +711,7 @@ PreparedChartOptions PreparedChartOptions::from(const Json &raw)
 {
     const Json &options = optionMap(raw);
     PreparedChartOptions prepared;
-    const Json &seriesList = optionList(valueAt(options, "series"));
+    const Json &seriesList = optionList(json::valueAt(options, "series"));
     for (const Json &entry : seriesList)
         prepared.series << seriesFrom(optionMap(entry));
     prepared.type = prepared.series.isEmpty() ? QString() : prepared.series.front().type;
@@ -727,14 +720,14 @@ PreparedChartOptions PreparedChartOptions::from(const Json &raw)
         return s.type.contains(QLatin1String("bar")) || s.type.contains(QLatin1String("line"));
     });
 
-    for (const Json &entry : optionList(valueAt(options, "color"))) {
+    for (const Json &entry : optionList(json::valueAt(options, "color"))) {
         if (const std::optional<QRgb> color = colorFromOption(entry))
             prepared.optionColors << *color;
     }
-    if (const Json &legendData = valueAt(optionMap(valueAt(options, "legend")), "data"); legendData.is_array()) {
+    if (const Json &legendData = json::valueAt(optionMap(json::valueAt(options, "legend")), "data"); legendData.is_array()) {
         QStringList names;
         for (const Json &entry : legendData) {
-            const QString name = entry.is_object() && !entry.empty() ? jsonText(valueAt(entry, "name")) : jsonText(entry);
+            const QString name = entry.is_object() && !entry.empty() ? jsonText(json::valueAt(entry, "name")) : jsonText(entry);
             if (!name.isEmpty())
                 names << name;
         }
@@ -742,12 +735,12 @@ PreparedChartOptions PreparedChartOptions::from(const Json &raw)
     }
 
     if (prepared.isCartesian) {
-        const QStringList yCategories = extractAxisCategories(valueAt(options, "yAxis"));
+        const QStringList yCategories = extractAxisCategories(json::valueAt(options, "yAxis"));
         prepared.isHorizontalBar = isHorizontalBarChart(options, seriesList, yCategories);
         prepared.categories = extractCategories(options, seriesList, prepared.isHorizontalBar);
         // Checked before any point is made: every series gets a point per category.
         const qsizetype seriesCount = prepared.series.size();
-        const Json &yAxis = valueAt(options, "yAxis");
+        const Json &yAxis = json::valueAt(options, "yAxis");
         const qsizetype valueAxes = !prepared.isHorizontalBar && yAxis.is_array() ? qsizetype(yAxis.size()) : 1;
         if (seriesCount > kMaxSeries || prepared.categories.size() > kMaxSeriesPoints / seriesCount
             || valueAxes > kMaxValueAxes) {
@@ -758,7 +751,7 @@ PreparedChartOptions PreparedChartOptions::from(const Json &raw)
     const qsizetype count = prepared.categories.size();
     if (prepared.isCartesian && count > 0) {
         const auto seriesData = [&](qsizetype s) -> const Json & {
-            return valueAt(optionMap(seriesList[size_t(s)]), "data");
+            return json::valueAt(optionMap(seriesList[size_t(s)]), "data");
         };
         // Plain-number extents per series, read once whatever the number of axes.
         QList<std::optional<ValueExtent>> plainExtents(prepared.series.size());
@@ -768,7 +761,7 @@ PreparedChartOptions PreparedChartOptions::from(const Json &raw)
             return *plainExtents.at(s);
         };
         if (prepared.isHorizontalBar) {
-            const Json &xAxis = firstAxisMap(valueAt(options, "xAxis"));
+            const Json &xAxis = firstAxisMap(json::valueAt(options, "xAxis"));
             SuperChartYAxisSpec spec;
             spec.labels = horizontalBarAxisLabels(xAxis, seriesList);
             spec.id = QStringLiteral("super-chart-value-axis");
@@ -783,7 +776,7 @@ PreparedChartOptions PreparedChartOptions::from(const Json &raw)
             spec.interval = bounds.interval;
             prepared.yAxisSpecs << spec;
         } else {
-            const Json &yAxis = valueAt(options, "yAxis");
+            const Json &yAxis = json::valueAt(options, "yAxis");
             QList<const Json *> axes;
             if (yAxis.is_array()) {
                 for (const Json &entry : yAxis)
@@ -844,33 +837,33 @@ PreparedChartOptions PreparedChartOptions::from(const Json &raw)
 
     const Json &firstSeries = seriesList.empty() ? emptyMap() : optionMap(seriesList.front());
     if (prepared.type.contains(QLatin1String("pie"))) {
-        for (const Json &entry : optionList(valueAt(firstSeries, "data")))
+        for (const Json &entry : optionList(json::valueAt(firstSeries, "data")))
             prepared.pieData << dataItemFrom(optionMap(entry));
     }
     if (prepared.type.contains(QLatin1String("radar"))) {
         PreparedRadarOptions radar;
-        for (const Json &entry : optionList(valueAt(optionMap(valueAt(options, "radar")), "indicator"))) {
+        for (const Json &entry : optionList(json::valueAt(optionMap(json::valueAt(options, "radar")), "indicator"))) {
             const Json &map = optionMap(entry);
-            radar.indicators << PreparedRadarIndicator{jsonText(valueAt(map, "name")), toDouble(valueAt(map, "max"))};
+            radar.indicators << PreparedRadarIndicator{jsonText(json::valueAt(map, "name")), toDouble(json::valueAt(map, "max"))};
         }
-        for (const Json &entry : optionList(valueAt(firstSeries, "data")))
+        for (const Json &entry : optionList(json::valueAt(firstSeries, "data")))
             radar.data << dataItemFrom(optionMap(entry));
         prepared.radar = radar;
     }
     if (prepared.isHeatMap) {
         PreparedHeatMapOptions heat;
-        const Json &visualMap = optionMap(valueAt(options, "visualMap"));
-        heat.data = buildHeatMapData(valueAt(firstSeries, "data"), visualMap,
-                                     extractAxisCategories(valueAt(options, "xAxis")),
-                                     extractAxisCategories(valueAt(options, "yAxis")));
-        heat.seriesName = jsonText(valueAt(firstSeries, "name"));
+        const Json &visualMap = optionMap(json::valueAt(options, "visualMap"));
+        heat.data = buildHeatMapData(json::valueAt(firstSeries, "data"), visualMap,
+                                     extractAxisCategories(json::valueAt(options, "xAxis")),
+                                     extractAxisCategories(json::valueAt(options, "yAxis")));
+        heat.seriesName = jsonText(json::valueAt(firstSeries, "name"));
         if (heat.seriesName.isEmpty())
             heat.seriesName = QStringLiteral("系列1");
-        const Json &label = optionMap(valueAt(firstSeries, "label"));
-        heat.showLabels = label.empty() || isTruthy(valueAt(label, "show"));
+        const Json &label = optionMap(json::valueAt(firstSeries, "label"));
+        heat.showLabels = label.empty() || isTruthy(json::valueAt(label, "show"));
         heat.showSplitArea =
-            isTruthy(valueAt(optionMap(valueAt(firstAxisMap(valueAt(options, "xAxis")), "splitArea")), "show"))
-            || isTruthy(valueAt(optionMap(valueAt(firstAxisMap(valueAt(options, "yAxis")), "splitArea")), "show"));
+            isTruthy(json::valueAt(optionMap(json::valueAt(firstAxisMap(json::valueAt(options, "xAxis")), "splitArea")), "show"))
+            || isTruthy(json::valueAt(optionMap(json::valueAt(firstAxisMap(json::valueAt(options, "yAxis")), "splitArea")), "show"));
         heat.hasVisualMap = !visualMap.empty();
         // Distinct x and y values each open a column or row: the grid is their product.
         const qsizetype columns = heat.data.xLabels.size();
@@ -954,16 +947,16 @@ void PreparedChartOptionsCache::store(const std::shared_ptr<const KnowledgeChart
 
 qsizetype PreparedChartOptionsCache::preparationCost(const Json &options)
 {
-    const Json &seriesList = optionList(valueAt(options, "series"));
+    const Json &seriesList = optionList(json::valueAt(options, "series"));
     qsizetype items = 0;
     for (const Json &series : seriesList)
-        items += qsizetype(optionList(valueAt(optionMap(series), "data")).size());
+        items += qsizetype(optionList(json::valueAt(optionMap(series), "data")).size());
     // The categories come from an axis or from the first series' items.
     qsizetype categories =
-        seriesList.empty() ? 0 : qsizetype(optionList(valueAt(optionMap(seriesList.front()), "data")).size());
+        seriesList.empty() ? 0 : qsizetype(optionList(json::valueAt(optionMap(seriesList.front()), "data")).size());
     for (const char *axis : {"xAxis", "yAxis"})
         categories =
-            std::max(categories, qsizetype(optionList(valueAt(firstAxisMap(valueAt(options, axis)), "data")).size()));
+            std::max(categories, qsizetype(optionList(json::valueAt(firstAxisMap(json::valueAt(options, axis)), "data")).size()));
     const qsizetype seriesCount = qsizetype(seriesList.size());
     const qsizetype points = seriesCount == 0 ? 0
         : categories > PreparedChartOptions::kMaxSeriesPoints / seriesCount ? PreparedChartOptions::kMaxSeriesPoints

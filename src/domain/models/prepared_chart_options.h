@@ -15,7 +15,6 @@ namespace tvr {
 
 // Lenient readers shared by the option preparation and the chart views.
 namespace chart_json {
-const Json &valueAt(const Json &map, const char *key);
 // A number as a real, else the text form parsed; 0 when absent, unparsable or not finite.
 double toDouble(const Json &value);
 // True, a non-zero number, or the text "true", "1" or "yes".

@@ -1,25 +1,13 @@
 #include "domain/models/special_card_json_readers.h"
 
+#include "common/json_readers.h"
+
 #include <cmath>
 #include <limits>
 
 namespace tvr::special_card {
 
 namespace {
-
-const Json &nullJson()
-{
-    static const Json value;
-    return value;
-}
-
-const Json &at(const Json &map, const char *key)
-{
-    if (!map.is_object())
-        return nullJson();
-    const auto it = map.find(key);
-    return it == map.end() ? nullJson() : *it;
-}
 
 qint64 truncated(double value)
 {
@@ -43,7 +31,7 @@ QString stringValue(const Json &value)
 
 QString stringValue(const Json &map, const char *key)
 {
-    return stringValue(at(map, key));
+    return stringValue(json::valueAt(map, key));
 }
 
 QString firstString(const Json &map, std::initializer_list<const char *> keys)
@@ -63,7 +51,7 @@ Json mapValue(const Json &value)
 
 Json mapValue(const Json &map, const char *key)
 {
-    return mapValue(at(map, key));
+    return mapValue(json::valueAt(map, key));
 }
 
 Json listValue(const Json &value)
@@ -73,7 +61,7 @@ Json listValue(const Json &value)
 
 Json listValue(const Json &map, const char *key)
 {
-    return listValue(at(map, key));
+    return listValue(json::valueAt(map, key));
 }
 
 qint64 intValue(const Json &value, qint64 fallback)
@@ -115,15 +103,6 @@ std::optional<bool> nullableBoolValue(const Json &value)
     if (text == u"false" || text == u"0")
         return false;
     return std::nullopt;
-}
-
-const Json &valueOf(const Json &map, const char *key)
-{
-    static const Json null;
-    if (!map.is_object())
-        return null;
-    const auto it = map.find(key);
-    return it == map.end() ? null : *it;
 }
 
 bool hasKey(const Json &map, const char *key)

@@ -39,9 +39,6 @@ bool boolValue(const Json &value, bool fallback = false);
 // Null gives nothing; otherwise boolValue with nothing in place of the fallback.
 std::optional<bool> nullableBoolValue(const Json &value);
 
-// The value under `key`, or null when it is missing or `map` is no object.
-const Json &valueOf(const Json &map, const char *key);
-
 // True when the object holds `key`, whatever its value (null included).
 bool hasKey(const Json &map, const char *key);
 

@@ -1,5 +1,7 @@
 #include "domain/models/subscription_settings.h"
 
+#include "common/json_readers.h"
+
 #include <QHash>
 
 namespace tvr {
@@ -39,13 +41,6 @@ QString plainText(const Json &value)
     if (value.is_null())
         return {};
     return jsonText(value, true).trimmed();
-}
-
-const Json &member(const Json &map, const char *key)
-{
-    static const Json null;
-    const auto it = map.find(key);
-    return it == map.end() ? null : *it;
 }
 
 QString requiredString(const Json &value, const QString &label)
@@ -121,17 +116,17 @@ void ensureUnique(const QString &label, const QStringList &values)
 SubscriptionSettingItem readItem(const Json &map)
 {
     SubscriptionSettingItem item;
-    item.defaultEnabled = requiredBool(member(map, "defaultEnabled"), QStringLiteral("sections.items.defaultEnabled"));
-    item.id = requiredString(member(map, "id"), QStringLiteral("sections.items.id"));
-    item.rawName = requiredString(member(map, "rawName"), QStringLiteral("sections.items.rawName"));
-    item.displayName = requiredString(member(map, "displayName"), QStringLiteral("sections.items.displayName"));
-    item.description = plainText(member(map, "description"));
-    item.priority = plainText(member(map, "priority"));
+    item.defaultEnabled = requiredBool(json::valueAt(map, "defaultEnabled"), QStringLiteral("sections.items.defaultEnabled"));
+    item.id = requiredString(json::valueAt(map, "id"), QStringLiteral("sections.items.id"));
+    item.rawName = requiredString(json::valueAt(map, "rawName"), QStringLiteral("sections.items.rawName"));
+    item.displayName = requiredString(json::valueAt(map, "displayName"), QStringLiteral("sections.items.displayName"));
+    item.description = plainText(json::valueAt(map, "description"));
+    item.priority = plainText(json::valueAt(map, "priority"));
     // An absent key takes the default; a present one must be a boolean, null included.
     item.enabled = map.contains("enabled")
         ? requiredBool(map.at("enabled"), QStringLiteral("sections.items.enabled"))
         : item.defaultEnabled;
-    item.contentSubtype = requiredString(member(map, "contentSubtype"), QStringLiteral("sections.items.contentSubtype"));
+    item.contentSubtype = requiredString(json::valueAt(map, "contentSubtype"), QStringLiteral("sections.items.contentSubtype"));
     return item;
 }
 
@@ -158,25 +153,25 @@ SubscriptionSettings SubscriptionSettings::fromJson(const Json &data)
     const Json &root = data.is_object() ? data : empty;
     SubscriptionSettings settings;
 
-    for (const Json *tabJson : requiredMapList(member(root, "tabs"), QStringLiteral("tabs"))) {
+    for (const Json *tabJson : requiredMapList(json::valueAt(root, "tabs"), QStringLiteral("tabs"))) {
         SubscriptionTab tab;
-        requiredString(member(*tabJson, "id"), QStringLiteral("tabs.id"));
-        tab.key = requiredString(member(*tabJson, "key"), QStringLiteral("tabs.key"));
-        tab.label = requiredString(member(*tabJson, "label"), QStringLiteral("tabs.label"));
-        tab.sectionKeys = requiredStringList(member(*tabJson, "sectionKeys"));
+        requiredString(json::valueAt(*tabJson, "id"), QStringLiteral("tabs.id"));
+        tab.key = requiredString(json::valueAt(*tabJson, "key"), QStringLiteral("tabs.key"));
+        tab.label = requiredString(json::valueAt(*tabJson, "label"), QStringLiteral("tabs.label"));
+        tab.sectionKeys = requiredStringList(json::valueAt(*tabJson, "sectionKeys"));
         settings.tabs.append(tab);
     }
 
-    for (const Json *sectionJson : requiredMapList(member(root, "sections"), QStringLiteral("sections"))) {
+    for (const Json *sectionJson : requiredMapList(json::valueAt(root, "sections"), QStringLiteral("sections"))) {
         SubscriptionSection section;
-        for (const Json *itemJson : requiredMapList(member(*sectionJson, "items"), QStringLiteral("sections.items")))
+        for (const Json *itemJson : requiredMapList(json::valueAt(*sectionJson, "items"), QStringLiteral("sections.items")))
             section.items.append(readItem(*itemJson));
-        section.id = requiredString(member(*sectionJson, "id"), QStringLiteral("sections.id"));
-        section.key = requiredString(member(*sectionJson, "key"), QStringLiteral("sections.key"));
-        section.tabLabel = requiredString(member(*sectionJson, "tabLabel"), QStringLiteral("sections.tabLabel"));
-        section.title = requiredString(member(*sectionJson, "title"), QStringLiteral("sections.title"));
-        section.description = plainText(member(*sectionJson, "description"));
-        section.count = nonNegativeInt(member(*sectionJson, "count"), int(section.items.size()));
+        section.id = requiredString(json::valueAt(*sectionJson, "id"), QStringLiteral("sections.id"));
+        section.key = requiredString(json::valueAt(*sectionJson, "key"), QStringLiteral("sections.key"));
+        section.tabLabel = requiredString(json::valueAt(*sectionJson, "tabLabel"), QStringLiteral("sections.tabLabel"));
+        section.title = requiredString(json::valueAt(*sectionJson, "title"), QStringLiteral("sections.title"));
+        section.description = plainText(json::valueAt(*sectionJson, "description"));
+        section.count = nonNegativeInt(json::valueAt(*sectionJson, "count"), int(section.items.size()));
         settings.sections.append(section);
     }
 
@@ -211,7 +206,7 @@ SubscriptionSettings SubscriptionSettings::fromJson(const Json &data)
     }
 
     // The camel-case key wins here (the push-flag reply prefers the other one).
-    const Json &flag = root.contains("pushEnabled") ? root.at("pushEnabled") : member(root, "push_enabled");
+    const Json &flag = root.contains("pushEnabled") ? root.at("pushEnabled") : json::valueAt(root, "push_enabled");
     settings.pushEnabled = flag.is_null() ? false : requiredBool(flag, QStringLiteral("pushEnabled"));
     return settings;
 }

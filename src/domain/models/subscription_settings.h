@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/app_exception.h"
 #include "common/json.h"
 
 #include <QList>
@@ -7,7 +8,6 @@
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
 
 namespace tvr {
 
@@ -16,29 +16,21 @@ namespace tvr {
 std::optional<bool> subscriptionFlag(const Json &value);
 
 // A catalogue that breaks one of the reader's rules; message() names the field.
-class SubscriptionSettingsFormatError : public std::runtime_error
+class SubscriptionSettingsFormatError : public AppException
 {
 public:
-    explicit SubscriptionSettingsFormatError(QString message)
-        : std::runtime_error(message.toStdString())
-        , m_message(std::move(message))
-    {
-    }
-    const QString &message() const { return m_message; }
-
-private:
-    QString m_message;
+    using AppException::AppException;
 };
 
 // An update named items the settings do not hold; nothing was changed.
-class SubscriptionItemsMissingError : public std::invalid_argument
+class SubscriptionItemsMissingError : public AppException
 {
 public:
     static inline const QString kName = QStringLiteral("itemIds");
     static inline const QString kMessage = QStringLiteral("订阅项不存在");
 
     explicit SubscriptionItemsMissingError(QSet<QString> missing)
-        : std::invalid_argument(kMessage.toStdString())
+        : AppException(kMessage)
         , m_missing(std::move(missing))
     {
     }

@@ -1,5 +1,6 @@
 #include "domain/models/value_communication_workbench_data.h"
 
+#include "common/json_readers.h"
 #include "domain/models/special_card_json_readers.h"
 
 #include <QtGlobal>
@@ -17,13 +18,12 @@ using special_card::listValue;
 using special_card::mapValue;
 using special_card::nullableBoolValue;
 using special_card::stringValue;
-using special_card::valueOf;
 
 namespace {
 
 ValueCommunicationSiteStatus siteStatusFromFields(const Json &map, const char *valueKey, const char *textKey)
 {
-    ValueCommunicationSiteStatus status = ValueCommunicationSiteStatus::fromValue(valueOf(map, valueKey));
+    ValueCommunicationSiteStatus status = ValueCommunicationSiteStatus::fromValue(json::valueAt(map, valueKey));
     const QString text = stringValue(map, textKey);
     if (!text.isEmpty())
         return {status.value, text, std::nullopt};
@@ -37,7 +37,7 @@ ValueCommunicationSiteStatus ValueCommunicationSiteStatus::fromValue(const Json 
     const Json map = mapValue(value);
     if (!map.empty())
         return {firstString(map, {"status", "value", "code", "key"}), firstString(map, {"status_text", "text", "label"}),
-                nullableBoolValue(valueOf(map, "lit"))};
+                nullableBoolValue(json::valueAt(map, "lit"))};
     const QString text = stringValue(value);
     return {text, text, std::nullopt};
 }
@@ -69,7 +69,7 @@ ValueCommunicationMaterialAction ValueCommunicationMaterialAction::fromJson(cons
 {
     return {stringValue(map, "key"),        stringValue(map, "label"),
             stringValue(map, "endpoint"),   stringValue(map, "method"),
-            boolValue(valueOf(map, "enabled"), true), mapValue(map, "params")};
+            boolValue(json::valueAt(map, "enabled"), true), mapValue(map, "params")};
 }
 
 ValueCommunicationMaterial ValueCommunicationMaterial::fromJson(const Json &map)
@@ -82,7 +82,7 @@ ValueCommunicationMaterial ValueCommunicationMaterial::fromJson(const Json &map)
     material.updatedAt = stringValue(map, "updated_at");
     material.resourceType = stringValue(map, "resource_type");
     material.url = stringValue(map, "url");
-    material.reportType = intValue(valueOf(map, "report_type"));
+    material.reportType = intValue(json::valueAt(map, "report_type"));
     for (const Json &entry : listValue(map, "actions"))
         material.actions.append(ValueCommunicationMaterialAction::fromJson(mapValue(entry)));
     return material;
@@ -106,10 +106,10 @@ ValueCommunicationMaterialSectionData ValueCommunicationMaterialSectionData::fro
     }
     if (section.filterOptions.isEmpty())
         section.filterOptions.append({QStringLiteral("all"), QStringLiteral("全部类型")});
-    section.page = int(std::clamp<qint64>(intValue(valueOf(map, "page"), 1), 1, kMaxPage));
-    section.pageSize = int(std::clamp<qint64>(intValue(valueOf(map, "page_size"), kDefaultPageSize), 1, kMaxPageSize));
-    section.total = intValue(valueOf(map, "total"));
-    section.hasMore = boolValue(valueOf(map, "has_more"));
+    section.page = int(std::clamp<qint64>(intValue(json::valueAt(map, "page"), 1), 1, kMaxPage));
+    section.pageSize = int(std::clamp<qint64>(intValue(json::valueAt(map, "page_size"), kDefaultPageSize), 1, kMaxPageSize));
+    section.total = intValue(json::valueAt(map, "total"));
+    section.hasMore = boolValue(json::valueAt(map, "has_more"));
     for (const Json &entry : listValue(map, "items"))
         section.items.append(ValueCommunicationMaterial::fromJson(mapValue(entry)));
     return section;

@@ -1,35 +1,11 @@
 #include "domain/models/workbench_json_readers.h"
 
+#include "common/json_readers.h"
+
 #include <cmath>
 #include <limits>
 
 namespace tvr::workbench {
-
-namespace {
-const Json &nullJson()
-{
-    static const Json none;
-    return none;
-}
-} // namespace
-
-const Json &valueAt(const Json &map, const char *key)
-{
-    if (!map.is_object())
-        return nullJson();
-    const auto it = map.find(key);
-    return it == map.end() ? nullJson() : *it;
-}
-
-const Json &firstPresent(const Json &map, std::initializer_list<const char *> keys)
-{
-    for (const char *key : keys) {
-        const Json &value = valueAt(map, key);
-        if (!value.is_null())
-            return value;
-    }
-    return nullJson();
-}
 
 QString asString(const Json &value)
 {
@@ -84,8 +60,8 @@ QList<WorkbenchOutputTag> asTags(const Json &value)
         for (const Json &element : value) {
             WorkbenchOutputTag tag;
             if (element.is_object()) {
-                tag.key = asString(valueAt(element, "key"));
-                tag.label = asString(valueAt(element, "label")).trimmed();
+                tag.key = asString(json::valueAt(element, "key"));
+                tag.label = asString(json::valueAt(element, "label")).trimmed();
             } else if (!element.is_null()) {
                 tag.key = tag.label = asString(element).trimmed();
             }

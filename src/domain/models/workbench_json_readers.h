@@ -6,13 +6,10 @@
 #include <QList>
 #include <QString>
 
-// The lenient readers shared by the workbench's outputs and generation types.
+// The workbench's outputs and generation types read their fields with
+// common/json_readers.h and these, which follow the workbench's own rules.
 namespace tvr::workbench {
 
-// The value under `key`, or null when the map lacks it (or is no map).
-const Json &valueAt(const Json &map, const char *key);
-// The first of `keys` whose value is not null; null when none is.
-const Json &firstPresent(const Json &map, std::initializer_list<const char *> keys);
 // Null gives empty text; text as it is; other values their text form.
 QString asString(const Json &value);
 // Integers as they are, other numbers truncated toward zero, text parsed as a

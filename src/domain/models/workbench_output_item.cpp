@@ -1,5 +1,6 @@
 #include "domain/models/workbench_output_item.h"
 
+#include "common/json_readers.h"
 #include "domain/models/workbench_json_readers.h"
 
 namespace tvr {
@@ -21,8 +22,8 @@ WorkbenchOutputItem WorkbenchOutputItem::fromMap(const Json &row)
     using workbench::asMap;
     using workbench::asString;
     using workbench::asTags;
-    using workbench::firstPresent;
-    using workbench::valueAt;
+    using json::firstPresent;
+    using json::valueAt;
     WorkbenchOutputItem item;
     item.id = asString(valueAt(row, "id"));
     item.title = asString(valueAt(row, "name"));

@@ -1,5 +1,6 @@
 #include "domain/models/workshop_preset_type.h"
 
+#include "common/json_readers.h"
 #include "domain/models/workbench_json_readers.h"
 
 namespace tvr {
@@ -18,8 +19,8 @@ WorkshopPresetType WorkshopPresetType::fromMap(const Json &row)
     using workbench::asExpectedTimeText;
     using workbench::asInt;
     using workbench::asString;
-    using workbench::firstPresent;
-    using workbench::valueAt;
+    using json::firstPresent;
+    using json::valueAt;
     WorkshopPresetType preset;
     preset.id = asString(valueAt(row, "id"));
     preset.name = asString(valueAt(row, "name"));

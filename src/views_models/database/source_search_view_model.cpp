@@ -210,8 +210,6 @@ std::optional<QString> SourceSearchViewModel::failureMessage(std::exception_ptr 
         std::rethrow_exception(error);
     } catch (const RequestCancelledException &) {
         return std::nullopt;
-    } catch (const KnowledgeSourceException &failure) {
-        return failure.message();
     } catch (...) {
         return userSafeErrorMessage(std::current_exception(), kSearchFailed);
     }

@@ -1,9 +1,9 @@
 #include "views_models/feed/feed_action_handler.h"
 
 #include "common/app_toast.h"
+#include "common/json_readers.h"
 #include "common/user_safe_error_message.h"
 #include "data/services/report_service.h"
-#include "domain/models/feed_json_readers.h"
 #include "domain/models/feed_report_download_request.h"
 #include "views_models/documents/report_downloads.h"
 
@@ -241,17 +241,17 @@ QCoro::Task<void> FeedActionHandler::submit(QObject *view, FeedItemAction action
 std::optional<ReportDetail> inlineReportDetailFromActionContext(const FeedItemActionContext &context)
 {
     const Json &ext = context.action.ext;
-    const auto text = [&ext](const char *key) { return feed::asString(ext, key); };
-    const QString html = feed::firstNonEmptyText({text("verify_html"), text("html")});
+    const auto text = [&ext](const char *key) { return json::asString(ext, key); };
+    const QString html = json::firstNonEmptyText({text("verify_html"), text("html")});
     if (html.isEmpty())
         return std::nullopt;
     ReportDetail detail;
-    detail.id = feed::firstNonEmptyText({text("id"), text("output_record_id"), context.item.feedItemId});
+    detail.id = json::firstNonEmptyText({text("id"), text("output_record_id"), context.item.feedItemId});
     detail.title = context.item.title;
     bool parsed = false;
-    const int agentId = feed::firstNonEmptyText({text("agent_id"), QStringLiteral("0")}).toInt(&parsed);
+    const int agentId = json::firstNonEmptyText({text("agent_id"), QStringLiteral("0")}).toInt(&parsed);
     detail.agentId = parsed ? agentId : 0;
-    detail.stockCode = feed::firstNonEmptyText({text("stock_code"), context.item.detailStockCode()});
+    detail.stockCode = json::firstNonEmptyText({text("stock_code"), context.item.detailStockCode()});
     detail.textType = ReportDetail::Html;
     detail.html = html;
     return detail;

@@ -1,8 +1,8 @@
 #include "views_models/feed/feed_card_rules.h"
 
 #include "common/iso_date_time.h"
+#include "common/json_readers.h"
 #include "design/tvr_palette.h"
-#include "domain/models/feed_json_readers.h"
 #include "views_models/feed/special_card_action_label.h"
 
 #include <QRegularExpression>
@@ -68,7 +68,7 @@ std::optional<double> feedMetricNumericValue(const FeedItemMetric &metric)
     if (metric.value.is_number())
         return metric.value.get<double>();
     if (!metric.value.is_null()) {
-        QString text = feed::asString(metric.value).trimmed();
+        QString text = json::asString(metric.value).trimmed();
         text.remove(QLatin1Char(','));
         if (const std::optional<double> value = parseRuleNumber(text))
             return value;

@@ -1,7 +1,7 @@
 #include "views_models/feed/feed_detail_presentation.h"
 
 #include "common/iso_date_time.h"
-#include "domain/models/feed_json_readers.h"
+#include "common/json_readers.h"
 
 #include <QTimeZone>
 
@@ -35,7 +35,7 @@ QString FeedDetailPresentation::appBarTitle(const std::optional<FeedDetail> &det
     if (!detail)
         return kDefaultTitle;
     const QString title =
-        feed::firstNonEmptyText({detail->title.trimmed(), detail->cardType.trimmed(), detail->category.trimmed()});
+        json::firstNonEmptyText({detail->title.trimmed(), detail->cardType.trimmed(), detail->category.trimmed()});
     return title.isEmpty() ? kDefaultTitle : title;
 }
 
@@ -61,7 +61,7 @@ QString FeedDetailPresentation::cardTimeOrPeriod(const std::optional<FeedDetail>
     if (!sortTime.isEmpty())
         return displayDateTime(sortTime);
     for (const char *key : {"time_period", "display_period", "period", "cycle"}) {
-        const QString period = feed::asString(detail->ext, key).trimmed();
+        const QString period = json::asString(detail->ext, key).trimmed();
         if (!period.isEmpty())
             return period;
     }
@@ -112,7 +112,7 @@ QString FeedDetailPresentation::copyText(const FeedItemAction &action)
 {
     const Json &ext = action.ext;
     for (const char *key : {"content", "text"}) {
-        const Json &value = feed::valueAt(ext, key);
+        const Json &value = json::valueAt(ext, key);
         if (!value.is_null())
             return textOfValue(value);
     }

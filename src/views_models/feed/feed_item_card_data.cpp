@@ -1,6 +1,6 @@
 #include "views_models/feed/feed_item_card_data.h"
 
-#include "domain/models/feed_json_readers.h"
+#include "common/json_readers.h"
 #include "domain/models/tvr_module.h"
 #include "views_models/feed/feed_card_rules.h"
 #include "views_models/feed/special_card_action_label.h"
@@ -26,13 +26,13 @@ FeedItemCardData FeedItemCardData::from(const FeedItem &item, const QDateTime &n
 
     const TvrModule &module = moduleOf(item.module());
     // A blank category or card type would draw an empty tag: blanks count as empty.
-    card.categoryLabel = feed::firstNonEmptyText({item.category, module.shortTitle});
+    card.categoryLabel = json::firstNonEmptyText({item.category, module.shortTitle});
     card.moduleIconGlyph = options.pushLogStyle ? kRobotGlyph : module.iconGlyph;
     card.moduleAccent = module.accentColor;
     card.moduleBackground = module.backgroundColor;
     card.tagFill = feedPillBackgroundColor(module.backgroundColor);
     if (!options.pushLogStyle) {
-        card.statusLabel = feed::firstNonEmptyText({item.cardType, item.priority});
+        card.statusLabel = json::firstNonEmptyText({item.cardType, item.priority});
         if (card.statusLabel.isEmpty())
             card.statusLabel = feedLevelLabel(item.level);
     }

@@ -37,17 +37,6 @@ bool FeedListViewModel::isFetchStale(const QPointer<FeedListViewModel> &self, in
     return isStale(self, generation, stockCode) || sequence != self->m_fetchSequence;
 }
 
-QString FeedListViewModel::messageFromError(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const FeedException &feedError) {
-        return feedError.message();
-    } catch (...) {
-        return userSafeErrorMessage(std::current_exception(), kLoadFailed);
-    }
-}
-
 bool FeedListViewModel::isPageFetchRunningFor(int generation) const
 {
     return (m_isLoading && m_loadGeneration == generation) || (m_isLoadingMore && m_loadMoreGeneration == generation);
@@ -137,7 +126,7 @@ QCoro::Task<void> FeedListViewModel::loadTabsAndFirstPage(int generation)
         }
     } else {
         // The old tabs stay; only the cards go.
-        m_tabsErrorMessage = messageFromError(failure);
+        m_tabsErrorMessage = userSafeErrorMessage(failure, kLoadFailed);
         m_items.clear();
         m_totalCount = 0;
         m_hasMore = false;
@@ -217,7 +206,7 @@ QCoro::Task<void> FeedListViewModel::fetch(PageKind kind, int generation, std::o
         // The reply's own has-more flag is not trusted: the count decides.
         m_hasMore = m_totalCount > 0 && m_items.size() < m_totalCount && !page->items.isEmpty();
     } else {
-        m_errorMessage = messageFromError(failure);
+        m_errorMessage = userSafeErrorMessage(failure, kLoadFailed);
         // A failed next page keeps the cards, so a later one can try again.
         if (firstPage)
             m_items.clear();

@@ -137,7 +137,6 @@ private:
     static bool isStale(const QPointer<FeedListViewModel> &self, int generation, const QString &stockCode);
     static bool isFetchStale(const QPointer<FeedListViewModel> &self, int generation, const QString &stockCode,
                              int sequence);
-    static QString messageFromError(const std::exception_ptr &error);
 
     std::shared_ptr<FeedRepository> m_repository;
     QString m_stockCode;

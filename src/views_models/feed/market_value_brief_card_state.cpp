@@ -1,6 +1,6 @@
 #include "views_models/feed/market_value_brief_card_state.h"
 
-#include "domain/models/feed_json_readers.h"
+#include "common/json_readers.h"
 #include "domain/models/special_card_json_readers.h"
 #include "views_models/feed/market_value_brief_actions.h"
 
@@ -69,39 +69,39 @@ void MarketValueBriefCardState::pushInputs()
 QString MarketValueBriefCardState::agentTitle() const
 {
     const QString summary = m_card.item.summary.trimmed();
-    return feed::firstNonEmptyText({special_card::stringValue(m_card.item.data, "agent_title"),
+    return json::firstNonEmptyText({special_card::stringValue(m_card.item.data, "agent_title"),
                                     summary.endsWith(QStringLiteral("智能体")) ? summary : QString(),
                                     QStringLiteral("市值管理智能体")});
 }
 
 QString MarketValueBriefCardState::agentDescription() const
 {
-    return feed::firstNonEmptyText(
+    return json::firstNonEmptyText(
         {special_card::firstString(m_card.item.data, {"desc", "agent_description", "description"}),
          QStringLiteral("市值体检 / 资本运作 / 并购重组标的")});
 }
 
 QString MarketValueBriefCardState::runningStatus() const
 {
-    return feed::firstNonEmptyText({special_card::stringValue(m_card.item.data, "agent_status_text"),
+    return json::firstNonEmptyText({special_card::stringValue(m_card.item.data, "agent_status_text"),
                                     QStringLiteral("运行中")});
 }
 
 QString MarketValueBriefCardState::badge() const
 {
-    return feed::firstNonEmptyText({special_card::firstString(m_card.item.data, {"tag", "agent_tag"}),
+    return json::firstNonEmptyText({special_card::firstString(m_card.item.data, {"tag", "agent_tag"}),
                                     m_card.item.agentTag, QStringLiteral("市值跟踪")});
 }
 
 QString MarketValueBriefCardState::stockName() const
 {
-    return feed::firstNonEmptyText({m_overview->stockDisplayName(), m_card.item.company.stockName,
+    return json::firstNonEmptyText({m_overview->stockDisplayName(), m_card.item.company.stockName,
                                     m_card.item.source.stockName, QStringLiteral("当前公司")});
 }
 
 QString MarketValueBriefCardState::stockCode() const
 {
-    return feed::firstNonEmptyText({m_company.stockCode, m_card.item.company.stockCode, m_card.item.source.stockCode});
+    return json::firstNonEmptyText({m_company.stockCode, m_card.item.company.stockCode, m_card.item.source.stockCode});
 }
 
 QString MarketValueBriefCardState::latestStatusText() const

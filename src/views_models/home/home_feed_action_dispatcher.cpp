@@ -2,6 +2,7 @@
 
 #include "common/app_toast.h"
 #include "common/file_download.h"
+#include "common/json_readers.h"
 #include "common/user_safe_error_message.h"
 #include "domain/models/document_file_types.h"
 #include "navigation/routes/document_pages.h"
@@ -9,7 +10,6 @@
 #include "common/latest_request.h"
 #include "common/task_launcher.h"
 #include "common/web_address.h"
-#include "domain/models/feed_json_readers.h"
 #include "navigation/app_navigation.h"
 #include "navigation/app_route_locations.h"
 #include "navigation/app_route_payloads.h"
@@ -220,7 +220,7 @@ void HomeFeedActionDispatcher::preparePushFeedDetailStockSwitch(const FeedDetail
     m_pendingPushStockSwitch.reset();
     if (code.isEmpty() || code == boundStockCode())
         return;
-    const QString name = feed::firstNonEmptyText({request.stockName, code});
+    const QString name = json::firstNonEmptyText({request.stockName, code});
     // The promise finishes (or, dropped unfinished, cancels) whatever happens,
     // so a button waiting for the switch never waits forever.
     auto promise = std::make_shared<QPromise<void>>();
@@ -333,8 +333,8 @@ QCoro::Task<void> HomeFeedActionDispatcher::handleFeedDetailActionAsync(FeedItem
 QString HomeFeedActionDispatcher::feedDetailActionTitle(const FeedItemAction &action)
 {
     const Json &ext = action.ext;
-    const QString title = feed::firstNonEmptyText({feed::asString(ext, "card_type"), feed::asString(ext, "cardType"),
-                                                   feed::asString(ext, "title"), feed::asString(ext, "name"), action.label});
+    const QString title = json::firstNonEmptyText({json::asString(ext, "card_type"), json::asString(ext, "cardType"),
+                                                   json::asString(ext, "title"), json::asString(ext, "name"), action.label});
     return title.isEmpty() ? kFeedDetailTitle : title;
 }
 
@@ -434,7 +434,7 @@ QCoro::Task<void> HomeFeedActionDispatcher::openFeedKnowledge(QObject *view, Fee
     const FeedItem &item = context.item;
     const Json &data = item.data;
     const auto text = [&data](const char *key) { return jsonText(data.value(key, Json())); };
-    using feed::firstNonEmptyText;
+    using json::firstNonEmptyText;
 
     KnowledgeSourceType type;
     type.label = knowledgeSourceTypeLabel(request->fileType);

@@ -3,6 +3,7 @@
 #include "common/app_toast.h"
 #include "common/auth_manager.h"
 #include "common/cache_manager.h"
+#include "common/json_readers.h"
 #include "common/save_file_dialog_service.h"
 #include "common/task_launcher.h"
 #include "common/user_agreement_store.h"
@@ -36,26 +37,11 @@ const Json &nestedMap(const Json &profile, const char *key)
     return it != profile.end() && it->is_object() ? *it : empty;
 }
 
-QString firstNonEmpty(const Json &map, std::initializer_list<const char *> keys)
-{
-    if (!map.is_object())
-        return {};
-    for (const char *key : keys) {
-        const auto it = map.find(key);
-        if (it == map.end())
-            continue;
-        const QString text = jsonText(*it).trimmed();
-        if (!text.isEmpty())
-            return text;
-    }
-    return {};
-}
-
 QString firstNonEmptyOf(const Json &profile, const char *nested, std::initializer_list<const char *> topKeys,
                         std::initializer_list<const char *> nestedKeys)
 {
-    const QString top = firstNonEmpty(profile, topKeys);
-    return top.isEmpty() ? firstNonEmpty(nestedMap(profile, nested), nestedKeys) : top;
+    const QString top = json::firstText(profile, topKeys);
+    return top.isEmpty() ? json::firstText(nestedMap(profile, nested), nestedKeys) : top;
 }
 
 constexpr std::initializer_list<const char *> kPhoneKeys = {"phone", "mobile", "user_phone", "mobile_phone", "phone_num"};

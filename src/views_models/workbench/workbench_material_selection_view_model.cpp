@@ -6,8 +6,6 @@
 #include "common/task_launcher.h"
 #include "common/user_safe_error_message.h"
 #include "data/repositories/chat_repository.h"
-#include "data/repositories/chat_repository_exception.h"
-#include "data/repositories/knowledge_source_exception.h"
 #include "data/repositories/knowledge_source_repository.h"
 #include "data/repositories/workbench_output_exception.h"
 #include "domain/services/workbench_output_repository.h"
@@ -214,22 +212,6 @@ void WorkbenchMaterialSelectionViewModel::refreshChosenFlags()
     m_announcementList->assign(std::move(rows));
 }
 
-QString WorkbenchMaterialSelectionViewModel::messageFromError(const std::exception_ptr &error, const QString &fallback)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const WorkbenchOutputException &e) {
-        return e.message();
-    } catch (const KnowledgeSourceException &e) {
-        return e.message();
-    } catch (const ChatRepositoryException &e) {
-        return e.message();
-    } catch (...) {
-    }
-    const QString text = userSafeErrorMessage(error, fallback).trimmed();
-    return text.isEmpty() ? fallback : text;
-}
-
 QCoro::Task<void> WorkbenchMaterialSelectionViewModel::loadInitial()
 {
     QCoro::Task<void> types = fetchSourceTypes();
@@ -275,7 +257,7 @@ QCoro::Task<void> WorkbenchMaterialSelectionViewModel::fetchSourceTypes()
     } catch (...) {
         if (!self)
             co_return;
-        m_errorMessage = messageFromError(std::current_exception(), kSourceTypesFailed);
+        m_errorMessage = userSafeErrorMessage(std::current_exception(), kSourceTypesFailed);
     }
     m_loadingSourceTypes = false;
     notify();
@@ -329,7 +311,7 @@ QCoro::Task<void> WorkbenchMaterialSelectionViewModel::fetchAnnouncements(bool r
     } catch (...) {
         if (!self || m_requestGeneration != generation)
             co_return;
-        m_errorMessage = messageFromError(std::current_exception(), kAnnouncementsFailed);
+        m_errorMessage = userSafeErrorMessage(std::current_exception(), kAnnouncementsFailed);
         m_hasMore = false;
     }
     m_loadingAnnouncements = false;
@@ -408,7 +390,7 @@ QCoro::Task<int> WorkbenchMaterialSelectionViewModel::uploadFiles(QList<ChatUplo
         } catch (...) {
             if (!self)
                 co_return uploaded;
-            failures << input.title + QStringLiteral("：") + messageFromError(std::current_exception(), kUploadFailed);
+            failures << input.title + QStringLiteral("：") + userSafeErrorMessage(std::current_exception(), kUploadFailed);
         }
     }
     if (failures.size() == 1)
@@ -484,7 +466,7 @@ QCoro::Task<ReportTaskCreationResult> WorkbenchMaterialSelectionViewModel::submi
     }
     if (self) {
         if (failure)
-            m_errorMessage = messageFromError(failure, kSubmitFailed);
+            m_errorMessage = userSafeErrorMessage(failure, kSubmitFailed);
         m_submitting = false;
         notify();
     }

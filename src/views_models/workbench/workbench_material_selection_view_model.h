@@ -213,7 +213,6 @@ private:
     void configureFromServices();
     QCoro::Task<void> runUpload(QList<ChatUploadInput> inputs);
     QCoro::Task<void> runSubmit();
-    static QString messageFromError(const std::exception_ptr &error, const QString &fallback);
 
     std::shared_ptr<WorkbenchOutputRepository> m_outputs;
     std::shared_ptr<KnowledgeSourceRepository> m_knowledge;

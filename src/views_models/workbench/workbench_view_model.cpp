@@ -2,8 +2,6 @@
 
 #include "common/task_launcher.h"
 #include "common/user_safe_error_message.h"
-#include "data/repositories/workbench_output_exception.h"
-#include "data/repositories/workshop_preset_exception.h"
 #include "data/repositories/workshop_preset_repository.h"
 #include "domain/services/workbench_output_repository.h"
 
@@ -15,19 +13,6 @@
 namespace tvr {
 
 namespace {
-
-QString messageFromError(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const WorkshopPresetException &known) {
-        return known.message();
-    } catch (const WorkbenchOutputException &known) {
-        return known.message();
-    } catch (...) {
-        return userSafeErrorMessage(std::current_exception(), WorkbenchViewModel::kLoadFailure);
-    }
-}
 
 QString normalizeMatchLabel(const QString &label)
 {
@@ -230,7 +215,7 @@ QCoro::Task<void> WorkbenchViewModel::loadPresetsAndFirstPage(int generation)
             }
         }
     } else {
-        m_presetError = messageFromError(failure);
+        m_presetError = userSafeErrorMessage(failure, kLoadFailure);
     }
     m_presetsLoading = false;
     notify();
@@ -309,7 +294,7 @@ QCoro::Task<void> WorkbenchViewModel::fetch(WorkshopPresetType preset, bool refr
         state->loaded = true;
         resumeReportPolling(state->items, preset, stockCode, generation);
     } else {
-        state->errorMessage = messageFromError(failure);
+        state->errorMessage = userSafeErrorMessage(failure, kLoadFailure);
         state->loaded = true;
         if (refresh)
             state->items.clear();

@@ -29,11 +29,11 @@ public:
         emit released();
     }
 
-    QCoro::Task<Json> fetchRecords() override
+    QCoro::Task<HttpResult> fetchRecords() override
     {
         if (m_held)
             co_await qCoro(this, &HeldRecordsService::released);
-        co_return builtInRecords();
+        co_return HttpResult::fromData(builtInRecords());
     }
 
 signals:

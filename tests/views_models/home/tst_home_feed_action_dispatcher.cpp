@@ -1,12 +1,12 @@
 #include "common/auth_manager.h"
 #include "common/http_utils.h"
+#include "common/json_readers.h"
 #include "common/user_safe_error_message.h"
 #include "data/repositories/stock_repository.h"
 #include "data/repositories/feed_repository.h"
 #include "data/scripted_requests.h"
 #include "data/services/feed_service.h"
 #include "domain/models/document_file_types.h"
-#include "domain/models/feed_json_readers.h"
 #include "fake_platform/fake_platform.h"
 #include "data/services/stock_service.h"
 #include "navigation/app_navigation.h"
@@ -277,7 +277,7 @@ private slots:
         QVERIFY(viewModel);
         QCOMPARE(viewModel->request().objectId, QStringLiteral("obj- fi-7 "));
         QCOMPARE(FeedDetailPresentation::appBarTitle(viewModel->detail()), QStringLiteral("信息流详情"));
-        QCOMPARE(feed::asString(viewModel->request().params, "stock_code"), QStringLiteral("000001"));
+        QCOMPARE(json::asString(viewModel->request().params, "stock_code"), QStringLiteral("000001"));
         QCOMPARE(viewModel->request().endpoint, QStringLiteral("/api/v2/feed/detail"));
 
         QSignalSpy askAi(m_dispatcher.get(), &HomeFeedActionDispatcher::feedDetailAskAiRequested);
@@ -495,9 +495,9 @@ private slots:
         if (sent) {
             QCOMPARE(calls.first().method, method.toLatin1());
             const Json params = sentParams(calls.first());
-            QCOMPARE(feed::asString(params, "alert_id"), QStringLiteral("alert-88123"));
-            QCOMPARE(feed::asString(params, "stock_code"), QStringLiteral("600519"));
-            QCOMPARE(feed::asString(params, "oauth_token"), QStringLiteral("tk"));
+            QCOMPARE(json::asString(params, "alert_id"), QStringLiteral("alert-88123"));
+            QCOMPARE(json::asString(params, "stock_code"), QStringLiteral("600519"));
+            QCOMPARE(json::asString(params, "oauth_token"), QStringLiteral("tk"));
         }
         // Nothing but the detail and this call reached any server.
         QCOMPARE(m_platform.requests().size(), sent ? 2 : 1);

@@ -109,8 +109,10 @@ private slots:
         NotificationRecordsService service(std::chrono::milliseconds{30});
         QElapsedTimer timer;
         timer.start();
-        const Json records = QCoro::waitFor(service.fetchRecords());
+        const HttpResult reply = QCoro::waitFor(service.fetchRecords());
         QVERIFY(timer.elapsed() >= 25);
+        QVERIFY(reply.isData());
+        const Json &records = reply.value();
         QCOMPARE(records.size(), size_t(5));
         for (const Json &record : records)
             QCOMPARE(record.size(), size_t(10));
