@@ -77,7 +77,7 @@ int DatabaseViewModel::selectedChildIndex() const
 {
     if (!m_selectedType.selectedChild)
         return -1;
-    for (size_t i = 0; i < m_selectedType.children.size(); ++i) {
+    for (qsizetype i = 0; i < m_selectedType.children.size(); ++i) {
         if (m_selectedType.children.at(i).key() == m_selectedType.selectedChild->key())
             return int(i);
     }
@@ -496,9 +496,9 @@ void DatabaseViewModel::requestSelectType(int index)
 
 void DatabaseViewModel::requestSelectChild(int index)
 {
-    if (index < 0 || size_t(index) >= m_selectedType.children.size())
+    if (index < 0 || index >= m_selectedType.children.size())
         return;
-    launchTask(selectType(m_selectedType.withSelectedChild(m_selectedType.children.at(size_t(index)))),
+    launchTask(selectType(m_selectedType.withSelectedChild(m_selectedType.children.at(index))),
                QStringLiteral("database select child"));
 }
 

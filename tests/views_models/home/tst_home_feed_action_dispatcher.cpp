@@ -194,7 +194,8 @@ private:
         if (!QTest::qWaitFor([&asked] { return asked.size() == 1; }))
             return nullptr;
         viewModel->confirmation()->answer(asked.first().at(0).toInt(), true);
-        QTest::qWaitFor([] { return !shownToasts().isEmpty(); });
+        if (!QTest::qWaitFor([] { return !shownToasts().isEmpty(); }))
+            return nullptr;
         return viewModel;
     }
 
