@@ -23,8 +23,6 @@ FeedDetailViewModel::FeedDetailViewModel(Setup setup, QObject *parent)
     , m_actions(new FeedDetailActionListModel(this))
     , m_confirmation(new FeedActionConfirmation(this))
 {
-    if (!m_setup.repository)
-        m_setup.repository = std::make_shared<FeedRepository>();
 }
 
 FeedDetailViewModel::~FeedDetailViewModel()
@@ -117,6 +115,8 @@ QCoro::Task<void> FeedDetailViewModel::load()
     QString requestId;
     try {
         const std::shared_ptr<FeedRepository> repository = m_setup.repository;
+        if (!repository)
+            throw FeedException(kLoadFailed);
         QCoro::Task<FeedDetail> fetching = repository->fetchFeedDetail(m_setup.request);
         loaded = co_await std::move(fetching);
     } catch (const FeedException &error) {

@@ -10,8 +10,6 @@
 #include "navigation/app_route_table.h"
 #include "navigation/home_navigation_controller.h"
 #include "views_models/database/database_view_model.h"
-#include "data/repositories/workshop_preset_repository.h"
-#include "data/services/workshop_preset_service.h"
 #include "views_models/home/desktop_shell_layout.h"
 #include "views_models/workbench/workbench_page_controller.h"
 #include "views_models/home/desktop_shell_layout.h"
@@ -164,8 +162,10 @@ FeedListSectionState *HomeViewModel::ensureFeedListSection()
 {
     if (m_feedListSection || !m_running)
         return m_feedListSection;
-    m_feedListSection = new FeedListSectionState(
-        {m_stockContext, m_services->makeFeedRepository(), {}, m_services->workbenchOutputRepository()}, this);
+    m_feedListSection = new FeedListSectionState({m_stockContext, m_services->makeFeedRepository(), {},
+                                                  m_services->workbenchOutputRepository(),
+                                                  m_services->roadshowReservationRepository()},
+                                                 this);
     connect(m_feedListSection, &FeedListSectionState::actionRequested, m_feedActions,
             &HomeFeedActionDispatcher::handleFeedAction);
     connect(m_feedListSection, &FeedListSectionState::openDetailRequested, m_feedActions,
@@ -427,7 +427,7 @@ WorkbenchPageController *HomeViewModel::ensureWorkbenchPage()
         return m_workbench;
     WorkbenchPageController::Dependencies deps;
     deps.outputs = m_services->workbenchOutputRepository();
-    deps.presets = std::make_shared<WorkshopPresetRepository>(std::make_shared<WorkshopPresetService>());
+    deps.presets = m_services->workshopPresetRepository();
     deps.reports = m_services->reportRepository();
     deps.navigation = m_services->navigation();
     deps.saveDialog = m_services->saveFileDialog();
