@@ -46,6 +46,7 @@ HomeViewModel::HomeViewModel(AppServices *services, QObject *parent)
 {
     m_feedCategoryRequests->setCategoryTabs(m_categoryTabs);
     connect(m_navigator, &HomeTabNavigator::tabSelected, this, &HomeViewModel::handleTabSelected);
+    connect(m_navigator, &HomeTabNavigator::navigationStateChanged, this, &HomeViewModel::syncWorkbenchActive);
     connect(m_navigator, &HomeTabNavigator::assistantChanged, m_badge, &GeneratingCountPoll::refresh);
     connect(m_navigator, &HomeTabNavigator::assistantChanged, this, [this] {
         if (m_running)
@@ -212,6 +213,12 @@ void HomeViewModel::handleTabSelected(int tabIndex)
         return;
     m_badge->refresh();
     m_badge->clearWorkbenchDot();
+}
+
+void HomeViewModel::syncWorkbenchActive()
+{
+    if (m_workbench)
+        m_workbench->setActive(m_running && m_navigator->currentTabIndex() == kHomeWorkbenchTab);
 }
 
 void HomeViewModel::handleStockContextChanged()
@@ -448,6 +455,7 @@ WorkbenchPageController *HomeViewModel::ensureWorkbenchPage()
     connect(m_navigator, &HomeTabNavigator::assistantChanged, m_workbench,
             [this] { m_workbench->setAssistantAgentId(m_navigator->activeAssistantAgentId()); });
     m_workbench->setTarget(m_workbenchTarget, m_workbenchTargetRequest);
+    syncWorkbenchActive();
     emit workbenchChanged();
     return m_workbench;
 }
