@@ -188,6 +188,7 @@ public:
     // null for any other row.
     QObject *specialCardState(int row) const;
     Q_INVOKABLE tvr::AgentWorkbenchCardState *agentWorkbenchCardState(int row) const;
+    // Asked by the card that draws it: the daily brief's overview starts then.
     Q_INVOKABLE tvr::MarketValueBriefCardState *marketValueBriefCardState(int row) const;
     Q_INVOKABLE tvr::ValueCommunicationCardState *valueCommunicationCardState(int row) const;
 
