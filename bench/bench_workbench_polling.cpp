@@ -157,6 +157,7 @@ int main(int argc, char **argv)
         return std::unique_ptr<OneShotTimerHandle>(new TimerHandle(timer));
     };
     WorkbenchPageController controller(std::move(deps), QStringLiteral("600519"), QStringLiteral("1"));
+    controller.setActive(true);
 
     QQuickWindow window;
     window.resize(1440, 900);
@@ -164,7 +165,7 @@ int main(int argc, char **argv)
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/workbench/WorkbenchPage.qml")));
     std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
-        {{QStringLiteral("controller"), QVariant::fromValue(&controller)}, {QStringLiteral("active"), true}})));
+        {{QStringLiteral("controller"), QVariant::fromValue(&controller)}})));
     if (!page) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return 1;

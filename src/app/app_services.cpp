@@ -4,20 +4,27 @@
 #include "data/repositories/knowledge_source_repository.h"
 
 #include "data/repositories/api_workbench_output_repository.h"
+#include "data/repositories/app_update_repository.h"
 #include "data/repositories/auth_repository.h"
 #include "data/repositories/comparable_company_repository.h"
 #include "data/repositories/default_chat_repository.h"
+#include "data/repositories/default_subscription_settings_repository.h"
 #include "data/repositories/feed_repository.h"
 #include "data/repositories/feedback_report_repository.h"
 #include "data/repositories/notification_records_repository.h"
 #include "data/repositories/push_target_repository.h"
 #include "data/repositories/report_repository.h"
+#include "data/repositories/roadshow_reservation_repository.h"
 #include "data/repositories/stock_repository.h"
+#include "data/repositories/workshop_preset_repository.h"
 #include "data/services/comparable_company_service.h"
 #include "data/services/feedback_report_service.h"
 #include "data/services/notification_records_service.h"
+#include "data/services/roadshow_reservation_service.h"
 #include "data/services/stock_service.h"
+#include "data/services/subscription_settings_service.h"
 #include "data/services/workbench_output_service.h"
+#include "data/services/workshop_preset_service.h"
 #include "views_models/chat/chat_view_model.h"
 
 #include <QQmlEngine>
@@ -35,6 +42,11 @@ AppServices::Repositories AppServices::platformRepositories()
         std::make_shared<ComparableCompanyRepository>(std::make_shared<ComparableCompanyService>()),
         std::make_shared<FeedbackReportRepository>(std::make_shared<FeedbackReportService>()),
         std::make_shared<NotificationRecordsRepository>(std::make_shared<NotificationRecordsService>()),
+        std::make_shared<PushTargetRepository>(),
+        std::make_shared<AppUpdateRepository>(),
+        std::make_shared<DefaultSubscriptionSettingsRepository>(std::make_shared<SubscriptionSettingsService>()),
+        std::make_shared<RoadshowReservationRepository>(std::make_shared<RoadshowReservationService>()),
+        std::make_shared<WorkshopPresetRepository>(std::make_shared<WorkshopPresetService>()),
     };
 }
 
@@ -47,29 +59,31 @@ AppServices::AppServices(Repositories repositories, StockContext::Options stockC
     : QObject(parent)
     , m_repositories(std::move(repositories))
 {
-    if (!m_repositories.stocks || !m_repositories.workbenchOutputs || !m_repositories.auth
-        || !m_repositories.reports || !m_repositories.chat || !m_repositories.comparables
-        || !m_repositories.feedbackReports || !m_repositories.notificationRecords) {
+    const auto missing = [](const Repositories &r) {
+        return !r.stocks || !r.workbenchOutputs || !r.auth || !r.reports || !r.chat || !r.comparables
+            || !r.feedbackReports || !r.notificationRecords || !r.pushTargets || !r.appUpdates
+            || !r.subscriptionSettings || !r.roadshowReservations || !r.workshopPresets;
+    };
+    if (missing(m_repositories)) {
         const Repositories platform = platformRepositories();
-        if (!m_repositories.stocks)
-            m_repositories.stocks = platform.stocks;
-        if (!m_repositories.workbenchOutputs)
-            m_repositories.workbenchOutputs = platform.workbenchOutputs;
-        if (!m_repositories.auth)
-            m_repositories.auth = platform.auth;
-        if (!m_repositories.reports)
-            m_repositories.reports = platform.reports;
-        if (!m_repositories.chat)
-            m_repositories.chat = platform.chat;
-        if (!m_repositories.comparables)
-            m_repositories.comparables = platform.comparables;
-        if (!m_repositories.feedbackReports)
-            m_repositories.feedbackReports = platform.feedbackReports;
-        if (!m_repositories.notificationRecords)
-            m_repositories.notificationRecords = platform.notificationRecords;
+        const auto fill = [](auto &mine, const auto &theirs) {
+            if (!mine)
+                mine = theirs;
+        };
+        fill(m_repositories.stocks, platform.stocks);
+        fill(m_repositories.workbenchOutputs, platform.workbenchOutputs);
+        fill(m_repositories.auth, platform.auth);
+        fill(m_repositories.reports, platform.reports);
+        fill(m_repositories.chat, platform.chat);
+        fill(m_repositories.comparables, platform.comparables);
+        fill(m_repositories.feedbackReports, platform.feedbackReports);
+        fill(m_repositories.notificationRecords, platform.notificationRecords);
+        fill(m_repositories.pushTargets, platform.pushTargets);
+        fill(m_repositories.appUpdates, platform.appUpdates);
+        fill(m_repositories.subscriptionSettings, platform.subscriptionSettings);
+        fill(m_repositories.roadshowReservations, platform.roadshowReservations);
+        fill(m_repositories.workshopPresets, platform.workshopPresets);
     }
-    if (!m_repositories.pushTargets)
-        m_repositories.pushTargets = std::make_shared<PushTargetRepository>();
     m_stockContext = new StockContext(m_repositories.stocks, std::move(stockContextOptions), this);
     m_saveFileDialog = new SaveFileDialogService(this);
     m_loadingDialog = new LoadingDialogService(this);
@@ -96,11 +110,16 @@ void AppServices::setFeedRepositoryFactory(FeedRepositoryFactory factory)
     m_feedRepositoryFactory = std::move(factory);
 }
 
-std::shared_ptr<FeedRepository> AppServices::makeFeedRepository() const
+AppServices::FeedRepositoryFactory AppServices::feedRepositoryFactory() const
 {
     if (m_feedRepositoryFactory)
-        return m_feedRepositoryFactory();
-    return std::make_shared<FeedRepository>(std::make_shared<FeedService>());
+        return m_feedRepositoryFactory;
+    return [] { return std::make_shared<FeedRepository>(std::make_shared<FeedService>()); };
+}
+
+std::shared_ptr<FeedRepository> AppServices::makeFeedRepository() const
+{
+    return feedRepositoryFactory()();
 }
 
 void AppServices::setFinancialTelegraphRepositoryFactory(FinancialTelegraphRepositoryFactory factory)

@@ -12,6 +12,7 @@
 namespace tvr {
 
 class AppNavigation;
+class AppUpdateRepository;
 class AuthRepository;
 class ChatRepository;
 class ChatViewModel;
@@ -23,8 +24,11 @@ class KnowledgeSourceRepository;
 class NotificationRecordsRepository;
 class PushTargetRepository;
 class ReportRepository;
+class RoadshowReservationRepository;
 class StockRepository;
+class SubscriptionSettingsRepository;
 class WorkbenchOutputRepository;
+class WorkshopPresetRepository;
 
 // The composition root of the data layer: the one place that creates the
 // repositories and the shared stores. The root application owns it; view
@@ -49,6 +53,10 @@ public:
         std::shared_ptr<FeedbackReportRepository> feedbackReports;
         std::shared_ptr<NotificationRecordsRepository> notificationRecords;
         std::shared_ptr<PushTargetRepository> pushTargets;
+        std::shared_ptr<AppUpdateRepository> appUpdates;
+        std::shared_ptr<SubscriptionSettingsRepository> subscriptionSettings;
+        std::shared_ptr<RoadshowReservationRepository> roadshowReservations;
+        std::shared_ptr<WorkshopPresetRepository> workshopPresets;
     };
 
     // The repositories over the platform API.
@@ -70,9 +78,10 @@ public:
     const std::shared_ptr<ReportRepository> &reportRepository() const { return m_repositories.reports; }
 
     // Builds a new feed repository over its own service: each home feed view
-    // model and each card action takes one (tests hand in their own).
+    // model and each card action takes one (tests hand in their own). The
+    // factory handed out is never empty.
     using FeedRepositoryFactory = std::function<std::shared_ptr<FeedRepository>()>;
-    FeedRepositoryFactory feedRepositoryFactory() const { return m_feedRepositoryFactory; }
+    FeedRepositoryFactory feedRepositoryFactory() const;
     void setFeedRepositoryFactory(FeedRepositoryFactory factory);
     std::shared_ptr<FeedRepository> makeFeedRepository() const;
 
@@ -106,6 +115,24 @@ public:
 
     // Stateless: every push landing page loads through this one.
     const std::shared_ptr<PushTargetRepository> &pushTargetRepository() const { return m_repositories.pushTargets; }
+
+    // Stateless: the start-up gate and the profile page check versions with it.
+    const std::shared_ptr<AppUpdateRepository> &appUpdateRepository() const { return m_repositories.appUpdates; }
+    // Stateless: the start-up prompt and both settings pages share it.
+    const std::shared_ptr<SubscriptionSettingsRepository> &subscriptionSettingsRepository() const
+    {
+        return m_repositories.subscriptionSettings;
+    }
+    // Stateless: every roadshow reservation of a feed card sends through it.
+    const std::shared_ptr<RoadshowReservationRepository> &roadshowReservationRepository() const
+    {
+        return m_repositories.roadshowReservations;
+    }
+    // Stateless: the deliverables tab reads its generation types through it.
+    const std::shared_ptr<WorkshopPresetRepository> &workshopPresetRepository() const
+    {
+        return m_repositories.workshopPresets;
+    }
 
     // The one chat state of the application, made on first use and disposed
     // of with the services.

@@ -13,6 +13,10 @@ struct AppPage
 {
     QUrl component;
     QVariantMap properties;
+    // Made for this page alone (its view model): the pushed page becomes its
+    // parent, so it goes with the page. Without a page it keeps no parent and
+    // stays the pusher's.
+    QObject *owned = nullptr;
 };
 
 // The name and arguments a pushed page route carries.

@@ -83,10 +83,21 @@ QCoro::Task<QVariant> NativeAppNavigation::pushPage(AppPage page, AppRouteSettin
     promise->start();
     QFuture<QVariant> result = promise->future();
     m_pending.insert(id, promise);
+    const QPointer<QObject> owned(page.owned);
+    const QObject *shownBefore = currentPage();
     emit pushRequested(id, page.component, page.properties, settings.name);
+    // The navigator made the page in the handler: it now shows on top.
+    QObject *pushed = currentPage();
+    if (owned && !owned->parent() && pushed && pushed != shownBefore)
+        owned->setParent(pushed);
     // The promise outlives this object: a destroyed service completes it with nothing.
     QVariant value = co_await result;
     co_return value;
+}
+
+QObject *NativeAppNavigation::currentPage() const
+{
+    return m_navigator ? m_navigator->property("currentItem").value<QObject *>() : nullptr;
 }
 
 void NativeAppNavigation::pushAppRoute(const QString &location)

@@ -62,6 +62,8 @@ Q_SIGNALS:
 
 private:
     void completeAllPending();
+    // The navigator's page on top, if any.
+    QObject *currentPage() const;
 
     AppPageFactory *m_factory;
     AppSessionController *m_session;

@@ -6,7 +6,7 @@ namespace tvr {
 
 AppUpdateViewModel::AppUpdateViewModel(std::shared_ptr<AppUpdateRepository> repository, QObject *parent)
     : QObject(parent)
-    , m_repository(repository ? std::move(repository) : std::make_shared<AppUpdateRepository>())
+    , m_repository(std::move(repository))
 {
 }
 
@@ -14,10 +14,12 @@ QCoro::Task<void> AppUpdateViewModel::loadCurrentVersionLabel()
 {
     QPointer<AppUpdateViewModel> self(this);
     std::shared_ptr<AppUpdateRepository> repository = m_repository;
-    QString label;
+    QString label = kUnknownLabel;
     try {
-        QCoro::Task<QString> reading = repository->fetchCurrentVersionLabel();
-        label = co_await std::move(reading);
+        if (repository) {
+            QCoro::Task<QString> reading = repository->fetchCurrentVersionLabel();
+            label = co_await std::move(reading);
+        }
     } catch (...) {
         label = kUnknownLabel;
     }
@@ -41,8 +43,10 @@ QCoro::Task<std::optional<AppUpdateInfo>> AppUpdateViewModel::checkForUpdates()
     std::shared_ptr<AppUpdateRepository> repository = m_repository;
     std::optional<AppUpdateInfo> info;
     try {
-        QCoro::Task<AppUpdateInfo> checking = repository->checkForUpdates();
-        info = co_await std::move(checking);
+        if (repository) {
+            QCoro::Task<AppUpdateInfo> checking = repository->checkForUpdates();
+            info = co_await std::move(checking);
+        }
     } catch (...) {
     }
     if (!self)

@@ -24,6 +24,7 @@ public:
     static inline const QString kUnknownLabel = QStringLiteral("版本未知");
     static inline const QString kCheckFailedMessage = QStringLiteral("检查更新失败，请稍后重试");
 
+    // Without a repository the version is unknown and every check fails.
     explicit AppUpdateViewModel(std::shared_ptr<AppUpdateRepository> repository, QObject *parent = nullptr);
 
     bool isChecking() const { return m_checking; }

@@ -6,6 +6,7 @@
 #include "support/test_main.h"
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -36,6 +37,42 @@ class TstNativeAppNavigation : public QObject
     Q_OBJECT
 
 private slots:
+    // A page's own object goes with the page the navigator made for it, and
+    // with nothing else.
+    void pushedPageOwnsItsObject_data()
+    {
+        QTest::addColumn<bool>("pageMade");
+        QTest::addColumn<bool>("alreadyOwned");
+        QTest::addColumn<bool>("ownedByPage");
+        QTest::newRow("page made") << true << false << true;
+        QTest::newRow("no page made") << false << false << false;
+        QTest::newRow("owned elsewhere already") << true << true << false;
+    }
+    void pushedPageOwnsItsObject()
+    {
+        QFETCH(bool, pageMade);
+        QFETCH(bool, alreadyOwned);
+        QFETCH(bool, ownedByPage);
+        NavigationFixture f(true);
+        QObject first;
+        QObject elsewhere;
+        f.navigator.setProperty("currentItem", QVariant::fromValue<QObject *>(&first));
+        auto *page = new QObject(&f.navigator);
+        const QPointer<QObject> owned(new QObject(alreadyOwned ? &elsewhere : nullptr));
+        QObject::connect(&f.navigation, &NativeAppNavigation::pushRequested, &f.navigator, [&] {
+            if (pageMade)
+                f.navigator.setProperty("currentItem", QVariant::fromValue<QObject *>(page));
+        });
+        QCoro::Task<QVariant> pushing = f.navigation.pushPage({QUrl(QStringLiteral("qrc:/Page.qml")), {}, owned});
+        QCOMPARE(owned->parent() == page, ownedByPage);
+        QCOMPARE(owned->parent() == &elsewhere, alreadyOwned);
+        // The page goes, and its object with it.
+        delete page;
+        QCOMPARE(owned.isNull(), ownedByPage);
+        if (owned && !alreadyOwned)
+            delete owned.data();
+    }
+
     // The login guard holds for every way a page is opened by location.
     void loginGuard_data()
     {

@@ -240,6 +240,7 @@ int main(int argc, char *argv[])
             if (!bootstrap.app() || !bootstrap.app()->navigation())
                 return;
             FeedDetailViewModel::Setup setup;
+            setup.repository = bootstrap.app()->services()->makeFeedRepository();
             setup.request.feedItemId = QStringLiteral("fi-") + feedDetail;
             setup.request.objectId = feedDetail;
             setup.request.objectType = QStringLiteral("push_log");

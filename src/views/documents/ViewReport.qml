@@ -29,9 +29,6 @@ DocumentDetailPage {
     onDownloadRequested: report.download()
     onAskAiPressed: report.askAi()
 
-    // Shown through the direct open: the page keeps its report alive.
-    Component.onCompleted: report.adoptBy(root)
-
     Component {
         id: urlBody
         Loader {

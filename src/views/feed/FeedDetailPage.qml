@@ -18,12 +18,6 @@ Page {
     title: viewModel.appBarTitle
     background: Rectangle { color: TvrPalette.background }
 
-    Component.onCompleted: {
-        viewModel.adoptBy(page)
-        viewModel.reload()
-    }
-    Component.onDestruction: viewModel.dispose()
-
     Connections {
         target: page.viewModel
         // A close that may be refused: only the page on top of a stack leaves.

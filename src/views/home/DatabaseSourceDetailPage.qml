@@ -36,11 +36,7 @@ DocumentDetailPage {
     askAiLabel: page.detail.bottomActionLabel
 
     onTransitionDoneChanged: if (transitionDone) page.detail.routeReady = true
-    Component.onCompleted: {
-        if (page.transitionDone)
-            page.detail.routeReady = true
-        page.detail.start()
-    }
+    Component.onCompleted: if (page.transitionDone) page.detail.routeReady = true
     onOpenRequested: page.detail.openLink()
     onDownloadRequested: page.detail.download()
     onAskAiPressed: page.detail.triggerBottomAction()

@@ -213,7 +213,6 @@ Item {
                         width: slot.width
                         height: slot.height
                         controller: root.home.ensureWorkbenchPage()
-                        active: slot.current
                     }
                 }
                 Repeater {

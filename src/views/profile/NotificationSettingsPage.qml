@@ -16,6 +16,7 @@ ProfileSubpageScaffold {
     readonly property real sideMargin: TvrAdaptive.horizontalPadding + 8
 
     readonly property NotificationSettingsController controller: NotificationSettingsController {
+        services: AppServices
         navigation: AppNavigation
     }
 

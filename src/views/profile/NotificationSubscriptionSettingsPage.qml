@@ -13,7 +13,9 @@ ProfileSubpageScaffold {
     keyPrefix: "subscription-settings"
     required property string location
 
-    readonly property NotificationSubscriptionSettingsController controller: NotificationSubscriptionSettingsController {}
+    readonly property NotificationSubscriptionSettingsController controller: NotificationSubscriptionSettingsController {
+        services: AppServices
+    }
 
     title: "订阅设置"
 

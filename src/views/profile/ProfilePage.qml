@@ -20,6 +20,7 @@ ProfileSubpageScaffold {
     readonly property bool showsCacheAndUpdate: page.controller.showsCacheAndUpdateRowsAt(page.windowWidth)
 
     readonly property ProfilePageController controller: ProfilePageController {
+        services: AppServices
         saveDialog: AppServices.saveFileDialog
         onAgentChosen: AppNavigation.pop()
         onPrivacyRevoked: SessionService.revokePrivacyAuthorization()

@@ -12,6 +12,7 @@ FocusScope {
     default property alias content: holder.data
 
     readonly property StartupSubscriptionPromptController controller: StartupSubscriptionPromptController {
+        services: AppServices
         window: gate.Window.window
         session: AppSession
         onRouteRequested: location => AppNavigation.pushAppRoute(location)

@@ -16,6 +16,7 @@ FocusScope {
     signal enterApplication()
 
     readonly property StartupUpdateGateController controller: StartupUpdateGateController {
+        services: AppServices
         window: gate.Window.window
         saveDialog: gate.saveDialog
         onEnterApplication: gate.enterApplication()

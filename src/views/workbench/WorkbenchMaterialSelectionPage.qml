@@ -31,11 +31,7 @@ Page {
         onCloseRequested: result => AppNavigation.pop(result)
     }
 
-    Component.onCompleted: Qt.callLater(() => page.vm.requestLoadInitial()) // qmllint disable type
-    Component.onDestruction: {
-        debounce.stop()
-        page.vm.dispose()
-    }
+    Component.onDestruction: debounce.stop()
 
     function sendSearch() {
         debounce.stop()

@@ -9,16 +9,14 @@ Item {
     id: root
     objectName: "workbench-page"
 
+    // Made, started and stopped by its owner (the home screen follows the tab).
     required property WorkbenchPageController controller
-    property bool active: false
     // The window's width decides the layout; a test may set it.
     property real windowWidth: Window.window ? Window.window.width : width
     readonly property bool wide: windowWidth >= 900
     readonly property real horizontalPadding: wide ? TvrAdaptive.horizontalPadding : TvrSpacing.x4
     property int shownAgentId: -1
 
-    onActiveChanged: if (root.controller) root.controller.active = root.active
-    Component.onCompleted: root.controller.active = root.active
 
     function remainingDistance(): real {
         return Math.max(0, list.contentHeight + list.originY - list.height - list.contentY)

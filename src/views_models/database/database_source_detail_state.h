@@ -7,6 +7,7 @@
 #include "navigation/app_route_payloads.h"
 
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -26,9 +27,11 @@ KnowledgeSourceDetail initialDatabaseSourceDetail(const KnowledgeSource &source,
 // The state of one knowledge source's detail page: the detail shown (the
 // opener's, replaced by a loaded one), which body shows it, the load with its
 // generation and failure, and the app bar's open-link and download actions.
-class DatabaseSourceDetailState : public QObject
+// Made by its page, it starts loading when the page completes it.
+class DatabaseSourceDetailState : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QVariant payload READ payload WRITE setPayload NOTIFY changed)
     Q_PROPERTY(tvr::AppServices *services READ services WRITE setServices NOTIFY servicesChanged)
     // The page's push transition has ended (or there was none).
@@ -110,7 +113,10 @@ public:
     static QString downloadFileName(const QUrl &url, const QString &title);
 
     // Starts the detail load (once the page's first frame is out).
-    Q_INVOKABLE void start();
+    void start();
+
+    void classBegin() override {}
+    void componentComplete() override { start(); }
     Q_INVOKABLE void retry();
     Q_INVOKABLE void openLink();
     Q_INVOKABLE void download();

@@ -113,12 +113,6 @@ void ViewReportViewModel::askAi()
         m_setup.onAskAi();
 }
 
-void ViewReportViewModel::adoptBy(QObject *page)
-{
-    if (!parent() && page)
-        setParent(page);
-}
-
 void ViewReportViewModel::setDownloading(bool downloading)
 {
     if (m_downloading == downloading)
@@ -130,7 +124,8 @@ void ViewReportViewModel::setDownloading(bool downloading)
 AppPage viewReportPage(ViewReportViewModel *report)
 {
     return {QUrl(kAppPagesRoot + QStringLiteral("documents/ViewReport.qml")),
-            {{QStringLiteral("report"), QVariant::fromValue(report)}}};
+            {{QStringLiteral("report"), QVariant::fromValue(report)}},
+            report};
 }
 
 QCoro::Task<void> pushViewReport(AppNavigation &navigator, ViewReportViewModel::Setup setup)

@@ -85,8 +85,6 @@ public:
     Q_INVOKABLE void openInApp();
     Q_INVOKABLE void download();
     Q_INVOKABLE void askAi();
-    // A view model that nobody owns stays with the page that shows it.
-    Q_INVOKABLE void adoptBy(QObject *page);
 
 Q_SIGNALS:
     void downloadingChanged();
@@ -100,7 +98,7 @@ private:
     bool m_downloading = false;
 };
 
-// The ViewReport page of a report, for the root navigator.
+// The ViewReport page of a report, for the root navigator; the page owns it.
 AppPage viewReportPage(ViewReportViewModel *report);
 // Pushes the ViewReport page of `setup` and completes when it closed. The
 // page keeps its view model until it is destroyed (after its exit

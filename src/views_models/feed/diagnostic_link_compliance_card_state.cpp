@@ -33,8 +33,6 @@ DiagnosticLinkComplianceCardState::DiagnosticLinkComplianceCardState(Dependencie
         m_deps.timers = eventLoopOneShotTimers();
     if (!m_deps.frameScheduler)
         m_deps.frameScheduler = windowFrameScheduler(nullptr, this);
-    if (!m_deps.roadshowRepository)
-        m_deps.roadshowRepository = std::make_shared<RoadshowReservationRepository>();
     m_lastData = Data::fromFeedItem(m_item);
     m_card = new DiagnosticCardViewModel(this);
     // The card only draws; generation and roadshow never leave this state.

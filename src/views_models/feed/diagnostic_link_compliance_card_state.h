@@ -71,7 +71,7 @@ public:
     struct Dependencies
     {
         std::shared_ptr<WorkbenchOutputRepository> outputRepository;
-        // A null one posts through the signed API client.
+        // Without one a reservation fails with a toast.
         std::shared_ptr<RoadshowReservationRepository> roadshowRepository;
         std::chrono::milliseconds pollInterval{3000};
         int maxPollAttempts = 1000;

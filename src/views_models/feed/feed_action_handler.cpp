@@ -27,13 +27,13 @@ bool shouldOpenAiWithoutEndpoint(const FeedItemAction &action)
         && action.endpoint.trimmed().toLower() == QLatin1String("/agent_output/get_knowledge_by_source");
 }
 
+// Without a factory (or a repository from it) the call fails like a refused one.
 std::shared_ptr<FeedRepository> makeFeedRepository(const FeedActionHandler::FeedRepositoryFactory &factory)
 {
-    if (factory) {
-        if (auto repository = factory())
-            return repository;
-    }
-    return std::make_shared<FeedRepository>();
+    std::shared_ptr<FeedRepository> repository = factory ? factory() : nullptr;
+    if (!repository)
+        throw FeedException(FeedRepository::kActionFailed);
+    return repository;
 }
 
 // The view is shown while the object it started from lives.

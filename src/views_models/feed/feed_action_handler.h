@@ -46,8 +46,8 @@ public:
         // Without one, an action that needs confirming is not confirmed.
         Confirm confirm;
         SaveFileDialog *saveDialog = nullptr;
-        // A fresh repository for each endpoint call; without one, a repository
-        // over the platform's own service.
+        // A fresh repository for each endpoint call; without one, every
+        // endpoint call fails with the action's error toast.
         FeedRepositoryFactory feedRepository;
     };
 

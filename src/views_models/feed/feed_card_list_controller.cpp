@@ -32,8 +32,12 @@ void FeedCardListController::componentComplete()
 {
     if (m_viewModel)
         return;
-    if (!m_repository)
-        m_repository = m_services ? m_services->makeFeedRepository() : std::make_shared<FeedRepository>();
+    if (!m_repository && m_services)
+        m_repository = m_services->makeFeedRepository();
+    if (!m_repository) {
+        qWarning("Feed card list: no services to load from");
+        return;
+    }
     m_viewModel = new PushLogViewModel(m_repository, m_source, m_boundStockCode, this);
     emit viewModelChanged();
     launchTask(m_viewModel->loadInitial(), QStringLiteral("feed card list"));

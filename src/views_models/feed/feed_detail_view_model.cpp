@@ -23,13 +23,11 @@ FeedDetailViewModel::FeedDetailViewModel(Setup setup, QObject *parent)
     , m_actions(new FeedDetailActionListModel(this))
     , m_confirmation(new FeedActionConfirmation(this))
 {
-    if (!m_setup.repository)
-        m_setup.repository = std::make_shared<FeedRepository>();
 }
 
 FeedDetailViewModel::~FeedDetailViewModel()
 {
-    m_disposed = true;
+    dispose();
 }
 
 FeedDetailViewModel::BodyKind FeedDetailViewModel::bodyKind() const
@@ -117,6 +115,8 @@ QCoro::Task<void> FeedDetailViewModel::load()
     QString requestId;
     try {
         const std::shared_ptr<FeedRepository> repository = m_setup.repository;
+        if (!repository)
+            throw FeedException(kLoadFailed);
         QCoro::Task<FeedDetail> fetching = repository->fetchFeedDetail(m_setup.request);
         loaded = co_await std::move(fetching);
     } catch (const FeedException &error) {
@@ -186,12 +186,6 @@ void FeedDetailViewModel::reportWebViewHeight(double contentHeight)
     emit webViewHeightChanged();
 }
 
-void FeedDetailViewModel::adoptBy(QObject *page)
-{
-    if (!parent() && page)
-        setParent(page);
-}
-
 void FeedDetailViewModel::dispose()
 {
     if (m_disposed)
@@ -205,16 +199,19 @@ void FeedDetailViewModel::dispose()
 
 AppPage feedDetailPage(FeedDetailViewModel *viewModel)
 {
-    // The page adopts it; the JavaScript engine never collects it.
+    // The page owns it; the JavaScript engine never collects it.
     QJSEngine::setObjectOwnership(viewModel, QJSEngine::CppOwnership);
     return {QUrl(kAppPagesRoot + QStringLiteral("feed/FeedDetailPage.qml")),
-            {{QStringLiteral("viewModel"), QVariant::fromValue(viewModel)}}};
+            {{QStringLiteral("viewModel"), QVariant::fromValue(viewModel)}},
+            viewModel};
 }
 
 QCoro::Task<void> pushFeedDetail(AppNavigation &navigator, FeedDetailViewModel::Setup setup)
 {
     auto *viewModel = new FeedDetailViewModel(std::move(setup));
     const QPointer<FeedDetailViewModel> guard(viewModel);
+    // Loading while the page comes in: it shows the spinner from its first frame.
+    viewModel->reload();
     const auto release = [&guard] {
         if (guard && !guard->parent())
             delete guard.data();

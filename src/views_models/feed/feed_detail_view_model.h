@@ -115,10 +115,9 @@ public:
     Q_INVOKABLE void triggerAction(int index);
     // The HTML body's content-height report.
     Q_INVOKABLE void reportWebViewHeight(double contentHeight);
-    // The page keeps its view model alive from here on.
-    Q_INVOKABLE void adoptBy(QObject *page);
-    // Nothing is notified afterwards and running work is dropped.
-    Q_INVOKABLE void dispose();
+    // Nothing is notified afterwards and running work is dropped (the page
+    // that owns it does so by going).
+    void dispose();
 
 Q_SIGNALS:
     void stateChanged();
@@ -143,7 +142,7 @@ private:
     LatestRequest m_loads{this};
 };
 
-// The page of a view model, for AppNavigation::pushPage; the page adopts it.
+// The page of a view model, for AppNavigation::pushPage; the page owns it.
 AppPage feedDetailPage(FeedDetailViewModel *viewModel);
 
 // Pushes the detail page of `setup`; completes when the page closed.

@@ -488,7 +488,10 @@ AgentWorkbenchCardState *FeedListSectionState::agentWorkbenchCardState(int row) 
 
 MarketValueBriefCardState *FeedListSectionState::marketValueBriefCardState(int row) const
 {
-    return qobject_cast<MarketValueBriefCardState *>(specialCardState(row));
+    auto *state = qobject_cast<MarketValueBriefCardState *>(specialCardState(row));
+    if (state)
+        state->activate();
+    return state;
 }
 
 ValueCommunicationCardState *FeedListSectionState::valueCommunicationCardState(int row) const

@@ -96,7 +96,7 @@ public:
         // The report-task protocol of the diagnosis cards; without it their
         // "generate" fails with a toast.
         std::shared_ptr<WorkbenchOutputRepository> outputRepository = {};
-        // Null: one over the signed API client.
+        // Without one a diagnosis card's reservation fails with a toast.
         std::shared_ptr<RoadshowReservationRepository> roadshowRepository = {};
         std::chrono::milliseconds reportPollInterval{3000};
         int maxReportPollAttempts = 1000;
@@ -188,6 +188,7 @@ public:
     // null for any other row.
     QObject *specialCardState(int row) const;
     Q_INVOKABLE tvr::AgentWorkbenchCardState *agentWorkbenchCardState(int row) const;
+    // Asked by the card that draws it: the daily brief's overview starts then.
     Q_INVOKABLE tvr::MarketValueBriefCardState *marketValueBriefCardState(int row) const;
     Q_INVOKABLE tvr::ValueCommunicationCardState *valueCommunicationCardState(int row) const;
 

@@ -133,8 +133,9 @@ public:
     // Whether the daily brief header puts the time and chip on a second line.
     Q_INVOKABLE static bool stacksHeader(qreal windowWidth, const QString &time);
 
-    // The card was drawn: the overview's loads start after this frame. Later calls do nothing.
-    Q_INVOKABLE void activate();
+    // The card was drawn (its owner hands it to a card): the overview's loads
+    // start after this frame. Later calls do nothing.
+    void activate();
 
     Q_INVOKABLE void tapLatest();
     Q_INVOKABLE void tapHistory(int index);

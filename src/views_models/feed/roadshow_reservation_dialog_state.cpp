@@ -12,7 +12,7 @@ namespace tvr {
 RoadshowReservationDialogState::RoadshowReservationDialogState(
     std::shared_ptr<RoadshowReservationRepository> repository, QString stockCode, QObject *parent)
     : QObject(parent)
-    , m_repository(repository ? std::move(repository) : std::make_shared<RoadshowReservationRepository>())
+    , m_repository(std::move(repository))
     , m_stockCode(stockCode.trimmed())
 {
 }
@@ -49,6 +49,10 @@ void RoadshowReservationDialogState::submit()
     }
     if (m_submitting)
         return;
+    if (!m_repository) {
+        AppToast::error(kFailure);
+        return;
+    }
     setSubmitting(true);
     const QPointer<RoadshowReservationDialogState> self(this);
     const std::shared_ptr<RoadshowReservationRepository> repository = m_repository;

@@ -6,14 +6,6 @@
 
 namespace tvr {
 
-namespace {
-DesktopLiveClock::Clock &defaultClock()
-{
-    static DesktopLiveClock::Clock clock;
-    return clock;
-}
-} // namespace
-
 DesktopLiveClock::DesktopLiveClock(QObject *parent)
     : DesktopLiveClock(Clock(), parent)
 {
@@ -21,7 +13,7 @@ DesktopLiveClock::DesktopLiveClock(QObject *parent)
 
 DesktopLiveClock::DesktopLiveClock(Clock clock, QObject *parent)
     : QObject(parent)
-    , m_clock(clock ? std::move(clock) : defaultClock())
+    , m_clock(std::move(clock))
     , m_timer(new QTimer(this))
 {
     if (!m_clock)
@@ -31,11 +23,6 @@ DesktopLiveClock::DesktopLiveClock(Clock clock, QObject *parent)
     connect(m_timer, &QTimer::timeout, this, &DesktopLiveClock::tick);
     m_now = m_clock();
     arm();
-}
-
-void DesktopLiveClock::setDefaultClock(Clock clock)
-{
-    defaultClock() = std::move(clock);
 }
 
 QString DesktopLiveClock::date() const

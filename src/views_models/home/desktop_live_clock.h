@@ -28,10 +28,8 @@ public:
     using Clock = std::function<QDateTime()>;
 
     explicit DesktopLiveClock(QObject *parent = nullptr);
+    // Tests hand in their clock; the wall clock when empty.
     explicit DesktopLiveClock(Clock clock, QObject *parent = nullptr);
-
-    // The clock new instances read (tests and tools); the wall clock when empty.
-    static void setDefaultClock(Clock clock);
 
     QDateTime now() const { return m_now; }
     QString date() const;

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QPointF>
+#include <QQmlParserStatus>
 #include <QString>
 
 namespace tvr {
@@ -16,10 +17,11 @@ namespace tvr {
 // model, made once on first attach, and whether the popover is open), the
 // two board flags (not persisted: they live as long as the sidebar) and the
 // company card's values. The sidebar view makes one and drops it when the
-// sidebar collapses.
-class DesktopSidebarState : public QObject
+// sidebar collapses; it attaches when the view completes it.
+class DesktopSidebarState : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(tvr::AppServices *services READ services WRITE setServices NOTIFY servicesChanged REQUIRED)
     Q_PROPERTY(tvr::StockSearchViewModel *stockSearch READ stockSearch NOTIFY stockSearchChanged)
     Q_PROPERTY(bool stockSwitcherOpen READ stockSwitcherOpen NOTIFY stockSwitcherOpenChanged)
@@ -50,7 +52,10 @@ public:
     bool showCompanySummary() const { return m_showCompanySummary; }
 
     // The sidebar is on screen: makes the search view model (600 ms) once and loads its history.
-    Q_INVOKABLE void attach();
+    void attach();
+
+    void classBegin() override {}
+    void componentComplete() override { attach(); }
     Q_INVOKABLE void toggleMarketBoard() { setMarketBoardExpanded(!m_marketBoardExpanded); }
     Q_INVOKABLE void toggleWireBoard() { setWireBoardExpanded(!m_wireBoardExpanded); }
     // Nothing for a listed-company user (type 2).

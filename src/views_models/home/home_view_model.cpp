@@ -10,8 +10,6 @@
 #include "navigation/app_route_table.h"
 #include "navigation/home_navigation_controller.h"
 #include "views_models/database/database_view_model.h"
-#include "data/repositories/workshop_preset_repository.h"
-#include "data/services/workshop_preset_service.h"
 #include "views_models/home/desktop_shell_layout.h"
 #include "views_models/workbench/workbench_page_controller.h"
 #include "views_models/home/desktop_shell_layout.h"
@@ -48,6 +46,7 @@ HomeViewModel::HomeViewModel(AppServices *services, QObject *parent)
 {
     m_feedCategoryRequests->setCategoryTabs(m_categoryTabs);
     connect(m_navigator, &HomeTabNavigator::tabSelected, this, &HomeViewModel::handleTabSelected);
+    connect(m_navigator, &HomeTabNavigator::navigationStateChanged, this, &HomeViewModel::syncWorkbenchActive);
     connect(m_navigator, &HomeTabNavigator::assistantChanged, m_badge, &GeneratingCountPoll::refresh);
     connect(m_navigator, &HomeTabNavigator::assistantChanged, this, [this] {
         if (m_running)
@@ -164,8 +163,10 @@ FeedListSectionState *HomeViewModel::ensureFeedListSection()
 {
     if (m_feedListSection || !m_running)
         return m_feedListSection;
-    m_feedListSection = new FeedListSectionState(
-        {m_stockContext, m_services->makeFeedRepository(), {}, m_services->workbenchOutputRepository()}, this);
+    m_feedListSection = new FeedListSectionState({m_stockContext, m_services->makeFeedRepository(), {},
+                                                  m_services->workbenchOutputRepository(),
+                                                  m_services->roadshowReservationRepository()},
+                                                 this);
     connect(m_feedListSection, &FeedListSectionState::actionRequested, m_feedActions,
             &HomeFeedActionDispatcher::handleFeedAction);
     connect(m_feedListSection, &FeedListSectionState::openDetailRequested, m_feedActions,
@@ -212,6 +213,12 @@ void HomeViewModel::handleTabSelected(int tabIndex)
         return;
     m_badge->refresh();
     m_badge->clearWorkbenchDot();
+}
+
+void HomeViewModel::syncWorkbenchActive()
+{
+    if (m_workbench)
+        m_workbench->setActive(m_running && m_navigator->currentTabIndex() == kHomeWorkbenchTab);
 }
 
 void HomeViewModel::handleStockContextChanged()
@@ -427,7 +434,7 @@ WorkbenchPageController *HomeViewModel::ensureWorkbenchPage()
         return m_workbench;
     WorkbenchPageController::Dependencies deps;
     deps.outputs = m_services->workbenchOutputRepository();
-    deps.presets = std::make_shared<WorkshopPresetRepository>(std::make_shared<WorkshopPresetService>());
+    deps.presets = m_services->workshopPresetRepository();
     deps.reports = m_services->reportRepository();
     deps.navigation = m_services->navigation();
     deps.saveDialog = m_services->saveFileDialog();
@@ -448,6 +455,7 @@ WorkbenchPageController *HomeViewModel::ensureWorkbenchPage()
     connect(m_navigator, &HomeTabNavigator::assistantChanged, m_workbench,
             [this] { m_workbench->setAssistantAgentId(m_navigator->activeAssistantAgentId()); });
     m_workbench->setTarget(m_workbenchTarget, m_workbenchTargetRequest);
+    syncWorkbenchActive();
     emit workbenchChanged();
     return m_workbench;
 }

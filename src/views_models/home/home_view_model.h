@@ -166,6 +166,8 @@ Q_SIGNALS:
 private:
     void handleStockContextChanged();
     void handleTabSelected(int tabIndex);
+    // The deliverables tab runs while it is the current tab of a running screen.
+    void syncWorkbenchActive();
     QString boundStockCode() const;
 
     QPointer<AppServices> m_services;

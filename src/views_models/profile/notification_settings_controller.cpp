@@ -1,9 +1,10 @@
 #include "views_models/profile/notification_settings_controller.h"
 
+#include "app/app_services.h"
 #include "common/app_toast.h"
 #include "common/jpush_service.h"
 #include "common/task_launcher.h"
-#include "data/repositories/default_subscription_settings_repository.h"
+#include "data/repositories/subscription_settings_repository.h"
 #include "navigation/native_app_navigation.h"
 
 #include <QGuiApplication>
@@ -11,18 +12,8 @@
 
 namespace tvr {
 
-namespace {
-
-NotificationSettingsController::Dependencies &notificationSettingsDefaults()
-{
-    static NotificationSettingsController::Dependencies dependencies;
-    return dependencies;
-}
-
-} // namespace
-
 NotificationSettingsController::NotificationSettingsController(QObject *parent)
-    : NotificationSettingsController(notificationSettingsDefaults(), parent)
+    : NotificationSettingsController(Dependencies{}, parent)
 {
 }
 
@@ -38,18 +29,40 @@ NotificationSettingsController::~NotificationSettingsController()
         m_viewModel->dispose();
 }
 
-void NotificationSettingsController::setDefaultDependencies(Dependencies dependencies)
+void NotificationSettingsController::setSettingsReturnDelay(std::chrono::milliseconds delay)
 {
-    notificationSettingsDefaults() = std::move(dependencies);
+    m_deps.settingsReturnDelay = delay;
+    if (m_settingsReturnTimer)
+        m_settingsReturnTimer->setInterval(delay);
+}
+
+AppServices *NotificationSettingsController::services() const
+{
+    return m_services;
+}
+
+void NotificationSettingsController::setServices(AppServices *services)
+{
+    if (m_services == services)
+        return;
+    m_services = services;
+    emit servicesChanged();
 }
 
 void NotificationSettingsController::start()
 {
     if (m_started)
         return;
+    std::shared_ptr<SubscriptionSettingsRepository> repository;
+    if (m_deps.repositoryFactory)
+        repository = m_deps.repositoryFactory();
+    else if (m_services)
+        repository = m_services->subscriptionSettingsRepository();
+    if (!repository) {
+        qWarning("Notification settings: no subscription settings repository");
+        return;
+    }
     m_started = true;
-    auto repository = m_deps.repositoryFactory ? m_deps.repositoryFactory()
-                                               : std::make_shared<DefaultSubscriptionSettingsRepository>();
     m_viewModel = new SubscriptionSettingsViewModel(std::move(repository), this);
     connect(m_viewModel, &SubscriptionSettingsViewModel::changed, this, &NotificationSettingsController::subscriptionChanged);
 
@@ -121,6 +134,8 @@ void NotificationSettingsController::setNavigation(NativeAppNavigation *navigati
 
 void NotificationSettingsController::recheck()
 {
+    if (!m_started)
+        return;
     launchTask(loadStatus(), QStringLiteral("notification status"));
 }
 
@@ -150,6 +165,8 @@ QCoro::Task<void> NotificationSettingsController::loadStatus()
 
 void NotificationSettingsController::openNotificationSettings()
 {
+    if (!m_started)
+        return;
     launchTask(runOpenNotificationSettings(), QStringLiteral("notification settings"));
 }
 

@@ -17,6 +17,7 @@ class QTimer;
 
 namespace tvr {
 
+class AppServices;
 class NativeAppNavigation;
 class SubscriptionSettingsRepository;
 
@@ -43,7 +44,10 @@ class NotificationSettingsController : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool pushBusy READ pushBusy NOTIFY subscriptionChanged)
     // Where subscription pages are pushed (the application's navigator).
     Q_PROPERTY(tvr::NativeAppNavigation *navigation READ navigation WRITE setNavigation NOTIFY navigationChanged)
+    // Where a page made by QML takes its repository from.
+    Q_PROPERTY(tvr::AppServices *services READ services WRITE setServices NOTIFY servicesChanged REQUIRED)
     Q_MOC_INCLUDE("navigation/native_app_navigation.h")
+    Q_MOC_INCLUDE("app/app_services.h")
 
 public:
     static inline const QString kSubscriptionsLocation = QStringLiteral("/profile/subscriptions");
@@ -53,6 +57,7 @@ public:
 
     struct Dependencies
     {
+        // Without one the services' repository; without both the page never starts.
         std::function<std::shared_ptr<SubscriptionSettingsRepository>()> repositoryFactory;
         // How long after opening the system settings the state is read again.
         std::chrono::milliseconds settingsReturnDelay{800};
@@ -62,8 +67,8 @@ public:
     NotificationSettingsController(Dependencies dependencies, QObject *parent = nullptr);
     ~NotificationSettingsController() override;
 
-    // What pages made by QML use (tests swap it; empty members take the defaults).
-    static void setDefaultDependencies(Dependencies dependencies);
+    // The wait before the re-check (tests shorten it).
+    void setSettingsReturnDelay(std::chrono::milliseconds delay);
 
     bool checkingStatus() const { return m_checkingStatus; }
     std::optional<bool> notificationEnabled() const { return m_notificationEnabled; }
@@ -80,6 +85,8 @@ public:
 
     NativeAppNavigation *navigation() const;
     void setNavigation(NativeAppNavigation *navigation);
+    AppServices *services() const;
+    void setServices(AppServices *services);
 
     void classBegin() override {}
     void componentComplete() override { start(); }
@@ -98,6 +105,7 @@ Q_SIGNALS:
     void statusChanged();
     void subscriptionChanged();
     void navigationChanged();
+    void servicesChanged();
 
 private:
     QCoro::Task<void> loadStatus();
@@ -110,6 +118,7 @@ private:
     SubscriptionSettingsViewModel *m_viewModel = nullptr;
     QTimer *m_settingsReturnTimer = nullptr;
     QPointer<NativeAppNavigation> m_navigation;
+    QPointer<AppServices> m_services;
     std::optional<bool> m_notificationEnabled;
     bool m_checkingStatus = true;
     int m_statusRequestId = 0;

@@ -1,8 +1,9 @@
 #include "views_models/profile/notification_subscription_settings_controller.h"
 
+#include "app/app_services.h"
 #include "common/app_toast.h"
 #include "common/task_launcher.h"
-#include "data/repositories/default_subscription_settings_repository.h"
+#include "data/repositories/subscription_settings_repository.h"
 
 #include <QPointer>
 
@@ -25,13 +26,30 @@ void NotificationSubscriptionSettingsController::setRepository(std::shared_ptr<S
         m_repository = std::move(repository);
 }
 
+AppServices *NotificationSubscriptionSettingsController::services() const
+{
+    return m_services;
+}
+
+void NotificationSubscriptionSettingsController::setServices(AppServices *services)
+{
+    if (m_services == services)
+        return;
+    m_services = services;
+    emit servicesChanged();
+}
+
 void NotificationSubscriptionSettingsController::start()
 {
     if (m_started)
         return;
+    if (!m_repository && m_services)
+        m_repository = m_services->subscriptionSettingsRepository();
+    if (!m_repository) {
+        qWarning("Subscription settings: no repository");
+        return;
+    }
     m_started = true;
-    if (!m_repository)
-        m_repository = std::make_shared<DefaultSubscriptionSettingsRepository>();
     m_viewModel = new SubscriptionSettingsViewModel(m_repository, this);
     connect(m_viewModel, &SubscriptionSettingsViewModel::changed, this, &NotificationSubscriptionSettingsController::refresh);
     reload();

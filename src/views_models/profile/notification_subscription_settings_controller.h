@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QQmlParserStatus>
 #include <QStringList>
 
@@ -12,6 +13,7 @@
 
 namespace tvr {
 
+class AppServices;
 class SubscriptionSettingsRepository;
 
 // The subscription page's state: its own view model over its own repository,
@@ -25,6 +27,9 @@ class NotificationSubscriptionSettingsController : public QObject, public QQmlPa
     Q_PROPERTY(QString state READ state NOTIFY changed)
     Q_PROPERTY(QStringList tabKeys READ tabKeys NOTIFY tabsChanged)
     Q_PROPERTY(QString selectedTabKey READ selectedTabKey NOTIFY selectedTabKeyChanged)
+    // Where a page made by QML takes its repository from.
+    Q_PROPERTY(tvr::AppServices *services READ services WRITE setServices NOTIFY servicesChanged REQUIRED)
+    Q_MOC_INCLUDE("app/app_services.h")
 
 public:
     static inline const QString kLoadFailedText = QStringLiteral("订阅设置加载失败，请稍后重试");
@@ -35,8 +40,10 @@ public:
     ~NotificationSubscriptionSettingsController() override;
 
     // Tests hand in a repository before the component completes; otherwise
-    // the page makes the default one over the API client.
+    // the services' one is taken.
     void setRepository(std::shared_ptr<SubscriptionSettingsRepository> repository);
+    AppServices *services() const;
+    void setServices(AppServices *services);
     SubscriptionSettingsViewModel *viewModel() const { return m_viewModel; }
 
     void classBegin() override {}
@@ -55,6 +62,7 @@ public:
     Q_INVOKABLE void setSectionEnabled(const QString &sectionKey, bool enabled);
 
 Q_SIGNALS:
+    void servicesChanged();
     void changed();
     void tabsChanged();
     void selectedTabKeyChanged();
@@ -66,6 +74,7 @@ private:
     QList<SubscriptionSectionCard> cardsForTab(const QString &key) const;
 
     std::shared_ptr<SubscriptionSettingsRepository> m_repository;
+    QPointer<AppServices> m_services;
     SubscriptionSettingsViewModel *m_viewModel = nullptr;
     bool m_started = false;
     QStringList m_tabKeys;

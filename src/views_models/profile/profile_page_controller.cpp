@@ -1,5 +1,6 @@
 #include "views_models/profile/profile_page_controller.h"
 
+#include "app/app_services.h"
 #include "common/app_toast.h"
 #include "common/auth_manager.h"
 #include "common/cache_manager.h"
@@ -20,12 +21,6 @@
 namespace tvr {
 
 namespace {
-
-ProfilePageController::Dependencies &profilePageDefaults()
-{
-    static ProfilePageController::Dependencies dependencies;
-    return dependencies;
-}
 
 // A nested map of the profile; anything but an object counts as empty.
 const Json &nestedMap(const Json &profile, const char *key)
@@ -50,19 +45,22 @@ constexpr std::initializer_list<const char *> kDetailKeys = {"company_name", "co
 } // namespace
 
 ProfilePageController::ProfilePageController(QObject *parent)
-    : ProfilePageController(profilePageDefaults(), parent)
+    : ProfilePageController(Dependencies{}, parent)
 {
 }
 
 ProfilePageController::ProfilePageController(Dependencies dependencies, QObject *parent)
     : QObject(parent)
-    , m_deps(std::move(dependencies))
     , m_profile(AuthManager::userProfile())
     , m_agents(AuthManager::commonAgents())
     , m_selectedAgentId(AuthManager::agentId())
 {
-    if (!m_deps.updateRepository)
-        m_deps.updateRepository = std::make_shared<AppUpdateRepository>();
+    setDependencies(std::move(dependencies));
+}
+
+void ProfilePageController::setDependencies(Dependencies dependencies)
+{
+    m_deps = std::move(dependencies);
     if (!m_deps.cacheBytes)
         m_deps.cacheBytes = [] { return CacheManager::computeCacheBytes(); };
     if (!m_deps.clearCache)
@@ -77,9 +75,17 @@ ProfilePageController::~ProfilePageController()
         delete m_updateDialog.data();
 }
 
-void ProfilePageController::setDefaultDependencies(Dependencies dependencies)
+AppServices *ProfilePageController::services() const
 {
-    profilePageDefaults() = std::move(dependencies);
+    return m_services;
+}
+
+void ProfilePageController::setServices(AppServices *services)
+{
+    if (m_services == services)
+        return;
+    m_services = services;
+    emit servicesChanged();
 }
 
 QString ProfilePageController::maskedPhoneFromProfile(const Json &profile)
@@ -172,6 +178,8 @@ QString ProfilePageController::markedAgentId() const
 AppUpdateViewModel *ProfilePageController::updateViewModel()
 {
     if (!m_updateViewModel) {
+        if (!m_deps.updateRepository && m_services)
+            m_deps.updateRepository = m_services->appUpdateRepository();
         m_updateViewModel = new AppUpdateViewModel(m_deps.updateRepository, this);
         connect(m_updateViewModel, &AppUpdateViewModel::changed, this, &ProfilePageController::updateChanged);
     }

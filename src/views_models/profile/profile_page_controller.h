@@ -14,6 +14,7 @@
 
 namespace tvr {
 
+class AppServices;
 class AppUpdateDialogController;
 class AppUpdateExecutor;
 class AppUpdateViewModel;
@@ -42,7 +43,10 @@ class ProfilePageController : public QObject
     Q_PROPERTY(tvr::AppUpdateDialogController *updateDialog READ updateDialog NOTIFY updateDialogChanged)
     // Where the installer's save dialog is asked.
     Q_PROPERTY(tvr::SaveFileDialogService *saveDialog READ saveDialog WRITE setSaveDialog NOTIFY saveDialogChanged)
+    // Where a page made by QML takes its update repository from.
+    Q_PROPERTY(tvr::AppServices *services READ services WRITE setServices NOTIFY servicesChanged)
     Q_MOC_INCLUDE("common/save_file_dialog_service.h")
+    Q_MOC_INCLUDE("app/app_services.h")
     Q_MOC_INCLUDE("views_models/update/app_update_dialog_controller.h")
 
 public:
@@ -57,6 +61,7 @@ public:
 
     struct Dependencies
     {
+        // Without one the services' repository.
         std::shared_ptr<AppUpdateRepository> updateRepository;
         ExecutorFactory executorFactory;
         std::function<QCoro::Task<qint64>()> cacheBytes;
@@ -68,8 +73,9 @@ public:
     ProfilePageController(Dependencies dependencies, QObject *parent = nullptr);
     ~ProfilePageController() override;
 
-    // What pages made by QML use (tests swap it; empty members take the defaults).
-    static void setDefaultDependencies(Dependencies dependencies);
+    // Replaces what the page was made with (tests, before the initial load);
+    // empty members take the defaults.
+    void setDependencies(Dependencies dependencies);
 
     // The texts of the user card and the account row, from the session's profile.
     static QString maskedPhoneFromProfile(const Json &profile);
@@ -106,6 +112,8 @@ public:
     AppUpdateDialogController *updateDialog() const;
     SaveFileDialogService *saveDialog() const;
     void setSaveDialog(SaveFileDialogService *dialog);
+    AppServices *services() const;
+    void setServices(AppServices *services);
 
     // Reads the privacy flag, the version label and the cache size, in turn
     // (once; the page calls it when its entry transition is over).
@@ -131,6 +139,7 @@ Q_SIGNALS:
     void updateChanged();
     void updateDialogChanged();
     void saveDialogChanged();
+    void servicesChanged();
     // The agent was stored: the page closes.
     void agentChosen();
     // The flag is stored as revoked: the revocation flow runs.
@@ -152,6 +161,7 @@ private:
     AppUpdateViewModel *m_updateViewModel = nullptr;
     QPointer<AppUpdateDialogController> m_updateDialog;
     QPointer<SaveFileDialogService> m_saveDialog;
+    QPointer<AppServices> m_services;
 };
 
 } // namespace tvr

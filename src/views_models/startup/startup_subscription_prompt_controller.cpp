@@ -1,9 +1,10 @@
 #include "views_models/startup/startup_subscription_prompt_controller.h"
 
+#include "app/app_services.h"
 #include "common/auth_manager.h"
 #include "common/preferences.h"
 #include "common/task_launcher.h"
-#include "data/repositories/default_subscription_settings_repository.h"
+#include "data/repositories/subscription_settings_repository.h"
 #include "navigation/app_session_controller.h"
 
 #include <QCryptographicHash>
@@ -14,12 +15,6 @@
 namespace tvr {
 
 namespace {
-
-StartupSubscriptionPromptController::Dependencies &subscriptionPromptDefaults()
-{
-    static StartupSubscriptionPromptController::Dependencies dependencies;
-    return dependencies;
-}
 
 // The stored prompt time: an integer, or true from an older build (taken as
 // "now"); anything else counts as never prompted.
@@ -50,7 +45,7 @@ StoredPromptTime readPromptTime(const QString &key)
 } // namespace
 
 StartupSubscriptionPromptController::StartupSubscriptionPromptController(QObject *parent)
-    : StartupSubscriptionPromptController(subscriptionPromptDefaults(), parent)
+    : StartupSubscriptionPromptController(Dependencies{}, parent)
 {
 }
 
@@ -61,11 +56,6 @@ StartupSubscriptionPromptController::StartupSubscriptionPromptController(Depende
 }
 
 StartupSubscriptionPromptController::~StartupSubscriptionPromptController() = default;
-
-void StartupSubscriptionPromptController::setDefaultDependencies(Dependencies dependencies)
-{
-    subscriptionPromptDefaults() = std::move(dependencies);
-}
 
 QString StartupSubscriptionPromptController::digest(const QString &text)
 {
@@ -109,13 +99,28 @@ void StartupSubscriptionPromptController::setWindow(QObject *window)
     emit windowChanged();
 }
 
+AppServices *StartupSubscriptionPromptController::services() const
+{
+    return m_services;
+}
+
+void StartupSubscriptionPromptController::setServices(AppServices *services)
+{
+    if (m_services == services)
+        return;
+    m_services = services;
+    emit servicesChanged();
+}
+
 void StartupSubscriptionPromptController::start()
 {
     if (m_started)
         return;
     m_started = true;
-    m_repository = m_deps.repositoryFactory ? m_deps.repositoryFactory()
-                                            : std::make_shared<DefaultSubscriptionSettingsRepository>();
+    if (m_deps.repositoryFactory)
+        m_repository = m_deps.repositoryFactory();
+    else if (m_services)
+        m_repository = m_services->subscriptionSettingsRepository();
     scheduleCheck();
 }
 
@@ -202,8 +207,10 @@ QCoro::Task<void> StartupSubscriptionPromptController::maybeShowPrompt()
         const std::shared_ptr<SubscriptionSettingsRepository> repository = m_repository;
         std::optional<bool> pushEnabled;
         try {
-            QCoro::Task<bool> request = repository->fetchPushEnabled();
-            pushEnabled = co_await std::move(request);
+            if (repository) {
+                QCoro::Task<bool> request = repository->fetchPushEnabled();
+                pushEnabled = co_await std::move(request);
+            }
         } catch (...) {
         }
         if (!self)

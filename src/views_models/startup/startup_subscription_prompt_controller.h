@@ -13,6 +13,7 @@
 
 namespace tvr {
 
+class AppServices;
 class AppSessionController;
 class SubscriptionSettingsRepository;
 
@@ -32,7 +33,10 @@ class StartupSubscriptionPromptController : public QObject, public QQmlParserSta
     Q_PROPERTY(tvr::AppSessionController *session READ session WRITE setSession NOTIFY sessionChanged)
     // The window whose frames a check waits for (set by the view).
     Q_PROPERTY(QObject *window READ window WRITE setWindow NOTIFY windowChanged)
+    // Where a gate made by QML takes its repository from.
+    Q_PROPERTY(tvr::AppServices *services READ services WRITE setServices NOTIFY servicesChanged)
     Q_MOC_INCLUDE("navigation/app_session_controller.h")
+    Q_MOC_INCLUDE("app/app_services.h")
 
 public:
     static inline const QString kKeyPrefix = QStringLiteral("Tvr-Subscription-Prompted-");
@@ -41,6 +45,8 @@ public:
 
     struct Dependencies
     {
+        // Without one the services' repository; without both a repeat prompt
+        // is not asked for.
         std::function<std::shared_ptr<SubscriptionSettingsRepository>()> repositoryFactory;
         // Milliseconds since the epoch.
         std::function<qint64()> nowMs;
@@ -50,9 +56,6 @@ public:
     explicit StartupSubscriptionPromptController(QObject *parent = nullptr);
     StartupSubscriptionPromptController(Dependencies dependencies, QObject *parent = nullptr);
     ~StartupSubscriptionPromptController() override;
-
-    // What gates made by QML use (tests and tools swap it; empty members take the defaults).
-    static void setDefaultDependencies(Dependencies dependencies);
 
     // MD5 of the trimmed text's UTF-8 bytes in lower-case hex; empty for blank text.
     static QString digest(const QString &text);
@@ -66,6 +69,8 @@ public:
     void setSession(AppSessionController *session);
     QObject *window() const { return m_window; }
     void setWindow(QObject *window);
+    AppServices *services() const;
+    void setServices(AppServices *services);
 
     void classBegin() override {}
     void componentComplete() override { start(); }
@@ -83,6 +88,7 @@ Q_SIGNALS:
     void checkingChanged();
     void sessionChanged();
     void windowChanged();
+    void servicesChanged();
     // The view pushes this location on the navigator.
     void routeRequested(const QString &location);
 
@@ -101,6 +107,7 @@ private:
     QPointer<AppSessionController> m_session;
     QMetaObject::Connection m_sessionConnection;
     QPointer<QObject> m_window;
+    QPointer<AppServices> m_services;
     QString m_handledOwnerDigest;
     bool m_started = false;
     bool m_checkScheduled = false;

@@ -1,5 +1,6 @@
 #include "views_models/startup/startup_update_gate_controller.h"
 
+#include "app/app_services.h"
 #include "common/save_file_dialog_service.h"
 #include "common/system_actions.h"
 #include "common/task_launcher.h"
@@ -9,18 +10,8 @@
 
 namespace tvr {
 
-namespace {
-
-StartupUpdateGateController::Dependencies &updateGateDefaults()
-{
-    static StartupUpdateGateController::Dependencies dependencies;
-    return dependencies;
-}
-
-} // namespace
-
 StartupUpdateGateController::StartupUpdateGateController(QObject *parent)
-    : StartupUpdateGateController(updateGateDefaults(), parent)
+    : StartupUpdateGateController(Dependencies{}, parent)
 {
 }
 
@@ -28,8 +19,6 @@ StartupUpdateGateController::StartupUpdateGateController(Dependencies dependenci
     : QObject(parent)
     , m_deps(std::move(dependencies))
 {
-    if (!m_deps.repository)
-        m_deps.repository = std::make_shared<AppUpdateRepository>();
     if (!m_deps.exitApplication)
         m_deps.exitApplication = [] { exitApplication(); };
 }
@@ -40,9 +29,17 @@ StartupUpdateGateController::~StartupUpdateGateController()
         delete m_dialog.data();
 }
 
-void StartupUpdateGateController::setDefaultDependencies(Dependencies dependencies)
+AppServices *StartupUpdateGateController::services() const
 {
-    updateGateDefaults() = std::move(dependencies);
+    return m_services;
+}
+
+void StartupUpdateGateController::setServices(AppServices *services)
+{
+    if (m_services == services)
+        return;
+    m_services = services;
+    emit servicesChanged();
 }
 
 void StartupUpdateGateController::setWindow(QObject *window)
@@ -96,6 +93,8 @@ void StartupUpdateGateController::start()
     if (m_started)
         return;
     m_started = true;
+    if (!m_deps.repository && m_services)
+        m_deps.repository = m_services->appUpdateRepository();
     launchTask(checkForUpdate(), QStringLiteral("startup update check"));
 }
 
@@ -105,8 +104,10 @@ QCoro::Task<void> StartupUpdateGateController::checkForUpdate()
     std::shared_ptr<AppUpdateRepository> repository = m_deps.repository;
     std::optional<AppUpdateInfo> info;
     try {
-        QCoro::Task<AppUpdateInfo> checking = repository->checkForUpdates();
-        info = co_await std::move(checking);
+        if (repository) {
+            QCoro::Task<AppUpdateInfo> checking = repository->checkForUpdates();
+            info = co_await std::move(checking);
+        }
     } catch (...) {
         // No failure of the check keeps the user out.
     }

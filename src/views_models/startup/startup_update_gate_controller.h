@@ -13,6 +13,7 @@
 
 namespace tvr {
 
+class AppServices;
 class SaveFileDialog;
 class SaveFileDialogService;
 
@@ -33,13 +34,18 @@ class StartupUpdateGateController : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool overlayReady READ overlayReady WRITE setOverlayReady NOTIFY overlayReadyChanged)
     // Where the installer's save dialog is asked (the application's own).
     Q_PROPERTY(tvr::SaveFileDialogService *saveDialog READ saveDialog WRITE setSaveDialog NOTIFY saveDialogChanged)
+    // Where a gate made by QML takes its repository from.
+    Q_PROPERTY(tvr::AppServices *services READ services WRITE setServices NOTIFY servicesChanged)
     Q_MOC_INCLUDE("common/save_file_dialog_service.h")
+    Q_MOC_INCLUDE("app/app_services.h")
 
 public:
     using ExecutorFactory = std::function<std::shared_ptr<AppUpdateExecutor>(std::shared_ptr<AppUpdateRepository>)>;
 
     struct Dependencies
     {
+        // Without one the services' repository; without both nothing is
+        // checked and the user enters.
         std::shared_ptr<AppUpdateRepository> repository;
         FrameScheduler frameScheduler;
         ExecutorFactory executorFactory;
@@ -50,9 +56,6 @@ public:
     StartupUpdateGateController(Dependencies dependencies, QObject *parent = nullptr);
     ~StartupUpdateGateController() override;
 
-    // What gates made by QML use (tests swap it; empty members take the defaults).
-    static void setDefaultDependencies(Dependencies dependencies);
-
     bool checking() const { return m_checking; }
     bool entered() const { return m_entered; }
     AppUpdateDialogController *dialog() const { return m_dialog; }
@@ -62,6 +65,8 @@ public:
     void setOverlayReady(bool ready);
     SaveFileDialogService *saveDialog() const;
     void setSaveDialog(SaveFileDialogService *dialog);
+    AppServices *services() const;
+    void setServices(AppServices *services);
 
     // Starts the check (once).
     void start();
@@ -78,6 +83,7 @@ Q_SIGNALS:
     void windowChanged();
     void overlayReadyChanged();
     void saveDialogChanged();
+    void servicesChanged();
     // The user may enter: the application's start-up-ready handler runs.
     void enterApplication();
 
@@ -92,6 +98,7 @@ private:
     Dependencies m_deps;
     QPointer<QObject> m_window;
     QPointer<SaveFileDialogService> m_saveDialog;
+    QPointer<AppServices> m_services;
     AppUpdateInfo m_info;
     QPointer<AppUpdateDialogController> m_dialog;
     bool m_started = false;

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 
 namespace tvr {
 
@@ -478,6 +479,14 @@ QCoro::Task<ReportTaskCreationResult> WorkbenchMaterialSelectionViewModel::submi
 void WorkbenchMaterialSelectionViewModel::dispose()
 {
     m_disposed = true;
+}
+
+void WorkbenchMaterialSelectionViewModel::componentComplete()
+{
+    QTimer::singleShot(0, this, [this] {
+        if (!m_disposed)
+            requestLoadInitial();
+    });
 }
 
 void WorkbenchMaterialSelectionViewModel::requestLoadInitial()

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -72,11 +73,13 @@ protected:
 // The state behind the material selection page: the announcement categories
 // (loaded once), the paged and searched announcement list of the selected
 // category, the chosen announcements with the category each was chosen under,
-// the uploaded documents, and the report-task submission. The page owns it;
-// work that ends after the page went touches nothing.
-class WorkbenchMaterialSelectionViewModel : public QObject
+// the uploaded documents, and the report-task submission. The page owns it:
+// it loads once the page completes it, and work that ends after the page
+// went touches nothing.
+class WorkbenchMaterialSelectionViewModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     // Set from QML: the data layer comes from the services, the generation
     // type and the mode from the route's payload.
     Q_PROPERTY(tvr::AppServices *services READ services WRITE setServices NOTIFY servicesChanged)
@@ -179,7 +182,11 @@ public:
     void removeMaterial(const WorkbenchMaterialItem &item);
     void clearMaterials();
     QCoro::Task<ReportTaskCreationResult> submit();
-    Q_INVOKABLE void dispose();
+    void dispose();
+
+    void classBegin() override {}
+    // The initial load, a turn of the event loop later.
+    void componentComplete() override;
 
     // The page's calls.
     Q_INVOKABLE void requestLoadInitial();

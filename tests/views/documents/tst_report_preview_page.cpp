@@ -194,12 +194,12 @@ private slots:
         detail.html = html;
         detail.content = content;
         detail.url = url;
-        // Nobody owns it: the page adopts it.
-        auto *report = new ViewReportViewModel({detail, QStringLiteral("查阅")});
+        // Outlives the page, as its owner does.
+        const auto report = std::make_unique<ViewReportViewModel>(ViewReportViewModel::Setup{detail, QStringLiteral("查阅")});
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         std::unique_ptr<QQuickItem> page = create(engine, QStringLiteral("views/documents/ViewReport.qml"),
-                                                  {{QStringLiteral("report"), QVariant::fromValue(report)}});
+                                                  {{QStringLiteral("report"), QVariant::fromValue(report.get())}});
         QVERIFY(page);
         QTRY_VERIFY(findItem(page.get(), body));
         if (body == QLatin1String("view-report-html")) {

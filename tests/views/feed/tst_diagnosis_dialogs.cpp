@@ -7,6 +7,7 @@
 #include "support/quick_items.h"
 #include "support/shown_toasts.h"
 #include "support/test_main.h"
+#include "data/repositories/roadshow_reservation_repository.h"
 #include "views_models/feed/diagnostic_link_compliance_card_state.h"
 #include "views_models/feed/roadshow_reservation_dialog_state.h"
 
@@ -78,6 +79,8 @@ private:
         deps.onAction = [this](const FeedItemActionContext &context) { m_actions.append(context); };
         deps.timers = m_timers.factory();
         deps.frameScheduler = [](std::function<void()>) {};
+        // Reservations go to the fake platform, as the app services' repository sends them.
+        deps.roadshowRepository = std::make_shared<RoadshowReservationRepository>();
         return std::make_unique<State>(deps, diagnosisItem(stockCode));
     }
 

@@ -5,6 +5,7 @@
 #include "support/quick_items.h"
 #include "support/session_sandbox.h"
 #include "support/web_view_test_main.h"
+#include "common/task_launcher.h"
 #include "views_models/feed/feed_detail_view_model.h"
 
 #include <QQmlComponent>
@@ -88,18 +89,25 @@ private:
         m_navigation->navigation.setNavigator(s.stack.get());
 
         FeedDetailViewModel::Setup setup;
+        setup.repository = m_navigation->services.makeFeedRepository();
         setup.request.feedItemId = QStringLiteral("fi-1");
         setup.request.objectId = QStringLiteral("pl-1");
         setup.request.objectType = QStringLiteral("market_alert");
         setup.request.stockCode = QStringLiteral("600519");
         setup.onAction = [this](const FeedItemAction &a, const FeedDetail &) { m_handled.append(a.key); };
+        // Pushed through the navigation service, as the application's
+        // navigator does: the page made for it owns the view model.
+        QObject::connect(&m_navigation->navigation, &NativeAppNavigation::pushRequested, s.stack.get(),
+                         [stack = s.stack.get()](int, const QUrl &component, const QVariantMap &properties) {
+                             QVariant pushed;
+                             QMetaObject::invokeMethod(stack, "open", Q_RETURN_ARG(QVariant, pushed),
+                                                       Q_ARG(QVariant, component), Q_ARG(QVariant, properties));
+                         });
         auto *viewModel = new FeedDetailViewModel(std::move(setup));
         s.viewModel = viewModel;
-        const AppPage page = feedDetailPage(viewModel);
-        QVariant pushed;
-        QMetaObject::invokeMethod(s.stack.get(), "open", Q_RETURN_ARG(QVariant, pushed),
-                                  Q_ARG(QVariant, page.component), Q_ARG(QVariant, page.properties));
-        s.page = qobject_cast<QQuickItem *>(pushed.value<QObject *>());
+        viewModel->reload();
+        launchTask(m_navigation->navigation.pushPage(feedDetailPage(viewModel)), QStringLiteral("feed detail page"));
+        s.page = qobject_cast<QQuickItem *>(s.stack->property("currentItem").value<QObject *>());
         s.window->show();
         [&] {
             QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
@@ -172,12 +180,14 @@ private slots:
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         FeedDetailViewModel::Setup setup;
+        setup.repository = m_navigation->services.makeFeedRepository();
         setup.request.feedItemId = QStringLiteral("fi-1");
         setup.request.objectId = QStringLiteral("pl-1026");
         setup.request.objectType = QStringLiteral("market_alert");
         setup.request.stockCode = QStringLiteral("600519");
-        auto *viewModel = new FeedDetailViewModel(std::move(setup));
-        const AppPage page = feedDetailPage(viewModel);
+        const std::unique_ptr<FeedDetailViewModel> viewModel = std::make_unique<FeedDetailViewModel>(std::move(setup));
+        viewModel->reload();
+        const AppPage page = feedDetailPage(viewModel.get());
         QQmlComponent component(&engine, page.component);
         QVERIFY2(component.isReady(), qPrintable(component.errorString()));
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(page.properties)));

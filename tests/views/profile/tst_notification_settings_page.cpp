@@ -110,6 +110,7 @@ class TstNotificationSettingsPage : public QObject
         QVERIFY2(component.isReady(), qPrintable(component.errorString()));
         m_page.reset(component.createWithInitialProperties({{QStringLiteral("location"), "/profile/message-notifications"}}));
         QVERIFY2(m_page, qPrintable(component.errorString()));
+        controller()->setSettingsReturnDelay(std::chrono::milliseconds(60));
         page()->setParentItem(m_window->contentItem());
         page()->setSize(m_window->size());
         m_window->show();
@@ -138,9 +139,6 @@ private Q_SLOTS:
         QVERIFY(HttpUtils::setApiHost(m_platform.baseUrl().toString()));
         m_navigation = std::make_unique<test::NavigationHarness>(true);
         m_navigation->registerForQml();
-        NotificationSettingsController::Dependencies deps;
-        deps.settingsReturnDelay = std::chrono::milliseconds(60);
-        NotificationSettingsController::setDefaultDependencies(deps);
     }
     void cleanupTestCase() { JPushService::instance().setSdk(std::make_unique<DesktopPushSdk>()); }
 

@@ -67,6 +67,10 @@ class TstProfilePage : public QObject
         m_page.reset(component.createWithInitialProperties(
             {{QStringLiteral("location"), "/profile"}, {QStringLiteral("themeController"), QVariant::fromValue(m_theme.get())}}));
         QVERIFY2(m_page, qPrintable(component.errorString()));
+        // Before the first turn of the event loop: the initial load waits for it.
+        ProfilePageController::Dependencies deps;
+        deps.cacheBytes = []() -> QCoro::Task<qint64> { co_return 3 * 1024 * 1024; };
+        controller()->setDependencies(deps);
         page()->setParentItem(m_window->contentItem());
         page()->setSize(m_window->size());
         m_window->show();
@@ -82,9 +86,6 @@ private Q_SLOTS:
         QVERIFY(HttpUtils::setApiHost(m_platform.baseUrl().toString()));
         m_navigation = std::make_unique<test::NavigationHarness>(true);
         m_navigation->registerForQml();
-        ProfilePageController::Dependencies deps;
-        deps.cacheBytes = []() -> QCoro::Task<qint64> { co_return 3 * 1024 * 1024; };
-        ProfilePageController::setDefaultDependencies(deps);
     }
 
     void init()

@@ -280,8 +280,11 @@ TVR_TEST_MAIN_FUNCTION(TstStartupGates, argc, argv)
     QGuiApplication app(argc, argv);
     tvr::test::setUpApplication();
     WebViewProfileProvider profiles{QString()};
+    // The update check's repository over the fake platform.
+    AppServices services;
     AppQmlInstances instances;
     instances.webViewProfiles = &profiles;
+    instances.services = &services;
     AppQmlInstances::install(instances);
     TstStartupGates test;
     return QTest::qExec(&test, argc, argv);

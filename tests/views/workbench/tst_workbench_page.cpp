@@ -160,9 +160,10 @@ private:
             qWarning() << component.errorString();
             return false;
         }
+        // The owner starts it; the page only draws.
+        m_controller->setActive(active);
         m_page.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
-            {{QStringLiteral("controller"), QVariant::fromValue(m_controller.get())},
-             {QStringLiteral("active"), active}})));
+            {{QStringLiteral("controller"), QVariant::fromValue(m_controller.get())}})));
         if (!m_page)
             return false;
         m_page->setParentItem(m_window.contentItem());
@@ -299,7 +300,7 @@ private slots:
         QVERIFY(makePage(2, false));
         settle();
         QVERIFY(m_outputs->pagesAsked.isEmpty());
-        m_page->setProperty("active", true);
+        m_controller->setActive(true);
         settle();
         QCOMPARE(m_outputs->pagesAsked, (QList<int>{1}));
     }
@@ -328,7 +329,7 @@ private slots:
         QCOMPARE(m_controller->agentFilterState(), int(WorkbenchPageController::AgentsLoading));
         QCOMPARE(m_controller->agentLabel(), QStringLiteral("加载中"));
 
-        m_page->setProperty("active", true);
+        m_controller->setActive(true);
         settle();
         QTEST(m_controller->listState(), "listState");
         QTEST(m_controller->stateMessage(), "message");
@@ -418,7 +419,7 @@ private slots:
         m_controller->setTarget(target, 1);
         settle();
         QCOMPARE(m_controller->lastHandledTargetRequest(), 0);
-        m_page->setProperty("active", true);
+        m_controller->setActive(true);
         QTRY_COMPARE(m_controller->selectedAgentId(), 12);
         QTRY_COMPARE(m_controller->lastHandledTargetRequest(), 1);
         QCOMPARE(m_controller->agentLabel(), QStringLiteral("舆情周报"));

@@ -95,6 +95,12 @@ public:
 
 } // namespace
 
+// A repository over the platform's own service, as the app services make one.
+std::shared_ptr<FeedRepository> actionHandlerPlatformFeeds()
+{
+    return std::make_shared<FeedRepository>(std::make_shared<FeedService>());
+}
+
 class TstFeedActionHandler : public QObject
 {
     Q_OBJECT
@@ -310,8 +316,8 @@ private slots:
         context.action.endpoint = endpoint;
         context.action.method = method;
         QObject view;
-        // No repository factory: the platform's own service.
-        FeedActionHandler handler({std::make_shared<ReportRepository>(), {}, nullptr, {}}, {});
+        // The platform's own service.
+        FeedActionHandler handler({std::make_shared<ReportRepository>(), {}, nullptr, actionHandlerPlatformFeeds}, {});
         QCoro::waitFor(handler.handle(&view, context));
         QCOMPARE(shownToasts(), QStringList{toastText(ToastController::Error, message)});
         QVERIFY(m_platform.requests().isEmpty());
@@ -342,7 +348,7 @@ private slots:
         test::AnsweringSaveDialog dialog;
         dialog.answer = target;
         QObject view;
-        FeedActionHandler handler({std::make_shared<ReportRepository>(), {}, &dialog, {}}, {});
+        FeedActionHandler handler({std::make_shared<ReportRepository>(), {}, &dialog, actionHandlerPlatformFeeds}, {});
         QCoro::waitFor(handler.handle(&view, context));
         QCOMPARE(shownToasts(), QStringList{toastText(ToastController::Success, QStringLiteral("已保存到 ") + target)});
         QCOMPARE(dialog.suggestedName, QStringLiteral("点评.pdf"));

@@ -164,7 +164,10 @@ private:
         m_staging = std::make_unique<HomeAiStaging>(m_tabs.get(), m_actions.get());
         m_staging->start({m_navigation.get(), m_stockContext.get(), &m_chat->vm(), nullptr, nullptr, nullptr});
         m_dispatcher = std::make_unique<HomeFeedActionDispatcher>(m_tabs.get(), m_actions.get());
-        m_dispatcher->start({m_navigation.get(), m_stockContext.get(), nullptr, nullptr, {}, m_staging.get()});
+        // Feed repositories over the platform's own service, as the app services make them.
+        m_dispatcher->start({m_navigation.get(), m_stockContext.get(), nullptr, nullptr,
+                             [] { return std::make_shared<FeedRepository>(std::make_shared<FeedService>()); },
+                             m_staging.get()});
     }
 
     QStringList openedWhat() const

@@ -27,8 +27,6 @@ Rectangle {
     border.color: TvrPalette.accentBorder
     clip: true
 
-    Component.onCompleted: root.cardState.activate()
-
     TvrBoxShadow {
         anchors.fill: parent
         z: -1

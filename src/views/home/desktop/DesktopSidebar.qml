@@ -42,7 +42,6 @@ Item {
         // After this frame, and only while the sidebar is still shown.
         onStockSwitcherOpened: Qt.callLater(root.focusSwitcherField) // qmllint disable type
     }
-    Component.onCompleted: sidebarModel.attach()
 
     function focusSwitcherField() {
         const panel = switcherPanels.itemAt(0) as DesktopStockSwitcherPanel
