@@ -1,6 +1,7 @@
 #include "views_models/startup/startup_subscription_prompt_controller.h"
 
 #include "common/auth_manager.h"
+#include "common/latest_request.h"
 #include "common/preferences.h"
 #include "common/task_launcher.h"
 #include "data/repositories/default_subscription_settings_repository.h"
@@ -198,7 +199,7 @@ QCoro::Task<void> StartupSubscriptionPromptController::maybeShowPrompt()
 
     // A first prompt asks no server; a repeat only while the flag is still off.
     if (lastShown) {
-        QPointer<StartupSubscriptionPromptController> self(this);
+        const auto self = LatestRequest::ownerGuard(this);
         const std::shared_ptr<SubscriptionSettingsRepository> repository = m_repository;
         std::optional<bool> pushEnabled;
         try {
