@@ -1,3 +1,4 @@
+#include "common/task_launcher.h"
 #include "design/design_system.h"
 #include "platform/desktop_push_sdk.h"
 #include "views/app/client_bootstrap.h"
@@ -50,6 +51,6 @@ int main(int argc, char *argv[])
                          tvr::reportFirstFrameWhenAsked(bootstrap.window(), {QStringLiteral("startup-waiting-page"),
                                                                              QStringLiteral("login-page")});
                      });
-    bootstrap.start();
+    tvr::launchTask(bootstrap.start(), QStringLiteral("start-up"));
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #include "app/startup_sequence.h"
 
 #include "common/jpush_service.h"
+#include "common/task_launcher.h"
 #include "navigation/push_open_coordinator.h"
 
 #include <QDebug>
@@ -32,9 +33,11 @@ void StartupCallbacks::handleStartupReady()
     m_coordinator.setStartupReady();
     if (!m_postFrameScheduled) {
         m_postFrameScheduled = true;
-        m_scheduler([this] { initializePlatformServicesAfterFirstFrame(); });
+        m_scheduler([this] {
+            launchTask(initializePlatformServicesAfterFirstFrame(), QStringLiteral("platform services after the first frame"));
+        });
     }
-    m_push.flushPendingNotificationOpen();
+    launchTask(m_push.flushPendingNotificationOpen(), QStringLiteral("pending notification open"));
 }
 
 QCoro::Task<void> StartupCallbacks::initializePlatformServicesAfterFirstFrame()

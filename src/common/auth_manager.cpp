@@ -2,6 +2,7 @@
 
 #include "common/jpush_service.h"
 #include "common/preferences.h"
+#include "common/task_launcher.h"
 #include "platform/keychain_credential_store.h"
 
 #include <QDateTime>
@@ -178,10 +179,12 @@ QCoro::Task<void> syncLegacyKeys(QString token, QString secret, quint64 generati
 
 void clearPushAliasInBackground()
 {
-    []() -> QCoro::Task<void> {
-        JPushService &push = JPushService::instance();
-        co_await push.clearUserAlias();
-    }();
+    launchTask(
+        []() -> QCoro::Task<void> {
+            JPushService &push = JPushService::instance();
+            co_await push.clearUserAlias();
+        }(),
+        QStringLiteral("clear push alias"));
 }
 
 // Every key under which a reply may carry the token or the secret (the names

@@ -1,5 +1,6 @@
 #include "common/jpush_service.h"
 
+#include "common/task_launcher.h"
 #include "platform/desktop_push_sdk.h"
 
 #include <QDateTime>
@@ -92,7 +93,7 @@ void JPushService::init()
     }
     m_sdk->initialize();
     if (m_aliasSyncPending)
-        applyDesiredAlias();
+        launchTask(applyDesiredAlias(), QStringLiteral("push alias"));
 }
 
 QString JPushService::userIdFromProfile(const Json &profile)

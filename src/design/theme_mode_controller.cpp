@@ -1,6 +1,7 @@
 #include "design/theme_mode_controller.h"
 
 #include "common/preferences.h"
+#include "common/task_launcher.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -131,8 +132,7 @@ void ThemeModeController::selectThemeMode(Mode mode, const QVariant &origin, con
     if (beforeThemeChange.isCallable()) {
         before = [callback = beforeThemeChange]() mutable { callback.call(); };
     }
-    // Runs on by itself; the task keeps its frame until it completes.
-    setThemeMode(mode, std::move(before), point);
+    launchTask(setThemeMode(mode, std::move(before), point), QStringLiteral("theme mode"));
 }
 
 void ThemeModeController::setTransitionRunner(const QObject *owner, TransitionRunner runner)

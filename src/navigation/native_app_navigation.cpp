@@ -1,5 +1,6 @@
 #include "navigation/native_app_navigation.h"
 
+#include "common/task_launcher.h"
 #include "navigation/app_page_factory.h"
 #include "navigation/app_route_locations.h"
 #include "navigation/app_route_payloads.h"
@@ -102,7 +103,7 @@ QObject *NativeAppNavigation::currentPage() const
 
 void NativeAppNavigation::pushAppRoute(const QString &location)
 {
-    push(location, QVariant());
+    launchTask(push(location, QVariant()), QStringLiteral("open app route"));
 }
 
 void NativeAppNavigation::pop(const QVariant &result)

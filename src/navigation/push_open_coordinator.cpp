@@ -2,6 +2,7 @@
 
 #include "common/auth_manager.h"
 #include "common/jpush_service.h"
+#include "common/latest_request.h"
 #include "common/task_launcher.h"
 #include "domain/use_cases/push_payload_parser.h"
 
@@ -150,7 +151,7 @@ QCoro::Task<void> PushOpenCoordinator::ensureStoreRead()
 
 QCoro::Task<void> PushOpenCoordinator::persist()
 {
-    QPointer<PushOpenCoordinator> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     co_await ensureStoreRead();
     if (!self)
         co_return;
@@ -167,7 +168,7 @@ QCoro::Task<void> PushOpenCoordinator::handle(RawPushEnvelope envelope)
     }
     if (!enqueue(envelope, currentUserId(), true))
         co_return;
-    QPointer<PushOpenCoordinator> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     co_await persist();
     if (!self)
         co_return;
@@ -176,7 +177,7 @@ QCoro::Task<void> PushOpenCoordinator::handle(RawPushEnvelope envelope)
 
 QCoro::Task<void> PushOpenCoordinator::restorePending()
 {
-    QPointer<PushOpenCoordinator> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     if (!m_restored) {
         m_restored = true;
         co_await ensureStoreRead();

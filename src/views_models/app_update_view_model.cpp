@@ -1,3 +1,4 @@
+#include "common/latest_request.h"
 #include "views_models/app_update_view_model.h"
 
 #include <QPointer>
@@ -12,7 +13,7 @@ AppUpdateViewModel::AppUpdateViewModel(std::shared_ptr<AppUpdateRepository> repo
 
 QCoro::Task<void> AppUpdateViewModel::loadCurrentVersionLabel()
 {
-    QPointer<AppUpdateViewModel> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     std::shared_ptr<AppUpdateRepository> repository = m_repository;
     QString label = kUnknownLabel;
     try {
@@ -39,7 +40,7 @@ QCoro::Task<std::optional<AppUpdateInfo>> AppUpdateViewModel::checkForUpdates()
     m_errorText.clear();
     emit changed();
 
-    QPointer<AppUpdateViewModel> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     std::shared_ptr<AppUpdateRepository> repository = m_repository;
     std::optional<AppUpdateInfo> info;
     try {

@@ -386,6 +386,6 @@ int main(int argc, char *argv[])
         next();
     });
 
-    bootstrap.start();
+    tvr::launchTask(bootstrap.start(), QStringLiteral("start-up"));
     return app.exec();
 }

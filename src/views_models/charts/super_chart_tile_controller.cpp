@@ -7,27 +7,6 @@
 
 namespace tvr {
 
-namespace {
-
-QCoro::Task<void> runLoad(QPointer<SuperChartTileController> self, LatestRequest::Ticket ticket,
-                          KnowledgeSourceRepository *repository, QString id, QString stockCode,
-                          std::function<void(const std::shared_ptr<const KnowledgeChartCard> &)> done,
-                          std::function<void(const QString &)> failed)
-{
-    try {
-        KnowledgeChartCardPtr card = co_await repository->fetchChartCardConfig(id, stockCode);
-        if (!self || !ticket || !self->shown())
-            co_return;
-        done(card);
-    } catch (...) {
-        if (!self || !ticket || !self->shown())
-            co_return;
-        failed(userSafeErrorMessage(std::current_exception(), SuperChartTileController::kLoadFailed));
-    }
-}
-
-} // namespace
-
 SuperChartTileController::SuperChartTileController(QObject *parent)
     : QObject(parent)
 {
@@ -146,11 +125,10 @@ void SuperChartTileController::inputsMaybeChanged()
 void SuperChartTileController::scheduleLoad()
 {
     m_deferTimer.stop();
-    const quint64 generation = ++m_scheduleGeneration;
-    QPointer<SuperChartTileController> self(this);
-    m_frameScheduler(this, [self, generation] {
-        if (self && self->m_scheduleGeneration == generation)
-            self->afterFrame();
+    // Only the latest schedule runs after its frame.
+    m_frameScheduler(this, [this, ticket = m_schedules.start()] {
+        if (ticket)
+            afterFrame();
     });
 }
 
@@ -184,21 +162,30 @@ void SuperChartTileController::loadNow()
     m_error.reset();
     ++m_requestCount;
     emit stateChanged();
-    QPointer<SuperChartTileController> self(this);
-    launchTask(runLoad(
-                   self, ticket, m_repository, id, code,
-                   [self](const std::shared_ptr<const KnowledgeChartCard> &card) {
-                       self->m_card = card;
-                       self->m_mode = card ? card->preferredMode() : KnowledgeChartDisplayMode::chart;
-                       self->m_loading = false;
-                       emit self->stateChanged();
-                   },
-                   [self](const QString &message) {
-                       self->m_loading = false;
-                       self->m_error = message;
-                       emit self->stateChanged();
-                   }),
-               QStringLiteral("chart card load"), kLoadFailed);
+    launchTask(load(ticket, m_repository, id, code), QStringLiteral("chart card load"), kLoadFailed);
+}
+
+QCoro::Task<void> SuperChartTileController::load(LatestRequest::Ticket ticket, KnowledgeSourceRepository *repository,
+                                                 QString id, QString stockCode)
+{
+    KnowledgeChartCardPtr card;
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<KnowledgeChartCardPtr> fetching = repository->fetchChartCardConfig(id, stockCode);
+        card = co_await std::move(fetching);
+    } catch (...) {
+        failure = userSafeErrorMessage(std::current_exception(), kLoadFailed);
+    }
+    if (!ticket || !m_shown)
+        co_return;
+    m_loading = false;
+    if (failure) {
+        m_error = *failure;
+    } else {
+        m_card = card;
+        m_mode = card ? card->preferredMode() : KnowledgeChartDisplayMode::chart;
+    }
+    emit stateChanged();
 }
 
 void SuperChartTileController::setDisplayMode(const QString &mode)

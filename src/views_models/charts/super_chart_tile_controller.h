@@ -4,6 +4,7 @@
 #include "views_models/charts/super_chart_card_value.h"
 #include "views_models/database/database_view_model.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -104,6 +105,8 @@ signals:
 private:
     void afterFrame();
     void inputsMaybeChanged();
+    QCoro::Task<void> load(LatestRequest::Ticket ticket, KnowledgeSourceRepository *repository, QString id,
+                           QString stockCode);
 
     QPointer<DatabaseViewModel> m_viewModel;
     KnowledgeSourceRepository *m_repository = nullptr;
@@ -126,7 +129,7 @@ private:
     // The inputs of the last scheduled load: unchanged inputs do not reload.
     std::optional<std::tuple<QString, QString, int, KnowledgeSourceRepository *>> m_loadedInputs;
     LatestRequest m_loads{this};
-    quint64 m_scheduleGeneration = 0;
+    LatestRequest m_schedules{this};
     QTimer m_deferTimer;
     FrameScheduler m_frameScheduler;
 };

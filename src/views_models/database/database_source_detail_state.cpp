@@ -83,8 +83,8 @@ void DatabaseSourceDetailState::setRoutePayload(DatabaseSourceDetailRoutePayload
 
 void DatabaseSourceDetailState::reset()
 {
-    // A load of the previous source may still end: its generation is stale then.
-    ++m_generation;
+    // A load of the previous source may still end: its ticket is stale then.
+    m_loads.invalidate();
     m_detail = m_payload.initialDetail;
     m_loadRunning = false;
     m_error.reset();
@@ -193,9 +193,8 @@ void DatabaseSourceDetailState::start()
         return;
     m_loadScheduled = true;
     // After the first frame, beside the push transition rather than after it.
-    const int generation = m_generation;
-    QTimer::singleShot(0, this, [this, generation] {
-        if (m_loadRunning || generation != m_generation || m_hasLoadedDetail)
+    QTimer::singleShot(0, this, [this, scheduled = m_loads.current()] {
+        if (m_loadRunning || !scheduled || m_hasLoadedDetail)
             return;
         beginDetailLoad();
     });
@@ -205,19 +204,18 @@ void DatabaseSourceDetailState::beginDetailLoad()
 {
     if (!hasLoader())
         return;
-    ++m_generation;
     m_loadRunning = true;
-    launchTask(loadDetail(m_generation), QStringLiteral("knowledge source detail"));
+    launchTask(loadDetail(), QStringLiteral("knowledge source detail"));
     emit changed();
 }
 
-QCoro::Task<void> DatabaseSourceDetailState::loadDetail(int generation)
+QCoro::Task<void> DatabaseSourceDetailState::loadDetail()
 {
-    const auto alive = LatestRequest::ownerGuard(this);
+    const auto ticket = m_loads.start();
     try {
         QCoro::Task<KnowledgeSourceDetail> loading = m_payload.detailLoader();
         KnowledgeSourceDetail detail = co_await std::move(loading);
-        if (!alive || generation != m_generation)
+        if (!ticket)
             co_return;
         m_detail = std::move(detail);
         m_loadRunning = false;
@@ -225,10 +223,10 @@ QCoro::Task<void> DatabaseSourceDetailState::loadDetail(int generation)
         m_hasLoadedDetail = true;
         emit changed();
     } catch (const RequestCancelledException &) {
-        if (alive && generation == m_generation)
+        if (ticket)
             m_loadRunning = false;
     } catch (const std::exception &error) {
-        if (!alive || generation != m_generation)
+        if (!ticket)
             co_return;
         m_loadRunning = false;
         m_error = userSafeErrorMessage(error, kLoadFailed);

@@ -25,9 +25,9 @@ class SaveFileDialog;
 KnowledgeSourceDetail initialDatabaseSourceDetail(const KnowledgeSource &source, const KnowledgeSourceType &type);
 
 // The state of one knowledge source's detail page: the detail shown (the
-// opener's, replaced by a loaded one), which body shows it, the load with its
-// generation and failure, and the app bar's open-link and download actions.
-// Made by its page, it starts loading when the page completes it.
+// opener's, replaced by a loaded one), which body shows it, the load and its
+// failure, and the app bar's open-link and download actions. Made by its
+// page, it starts loading when the page completes it.
 class DatabaseSourceDetailState : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -105,7 +105,6 @@ public:
     bool showBottomAction() const;
     QString bottomActionLabel() const;
     bool downloading() const { return m_downloading; }
-    int generation() const { return m_generation; }
     const KnowledgeSourceDetail &detail() const { return m_detail; }
 
     // The name a download is saved under: the address's last path segment cut
@@ -136,7 +135,7 @@ private:
     bool hasLoader() const { return static_cast<bool>(m_payload.detailLoader); }
     void reset();
     void beginDetailLoad();
-    QCoro::Task<void> loadDetail(int generation);
+    QCoro::Task<void> loadDetail();
 
     DatabaseSourceDetailRoutePayload m_payload;
     KnowledgeSourceDetail m_detail;
@@ -145,7 +144,8 @@ private:
     std::optional<QString> m_error;
     bool m_loadRunning = false;
     bool m_loadScheduled = false;
-    int m_generation = 0;
+    // The detail load of the source shown; another source or a retry makes it stale.
+    LatestRequest m_loads{this};
     bool m_routeReady = false;
     bool m_downloading = false;
     Dependencies m_dependencies;

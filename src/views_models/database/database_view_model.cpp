@@ -153,29 +153,28 @@ QCoro::Task<void> DatabaseViewModel::loadInitial()
     if (m_disposed)
         co_return;
     m_loadRequested = true;
-    const int generation = m_contextGeneration;
-    QPointer<DatabaseViewModel> self(this);
+    const auto ticket = m_contextLoads.current();
     if (m_allSourceTypes.isEmpty()) {
         try {
-            QCoro::Task<void> loading = fetchSourceTypes(generation);
+            QCoro::Task<void> loading = fetchSourceTypes();
             co_await std::move(loading);
         } catch (...) {
             // The built-in categories stay on display; the list still loads.
         }
-        if (!self || m_disposed || m_contextGeneration != generation)
+        if (!ticket)
             co_return;
     }
-    QCoro::Task<void> ensuring = ensureCurrentSourcesLoaded(generation);
+    QCoro::Task<void> ensuring = ensureCurrentSourcesLoaded();
     co_await std::move(ensuring);
 }
 
-QCoro::Task<void> DatabaseViewModel::fetchSourceTypes(int generation)
+QCoro::Task<void> DatabaseViewModel::fetchSourceTypes()
 {
+    const auto ticket = m_contextLoads.current();
     const QString stockCode = m_stockCode;
     KnowledgeSourceRepository *repository = m_repository;
     m_loadingSourceTypes = true;
     notify();
-    QPointer<DatabaseViewModel> self(this);
     QList<KnowledgeSourceType> types;
     std::exception_ptr error;
     try {
@@ -184,7 +183,7 @@ QCoro::Task<void> DatabaseViewModel::fetchSourceTypes(int generation)
     } catch (...) {
         error = std::current_exception();
     }
-    if (!self || m_disposed || m_contextGeneration != generation || m_stockCode != stockCode)
+    if (!ticket || m_stockCode != stockCode)
         co_return;
     if (!error) {
         m_allSourceTypes.clear();
@@ -210,12 +209,12 @@ QCoro::Task<void> DatabaseViewModel::fetchSourceTypes(int generation)
         std::rethrow_exception(error);
 }
 
-QCoro::Task<void> DatabaseViewModel::ensureCurrentSourcesLoaded(std::optional<int> revision)
+QCoro::Task<void> DatabaseViewModel::ensureCurrentSourcesLoaded()
 {
     const SourceState &state = stateFor(m_selectedType.requestKey());
     if (state.loading || (state.loaded && state.loadedQuery == m_query))
         co_return;
-    QCoro::Task<void> loading = fetchSources(true, revision);
+    QCoro::Task<void> loading = fetchSources(true);
     co_await std::move(loading);
 }
 
@@ -234,11 +233,11 @@ void DatabaseViewModel::cancelSourceRequest(SourceState &state)
         cancellation->deleteLater();
 }
 
-QCoro::Task<void> DatabaseViewModel::fetchSources(bool refresh, std::optional<int> revision)
+QCoro::Task<void> DatabaseViewModel::fetchSources(bool refresh)
 {
     if (m_disposed)
         co_return;
-    const int generation = revision.value_or(m_contextGeneration);
+    const auto ticket = m_contextLoads.current();
     const QString stockCode = m_stockCode;
     const KnowledgeSourceType type = m_selectedType;
     const QString key = type.requestKey();
@@ -269,7 +268,6 @@ QCoro::Task<void> DatabaseViewModel::fetchSources(bool refresh, std::optional<in
     const QString text = refresh ? m_query : state.loadedQuery;
     notify();
 
-    QPointer<DatabaseViewModel> self(this);
     const QPointer<RequestCancellation> guard(cancellation);
     std::optional<KnowledgeSourcePage> result;
     std::optional<QString> failure;
@@ -283,11 +281,10 @@ QCoro::Task<void> DatabaseViewModel::fetchSources(bool refresh, std::optional<in
     } catch (...) {
         failure = userSafeErrorMessage(std::current_exception(), kLoadFailed);
     }
-    if (!self)
+    if (!ticket.ownerAlive())
         co_return;
     const auto it = m_states.find(key);
-    if (m_disposed || m_contextGeneration != generation || m_stockCode != stockCode || it == m_states.end()
-        || it->generation != requestGeneration) {
+    if (!ticket || m_stockCode != stockCode || it == m_states.end() || it->generation != requestGeneration) {
         co_return;
     }
     SourceState &current = it.value();
@@ -395,7 +392,7 @@ QCoro::Task<void> DatabaseViewModel::resetContextAndReload()
         if (it != m_states.end())
             cancelSourceRequest(it.value());
     }
-    ++m_contextGeneration;
+    m_contextLoads.invalidate();
     m_allSourceTypes.clear();
     m_states.clear();
     m_query.clear();
@@ -422,10 +419,10 @@ QCoro::Task<KnowledgeSourceDetail> DatabaseViewModel::loadDetail(KnowledgeSource
         setDetailLoadingFlag(*m_detailLoadingKey, false);
     m_detailLoadingKey = key;
     setDetailLoadingFlag(key, true);
-    QPointer<DatabaseViewModel> self(this);
+    const auto alive = LatestRequest::ownerGuard(this);
     KnowledgeSourceRepository *repository = m_repository;
     const auto finish = [&] {
-        if (self && !m_disposed && m_detailLoadingKey == key) {
+        if (alive && !m_disposed && m_detailLoadingKey == key) {
             m_detailLoadingKey.reset();
             setDetailLoadingFlag(key, false);
         }
@@ -585,7 +582,7 @@ void DatabaseViewModel::dispose()
     if (m_disposed)
         return;
     m_disposed = true;
-    ++m_contextGeneration;
+    m_contextLoads.invalidate();
     for (const QString &key : m_states.keys()) {
         const auto it = m_states.find(key);
         if (it != m_states.end())

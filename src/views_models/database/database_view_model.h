@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/insertion_ordered_map.h"
+#include "common/latest_request.h"
 #include "common/request_cancellation.h"
 #include "domain/models/knowledge_source.h"
 #include "views_models/database/knowledge_source_list_model.h"
@@ -124,7 +125,7 @@ public:
     Selection selectedSourcesByKey() const { return m_selected; }
 
     QCoro::Task<void> loadInitial();
-    QCoro::Task<void> fetchSources(bool refresh, std::optional<int> revision = {});
+    QCoro::Task<void> fetchSources(bool refresh);
     QCoro::Task<void> selectType(KnowledgeSourceType type, bool refresh = false);
     QCoro::Task<void> updateSearchQuery(QString text);
     QCoro::Task<void> clearSearch() { return updateSearchQuery({}); }
@@ -184,8 +185,8 @@ private:
     SourceState &stateFor(const QString &requestKey);
     const SourceState *currentState() const;
     bool isHidden(const KnowledgeSourceType &type) const { return m_hidden.contains(type.key()); }
-    QCoro::Task<void> fetchSourceTypes(int generation);
-    QCoro::Task<void> ensureCurrentSourcesLoaded(std::optional<int> revision = {});
+    QCoro::Task<void> fetchSourceTypes();
+    QCoro::Task<void> ensureCurrentSourcesLoaded();
     void cancelSourceRequest(SourceState &state);
     QCoro::Task<void> resetContextAndReload();
     void updateSelectionFlags(const QSet<QString> &keys);
@@ -202,7 +203,8 @@ private:
     bool m_loadingSourceTypes = false;
     int m_dashboardRevision = 0;
     bool m_loadRequested = false;
-    int m_contextGeneration = 0;
+    // Every load of the company and agent shown; a change of either or dispose() makes them stale.
+    LatestRequest m_contextLoads{this};
     QList<KnowledgeSourceType> m_allSourceTypes;
     QHash<QString, SourceState> m_states;
     Selection m_selected;

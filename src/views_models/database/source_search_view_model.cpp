@@ -227,7 +227,7 @@ QCoro::Task<void> SourceSearchViewModel::loadSourceTypes()
         co_return;
     m_loadingTypes = true;
     notify();
-    QPointer<SourceSearchViewModel> self(this);
+    const auto ticket = m_untilDisposed.current();
     QList<KnowledgeSourceType> loaded;
     std::optional<QString> failure;
     try {
@@ -236,7 +236,7 @@ QCoro::Task<void> SourceSearchViewModel::loadSourceTypes()
     } catch (...) {
         failure = failureMessage(std::current_exception());
     }
-    if (!self || m_disposed)
+    if (!ticket)
         co_return;
     if (failure) {
         m_errorMessage = failure;
@@ -262,7 +262,7 @@ void SourceSearchViewModel::clearSearchState()
 {
     if (m_cancellation)
         m_cancellation->cancel();
-    ++m_searchGeneration;
+    m_searches.invalidate();
     m_results.clear();
     m_resultsModel->resetItems({});
     m_selection.clear();
@@ -293,7 +293,7 @@ QCoro::Task<void> SourceSearchViewModel::selectType(KnowledgeSourceType type)
         co_return;
     m_selectedType = std::move(type);
     m_companies.clear();
-    ++m_companyGeneration;
+    m_companySearches.invalidate();
     m_loadingCompanies = false;
     clearSearchState();
     notify();
@@ -308,7 +308,7 @@ void SourceSearchViewModel::selectCompany(std::optional<KnowledgeSourceCompany> 
     const bool chosen = company.has_value();
     m_selectedCompany = std::move(company);
     m_companies.clear();
-    ++m_companyGeneration;
+    m_companySearches.invalidate();
     m_loadingCompanies = false;
     clearSearchState();
     notify();
@@ -321,7 +321,7 @@ QCoro::Task<void> SourceSearchViewModel::searchCompanies(QString text)
     if (m_disposed || !m_repository)
         co_return;
     const QString keywords = text.trimmed();
-    const int generation = ++m_companyGeneration;
+    const auto ticket = m_companySearches.start();
     if (keywords.isEmpty()) {
         m_companies.clear();
         notify();
@@ -329,7 +329,6 @@ QCoro::Task<void> SourceSearchViewModel::searchCompanies(QString text)
     }
     m_loadingCompanies = true;
     notify();
-    QPointer<SourceSearchViewModel> self(this);
     QList<KnowledgeSourceCompany> found;
     try {
         QCoro::Task<QList<KnowledgeSourceCompany>> fetching = m_repository->searchCompanies(keywords);
@@ -337,7 +336,7 @@ QCoro::Task<void> SourceSearchViewModel::searchCompanies(QString text)
     } catch (...) {
         found.clear();
     }
-    if (!self || m_disposed || generation != m_companyGeneration)
+    if (!ticket)
         co_return;
     m_companies = found;
     m_loadingCompanies = false;
@@ -359,7 +358,7 @@ QCoro::Task<void> SourceSearchViewModel::search(bool allowEmptyQuery)
         m_cancellation->cancel();
     auto *cancellation = new RequestCancellation(this);
     m_cancellation = cancellation;
-    const int generation = ++m_searchGeneration;
+    const auto ticket = m_searches.start();
     m_searching = true;
     m_loadingMore = false;
     m_errorMessage.reset();
@@ -371,7 +370,6 @@ QCoro::Task<void> SourceSearchViewModel::search(bool allowEmptyQuery)
     notify();
 
     const Snapshot snapshot = m_snapshot;
-    QPointer<SourceSearchViewModel> self(this);
     const QPointer<RequestCancellation> handle(cancellation);
     std::optional<KnowledgeSourcePage> page;
     std::optional<QString> failure;
@@ -387,7 +385,7 @@ QCoro::Task<void> SourceSearchViewModel::search(bool allowEmptyQuery)
     }
     if (handle)
         handle->deleteLater();
-    if (!self || m_disposed || generation != m_searchGeneration)
+    if (!ticket)
         co_return;
     if (page) {
         m_results = page->items;
@@ -417,7 +415,8 @@ QCoro::Task<void> SourceSearchViewModel::loadMore()
         co_return;
     }
     const int page = m_page;
-    const int generation = m_searchGeneration;
+    // The next page of the search shown: a new search makes it stale.
+    const auto ticket = m_searches.current();
     auto *cancellation = new RequestCancellation(this);
     m_cancellation = cancellation;
     m_loadingMore = true;
@@ -425,7 +424,6 @@ QCoro::Task<void> SourceSearchViewModel::loadMore()
     notify();
 
     const Snapshot snapshot = m_snapshot;
-    QPointer<SourceSearchViewModel> self(this);
     const QPointer<RequestCancellation> handle(cancellation);
     std::optional<KnowledgeSourcePage> result;
     std::optional<QString> failure;
@@ -439,7 +437,7 @@ QCoro::Task<void> SourceSearchViewModel::loadMore()
     }
     if (handle)
         handle->deleteLater();
-    if (!self || m_disposed || generation != m_searchGeneration)
+    if (!ticket)
         co_return;
     if (result) {
         QSet<QString> seen;
@@ -500,7 +498,7 @@ QCoro::Task<KnowledgeSourceImportResult> SourceSearchViewModel::importSelected()
     KnowledgeSourceRepository *repository = m_repository;
     const QString agentId = m_agentId;
     const QString stockCode = m_stockCode;
-    QPointer<SourceSearchViewModel> self(this);
+    const auto ticket = m_untilDisposed.current();
     KnowledgeSourceImportResult result;
     for (const KnowledgeSource &source : chosen) {
         try {
@@ -511,7 +509,7 @@ QCoro::Task<KnowledgeSourceImportResult> SourceSearchViewModel::importSelected()
         } catch (...) {
             ++result.failedCount;
         }
-        if (!self || m_disposed)
+        if (!ticket)
             co_return result;
     }
     m_importing = false;
@@ -527,6 +525,9 @@ void SourceSearchViewModel::dispose()
     if (m_cancellation)
         m_cancellation->cancel();
     m_disposed = true;
+    m_searches.invalidate();
+    m_companySearches.invalidate();
+    m_untilDisposed.invalidate();
 }
 
 // --- the page's actions
@@ -631,10 +632,10 @@ QCoro::Task<void> SourceSearchViewModel::submitToAi()
         co_return;
     m_submitting = true;
     notify();
-    QPointer<SourceSearchViewModel> self(this);
+    const auto ticket = m_untilDisposed.current();
     QCoro::Task<KnowledgeSourceImportResult> importing = importSelected();
     const KnowledgeSourceImportResult result = co_await std::move(importing);
-    if (!self || m_disposed)
+    if (!ticket)
         co_return;
     if (!result.sources.isEmpty()) {
         if (result.failedCount > 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/insertion_ordered_map.h"
+#include "common/latest_request.h"
 #include "common/request_cancellation.h"
 #include "domain/models/knowledge_source.h"
 #include "views_models/home/home_view_model.h"
@@ -251,8 +252,12 @@ private:
     std::optional<QString> m_errorMessage;
     std::optional<QString> m_loadMoreErrorMessage;
     QPointer<RequestCancellation> m_cancellation;
-    int m_searchGeneration = 0;
-    int m_companyGeneration = 0;
+    // The search shown and its next pages; a new search, a cleared one or dispose() makes them stale.
+    LatestRequest m_searches{this};
+    // The company suggestions for the last keystroke.
+    LatestRequest m_companySearches{this};
+    // Work that only dispose() ends (the source types, an import).
+    LatestRequest m_untilDisposed{this};
     struct Snapshot
     {
         QString query;

@@ -1,11 +1,11 @@
 #include "views_models/feed/diagnostic_agent_logo.h"
 
+#include "common/task_launcher.h"
 #include "common/web_text.h"
 #include "views_models/workbench/workbench_card_text.h"
 
 #include <QCoroTask>
 #include <QFile>
-#include <QPointer>
 
 namespace tvr {
 
@@ -48,7 +48,7 @@ QUrl DiagnosticAgentLogo::packagedImageUrl(const QString &name)
 
 void DiagnosticAgentLogo::resolve()
 {
-    ++m_generation;
+    m_fetches.invalidate();
     const QString text = m_address.trimmed();
     if (text.isEmpty()) {
         setSource({}, false);
@@ -73,28 +73,27 @@ void DiagnosticAgentLogo::resolve()
     const QUrl url(text);
     if (workbench::looksLikeSvg(text)) {
         setSource({}, true);
-        fetchSvg(url);
+        launchTask(fetchSvg(url), QStringLiteral("agent logo"));
         return;
     }
     setSource(url, false);
 }
 
-void DiagnosticAgentLogo::fetchSvg(QUrl url)
+QCoro::Task<void> DiagnosticAgentLogo::fetchSvg(QUrl url)
 {
-    [](QPointer<DiagnosticAgentLogo> self, QUrl address, int generation,
-       std::chrono::milliseconds limit) -> QCoro::Task<void> {
-        QString body;
-        try {
-            QCoro::Task<QString> fetching = fetchWebText(address, limit, kMaxSvgBytes);
-            const QString text = co_await std::move(fetching);
-            body = text.trimmed();
-        } catch (...) {
-            body.clear();
-        }
-        if (!self || self->m_generation != generation)
-            co_return;
-        self->setSource(isSvgMarkup(body) ? svgDataUrl(body) : QUrl(), false);
-    }(QPointer<DiagnosticAgentLogo>(this), std::move(url), m_generation, m_fetchLimit);
+    const auto ticket = m_fetches.start();
+    const std::chrono::milliseconds limit = m_fetchLimit;
+    QString body;
+    try {
+        QCoro::Task<QString> fetching = fetchWebText(url, limit, kMaxSvgBytes);
+        const QString text = co_await std::move(fetching);
+        body = text.trimmed();
+    } catch (...) {
+        body.clear();
+    }
+    if (!ticket)
+        co_return;
+    setSource(isSvgMarkup(body) ? svgDataUrl(body) : QUrl(), false);
 }
 
 void DiagnosticAgentLogo::setSource(const QUrl &source, bool loading)

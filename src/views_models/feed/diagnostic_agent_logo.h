@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/latest_request.h"
+
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -48,13 +51,14 @@ Q_SIGNALS:
 
 private:
     void resolve();
-    void fetchSvg(QUrl url);
+    QCoro::Task<void> fetchSvg(QUrl url);
     void setSource(const QUrl &source, bool loading);
 
     QString m_address;
     QUrl m_source;
     bool m_loading = false;
-    int m_generation = 0;
+    // A new address makes an SVG still on its way stale.
+    LatestRequest m_fetches{this};
     std::chrono::milliseconds m_fetchLimit = kFetchLimit;
 };
 

@@ -1,6 +1,7 @@
 #include "views_models/feed/diagnostic_link_compliance_card_state.h"
 
 #include "common/app_toast.h"
+#include "common/latest_request.h"
 #include "common/request_cancellation.h"
 #include "common/task_launcher.h"
 #include "data/repositories/roadshow_reservation_repository.h"
@@ -248,7 +249,7 @@ QCoro::Task<void> DiagnosticLinkComplianceCardState::createAndPollReport(FeedIte
     m_completedGenerationKeys.remove(slotKey);
     rebuild();
 
-    const QPointer<DiagnosticLinkComplianceCardState> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     const Json &p = action.ext;
     const QString version = Data::stringFromExt(p, {"version"}, QStringLiteral("v4"));
     QString failure;

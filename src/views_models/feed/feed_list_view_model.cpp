@@ -26,43 +26,31 @@ FeedListViewModel::FeedListViewModel(std::shared_ptr<FeedRepository> repository,
 
 FeedListViewModel::~FeedListViewModel() = default;
 
-bool FeedListViewModel::isStale(const QPointer<FeedListViewModel> &self, int generation, const QString &stockCode)
+// A company change clears these marks, so they always belong to the current company.
+bool FeedListViewModel::isPageFetchRunning() const
 {
-    return !self || self->m_isDisposed || generation != self->m_generation || stockCode != self->m_stockCode;
+    return m_isLoading || m_isLoadingMore;
 }
 
-bool FeedListViewModel::isFetchStale(const QPointer<FeedListViewModel> &self, int generation,
-                                     const QString &stockCode, int sequence)
+bool FeedListViewModel::isAnyLoadRunning() const
 {
-    return isStale(self, generation, stockCode) || sequence != self->m_fetchSequence;
-}
-
-bool FeedListViewModel::isPageFetchRunningFor(int generation) const
-{
-    return (m_isLoading && m_loadGeneration == generation) || (m_isLoadingMore && m_loadMoreGeneration == generation);
-}
-
-bool FeedListViewModel::isAnyLoadRunningFor(int generation) const
-{
-    return (m_isLoadingTabs && m_tabsLoadGeneration == generation) || isPageFetchRunningFor(generation);
+    return m_isLoadingTabs || isPageFetchRunning();
 }
 
 void FeedListViewModel::clearPageMarks()
 {
     m_isLoading = false;
-    m_loadGeneration.reset();
     m_loadingTab.clear();
     m_isLoadingMore = false;
-    m_loadMoreGeneration.reset();
 }
 
 QCoro::Task<void> FeedListViewModel::loadInitial()
 {
-    QCoro::Task<void> loading = loadTabsAndFirstPage(m_generation);
+    QCoro::Task<void> loading = loadTabsAndFirstPage();
     co_await std::move(loading);
 }
 
-QCoro::Task<void> FeedListViewModel::loadTabsAndFirstPage(int generation)
+QCoro::Task<void> FeedListViewModel::loadTabsAndFirstPage()
 {
     if (m_isDisposed)
         co_return;
@@ -73,21 +61,19 @@ QCoro::Task<void> FeedListViewModel::loadTabsAndFirstPage(int generation)
         m_totalCount = 0;
         m_hasMore = false;
         m_isLoadingTabs = false;
-        m_tabsLoadGeneration.reset();
         clearPageMarks();
         m_tabsErrorMessage.reset();
         m_errorMessage = kMissingCompany;
         emit changed();
         co_return;
     }
-    if (isAnyLoadRunningFor(generation)) {
+    if (isAnyLoadRunning()) {
         // The running load drains it when it closes.
         m_hasPendingRefresh = true;
         co_return;
     }
 
     m_isLoadingTabs = true;
-    m_tabsLoadGeneration = generation;
     m_tabsErrorMessage.reset();
     m_errorMessage.reset();
     m_totalCount = 0;
@@ -95,7 +81,7 @@ QCoro::Task<void> FeedListViewModel::loadTabsAndFirstPage(int generation)
     // The current cards stay on screen until the new page replaces them.
     emit changed();
 
-    const QPointer<FeedListViewModel> self(this);
+    const auto ticket = m_companyLoads.current();
     const QString stockCode = m_stockCode;
     const auto repository = m_repository;
     std::optional<QList<FeedFilterTab>> tabs;
@@ -108,7 +94,7 @@ QCoro::Task<void> FeedListViewModel::loadTabsAndFirstPage(int generation)
     }
     // A stale load changes nothing, not even its own mark: that belongs to
     // the newer load now, or was cleared by the company change.
-    if (isStale(self, generation, stockCode))
+    if (!ticket || stockCode != m_stockCode)
         co_return;
 
     bool hasTabs = false;
@@ -134,19 +120,18 @@ QCoro::Task<void> FeedListViewModel::loadTabsAndFirstPage(int generation)
     }
 
     m_isLoadingTabs = false;
-    m_tabsLoadGeneration.reset();
     emit changed();
 
     if (hasTabs) {
-        QCoro::Task<void> firstPage = fetch(PageKind::First, generation, std::nullopt);
+        QCoro::Task<void> firstPage = fetch(PageKind::First, std::nullopt);
         co_await std::move(firstPage);
     } else {
-        QCoro::Task<void> draining = drainPendingRefresh(generation);
+        QCoro::Task<void> draining = drainPendingRefresh();
         co_await std::move(draining);
     }
 }
 
-QCoro::Task<void> FeedListViewModel::fetch(PageKind kind, int generation, std::optional<QString> tabOverride)
+QCoro::Task<void> FeedListViewModel::fetch(PageKind kind, std::optional<QString> tabOverride)
 {
     if (m_isDisposed)
         co_return;
@@ -162,28 +147,25 @@ QCoro::Task<void> FeedListViewModel::fetch(PageKind kind, int generation, std::o
     const bool firstPage = kind == PageKind::First;
     // A first-page fetch always starts (and overtakes whatever runs); a next
     // page waits for nothing and is simply dropped.
-    if (!firstPage && (isPageFetchRunningFor(generation) || !m_hasMore))
+    if (!firstPage && (isPageFetchRunning() || !m_hasMore))
         co_return;
 
     const QString tab = requestValueForOverride(tabOverride);
-    int sequence = m_fetchSequence;
+    // A next page belongs to the first page it follows; a new first page makes both stale.
+    const auto pageTicket = firstPage ? m_firstPages.start() : m_firstPages.current();
+    const auto companyTicket = m_companyLoads.current();
     if (firstPage) {
         m_loadingTab = tab;
-        sequence = ++m_fetchSequence;
         m_totalCount = 0;
         m_hasMore = true;
         m_errorMessage.reset();
         m_isLoading = true;
-        m_loadGeneration = generation;
         m_isLoadingMore = false;
-        m_loadMoreGeneration.reset();
     } else {
         m_isLoadingMore = true;
-        m_loadMoreGeneration = generation;
     }
     emit changed();
 
-    const QPointer<FeedListViewModel> self(this);
     const QString stockCode = m_stockCode;
     const auto repository = m_repository;
     std::optional<FeedPage> page;
@@ -194,7 +176,7 @@ QCoro::Task<void> FeedListViewModel::fetch(PageKind kind, int generation, std::o
     } catch (...) {
         failure = std::current_exception();
     }
-    if (isFetchStale(self, generation, stockCode, sequence))
+    if (!companyTicket || !pageTicket || stockCode != m_stockCode)
         co_return;
 
     if (page) {
@@ -215,19 +197,20 @@ QCoro::Task<void> FeedListViewModel::fetch(PageKind kind, int generation, std::o
     clearPageMarks();
     emit changed();
 
-    QCoro::Task<void> draining = drainPendingRefresh(generation);
+    QCoro::Task<void> draining = drainPendingRefresh();
     co_await std::move(draining);
 }
 
-QCoro::Task<void> FeedListViewModel::drainPendingRefresh(int generation)
+// Called right after a current load closes, so it belongs to the current company.
+QCoro::Task<void> FeedListViewModel::drainPendingRefresh()
 {
-    if (m_isDisposed || generation != m_generation || !m_hasPendingRefresh)
+    if (m_isDisposed || !m_hasPendingRefresh)
         co_return;
-    // Another load of this generation still runs: its closing step drains.
-    if (isAnyLoadRunningFor(generation))
+    // Another load of this company still runs: its closing step drains.
+    if (isAnyLoadRunning())
         co_return;
     m_hasPendingRefresh = false;
-    QCoro::Task<void> reloading = loadTabsAndFirstPage(generation);
+    QCoro::Task<void> reloading = loadTabsAndFirstPage();
     co_await std::move(reloading);
 }
 
@@ -235,11 +218,11 @@ QCoro::Task<void> FeedListViewModel::refresh()
 {
     if (m_isDisposed)
         co_return;
-    if (isAnyLoadRunningFor(m_generation)) {
+    if (isAnyLoadRunning()) {
         m_hasPendingRefresh = true;
         co_return;
     }
-    QCoro::Task<void> reloading = loadTabsAndFirstPage(m_generation);
+    QCoro::Task<void> reloading = loadTabsAndFirstPage();
     co_await std::move(reloading);
 }
 
@@ -251,13 +234,13 @@ QCoro::Task<void> FeedListViewModel::refreshCurrentTab(QString tab)
     std::optional<QString> tabOverride;
     if (!trimmed.isEmpty())
         tabOverride = trimmed;
-    QCoro::Task<void> fetching = fetch(PageKind::First, m_generation, tabOverride);
+    QCoro::Task<void> fetching = fetch(PageKind::First, tabOverride);
     co_await std::move(fetching);
 }
 
 QCoro::Task<void> FeedListViewModel::loadMore()
 {
-    QCoro::Task<void> fetching = fetch(PageKind::Next, m_generation, std::nullopt);
+    QCoro::Task<void> fetching = fetch(PageKind::Next, std::nullopt);
     co_await std::move(fetching);
 }
 
@@ -321,7 +304,7 @@ QCoro::Task<void> FeedListViewModel::selectTab(FeedFilterTab tab, bool force)
     m_hasMore = true;
     m_errorMessage.reset();
     emit changed();
-    QCoro::Task<void> fetching = fetch(PageKind::First, m_generation, std::nullopt);
+    QCoro::Task<void> fetching = fetch(PageKind::First, std::nullopt);
     co_await std::move(fetching);
 }
 
@@ -339,7 +322,7 @@ QCoro::Task<void> FeedListViewModel::selectTabByTarget(QString target)
     m_pendingTargetTab.reset();
     // The selected tab's first page is on its way already: that is the page asked for.
     if (m_selectedTab && m_selectedTab->requestValue == tab->requestValue && m_isLoading
-        && m_loadGeneration == m_generation && m_loadingTab == tab->requestValue)
+        && m_loadingTab == tab->requestValue)
         co_return;
     QCoro::Task<void> selecting = selectTab(std::move(*tab), true);
     co_await std::move(selecting);
@@ -350,8 +333,8 @@ QCoro::Task<void> FeedListViewModel::updateStockCode(QString stockCode)
     if (m_isDisposed || stockCode == m_stockCode)
         co_return;
     m_stockCode = std::move(stockCode);
-    // Every load of the old company goes stale with the old generation.
-    ++m_generation;
+    // Every load of the old company goes stale.
+    m_companyLoads.invalidate();
     m_items.clear();
     m_tabs.clear();
     m_selectedTab.reset();
@@ -359,13 +342,12 @@ QCoro::Task<void> FeedListViewModel::updateStockCode(QString stockCode)
     m_hasMore = true;
     m_materialQuery = WorkbenchMaterialQuery{};
     m_isLoadingTabs = false;
-    m_tabsLoadGeneration.reset();
     clearPageMarks();
     m_hasPendingRefresh = false;
     m_tabsErrorMessage.reset();
     m_errorMessage.reset();
     emit changed();
-    QCoro::Task<void> loading = loadTabsAndFirstPage(m_generation);
+    QCoro::Task<void> loading = loadTabsAndFirstPage();
     co_await std::move(loading);
 }
 
@@ -386,7 +368,7 @@ QCoro::Task<void> FeedListViewModel::updateWorkbenchMaterialQuery(WorkbenchMater
         co_return;
     m_materialQuery = next;
     // The cards request carries no material query: reloading the tab is its effect.
-    QCoro::Task<void> fetching = fetch(PageKind::First, m_generation, std::nullopt);
+    QCoro::Task<void> fetching = fetch(PageKind::First, std::nullopt);
     co_await std::move(fetching);
 }
 
@@ -395,6 +377,8 @@ void FeedListViewModel::dispose()
     if (m_isDisposed)
         return;
     m_isDisposed = true;
+    m_companyLoads.invalidate();
+    m_firstPages.invalidate();
     disconnect(this, &FeedListViewModel::changed, nullptr, nullptr);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/latest_request.h"
 #include "domain/models/feed_filter_tab.h"
 #include "domain/models/feed_item.h"
 
@@ -124,24 +125,22 @@ Q_SIGNALS:
 private:
     enum class PageKind { First, Next };
 
-    QCoro::Task<void> loadTabsAndFirstPage(int generation);
-    QCoro::Task<void> fetch(PageKind kind, int generation, std::optional<QString> tabOverride);
-    QCoro::Task<void> drainPendingRefresh(int generation);
+    QCoro::Task<void> loadTabsAndFirstPage();
+    QCoro::Task<void> fetch(PageKind kind, std::optional<QString> tabOverride);
+    QCoro::Task<void> drainPendingRefresh();
     void selectPendingOrDefaultTab();
     std::optional<FeedFilterTab> tabForTarget(const QString &target) const;
     QString requestValueForOverride(const std::optional<QString> &tabOverride) const;
-    bool isAnyLoadRunningFor(int generation) const;
-    bool isPageFetchRunningFor(int generation) const;
+    bool isAnyLoadRunning() const;
+    bool isPageFetchRunning() const;
     void clearPageMarks();
-    // Static: they first test that the view model still lives.
-    static bool isStale(const QPointer<FeedListViewModel> &self, int generation, const QString &stockCode);
-    static bool isFetchStale(const QPointer<FeedListViewModel> &self, int generation, const QString &stockCode,
-                             int sequence);
 
     std::shared_ptr<FeedRepository> m_repository;
     QString m_stockCode;
-    int m_generation = 0;
-    int m_fetchSequence = 0;
+    // Every load of the company shown; a company change or dispose() makes them stale.
+    LatestRequest m_companyLoads{this};
+    // The latest first page (and the next pages that follow it).
+    LatestRequest m_firstPages{this};
     bool m_isDisposed = false;
     QList<FeedItem> m_items;
     QList<FeedFilterTab> m_tabs;
@@ -149,13 +148,10 @@ private:
     std::optional<QString> m_pendingTargetTab;
     qint64 m_totalCount = 0;
     bool m_isLoadingTabs = false;
-    std::optional<int> m_tabsLoadGeneration;
     bool m_isLoading = false;
-    std::optional<int> m_loadGeneration;
     // The tab (request value) of the first page on its way.
     QString m_loadingTab;
     bool m_isLoadingMore = false;
-    std::optional<int> m_loadMoreGeneration;
     bool m_hasPendingRefresh = false;
     bool m_hasMore = true;
     WorkbenchMaterialQuery m_materialQuery;

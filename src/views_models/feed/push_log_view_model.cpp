@@ -3,7 +3,6 @@
 #include "common/user_safe_error_message.h"
 #include "data/repositories/feed_repository.h"
 
-#include <QPointer>
 
 namespace tvr {
 
@@ -96,25 +95,20 @@ void PushLogViewModel::setError(const QString &message)
 
 QCoro::Task<void> PushLogViewModel::loadInitial()
 {
-    return fetch(true, m_revision);
+    return fetch(true);
 }
 
 QCoro::Task<void> PushLogViewModel::refresh()
 {
-    return fetch(true, m_revision);
+    return fetch(true);
 }
 
 QCoro::Task<void> PushLogViewModel::loadMore()
 {
-    return fetch(false, m_revision);
+    return fetch(false);
 }
 
-bool PushLogViewModel::isStale(int revision, const QString &stockCode) const
-{
-    return m_disposed || revision != m_revision || stockCode != m_stockCode;
-}
-
-QCoro::Task<void> PushLogViewModel::fetch(bool reset, int revision)
+QCoro::Task<void> PushLogViewModel::fetch(bool reset)
 {
     if (m_disposed || m_isLoading || m_isLoadingMore || (!reset && !m_hasMore))
         co_return;
@@ -136,7 +130,7 @@ QCoro::Task<void> PushLogViewModel::fetch(bool reset, int revision)
     }
     emit changed();
 
-    const QPointer<PushLogViewModel> self(this);
+    const auto ticket = m_fetches.start();
     const QString code = m_stockCode;
     const int page = m_page;
     const std::shared_ptr<FeedRepository> repository = m_repository;
@@ -158,7 +152,7 @@ QCoro::Task<void> PushLogViewModel::fetch(bool reset, int revision)
     } catch (...) {
         failure = userSafeErrorMessage(std::current_exception(), fallback);
     }
-    if (!self || isStale(revision, code))
+    if (!ticket || code != m_stockCode)
         co_return;
 
     if (result) {
@@ -188,7 +182,7 @@ QCoro::Task<void> PushLogViewModel::updateStockCode(QString code)
     if (m_disposed || code == m_stockCode)
         co_return;
     m_stockCode = code;
-    ++m_revision;
+    m_fetches.invalidate();
     m_cards->resetItems({});
     m_page = 1;
     m_hasMore = true;
@@ -197,8 +191,7 @@ QCoro::Task<void> PushLogViewModel::updateStockCode(QString code)
     m_isLoading = false;
     m_isLoadingMore = false;
     emit changed();
-    const int revision = m_revision;
-    co_await fetch(true, revision);
+    co_await fetch(true);
 }
 
 QCoro::Task<void> PushLogViewModel::updateKeyword(QString keyword)
@@ -207,11 +200,10 @@ QCoro::Task<void> PushLogViewModel::updateKeyword(QString keyword)
     if (m_disposed || trimmed == m_keyword)
         co_return;
     m_keyword = trimmed;
-    ++m_revision;
+    m_fetches.invalidate();
     m_isLoading = false;
     m_isLoadingMore = false;
-    const int revision = m_revision;
-    co_await fetch(true, revision);
+    co_await fetch(true);
 }
 
 QCoro::Task<void> PushLogViewModel::updateDateRange(QString startDate, QString endDate)
@@ -222,16 +214,16 @@ QCoro::Task<void> PushLogViewModel::updateDateRange(QString startDate, QString e
         co_return;
     m_startDate = start;
     m_endDate = end;
-    ++m_revision;
+    m_fetches.invalidate();
     m_isLoading = false;
     m_isLoadingMore = false;
-    const int revision = m_revision;
-    co_await fetch(true, revision);
+    co_await fetch(true);
 }
 
 void PushLogViewModel::dispose()
 {
     m_disposed = true;
+    m_fetches.invalidate();
 }
 
 } // namespace tvr

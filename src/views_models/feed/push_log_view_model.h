@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/latest_request.h"
 #include "domain/models/feed_item.h"
 #include "views_models/feed/feed_item_card_data.h"
 #include "views_models/item_list_model.h"
@@ -104,8 +105,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QCoro::Task<void> fetch(bool reset, int revision);
-    bool isStale(int revision, const QString &stockCode) const;
+    QCoro::Task<void> fetch(bool reset);
     QList<FeedCardRow> rowsFor(const QList<FeedItem> &items) const;
     void setError(const QString &message);
 
@@ -123,8 +123,10 @@ private:
     bool m_isLoadingMore = false;
     QString m_errorMessage;
     bool m_hasError = false;
-    int m_revision = 0;
+    // Refuses new loads after dispose(); a load under way is dropped by its ticket.
     bool m_disposed = false;
+    // One load at a time; a new company, keyword or date range makes it stale.
+    LatestRequest m_fetches{this};
 };
 
 } // namespace tvr

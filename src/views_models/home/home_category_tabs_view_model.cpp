@@ -2,7 +2,6 @@
 
 #include "data/repositories/feed_repository.h"
 
-#include <QPointer>
 #include <QSet>
 
 namespace tvr {
@@ -33,6 +32,7 @@ void HomeCategoryTabsViewModel::bind(std::shared_ptr<FeedRepository> repository,
 void HomeCategoryTabsViewModel::dispose()
 {
     m_disposed = true;
+    m_loads.invalidate();
 }
 
 std::optional<QString> HomeCategoryTabsViewModel::defaultTabKeyAfterLoad(std::optional<int> lastSeenGeneration) const
@@ -53,7 +53,7 @@ std::optional<FeedFilterTab> HomeCategoryTabsViewModel::tabForKey(const QString 
 
 QCoro::Task<void> HomeCategoryTabsViewModel::loadInitial()
 {
-    QCoro::Task<void> loading = load(m_generation);
+    QCoro::Task<void> loading = load();
     co_await std::move(loading);
 }
 
@@ -63,12 +63,12 @@ QCoro::Task<void> HomeCategoryTabsViewModel::updateStockCode(QString stockCode)
         co_return;
     m_stockCode = std::move(stockCode);
     ++m_generation;
+    m_loads.invalidate();
     m_hasLoaded = false;
     setTabs({});
     m_isLoading = false;
-    m_loadingGeneration.reset();
     emit changed();
-    QCoro::Task<void> loading = load(m_generation);
+    QCoro::Task<void> loading = load();
     co_await std::move(loading);
 }
 
@@ -88,11 +88,6 @@ QList<FeedFilterTab> HomeCategoryTabsViewModel::normalizeTabs(const QList<FeedFi
     return out;
 }
 
-bool HomeCategoryTabsViewModel::isStale(int generation, const QString &stockCode) const
-{
-    return m_disposed || generation != m_generation || stockCode != m_stockCode;
-}
-
 void HomeCategoryTabsViewModel::setTabs(QList<FeedFilterTab> tabs)
 {
     QList<FeedCategory> categories;
@@ -102,28 +97,26 @@ void HomeCategoryTabsViewModel::setTabs(QList<FeedFilterTab> tabs)
     m_tabModel->assign(std::move(categories));
 }
 
-QCoro::Task<void> HomeCategoryTabsViewModel::load(int generation)
+QCoro::Task<void> HomeCategoryTabsViewModel::load()
 {
     if (m_disposed)
         co_return;
     if (m_stockCode.isEmpty()) {
         m_hasLoaded = true;
         m_isLoading = false;
-        m_loadingGeneration.reset();
         setTabs({});
         emit changed();
         co_return;
     }
-    // One load per generation at a time; a second request joins nothing and returns.
-    if (m_isLoading && m_loadingGeneration == generation)
+    // One load per company at a time; a second request joins nothing and returns.
+    if (m_isLoading)
         co_return;
     const QString stockCode = m_stockCode;
     const std::shared_ptr<FeedRepository> repository = m_repository;
     m_isLoading = true;
-    m_loadingGeneration = m_generation;
     emit changed();
 
-    QPointer<HomeCategoryTabsViewModel> self(this);
+    const auto ticket = m_loads.start();
     std::optional<QList<FeedFilterTab>> received;
     try {
         if (!repository)
@@ -133,12 +126,11 @@ QCoro::Task<void> HomeCategoryTabsViewModel::load(int generation)
     } catch (...) {
         received.reset();
     }
-    if (!self || isStale(generation, stockCode))
+    if (!ticket || stockCode != m_stockCode)
         co_return;
     setTabs(received ? normalizeTabs(*received) : QList<FeedFilterTab>());
     m_hasLoaded = true;
     m_isLoading = false;
-    m_loadingGeneration.reset();
     emit changed();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/latest_request.h"
 #include "domain/models/feed_filter_tab.h"
 #include "views_models/home/feed_category_list_model.h"
 
@@ -66,18 +67,20 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QCoro::Task<void> load(int generation);
-    bool isStale(int generation, const QString &stockCode) const;
+    QCoro::Task<void> load();
     void setTabs(QList<FeedFilterTab> tabs);
 
     std::shared_ptr<FeedRepository> m_repository;
     QString m_stockCode;
+    // Counts company changes: callers compare it to tell a fresh set of tabs.
     int m_generation = 0;
     QList<FeedFilterTab> m_tabs;
     bool m_isLoading = false;
-    std::optional<int> m_loadingGeneration;
     bool m_hasLoaded = false;
+    // Refuses new loads after dispose(); a load under way is dropped by its ticket.
     bool m_disposed = false;
+    // One load at a time; a company change or dispose() makes it stale.
+    LatestRequest m_loads{this};
     FeedCategoryListModel *m_tabModel;
 };
 

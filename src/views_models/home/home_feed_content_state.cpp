@@ -1,5 +1,6 @@
 #include "views_models/home/home_feed_content_state.h"
 
+#include "common/latest_request.h"
 #include "common/task_launcher.h"
 #include "views_models/feed/feed_list_controller.h"
 #include "views_models/home/home_category_tabs_view_model.h"
@@ -219,7 +220,7 @@ QCoro::Task<void> HomeFeedContentState::refresh()
     const QString category = m_categoryRequests && m_categoryRequests->hasDesktopFeedTabValue()
         ? m_categoryRequests->desktopFeedTabValueText().trimmed()
         : m_selectedMobileCategoryKey;
-    QPointer<HomeFeedContentState> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     ++m_refreshing;
     if (m_refreshing == 1)
         emit isRefreshingChanged();

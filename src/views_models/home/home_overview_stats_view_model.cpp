@@ -3,7 +3,6 @@
 #include "data/repositories/feed_repository.h"
 #include "views_models/home/urgent_reminder_text.h"
 
-#include <QPointer>
 
 namespace tvr {
 
@@ -32,6 +31,7 @@ void HomeOverviewStatsViewModel::bind(std::shared_ptr<FeedRepository> repository
 void HomeOverviewStatsViewModel::dispose()
 {
     m_disposed = true;
+    m_loads.invalidate();
 }
 
 QVariantList HomeOverviewStatsViewModel::statMaps() const
@@ -60,13 +60,13 @@ QString HomeOverviewStatsViewModel::urgentReminderDetail() const
 QCoro::Task<void> HomeOverviewStatsViewModel::loadInitial()
 {
     m_includeStats = false;
-    QCoro::Task<void> loading = load(m_generation);
+    QCoro::Task<void> loading = load();
     co_await std::move(loading);
 }
 
 QCoro::Task<void> HomeOverviewStatsViewModel::refresh()
 {
-    QCoro::Task<void> loading = load(m_generation);
+    QCoro::Task<void> loading = load();
     co_await std::move(loading);
 }
 
@@ -75,19 +75,13 @@ QCoro::Task<void> HomeOverviewStatsViewModel::updateStockCode(QString stockCode)
     if (m_disposed || stockCode == m_stockCode)
         co_return;
     m_stockCode = std::move(stockCode);
-    ++m_generation;
+    m_loads.invalidate();
     m_stats.clear();
     m_urgentReminder.reset();
     m_isLoading = false;
-    m_loadingGeneration.reset();
     emit changed();
-    QCoro::Task<void> loading = load(m_generation);
+    QCoro::Task<void> loading = load();
     co_await std::move(loading);
-}
-
-bool HomeOverviewStatsViewModel::isStale(int generation, const QString &stockCode) const
-{
-    return m_disposed || generation != m_generation || stockCode != m_stockCode;
 }
 
 void HomeOverviewStatsViewModel::applyOverview(const FeedOverviewData &data)
@@ -96,7 +90,7 @@ void HomeOverviewStatsViewModel::applyOverview(const FeedOverviewData &data)
     m_urgentReminder = data.urgentReminder;
 }
 
-QCoro::Task<void> HomeOverviewStatsViewModel::load(int generation)
+QCoro::Task<void> HomeOverviewStatsViewModel::load()
 {
     if (m_disposed)
         co_return;
@@ -104,20 +98,19 @@ QCoro::Task<void> HomeOverviewStatsViewModel::load(int generation)
         m_stats.clear();
         m_urgentReminder.reset();
         m_isLoading = false;
-        m_loadingGeneration.reset();
         emit changed();
         co_return;
     }
-    if (m_isLoading && m_loadingGeneration == generation)
+    // One load per company at a time: a company change ends the earlier one's turn.
+    if (m_isLoading)
         co_return;
     const QString stockCode = m_stockCode;
     const bool includeStats = m_includeStats;
     const std::shared_ptr<FeedRepository> repository = m_repository;
     m_isLoading = true;
-    m_loadingGeneration = generation;
     emit changed();
 
-    QPointer<HomeOverviewStatsViewModel> self(this);
+    const auto ticket = m_loads.start();
     std::optional<FeedOverviewData> received;
     try {
         if (!repository)
@@ -127,7 +120,7 @@ QCoro::Task<void> HomeOverviewStatsViewModel::load(int generation)
     } catch (...) {
         received.reset();
     }
-    if (!self || isStale(generation, stockCode))
+    if (!ticket || stockCode != m_stockCode)
         co_return;
     if (received) {
         applyOverview(*received);
@@ -136,7 +129,6 @@ QCoro::Task<void> HomeOverviewStatsViewModel::load(int generation)
         m_urgentReminder.reset();
     }
     m_isLoading = false;
-    m_loadingGeneration.reset();
     emit changed();
 }
 

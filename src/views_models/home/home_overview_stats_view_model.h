@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/latest_request.h"
 #include "domain/models/feed_overview_data.h"
 #include "domain/models/feed_overview_stat.h"
 #include "domain/models/feed_urgent_reminder.h"
@@ -29,7 +30,6 @@ class HomeOverviewStatsViewModel : public QObject
     Q_PROPERTY(QString urgentReminderTitle READ urgentReminderTitle NOTIFY changed)
     // The reminder's second line (buildUrgentReminderDetail).
     Q_PROPERTY(QString urgentReminderDetail READ urgentReminderDetail NOTIFY changed)
-    Q_PROPERTY(int generation READ generation NOTIFY changed)
     Q_PROPERTY(QString stockCode READ stockCode NOTIFY changed)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
 
@@ -50,7 +50,6 @@ public:
     bool hasUrgentReminder() const { return m_urgentReminder.has_value(); }
     QString urgentReminderTitle() const;
     QString urgentReminderDetail() const;
-    int generation() const { return m_generation; }
     QString stockCode() const { return m_stockCode; }
     bool isLoading() const { return m_isLoading; }
     bool includesStats() const { return m_includeStats; }
@@ -65,19 +64,19 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QCoro::Task<void> load(int generation);
-    bool isStale(int generation, const QString &stockCode) const;
+    QCoro::Task<void> load();
     void applyOverview(const FeedOverviewData &data);
 
     std::shared_ptr<FeedRepository> m_repository;
     QString m_stockCode;
-    int m_generation = 0;
     QList<FeedOverviewStat> m_stats;
     std::optional<FeedUrgentReminder> m_urgentReminder;
     bool m_isLoading = false;
-    std::optional<int> m_loadingGeneration;
     bool m_includeStats = true;
+    // Refuses new loads after dispose(); a load under way is dropped by its ticket.
     bool m_disposed = false;
+    // One load at a time; a company change or dispose() makes it stale.
+    LatestRequest m_loads{this};
 };
 
 } // namespace tvr

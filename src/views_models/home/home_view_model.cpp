@@ -4,6 +4,7 @@
 #include "app/process_objects.h"
 #include "common/auth_manager.h"
 #include "common/app_toast.h"
+#include "common/latest_request.h"
 #include "common/task_launcher.h"
 #include "data/repositories/knowledge_source_repository.h"
 #include "navigation/app_navigation.h"
@@ -314,7 +315,7 @@ QCoro::Task<void> HomeViewModel::openSourceSearch()
         qWarning("home: the source search page is not part of this build");
         co_return;
     }
-    QPointer<HomeViewModel> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     AppPage page;
     page.component = component;
     page.properties = {

@@ -32,7 +32,7 @@ ComparableCompanyViewModel::ComparableCompanyViewModel(std::shared_ptr<Comparabl
     m_searchDebounce->setSingleShot(true);
     m_searchDebounce->setInterval(searchDebounce);
     connect(m_searchDebounce, &QTimer::timeout, this, [this] {
-        launchTask(runSearch(m_pendingKeyword, m_searchRequestId), QStringLiteral("comparable company search"));
+        launchTask(runSearch(m_pendingKeyword), QStringLiteral("comparable company search"));
     });
 }
 
@@ -150,7 +150,7 @@ void ComparableCompanyViewModel::search(const QString &text)
 {
     m_searchDebounce->stop();
     const QString keyword = text.trimmed();
-    ++m_searchRequestId;
+    m_searches.invalidate();
     if (keyword.isEmpty()) {
         // A search still running is ignored when it returns.
         m_searchResults->resetItems({});
@@ -164,9 +164,10 @@ void ComparableCompanyViewModel::search(const QString &text)
     m_searchDebounce->start();
 }
 
-QCoro::Task<void> ComparableCompanyViewModel::runSearch(QString keyword, quint64 requestId)
+QCoro::Task<void> ComparableCompanyViewModel::runSearch(QString keyword)
 {
-    const auto self = LatestRequest::ownerGuard(this);
+    // The search the last keystroke asked for; a newer keystroke makes it stale.
+    const auto ticket = m_searches.current();
     const auto repository = m_repository;
     QList<StockSearchItem> found;
     bool failed = false;
@@ -178,7 +179,7 @@ QCoro::Task<void> ComparableCompanyViewModel::runSearch(QString keyword, quint64
     } catch (...) {
         failed = true;
     }
-    if (!self || requestId != m_searchRequestId)
+    if (!ticket)
         co_return;
     if (failed) {
         m_searchResults->resetItems({});

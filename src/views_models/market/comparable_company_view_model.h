@@ -179,7 +179,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> loadPage(bool reset);
-    QCoro::Task<void> runSearch(QString keyword, quint64 requestId);
+    QCoro::Task<void> runSearch(QString keyword);
     QCoro::Task<void> handleAdd(StockSearchItem item);
     QCoro::Task<void> handleDelete(ComparableCompany company);
     QCoro::Task<void> handleReset();
@@ -223,7 +223,7 @@ private:
     QString m_lastSearchText;
     bool m_wasComposing = false;
     // Only the latest search may change the results.
-    quint64 m_searchRequestId = 0;
+    LatestRequest m_searches{this};
     QString m_pendingKeyword;
     QTimer *m_searchDebounce = nullptr;
     // Only the latest page load lands.

@@ -197,7 +197,7 @@ QCoro::Task<void> FinancialTelegraphViewModel::updateStockCodeAsync(QString code
     if (m_disposed || trimmed == m_stockCode)
         co_return;
     m_stockCode = trimmed;
-    ++m_generation;
+    m_fetches.invalidate();
     m_items.clear();
     m_page = 1;
     m_hasMore = true;
@@ -214,6 +214,7 @@ QCoro::Task<void> FinancialTelegraphViewModel::updateStockCodeAsync(QString code
 void FinancialTelegraphViewModel::dispose()
 {
     m_disposed = true;
+    m_fetches.invalidate();
     m_refreshPoll->setActive(false);
 }
 
@@ -244,8 +245,7 @@ QCoro::Task<void> FinancialTelegraphViewModel::fetch(bool reset)
     m_errorMessage.reset();
     notify();
 
-    const QPointer<FinancialTelegraphViewModel> self(this);
-    const int generation = m_generation;
+    const auto ticket = m_fetches.start();
     const QString code = m_stockCode;
     std::optional<FinancialTelegraphPage> received;
     QString failure;
@@ -257,7 +257,7 @@ QCoro::Task<void> FinancialTelegraphViewModel::fetch(bool reset)
     } catch (const std::exception &) {
         failure = kFallbackError;
     }
-    if (!self || m_disposed || generation != m_generation || code != m_stockCode)
+    if (!ticket || code != m_stockCode)
         co_return;
     if (received) {
         // An empty page ends the paging whatever it says.

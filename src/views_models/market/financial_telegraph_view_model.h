@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/latest_request.h"
 #include "domain/models/financial_telegraph_item.h"
 #include "views_models/market/financial_telegraph_entry_list_model.h"
 #include "views_models/market/financial_telegraph_text.h"
@@ -22,7 +23,7 @@ class AppServices;
 class FinancialTelegraphRepository;
 
 // The news flash of the bound company, page by page, newest first. One load
-// runs at a time; a result for another company or an older generation is
+// runs at a time; a result for another company or one overtaken by a company change is
 // dropped. A failed first load empties the list; a failed refresh or next
 // page keeps what is shown and its paging, and `retry` repeats what failed.
 // It also drives the panel: the 30-s refresh runs only while `active`
@@ -82,7 +83,6 @@ public:
     const QList<FinancialTelegraphItem> &items() const { return m_items; }
     int itemCount() const { return int(m_items.size()); }
     int page() const { return m_page; }
-    int generation() const { return m_generation; }
     bool isLoading() const { return m_isLoading; }
     bool isLoadingMore() const { return m_isLoadingMore; }
     bool hasMore() const { return m_hasMore; }
@@ -144,7 +144,6 @@ private:
     QString m_stockCode;
     QList<FinancialTelegraphItem> m_items;
     int m_page = 1;
-    int m_generation = 0;
     bool m_isLoading = false;
     bool m_isLoadingMore = false;
     bool m_hasMore = true;
@@ -152,6 +151,8 @@ private:
     // Whether the last failure was of the first page (a refresh) or a next one.
     bool m_failedFirstPage = false;
     bool m_disposed = false;
+    // Requests never overlap; a company change or dispose() makes the one under way stale.
+    LatestRequest m_fetches{this};
     bool m_started = false;
     bool m_active = false;
 };

@@ -1,6 +1,7 @@
 #include "views_models/market/stock_context.h"
 
 #include "common/auth_manager.h"
+#include "common/task_launcher.h"
 #include "data/repositories/stock_repository.h"
 
 #include <QDebug>
@@ -114,7 +115,7 @@ void StockContext::syncFromAuth(bool notify, bool forceNotify)
             emit changed();
     }
     startPolling();
-    refreshQuote();
+    launchTask(refreshQuote(), QStringLiteral("stock quote"));
 }
 
 QCoro::Task<StockContext::SwitchResult> StockContext::switchStock(StockSearchItem item)
@@ -176,7 +177,7 @@ QCoro::Task<StockContext::SwitchResult> StockContext::switchStock(StockSearchIte
     m_quote.reset();
     m_quoteRequests.invalidate();
     startPolling();
-    refreshQuote();
+    launchTask(refreshQuote(), QStringLiteral("stock quote"));
     m_isSwitching = false;
     emit changed();
     co_return SwitchResult::Switched;
@@ -248,7 +249,7 @@ void StockContext::pollTick()
     // One load at a time: a slow reply is not piled up behind by further ticks.
     if (m_isLoadingQuote || !isMarketOpen())
         return;
-    refreshQuote();
+    launchTask(refreshQuote(), QStringLiteral("stock quote"));
 }
 
 } // namespace tvr

@@ -203,7 +203,7 @@ void StockDetailViewModel::bumpChart()
 
 void StockDetailViewModel::loadStock(const QString &code)
 {
-    ++m_loadGeneration;
+    m_stockLoads.invalidate();
     m_pollEnabled = false;
     updatePoll();
     // Whatever is in flight belongs to the company shown before.
@@ -229,18 +229,18 @@ void StockDetailViewModel::loadStock(const QString &code)
     m_loadingSnapshot = true;
     m_errorMessage.reset();
     publish();
-    launchTask(runLoadStock(code, m_loadGeneration), QStringLiteral("stock detail load"));
+    launchTask(runLoadStock(code), QStringLiteral("stock detail load"));
 }
 
-QCoro::Task<void> StockDetailViewModel::runLoadStock(QString code, quint64 generation)
+QCoro::Task<void> StockDetailViewModel::runLoadStock(QString code)
 {
-    const auto guard = LatestRequest::ownerGuard(this);
+    const auto ticket = m_stockLoads.start();
     QCoro::Task<void> snapshot = refreshSnapshot(code, true);
     QCoro::Task<void> chart = loadActiveChart(code, true);
     // Both are awaited: each checks its owner itself.
     co_await std::move(snapshot);
     co_await std::move(chart);
-    if (!guard || generation != m_loadGeneration || code != m_stockCode)
+    if (!ticket || code != m_stockCode)
         co_return;
     m_loadingSnapshot = false;
     m_pollEnabled = true;

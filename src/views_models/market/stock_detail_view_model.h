@@ -154,7 +154,7 @@ private:
     QString boundCode() const;
     void resolve();
     void loadStock(const QString &code);
-    QCoro::Task<void> runLoadStock(QString code, quint64 generation);
+    QCoro::Task<void> runLoadStock(QString code);
     QCoro::Task<void> refreshSnapshot(QString code, bool silent);
     QCoro::Task<void> loadActiveChart(QString code, bool silent);
     QCoro::Task<void> runRefresh(QString code);
@@ -199,7 +199,8 @@ private:
     bool m_complete = false;
     // The first loads of the shown company finished: the poll may run.
     bool m_pollEnabled = false;
-    quint64 m_loadGeneration = 0;
+    // The first loads of the company shown; loading another one makes them stale.
+    LatestRequest m_stockLoads{this};
     // Snapshot requests are numbered; an answer older than the one shown is dropped.
     quint64 m_snapshotSerial = 0;
     quint64 m_shownSnapshotSerial = 0;

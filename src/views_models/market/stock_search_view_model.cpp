@@ -33,7 +33,9 @@ StockSearchViewModel::StockSearchViewModel(std::shared_ptr<StockRepository> repo
     m_debounceTimer->setSingleShot(true);
     m_debounceTimer->setInterval(searchDebounce);
     // The text at the moment the timer fires, not the one that started it.
-    connect(m_debounceTimer, &QTimer::timeout, this, [this] { search(m_text); });
+    connect(m_debounceTimer, &QTimer::timeout, this, [this] {
+        launchTask(search(m_text), QStringLiteral("stock search"));
+    });
 }
 
 StockSearchViewModel::~StockSearchViewModel()
@@ -72,7 +74,7 @@ void StockSearchViewModel::start()
     m_started = true;
     if (!m_repository || !m_context)
         qWarning().noquote() << "[StockSearch] started without services: searching and switching are refused";
-    loadHistory();
+    launchTask(loadHistory(), QStringLiteral("stock search history"));
 }
 
 bool StockSearchViewModel::showHistory() const
@@ -283,11 +285,14 @@ QCoro::Task<void> StockSearchViewModel::clearHistory()
 
 void StockSearchViewModel::select(const QString &stockCode, const QString &stockName)
 {
-    QPointer<StockSearchViewModel> self(this);
-    QCoro::connect(selectStock(StockSearchItem{stockCode, stockName}), this, [self](bool switchedNow) {
-        if (self)
-            emit self->selectionFinished(switchedNow);
-    });
+    auto selecting = selectStock(StockSearchItem{stockCode, stockName});
+    launchTask(
+        [](StockSearchViewModel *model, LatestRequest::Ticket alive, QCoro::Task<bool> running) -> QCoro::Task<void> {
+            const bool switchedNow = co_await std::move(running);
+            if (alive)
+                emit model->selectionFinished(switchedNow);
+        }(this, LatestRequest::ownerGuard(this), std::move(selecting)),
+        QStringLiteral("switch company"), kSwitchFailed);
 }
 
 void StockSearchViewModel::choose(const QString &stockCode, const QString &stockName)

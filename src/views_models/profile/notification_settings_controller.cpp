@@ -141,8 +141,7 @@ void NotificationSettingsController::recheck()
 
 QCoro::Task<void> NotificationSettingsController::loadStatus()
 {
-    QPointer<NotificationSettingsController> self(this);
-    const int requestId = ++m_statusRequestId;
+    const auto ticket = m_statusRequests.start();
     m_checkingStatus = true;
     emit statusChanged();
     std::optional<bool> enabled;
@@ -152,7 +151,7 @@ QCoro::Task<void> NotificationSettingsController::loadStatus()
     } catch (...) {
         // A wrapper that fails counts as one that cannot tell.
     }
-    if (!self || requestId != m_statusRequestId)
+    if (!ticket)
         co_return;
     m_notificationEnabled = enabled;
     m_checkingStatus = false;
@@ -172,7 +171,7 @@ void NotificationSettingsController::openNotificationSettings()
 
 QCoro::Task<void> NotificationSettingsController::runOpenNotificationSettings()
 {
-    QPointer<NotificationSettingsController> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     QCoro::Task<bool> opening = JPushService::instance().openNotificationSettings();
     const bool opened = co_await std::move(opening);
     if (!self)
@@ -216,7 +215,7 @@ void NotificationSettingsController::setSubscriptionPushEnabled(bool enabled)
 
 QCoro::Task<void> NotificationSettingsController::runSetPushEnabled(bool enabled)
 {
-    QPointer<NotificationSettingsController> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     QCoro::Task<bool> saving = m_viewModel->updatePushEnabled(enabled);
     const bool saved = co_await std::move(saving);
     if (self && !saved)
@@ -234,7 +233,7 @@ void NotificationSettingsController::openSubscriptionSettings()
 
 QCoro::Task<void> NotificationSettingsController::runOpenSubscriptionSettings()
 {
-    QPointer<NotificationSettingsController> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     QPointer<NativeAppNavigation> navigation = m_navigation;
     QCoro::Task<QVariant> closed = navigation->push(kSubscriptionsLocation);
     co_await std::move(closed);

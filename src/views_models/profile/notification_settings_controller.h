@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/latest_request.h"
 #include "views_models/profile/subscription_settings_view_model.h"
 
 #include <QCoroTask>
@@ -79,7 +80,6 @@ public:
     QString subscriptionState() const;
     bool pushEnabled() const;
     bool pushBusy() const;
-    int statusRequestId() const { return m_statusRequestId; }
     bool awaitingSystemSettingsReturn() const { return m_awaitingSystemSettingsReturn; }
     SubscriptionSettingsViewModel *viewModel() const { return m_viewModel; }
 
@@ -121,7 +121,8 @@ private:
     QPointer<AppServices> m_services;
     std::optional<bool> m_notificationEnabled;
     bool m_checkingStatus = true;
-    int m_statusRequestId = 0;
+    // A newer status check makes an earlier answer stale.
+    LatestRequest m_statusRequests{this};
     bool m_awaitingSystemSettingsReturn = false;
     bool m_started = false;
 };

@@ -5,6 +5,7 @@
 #include "common/auth_manager.h"
 #include "common/cache_manager.h"
 #include "common/json_readers.h"
+#include "common/latest_request.h"
 #include "common/save_file_dialog_service.h"
 #include "common/task_launcher.h"
 #include "common/user_agreement_store.h"
@@ -224,7 +225,7 @@ void ProfilePageController::startInitialLoad()
 
 QCoro::Task<void> ProfilePageController::runInitialLoad()
 {
-    QPointer<ProfilePageController> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     m_privacyAccepted = UserAgreementStore::isAgreementAccepted(true);
     emit privacyAcceptedChanged();
     AppUpdateViewModel *update = updateViewModel();
@@ -238,7 +239,7 @@ QCoro::Task<void> ProfilePageController::runInitialLoad()
 
 QCoro::Task<void> ProfilePageController::refreshCacheSize()
 {
-    QPointer<ProfilePageController> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     QString text;
     try {
         const auto measure = m_deps.cacheBytes;
@@ -314,7 +315,7 @@ void ProfilePageController::checkForUpdates()
 
 QCoro::Task<void> ProfilePageController::runCheckForUpdates()
 {
-    QPointer<ProfilePageController> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     AppUpdateViewModel *update = updateViewModel();
     QCoro::Task<std::optional<AppUpdateInfo>> checking = update->checkForUpdates();
     const std::optional<AppUpdateInfo> info = co_await std::move(checking);

@@ -1,5 +1,6 @@
 #include "views_models/profile/subscription_settings_view_model.h"
 
+#include "common/latest_request.h"
 #include "data/repositories/subscription_settings_repository.h"
 
 #include <QDebug>
@@ -65,7 +66,7 @@ QCoro::Task<void> SubscriptionSettingsViewModel::load()
 
 QCoro::Task<void> SubscriptionSettingsViewModel::loadSettings()
 {
-    const QPointer<SubscriptionSettingsViewModel> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     const auto repository = m_repository;
     std::optional<SubscriptionSettings> loaded;
     try {
@@ -84,7 +85,7 @@ QCoro::Task<void> SubscriptionSettingsViewModel::loadSettings()
 
 QCoro::Task<void> SubscriptionSettingsViewModel::loadPushEnabled()
 {
-    const QPointer<SubscriptionSettingsViewModel> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     const auto repository = m_repository;
     std::optional<bool> loaded;
     try {
@@ -112,7 +113,7 @@ QCoro::Task<bool> SubscriptionSettingsViewModel::updatePushEnabled(bool enabled)
     m_isSavingPushEnabled = true;
     notify();
 
-    const QPointer<SubscriptionSettingsViewModel> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     const auto repository = m_repository;
     bool saved = false;
     try {
@@ -145,7 +146,7 @@ QCoro::Task<bool> SubscriptionSettingsViewModel::updateSetting(QString itemId, b
     m_savingItemIds.insert(itemId);
     notify();
 
-    const QPointer<SubscriptionSettingsViewModel> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     const auto repository = m_repository;
     bool saved = false;
     try {
@@ -189,7 +190,7 @@ QCoro::Task<bool> SubscriptionSettingsViewModel::updateSectionSettings(QString s
     m_savingItemIds.unite(ids);
     notify();
 
-    const QPointer<SubscriptionSettingsViewModel> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     const auto repository = m_repository;
     bool saved = false;
     try {

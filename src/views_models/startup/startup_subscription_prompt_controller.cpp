@@ -2,6 +2,7 @@
 
 #include "app/app_services.h"
 #include "common/auth_manager.h"
+#include "common/latest_request.h"
 #include "common/preferences.h"
 #include "common/task_launcher.h"
 #include "data/repositories/subscription_settings_repository.h"
@@ -203,7 +204,7 @@ QCoro::Task<void> StartupSubscriptionPromptController::maybeShowPrompt()
 
     // A first prompt asks no server; a repeat only while the flag is still off.
     if (lastShown) {
-        QPointer<StartupSubscriptionPromptController> self(this);
+        const auto self = LatestRequest::ownerGuard(this);
         const std::shared_ptr<SubscriptionSettingsRepository> repository = m_repository;
         std::optional<bool> pushEnabled;
         try {

@@ -1,6 +1,7 @@
 #include "views_models/startup/startup_update_gate_controller.h"
 
 #include "app/app_services.h"
+#include "common/latest_request.h"
 #include "common/save_file_dialog_service.h"
 #include "common/system_actions.h"
 #include "common/task_launcher.h"
@@ -100,7 +101,7 @@ void StartupUpdateGateController::start()
 
 QCoro::Task<void> StartupUpdateGateController::checkForUpdate()
 {
-    QPointer<StartupUpdateGateController> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     std::shared_ptr<AppUpdateRepository> repository = m_deps.repository;
     std::optional<AppUpdateInfo> info;
     try {

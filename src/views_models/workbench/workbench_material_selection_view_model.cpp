@@ -225,7 +225,7 @@ QCoro::Task<void> WorkbenchMaterialSelectionViewModel::fetchSourceTypes()
 {
     if (m_loadingSourceTypes || !m_sourceTypes.isEmpty() || !m_knowledge)
         co_return;
-    QPointer<WorkbenchMaterialSelectionViewModel> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     const auto repository = m_knowledge;
     m_loadingSourceTypes = true;
     m_errorMessage.clear();
@@ -268,8 +268,9 @@ QCoro::Task<void> WorkbenchMaterialSelectionViewModel::fetchAnnouncements(bool r
 {
     if (!m_knowledge)
         co_return;
+    // A first page makes every earlier page stale; a next page follows the list shown.
+    const auto ticket = refresh ? m_announcementLoads.start() : m_announcementLoads.current();
     if (refresh) {
-        ++m_requestGeneration;
         m_page = 1;
         m_hasMore = true;
         m_loadingAnnouncements = true;
@@ -280,17 +281,15 @@ QCoro::Task<void> WorkbenchMaterialSelectionViewModel::fetchAnnouncements(bool r
             co_return;
         m_loadingMore = true;
     }
-    const int generation = m_requestGeneration;
     const int page = m_page;
     notify();
 
-    QPointer<WorkbenchMaterialSelectionViewModel> self(this);
     const auto repository = m_knowledge;
     try {
         QCoro::Task<KnowledgeSourcePage> pending =
             repository->fetchSources(page, m_searchQuery, m_stockCode, m_selectedType);
         const KnowledgeSourcePage loaded = co_await std::move(pending);
-        if (!self || m_requestGeneration != generation)
+        if (!ticket)
             co_return;
         if (refresh) {
             m_announcements = loaded.items;
@@ -310,7 +309,7 @@ QCoro::Task<void> WorkbenchMaterialSelectionViewModel::fetchAnnouncements(bool r
         if (m_hasMore)
             m_page = page + 1;
     } catch (...) {
-        if (!self || m_requestGeneration != generation)
+        if (!ticket)
             co_return;
         m_errorMessage = userSafeErrorMessage(std::current_exception(), kAnnouncementsFailed);
         m_hasMore = false;
@@ -359,7 +358,7 @@ QCoro::Task<int> WorkbenchMaterialSelectionViewModel::uploadFiles(QList<ChatUplo
 {
     if (m_uploading || m_submitting || inputs.isEmpty() || !m_chat)
         co_return 0;
-    QPointer<WorkbenchMaterialSelectionViewModel> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     const auto chat = m_chat;
     m_uploading = true;
     m_errorMessage.clear();
@@ -441,7 +440,7 @@ QCoro::Task<ReportTaskCreationResult> WorkbenchMaterialSelectionViewModel::submi
     if (!m_outputs)
         throw WorkbenchOutputException(kSubmitFailed);
 
-    QPointer<WorkbenchMaterialSelectionViewModel> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     const auto outputs = m_outputs;
     m_submitting = true;
     m_errorMessage.clear();
@@ -479,6 +478,7 @@ QCoro::Task<ReportTaskCreationResult> WorkbenchMaterialSelectionViewModel::submi
 void WorkbenchMaterialSelectionViewModel::dispose()
 {
     m_disposed = true;
+    m_untilDisposed.invalidate();
 }
 
 void WorkbenchMaterialSelectionViewModel::componentComplete()
@@ -564,10 +564,10 @@ void WorkbenchMaterialSelectionViewModel::uploadPickedFiles(const QList<QUrl> &f
 
 QCoro::Task<void> WorkbenchMaterialSelectionViewModel::runUpload(QList<ChatUploadInput> inputs)
 {
-    QPointer<WorkbenchMaterialSelectionViewModel> self(this);
+    const auto ticket = m_untilDisposed.current();
     QCoro::Task<int> pending = uploadFiles(std::move(inputs));
     const int count = co_await std::move(pending);
-    if (!self || m_disposed)
+    if (!ticket)
         co_return;
     if (count > 0)
         AppToast::success(QStringLiteral("已上传 ") + QString::number(count) + QStringLiteral(" 份文档"));
@@ -591,18 +591,18 @@ void WorkbenchMaterialSelectionViewModel::confirm()
 
 QCoro::Task<void> WorkbenchMaterialSelectionViewModel::runSubmit()
 {
-    QPointer<WorkbenchMaterialSelectionViewModel> self(this);
+    const auto ticket = m_untilDisposed.current();
     try {
         QCoro::Task<ReportTaskCreationResult> pending = submit();
         const ReportTaskCreationResult result = co_await std::move(pending);
-        if (!self || m_disposed)
+        if (!ticket)
             co_return;
         if (!result.message.isEmpty())
             AppToast::success(result.message);
         emit closeRequested(QVariantMap{{QStringLiteral("taskId"), result.taskId},
                                         {QStringLiteral("message"), result.message}});
     } catch (...) {
-        if (!self || m_disposed)
+        if (!ticket)
             co_return;
         AppToast::error(userSafeErrorMessage(std::current_exception(), kSubmitFailed));
     }

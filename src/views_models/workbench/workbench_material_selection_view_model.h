@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/latest_request.h"
 #include "data/services/chat_upload_input.h"
 #include "domain/models/chat_attachment.h"
 #include "domain/models/knowledge_source.h"
@@ -244,10 +245,13 @@ private:
     bool m_uploading = false;
     bool m_submitting = false;
     int m_page = 1;
-    int m_requestGeneration = 0;
     QString m_searchQuery;
     QString m_errorMessage;
     bool m_disposed = false;
+    // The announcement list shown: a new first page makes earlier pages stale.
+    LatestRequest m_announcementLoads{this};
+    // Work whose result only dispose() drops (an upload's or a submit's toast).
+    LatestRequest m_untilDisposed{this};
 
     WorkbenchAnnouncementListModel *m_announcementList;
     WorkbenchMaterialListModel *m_materialList;

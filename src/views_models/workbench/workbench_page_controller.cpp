@@ -1,5 +1,6 @@
 #include "views_models/workbench/workbench_page_controller.h"
 
+#include "common/latest_request.h"
 #include "common/task_launcher.h"
 #include "common/toast_controller.h"
 #include "navigation/app_navigation.h"
@@ -522,7 +523,7 @@ QCoro::Task<WorkbenchOutputCommands::Outcome> WorkbenchPageController::runComman
                                                                                    QString action)
 {
     using Kind = WorkbenchOutputCommands::Outcome::Kind;
-    const QPointer<WorkbenchPageController> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     QCoro::Task<WorkbenchOutputCommands::Outcome> running = m_commands->run(output, action, m_viewModel->stockCode());
     const WorkbenchOutputCommands::Outcome outcome = co_await std::move(running);
     if (!self)
@@ -588,7 +589,7 @@ QCoro::Task<void> WorkbenchPageController::applyTarget()
         co_return;
     const int request = m_targetRequest;
     const WorkshopPresetType target = *m_target;
-    const QPointer<WorkbenchPageController> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     QCoro::Task<bool> selecting = m_viewModel->selectPresetByTarget(target);
     const bool selected = co_await std::move(selecting);
     if (!self)

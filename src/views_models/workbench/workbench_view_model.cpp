@@ -63,9 +63,9 @@ void WorkbenchViewModel::notify()
         emit changed();
 }
 
-bool WorkbenchViewModel::isStale(int generation, const QString &stockCode) const
+bool WorkbenchViewModel::isStale(const LatestRequest::Ticket &ticket, const QString &stockCode) const
 {
-    return m_disposed || generation != m_generation || stockCode != m_stockCode;
+    return !ticket || stockCode != m_stockCode;
 }
 
 std::shared_ptr<WorkbenchViewModel::PresetState> WorkbenchViewModel::findState(int agentId) const
@@ -139,22 +139,22 @@ QCoro::Task<void> WorkbenchViewModel::loadInitial()
 QCoro::Task<void> WorkbenchViewModel::runInitialLoad()
 {
     m_initialLoadRequested = true;
-    co_await loadPresetsAndFirstPage(m_generation);
+    co_await loadPresetsAndFirstPage();
 }
 
 QCoro::Task<void> WorkbenchViewModel::refresh()
 {
-    co_await loadPresetsAndFirstPage(m_generation);
+    co_await loadPresetsAndFirstPage();
 }
 
 QCoro::Task<void> WorkbenchViewModel::loadMore()
 {
     if (!m_selected)
         co_return;
-    co_await fetch(*m_selected, false, m_generation);
+    co_await fetch(*m_selected, false);
 }
 
-QCoro::Task<void> WorkbenchViewModel::loadPresetsAndFirstPage(int generation)
+QCoro::Task<void> WorkbenchViewModel::loadPresetsAndFirstPage()
 {
     if (m_stockCode.isEmpty()) {
         m_presets.clear();
@@ -170,7 +170,7 @@ QCoro::Task<void> WorkbenchViewModel::loadPresetsAndFirstPage(int generation)
     m_presetError.reset();
     notify();
 
-    const QPointer<WorkbenchViewModel> self(this);
+    const auto ticket = m_contextLoads.current();
     const QString stockCode = m_stockCode;
     const std::shared_ptr<WorkshopPresetRepository> repository = m_presetRepository;
     std::optional<QList<WorkshopPresetType>> loaded;
@@ -181,7 +181,7 @@ QCoro::Task<void> WorkbenchViewModel::loadPresetsAndFirstPage(int generation)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || isStale(generation, stockCode))
+    if (isStale(ticket, stockCode))
         co_return;
 
     if (loaded) {
@@ -220,10 +220,10 @@ QCoro::Task<void> WorkbenchViewModel::loadPresetsAndFirstPage(int generation)
     m_presetsLoading = false;
     notify();
     if (loaded && m_selected)
-        co_await fetch(*m_selected, true, generation);
+        co_await fetch(*m_selected, true);
 }
 
-QCoro::Task<void> WorkbenchViewModel::fetch(WorkshopPresetType preset, bool refresh, int generation)
+QCoro::Task<void> WorkbenchViewModel::fetch(WorkshopPresetType preset, bool refresh)
 {
     const std::shared_ptr<PresetState> state = stateFor(preset);
     if (m_stockCode.isEmpty()) {
@@ -250,7 +250,7 @@ QCoro::Task<void> WorkbenchViewModel::fetch(WorkshopPresetType preset, bool refr
     }
     notify();
 
-    const QPointer<WorkbenchViewModel> self(this);
+    const auto ticket = m_contextLoads.current();
     const QString stockCode = m_stockCode;
     const std::shared_ptr<WorkbenchOutputRepository> repository = m_outputs;
     WorkbenchOutputRepository::OutputListRequest request;
@@ -267,7 +267,7 @@ QCoro::Task<void> WorkbenchViewModel::fetch(WorkshopPresetType preset, bool refr
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || isStale(generation, stockCode))
+    if (isStale(ticket, stockCode))
         co_return;
 
     if (page) {
@@ -292,7 +292,7 @@ QCoro::Task<void> WorkbenchViewModel::fetch(WorkshopPresetType preset, bool refr
         if (state->hasMore)
             ++state->page;
         state->loaded = true;
-        resumeReportPolling(state->items, preset, stockCode, generation);
+        resumeReportPolling(state->items, preset, stockCode, ticket);
     } else {
         state->errorMessage = userSafeErrorMessage(failure, kLoadFailure);
         state->loaded = true;
@@ -313,7 +313,7 @@ QCoro::Task<void> WorkbenchViewModel::selectPreset(WorkshopPresetType preset)
     m_selected = preset;
     notify();
     if (!state->loaded)
-        co_await fetch(preset, true, m_generation);
+        co_await fetch(preset, true);
 }
 
 std::optional<WorkshopPresetType> WorkbenchViewModel::presetForTarget(const QList<WorkshopPresetType> &presets,
@@ -352,7 +352,7 @@ std::optional<WorkshopPresetType> WorkbenchViewModel::presetForTarget(const QLis
 
 QCoro::Task<bool> WorkbenchViewModel::selectPresetByTarget(WorkshopPresetType target)
 {
-    const QPointer<WorkbenchViewModel> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     m_pendingTarget = target;
     if (!m_initialLoadRequested) {
         co_await runInitialLoad();
@@ -379,19 +379,19 @@ QCoro::Task<void> WorkbenchViewModel::updateDateRange(QString startDate, QString
     m_endDate = endDate;
     cancelAllReportPolling();
     m_pollingNotice.reset();
-    ++m_generation;
+    m_contextLoads.invalidate();
     m_states.clear();
-    // A preset reply still under way belongs to the old generation and will
-    // be dropped: nothing else would load the presets, so load them again.
+    // A preset reply still under way is stale now and will be dropped:
+    // nothing else would load the presets, so load them again.
     const bool presetsWereLoading = m_presetsLoading;
     m_presetsLoading = false;
     notify();
     if (!m_initialLoadRequested)
         co_return;
     if (presetsWereLoading)
-        co_await loadPresetsAndFirstPage(m_generation);
+        co_await loadPresetsAndFirstPage();
     else if (m_selected)
-        co_await fetch(*m_selected, true, m_generation);
+        co_await fetch(*m_selected, true);
 }
 
 QCoro::Task<void> WorkbenchViewModel::updateStockCode(QString code)
@@ -415,7 +415,7 @@ QCoro::Task<void> WorkbenchViewModel::resetContextAndReload()
     cancelAllReportPolling();
     m_completedTitles.clear();
     m_pollingNotice.reset();
-    ++m_generation;
+    m_contextLoads.invalidate();
     m_presets.clear();
     m_selected.reset();
     m_states.clear();
@@ -423,7 +423,7 @@ QCoro::Task<void> WorkbenchViewModel::resetContextAndReload()
     m_presetError.reset();
     notify();
     if (m_initialLoadRequested)
-        co_await loadPresetsAndFirstPage(m_generation);
+        co_await loadPresetsAndFirstPage();
 }
 
 std::optional<QString> WorkbenchViewModel::takePollingNotice()
@@ -435,6 +435,7 @@ void WorkbenchViewModel::dispose()
 {
     cancelAllReportPolling();
     m_disposed = true;
+    m_contextLoads.invalidate();
 }
 
 QList<WorkbenchOutputItem> WorkbenchViewModel::applyCompletedTaskState(QList<WorkbenchOutputItem> items) const
@@ -452,31 +453,33 @@ QList<WorkbenchOutputItem> WorkbenchViewModel::applyCompletedTaskState(QList<Wor
 }
 
 void WorkbenchViewModel::resumeReportPolling(const QList<WorkbenchOutputItem> &items, const WorkshopPresetType &preset,
-                                             const QString &stockCode, int generation)
+                                             const QString &stockCode, const LatestRequest::Ticket &ticket)
 {
     for (const WorkbenchOutputItem &item : items) {
         const QString id = outputReportId(item);
         if (id.isEmpty())
             continue;
         if (item.isGenerating && !m_completedTitles.contains(id))
-            watchReportTask(item.agentId < 1 ? preset.agentId : item.agentId, stockCode, generation, id);
+            watchReportTask(item.agentId < 1 ? preset.agentId : item.agentId, stockCode, ticket, id);
         else
             stopReportPolling(id);
     }
 }
 
-void WorkbenchViewModel::watchReportTask(int agentId, const QString &stockCode, int generation, const QString &id)
+void WorkbenchViewModel::watchReportTask(int agentId, const QString &stockCode, const LatestRequest::Ticket &ticket,
+                                         const QString &id)
 {
     const auto registered = m_pollContexts.find(id);
     if (registered != m_pollContexts.end()) {
         const PollContext &context = *registered->second;
-        if (context.agentId == agentId && context.generation == generation && context.stockCode == stockCode) {
+        // The caller's ticket is current: a poll still current watches the same context.
+        if (context.agentId == agentId && context.ticket && context.stockCode == stockCode) {
             scheduleReportPoll(id, registered->second);
             return;
         }
     }
     stopReportPolling(id);
-    auto context = std::make_shared<PollContext>(PollContext{agentId, generation, stockCode, 0, false});
+    auto context = std::make_shared<PollContext>(PollContext{agentId, ticket, stockCode, 0, false});
     m_pollContexts[id] = context;
     scheduleReportPoll(id, context);
 }
@@ -490,23 +493,22 @@ bool WorkbenchViewModel::isRegistered(const QString &id, const std::shared_ptr<P
 void WorkbenchViewModel::scheduleReportPoll(const QString &id, const std::shared_ptr<PollContext> &context)
 {
     if (m_pollTimers.contains(id) || context->inFlight || !isRegistered(id, context)
-        || isStale(context->generation, context->stockCode))
+        || isStale(context->ticket, context->stockCode))
         return;
-    const QPointer<WorkbenchViewModel> self(this);
-    m_pollTimers[id] = m_timers(kPollInterval, [self, id, context] {
-        if (!self)
+    m_pollTimers[id] = m_timers(kPollInterval, [this, alive = LatestRequest::ownerGuard(this), id, context] {
+        if (!alive)
             return;
         // Destroys this handle's timer; the callback's copies stay valid.
         const QString firedId = id;
         const std::shared_ptr<PollContext> firedContext = context;
-        self->m_pollTimers.erase(firedId);
-        launchTask(self->pollReportTask(firedId, firedContext), QStringLiteral("[Workbench] report poll"));
+        m_pollTimers.erase(firedId);
+        launchTask(pollReportTask(firedId, firedContext), QStringLiteral("[Workbench] report poll"));
     });
 }
 
 QCoro::Task<void> WorkbenchViewModel::pollReportTask(QString id, std::shared_ptr<PollContext> context)
 {
-    if (!isRegistered(id, context) || isStale(context->generation, context->stockCode))
+    if (!isRegistered(id, context) || isStale(context->ticket, context->stockCode))
         co_return;
     ++context->attempts;
     if (context->attempts > kMaxPollAttempts) {
@@ -514,7 +516,6 @@ QCoro::Task<void> WorkbenchViewModel::pollReportTask(QString id, std::shared_ptr
         setPollingNotice(kPollTimeoutNotice);
         co_return;
     }
-    const QPointer<WorkbenchViewModel> self(this);
     const std::shared_ptr<WorkbenchOutputRepository> repository = m_outputs;
     std::optional<ReportTaskPollResult> reply;
     context->inFlight = true;
@@ -525,7 +526,8 @@ QCoro::Task<void> WorkbenchViewModel::pollReportTask(QString id, std::shared_ptr
         // Counted as an attempt; treated like "not yet".
     }
     context->inFlight = false;
-    if (!self || !isRegistered(id, context) || isStale(context->generation, context->stockCode))
+    // The context is shared with this frame: its ticket tells first whether the owner lives.
+    if (!context->ticket.ownerAlive() || !isRegistered(id, context) || isStale(context->ticket, context->stockCode))
         co_return;
     if (!reply || reply->state == ReportTaskPollState::pending) {
         scheduleReportPoll(id, context);
@@ -540,7 +542,7 @@ QCoro::Task<void> WorkbenchViewModel::pollReportTask(QString id, std::shared_ptr
     m_completedTitles[id] = title;
     stopReportPolling(id);
     const QList<int> affected = markReportTaskCompleted(id, title);
-    co_await refreshCompletedReport(context->agentId, affected, context->generation);
+    co_await refreshCompletedReport(context->agentId, affected, context->ticket);
 }
 
 QList<int> WorkbenchViewModel::markReportTaskCompleted(const QString &id, const QString &title)
@@ -562,7 +564,8 @@ QList<int> WorkbenchViewModel::markReportTaskCompleted(const QString &id, const 
     return affected;
 }
 
-QCoro::Task<void> WorkbenchViewModel::refreshCompletedReport(int agentId, QList<int> affected, int generation)
+QCoro::Task<void> WorkbenchViewModel::refreshCompletedReport(int agentId, QList<int> affected,
+                                                            LatestRequest::Ticket ticket)
 {
     QList<int> order;
     const auto add = [&](int id) {
@@ -574,17 +577,16 @@ QCoro::Task<void> WorkbenchViewModel::refreshCompletedReport(int agentId, QList<
     add(agentId);
     for (int id : std::as_const(affected))
         add(id);
-    const QPointer<WorkbenchViewModel> self(this);
     const QString stockCode = m_stockCode;
     for (int id : std::as_const(order)) {
-        if (!self || isStale(generation, stockCode))
+        if (isStale(ticket, stockCode))
             co_return;
         const auto preset = std::find_if(m_presets.begin(), m_presets.end(),
                                          [&](const auto &p) { return p.agentId == id; });
         if (preset == m_presets.end())
             continue;
         const WorkshopPresetType target = *preset;
-        co_await fetch(target, true, generation);
+        co_await fetch(target, true);
     }
 }
 

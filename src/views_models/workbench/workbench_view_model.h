@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/latest_request.h"
 #include "common/one_shot_timer.h"
 #include "domain/models/workbench_output_item.h"
 #include "domain/models/workshop_preset_type.h"
@@ -24,8 +25,8 @@ class WorkshopPresetRepository;
 // The state behind the deliverables tab for one bound company and one
 // assistant agent: the generation types, one paged output list per type
 // (all filtered by one date range), and the polling of every listed report
-// that is still being generated. Work started under an older generation or
-// stock code is dropped on arrival. Listeners hear `changed()`.
+// that is still being generated. Work started for an earlier company, agent
+// or date range is dropped on arrival. Listeners hear `changed()`.
 class WorkbenchViewModel : public QObject
 {
     Q_OBJECT
@@ -105,7 +106,8 @@ private:
     struct PollContext
     {
         int agentId = 0;
-        int generation = 0;
+        // The context (company, agent, dates) the poll started under.
+        LatestRequest::Ticket ticket;
         QString stockCode;
         int attempts = 0;
         // A status request is out: its reply schedules the next poll, so a
@@ -116,22 +118,23 @@ private:
     QString presetErrorMessageText() const { return m_presetError.value_or(QString()); }
     QString errorMessageText() const { return errorMessage().value_or(QString()); }
     void notify();
-    bool isStale(int generation, const QString &stockCode) const;
+    bool isStale(const LatestRequest::Ticket &ticket, const QString &stockCode) const;
     std::shared_ptr<PresetState> stateFor(const WorkshopPresetType &preset);
     std::shared_ptr<PresetState> findState(int agentId) const;
     std::shared_ptr<PresetState> selectedState() const;
     QCoro::Task<void> runInitialLoad();
-    QCoro::Task<void> loadPresetsAndFirstPage(int generation);
-    QCoro::Task<void> fetch(WorkshopPresetType preset, bool refresh, int generation);
+    QCoro::Task<void> loadPresetsAndFirstPage();
+    QCoro::Task<void> fetch(WorkshopPresetType preset, bool refresh);
     QCoro::Task<void> resetContextAndReload();
     QList<WorkbenchOutputItem> applyCompletedTaskState(QList<WorkbenchOutputItem> items) const;
     void resumeReportPolling(const QList<WorkbenchOutputItem> &items, const WorkshopPresetType &preset,
-                             const QString &stockCode, int generation);
-    void watchReportTask(int agentId, const QString &stockCode, int generation, const QString &id);
+                             const QString &stockCode, const LatestRequest::Ticket &ticket);
+    void watchReportTask(int agentId, const QString &stockCode, const LatestRequest::Ticket &ticket,
+                         const QString &id);
     void scheduleReportPoll(const QString &id, const std::shared_ptr<PollContext> &context);
     QCoro::Task<void> pollReportTask(QString id, std::shared_ptr<PollContext> context);
     QList<int> markReportTaskCompleted(const QString &id, const QString &title);
-    QCoro::Task<void> refreshCompletedReport(int agentId, QList<int> affected, int generation);
+    QCoro::Task<void> refreshCompletedReport(int agentId, QList<int> affected, LatestRequest::Ticket ticket);
     void stopReportPolling(const QString &id);
     void cancelAllReportPolling();
     void setPollingNotice(const QString &notice);
@@ -145,7 +148,8 @@ private:
 
     QString m_startDate;
     QString m_endDate;
-    int m_generation = 0;
+    // Every load of the company, agent and dates shown; a change of any or dispose() makes them stale.
+    LatestRequest m_contextLoads{this};
     bool m_disposed = false;
     bool m_initialLoadRequested = false;
     QList<WorkshopPresetType> m_presets;

@@ -236,9 +236,9 @@ private slots:
         make(QStringLiteral("600519"));
         m_vm->start();
         QVERIFY(m_vm->isLoading());
-        const int generation = m_vm->generation();
         m_vm->updateStockCode(QStringLiteral(" 000858 "));
-        QCOMPARE(m_vm->generation(), generation + 1);
+        QCOMPARE(m_vm->stockCode(), QStringLiteral("000858"));
+        QCOMPARE(m_vm->itemCount(), 0); // the old company's list is gone at once
         waitIdle();
         // Both replies are in once the old one's delay has passed.
         QTRY_COMPARE(requests().size(), 2);
@@ -247,7 +247,7 @@ private slots:
         QCOMPARE(m_vm->items().first().id, QStringLiteral("new0"));
         // The same code with blanks changes nothing.
         m_vm->updateStockCode(QStringLiteral("000858 "));
-        QCOMPARE(m_vm->generation(), generation + 1);
+        QCOMPARE(m_vm->itemCount(), 2);
         QCOMPARE(requests().size(), 2);
     }
 
