@@ -617,10 +617,8 @@ void ChatViewModel::applyEvent(quint64 generation, const ChatStreamEvent &event)
         return;
 
     case ChatStreamEventType::clear: {
-        bool textChanged = false;
         m_messages->edit(row, [&](ChatMessage &message) {
             QList<int> roles;
-            textChanged = !message.content.isEmpty() || !message.responseSegments.isEmpty();
             if (!message.content.isEmpty()) {
                 message.content.clear();
                 roles << Roles::ContentRole;
@@ -655,8 +653,6 @@ void ChatViewModel::applyEvent(quint64 generation, const ChatStreamEvent &event)
             }
             return roles;
         });
-        if (textChanged)
-            emit m_messages->answerTextChanged(row, QString(), true);
         notify();
         return;
     }
@@ -692,21 +688,15 @@ void ChatViewModel::applyAnswerEvent(int row, const ChatStreamEvent &event)
 {
     if (row < 0)
         return;
-    QString chunk;
-    SegmentChange segment;
-    m_messages->edit(row, [&](ChatMessage &message) {
+    const QString &content = m_messages->at(row).content;
+    const QString &incoming = event.answer;
+    // merge(old, new) is always old followed by the chunk: the text is
+    // appended in place, never copied per event.
+    const QString chunk =
+        (!content.isEmpty() && incoming.startsWith(content)) ? incoming.mid(content.size()) : incoming;
+    m_messages->appendText(row, chunk, [&](ChatMessage &message) {
         QList<int> roles;
-        QString &content = message.content;
-        const QString &incoming = event.answer;
-        // merge(old, new) is always old followed by the chunk: the text is
-        // appended in place, never copied per event.
-        chunk = (!content.isEmpty() && incoming.startsWith(content)) ? incoming.mid(content.size()) : incoming;
-        if (!chunk.isEmpty()) {
-            content.append(chunk);
-            roles << Roles::ContentRole;
-        }
-        segment = appendSegment(message.responseSegments, ChatMessageSegmentType::answer, chunk);
-        if (segment.changed)
+        if (appendSegment(message.responseSegments, ChatMessageSegmentType::answer, chunk).changed)
             roles << Roles::SegmentsRole;
         if (message.conversationId != m_tid) {
             message.conversationId = m_tid;
@@ -734,17 +724,13 @@ void ChatViewModel::applyAnswerEvent(int row, const ChatStreamEvent &event)
         }
         return roles;
     });
-    if (segment.changed)
-        emit m_messages->answerTextChanged(row, segment.appended.value_or(QString()), !segment.appended.has_value());
 }
 
 void ChatViewModel::completeActiveAnswer(bool stopped)
 {
     if (!m_activeAnswerId)
         return;
-    const int row = m_messages->rowOf(*m_activeAnswerId);
-    bool filled = false;
-    m_messages->edit(row, [&](ChatMessage &message) {
+    m_messages->edit(m_messages->rowOf(*m_activeAnswerId), [&](ChatMessage &message) {
         QList<int> roles;
         if (message.isLoading) {
             message.isLoading = false;
@@ -761,12 +747,9 @@ void ChatViewModel::completeActiveAnswer(bool stopped)
         if (stopped && message.content.isEmpty()) {
             message.content = kStopped;
             roles << Roles::ContentRole;
-            filled = true;
         }
         return roles;
     });
-    if (filled)
-        emit m_messages->answerTextChanged(row, QString(), true);
 }
 
 void ChatViewModel::failStream(const std::optional<QString> &message)
@@ -908,7 +891,6 @@ QCoro::Task<bool> ChatViewModel::regenerate(ChatMessage answer, QString stockCod
                           Roles::QuestionRole,   Roles::SkillListRole,  Roles::ActionHintRole,
                           Roles::IsThinkingRole, Roles::SegmentsRole,   Roles::GeneratedAttachmentsRole};
     });
-    emit m_messages->answerTextChanged(row, QString(), true);
     m_errorMessage.reset();
     notify();
 
