@@ -226,7 +226,7 @@ public:
     QCoro::Task<std::optional<QString>> createShareLink(QList<ChatShareTarget> targets);
 
     // --- starts of the operations above that report through state only
-    // Once per run; the conversation screen's controller asks for it.
+    // initialize(); the conversation screen's controller asks for it once the screen is built.
     void requestInitialize();
     void submit(const QString &question, const QString &stockCode);
     void regenerateAnswer(const QString &answerId, const QString &stockCode);
