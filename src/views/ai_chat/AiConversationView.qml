@@ -55,11 +55,6 @@ Rectangle {
         onRecommended: root.workbenchRecommended()
     }
 
-    Component.onCompleted: Qt.callLater(root.initializeChat) // qmllint disable type
-    function initializeChat() {
-        viewModel.requestInitialize()
-    }
-
     Item {
         id: body
         anchors.fill: parent

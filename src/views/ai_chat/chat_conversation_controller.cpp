@@ -56,6 +56,25 @@ void ChatConversationController::setViewModel(ChatViewModel *viewModel)
     emit agentChanged();
     emit canSubmitChanged();
     refreshChips();
+    if (m_componentComplete)
+        initializeViewModelSoon();
+}
+
+void ChatConversationController::componentComplete()
+{
+    m_componentComplete = true;
+    initializeViewModelSoon();
+}
+
+void ChatConversationController::initializeViewModelSoon()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_viewModel)
+                m_viewModel->requestInitialize();
+        },
+        Qt::QueuedConnection);
 }
 
 // A new preset question (a push, an agent conversation) replaces the input;

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QQmlParserStatus>
 #include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -21,10 +22,12 @@ class AppNavigation;
 // the question's text model, the screen's own error (the chip limit), the
 // composer's send rule, sending, uploads that put a default question in an
 // empty input, and the removal of the skill chip. The conversation itself
-// stays in the ChatViewModel and outlives the screen.
-class ChatConversationController : public QObject
+// stays in the ChatViewModel and outlives the screen; the screen built, the
+// view model starts (once per run).
+class ChatConversationController : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(tvr::ChatViewModel *viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
     Q_PROPERTY(tvr::ChatQuestionTextModel *textModel READ textModel CONSTANT)
@@ -51,6 +54,9 @@ public:
 
     explicit ChatConversationController(QObject *parent = nullptr);
     ~ChatConversationController() override;
+
+    void classBegin() override {}
+    void componentComplete() override;
 
     ChatViewModel *viewModel() const { return m_viewModel; }
     void setViewModel(ChatViewModel *viewModel);
@@ -121,6 +127,8 @@ Q_SIGNALS:
     void citationRemoved(const QString &chipId, const QString &sourceKind);
 
 private:
+    // After the events queued with the screen, so that it shows first.
+    void initializeViewModelSoon();
     void setLocalError(const QString &message);
     void applyPresetQuestion();
     void refreshChips();
@@ -133,6 +141,7 @@ private:
     QList<QMetaObject::Connection> m_homeConnections;
     AppNavigation *m_navigation = nullptr;
     int m_lastPresetRevision = 0;
+    bool m_componentComplete = false;
     QString m_localError;
     QList<QMetaObject::Connection> m_connections;
 };

@@ -197,6 +197,23 @@ void ChatMessageListModel::replace(int row, ChatMessage message)
         return;
     m_messages[row] = std::move(message);
     emit dataChanged(index(row), index(row));
+    emit answerTextChanged(row, QString(), true);
+}
+
+void ChatMessageListModel::announce(int row, QList<int> roles, const QString *appended)
+{
+    const bool textChanged = roles.contains(ContentRole);
+    if (textChanged && m_messages.at(row).role == ChatMessageRole::user)
+        roles << UserTextRole;
+    if (textChanged || roles.contains(IsCompleteRole))
+        roles << ShowsDisclaimerRole;
+    if (roles.isEmpty())
+        return;
+    emit dataChanged(index(row), index(row), roles);
+    if (appended)
+        emit answerTextChanged(row, *appended, false);
+    else if (textChanged)
+        emit answerTextChanged(row, QString(), true);
 }
 
 void ChatMessageListModel::setLiking(const QString &id, bool liking)

@@ -10,8 +10,10 @@
 namespace tvr {
 
 // The messages of the open conversation, oldest first. A streamed answer is
-// edited in place (edit()), so its text grows without copying the message per
-// event, and only the roles that changed are announced.
+// edited in place (edit(), appendText()), so its text grows without copying
+// the message per event, and only the roles that changed are announced. A
+// changed text is also announced by answerTextChanged(), with the piece
+// appended when it grew at its end.
 class ChatMessageListModel : public ListModelBase
 {
     Q_OBJECT
@@ -70,31 +72,46 @@ public:
     void replace(int row, ChatMessage message);
 
     // Edits the stored message in place; `edit` returns the roles it changed,
-    // and only those are announced.
+    // and only those are announced. A changed content counts as replaced.
     template <typename Edit>
     void edit(int row, Edit &&edit)
     {
         if (row < 0 || row >= count())
             return;
+        announce(row, edit(m_messages[row]), nullptr);
+    }
+    // Appends `chunk` to the message's content, then edits the rest of it as
+    // edit() does; the text is announced as grown by `chunk`.
+    template <typename Edit>
+    void appendText(int row, const QString &chunk, Edit &&edit)
+    {
+        if (row < 0 || row >= count())
+            return;
+        m_messages[row].content.append(chunk);
         QList<int> roles = edit(m_messages[row]);
-        if (roles.contains(ContentRole) && m_messages.at(row).role == ChatMessageRole::user)
-            roles << UserTextRole;
-        if (roles.contains(ContentRole) || roles.contains(IsCompleteRole))
-            roles << ShowsDisclaimerRole;
-        if (!roles.isEmpty())
-            emit dataChanged(index(row), index(row), roles);
+        if (chunk.isEmpty()) {
+            announce(row, std::move(roles), nullptr);
+            return;
+        }
+        roles.removeAll(ContentRole);
+        roles << ContentRole;
+        announce(row, std::move(roles), &chunk);
     }
 
     bool isLiking(const QString &id) const { return m_likingIds.contains(id); }
     void setLiking(const QString &id, bool liking);
 
 Q_SIGNALS:
-    // The text of an answer changed: `appended` was added at the end of both
-    // its content and its last segment, or (`replaced`) the text changed in
-    // another way and a renderer must start over.
+    // The content of a message changed: `appended` was added at its end, or
+    // (`replaced`) it changed in another way and a renderer must start over.
+    // After the row's dataChanged().
     void answerTextChanged(int row, const QString &appended, bool replaced);
 
 private:
+    // dataChanged() for `roles` and those derived from them, then the text
+    // change: grown by `appended`, else replaced when the content is among them.
+    void announce(int row, QList<int> roles, const QString *appended);
+
     QList<ChatMessage> m_messages;
     QSet<QString> m_likingIds;
 };

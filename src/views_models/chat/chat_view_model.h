@@ -1,7 +1,6 @@
 #pragma once
 
 #include "common/latest_request.h"
-#include "data/repositories/chat_answer_session.h"
 #include "data/services/chat_upload_input.h"
 #include "domain/models/chat_agent_option.h"
 #include "domain/models/chat_agent_source.h"
@@ -12,20 +11,22 @@
 #include "domain/models/chat_mode.h"
 #include "domain/models/chat_reference_item.h"
 #include "domain/models/chat_share_target.h"
-#include "domain/models/chat_stream_event.h"
 #include "domain/models/pending_citation_item.h"
+#include "views_models/chat/chat_agent_context.h"
 #include "views_models/chat/chat_agent_option_list_model.h"
+#include "views_models/chat/chat_answer_feedback.h"
 #include "views_models/chat/chat_attachment_list_model.h"
+#include "views_models/chat/chat_conversation_history.h"
 #include "views_models/chat/chat_conversation_list_model.h"
+#include "views_models/chat/chat_conversation_session.h"
 #include "views_models/chat/chat_message_list_model.h"
 #include "views_models/chat/chat_reference_item_list_model.h"
+#include "views_models/chat/chat_staged_sources.h"
 #include "views_models/chat/pending_citation_list_model.h"
 
 #include <QCoroTask>
 #include <QDateTime>
-#include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -38,11 +39,14 @@ namespace tvr {
 class ChatRepository;
 
 // The one application-wide state of the AI chat: the open conversation and
-// the answer streaming into it, the mode, the selected skill, the agent
-// context of a preset conversation, the staged sources, the pending uploads
-// and the history list. Every chat view, the home screen and the push
-// handling read the same instance. Failures become errorMessage; nothing
-// escapes to the caller.
+// the answer streaming into it (ChatConversationSession), the mode, the
+// selected skill and the agent of a preset conversation (ChatAgentContext),
+// the staged sources and uploads (ChatStagedSources), the history list
+// (ChatConversationHistory), likes and share links (ChatAnswerFeedback).
+// This object starts the conversation, sends, opens and resets, keeping those
+// parts in step, and shows them to QML. Every chat view, the home screen and
+// the push handling read the same instance. Failures become errorMessage;
+// nothing escapes to the caller.
 class ChatViewModel final : public QObject
 {
     Q_OBJECT
@@ -86,24 +90,24 @@ public:
     static inline const QString kEmptyQuestion = QStringLiteral("不能提交空的问题");
     static inline const QString kQuestionTooLong = QStringLiteral("问答长度不能超过 5000 个字");
     static inline const QString kInitializeFailed = QStringLiteral("对话初始化失败，请稍后重试");
-    static inline const QString kAnswerFailed = QStringLiteral("回答生成失败，请稍后重试");
+    static inline const QString kAnswerFailed = ChatConversationSession::kAnswerFailed;
     static inline const QString kStopped = ChatMessageListModel::kStoppedText;
-    static inline const QString kLikeFailed = QStringLiteral("点赞失败");
+    static inline const QString kLikeFailed = ChatAnswerFeedback::kLikeFailed;
     static inline const QString kReplySuggestionEmpty = QStringLiteral("回复建议缺少提问内容");
     static inline const QString kSwitchToChatFailed = QStringLiteral("切换到聊天模式失败，请重试");
     static inline const QString kPresetQuestionEmpty = QStringLiteral("预置问题不能为空");
     static inline const QString kReplyAgentPlugin = QStringLiteral("CompanyAgent");
     static inline const QString kReplyAgentName = QStringLiteral("投资者问答智能体");
     static inline const QString kDeepResearchPlugin = QStringLiteral("deep_research");
-    static inline const QString kUploadFailed = QStringLiteral("附件上传失败");
-    static inline const QString kSomeUploadsFailed = QStringLiteral("部分附件上传失败，请检查后重试");
-    static inline const QString kHistoryLoadFailed = QStringLiteral("历史对话加载失败");
+    static inline const QString kUploadFailed = ChatStagedSources::kUploadFailed;
+    static inline const QString kSomeUploadsFailed = ChatStagedSources::kSomeUploadsFailed;
+    static inline const QString kHistoryLoadFailed = ChatConversationHistory::kHistoryLoadFailed;
     static inline const QString kOpenFailed = QStringLiteral("对话加载失败");
-    static inline const QString kDeleteFailed = QStringLiteral("删除历史对话失败");
-    static inline const QString kShareNoTargets = QStringLiteral("请选择要分享的对话");
-    static inline const QString kShareFailed = QStringLiteral("分享链接生成失败");
+    static inline const QString kDeleteFailed = ChatConversationHistory::kDeleteFailed;
+    static inline const QString kShareNoTargets = ChatAnswerFeedback::kShareNoTargets;
+    static inline const QString kShareFailed = ChatAnswerFeedback::kShareFailed;
     static constexpr int kMaxQuestionLength = 5000;
-    static constexpr int kConversationPageSize = 20;
+    static constexpr int kConversationPageSize = ChatConversationHistory::kPageSize;
 
     struct Options
     {
@@ -120,58 +124,58 @@ public:
     bool isDisposed() const { return m_isDisposed; }
 
     // --- read access
-    ChatMessageListModel *messages() const { return m_messages; }
-    ChatConversationListModel *conversations() const { return m_conversations; }
-    ChatAgentOptionListModel *chatAgentOptions() const { return m_agentOptions; }
-    ChatAttachmentListModel *pendingAttachments() const { return m_pendingAttachmentModel; }
-    ChatReferenceItemListModel *referenceItems() const { return m_referenceItemModel; }
-    PendingCitationListModel *pendingCitationItems() const { return m_pendingCitationModel; }
+    ChatMessageListModel *messages() const { return m_session->messages(); }
+    ChatConversationListModel *conversations() const { return m_history->conversations(); }
+    ChatAgentOptionListModel *chatAgentOptions() const { return m_agent->options(); }
+    ChatAttachmentListModel *pendingAttachments() const { return m_staging->attachmentModel(); }
+    ChatReferenceItemListModel *referenceItems() const { return m_staging->referenceModel(); }
+    PendingCitationListModel *pendingCitationItems() const { return m_staging->citationModel(); }
 
-    const QList<ChatAttachment> &pendingAttachmentList() const { return m_pendingAttachments; }
-    const QList<ChatAgentSource> &confirmedAgentSources() const { return m_confirmedSources; }
-    const QList<ChatAgentSource> &contextAgentSources() const { return m_contextSources; }
-    const QList<ChatReferenceItem> &confirmedReferenceItems() const { return m_confirmedItems; }
-    const QList<ChatReferenceItem> &contextReferenceItems() const { return m_contextItems; }
+    const QList<ChatAttachment> &pendingAttachmentList() const { return m_staging->attachments(); }
+    const QList<ChatAgentSource> &confirmedAgentSources() const { return m_staging->confirmedSources(); }
+    const QList<ChatAgentSource> &contextAgentSources() const { return m_staging->contextSources(); }
+    const QList<ChatReferenceItem> &confirmedReferenceItems() const { return m_staging->confirmedItems(); }
+    const QList<ChatReferenceItem> &contextReferenceItems() const { return m_staging->contextItems(); }
     // Confirmed then context items, one per reference key.
-    QList<ChatReferenceItem> referenceItemList() const;
-    QList<PendingCitationItem> pendingCitationItemList() const;
+    QList<ChatReferenceItem> referenceItemList() const { return m_staging->referenceItems(); }
+    QList<PendingCitationItem> pendingCitationItemList() const { return m_staging->citationItems(); }
     // Confirmed then context sources, one per source key.
-    QList<ChatAgentSource> requestSources() const;
+    QList<ChatAgentSource> requestSources() const { return m_staging->requestSources(); }
     const ChatConfiguration &configuration() const { return m_configuration; }
 
     bool isInitialized() const { return m_isInitialized; }
     bool isLoading() const { return m_initializing || m_openingCount > 0; }
-    bool isGenerating() const { return m_isGenerating; }
-    bool isUploading() const { return m_isUploading; }
-    bool chatAgentMaterialSelected() const { return m_materialSelected; }
-    qint64 tid() const { return m_tid; }
-    ChatMode chatMode() const { return m_chatMode; }
-    QString chatModeName() const { return tvr::chatModeName(m_chatMode); }
-    bool deepResearch() const { return m_deepResearch; }
-    const QString &modelTypeOverride() const { return m_modelTypeOverride; }
-    const QString &pluginOverride() const { return m_pluginOverride; }
-    const QString &tvt() const { return m_tvt; }
-    const std::optional<QString> &activeAgentName() const { return m_activeAgentName; }
-    QString activeAgentNameOrEmpty() const { return m_activeAgentName.value_or(QString()); }
-    bool hasActiveAgent() const { return m_activeAgentName.has_value(); }
-    const std::optional<QString> &selectedChatAgentKey() const { return m_selectedAgentKey; }
-    QString selectedChatAgentKeyOrEmpty() const { return m_selectedAgentKey.value_or(QString()); }
-    std::optional<ChatAgentOption> selectedChatAgentOption() const;
+    bool isGenerating() const { return m_session->isGenerating(); }
+    bool isUploading() const { return m_staging->isUploading(); }
+    bool chatAgentMaterialSelected() const { return m_staging->isMaterialSelected(); }
+    qint64 tid() const { return m_session->tid(); }
+    ChatMode chatMode() const { return m_agent->mode(); }
+    QString chatModeName() const { return tvr::chatModeName(m_agent->mode()); }
+    bool deepResearch() const { return m_agent->deepResearch(); }
+    const QString &modelTypeOverride() const { return m_agent->modelTypeOverride(); }
+    const QString &pluginOverride() const { return m_agent->pluginOverride(); }
+    const QString &tvt() const { return m_agent->tvt(); }
+    const std::optional<QString> &activeAgentName() const { return m_agent->agentName(); }
+    QString activeAgentNameOrEmpty() const { return m_agent->agentName().value_or(QString()); }
+    bool hasActiveAgent() const { return m_agent->agentName().has_value(); }
+    const std::optional<QString> &selectedChatAgentKey() const { return m_agent->selectedKey(); }
+    QString selectedChatAgentKeyOrEmpty() const { return m_agent->selectedKey().value_or(QString()); }
+    std::optional<ChatAgentOption> selectedChatAgentOption() const { return m_agent->selectedOption(); }
     // The selected skill's label; empty without one.
     QString selectedChatAgentLabel() const
     {
         const std::optional<ChatAgentOption> option = selectedChatAgentOption();
         return option ? option->label() : QString();
     }
-    bool selectedChatAgentNeedsQuestion() const;
-    bool selectedChatAgentNeedsFile() const;
-    const QString &presetQuestion() const { return m_presetQuestion; }
-    int presetQuestionRevision() const { return m_presetQuestionRevision; }
-    bool isLoadingConversations() const { return m_isLoadingConversations; }
-    bool isLoadingMoreConversations() const { return m_isLoadingMoreConversations; }
-    bool hasMoreConversations() const { return m_hasMoreConversations; }
-    int conversationPage() const { return m_conversationPage; }
-    const QString &conversationKeywords() const { return m_conversationKeywords; }
+    bool selectedChatAgentNeedsQuestion() const { return m_agent->selectedNeedsQuestion(); }
+    bool selectedChatAgentNeedsFile() const { return m_agent->selectedNeedsFile(); }
+    const QString &presetQuestion() const { return m_agent->presetQuestion(); }
+    int presetQuestionRevision() const { return m_agent->presetQuestionRevision(); }
+    bool isLoadingConversations() const { return m_history->isLoading(); }
+    bool isLoadingMoreConversations() const { return m_history->isLoadingMore(); }
+    bool hasMoreConversations() const { return m_history->hasMore(); }
+    int conversationPage() const { return m_history->page(); }
+    const QString &conversationKeywords() const { return m_history->keywords(); }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     QString errorMessageOrEmpty() const { return m_errorMessage.value_or(QString()); }
     bool hasError() const { return m_errorMessage.has_value(); }
@@ -221,31 +225,14 @@ public:
     QCoro::Task<void> deleteConversation(qint64 conversationId);
     QCoro::Task<std::optional<QString>> createShareLink(QList<ChatShareTarget> targets);
 
-    // --- QML entries: each starts the operation above and reports through state
-    Q_INVOKABLE void requestInitialize();
-    Q_INVOKABLE void submit(const QString &question, const QString &stockCode);
-    Q_INVOKABLE void regenerateAnswer(const QString &answerId, const QString &stockCode);
-    Q_INVOKABLE void toggleLike(const QString &answerId);
-    // Local file paths or file: URLs.
-    Q_INVOKABLE void uploadLocalFiles(const QStringList &files);
-    // A chip of pendingCitationItems: a reference through removePendingCitation,
-    // an upload through removePendingAttachment.
-    Q_INVOKABLE void removeCitationChip(int row);
-    Q_INVOKABLE void searchConversations(const QString &keywords);
-    Q_INVOKABLE void requestMoreConversations();
-    Q_INVOKABLE void openConversationAt(int row);
-    Q_INVOKABLE void deleteConversationById(qint64 conversationId);
-
-    // Key rules of the staged lists.
-    static QString referenceKey(const ChatReferenceItem &item);
-    static QString sourceKey(const ChatAgentSource &source);
-    static bool sameSources(const QList<ChatAgentSource> &a, const QList<ChatAgentSource> &b);
-    static bool sameReferenceItems(const QList<ChatReferenceItem> &a, const QList<ChatReferenceItem> &b);
-    // merge(current, incoming) of the answer stream.
-    static QString mergeText(const QString &current, const QString &incoming);
+    // --- starts of the operations above that report through state only
+    // initialize(); the conversation screen's controller asks for it once the screen is built.
+    void requestInitialize();
+    void submit(const QString &question, const QString &stockCode);
+    void regenerateAnswer(const QString &answerId, const QString &stockCode);
 
 Q_SIGNALS:
-    // Every operation that changes visible state ends with this one.
+    // After each of the notifications below, and after a change of the staged lists.
     void changed();
     void activityChanged();
     void conversationChanged();
@@ -259,104 +246,47 @@ Q_SIGNALS:
     void stagedSourcesDropped();
 
 private:
-    struct Snapshot
-    {
-        bool isInitialized, isLoading, isGenerating, isUploading, materialSelected;
-        qint64 tid;
-        ChatMode mode;
-        bool deepResearch;
-        std::optional<QString> agentName, agentKey;
-        QString modelType, plugin, tvt;
-        bool needsQuestion, needsFile;
-        QString presetQuestion;
-        int presetRevision;
-        bool loadingConversations, loadingMore, hasMore;
-        int page;
-        QString keywords;
-        std::optional<QString> error;
+    enum Change {
+        ActivityChange = 0x1,
+        ConversationChange = 0x2,
+        AgentChange = 0x4,
+        PresetChange = 0x8,
+        HistoryChange = 0x10,
+        ErrorChange = 0x20,
     };
-
-    Snapshot snapshot() const;
-    void notify();
-    void syncStagingModels();
-    bool alive(const LatestRequest::Ticket &ticket) const { return ticket && !m_isDisposed; }
+    // The notifications of what changed, then changed(); none once disposed.
+    void announce(int changes);
+    void setError(const std::optional<QString> &message);
+    void setInitializing(bool initialized, bool initializing);
     QString newLocalId(const QString &prefix);
 
     bool sendQuestion(const QString &displayText, const QString &question, const QString &stockCode);
     bool startGeneration(const QString &answerId, const QList<ChatAttachment> &attachments, const QString &question,
                          const QString &questionId, const QStringList &skillList, const QString &stockCode,
                          const std::optional<QList<ChatAgentSource>> &sources);
-    void applyEvent(quint64 generation, const ChatStreamEvent &event);
-    void applyAnswerEvent(int row, const ChatStreamEvent &event);
-    void applyIdentity(const ChatStreamEvent &event);
-    bool tidGuardDrops(const ChatStreamEvent &event) const;
-    void completeActiveAnswer(bool stopped);
-    void failStream(const std::optional<QString> &message);
-    void finishGeneration();
-    void streamEndedCleanly(quint64 generation);
-    void cancelAnswerStream();
-    void loadGeneratedAttachments(const QString &answerId);
-    QCoro::Task<void> fetchGeneratedAttachments(QString answerId, QString questionId);
     void resetConversation(bool clearConfirmedSources, std::optional<ChatMode> targetMode);
-    QCoro::Task<void> runConversationLoads(QString keywords);
-    void clearMaterialWhenNothingLeft();
 
     std::shared_ptr<ChatRepository> m_repository;
     std::function<QDateTime()> m_clock;
     std::function<QString()> m_token;
 
-    ChatMessageListModel *m_messages;
-    ChatConversationListModel *m_conversations;
-    ChatAgentOptionListModel *m_agentOptions;
-    ChatAttachmentListModel *m_pendingAttachmentModel;
-    ChatReferenceItemListModel *m_referenceItemModel;
-    PendingCitationListModel *m_pendingCitationModel;
+    ChatConversationSession *m_session;
+    ChatStagedSources *m_staging;
+    ChatAgentContext *m_agent;
+    ChatConversationHistory *m_history;
+    ChatAnswerFeedback *m_feedback;
 
-    QList<ChatAgentSource> m_confirmedSources;
-    QList<ChatAgentSource> m_contextSources;
-    QList<ChatReferenceItem> m_confirmedItems;
-    QList<ChatReferenceItem> m_contextItems;
-    QList<ChatAttachment> m_pendingAttachments;
-    // The staged sources each question went with, by question message id,
-    // so a regenerated answer asks with the same material.
-    QHash<QString, QList<ChatAgentSource>> m_sentSources;
     ChatConfiguration m_configuration;
-
-    std::unique_ptr<ChatAnswerSession> m_answerSession;
-    quint64 m_generation = 0;
-    std::optional<QString> m_activeAnswerId;
-    std::optional<QString> m_activeQuestionId;
-    qint64 m_tid = -1;
     quint64 m_localIdCounter = 0;
     bool m_isInitialized = false;
     bool m_initializing = false;
     int m_openingCount = 0; // history loads of openConversation in flight
-    bool m_isGenerating = false;
-    bool m_isUploading = false;
-    bool m_materialSelected = false;
-    bool m_isLoadingConversations = false;
-    bool m_isLoadingMoreConversations = false;
-    bool m_hasMoreConversations = true;
-    int m_conversationPage = 0;
-    QString m_conversationKeywords;
-    std::optional<QString> m_queuedKeywords;
-    bool m_deepResearch = false;
-    ChatMode m_chatMode = ChatMode::chat;
     bool m_isDisposed = false;
-    QString m_modelTypeOverride;
-    QString m_pluginOverride;
-    QString m_tvt;
-    std::optional<QString> m_activeAgentName;
-    std::optional<QString> m_selectedAgentKey;
-    QString m_presetQuestion;
-    int m_presetQuestionRevision = 0;
     std::optional<QString> m_errorMessage;
-    std::optional<Snapshot> m_lastSnapshot;
 
     // A reset or an opened conversation supersedes a history load in flight.
     LatestRequest m_conversationLoads{this};
-    // Every load of the history list and any other call checks only that the
-    // view model lives and was not disposed.
+    // Every other call checks only that the view model lives and was not disposed.
     LatestRequest m_calls{this};
 };
 

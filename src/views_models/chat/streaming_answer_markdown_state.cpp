@@ -75,14 +75,8 @@ void StreamingAnswerMarkdownState::setMessages(ChatMessageListModel *messages)
     m_messageRow = -1;
     if (messages) {
         m_messageConnections
-            << connect(messages, &ChatMessageListModel::answerTextChanged, this, [this](int row) { pullMessageText(row); })
-            << connect(messages, &QAbstractItemModel::dataChanged, this,
-                       [this](const QModelIndex &top, const QModelIndex &bottom, const QList<int> &roles) {
-                           if (!roles.isEmpty() && !roles.contains(ChatMessageListModel::ContentRole))
-                               return;
-                           if (m_messageRow < 0 || (m_messageRow >= top.row() && m_messageRow <= bottom.row()))
-                               pullMessageText();
-                       })
+            << connect(messages, &ChatMessageListModel::answerTextChanged, this,
+                       &StreamingAnswerMarkdownState::takeTextChange)
             << connect(messages, &QAbstractItemModel::modelReset, this, [this] { pullMessageText(); })
             << connect(messages, &QAbstractItemModel::rowsInserted, this, [this] { pullMessageText(); })
             << connect(messages, &QAbstractItemModel::rowsRemoved, this, [this] { pullMessageText(); });
@@ -101,17 +95,36 @@ void StreamingAnswerMarkdownState::setMessageId(const QString &id)
     pullMessageText();
 }
 
-void StreamingAnswerMarkdownState::pullMessageText(int row)
+int StreamingAnswerMarkdownState::followedRow()
 {
-    if (!followsMessage())
-        return;
     const ChatMessageListModel &messages = *m_messages;
     // The row found last time, unless rows moved.
     if (m_messageRow < 0 || m_messageRow >= messages.count() || messages.at(m_messageRow).id != m_messageId)
         m_messageRow = messages.rowOf(m_messageId);
-    if (row >= 0 && row != m_messageRow)
+    return m_messageRow;
+}
+
+void StreamingAnswerMarkdownState::pullMessageText()
+{
+    if (!followsMessage())
         return;
-    applyText(m_messageRow >= 0 ? messages.at(m_messageRow).content : QString());
+    const int row = followedRow();
+    applyText(row >= 0 ? m_messages->at(row).content : QString());
+}
+
+void StreamingAnswerMarkdownState::takeTextChange(int row, const QString &appended, bool replaced)
+{
+    if (!followsMessage() || row != followedRow())
+        return;
+    if (replaced) {
+        applyText(m_messages->at(row).content);
+        return;
+    }
+    if (appended.isEmpty())
+        return;
+    m_text.append(appended);
+    emit textChanged();
+    scheduleUpdate();
 }
 
 void StreamingAnswerMarkdownState::setCitations(const QVariantList &citations)

@@ -20,10 +20,11 @@ namespace tvr {
 // row each. Pieces that arrive within one frame are applied together; only
 // the open end of the answer is parsed again. While the answer streams with
 // the cursor on, a timer flips the cursor's blink phase; that changes the
-// cursor's opacity only, never the blocks. The text is either set, or read
-// from a message of a message list (`messages` and `messageId`): a streamed
+// cursor's opacity only, never the blocks. The text is either set, or follows
+// a message of a message list (`messages` and `messageId`): a streamed
 // answer's growing text then never passes through script strings, whose
-// every copy would count towards a collection of the whole script heap.
+// every copy would count towards a collection of the whole script heap. A
+// followed message's text is read once; then only the appended pieces come in.
 class StreamingAnswerMarkdownState : public QObject
 {
     Q_OBJECT
@@ -100,8 +101,11 @@ Q_SIGNALS:
 private:
     void applyText(const QString &text);
     bool followsMessage() const { return m_messages && !m_messageId.isEmpty(); }
-    // Takes the followed message's content, when `row` (-1: any) may hold it.
-    void pullMessageText(int row = -1);
+    // Reads the followed message's content (rows moved or it was replaced).
+    void pullMessageText();
+    // The followed message's row, found again when rows moved; -1 without it.
+    int followedRow();
+    void takeTextChange(int row, const QString &appended, bool replaced);
     void scheduleUpdate();
     void syncBlinkTimer();
     void setCursorVisible(bool visible);

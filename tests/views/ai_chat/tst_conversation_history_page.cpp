@@ -246,7 +246,7 @@ private slots:
         QCOMPARE(m_repository->conversationQueries.size(), 1);
 
         m_repository->conversations.reply(entries(20, 100));
-        chat()->searchConversations(QString());
+        QCoro::waitFor(chat()->loadConversations(QString()));
         QTRY_COMPARE(list->property("count").toInt(), 20);
         QTRY_COMPARE(textOf("conversation-history-footer-text"), QStringLiteral("继续下滑加载"));
     }

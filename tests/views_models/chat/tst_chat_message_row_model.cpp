@@ -79,12 +79,7 @@ struct Conversation
     // A streamed piece, as the chat view model folds it in.
     void stream(const QString &piece)
     {
-        const int row = messages.count() - 1;
-        messages.edit(row, [&](ChatMessage &m) {
-            m.content.append(piece);
-            return QList<int>{ChatMessageListModel::ContentRole};
-        });
-        emit messages.answerTextChanged(row, piece, false);
+        messages.appendText(messages.count() - 1, piece, [](ChatMessage &) { return QList<int>{}; });
     }
     void complete()
     {

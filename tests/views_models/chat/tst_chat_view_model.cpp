@@ -517,7 +517,7 @@ private slots:
         QCOMPARE(request.skillList, QStringList{QStringLiteral("writer")});
         QList<QString> keys;
         for (const ChatAgentSource &sent : request.agentSources)
-            keys << ChatViewModel::sourceKey(sent);
+            keys << ChatStagedSources::sourceKey(sent);
         // The second feed source with the same title and the staged upload
         // of a.pdf count once; b.pdf is added as an upload.
         QCOMPARE(keys, (QList<QString>{QStringLiteral("8:w1"), QStringLiteral("feed_action:快讯"),

@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(chipTexts(f.vm()), QStringList{QStringLiteral("attachment:a.pdf")});
         QVERIFY(f.vm().chatAgentMaterialSelected());
 
-        f.vm().removeCitationChip(0);
+        f.vm().removePendingAttachment(attachmentChip.id);
         QVERIFY(f.vm().pendingAttachmentList().isEmpty());
         QVERIFY(!f.vm().chatAgentMaterialSelected());
     }
@@ -384,35 +384,21 @@ private slots:
         QCOMPARE(tids(*f.vm().conversations()), QList<qint64>{1});
     }
 
-    void qmlEntriesStartTheOperations()
+    // The starts nobody awaits (the controller's, the tools') report through state.
+    void startsWithoutAWaitingCaller()
     {
         ChatFixture f;
-        QTemporaryDir dir;
-        QFile file(dir.filePath(QStringLiteral("纪要.pdf")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("%PDF-1.4");
-        file.close();
-        f.vm().uploadLocalFiles({QUrl::fromLocalFile(file.fileName()).toString(), dir.filePath(QStringLiteral("无.pdf"))});
-        QTRY_VERIFY(!f.vm().isUploading());
-        QCOMPARE(f.repository->uploads.size(), 1);
-        QCOMPARE(f.repository->uploads.at(0).title, QStringLiteral("纪要.pdf"));
-        QCOMPARE(f.repository->uploads.at(0).size, 8);
-        QCOMPARE(f.vm().errorMessageOrEmpty(), QStringLiteral("无.pdf：未读取到附件内容"));
-
         f.vm().submit(QStringLiteral(" 问 "), QStringLiteral("600000"));
         QTRY_COMPARE(f.repository->requests.size(), 1);
+        QCOMPARE(f.repository->requests.at(0).question, QStringLiteral("问"));
         f.session().send(answerEvent(QStringLiteral("答"), 7, QStringLiteral("q-1"), true));
-        f.vm().toggleLike(f.last().id);
-        QTRY_VERIFY(f.last().isLiked);
+        QVERIFY(!f.vm().isGenerating());
 
-        f.repository->conversations.reply(entries(7, 2));
-        f.vm().searchConversations(QStringLiteral("关键"));
-        QTRY_COMPARE(f.vm().conversations()->count(), 2);
-        f.repository->history.reply({historyMessage(QStringLiteral("h"), ChatMessageRole::user, QStringLiteral("旧"))});
-        f.vm().openConversationAt(1);
-        QTRY_COMPARE(f.vm().tid(), 8);
-        f.vm().deleteConversationById(7);
-        QTRY_COMPARE(tids(*f.vm().conversations()), QList<qint64>{8});
+        f.vm().regenerateAnswer(QStringLiteral("no-such-answer"), QStringLiteral("600000"));
+        f.vm().regenerateAnswer(f.last().id, QStringLiteral("600000"));
+        QTRY_COMPARE(f.repository->requests.size(), 2);
+        QCOMPARE(f.repository->requests.at(1).question, QStringLiteral("问"));
+        QVERIFY(f.vm().isGenerating());
     }
 
     void shareLink()

@@ -152,9 +152,10 @@ private slots:
         QTRY_COMPARE(f.state.blocks()->at(2).plainText, QStringLiteral("第三节"));
     }
 
-    // Following a message of a list: its content is read on each change of
-    // that message, wherever rows move; other messages and a set text leave
-    // it alone; a question's text is a role of its own, an answer's is not.
+    // Following a message of a list: its content is read once, then grows by
+    // the pieces appended to that message, wherever rows move, and is read
+    // again when it is replaced; other messages and a set text leave it alone;
+    // a question's text is a role of its own, an answer's is not.
     void followsAMessageOfTheList()
     {
         ChatMessageListModel messages;
@@ -169,12 +170,7 @@ private slots:
         QCOMPARE(f.state.blocks()->at(0).plainText, QStringLiteral("结论"));
 
         const auto append = [&](const QString &id, const QString &piece) {
-            const int row = messages.rowOf(id);
-            messages.edit(row, [&](ChatMessage &m) {
-                m.content.append(piece);
-                return QList<int>{ChatMessageListModel::ContentRole};
-            });
-            emit messages.answerTextChanged(row, piece, false);
+            messages.appendText(messages.rowOf(id), piece, [](ChatMessage &) { return QList<int>{}; });
         };
         append(QStringLiteral("a1"), QStringLiteral("\n\n正文"));
         f.state.setText(QStringLiteral("被忽略"));
@@ -199,6 +195,22 @@ private slots:
         QCOMPARE(messages.data(messages.index(1), ChatMessageListModel::UserTextRole).toString(), QStringLiteral("问？！"));
         QCOMPARE(messages.data(messages.index(2), ChatMessageListModel::UserTextRole).toString(), QString());
         QCOMPARE(messages.contentOf(QStringLiteral("a1")), QStringLiteral("# 结论\n\n正文继续。"));
+        f.state.flush();
+        QCOMPARE(f.state.text(), QStringLiteral("# 结论\n\n正文继续。"));
+
+        // Replaced in another way: read again, and pieces grow the new text.
+        QSignalSpy text(&messages, &ChatMessageListModel::answerTextChanged);
+        messages.edit(messages.rowOf(QStringLiteral("a1")), [](ChatMessage &m) {
+            m.content = QStringLiteral("# 新结论");
+            return QList<int>{ChatMessageListModel::ContentRole};
+        });
+        QCOMPARE(text.count(), 1);
+        QCOMPARE(text.at(0).at(2).toBool(), true);
+        append(QStringLiteral("a1"), QStringLiteral("\n\n新正文"));
+        QCOMPARE(text.at(1).at(1).toString(), QStringLiteral("\n\n新正文"));
+        f.state.flush();
+        QCOMPARE(f.state.text(), QStringLiteral("# 新结论\n\n新正文"));
+        QCOMPARE(f.state.blocks()->at(1).plainText, QStringLiteral("新正文"));
 
         // The message gone: nothing to show.
         messages.resetMessages({});
