@@ -282,7 +282,7 @@ public:
                             metaObject()->method(metaObject()->indexOfSlot("notify()"))));
     }
 
-public Q_SLOTS:
+public slots:
     void notify() { m_callback(); }
 
 private:

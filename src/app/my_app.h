@@ -41,7 +41,7 @@ public:
     // The end of the first frame: navigation may now carry out push opens.
     void handleFirstFrame();
 
-public Q_SLOTS:
+public slots:
     // Listener of the API client's auth-expired notification (the stored
     // session is already cleared): ends the session like a logout; idempotent.
     void handleAuthExpired();

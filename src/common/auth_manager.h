@@ -71,7 +71,7 @@ public:
     static Json decodeUserProfile(const std::optional<QString> &text);
     static QList<CommonAgent> decodeCommonAgents(const std::optional<QString> &text);
 
-Q_SIGNALS:
+signals:
     void agentIdChanged(const QString &agentId);
     void sessionChanged();
 

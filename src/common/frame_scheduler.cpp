@@ -20,7 +20,7 @@ public:
     {
     }
 
-public Q_SLOTS:
+public slots:
     void fire()
     {
         if (m_fired)

@@ -60,7 +60,7 @@ class AuthExpiredNotifier final : public QObject
 public:
     using QObject::QObject;
 
-Q_SIGNALS:
+signals:
     void authExpired();
 };
 

@@ -24,7 +24,7 @@ public:
     // Closes the opening `id` when it is still active; false otherwise.
     bool close(int id);
 
-Q_SIGNALS:
+signals:
     void visibleChanged();
 
 private:

@@ -20,7 +20,7 @@ public:
     void cancel();
     bool isCancelled() const { return m_cancelled; }
 
-Q_SIGNALS:
+signals:
     void cancelled();
 
 private:

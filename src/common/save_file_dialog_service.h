@@ -30,7 +30,7 @@ public:
     Q_INVOKABLE void answer(int requestId, const QUrl &file);
     Q_INVOKABLE void cancel(int requestId);
 
-Q_SIGNALS:
+signals:
     // For the host: open the dialog in `folder` with the suggested name.
     void dialogRequested(int requestId, const QString &title, const QString &suggestedName, const QUrl &folder,
                          const QStringList &nameFilters);

@@ -16,7 +16,7 @@ public:
     bool isLoggedIn() const { return m_loggedIn; }
     void setLoggedIn(bool loggedIn);
 
-Q_SIGNALS:
+signals:
     void loggedInChanged(bool loggedIn);
 
 private:

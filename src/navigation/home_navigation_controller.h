@@ -50,7 +50,7 @@ public:
     const std::optional<HomeFeedTabRequest> &feedTabRequest() const { return m_feedTab; }
     const std::optional<HomeFeedDetailRequest> &feedDetailRequest() const { return m_feedDetail; }
 
-Q_SIGNALS:
+signals:
     void changed();
 
 private:

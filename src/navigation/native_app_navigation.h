@@ -50,7 +50,7 @@ public:
 
     int pendingPushCount() const { return int(m_pending.size()); }
 
-Q_SIGNALS:
+signals:
     void navigatorChanged();
     // For the QML navigator: replace the whole stack (without transition when
     // `instant`), push one page, or close the top page.

@@ -72,7 +72,7 @@ public:
     int queuedCount() const { return int(m_queue.size()); }
     QList<PendingPushOpen> queued() const;
 
-Q_SIGNALS:
+signals:
     void gatesChanged();
 
 private:

@@ -61,7 +61,7 @@ public:
     void setLogoutNoticeTimeout(std::chrono::milliseconds timeout) { m_logoutNoticeTimeout = timeout; }
     void setCloseApplication(std::function<void()> close) { m_closeApplication = std::move(close); }
 
-Q_SIGNALS:
+signals:
     void accountCancellationFinished(bool cancelled);
 
 private:

@@ -38,7 +38,7 @@ public:
     // sends nothing and returns the previous result.
     QCoro::Task<std::optional<AppUpdateInfo>> checkForUpdates();
 
-Q_SIGNALS:
+signals:
     void changed();
 
 private:

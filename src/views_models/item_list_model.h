@@ -19,7 +19,7 @@ public:
     virtual int count() const = 0;
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : count(); }
 
-Q_SIGNALS:
+signals:
     void countChanged();
 };
 

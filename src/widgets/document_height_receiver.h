@@ -24,7 +24,7 @@ public:
             emit heightReported(*pixels);
     }
 
-Q_SIGNALS:
+signals:
     void heightReported(int height);
 };
 

@@ -29,7 +29,7 @@ public:
     QQuickItem *flickable() const { return m_flickable; }
     void setFlickable(QQuickItem *flickable);
 
-Q_SIGNALS:
+signals:
     void flickableChanged();
 
 protected:

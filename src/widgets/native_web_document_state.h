@@ -93,7 +93,7 @@ public:
                                                                               int navigationType);
     Q_INVOKABLE void openNewWindow(const QUrl &address);
 
-Q_SIGNALS:
+signals:
     void configurationChanged();
     void profilesChanged();
     void progressChanged();

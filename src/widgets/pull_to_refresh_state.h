@@ -59,7 +59,7 @@ public:
     // The drag or the touchpad pull ended.
     Q_INVOKABLE void release();
 
-Q_SIGNALS:
+signals:
     void changed();
     void flickableChanged();
     void refreshRequested();

@@ -27,7 +27,7 @@ public:
     qreal factor() const { return m_factor; }
     void setFactor(qreal factor);
 
-Q_SIGNALS:
+signals:
     void documentChanged();
     void factorChanged();
 

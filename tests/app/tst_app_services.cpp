@@ -19,7 +19,7 @@ class TstAppServices : public QObject
 {
     Q_OBJECT
 
-private Q_SLOTS:
+private slots:
     void givenRepositoriesStayAndTheRestAreFilled()
     {
         AppServices::Repositories given;

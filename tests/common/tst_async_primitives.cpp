@@ -49,7 +49,7 @@ class TestAsyncPrimitives : public QObject
 {
     Q_OBJECT
 
-private Q_SLOTS:
+private slots:
     void init() { ToastController::instance().reset(); }
 
     void ticketGoesStaleOnNewerRequestInvalidationOrDeadOwner()

@@ -57,7 +57,7 @@ class TestAppUpdate : public QObject
 private:
     test::SessionSandbox m_sandbox;
 
-private Q_SLOTS:
+private slots:
     void init() { m_sandbox.reset(); }
 
     void requestCarriesVersionName()

@@ -77,7 +77,7 @@ private:
     QString saved(const QString &name) const { return m_dir->filePath(name); }
     QStringList filesInDir() const { return QDir(m_dir->path()).entryList(QDir::Files, QDir::Name); }
 
-private Q_SLOTS:
+private slots:
     void initTestCase() { QVERIFY(m_platform.start()); }
 
     void init()

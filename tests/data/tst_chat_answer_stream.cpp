@@ -143,7 +143,7 @@ private:
         return session;
     }
 
-private Q_SLOTS:
+private slots:
     void initTestCase()
     {
         QVERIFY(m_fake.start());

@@ -115,7 +115,7 @@ private:
 
     DefaultChatRepository &repository() { return *m_repository; }
 
-private Q_SLOTS:
+private slots:
     void init()
     {
         m_sandbox.reset();

@@ -40,7 +40,7 @@ class TstSubscriptionSettingsPlatform : public QObject
     fake::FakePlatform m_platform;
     DefaultSubscriptionSettingsRepository m_repository{std::make_shared<SubscriptionSettingsService>()};
 
-private Q_SLOTS:
+private slots:
     void initTestCase()
     {
         m_sandbox.reset();

@@ -47,7 +47,7 @@ class TstSubscriptionSettingsRepository : public QObject
         return QCoro::waitFor(std::move(pending));
     }
 
-private Q_SLOTS:
+private slots:
     void init()
     {
         m_requests = new ScriptedRequests;

@@ -9,7 +9,7 @@ class TestAppUpdateInfo : public QObject
 {
     Q_OBJECT
 
-private Q_SLOTS:
+private slots:
     void newerVersion_data()
     {
         QTest::addColumn<QString>("current");

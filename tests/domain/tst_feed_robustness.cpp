@@ -12,7 +12,7 @@ class TstFeedRobustness : public QObject
 {
     Q_OBJECT
 
-private Q_SLOTS:
+private slots:
     void generatedInputs_data()
     {
         QTest::addColumn<quint64>("seed");

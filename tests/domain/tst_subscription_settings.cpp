@@ -40,7 +40,7 @@ class TstSubscriptionSettings : public QObject
 {
     Q_OBJECT
 
-private Q_SLOTS:
+private slots:
     void readsAValidCatalogue()
     {
         const SubscriptionSettings s = SubscriptionSettings::fromJson(catalogue());

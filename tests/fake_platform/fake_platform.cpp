@@ -421,7 +421,7 @@ struct FakePlatform::Private
         if (closing)
             return;
         ++aborted;
-        Q_EMIT q->connectionAborted();
+        emit q->connectionAborted();
     }
 };
 
@@ -726,7 +726,7 @@ void FakePlatform::Private::handle(const QHttpServerRequest &request, QTcpSocket
     };
     new ReplyWriter(socket, reply,
                     {[this] { countAbort(); },
-                     [this, path = recorded.path](int index) { Q_EMIT q->streamEventWritten(path, index); },
+                     [this, path = recorded.path](int index) { emit q->streamEventWritten(path, index); },
                      [list = inFlight, id, entryOf](RequestInFlight::State state) {
                          if (const auto it = entryOf(*list, id); it != list->end())
                              it->second.state = state;
@@ -735,7 +735,7 @@ void FakePlatform::Private::handle(const QHttpServerRequest &request, QTcpSocket
                          if (const auto it = entryOf(*list, id); it != list->end())
                              list->erase(it);
                      }});
-    Q_EMIT q->requestReceived(recorded.path);
+    emit q->requestReceived(recorded.path);
 }
 
 std::optional<Reply> FakePlatform::Private::find(const RecordedRequest &request) const

@@ -176,7 +176,7 @@ public:
     // side, also in the middle of a stream).
     int abortedConnections() const;
 
-Q_SIGNALS:
+signals:
     void requestReceived(const QString &path);
     void connectionAborted();
     // An event of a streamed reply was handed to the socket (index from 0).

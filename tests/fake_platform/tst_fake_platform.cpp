@@ -110,7 +110,7 @@ private:
         return file.fileName();
     }
 
-private Q_SLOTS:
+private slots:
     void init()
     {
         QVERIFY(dir.isValid());

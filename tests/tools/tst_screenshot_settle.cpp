@@ -134,7 +134,7 @@ private:
         return result;
     }
 
-private Q_SLOTS:
+private slots:
     void init()
     {
         platform = std::make_unique<fake::FakePlatform>();
@@ -388,7 +388,7 @@ Item {
         QCOMPARE(loadedAfterTap, QStringLiteral("已加载"));
     }
 
-public Q_SLOTS:
+public slots:
     void startPageLoadAfterTap()
     {
         QNetworkRequest request(platform->baseUrl().resolved(QUrl(QStringLiteral("/api/page"))));

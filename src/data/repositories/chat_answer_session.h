@@ -29,7 +29,7 @@ public:
 
     virtual void stop() = 0;
 
-Q_SIGNALS:
+signals:
     void eventReceived(const tvr::ChatStreamEvent &event);
     void failed(const tvr::ChatStreamError &error);
     void finished();

@@ -46,7 +46,7 @@ void DefaultChatAnswerSession::onRawEvent(const QString &name, const QString &da
     const ChatStreamDecoding decoded = decodeChatStreamEvent(name, data);
     if (decoded.error) {
         close();
-        Q_EMIT failed({*decoded.error, false});
+        emit failed({*decoded.error, false});
         return;
     }
     if (!decoded.event)
@@ -54,18 +54,18 @@ void DefaultChatAnswerSession::onRawEvent(const QString &name, const QString &da
     const bool last = decoded.event->type == ChatStreamEventType::end;
     // The listener may stop or delete the session from its slot.
     const QPointer<DefaultChatAnswerSession> self(this);
-    Q_EMIT eventReceived(*decoded.event);
+    emit eventReceived(*decoded.event);
     if (!last || !self || m_closed)
         return;
     close();
-    Q_EMIT finished();
+    emit finished();
 }
 
 void DefaultChatAnswerSession::onRawFailed(const SseConnectionError &error)
 {
     if (!close())
         return;
-    Q_EMIT failed({error.message, error.isAuthExpired()});
+    emit failed({error.message, error.isAuthExpired()});
 }
 
 void DefaultChatAnswerSession::onRawFinished()
@@ -74,10 +74,10 @@ void DefaultChatAnswerSession::onRawFinished()
         return;
     if (m_anyEvent) {
         qDebug().noquote() << "[DefaultChatAnswerSession] the stream ended without its end event";
-        Q_EMIT failed({HttpUtils::kNetworkErrorMessage, false});
+        emit failed({HttpUtils::kNetworkErrorMessage, false});
         return;
     }
-    Q_EMIT finished();
+    emit finished();
 }
 
 } // namespace tvr

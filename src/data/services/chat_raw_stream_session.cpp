@@ -14,19 +14,19 @@ ChatRawStreamSession::ChatRawStreamSession(std::unique_ptr<SsePostClient> client
     SsePostClient::Callbacks callbacks;
     callbacks.onEvent = [this](const SseEvent &event) {
         if (!m_stopped)
-            Q_EMIT rawEventReceived(event.event, event.data);
+            emit rawEventReceived(event.event, event.data);
     };
     callbacks.onError = [this](const SseConnectionError &error) {
         if (m_stopped)
             return;
         close();
-        Q_EMIT failed(error);
+        emit failed(error);
     };
     callbacks.onDone = [this] {
         if (m_stopped)
             return;
         close();
-        Q_EMIT finished();
+        emit finished();
     };
     m_client->start(path, body, std::move(callbacks));
 }

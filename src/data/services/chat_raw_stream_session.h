@@ -28,7 +28,7 @@ public:
 
     void stop();
 
-Q_SIGNALS:
+signals:
     void rawEventReceived(const QString &event, const QString &data);
     void failed(const tvr::SseConnectionError &error);
     void finished();

@@ -108,7 +108,7 @@ public:
     // True when materials came back and were staged.
     QCoro::Task<bool> openSelectedAgentMaterialSelection();
 
-Q_SIGNALS:
+signals:
     void viewModelChanged();
     void homeCitationItemsChanged();
     void stockCodeChanged();

@@ -104,7 +104,7 @@ void ChatQuestionInputController::setEditor(QQuickItem *editor)
     detach();
     m_editor = editor;
     attach();
-    Q_EMIT editorChanged();
+    emit editorChanged();
 }
 
 void ChatQuestionInputController::setModel(ChatQuestionTextModel *model)
@@ -114,7 +114,7 @@ void ChatQuestionInputController::setModel(ChatQuestionTextModel *model)
     detach();
     m_model = model;
     attach();
-    Q_EMIT modelChanged();
+    emit modelChanged();
 }
 
 void ChatQuestionInputController::setAgentLabel(const QString &label)
@@ -123,7 +123,7 @@ void ChatQuestionInputController::setAgentLabel(const QString &label)
         return;
     m_agentLabel = label;
     applyLeadingAgent();
-    Q_EMIT agentLabelChanged();
+    emit agentLabelChanged();
 }
 
 void ChatQuestionInputController::setInlineHint(const QString &hint)
@@ -132,7 +132,7 @@ void ChatQuestionInputController::setInlineHint(const QString &hint)
         return;
     m_inlineHint = hint;
     applyLeadingAgent();
-    Q_EMIT inlineHintChanged();
+    emit inlineHintChanged();
 }
 
 void ChatQuestionInputController::setChipWidth(qreal width)
@@ -142,7 +142,7 @@ void ChatQuestionInputController::setChipWidth(qreal width)
     m_chipWidth = width;
     configureHighlighter();
     scheduleRehighlight();
-    Q_EMIT chipWidthChanged();
+    emit chipWidthChanged();
 }
 
 void ChatQuestionInputController::setCanSubmit(bool canSubmit)
@@ -150,7 +150,7 @@ void ChatQuestionInputController::setCanSubmit(bool canSubmit)
     if (m_canSubmit == canSubmit)
         return;
     m_canSubmit = canSubmit;
-    Q_EMIT canSubmitChanged();
+    emit canSubmitChanged();
 }
 
 void ChatQuestionInputController::componentComplete()
@@ -327,7 +327,7 @@ bool ChatQuestionInputController::handleKeyPress(QKeyEvent *event)
         return true;
     }
     if (m_canSubmit)
-        Q_EMIT submitRequested();
+        emit submitRequested();
     return true;
 }
 
@@ -376,7 +376,7 @@ void ChatQuestionInputController::updateChipRect()
     if (rect == m_chipRect)
         return;
     m_chipRect = rect;
-    Q_EMIT chipRectChanged();
+    emit chipRectChanged();
 }
 
 } // namespace tvr

@@ -60,7 +60,7 @@ public:
     // construction does not report its edits yet.
     void componentComplete() override;
 
-Q_SIGNALS:
+signals:
     void editorChanged();
     void modelChanged();
     void agentLabelChanged();
@@ -73,7 +73,7 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private Q_SLOTS:
+private slots:
     void syncFromEditor();
     void updateChipRect();
     void scheduleRehighlight();

@@ -65,7 +65,7 @@ public:
     void installPushOpenHandler() override;
     void runApplication() override;
 
-Q_SIGNALS:
+signals:
     // The window is shown (behind the start-up gates).
     void started();
     // The start-up gates let the user in: the navigator and its first page exist.

@@ -36,7 +36,7 @@ public:
     void setThreshold(qreal threshold);
     bool hasPendingHandoff() const { return m_pendingPage.has_value(); }
 
-Q_SIGNALS:
+signals:
     void currentPageChanged();
     void pageCountChanged();
     void thresholdChanged();

@@ -52,7 +52,7 @@ public:
     // A new conversation: selection, agent and preset question go.
     void reset();
 
-Q_SIGNALS:
+signals:
     void modeChanged();
     void agentChanged();
     void presetQuestionChanged();

@@ -47,7 +47,7 @@ public:
     // Loads in flight change nothing any more.
     void cancelPending() { m_calls.invalidate(); }
 
-Q_SIGNALS:
+signals:
     // The loading flags, the page, the more-flag or the keywords changed.
     void stateChanged();
 

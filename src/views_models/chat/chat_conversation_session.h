@@ -64,7 +64,7 @@ public:
     // merge(current, incoming) of the answer stream.
     static QString mergeText(const QString &current, const QString &incoming);
 
-Q_SIGNALS:
+signals:
     void generatingChanged();
     void tidChanged();
     // The stream failed; `message` is what to show, none for an expired login.

@@ -2,21 +2,8 @@
 
 #include "common/user_safe_error_message.h"
 #include "data/repositories/chat_authentication_exception.h"
-#include "data/repositories/chat_repository_exception.h"
 
 namespace tvr {
-
-QString chatErrorText(const std::exception_ptr &error, const QString &fallback)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ChatRepositoryException &exception) {
-        return exception.message();
-    } catch (...) {
-    }
-    const QString text = userSafeErrorMessage(error, fallback).trimmed();
-    return text.isEmpty() ? fallback : text;
-}
 
 std::optional<QString> chatRequestErrorText(const std::exception_ptr &error, const QString &fallback)
 {
@@ -26,7 +13,7 @@ std::optional<QString> chatRequestErrorText(const std::exception_ptr &error, con
         return std::nullopt;
     } catch (...) {
     }
-    return chatErrorText(error, fallback);
+    return userSafeErrorMessage(error, fallback);
 }
 
 } // namespace tvr

@@ -7,10 +7,8 @@
 
 namespace tvr {
 
-// The error's own text for a chat failure, else a user-safe text, else `fallback`.
-QString chatErrorText(const std::exception_ptr &error, const QString &fallback);
-// As chatErrorText, but none for an expired login: the API layer handles it
-// and nothing shows here.
+// What a chat request's failure shows: the user-safe text of the error, else
+// `fallback`; none for an expired login, which the API layer handles.
 std::optional<QString> chatRequestErrorText(const std::exception_ptr &error, const QString &fallback);
 
 } // namespace tvr

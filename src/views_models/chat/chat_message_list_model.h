@@ -101,7 +101,7 @@ public:
     bool isLiking(const QString &id) const { return m_likingIds.contains(id); }
     void setLiking(const QString &id, bool liking);
 
-Q_SIGNALS:
+signals:
     // The content of a message changed: `appended` was added at its end, or
     // (`replaced`) it changed in another way and a renderer must start over.
     // After the row's dataChanged().

@@ -63,7 +63,7 @@ public:
     // Tests shorten the answers' frame interval.
     void setFrameInterval(int ms);
 
-Q_SIGNALS:
+signals:
     void messagesChanged();
     void countChanged();
 

@@ -116,7 +116,7 @@ bool ChatQuestionTextModel::handleBackspace()
 {
     if (!hasLeadingAgent() || !userText().isEmpty())
         return false;
-    Q_EMIT leadingAgentRemoved();
+    emit leadingAgentRemoved();
     return true;
 }
 
@@ -161,7 +161,7 @@ void ChatQuestionTextModel::handleLeadingAgentDeletion()
         && prefix.startsWith(text);
     m_lastText = text;
     if (chipCut)
-        Q_EMIT leadingAgentRemoved();
+        emit leadingAgentRemoved();
 }
 
 void ChatQuestionTextModel::normalizeLeadingAgent(const QString &previousText)
@@ -224,9 +224,9 @@ void ChatQuestionTextModel::finishChange(const ChatQuestionTextValue &before, co
                                          const QString &hintBefore)
 {
     if (labelBefore != m_label || hintBefore != m_hint)
-        Q_EMIT leadingAgentChanged();
+        emit leadingAgentChanged();
     if (!m_value.sameContent(before))
-        Q_EMIT valueChanged();
+        emit valueChanged();
 }
 
 } // namespace tvr

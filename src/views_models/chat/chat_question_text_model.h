@@ -82,7 +82,7 @@ public:
     // Replaces the selection by a line break, caret behind it, as an edit.
     Q_INVOKABLE void insertLineBreak();
 
-Q_SIGNALS:
+signals:
     void valueChanged();
     void leadingAgentChanged();
     // An edit deleted the chip; the owner clears the skill.

@@ -84,7 +84,7 @@ public:
     // then ends with a success toast and recommended()).
     QCoro::Task<bool> createShareLink();
 
-Q_SIGNALS:
+signals:
     void chatChanged();
     void selectionChanged();
     void creatingChanged();

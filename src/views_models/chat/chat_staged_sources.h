@@ -89,7 +89,7 @@ public:
     static QString sourceKey(const ChatAgentSource &source);
     static bool sameSources(const QList<ChatAgentSource> &a, const QList<ChatAgentSource> &b);
 
-Q_SIGNALS:
+signals:
     // The staged lists changed (the chip models already follow).
     void changed();
     void activityChanged();

@@ -231,7 +231,7 @@ public:
     void submit(const QString &question, const QString &stockCode);
     void regenerateAnswer(const QString &answerId, const QString &stockCode);
 
-Q_SIGNALS:
+signals:
     // After each of the notifications below, and after a change of the staged lists.
     void changed();
     void activityChanged();

@@ -45,7 +45,7 @@ public:
     QCoro::Task<bool> openRow(int row);
     QCoro::Task<void> deleteConversation(qint64 conversationId);
 
-Q_SIGNALS:
+signals:
     void chatChanged();
     // The entry opened: the page leaves, the AI pane shows the conversation.
     void closeRequested();

@@ -73,7 +73,7 @@ public:
     // Pushes the attachment's preview page.
     static QCoro::Task<void> openGeneratedAttachment(AppNavigation *navigation, ChatGeneratedAttachment attachment);
 
-Q_SIGNALS:
+signals:
     void attachmentsChanged();
     void servicesChanged();
 

@@ -88,7 +88,7 @@ public:
                                                       HttpRequestFunction signingRequest = {},
                                                       FetchRules rules = {});
 
-Q_SIGNALS:
+signals:
     void urlChanged();
     void rulesChanged();
     void statusChanged();

@@ -84,7 +84,7 @@ public:
     // A tapped link: opened outside, or an error toast.
     Q_INVOKABLE void openLink(const QString &href);
 
-Q_SIGNALS:
+signals:
     void textChanged();
     void messagesChanged();
     void messageIdChanged();

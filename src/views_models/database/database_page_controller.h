@@ -108,7 +108,7 @@ public:
     Q_INVOKABLE void openReplySuggestionAt(int row);
     Q_INVOKABLE void openDetailAt(int row);
 
-Q_SIGNALS:
+signals:
     void viewModelChanged();
     void homeChanged();
     void activeChanged();

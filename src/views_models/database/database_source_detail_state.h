@@ -125,7 +125,7 @@ public:
     QCoro::Task<void> openInNewBrowserTab();
     QCoro::Task<void> downloadSource();
 
-Q_SIGNALS:
+signals:
     void changed();
     void servicesChanged();
     void downloadingChanged();

@@ -43,7 +43,7 @@ public:
         emit valueChanged();
     }
 
-Q_SIGNALS:
+signals:
     void valueChanged();
 
 private:
@@ -163,7 +163,7 @@ public:
     void dispose();
     bool isDisposed() const { return m_disposed; }
 
-Q_SIGNALS:
+signals:
     // Categories, lists, the query and context resets; not selection or detail flags.
     void changed();
 

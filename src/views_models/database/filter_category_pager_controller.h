@@ -44,7 +44,7 @@ public:
     // jumps only when its current page differs.
     Q_INVOKABLE int pageToSync() const;
 
-Q_SIGNALS:
+signals:
     void keysChanged();
     void selectedKeyChanged();
     void pendingPageChanged();

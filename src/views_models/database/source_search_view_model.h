@@ -209,7 +209,7 @@ public:
     void classBegin() override {}
     void componentComplete() override;
 
-Q_SIGNALS:
+signals:
     void homeChanged();
     void changed();
     // The page closes with the import result (a KnowledgeSourceImportResult).

@@ -73,7 +73,7 @@ public:
     // An interaction tile's "回复建议".
     Q_INVOKABLE void openReplySuggestionAt(int row);
 
-Q_SIGNALS:
+signals:
     void viewModelChanged();
     void servicesChanged();
     void stockCodeChanged();

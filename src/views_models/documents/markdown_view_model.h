@@ -58,7 +58,7 @@ public:
     MarkdownBlockListModel *blocks() const { return m_blocks; }
     bool isParsing() const { return m_parsing; }
 
-Q_SIGNALS:
+signals:
     void markdownChanged();
     void parsingChanged();
 

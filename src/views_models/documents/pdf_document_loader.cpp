@@ -36,7 +36,7 @@ void PdfDocumentLoader::setUrl(const QString &url)
     const bool changed = url != m_url;
     m_url = url;
     if (changed)
-        Q_EMIT urlChanged();
+        emit urlChanged();
     if (!m_declaring)
         start();
 }
@@ -46,7 +46,7 @@ void PdfDocumentLoader::setFallbackUrl(const QString &url)
     if (url == m_fallbackUrl)
         return;
     m_fallbackUrl = url;
-    Q_EMIT fallbackUrlChanged();
+    emit fallbackUrlChanged();
 }
 
 void PdfDocumentLoader::componentComplete()
@@ -59,7 +59,7 @@ void PdfDocumentLoader::componentComplete()
 void PdfDocumentLoader::retry()
 {
     ++m_retryCount;
-    Q_EMIT retryCountChanged();
+    emit retryCountChanged();
     start();
 }
 
@@ -151,7 +151,7 @@ QCoro::Task<void> PdfDocumentLoader::load(QString url)
     }
     m_file = std::move(file);
     m_localFile = QUrl::fromLocalFile(m_file->fileName());
-    Q_EMIT localFileChanged();
+    emit localFileChanged();
     setStatus(Ready);
 }
 
@@ -160,7 +160,7 @@ void PdfDocumentLoader::dropFile()
     // Forget the address first so no viewer keeps opening a removed file.
     if (!m_localFile.isEmpty()) {
         m_localFile.clear();
-        Q_EMIT localFileChanged();
+        emit localFileChanged();
     }
     m_file.reset();
 }
@@ -170,7 +170,7 @@ void PdfDocumentLoader::setStatus(Status status)
     if (status == m_status)
         return;
     m_status = status;
-    Q_EMIT statusChanged();
+    emit statusChanged();
 }
 
 void PdfDocumentLoader::setProgress(qreal progress)
@@ -178,7 +178,7 @@ void PdfDocumentLoader::setProgress(qreal progress)
     if (qFuzzyCompare(progress, m_progress))
         return;
     m_progress = progress;
-    Q_EMIT progressChanged();
+    emit progressChanged();
 }
 
 } // namespace tvr

@@ -65,7 +65,7 @@ public:
     // Where the files go: the cache location's "documents" folder.
     static QString cacheFolder();
 
-Q_SIGNALS:
+signals:
     void urlChanged();
     void fallbackUrlChanged();
     void statusChanged();

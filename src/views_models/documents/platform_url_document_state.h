@@ -60,7 +60,7 @@ public:
     void classBegin() override;
     void componentComplete() override;
 
-Q_SIGNALS:
+signals:
     void urlChanged();
     void typeHintChanged();
     void statusChanged();

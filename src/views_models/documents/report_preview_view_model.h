@@ -101,7 +101,7 @@ public:
     // The name the company is bound under: from the extra parameters, else the code.
     QString reportStockName() const;
 
-Q_SIGNALS:
+signals:
     void servicesChanged();
     void argumentsChanged();
     void stateChanged();

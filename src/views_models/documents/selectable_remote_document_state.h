@@ -80,7 +80,7 @@ public:
     // network failure, the time limit or malformed bytes.
     static QCoro::Task<QString> loadText(QString address, std::chrono::milliseconds limit = kTimeLimit);
 
-Q_SIGNALS:
+signals:
     void urlChanged();
     void fallbackUrlChanged();
     void kindChanged();

@@ -86,7 +86,7 @@ public:
     Q_INVOKABLE void download();
     Q_INVOKABLE void askAi();
 
-Q_SIGNALS:
+signals:
     void downloadingChanged();
 
 private:

@@ -56,8 +56,8 @@ void AgentWorkbenchCardState::setCard(SpecialFeedItemCard card)
     m_variant = variant;
     m_data = std::move(data);
     m_card = std::move(card);
-    Q_EMIT changed();
-    Q_EMIT selectionChanged();
+    emit changed();
+    emit selectionChanged();
 }
 
 void AgentWorkbenchCardState::dispose()
@@ -276,7 +276,7 @@ void AgentWorkbenchCardState::selectTab(const QString &panel, const QString &key
         m_intelligenceTab = key;
     else
         return;
-    Q_EMIT selectionChanged();
+    emit selectionChanged();
 }
 
 void AgentWorkbenchCardState::tapRow(const QString &panel, int index)
@@ -366,7 +366,7 @@ void AgentWorkbenchCardState::changeQuery(const QString &type, int page)
     if (m_materialLoading || m_disposed || !m_card.onInvestorMaterialQueryChanged)
         return;
     m_materialLoading = true;
-    Q_EMIT loadingChanged();
+    emit loadingChanged();
     launchTask(runQuery(type, page), QStringLiteral("investor material query"));
 }
 
@@ -383,7 +383,7 @@ QCoro::Task<void> AgentWorkbenchCardState::runQuery(QString type, int page)
     if (!self || self->m_disposed)
         co_return;
     m_materialLoading = false;
-    Q_EMIT loadingChanged();
+    emit loadingChanged();
 }
 
 } // namespace tvr

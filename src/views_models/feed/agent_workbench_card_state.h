@@ -145,7 +145,7 @@ public:
     Q_INVOKABLE void selectMaterialType(const QString &value);
     Q_INVOKABLE void selectMaterialPage(int page);
 
-Q_SIGNALS:
+signals:
     void changed();
     void selectionChanged();
     void loadingChanged();

@@ -45,7 +45,7 @@ public:
     // The packaged image for an "assets/" name, or an empty URL.
     static QUrl packagedImageUrl(const QString &name);
 
-Q_SIGNALS:
+signals:
     void addressChanged();
     void sourceChanged();
 

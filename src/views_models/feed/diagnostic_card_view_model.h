@@ -172,7 +172,7 @@ public:
     // The preview action of a tracked report without an address.
     static FeedItemAction trackedReportPreviewAction(const DiagnosticLinkComplianceReport &report);
 
-Q_SIGNALS:
+signals:
     void changed();
 
 private:

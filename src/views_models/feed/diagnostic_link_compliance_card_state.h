@@ -125,7 +125,7 @@ public:
     int pendingPollTimerCount() const { return int(m_pollTimers.size()); }
     bool isGeneratingActionKey(const QString &actionKey) const { return m_generatingActionKeys.contains(actionKey); }
 
-Q_SIGNALS:
+signals:
     void changed();
     void confirmationRequested(const QVariantMap &texts);
     void roadshowReservationRequested(tvr::RoadshowReservationDialogState *dialogState);

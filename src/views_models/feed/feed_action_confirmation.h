@@ -36,7 +36,7 @@ public:
     // The dialog's answer; one for a request that is no longer open is ignored.
     Q_INVOKABLE void answer(int requestId, bool accepted);
 
-Q_SIGNALS:
+signals:
     void confirmRequested(int requestId, const QString &title, const QString &text);
 
 private:

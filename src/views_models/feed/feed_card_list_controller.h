@@ -101,7 +101,7 @@ public:
 
     static QString dateRangeLabel(QDate start, QDate end);
 
-Q_SIGNALS:
+signals:
     void sourceChanged();
     void boundStockCodeChanged();
     void viewModelChanged();

@@ -119,7 +119,7 @@ public:
     // that owns it does so by going).
     void dispose();
 
-Q_SIGNALS:
+signals:
     void stateChanged();
     void webViewHeightChanged();
     // After an action that opens the AI conversation: the page closes if it can.

@@ -31,7 +31,7 @@ public:
     QCoro::Task<void> refresh();
     QCoro::Task<void> refreshCurrentTab(QString tab);
 
-Q_SIGNALS:
+signals:
     void attachmentChanged();
 
 private:

@@ -112,7 +112,7 @@ public:
     // disabled), else its detail.
     Q_INVOKABLE void tapCard(int row, int column);
 
-Q_SIGNALS:
+signals:
     void columnsChanged();
     void actionRequested(const tvr::FeedItemActionContext &context);
     void openDetailRequested(const tvr::FeedItem &item);

@@ -192,7 +192,7 @@ public:
     Q_INVOKABLE tvr::MarketValueBriefCardState *marketValueBriefCardState(int row) const;
     Q_INVOKABLE tvr::ValueCommunicationCardState *valueCommunicationCardState(int row) const;
 
-Q_SIGNALS:
+signals:
     void controllerChanged();
     void targetChanged();
     void selectedCategoryValueChanged();

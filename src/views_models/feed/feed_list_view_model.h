@@ -119,7 +119,7 @@ public:
     Q_INVOKABLE void selectTabByKey(const QString &key);
     Q_INVOKABLE void requestSelectTabByTarget(const QString &target);
 
-Q_SIGNALS:
+signals:
     void changed();
 
 private:

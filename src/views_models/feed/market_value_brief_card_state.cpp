@@ -41,8 +41,8 @@ void MarketValueBriefCardState::setCard(SpecialFeedItemCard card, Company compan
     m_company = std::move(company);
     m_data = MarketValueDailyBriefData::fromFeedItem(m_card.item);
     ++m_delivery;
-    Q_EMIT changed();
-    Q_EMIT identityChanged();
+    emit changed();
+    emit identityChanged();
     if (m_active)
         pushInputs();
 }

@@ -143,7 +143,7 @@ public:
     Q_INVOKABLE void tapAction(int index);
     Q_INVOKABLE void viewHistory();
 
-Q_SIGNALS:
+signals:
     void changed();
     void identityChanged();
 

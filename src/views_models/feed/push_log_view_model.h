@@ -101,7 +101,7 @@ public:
     static QString emptyText(FeedCardListSource source);
     static QString sourceName(FeedCardListSource source);
 
-Q_SIGNALS:
+signals:
     void changed();
 
 private:

@@ -44,7 +44,7 @@ public:
     // Closed without a result: a reply still in flight is ignored.
     Q_INVOKABLE void dismiss();
 
-Q_SIGNALS:
+signals:
     void messageChanged();
     void submittingChanged();
     void accepted();

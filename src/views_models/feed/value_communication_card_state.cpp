@@ -30,7 +30,7 @@ void ValueCommunicationCardState::setCard(SpecialFeedItemCard card)
 {
     m_card = std::move(card);
     m_data = ValueCommunicationWorkbenchData::fromFeedItem(m_card.item);
-    Q_EMIT changed();
+    emit changed();
 }
 
 void ValueCommunicationCardState::dispose()
@@ -184,7 +184,7 @@ void ValueCommunicationCardState::changeMaterials(const QString &type, int page)
         return;
     ++m_pendingQueries;
     if (m_pendingQueries == 1)
-        Q_EMIT loadingChanged();
+        emit loadingChanged();
     launchTask(runQuery(type, page), QStringLiteral("value material query"));
 }
 
@@ -201,7 +201,7 @@ QCoro::Task<void> ValueCommunicationCardState::runQuery(QString type, int page)
         co_return;
     --m_pendingQueries;
     if (m_pendingQueries == 0)
-        Q_EMIT loadingChanged();
+        emit loadingChanged();
 }
 
 } // namespace tvr

@@ -43,11 +43,11 @@ public:
 
     static QString weekdayText(int dayOfWeek);
 
-public Q_SLOTS:
+public slots:
     // Re-reads the clock (the timer does at each boundary) and re-arms the timer.
     void tick();
 
-Q_SIGNALS:
+signals:
     void dateChanged();
     void hourChanged();
     void minuteChanged();

@@ -74,7 +74,7 @@ public:
     Q_INVOKABLE void selectStock(const QString &stockCode, const QString &stockName);
     QCoro::Task<void> runSelectStock(QString stockCode, QString stockName);
 
-Q_SIGNALS:
+signals:
     void servicesChanged();
     void stockSearchChanged();
     void stockSwitcherOpenChanged();

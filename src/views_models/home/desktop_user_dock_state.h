@@ -74,7 +74,7 @@ public:
     QCoro::Task<void> runSelectAgent(QString agentId);
     Q_INVOKABLE void openUserManual();
 
-Q_SIGNALS:
+signals:
     void sessionChanged();
     void selectionChanged();
     void assistantChanged(const QString &agentId);

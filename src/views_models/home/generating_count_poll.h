@@ -54,7 +54,7 @@ public:
     // One refresh, for tests.
     QCoro::Task<void> runRefresh();
 
-Q_SIGNALS:
+signals:
     void countChanged();
     void showWorkbenchDotChanged();
     void intervalMsChanged();

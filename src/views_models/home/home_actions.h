@@ -55,7 +55,7 @@ public:
     Q_INVOKABLE void handleStockSwitched();
     Q_INVOKABLE void triggerTopBarAction(const QString &action);
 
-Q_SIGNALS:
+signals:
     void layoutWidthChanged();
     void mainPaneStockCodeChanged();
     // Operations carried out by the home screen's AI staging or by later features.

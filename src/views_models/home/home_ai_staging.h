@@ -169,7 +169,7 @@ public:
     // Answers were recommended to the deliverables.
     Q_INVOKABLE void markWorkbenchRecommendation();
 
-Q_SIGNALS:
+signals:
     void referencesChanged();
     void workbenchRefreshTokenChanged();
 

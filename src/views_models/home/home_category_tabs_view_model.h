@@ -63,7 +63,7 @@ public:
     // Trimmed tabs without blanks; the first tab of a key wins.
     static QList<FeedFilterTab> normalizeTabs(const QList<FeedFilterTab> &tabs);
 
-Q_SIGNALS:
+signals:
     void changed();
 
 private:

@@ -110,7 +110,7 @@ public:
     static QString feedDetailActionTitle(const FeedItemAction &action);
     static QString knowledgeSourceTypeLabel(const QString &fileType);
 
-Q_SIGNALS:
+signals:
     // A card was handed to the AI (staged, or refused at the limit).
     void feedAskAiRequested(const tvr::FeedItemActionContext &context, std::optional<int> sourceType,
                             const QString &titleOverride);

@@ -52,7 +52,7 @@ public:
     // A feed tab request of a push: its category and its own sequence number.
     Q_INVOKABLE void applyPushRequest(const QString &categoryKey, int sequence);
 
-Q_SIGNALS:
+signals:
     void changed();
 
 private:

@@ -93,7 +93,7 @@ public:
     // The same, started from QML; isRefreshing holds until it ends.
     Q_INVOKABLE void startRefresh();
 
-Q_SIGNALS:
+signals:
     void categoryTabsChanged();
     void overviewStatsChanged();
     void categoryRequestsChanged();

@@ -60,7 +60,7 @@ public:
     // Exact comparison: the same code (even padded) sends nothing.
     QCoro::Task<void> updateStockCode(QString stockCode);
 
-Q_SIGNALS:
+signals:
     void changed();
 
 private:

@@ -89,7 +89,7 @@ public:
     // The page a released swipe of the tab pager settles on.
     Q_INVOKABLE int settlePage(qreal position, qreal dragDistance, qreal velocity) const;
 
-Q_SIGNALS:
+signals:
     void initialIndexChanged();
     void tabsChanged();
     void navigationStateChanged();

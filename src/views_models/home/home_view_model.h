@@ -155,7 +155,7 @@ public:
     void stop();
     bool isRunning() const { return m_running; }
 
-Q_SIGNALS:
+signals:
     void servicesChanged();
     void stockHeaderChanged();
     void feedListSectionChanged();

@@ -61,7 +61,7 @@ void MarketValueOverviewState::setInputs(Inputs inputs)
         return;
     const Inputs previous = std::exchange(m_inputs, std::move(inputs));
     if (previous.stockCode != m_inputs.stockCode || previous.stockName != m_inputs.stockName)
-        Q_EMIT inputsChanged();
+        emit inputsChanged();
     if (!m_started) {
         m_started = true;
         scheduleMarketLoad(false);
@@ -115,7 +115,7 @@ QCoro::Task<void> MarketValueOverviewState::loadMarketData(bool force)
     const QString period = m_klinePeriod;
     m_loadingMarket = true;
     m_loadingKline = true;
-    Q_EMIT loadingChanged();
+    emit loadingChanged();
 
     QPointer<MarketValueOverviewState> self(this);
     // All three start before the first wait, so they are in flight together.
@@ -141,7 +141,7 @@ QCoro::Task<void> MarketValueOverviewState::loadMarketData(bool force)
     m_loadingMarket = false;
     if (samePeriod)
         m_loadingKline = false;
-    Q_EMIT loadingChanged();
+    emit loadingChanged();
 }
 
 void MarketValueOverviewState::selectKlinePeriod(const QString &period)
@@ -150,8 +150,8 @@ void MarketValueOverviewState::selectKlinePeriod(const QString &period)
         return;
     m_klinePeriod = period;
     m_loadingKline = true;
-    Q_EMIT klinePeriodChanged();
-    Q_EMIT loadingChanged();
+    emit klinePeriodChanged();
+    emit loadingChanged();
     launchTask(loadKline(period), QStringLiteral("market overview k-line"));
 }
 
@@ -162,7 +162,7 @@ QCoro::Task<void> MarketValueOverviewState::loadKline(QString period)
     if (code.isEmpty() || !repository) {
         if (period == m_klinePeriod) {
             m_loadingKline = false;
-            Q_EMIT loadingChanged();
+            emit loadingChanged();
         }
         co_return;
     }
@@ -173,7 +173,7 @@ QCoro::Task<void> MarketValueOverviewState::loadKline(QString period)
         co_return;
     applyKline(points ? std::move(*points) : QList<KlinePoint>());
     m_loadingKline = false;
-    Q_EMIT loadingChanged();
+    emit loadingChanged();
 }
 
 QCoro::Task<void> MarketValueOverviewState::loadOverviewStats(bool force)
@@ -191,7 +191,7 @@ QCoro::Task<void> MarketValueOverviewState::loadOverviewStats(bool force)
     if (!self || self->m_disposed || self->m_statsStockCode != code)
         co_return;
     m_overviewStats = stats.value_or(QList<FeedOverviewStat>());
-    Q_EMIT statsChanged();
+    emit statsChanged();
 }
 
 void MarketValueOverviewState::selectMobileChartTab(const QString &tab)
@@ -199,7 +199,7 @@ void MarketValueOverviewState::selectMobileChartTab(const QString &tab)
     if ((tab != u"time" && tab != u"kline") || tab == m_mobileChartTab)
         return;
     m_mobileChartTab = tab;
-    Q_EMIT mobileChartTabChanged();
+    emit mobileChartTabChanged();
 }
 
 void MarketValueOverviewState::applyMarket(std::optional<StockMarketSnapshot> snapshot, TimeTrendSeries series)
@@ -209,16 +209,16 @@ void MarketValueOverviewState::applyMarket(std::optional<StockMarketSnapshot> sn
     ++m_timeRevision;
     m_asks->assign(m_snapshot ? m_snapshot->asks.mid(0, 5) : QList<OrderBookLevel>());
     m_bids->assign(m_snapshot ? m_snapshot->bids.mid(0, 5) : QList<OrderBookLevel>());
-    Q_EMIT marketChanged();
+    emit marketChanged();
     // The K-line chart draws over the time trend too.
-    Q_EMIT klineChanged();
+    emit klineChanged();
 }
 
 void MarketValueOverviewState::applyKline(QList<KlinePoint> points)
 {
     m_klinePoints = std::move(points);
     ++m_klineRevision;
-    Q_EMIT klineChanged();
+    emit klineChanged();
 }
 
 QString MarketValueOverviewState::stockDisplayName() const

@@ -120,7 +120,7 @@ public:
     QStringList statValues() const;
     QStringList statTones() const;
 
-Q_SIGNALS:
+signals:
     void inputsChanged();
     void loadingChanged();
     void klinePeriodChanged();

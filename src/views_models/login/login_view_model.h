@@ -91,7 +91,7 @@ public:
     static bool isValidPhone(const QString &phone);
     static bool isValidCode(const QString &code);
 
-Q_SIGNALS:
+signals:
     void servicesChanged();
     void changed();
     // Valid inputs, box unchecked: the page asks "提示".

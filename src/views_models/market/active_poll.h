@@ -29,7 +29,7 @@ public:
     // The period starts again now (a load that just ran stands for a tick).
     void restart();
 
-Q_SIGNALS:
+signals:
     void tick();
 
 private:

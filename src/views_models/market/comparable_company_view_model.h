@@ -171,7 +171,7 @@ public:
     // "确定删除 " + name + "（" + code + "）吗？"
     Q_INVOKABLE QString deletePrompt(const QString &id) const;
 
-Q_SIGNALS:
+signals:
     void changed();
     void servicesChanged();
     void targetChanged();

@@ -112,7 +112,7 @@ public:
     void classBegin() override {}
     void componentComplete() override;
 
-Q_SIGNALS:
+signals:
     void servicesChanged();
     void activeChanged();
     void expandedChanged();

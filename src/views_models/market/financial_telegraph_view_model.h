@@ -126,7 +126,7 @@ public:
     void classBegin() override {}
     void componentComplete() override { start(); }
 
-Q_SIGNALS:
+signals:
     void servicesChanged();
     void activeChanged();
     void changed();

@@ -93,7 +93,7 @@ public:
     bool isMarketOpen() const;
     static bool isMarketOpenAt(const QDateTime &moment);
 
-Q_SIGNALS:
+signals:
     void changed();
 
 private:

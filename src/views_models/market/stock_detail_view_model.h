@@ -142,7 +142,7 @@ public:
     void classBegin() override;
     void componentComplete() override;
 
-Q_SIGNALS:
+signals:
     void servicesChanged();
     void stockCodeChanged();
     void activeChanged();

@@ -126,7 +126,7 @@ public:
     // as an error toast and reports a switch through switched().
     Q_INVOKABLE void choose(const QString &stockCode, const QString &stockName);
 
-Q_SIGNALS:
+signals:
     void changed();
     void textChanged();
     void servicesChanged();

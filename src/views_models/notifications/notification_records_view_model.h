@@ -68,7 +68,7 @@ public:
     void classBegin() override {}
     void componentComplete() override;
 
-Q_SIGNALS:
+signals:
     void servicesChanged();
     void changed();
 

@@ -38,7 +38,7 @@ public:
     QCoro::Task<void> submitApplication();
     Q_INVOKABLE void submit();
 
-Q_SIGNALS:
+signals:
     void sessionServiceChanged();
     void isSubmittingChanged();
 

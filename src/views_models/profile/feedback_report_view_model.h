@@ -51,7 +51,7 @@ public:
     // (the page clears its fields), or an error toast.
     Q_INVOKABLE void handleSubmit(const QString &content, const QString &contact);
 
-Q_SIGNALS:
+signals:
     void servicesChanged();
     void changed();
     void submitSucceeded();

@@ -101,7 +101,7 @@ public:
     // The application came back to the foreground.
     void applicationBecameActive();
 
-Q_SIGNALS:
+signals:
     void statusChanged();
     void subscriptionChanged();
     void navigationChanged();

@@ -121,16 +121,16 @@ void NotificationSubscriptionSettingsController::refresh()
     }
     if (keys != m_tabKeys) {
         m_tabKeys = keys;
-        Q_EMIT tabsChanged();
+        emit tabsChanged();
     }
     // The selection stays while its tab exists; else "all" when present, else the first tab.
     if (!m_tabKeys.isEmpty() && !m_tabKeys.contains(m_selectedTabKey)) {
         m_selectedTabKey = m_tabKeys.contains(QStringLiteral("all")) ? QStringLiteral("all") : m_tabKeys.first();
-        Q_EMIT selectedTabKeyChanged();
+        emit selectedTabKeyChanged();
     }
     for (auto it = m_sectionModels.begin(); it != m_sectionModels.end(); ++it)
         it.value()->assign(cardsForTab(it.key()));
-    Q_EMIT changed();
+    emit changed();
 }
 
 void NotificationSubscriptionSettingsController::selectTab(const QString &key)
@@ -138,7 +138,7 @@ void NotificationSubscriptionSettingsController::selectTab(const QString &key)
     if (key == m_selectedTabKey || !m_tabKeys.contains(key))
         return;
     m_selectedTabKey = key;
-    Q_EMIT selectedTabKeyChanged();
+    emit selectedTabKeyChanged();
 }
 
 void NotificationSubscriptionSettingsController::reload()

@@ -61,7 +61,7 @@ public:
     Q_INVOKABLE void setItemEnabled(const QString &itemId, bool enabled);
     Q_INVOKABLE void setSectionEnabled(const QString &sectionKey, bool enabled);
 
-Q_SIGNALS:
+signals:
     void servicesChanged();
     void changed();
     void tabsChanged();

@@ -39,7 +39,7 @@ public:
     // Pushes `location`; without a navigation the toast names what cannot open.
     Q_INVOKABLE void openLink(const QString &location, const QString &displayedName);
 
-Q_SIGNALS:
+signals:
     void stockContextChanged();
     void navigationChanged();
 

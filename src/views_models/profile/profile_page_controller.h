@@ -132,7 +132,7 @@ public:
     QCoro::Task<void> runClearCache();
     QCoro::Task<void> runCheckForUpdates();
 
-Q_SIGNALS:
+signals:
     void selectedAgentIdChanged();
     void cacheChanged();
     void privacyAcceptedChanged();

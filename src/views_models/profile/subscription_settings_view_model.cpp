@@ -29,7 +29,7 @@ bool SubscriptionSettingsViewModel::isSavingSection(const QString &sectionKey) c
 void SubscriptionSettingsViewModel::notify()
 {
     if (!m_disposed)
-        Q_EMIT changed();
+        emit changed();
 }
 
 void SubscriptionSettingsViewModel::dispose()

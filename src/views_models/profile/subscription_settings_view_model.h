@@ -44,7 +44,7 @@ public:
 
     void dispose();
 
-Q_SIGNALS:
+signals:
     void changed();
 
 private:

@@ -41,7 +41,7 @@ public:
 
     QHash<int, QByteArray> roleNames() const override;
 
-Q_SIGNALS:
+signals:
     void folderChanged();
     void errorChanged();
     void deliveredChanged();

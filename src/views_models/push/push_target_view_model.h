@@ -127,7 +127,7 @@ public:
     void classBegin() override {}
     void componentComplete() override;
 
-Q_SIGNALS:
+signals:
     void configChanged();
     void changed();
 

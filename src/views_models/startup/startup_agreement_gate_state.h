@@ -54,7 +54,7 @@ public:
     Q_INVOKABLE void closeLegalDocument();
     Q_INVOKABLE void exitAfterDecline();
 
-Q_SIGNALS:
+signals:
     void changed();
 
 private:

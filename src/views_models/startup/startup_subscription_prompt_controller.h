@@ -83,7 +83,7 @@ public:
     Q_INVOKABLE void later();
     Q_INVOKABLE void openSettings();
 
-Q_SIGNALS:
+signals:
     void promptVisibleChanged();
     void checkingChanged();
     void sessionChanged();

@@ -76,7 +76,7 @@ public:
     // the network and TLS stacks load.
     void componentComplete() override;
 
-Q_SIGNALS:
+signals:
     void checkingChanged();
     void enteredChanged();
     void dialogChanged();

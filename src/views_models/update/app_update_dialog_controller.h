@@ -91,7 +91,7 @@ public:
     // Closes it whatever it shows (its owner going away); a running download is cancelled.
     void close();
 
-Q_SIGNALS:
+signals:
     void stateChanged();
     void progressChanged();
     void labelsChanged();

@@ -208,7 +208,7 @@ public:
     // The file dialog's name filters, over the upload policy's extensions.
     Q_INVOKABLE static QStringList fileNameFilters();
 
-Q_SIGNALS:
+signals:
     void servicesChanged();
     void changed();
     // The page closes with `result`: a list of material maps or {taskId, message}.

@@ -145,7 +145,7 @@ private:
     QList<std::shared_ptr<QObject>> m_states;
     bool m_holdQueries = false;
 
-Q_SIGNALS:
+signals:
     void queriesReleased();
 
 private:
@@ -426,7 +426,7 @@ private slots:
         QVERIFY(!filter->isEnabled());
 
         m_holdQueries = false;
-        Q_EMIT queriesReleased();
+        emit queriesReleased();
         QTRY_VERIFY(!findVisible(view.get(), filterKey + QStringLiteral("-loading")));
         QCOMPARE(filter->property("toolTipText").toString(), idle);
         QCOMPARE(m_events, QStringList{QStringLiteral("query:all:2")});

@@ -130,7 +130,7 @@ class TstNotificationSettingsPage : public QObject
         QTRY_VERIFY(!controller()->checkingStatus());
     }
 
-private Q_SLOTS:
+private slots:
     void initTestCase()
     {
         m_sandbox.reset();

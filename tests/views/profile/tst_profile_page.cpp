@@ -78,7 +78,7 @@ class TstProfilePage : public QObject
         QVERIFY(controller());
     }
 
-private Q_SLOTS:
+private slots:
     void initTestCase()
     {
         m_sandbox.reset();

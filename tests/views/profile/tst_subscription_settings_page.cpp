@@ -94,7 +94,7 @@ class TstSubscriptionSettingsPage : public QObject
         QTRY_VERIFY(shown("subscription-section-announcement"));
     }
 
-private Q_SLOTS:
+private slots:
     void initTestCase()
     {
         m_sandbox.reset();

@@ -365,7 +365,7 @@ private slots:
         auto *selected = find(root.get(), QStringLiteral("knowledge-source-child-segment-21"));
         QVERIFY(selected);
         QTRY_VERIFY(other->isVisible() && other->mapToItem(root.get(), QPointF(other->width(), 0)).x() <= 390);
-        QTest::qWaitForWindowActive(&m_window);
+        QVERIFY(QTest::qWaitForWindowActive(&m_window));
         click(other);
         QCOMPARE(chosen.count(), 1);
         QCOMPARE(chosen.at(0).at(0).toString(), QStringLiteral("22"));

@@ -1,5 +1,6 @@
 #include "data/repositories/chat_authentication_exception.h"
 #include "data/repositories/chat_repository_exception.h"
+#include "common/user_safe_error_message.h"
 #include "support/test_main.h"
 #include "views_models/chat/chat_error_text.h"
 
@@ -18,6 +19,8 @@ std::exception_ptr failureOf(const QString &kind)
     try {
         if (kind == QLatin1String("repository"))
             throw ChatRepositoryException(QStringLiteral("服务繁忙"));
+        if (kind == QLatin1String("repository naming a file"))
+            throw ChatRepositoryException(QStringLiteral("读取 /var/lib/chat/session.db 失败"));
         if (kind == QLatin1String("authentication"))
             throw ChatAuthenticationException(QStringLiteral("登录已失效"));
         if (kind == QLatin1String("transport"))
@@ -43,6 +46,8 @@ private slots:
         QTest::addColumn<QString>("requestText");
         QTest::newRow("a chat failure shows its own text")
             << QStringLiteral("repository") << QStringLiteral("服务繁忙") << QStringLiteral("服务繁忙");
+        QTest::newRow("a chat failure naming a file falls back")
+            << QStringLiteral("repository naming a file") << kFallback << kFallback;
         QTest::newRow("an expired login shows nothing for a request")
             << QStringLiteral("authentication") << QStringLiteral("登录已失效") << QString();
         const QString network = QStringLiteral("网络连接异常，请稍后重试");
@@ -56,7 +61,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, requestText);
         const std::exception_ptr failure = failureOf(kind);
-        QCOMPARE(chatErrorText(failure, kFallback), text);
+        QCOMPARE(userSafeErrorMessage(failure, kFallback), text);
         const std::optional<QString> shown = chatRequestErrorText(failure, kFallback);
         QCOMPARE(shown.has_value(), !requestText.isNull());
         QCOMPARE(shown.value_or(QString()), requestText);

@@ -26,7 +26,7 @@ class Gate final : public QObject
 {
     Q_OBJECT
 
-Q_SIGNALS:
+signals:
     void opened();
 };
 

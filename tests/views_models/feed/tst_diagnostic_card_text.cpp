@@ -31,7 +31,7 @@ class TstDiagnosticCardText : public QObject
 {
     Q_OBJECT
 
-private Q_SLOTS:
+private slots:
     void expectedTime_data()
     {
         QTest::addColumn<QString>("input");

@@ -20,7 +20,7 @@ class QueryLatch : public QObject
 {
     Q_OBJECT
 
-Q_SIGNALS:
+signals:
     void released();
 };
 
@@ -51,7 +51,7 @@ public:
                 throw std::runtime_error("load failed");
         };
     }
-    void release(int call) { Q_EMIT latches.at(call)->released(); }
+    void release(int call) { emit latches.at(call)->released(); }
 };
 
 FeedItem aggregate(const char *id, const char *subtype, const QString &data)

@@ -27,7 +27,7 @@ class TstDesktopLiveClock : public QObject
 {
     Q_OBJECT
 
-private Q_SLOTS:
+private slots:
     // Each tick reads the clock; only the parts whose text changed notify,
     // which is what makes a tile flip.
     void tickFlipsWhatChanged_data()

@@ -17,7 +17,7 @@ class TstDesktopSidebarRules : public QObject
 {
     Q_OBJECT
 
-private Q_SLOTS:
+private slots:
     void switcherPlacement_data()
     {
         QTest::addColumn<QRectF>("anchor");

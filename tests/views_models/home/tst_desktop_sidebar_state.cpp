@@ -33,7 +33,7 @@ private:
         ToastController::instance().reset();
     }
 
-private Q_SLOTS:
+private slots:
     void switcherOpensAndClosesUnlessListedCompany_data()
     {
         QTest::addColumn<QString>("profile");

@@ -44,7 +44,7 @@ public:
         };
     }
 
-Q_SIGNALS:
+signals:
     void finish();
 };
 

@@ -52,7 +52,7 @@ class TstProfilePageController : public QObject
 
     test::SessionSandbox m_sandbox;
 
-private Q_SLOTS:
+private slots:
     void init()
     {
         m_sandbox.reset();

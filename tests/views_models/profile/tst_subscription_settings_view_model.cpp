@@ -54,7 +54,7 @@ class TstSubscriptionSettingsViewModel : public QObject
     }
     bool enabled(const QString &id) const { return m_model->settings()->findItem(id)->enabled; }
 
-private Q_SLOTS:
+private slots:
     void init()
     {
         m_requests = std::make_unique<ScriptedRequests>();

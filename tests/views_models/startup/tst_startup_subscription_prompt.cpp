@@ -101,7 +101,7 @@ class TstStartupSubscriptionPrompt : public QObject
     }
     static std::optional<qint64> stored(const QString &key) { return Preferences::instance().integer(key); }
 
-private Q_SLOTS:
+private slots:
     void init()
     {
         m_sandbox.reset();

@@ -140,7 +140,7 @@ private:
         return std::make_unique<AppUpdateDialogController>(info, allowForcedExit, std::move(deps));
     }
 
-private Q_SLOTS:
+private slots:
     void init()
     {
         m_frames.pending.clear();
