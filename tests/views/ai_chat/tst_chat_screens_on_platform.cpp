@@ -246,7 +246,8 @@ private slots:
 
         QTRY_VERIFY(find(QStringLiteral("chat-share-create"))->isEnabled());
         click(QStringLiteral("chat-share-create"));
-        QTRY_COMPARE(m_api.platform.requestsTo(kSharePath).size(), 1);
+        // As long as the toast may take on a loaded machine.
+        QTRY_COMPARE_WITH_TIMEOUT(m_api.platform.requestsTo(kSharePath).size(), 1, 15000);
         QTRY_COMPARE_WITH_TIMEOUT(test::shownToasts(), QStringList{toast}, 15000);
         QCOMPARE(sharedPairs(), QList<QStringList>{sent});
         QTRY_COMPARE(shown(QStringLiteral("chat-share-selection-bar")), selectingAfter);

@@ -179,7 +179,7 @@ private:
     }
 
     // Opens the detail page of `item` through the dispatcher over the
-    // platform's own repositories, loads it and runs bar button `index`,
+    // platform's own repositories, waits for its load and runs bar button `index`,
     // accepting its confirmation; done once a toast is shown.
     FeedDetailViewModel *runDetailButton(const FeedItem &item, int index)
     {
@@ -189,7 +189,7 @@ private:
         auto *viewModel = m_navigation->opened.first().properties.value("viewModel").value<FeedDetailViewModel *>();
         if (!viewModel)
             return nullptr;
-        viewModel->reload();
+        // It loads when pushed; a reload here would race that load.
         if (!QTest::qWaitFor([viewModel] { return viewModel->hasDetail(); }))
             return nullptr;
         QSignalSpy asked(viewModel->confirmation(), &FeedActionConfirmation::confirmRequested);
