@@ -219,6 +219,14 @@ private slots:
 
     void cleanup()
     {
+        // A detail page loads when pushed: its request ends here, not in the
+        // next test's records.
+        if (m_navigation) {
+            for (const auto &page : std::as_const(m_navigation->opened)) {
+                if (auto *detail = page.properties.value("viewModel").value<FeedDetailViewModel *>())
+                    QTRY_VERIFY(!detail->isLoading());
+            }
+        }
         m_dispatcher.reset();
         m_staging.reset();
         m_chat.reset();
