@@ -29,6 +29,8 @@
 
 #include <QQmlEngine>
 
+#include <optional>
+
 namespace tvr {
 
 AppServices::Repositories AppServices::platformRepositories()
@@ -59,31 +61,28 @@ AppServices::AppServices(Repositories repositories, StockContext::Options stockC
     : QObject(parent)
     , m_repositories(std::move(repositories))
 {
-    const auto missing = [](const Repositories &r) {
-        return !r.stocks || !r.workbenchOutputs || !r.auth || !r.reports || !r.chat || !r.comparables
-            || !r.feedbackReports || !r.notificationRecords || !r.pushTargets || !r.appUpdates
-            || !r.subscriptionSettings || !r.roadshowReservations || !r.workshopPresets;
+    // A repository not handed in is the platform's; the platform's set is made only if one is missing.
+    std::optional<Repositories> platform;
+    const auto fill = [this, &platform](auto member) {
+        if (m_repositories.*member)
+            return;
+        if (!platform)
+            platform = platformRepositories();
+        m_repositories.*member = (*platform).*member;
     };
-    if (missing(m_repositories)) {
-        const Repositories platform = platformRepositories();
-        const auto fill = [](auto &mine, const auto &theirs) {
-            if (!mine)
-                mine = theirs;
-        };
-        fill(m_repositories.stocks, platform.stocks);
-        fill(m_repositories.workbenchOutputs, platform.workbenchOutputs);
-        fill(m_repositories.auth, platform.auth);
-        fill(m_repositories.reports, platform.reports);
-        fill(m_repositories.chat, platform.chat);
-        fill(m_repositories.comparables, platform.comparables);
-        fill(m_repositories.feedbackReports, platform.feedbackReports);
-        fill(m_repositories.notificationRecords, platform.notificationRecords);
-        fill(m_repositories.pushTargets, platform.pushTargets);
-        fill(m_repositories.appUpdates, platform.appUpdates);
-        fill(m_repositories.subscriptionSettings, platform.subscriptionSettings);
-        fill(m_repositories.roadshowReservations, platform.roadshowReservations);
-        fill(m_repositories.workshopPresets, platform.workshopPresets);
-    }
+    fill(&Repositories::stocks);
+    fill(&Repositories::workbenchOutputs);
+    fill(&Repositories::auth);
+    fill(&Repositories::reports);
+    fill(&Repositories::chat);
+    fill(&Repositories::comparables);
+    fill(&Repositories::feedbackReports);
+    fill(&Repositories::notificationRecords);
+    fill(&Repositories::pushTargets);
+    fill(&Repositories::appUpdates);
+    fill(&Repositories::subscriptionSettings);
+    fill(&Repositories::roadshowReservations);
+    fill(&Repositories::workshopPresets);
     m_stockContext = new StockContext(m_repositories.stocks, std::move(stockContextOptions), this);
     m_saveFileDialog = new SaveFileDialogService(this);
     m_loadingDialog = new LoadingDialogService(this);

@@ -4,6 +4,7 @@
 #include "data/repositories/chat_repository.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 namespace tvr {
@@ -11,6 +12,16 @@ namespace tvr {
 namespace {
 
 using SessionRoles = ChatMessageListModel::Role;
+
+// Sets one field of a message and notes its role, only when the value changes.
+template<typename Field>
+void setMessageField(QList<int> &roles, Field &field, const std::type_identity_t<Field> &value, int role)
+{
+    if (field == value)
+        return;
+    field = value;
+    roles << role;
+}
 
 bool sameGeneratedFile(const ChatGeneratedAttachment &a, const ChatGeneratedAttachment &b)
 {
@@ -237,14 +248,8 @@ void ChatConversationSession::applyIdentity(const ChatStreamEvent &event)
             continue;
         m_messages->edit(m_messages->rowOf(*id), [&](ChatMessage &message) {
             QList<int> roles;
-            if (message.questionId != event.questionId) {
-                message.questionId = event.questionId;
-                roles << SessionRoles::QuestionIdRole;
-            }
-            if (message.conversationId != m_tid) {
-                message.conversationId = m_tid;
-                roles << SessionRoles::ConversationIdRole;
-            }
+            setMessageField(roles, message.questionId, event.questionId, SessionRoles::QuestionIdRole);
+            setMessageField(roles, message.conversationId, m_tid, SessionRoles::ConversationIdRole);
             return roles;
         });
     }
@@ -270,16 +275,10 @@ void ChatConversationSession::applyEvent(const ChatStreamEvent &event)
                 message.actionHint = hint;
                 roles << SessionRoles::ActionHintRole;
             }
-            if (!message.isThinking) {
-                message.isThinking = true;
-                roles << SessionRoles::IsThinkingRole;
-            }
+            setMessageField(roles, message.isThinking, true, SessionRoles::IsThinkingRole);
             if (appendMessageSegment(message.responseSegments, ChatMessageSegmentType::thinking, event.action))
                 roles << SessionRoles::SegmentsRole;
-            if (message.conversationId != m_tid) {
-                message.conversationId = m_tid;
-                roles << SessionRoles::ConversationIdRole;
-            }
+            setMessageField(roles, message.conversationId, m_tid, SessionRoles::ConversationIdRole);
             if (event.questionId && message.questionId != event.questionId) {
                 message.questionId = event.questionId;
                 roles << SessionRoles::QuestionIdRole;
@@ -291,38 +290,14 @@ void ChatConversationSession::applyEvent(const ChatStreamEvent &event)
     case ChatStreamEventType::clear:
         m_messages->edit(row, [&](ChatMessage &message) {
             QList<int> roles;
-            if (!message.content.isEmpty()) {
-                message.content.clear();
-                roles << SessionRoles::ContentRole;
-            }
-            if (!message.isLoading) {
-                message.isLoading = true;
-                roles << SessionRoles::IsLoadingRole;
-            }
-            if (message.isComplete) {
-                message.isComplete = false;
-                roles << SessionRoles::IsCompleteRole;
-            }
-            if (!message.actionHint.isEmpty()) {
-                message.actionHint.clear();
-                roles << SessionRoles::ActionHintRole;
-            }
-            if (message.isThinking) {
-                message.isThinking = false;
-                roles << SessionRoles::IsThinkingRole;
-            }
-            if (!message.responseSegments.isEmpty()) {
-                message.responseSegments.clear();
-                roles << SessionRoles::SegmentsRole;
-            }
-            if (!message.citations.isEmpty()) {
-                message.citations.clear();
-                roles << SessionRoles::CitationsRole;
-            }
-            if (!message.generatedAttachments.isEmpty()) {
-                message.generatedAttachments.clear();
-                roles << SessionRoles::GeneratedAttachmentsRole;
-            }
+            setMessageField(roles, message.content, {}, SessionRoles::ContentRole);
+            setMessageField(roles, message.isLoading, true, SessionRoles::IsLoadingRole);
+            setMessageField(roles, message.isComplete, false, SessionRoles::IsCompleteRole);
+            setMessageField(roles, message.actionHint, {}, SessionRoles::ActionHintRole);
+            setMessageField(roles, message.isThinking, false, SessionRoles::IsThinkingRole);
+            setMessageField(roles, message.responseSegments, {}, SessionRoles::SegmentsRole);
+            setMessageField(roles, message.citations, {}, SessionRoles::CitationsRole);
+            setMessageField(roles, message.generatedAttachments, {}, SessionRoles::GeneratedAttachmentsRole);
             return roles;
         });
         return;
@@ -357,26 +332,14 @@ void ChatConversationSession::applyAnswerEvent(int row, const ChatStreamEvent &e
         QList<int> roles;
         if (appendMessageSegment(message.responseSegments, ChatMessageSegmentType::answer, chunk))
             roles << SessionRoles::SegmentsRole;
-        if (message.conversationId != m_tid) {
-            message.conversationId = m_tid;
-            roles << SessionRoles::ConversationIdRole;
-        }
+        setMessageField(roles, message.conversationId, m_tid, SessionRoles::ConversationIdRole);
         if (event.questionId && message.questionId != event.questionId) {
             message.questionId = event.questionId;
             roles << SessionRoles::QuestionIdRole;
         }
-        if (message.isLoading) {
-            message.isLoading = false;
-            roles << SessionRoles::IsLoadingRole;
-        }
-        if (message.isComplete != event.isEnd) {
-            message.isComplete = event.isEnd;
-            roles << SessionRoles::IsCompleteRole;
-        }
-        if (message.isThinking) {
-            message.isThinking = false;
-            roles << SessionRoles::IsThinkingRole;
-        }
+        setMessageField(roles, message.isLoading, false, SessionRoles::IsLoadingRole);
+        setMessageField(roles, message.isComplete, event.isEnd, SessionRoles::IsCompleteRole);
+        setMessageField(roles, message.isThinking, false, SessionRoles::IsThinkingRole);
         if (!event.citations.isEmpty() && message.citations != event.citations) {
             message.citations = event.citations;
             roles << SessionRoles::CitationsRole;
@@ -391,18 +354,9 @@ void ChatConversationSession::completeActiveAnswer(bool stopped)
         return;
     m_messages->edit(m_messages->rowOf(*m_activeAnswerId), [&](ChatMessage &message) {
         QList<int> roles;
-        if (message.isLoading) {
-            message.isLoading = false;
-            roles << SessionRoles::IsLoadingRole;
-        }
-        if (!message.isComplete) {
-            message.isComplete = true;
-            roles << SessionRoles::IsCompleteRole;
-        }
-        if (message.isThinking) {
-            message.isThinking = false;
-            roles << SessionRoles::IsThinkingRole;
-        }
+        setMessageField(roles, message.isLoading, false, SessionRoles::IsLoadingRole);
+        setMessageField(roles, message.isComplete, true, SessionRoles::IsCompleteRole);
+        setMessageField(roles, message.isThinking, false, SessionRoles::IsThinkingRole);
         if (stopped && message.content.isEmpty()) {
             message.content = ChatMessageListModel::kStoppedText;
             roles << SessionRoles::ContentRole;
