@@ -248,7 +248,7 @@ public:
 
     bool show()
     {
-        QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/ai_chat/AiConversationView.qml")));
+        QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/chat/AiConversationView.qml")));
         m_view.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
             {{QStringLiteral("viewModel"), QVariant::fromValue(chat())}, {QStringLiteral("stockCode"), QStringLiteral("600519")}})));
         if (!m_view) {

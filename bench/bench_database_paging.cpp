@@ -163,7 +163,7 @@ bool runLayout(QQmlEngine &engine, const char *name, QSize size)
     QQuickWindow window;
     window.resize(size);
     window.show();
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/home/DatabasePage.qml")));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/database/DatabasePage.qml")));
     std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
         {{QStringLiteral("viewModel"), QVariant::fromValue(&vm)},
          {QStringLiteral("active"), true},

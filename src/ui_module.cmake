@@ -125,15 +125,15 @@ set(TVR_QML_FILES
   views/market/ComparableWebCompanyTable.qml
   views/market/ComparableWebHeader.qml
   views/market/ComparableWebStatCard.qml
-  views/stock_detail/StockDetailPage.qml
-  views/stock_detail/StockDetailError.qml
-  views/stock_detail/MarketChartCard.qml
-  views/stock_detail/OrderBookPanel.qml
-  views/stock_detail/OrderBookRow.qml
-  views/stock_detail/MetricGridCell.qml
-  views/stock_detail/QuoteSummaryCard.qml
-  views/stock_detail/WebStockDetailContent.qml
-  views/stock_detail/MarketDataSheet.qml
+  views/market/StockDetailPage.qml
+  views/market/StockDetailError.qml
+  views/market/MarketChartCard.qml
+  views/market/OrderBookPanel.qml
+  views/market/OrderBookRow.qml
+  views/market/MetricGridCell.qml
+  views/market/QuoteSummaryCard.qml
+  views/market/WebStockDetailContent.qml
+  views/market/MarketDataSheet.qml
   views/home/desktop/DesktopShell.qml
   views/home/desktop/DesktopAiRail.qml
   views/home/desktop/DesktopCollapsedAiRail.qml
@@ -169,78 +169,78 @@ set(TVR_QML_FILES
   views/documents/ReportPreviewPage.qml
   views/documents/UnsupportedReport.qml
   views/documents/ViewReport.qml
-  views/ai_chat/ChatQuestionInput.qml
-  views/ai_chat/StreamingAnswerMarkdown.qml
-  views/ai_chat/ChatGeneratedAttachmentPreviewPage.qml
-  views/ai_chat/GeneratedAttachmentCard.qml
-  views/ai_chat/GeneratedAttachmentSection.qml
-  views/ai_chat/RemoteGeneratedMarkdown.qml
-  views/ai_chat/ReservedAttachmentPreview.qml
-  views/ai_chat/ConversationHistoryEntry.qml
-  views/ai_chat/ConversationHistoryFooter.qml
-  views/ai_chat/ConversationHistoryFooterProvider.qml
-  views/ai_chat/ConversationHistoryPage.qml
-  views/ai_chat/ConversationModeBadge.qml
-  views/ai_chat/ShareSelectionBar.qml
-  views/ai_chat/AiConversationView.qml
-  views/ai_chat/ChatModeSelector.qml
-  views/ai_chat/ChatAgentSelector.qml
-  views/ai_chat/ChatBottomSheet.qml
-  views/ai_chat/DashedRRectPainter.qml
-  views/ai_chat/Composer.qml
-  views/ai_chat/ComposerActionButton.qml
-  views/ai_chat/PendingCitationSection.qml
-  views/ai_chat/AttachmentCard.qml
-  views/ai_chat/EmptyConversation.qml
-  views/ai_chat/EmptyModeCard.qml
-  views/ai_chat/ModeTag.qml
-  views/ai_chat/MessageList.qml
-  views/ai_chat/MessageBubble.qml
-  views/ai_chat/MessageActionButton.qml
-  views/ai_chat/AssistantAnswerContent.qml
-  views/ai_chat/ChatMessageRowBase.qml
-  views/ai_chat/ChatMessageRow.qml
-  views/ai_chat/MessageActionBar.qml
-  views/ai_chat/AnswerBubbleSection.qml
-  views/ai_chat/AnswerBlock.qml
-  views/ai_chat/AnswerBlockRow.qml
-  views/ai_chat/AnswerEndRow.qml
-  views/ai_chat/AnswerLoading.qml
-  views/ai_chat/ThinkingLoading.qml
-  views/ai_chat/MessageCitationStrip.qml
-  views/ai_chat/ReferenceContextItemCard.qml
-  views/ai_chat/MessageAttachmentContextItemCard.qml
-  views/ai_chat/ErrorBanner.qml
+  views/chat/ChatQuestionInput.qml
+  views/chat/StreamingAnswerMarkdown.qml
+  views/chat/ChatGeneratedAttachmentPreviewPage.qml
+  views/chat/GeneratedAttachmentCard.qml
+  views/chat/GeneratedAttachmentSection.qml
+  views/chat/RemoteGeneratedMarkdown.qml
+  views/chat/ReservedAttachmentPreview.qml
+  views/chat/ConversationHistoryEntry.qml
+  views/chat/ConversationHistoryFooter.qml
+  views/chat/ConversationHistoryFooterProvider.qml
+  views/chat/ConversationHistoryPage.qml
+  views/chat/ConversationModeBadge.qml
+  views/chat/ShareSelectionBar.qml
+  views/chat/AiConversationView.qml
+  views/chat/ChatModeSelector.qml
+  views/chat/ChatAgentSelector.qml
+  views/chat/ChatBottomSheet.qml
+  views/chat/DashedRRectPainter.qml
+  views/chat/Composer.qml
+  views/chat/ComposerActionButton.qml
+  views/chat/PendingCitationSection.qml
+  views/chat/AttachmentCard.qml
+  views/chat/EmptyConversation.qml
+  views/chat/EmptyModeCard.qml
+  views/chat/ModeTag.qml
+  views/chat/MessageList.qml
+  views/chat/MessageBubble.qml
+  views/chat/MessageActionButton.qml
+  views/chat/AssistantAnswerContent.qml
+  views/chat/ChatMessageRowBase.qml
+  views/chat/ChatMessageRow.qml
+  views/chat/MessageActionBar.qml
+  views/chat/AnswerBubbleSection.qml
+  views/chat/AnswerBlock.qml
+  views/chat/AnswerBlockRow.qml
+  views/chat/AnswerEndRow.qml
+  views/chat/AnswerLoading.qml
+  views/chat/ThinkingLoading.qml
+  views/chat/MessageCitationStrip.qml
+  views/chat/ReferenceContextItemCard.qml
+  views/chat/MessageAttachmentContextItemCard.qml
+  views/chat/ErrorBanner.qml
   views/home/boards/DesktopMarketBoard.qml
   views/home/boards/FinancialTelegraphPanel.qml
   views/home/boards/TelegraphHoverDetail.qml
   widgets/FilterCategoryTabs.qml
   widgets/FilterCategoryPager.qml
   widgets/KnowledgeSourceChildrenSelector.qml
-  views/home/widgets/KnowledgeSourceSelectionBox.qml
-  views/home/widgets/HdyQuestionAnswerTile.qml
-  views/home/widgets/KnowledgeSourceTile.qml
-  views/home/widgets/charts/ChartActionButton.qml
-  views/home/widgets/charts/ChartModeSelector.qml
-  views/home/widgets/charts/ChartPlaceholder.qml
-  views/home/widgets/charts/ChartTablePreview.qml
-  views/home/widgets/charts/SuperChartCanvas.qml
-  views/home/widgets/charts/SuperChartCardBody.qml
-  views/home/widgets/charts/SuperChartFullscreenDialog.qml
-  views/home/widgets/charts/SuperChartKnowledgeTile.qml
-  views/home/widgets/DatabaseAiContextBanner.qml
-  views/home/DatabasePage.qml
-  views/home/DatabaseSourceDetailPage.qml
-  views/home/DatabaseSearchRow.qml
-  views/home/DatabaseCategoryPage.qml
-  views/home/DatabaseListStateView.qml
-  views/home/widgets/KnowledgeSourceDetailContent.qml
-  views/home/widgets/KnowledgeSourceDetailText.qml
-  views/home/SourceSearchPage.qml
-  views/home/SourceSearchResults.qml
-  views/home/SourceSearchDetailPage.qml
-  views/home/SourceSearchMarkdownDocument.qml
-  views/stock_detail/StockKnowledgeSourceSection.qml
+  views/database/KnowledgeSourceSelectionBox.qml
+  views/database/HdyQuestionAnswerTile.qml
+  views/database/KnowledgeSourceTile.qml
+  views/charts/ChartActionButton.qml
+  views/charts/ChartModeSelector.qml
+  views/charts/ChartPlaceholder.qml
+  views/charts/ChartTablePreview.qml
+  views/charts/SuperChartCanvas.qml
+  views/charts/SuperChartCardBody.qml
+  views/charts/SuperChartFullscreenDialog.qml
+  views/charts/SuperChartKnowledgeTile.qml
+  views/database/DatabaseAiContextBanner.qml
+  views/database/DatabasePage.qml
+  views/database/DatabaseSourceDetailPage.qml
+  views/database/DatabaseSearchRow.qml
+  views/database/DatabaseCategoryPage.qml
+  views/database/DatabaseListStateView.qml
+  views/database/KnowledgeSourceDetailContent.qml
+  views/database/KnowledgeSourceDetailText.qml
+  views/database/SourceSearchPage.qml
+  views/database/SourceSearchResults.qml
+  views/database/SourceSearchDetailPage.qml
+  views/database/SourceSearchMarkdownDocument.qml
+  views/market/StockKnowledgeSourceSection.qml
   views/startup/StartupAgreementGate.qml
   views/startup/StartupAgreementDialog.qml
   views/startup/StartupAgreementDeclineDialog.qml
@@ -347,9 +347,9 @@ set(TVR_UI_SOURCES
   views/documents/document_detail_qml_types.h
   views/market/stock_search_qml_types.h
   views/market/comparable_company_qml_types.h
-  views/stock_detail/stock_detail_qml_types.h
+  views/market/stock_detail_qml_types.h
   views/home/home_qml_types.h
-  views/home/database_page_qml_types.h
+  views/database/database_page_qml_types.h
   views/home/feed_action_qml_types.h
   views/home/home_feed_qml_types.h
   views/home/page_boundary_handoff.cpp views/home/page_boundary_handoff.h
@@ -363,14 +363,14 @@ set(TVR_UI_SOURCES
   views/feed/special_card_states_qml_types.h
   views/feed/feed_detail_qml_types.h
   views/feed/feed_list_section_qml_types.h
-  views/ai_chat/chat_qml_types.h
-  views/ai_chat/chat_question_input_controller.cpp views/ai_chat/chat_question_input_controller.h
-  views/ai_chat/chat_conversation_controller.cpp views/ai_chat/chat_conversation_controller.h
-  views/ai_chat/chat_text_format.cpp views/ai_chat/chat_text_format.h
+  views/chat/chat_qml_types.h
+  views/chat/chat_question_input_controller.cpp views/chat/chat_question_input_controller.h
+  views/chat/chat_conversation_controller.cpp views/chat/chat_conversation_controller.h
+  views/chat/chat_text_format.cpp views/chat/chat_text_format.h
   views/home/boards/boards_qml_types.h
   widgets/horizontal_wheel_scroll_area.cpp widgets/horizontal_wheel_scroll_area.h
   widgets/knowledge_source_qml_types.h
-  views/home/source_search_qml_types.h
+  views/database/source_search_qml_types.h
   widgets/super_chart_canvas_item.cpp widgets/super_chart_canvas_item.h
   widgets/super_chart_qml_types.h
   views/startup/startup_qml_types.h
@@ -402,10 +402,10 @@ target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/design ${C
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/home/desktop)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/documents)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/feed)
-target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/ai_chat)
+target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/chat)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/home/boards)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/notifications ${CMAKE_CURRENT_SOURCE_DIR}/views/profile)
-target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/stock_detail)
+target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/database)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/push)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/startup)
 # The brand mark and the start-up images (drawn by scripts/make_logo.py), at qrc:/qt/qml/TvrTerminal/assets/images/logo.png,

@@ -6,7 +6,7 @@
 #include "scripted_requests.h"
 #include "support/session_sandbox.h"
 #include "support/test_main.h"
-#include "views_models/app_update_view_model.h"
+#include "views_models/update/app_update_view_model.h"
 
 #include <QCoroTask>
 #include <QtTest>

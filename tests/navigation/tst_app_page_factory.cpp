@@ -114,7 +114,7 @@ private slots:
         row("subscriptions", true, "/profile/subscriptions", "",
             QStringLiteral("profile/NotificationSubscriptionSettingsPage.qml"), "/profile/subscriptions");
         row("conversation history", true, "/conversations/history", "",
-            QStringLiteral("ai_chat/ConversationHistoryPage.qml"), "/conversations/history");
+            QStringLiteral("chat/ConversationHistoryPage.qml"), "/conversations/history");
         row("feedback", true, "/profile/feedback", "", QStringLiteral("profile/FeedbackReportPage.qml"),
             "/profile/feedback");
         row("about", true, "/profile/about", "", QStringLiteral("profile/AboutUsPage.qml"), "/profile/about");
@@ -127,9 +127,9 @@ private slots:
         row("stock search", true, "/stocks/search", "", QStringLiteral("market/StockSearchPage.qml"), "/stocks/search");
         row("not found", true, "/not-found", "", err, "页面不存在");
         row("stock detail", true, "/stocks/current/600000", "",
-            QStringLiteral("stock_detail/StockDetailPage.qml"), "/stocks/current/600000");
+            QStringLiteral("market/StockDetailPage.qml"), "/stocks/current/600000");
         row("stock detail wins over interactions", true, "/stocks/current/interactions", "",
-            QStringLiteral("stock_detail/StockDetailPage.qml"), "/stocks/current/interactions");
+            QStringLiteral("market/StockDetailPage.qml"), "/stocks/current/interactions");
         row("stock detail long code", true, "/stocks/current/123456789012345678901234567890123", "", err,
             "股票代码无效");
         row("materials", true, "/workbench/materials/12", "materials-12",

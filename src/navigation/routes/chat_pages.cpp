@@ -8,7 +8,7 @@ namespace tvr {
 AppPage chatGeneratedAttachmentPreviewPage(const ChatGeneratedAttachment &attachment)
 {
     const ChatGeneratedAttachmentTarget target = ChatGeneratedAttachmentTarget::resolve(attachment);
-    return appPage(QStringLiteral("ai_chat/ChatGeneratedAttachmentPreviewPage.qml"), QString(),
+    return appPage(QStringLiteral("chat/ChatGeneratedAttachmentPreviewPage.qml"), QString(),
                    {{QStringLiteral("title"), generatedAttachmentPreviewTitle(attachment)},
                     {QStringLiteral("previewKind"), chatGeneratedAttachmentPreviewKindName(target.kind)},
                     {QStringLiteral("url"), target.url},

@@ -7,7 +7,7 @@ void registerChatRoutes(AppRouteTable &table)
 {
     // The page reads the application's one chat state; it takes no arguments.
     table.add(AppRouteLocations::conversationHistory, [](const AppRouteRequest &r) {
-        return appPage(QStringLiteral("ai_chat/ConversationHistoryPage.qml"), r.location);
+        return appPage(QStringLiteral("chat/ConversationHistoryPage.qml"), r.location);
     });
 }
 

@@ -32,7 +32,7 @@ void registerHomeRoutes(AppRouteTable &table)
         if (!r.hasExtra<DatabaseSourceDetailRoutePayload>()
             || r.extra.value<DatabaseSourceDetailRoutePayload>().source.id != r.variable(0))
             return routeErrorPage(r.location, QStringLiteral("资料缺少恢复数据，请从原入口重新打开"));
-        return appPage(QStringLiteral("home/DatabaseSourceDetailPage.qml"), r.location,
+        return appPage(QStringLiteral("database/DatabaseSourceDetailPage.qml"), r.location,
                        {{QStringLiteral("payload"), r.extra}});
     });
 }

@@ -11,7 +11,7 @@ void registerMarketRoutes(AppRouteTable &table)
     table.add(QStringLiteral("/stocks/current/:code"), [](const AppRouteRequest &r) {
         if (!isValidStockCode(r.variable(0)))
             return routeErrorPage(r.location, QStringLiteral("股票代码无效"));
-        return appPage(QStringLiteral("stock_detail/StockDetailPage.qml"), r.location,
+        return appPage(QStringLiteral("market/StockDetailPage.qml"), r.location,
                        {{QStringLiteral("stockCode"), r.variable(0)}});
     });
     table.add(QStringLiteral("/stocks/:code/comparables"), [](const AppRouteRequest &r) {

@@ -33,7 +33,7 @@ QCoro::Task<void> openSourceSearchDetail(AppNavigation *navigation, KnowledgeSou
     if (!navigation)
         co_return;
     AppPage page;
-    page.component = QUrl(kAppPagesRoot + QStringLiteral("home/SourceSearchDetailPage.qml"));
+    page.component = QUrl(kAppPagesRoot + QStringLiteral("database/SourceSearchDetailPage.qml"));
     page.properties = sourceSearchDetailPageProperties(result, web);
     if (referenceTarget)
         page.properties.insert(QStringLiteral("referenceTarget"), QVariant::fromValue(referenceTarget));

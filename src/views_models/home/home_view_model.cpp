@@ -309,7 +309,7 @@ QCoro::Task<void> HomeViewModel::openSourceSearch()
     AppNavigation *navigation = m_services ? m_services->navigation() : nullptr;
     if (!m_running || !navigation || !m_database)
         co_return;
-    const QUrl component(kAppPagesRoot + QStringLiteral("home/SourceSearchPage.qml"));
+    const QUrl component(kAppPagesRoot + QStringLiteral("database/SourceSearchPage.qml"));
     // Builds without the page (the core tests) have nothing to push.
     if (!QFile::exists(QLatin1Char(':') + component.path())) {
         qWarning("home: the source search page is not part of this build");

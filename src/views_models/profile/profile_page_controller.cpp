@@ -13,7 +13,7 @@
 #include "data/services/android_app_update_installer_io.h"
 #include "data/services/dbus_file_reveal.h"
 #include "data/services/windows_app_update_downloader_io.h"
-#include "views_models/app_update_view_model.h"
+#include "views_models/update/app_update_view_model.h"
 #include "views_models/update/app_update_dialog_controller.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include "support/quick_items.h"
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
-#include "views/ai_chat/chat_conversation_controller.h"
+#include "views/chat/chat_conversation_controller.h"
 #include "views_models/chat/chat_material_selection.h"
 #include "views_models/chat/chat_view_model.h"
 #include "views_models/home/home_view_model.h"

@@ -145,7 +145,7 @@ private slots:
             QTRY_COMPARE(s.navigation.pages.size(), 1);
             QVERIFY(s.navigation.locations.isEmpty());
             const AppPage page = s.navigation.pages.first();
-            QVERIFY(page.component.toString().endsWith(QStringLiteral("home/SourceSearchDetailPage.qml")));
+            QVERIFY(page.component.toString().endsWith(QStringLiteral("database/SourceSearchDetailPage.qml")));
             QCOMPARE(page.properties.value(QStringLiteral("resultId")).toString(), QStringLiteral("r2"));
             QCOMPARE(page.properties.value(QStringLiteral("referenceTarget")).value<QObject *>(), &s.vm);
             return;

@@ -32,7 +32,7 @@ const Json kCategories = Json::parse(R"([{"name":"公告","value":2},{"name":"�
 std::unique_ptr<QQuickItem> create(QQmlEngine &engine, QQuickWindow &window, const char *file,
                                    const QVariantMap &properties)
 {
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/home/") + QLatin1String(file)));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/database/") + QLatin1String(file)));
     if (!component.isReady()) {
         qWarning("%s", qPrintable(component.errorString()));
         return {};
@@ -322,7 +322,7 @@ private slots:
         type.value = Json(2);
         DatabaseSourceDetailRoutePayload payload{source, initialDatabaseSourceDetail(source, type), type, {}, {}, {}};
         const AppPage built = factory.build(QStringLiteral("/knowledge/sources/ann-1"), QVariant::fromValue(payload));
-        QVERIFY(built.component.toString().endsWith(QStringLiteral("home/DatabaseSourceDetailPage.qml")));
+        QVERIFY(built.component.toString().endsWith(QStringLiteral("database/DatabaseSourceDetailPage.qml")));
         QQmlComponent component(&m_engine, built.component);
         std::unique_ptr<QObject> page(component.createWithInitialProperties(built.properties));
         QVERIFY2(page, qPrintable(component.errorString()));

@@ -59,7 +59,7 @@ private slots:
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine,
-                                QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/stock_detail/OrderBookPanel.qml")));
+                                QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/market/OrderBookPanel.qml")));
         std::unique_ptr<QObject> object(component.createWithInitialProperties(
             {{QStringLiteral("asks"), QVariant::fromValue(&askModel)},
              {QStringLiteral("bids"), QVariant::fromValue(&bidModel)},

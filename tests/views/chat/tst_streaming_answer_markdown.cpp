@@ -54,7 +54,7 @@ struct Fixture
         window.resize(390, 844);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine,
-                                QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/ai_chat/StreamingAnswerMarkdown.qml")));
+                                QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/chat/StreamingAnswerMarkdown.qml")));
         object.reset(component.createWithInitialProperties(properties));
         if (!object)
             qWarning() << component.errorString();

@@ -129,7 +129,7 @@ private slots:
         QTRY_VERIFY(m_vm->hasSnapshot() && !m_vm->summaryLoading());
 
         QQmlComponent component(m_screen.open({width, 120}),
-                                QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/stock_detail/QuoteSummaryCard.qml")));
+                                QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/market/QuoteSummaryCard.qml")));
         QVERIFY(m_screen.show(
             component.createWithInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue(m_vm.get())}}),
             component));

@@ -53,7 +53,7 @@ private:
         m_input.reset();
         m_model = std::make_unique<ChatQuestionTextModel>();
         QQmlComponent component(&m_engine,
-                                QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/ai_chat/ChatQuestionInput.qml")));
+                                QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/chat/ChatQuestionInput.qml")));
         m_input.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
             {{QStringLiteral("textModel"), QVariant::fromValue(m_model.get())},
              {QStringLiteral("agentLabel"), label},

@@ -1,5 +1,5 @@
 #include "common/latest_request.h"
-#include "views_models/app_update_view_model.h"
+#include "views_models/update/app_update_view_model.h"
 
 #include <QPointer>
 

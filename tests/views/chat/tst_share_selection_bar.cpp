@@ -31,7 +31,7 @@ private:
         m_engine = std::make_unique<QQmlEngine>();
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(m_engine.get(),
-                                QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/ai_chat/ShareSelectionBar.qml")));
+                                QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/chat/ShareSelectionBar.qml")));
         m_bar.reset(component.createWithInitialProperties({{QStringLiteral("selectedCount"), count},
                                                            {QStringLiteral("creating"), creating},
                                                            {QStringLiteral("inDesktopPane"), inDesktopPane},

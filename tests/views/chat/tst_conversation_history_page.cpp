@@ -81,7 +81,7 @@ private:
         m_engine = std::make_unique<QQmlEngine>();
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(m_engine.get(),
-                                QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/ai_chat/ConversationHistoryPage.qml")));
+                                QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/chat/ConversationHistoryPage.qml")));
         m_page.reset(component.createWithInitialProperties(
             {{QStringLiteral("location"), QStringLiteral("/conversations/history")}}));
         if (!m_page) {

@@ -71,7 +71,7 @@ private:
     bool show(const QString &file, const QVariantMap &properties, QSize size = {390, 844})
     {
         QQmlComponent component(m_screen.open(size),
-                                QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/ai_chat/") + file));
+                                QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/chat/") + file));
         return m_screen.show(component.createWithInitialProperties(properties), component);
     }
 

@@ -108,7 +108,7 @@ private slots:
     void sectionShowsOneCardPerAttachment()
     {
         std::unique_ptr<QQuickItem> section = create(
-            QStringLiteral("views/ai_chat/GeneratedAttachmentSection.qml"),
+            QStringLiteral("views/chat/GeneratedAttachmentSection.qml"),
             {{QStringLiteral("attachments"),
               QVariantList{card("1", "纪要.md", "/files/a.md", "markdown", 1536),
                            card("2", "", "https://b.test/r", "pdf"),
@@ -147,7 +147,7 @@ private slots:
     void previewButtonPushesThePage()
     {
         std::unique_ptr<QQuickItem> section =
-            create(QStringLiteral("views/ai_chat/GeneratedAttachmentSection.qml"),
+            create(QStringLiteral("views/chat/GeneratedAttachmentSection.qml"),
                    {{QStringLiteral("attachments"), QVariantList{card("1", "纪要.md", "/files/a.md", "markdown")}}});
         QVERIFY(section);
         // A navigator stands in for the window's StackView.

@@ -1,8 +1,8 @@
 #include "support/quick_items.h"
 #include "support/shown_toasts.h"
 #include "support/test_main.h"
-#include "views/ai_chat/chat_conversation_controller.h"
-#include "views/ai_chat/chat_text_format.h"
+#include "views/chat/chat_conversation_controller.h"
+#include "views/chat/chat_text_format.h"
 #include "views_models/chat/chat_message_row_model.h"
 #include "views_models/chat/chat_view_model_fixture.h"
 #include "views_models/chat/streaming_answer_markdown_state.h"
@@ -41,7 +41,7 @@ private:
         if (script)
             script(*m_chat->repository);
         QQmlComponent component(&m_engine,
-                                QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/ai_chat/AiConversationView.qml")));
+                                QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/chat/AiConversationView.qml")));
         m_view.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
             {{QStringLiteral("viewModel"), QVariant::fromValue(m_chat->viewModel.get())},
              {QStringLiteral("stockCode"), QStringLiteral("600000")}})));
