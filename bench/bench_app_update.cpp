@@ -12,7 +12,7 @@
 #include "data/services/app_update_executor.h"
 #include "data/services/windows_app_update_downloader_io.h"
 #include "domain/services/save_file_dialog.h"
-#include "views_models/update/app_update_dialog_controller.h"
+#include "views_models/update/app_update_dialog_view_model.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -135,11 +135,11 @@ Result download(const QUrl &url, const QString &target)
     info.latestVersion = QStringLiteral("2.0.0");
     info.versionCode = 20;
     info.downloadUrl = url;
-    AppUpdateDialogController::Dependencies deps;
+    AppUpdateDialogViewModel::Dependencies deps;
     deps.executor = executor;
     deps.frameScheduler = [&due](std::function<void()> callback) { due.append(std::move(callback)); };
-    AppUpdateDialogController controller(info, false, deps);
-    QObject::connect(&controller, &AppUpdateDialogController::progressChanged, [&] {
+    AppUpdateDialogViewModel controller(info, false, deps);
+    QObject::connect(&controller, &AppUpdateDialogViewModel::progressChanged, [&] {
         ++r.redraws;
         ++redrawsThisFrame;
     });
@@ -169,7 +169,7 @@ Result download(const QUrl &url, const QString &target)
     if (hwm)
         peakKb = std::max(peakKb, statusKb("VmHWM"));
     r.peakGrowthMb = (peakKb - baseKb) / 1024.0;
-    r.ok = controller.state() == AppUpdateDialogController::State::Launched;
+    r.ok = controller.state() == AppUpdateDialogViewModel::State::Launched;
     if (!r.ok)
         std::fprintf(stderr, "download failed: %s\n", qPrintable(controller.errorMessage()));
     return r;

@@ -13,7 +13,7 @@
 #include "data/repositories/workshop_preset_repository.h"
 #include "data/services/workshop_preset_service.h"
 #include "domain/services/workbench_output_repository.h"
-#include "views_models/workbench/workbench_page_controller.h"
+#include "views_models/workbench/workbench_page_view_model.h"
 #include "views_models/workbench/workbench_view_model.h"
 
 #include <QCoroTimer>
@@ -145,7 +145,7 @@ int main(int argc, char **argv)
 
     auto outputs = std::make_shared<BenchOutputs>();
     std::vector<qint64> requestedIntervals;
-    WorkbenchPageController::Dependencies deps;
+    WorkbenchPageViewModel::Dependencies deps;
     deps.outputs = outputs;
     deps.presets = std::make_shared<BenchPresets>();
     deps.timers = [&requestedIntervals](std::chrono::milliseconds interval, std::function<void()> fire) {
@@ -156,7 +156,7 @@ int main(int argc, char **argv)
         timer->start(kIntervalMs);
         return std::unique_ptr<OneShotTimerHandle>(new TimerHandle(timer));
     };
-    WorkbenchPageController controller(std::move(deps), QStringLiteral("600519"), QStringLiteral("1"));
+    WorkbenchPageViewModel controller(std::move(deps), QStringLiteral("600519"), QStringLiteral("1"));
     controller.setActive(true);
 
     QQuickWindow window;

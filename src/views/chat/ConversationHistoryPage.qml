@@ -22,7 +22,7 @@ Page {
     // ring, not the empty state.
     property bool firstLoadAsked: false
 
-    readonly property ConversationHistoryController controller: ConversationHistoryController {
+    readonly property ConversationHistoryViewModel controller: ConversationHistoryViewModel {
         chat: page.chat
         onCloseRequested: page.closeIfShown()
     }

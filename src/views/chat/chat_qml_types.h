@@ -11,7 +11,7 @@
 #include "views_models/chat/chat_view_model.h"
 #include "views_models/chat/generated_attachment_list_model.h"
 #include "views_models/chat/remote_generated_markdown_state.h"
-#include "views_models/chat/conversation_history_controller.h"
+#include "views_models/chat/conversation_history_view_model.h"
 #include "views_models/chat/pending_citation_list_model.h"
 #include "views_models/chat/streaming_answer_markdown_state.h"
 
@@ -126,11 +126,11 @@ struct ChatShareSelectionForeign
 };
 
 // The history page's actions, created by the page.
-struct ConversationHistoryControllerForeign
+struct ConversationHistoryViewModelForeign
 {
     Q_GADGET
-    QML_FOREIGN(tvr::ConversationHistoryController)
-    QML_NAMED_ELEMENT(ConversationHistoryController)
+    QML_FOREIGN(tvr::ConversationHistoryViewModel)
+    QML_NAMED_ELEMENT(ConversationHistoryViewModel)
 };
 
 } // namespace tvr

@@ -10,7 +10,7 @@ import TvrTerminal
 // with pull-to-refresh. The list keeps its own position per category.
 Item {
     id: categoryPage
-    required property DatabasePageController controller
+    required property DatabasePageViewModel controller
     readonly property DatabaseViewModel viewModel: categoryPage.controller.viewModel
     // The pager's page arguments: the category entry, its index, whether current.
     property var item
@@ -40,7 +40,7 @@ Item {
         anchors.fill: parent
         visible: categoryPage.shown
         boundsBehavior: Flickable.DragOverBounds
-        model: categoryPage.shown && categoryPage.controller.listState === DatabasePageController.List
+        model: categoryPage.shown && categoryPage.controller.listState === DatabasePageViewModel.List
                ? categoryPage.viewModel.sources : null
         spacing: 12 * categoryPage.unit
         topMargin: 0
@@ -124,13 +124,13 @@ Item {
 
         footer: Item {
             width: list.width
-            height: categoryPage.controller.listState === DatabasePageController.List
+            height: categoryPage.controller.listState === DatabasePageViewModel.List
                     ? (categoryPage.controller.footerText.length > 0 ? footerRow.implicitHeight + 16 * categoryPage.unit : 0)
                     : Math.max(160, list.height - 40 - 18 * categoryPage.unit)
 
             DatabaseListStateView {
                 anchors.fill: parent
-                visible: categoryPage.controller.listState !== DatabasePageController.List
+                visible: categoryPage.controller.listState !== DatabasePageViewModel.List
                 listState: categoryPage.controller.listState
                 emptyText: categoryPage.controller.emptyText
                 errorText: categoryPage.viewModel ? categoryPage.viewModel.errorMessage : ""
@@ -140,7 +140,7 @@ Item {
                 id: footerRow
                 objectName: "database-source-footer"
                 anchors.centerIn: parent
-                visible: categoryPage.controller.listState === DatabasePageController.List
+                visible: categoryPage.controller.listState === DatabasePageViewModel.List
                          && categoryPage.controller.footerText.length > 0
                 spacing: 8 * categoryPage.unit
                 CircularProgress {

@@ -6,7 +6,7 @@ import TvrTerminal
 // failure with "重试", or the empty state.
 Item {
     id: root
-    // DatabasePageController.ListState
+    // DatabasePageViewModel.ListState
     required property int listState
     required property string emptyText
     required property string errorText
@@ -17,7 +17,7 @@ Item {
     Row {
         objectName: "database-source-loading"
         anchors.centerIn: parent
-        visible: root.listState === DatabasePageController.Loading
+        visible: root.listState === DatabasePageViewModel.Loading
         spacing: 8 * root.unit
         CircularProgress {
             anchors.verticalCenter: parent.verticalCenter
@@ -35,7 +35,7 @@ Item {
         objectName: "database-source-empty"
         anchors.centerIn: parent
         width: parent.width - 56 * root.unit
-        visible: root.listState === DatabasePageController.Empty
+        visible: root.listState === DatabasePageViewModel.Empty
         spacing: 8 * root.unit
         TvrIcon {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -56,7 +56,7 @@ Item {
         objectName: "database-source-error"
         anchors.centerIn: parent
         width: parent.width - 48 * root.unit
-        visible: root.listState === DatabasePageController.Error
+        visible: root.listState === DatabasePageViewModel.Error
         spacing: 8 * root.unit
         TvrIcon {
             anchors.horizontalCenter: parent.horizontalCenter

@@ -27,7 +27,7 @@ Item {
     readonly property real textUnit: TvrScreenUtil.fontScale * TvrTypography.textScale
     readonly property alias controller: controller
 
-    DatabasePageController {
+    DatabasePageViewModel {
         id: controller
         viewModel: root.viewModel
         home: root.home

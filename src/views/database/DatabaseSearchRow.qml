@@ -8,7 +8,7 @@ import TvrTerminal
 // button or spinner, and the current category's children after it.
 Row {
     id: root
-    required property DatabasePageController controller
+    required property DatabasePageViewModel controller
     readonly property real unit: TvrScreenUtil.spacingScale
     readonly property real textUnit: TvrScreenUtil.fontScale * TvrTypography.textScale
     readonly property alias field: field

@@ -18,7 +18,7 @@ DocumentDetailPage {
     // A DatabaseSourceDetailRoutePayload.
     required property var payload
 
-    readonly property DatabaseSourceDetailState detail: DatabaseSourceDetailState {
+    readonly property DatabaseSourceDetailViewModel detail: DatabaseSourceDetailViewModel {
         payload: page.payload
         services: AppServices
     }
@@ -58,10 +58,10 @@ DocumentDetailPage {
                 height: frame.height
                 sourceComponent: {
                     switch (page.detail.body) {
-                    case DatabaseSourceDetailState.Text: return textBody
-                    case DatabaseSourceDetailState.Hdy: return hdyBody
-                    case DatabaseSourceDetailState.Url: return urlBody
-                    case DatabaseSourceDetailState.Html: return htmlBody
+                    case DatabaseSourceDetailViewModel.Text: return textBody
+                    case DatabaseSourceDetailViewModel.Hdy: return hdyBody
+                    case DatabaseSourceDetailViewModel.Url: return urlBody
+                    case DatabaseSourceDetailViewModel.Html: return htmlBody
                     default: return routeLoading
                     }
                 }

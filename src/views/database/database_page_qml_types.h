@@ -1,24 +1,24 @@
 #pragma once
 
-#include "views_models/database/database_page_controller.h"
-#include "views_models/database/database_source_detail_state.h"
+#include "views_models/database/database_page_view_model.h"
+#include "views_models/database/database_source_detail_view_model.h"
 
 #include <QtQml/qqmlregistration.h>
 
 namespace tvr {
 
-struct DatabasePageControllerForeign
+struct DatabasePageViewModelForeign
 {
     Q_GADGET
-    QML_FOREIGN(tvr::DatabasePageController)
-    QML_NAMED_ELEMENT(DatabasePageController)
+    QML_FOREIGN(tvr::DatabasePageViewModel)
+    QML_NAMED_ELEMENT(DatabasePageViewModel)
 };
 
-struct DatabaseSourceDetailStateForeign
+struct DatabaseSourceDetailViewModelForeign
 {
     Q_GADGET
-    QML_FOREIGN(tvr::DatabaseSourceDetailState)
-    QML_NAMED_ELEMENT(DatabaseSourceDetailState)
+    QML_FOREIGN(tvr::DatabaseSourceDetailViewModel)
+    QML_NAMED_ELEMENT(DatabaseSourceDetailViewModel)
 };
 
 } // namespace tvr

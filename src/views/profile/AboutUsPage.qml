@@ -10,7 +10,7 @@ ProfileSubpageScaffold {
     id: page
     objectName: "about-us-page"
     required property string location
-    readonly property AboutUsState about: AboutUsState {}
+    readonly property AboutUsViewModel about: AboutUsViewModel {}
     // 13, 14 or 15 by window width class.
     readonly property real paragraphSize: TvrAdaptive.width < 600 ? 13 : (TvrAdaptive.width < 900 ? 14 : 15)
 

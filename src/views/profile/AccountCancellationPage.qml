@@ -10,7 +10,7 @@ ProfileSubpageScaffold {
     id: page
     objectName: "account-cancellation-page"
     required property string location
-    readonly property AccountCancellationController controller: AccountCancellationController {
+    readonly property AccountCancellationViewModel controller: AccountCancellationViewModel {
         sessionService: SessionService
     }
 

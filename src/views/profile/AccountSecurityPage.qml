@@ -9,7 +9,7 @@ ProfileSubpageScaffold {
     id: page
     objectName: "account-security-page"
     required property string location
-    readonly property AccountSecurityState security: AccountSecurityState {}
+    readonly property AccountSecurityViewModel security: AccountSecurityViewModel {}
 
     keyPrefix: "account-security"
     title: "账号与安全"

@@ -15,7 +15,7 @@ ProfileSubpageScaffold {
 
     readonly property real sideMargin: TvrAdaptive.horizontalPadding + 8
 
-    readonly property NotificationSettingsController controller: NotificationSettingsController {
+    readonly property NotificationSettingsViewModel controller: NotificationSettingsViewModel {
         services: AppServices
         navigation: AppNavigation
     }

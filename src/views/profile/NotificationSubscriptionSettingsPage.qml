@@ -13,7 +13,7 @@ ProfileSubpageScaffold {
     keyPrefix: "subscription-settings"
     required property string location
 
-    readonly property NotificationSubscriptionSettingsController controller: NotificationSubscriptionSettingsController {
+    readonly property NotificationSubscriptionSettingsViewModel controller: NotificationSubscriptionSettingsViewModel {
         services: AppServices
     }
 

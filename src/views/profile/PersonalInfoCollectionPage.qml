@@ -10,7 +10,7 @@ ProfileSubpageScaffold {
     id: page
     objectName: "personal-info-collection-page"
     required property string location
-    readonly property PersonalInfoCollectionController controller: PersonalInfoCollectionController {
+    readonly property PersonalInfoCollectionViewModel controller: PersonalInfoCollectionViewModel {
         stockContext: StockContext
         navigation: AppNavigation
     }

@@ -8,7 +8,7 @@ import TvrTerminal
 Rectangle {
     id: card
     objectName: "profile-agent-switch-card"
-    required property ProfilePageController controller
+    required property ProfileViewModel controller
 
     implicitHeight: column.implicitHeight + 2 * TvrSpacing.x4
     radius: 16

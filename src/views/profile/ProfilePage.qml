@@ -19,7 +19,7 @@ ProfileSubpageScaffold {
     readonly property real bodyWidth: Math.max(0, Math.min(page.bodyMaxWidth, page.width - 2 * page.sideMargin))
     readonly property bool showsCacheAndUpdate: page.controller.showsCacheAndUpdateRowsAt(page.windowWidth)
 
-    readonly property ProfilePageController controller: ProfilePageController {
+    readonly property ProfileViewModel controller: ProfileViewModel {
         services: AppServices
         saveDialog: AppServices.saveFileDialog
         onAgentChosen: AppNavigation.pop()

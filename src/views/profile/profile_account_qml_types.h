@@ -1,9 +1,9 @@
 #pragma once
 
-#include "views_models/profile/about_us_state.h"
-#include "views_models/profile/account_cancellation_controller.h"
-#include "views_models/profile/account_security_state.h"
-#include "views_models/profile/personal_info_collection_controller.h"
+#include "views_models/profile/about_us_view_model.h"
+#include "views_models/profile/account_cancellation_view_model.h"
+#include "views_models/profile/account_security_view_model.h"
+#include "views_models/profile/personal_info_collection_view_model.h"
 #include "views_models/profile/personal_info_collection_list_model.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -11,32 +11,32 @@
 namespace tvr {
 
 // The account, about and personal-information pages' own state; each page creates its own.
-struct AccountSecurityStateForeign
+struct AccountSecurityViewModelForeign
 {
     Q_GADGET
-    QML_FOREIGN(tvr::AccountSecurityState)
-    QML_NAMED_ELEMENT(AccountSecurityState)
+    QML_FOREIGN(tvr::AccountSecurityViewModel)
+    QML_NAMED_ELEMENT(AccountSecurityViewModel)
 };
 
-struct AccountCancellationControllerForeign
+struct AccountCancellationViewModelForeign
 {
     Q_GADGET
-    QML_FOREIGN(tvr::AccountCancellationController)
-    QML_NAMED_ELEMENT(AccountCancellationController)
+    QML_FOREIGN(tvr::AccountCancellationViewModel)
+    QML_NAMED_ELEMENT(AccountCancellationViewModel)
 };
 
-struct AboutUsStateForeign
+struct AboutUsViewModelForeign
 {
     Q_GADGET
-    QML_FOREIGN(tvr::AboutUsState)
-    QML_NAMED_ELEMENT(AboutUsState)
+    QML_FOREIGN(tvr::AboutUsViewModel)
+    QML_NAMED_ELEMENT(AboutUsViewModel)
 };
 
-struct PersonalInfoCollectionControllerForeign
+struct PersonalInfoCollectionViewModelForeign
 {
     Q_GADGET
-    QML_FOREIGN(tvr::PersonalInfoCollectionController)
-    QML_NAMED_ELEMENT(PersonalInfoCollectionController)
+    QML_FOREIGN(tvr::PersonalInfoCollectionViewModel)
+    QML_NAMED_ELEMENT(PersonalInfoCollectionViewModel)
 };
 
 struct PersonalInfoCollectionListModelForeign
@@ -44,7 +44,7 @@ struct PersonalInfoCollectionListModelForeign
     Q_GADGET
     QML_FOREIGN(tvr::PersonalInfoCollectionListModel)
     QML_NAMED_ELEMENT(PersonalInfoCollectionListModel)
-    QML_UNCREATABLE("Owned by PersonalInfoCollectionController")
+    QML_UNCREATABLE("Owned by PersonalInfoCollectionViewModel")
 };
 
 struct PersonalInfoCollectionItemForeign

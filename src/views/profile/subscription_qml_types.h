@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views_models/profile/notification_subscription_settings_controller.h"
+#include "views_models/profile/notification_subscription_settings_view_model.h"
 #include "views_models/profile/subscription_section_list_model.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -8,11 +8,11 @@
 namespace tvr {
 
 // The subscription page's own state; the page creates one.
-struct NotificationSubscriptionSettingsControllerForeign
+struct NotificationSubscriptionSettingsViewModelForeign
 {
     Q_GADGET
-    QML_FOREIGN(tvr::NotificationSubscriptionSettingsController)
-    QML_NAMED_ELEMENT(NotificationSubscriptionSettingsController)
+    QML_FOREIGN(tvr::NotificationSubscriptionSettingsViewModel)
+    QML_NAMED_ELEMENT(NotificationSubscriptionSettingsViewModel)
 };
 
 struct SubscriptionSectionListModelForeign
@@ -20,7 +20,7 @@ struct SubscriptionSectionListModelForeign
     Q_GADGET
     QML_FOREIGN(tvr::SubscriptionSectionListModel)
     QML_NAMED_ELEMENT(SubscriptionSectionListModel)
-    QML_UNCREATABLE("Owned by NotificationSubscriptionSettingsController")
+    QML_UNCREATABLE("Owned by NotificationSubscriptionSettingsViewModel")
 };
 
 struct SubscriptionItemRowForeign

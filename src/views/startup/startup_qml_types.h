@@ -3,7 +3,7 @@
 #include "views_models/startup/startup_agreement_gate_state.h"
 #include "views_models/startup/startup_subscription_prompt_controller.h"
 #include "views_models/startup/startup_update_gate_controller.h"
-#include "views_models/update/app_update_dialog_controller.h"
+#include "views_models/update/app_update_dialog_view_model.h"
 
 #include <QtQml/qqmlregistration.h>
 
@@ -26,11 +26,11 @@ struct StartupUpdateGateControllerForeign
 };
 
 // Handed to the update dialog by whoever shows it.
-struct AppUpdateDialogControllerForeign
+struct AppUpdateDialogViewModelForeign
 {
     Q_GADGET
-    QML_FOREIGN(tvr::AppUpdateDialogController)
-    QML_NAMED_ELEMENT(AppUpdateDialogController)
+    QML_FOREIGN(tvr::AppUpdateDialogViewModel)
+    QML_NAMED_ELEMENT(AppUpdateDialogViewModel)
     QML_UNCREATABLE("Made by the one who shows the dialog")
 };
 

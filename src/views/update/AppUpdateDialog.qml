@@ -8,7 +8,7 @@ import TvrTerminal
 FocusScope {
     id: dialog
     objectName: "app-update-dialog"
-    required property AppUpdateDialogController controller
+    required property AppUpdateDialogViewModel controller
 
     anchors.fill: parent
     focus: true

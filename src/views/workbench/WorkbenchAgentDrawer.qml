@@ -8,7 +8,7 @@ Popup {
     id: root
     objectName: "workbench-agent-drawer-popup"
 
-    required property WorkbenchPageController controller
+    required property WorkbenchPageViewModel controller
     readonly property real windowHeight: parent ? parent.height : 800
 
     parent: Overlay.overlay

@@ -8,8 +8,8 @@ Rectangle {
     id: root
     objectName: "workbench-agent-filter"
 
-    required property WorkbenchPageController controller
-    readonly property bool ready: controller.agentFilterState === WorkbenchPageController.AgentsReady
+    required property WorkbenchPageViewModel controller
+    readonly property bool ready: controller.agentFilterState === WorkbenchPageViewModel.AgentsReady
 
     signal openRequested()
 
@@ -51,12 +51,12 @@ Rectangle {
         Item {
             id: trailing
             anchors.verticalCenter: parent.verticalCenter
-            width: root.controller.agentFilterState === WorkbenchPageController.AgentsFailed
+            width: root.controller.agentFilterState === WorkbenchPageViewModel.AgentsFailed
                    ? TvrScreenUtil.spacingValue(28) : 18
             height: width
 
             BusyIndicator {
-                visible: root.controller.agentFilterState === WorkbenchPageController.AgentsLoading
+                visible: root.controller.agentFilterState === WorkbenchPageViewModel.AgentsLoading
                 running: visible
                 anchors.centerIn: parent
                 width: 15
@@ -64,7 +64,7 @@ Rectangle {
                 palette.dark: TvrPalette.accent
             }
             TvrIcon {
-                visible: root.controller.agentFilterState === WorkbenchPageController.AgentsEmpty || root.ready
+                visible: root.controller.agentFilterState === WorkbenchPageViewModel.AgentsEmpty || root.ready
                 anchors.centerIn: parent
                 glyph: "\ue5c5" // arrow_drop_down
                 size: 18
@@ -72,7 +72,7 @@ Rectangle {
             }
             ToolButton {
                 objectName: "workbench-agent-filter-retry"
-                visible: root.controller.agentFilterState === WorkbenchPageController.AgentsFailed
+                visible: root.controller.agentFilterState === WorkbenchPageViewModel.AgentsFailed
                 anchors.fill: parent
                 padding: 0
                 ToolTip.text: "重新加载智能体"

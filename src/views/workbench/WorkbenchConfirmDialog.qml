@@ -8,7 +8,7 @@ Dialog {
     id: dialog
     objectName: "workbench-confirm-dialog"
 
-    required property WorkbenchPageController controller
+    required property WorkbenchPageViewModel controller
     property int requestId: 0
     property string message
     property bool danger: false

@@ -7,7 +7,7 @@ DateRangeSheet {
     objectName: "workbench-date-sheet-popup"
     keyPrefix: "workbench"
 
-    required property WorkbenchPageController controller
+    required property WorkbenchPageViewModel controller
 
     function openSheet() {
         root.openRange(root.controller.dateStartKey, root.controller.dateEndKey)

@@ -7,7 +7,7 @@ import TvrTerminal
 QtObject {
     id: provider
 
-    required property WorkbenchPageController controller
+    required property WorkbenchPageViewModel controller
     required property ListView view
     property bool wide: false
     property real horizontalPadding: 0
@@ -36,11 +36,11 @@ QtObject {
     readonly property Component footer: Component {
         Item {
             id: footerItem
-            readonly property WorkbenchPageController controller: provider.controller // qmllint disable unqualified
+            readonly property WorkbenchPageViewModel controller: provider.controller // qmllint disable unqualified
             readonly property bool wide: provider.wide // qmllint disable unqualified
             readonly property real padding: provider.horizontalPadding // qmllint disable unqualified
             readonly property ListView view: provider.view // qmllint disable unqualified
-            readonly property bool showsItems: controller.listState === WorkbenchPageController.Items
+            readonly property bool showsItems: controller.listState === WorkbenchPageViewModel.Items
             width: view.width
             height: showsItems ? footerText.implicitHeight + 2 * TvrSpacing.x4
                                : Math.max(220, view.height - (view.headerItem ? view.headerItem.height : 0) - TvrSpacing.x3)

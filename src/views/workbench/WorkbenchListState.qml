@@ -6,14 +6,14 @@ import TvrTerminal
 Item {
     id: root
     objectName: "workbench-list-state"
-    // WorkbenchPageController.ListState
+    // WorkbenchPageViewModel.ListState
     required property int listState
     required property string message
     property bool wide: false
-    readonly property bool loading: listState === WorkbenchPageController.PresetsLoading
-                                    || listState === WorkbenchPageController.Loading
-    readonly property bool failed: listState === WorkbenchPageController.PresetsError
-                                   || listState === WorkbenchPageController.Error
+    readonly property bool loading: listState === WorkbenchPageViewModel.PresetsLoading
+                                    || listState === WorkbenchPageViewModel.Loading
+    readonly property bool failed: listState === WorkbenchPageViewModel.PresetsError
+                                   || listState === WorkbenchPageViewModel.Error
     signal retryRequested()
 
     TvrPanel {

@@ -10,7 +10,7 @@ Item {
     objectName: "workbench-page"
 
     // Made, started and stopped by its owner (the home screen follows the tab).
-    required property WorkbenchPageController controller
+    required property WorkbenchPageViewModel controller
     // The window's width decides the layout; a test may set it.
     property real windowWidth: Window.window ? Window.window.width : width
     readonly property bool wide: windowWidth >= 900

@@ -7,7 +7,7 @@ Rectangle {
     id: root
     objectName: "workbench-search-area"
 
-    required property WorkbenchPageController controller
+    required property WorkbenchPageViewModel controller
     property real horizontalPadding: 0
     readonly property real available: width - 2 * horizontalPadding
     readonly property bool compact: available < 420

@@ -1,17 +1,17 @@
 #pragma once
 
 #include "views_models/workbench/workbench_output_card_data.h"
-#include "views_models/workbench/workbench_page_controller.h"
+#include "views_models/workbench/workbench_page_view_model.h"
 
 #include <QtQml/qqmlregistration.h>
 
 namespace tvr {
 
-struct WorkbenchPageControllerForeign
+struct WorkbenchPageViewModelForeign
 {
     Q_GADGET
-    QML_FOREIGN(tvr::WorkbenchPageController)
-    QML_NAMED_ELEMENT(WorkbenchPageController)
+    QML_FOREIGN(tvr::WorkbenchPageViewModel)
+    QML_NAMED_ELEMENT(WorkbenchPageViewModel)
     QML_UNCREATABLE("Owned by HomeViewModel")
 };
 
@@ -27,7 +27,7 @@ struct WorkbenchOutputCardListModelForeign
     Q_GADGET
     QML_FOREIGN(tvr::WorkbenchOutputCardListModel)
     QML_NAMED_ELEMENT(WorkbenchOutputCardListModel)
-    QML_UNCREATABLE("Owned by WorkbenchPageController")
+    QML_UNCREATABLE("Owned by WorkbenchPageViewModel")
 };
 
 struct WorkbenchAgentEntryListModelForeign
@@ -35,7 +35,7 @@ struct WorkbenchAgentEntryListModelForeign
     Q_GADGET
     QML_FOREIGN(tvr::WorkbenchAgentEntryListModel)
     QML_NAMED_ELEMENT(WorkbenchAgentEntryListModel)
-    QML_UNCREATABLE("Owned by WorkbenchPageController")
+    QML_UNCREATABLE("Owned by WorkbenchPageViewModel")
 };
 
 } // namespace tvr

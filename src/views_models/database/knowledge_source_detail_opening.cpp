@@ -4,7 +4,7 @@
 #include "domain/models/source_search_detail_target.h"
 #include "navigation/app_navigation.h"
 #include "navigation/app_route_table.h"
-#include "views_models/database/database_source_detail_state.h"
+#include "views_models/database/database_source_detail_view_model.h"
 #include "views_models/database/database_view_model.h"
 
 #include <QPointer>
@@ -65,7 +65,7 @@ DatabaseSourceDetailRoutePayload databaseSourceDetailPayload(DatabaseViewModel *
     payload.detailLoader = [viewModel = QPointer<DatabaseViewModel>(viewModel), source,
                             type]() -> QCoro::Task<KnowledgeSourceDetail> {
         if (!viewModel)
-            throw AppException(DatabaseSourceDetailState::kLoadFailed);
+            throw AppException(DatabaseSourceDetailViewModel::kLoadFailed);
         return viewModel->loadDetail(source, type);
     };
     return payload;

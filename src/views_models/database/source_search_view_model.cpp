@@ -5,7 +5,7 @@
 #include "common/user_safe_error_message.h"
 #include "data/repositories/knowledge_source_repository.h"
 #include "navigation/app_navigation.h"
-#include "views_models/database/database_source_detail_state.h"
+#include "views_models/database/database_source_detail_view_model.h"
 #include "views_models/database/knowledge_source_detail_opening.h"
 #include "views_models/database/knowledge_source_tile_data.h"
 #include "views_models/home/home_view_model.h"

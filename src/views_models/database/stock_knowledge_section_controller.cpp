@@ -3,7 +3,7 @@
 #include "app/app_services.h"
 #include "data/repositories/knowledge_source_repository.h"
 #include "common/task_launcher.h"
-#include "views_models/database/database_source_detail_state.h"
+#include "views_models/database/database_source_detail_view_model.h"
 #include "views_models/database/database_view_model.h"
 #include "views_models/database/knowledge_source_detail_opening.h"
 

@@ -12,7 +12,7 @@
 #include "navigation/home_navigation_controller.h"
 #include "views_models/database/database_view_model.h"
 #include "views_models/home/desktop_shell_layout.h"
-#include "views_models/workbench/workbench_page_controller.h"
+#include "views_models/workbench/workbench_page_view_model.h"
 #include "views_models/home/desktop_shell_layout.h"
 
 #include <QFile>
@@ -429,17 +429,17 @@ KnowledgeSourceType HomeViewModel::resolveInvestorKnowledgeTargetType(const Inve
 
 // ---------------------------------------------------------------- deliverables
 
-WorkbenchPageController *HomeViewModel::ensureWorkbenchPage()
+WorkbenchPageViewModel *HomeViewModel::ensureWorkbenchPage()
 {
     if (m_workbench || !m_running)
         return m_workbench;
-    WorkbenchPageController::Dependencies deps;
+    WorkbenchPageViewModel::Dependencies deps;
     deps.outputs = m_services->workbenchOutputRepository();
     deps.presets = m_services->workshopPresetRepository();
     deps.reports = m_services->reportRepository();
     deps.navigation = m_services->navigation();
     deps.saveDialog = m_services->saveFileDialog();
-    m_workbench = new WorkbenchPageController(std::move(deps), boundStockCode(),
+    m_workbench = new WorkbenchPageViewModel(std::move(deps), boundStockCode(),
                                               m_navigator->activeAssistantAgentId(), this);
     m_workbench->setSelectionHooks(
         [this](const WorkbenchOutputItem &output, bool selected) { return toggleWorkbenchSelection(output, selected); },
@@ -449,7 +449,7 @@ WorkbenchPageController *HomeViewModel::ensureWorkbenchPage()
                 keys.insert(key);
             return keys;
         });
-    connect(m_ai, &HomeAiStaging::referencesChanged, m_workbench, &WorkbenchPageController::selectionChanged);
+    connect(m_ai, &HomeAiStaging::referencesChanged, m_workbench, &WorkbenchPageViewModel::selectionChanged);
     connect(m_ai, &HomeAiStaging::workbenchRefreshTokenChanged, m_workbench,
             [this] { m_workbench->setRefreshTick(m_ai->workbenchRefreshToken()); });
     m_workbench->setRefreshTick(m_ai->workbenchRefreshToken());

@@ -13,7 +13,7 @@
 #include "domain/models/knowledge_source.h"
 #include "views_models/database/investor_knowledge_list_target.h"
 #include "domain/models/workshop_preset_type.h"
-#include "views_models/workbench/workbench_page_controller.h"
+#include "views_models/workbench/workbench_page_view_model.h"
 
 #include <QCoroTask>
 #include <memory>
@@ -30,7 +30,7 @@ class DatabaseViewModel;
 class KnowledgeSourceRepository;
 class HomeNavigationController;
 class StockContext;
-class WorkbenchPageController;
+class WorkbenchPageViewModel;
 
 // The home screen's state shared by its mobile and desktop layouts: the tab
 // navigator, the deliverables badge and the buttons' actions, wired to the
@@ -64,7 +64,7 @@ class HomeViewModel : public QObject, public QQmlParserStatus
     // repository; made by start().
     Q_PROPERTY(tvr::DatabaseViewModel *database READ database NOTIFY databaseChanged)
     // The deliverables tab; made by ensureWorkbenchPage() when its page is first built.
-    Q_PROPERTY(tvr::WorkbenchPageController *workbench READ workbench NOTIFY workbenchChanged)
+    Q_PROPERTY(tvr::WorkbenchPageViewModel *workbench READ workbench NOTIFY workbenchChanged)
 
 public:
     explicit HomeViewModel(QObject *parent = nullptr);
@@ -125,10 +125,10 @@ public:
     KnowledgeSourceType resolveInvestorKnowledgeTargetType(const InvestorKnowledgeListTarget &target) const;
 
     // --- deliverables hooks
-    WorkbenchPageController *workbench() const { return m_workbench; }
+    WorkbenchPageViewModel *workbench() const { return m_workbench; }
     // The deliverables tab's controller, made on the first call while the
     // screen runs (null otherwise), wired to the staging and the tab.
-    Q_INVOKABLE tvr::WorkbenchPageController *ensureWorkbenchPage();
+    Q_INVOKABLE tvr::WorkbenchPageViewModel *ensureWorkbenchPage();
     // The deliverables page's tick: the limit, the staging, then the AI tab.
     bool toggleWorkbenchSelection(const WorkbenchOutputItem &output, bool selected);
     // A key already staged is allowed; a new one within the limit.
@@ -189,7 +189,7 @@ private:
     int m_lastFeedTabRequestSequence = 0;
     int m_lastFeedDetailRequestSequence = 0;
     QString m_lastHandledStockCode;
-    WorkbenchPageController *m_workbench = nullptr;
+    WorkbenchPageViewModel *m_workbench = nullptr;
     std::optional<WorkshopPresetType> m_workbenchTarget;
     int m_workbenchTargetRequest = 0;
 };

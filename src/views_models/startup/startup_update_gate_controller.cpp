@@ -170,13 +170,13 @@ void StartupUpdateGateController::showUpdateDialog()
         executor = std::make_shared<AppUpdateExecutor>(m_deps.repository, createAndroidAppUpdateInstaller(),
                                                        createWindowsAppUpdateDownloader(io));
     }
-    AppUpdateDialogController::Dependencies dialogDeps;
+    AppUpdateDialogViewModel::Dependencies dialogDeps;
     dialogDeps.executor = std::move(executor);
     dialogDeps.frameScheduler = m_deps.frameScheduler ? m_deps.frameScheduler : windowFrameScheduler(m_window, this);
     dialogDeps.exitApplication = m_deps.exitApplication;
     // At start-up a forced update may be left by quitting.
-    m_dialog = new AppUpdateDialogController(m_info, true, std::move(dialogDeps), this);
-    connect(m_dialog, &AppUpdateDialogController::closed, this, &StartupUpdateGateController::dialogClosed);
+    m_dialog = new AppUpdateDialogViewModel(m_info, true, std::move(dialogDeps), this);
+    connect(m_dialog, &AppUpdateDialogViewModel::closed, this, &StartupUpdateGateController::dialogClosed);
     emit dialogChanged();
 }
 

@@ -2,7 +2,7 @@
 
 #include "common/frame_scheduler.h"
 #include "data/repositories/app_update_repository.h"
-#include "views_models/update/app_update_dialog_controller.h"
+#include "views_models/update/app_update_dialog_view_model.h"
 
 #include <QObject>
 #include <QPointer>
@@ -27,7 +27,7 @@ class StartupUpdateGateController : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool checking READ checking NOTIFY checkingChanged)
     Q_PROPERTY(bool entered READ entered NOTIFY enteredChanged)
     // The dialog showing now, null otherwise.
-    Q_PROPERTY(tvr::AppUpdateDialogController *dialog READ dialog NOTIFY dialogChanged)
+    Q_PROPERTY(tvr::AppUpdateDialogViewModel *dialog READ dialog NOTIFY dialogChanged)
     // The window whose frames the gate waits for (set by the view).
     Q_PROPERTY(QObject *window READ window WRITE setWindow NOTIFY windowChanged)
     // The dialog host exists; until then a dialog waits a frame more.
@@ -58,7 +58,7 @@ public:
 
     bool checking() const { return m_checking; }
     bool entered() const { return m_entered; }
-    AppUpdateDialogController *dialog() const { return m_dialog; }
+    AppUpdateDialogViewModel *dialog() const { return m_dialog; }
     QObject *window() const { return m_window; }
     void setWindow(QObject *window);
     bool overlayReady() const { return m_overlayReady; }
@@ -100,7 +100,7 @@ private:
     QPointer<SaveFileDialogService> m_saveDialog;
     QPointer<AppServices> m_services;
     AppUpdateInfo m_info;
-    QPointer<AppUpdateDialogController> m_dialog;
+    QPointer<AppUpdateDialogViewModel> m_dialog;
     bool m_started = false;
     bool m_checking = true;
     bool m_entered = false;

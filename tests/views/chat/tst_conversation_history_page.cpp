@@ -8,7 +8,7 @@
 #include "views_models/chat/chat_conversation_list_model.h"
 #include "views_models/chat/chat_view_model.h"
 #include "views_models/chat/chat_view_model_fixture.h"
-#include "views_models/chat/conversation_history_controller.h"
+#include "views_models/chat/conversation_history_view_model.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -72,7 +72,7 @@ private:
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, center.toPoint());
     }
     QObject *deleteDialog() { return m_page->findChild<QObject *>(QStringLiteral("conversation-delete-dialog")); }
-    ConversationHistoryController *controller() { return m_page->findChild<ConversationHistoryController *>(); }
+    ConversationHistoryViewModel *controller() { return m_page->findChild<ConversationHistoryViewModel *>(); }
 
     bool showPage(int width = 390, int height = 844)
     {
@@ -140,7 +140,7 @@ private slots:
     void pagingOnScroll()
     {
         testing::ChatFixture f;
-        ConversationHistoryController controller;
+        ConversationHistoryViewModel controller;
         controller.setChat(&f.vm());
         const auto pages = [&] {
             QList<int> asked;
@@ -341,7 +341,7 @@ private slots:
         QCOMPARE(list->property("count").toInt(), 3);
 
         ToastController::instance().reset();
-        QSignalSpy closing(controller(), &ConversationHistoryController::closeRequested);
+        QSignalSpy closing(controller(), &ConversationHistoryViewModel::closeRequested);
         m_repository->history.fail<ChatRepositoryException>(QStringLiteral("对话不存在"));
         QTRY_VERIFY(!deleteDialog()->property("visible").toBool());
         click(find("conversation-1"));
@@ -357,7 +357,7 @@ private slots:
         m_repository->conversations.reply(entries(3));
         QVERIFY(showPage());
         QTRY_VERIFY(find("conversation-2"));
-        QSignalSpy closing(controller(), &ConversationHistoryController::closeRequested);
+        QSignalSpy closing(controller(), &ConversationHistoryViewModel::closeRequested);
 
         QVERIFY(QCoro::waitFor(chat()->send(QStringLiteral("问题"), QStringLiteral("600000"))));
         QVERIFY(chat()->isGenerating());

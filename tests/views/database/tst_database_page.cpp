@@ -6,8 +6,8 @@
 #include "navigation/app_session_controller.h"
 #include "navigation/routes/app_routes.h"
 #include "support/session_sandbox.h"
-#include "views_models/database/database_page_controller.h"
-#include "views_models/database/database_source_detail_state.h"
+#include "views_models/database/database_page_view_model.h"
+#include "views_models/database/database_source_detail_view_model.h"
 #include "views_models/database/database_view_model.h"
 #include "views_models/database/knowledge_requests.h"
 #include "views_models/database/source_search_view_model.h"
@@ -273,7 +273,7 @@ private slots:
                             {QStringLiteral("stockCode"), QStringLiteral("600519")}});
         QVERIFY(page);
         HeldPushes navigation;
-        page->property("controller").value<DatabasePageController *>()->setNavigation(&navigation);
+        page->property("controller").value<DatabasePageViewModel *>()->setNavigation(&navigation);
         QTRY_COMPARE(requests.count(), 1);
         requests.replyLast(categoriesReply(kCategories));
         QTRY_COMPARE(requests.count(), 2);

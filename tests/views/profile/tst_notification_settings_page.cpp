@@ -9,7 +9,7 @@
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
 #include "support/test_main.h"
-#include "views_models/profile/notification_settings_controller.h"
+#include "views_models/profile/notification_settings_view_model.h"
 
 #include <QCoroFuture>
 #include <QPromise>
@@ -81,9 +81,9 @@ class TstNotificationSettingsPage : public QObject
 
     QQuickItem *page() const { return qobject_cast<QQuickItem *>(m_page.get()); }
     QQuickItem *find(const QString &key) const { return test::findItem(page(), key); }
-    NotificationSettingsController *controller() const
+    NotificationSettingsViewModel *controller() const
     {
-        return m_page->property("controller").value<NotificationSettingsController *>();
+        return m_page->property("controller").value<NotificationSettingsViewModel *>();
     }
     bool shown(const QString &key) const
     {

@@ -8,7 +8,7 @@
 #include "support/quick_items.h"
 #include "support/session_sandbox.h"
 #include "support/test_main.h"
-#include "views_models/profile/profile_page_controller.h"
+#include "views_models/profile/profile_view_model.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -38,9 +38,9 @@ class TstProfilePage : public QObject
             return item;
         return test::findItem(m_window->contentItem(), key);
     }
-    ProfilePageController *controller() const
+    ProfileViewModel *controller() const
     {
-        return m_page->property("controller").value<ProfilePageController *>();
+        return m_page->property("controller").value<ProfileViewModel *>();
     }
     bool shown(const QString &key) const
     {
@@ -68,7 +68,7 @@ class TstProfilePage : public QObject
             {{QStringLiteral("location"), "/profile"}, {QStringLiteral("themeController"), QVariant::fromValue(m_theme.get())}}));
         QVERIFY2(m_page, qPrintable(component.errorString()));
         // Before the first turn of the event loop: the initial load waits for it.
-        ProfilePageController::Dependencies deps;
+        ProfileViewModel::Dependencies deps;
         deps.cacheBytes = []() -> QCoro::Task<qint64> { co_return 3 * 1024 * 1024; };
         controller()->setDependencies(deps);
         page()->setParentItem(m_window->contentItem());

@@ -7,7 +7,7 @@
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
 #include "support/test_main.h"
-#include "views_models/profile/notification_subscription_settings_controller.h"
+#include "views_models/profile/notification_subscription_settings_view_model.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -50,9 +50,9 @@ class TstSubscriptionSettingsPage : public QObject
     {
         return test::findItem(under ? under : page(), key);
     }
-    NotificationSubscriptionSettingsController *controller() const
+    NotificationSubscriptionSettingsViewModel *controller() const
     {
-        return m_page->property("controller").value<NotificationSubscriptionSettingsController *>();
+        return m_page->property("controller").value<NotificationSubscriptionSettingsViewModel *>();
     }
     bool shown(const QString &key) const
     {
@@ -191,9 +191,9 @@ private slots:
         QTest::addColumn<bool>("before");
         QTest::addColumn<QString>("toast");
         QTest::newRow("single") << "subscription-switch-ann-periodic" << "ann-periodic" << true
-                                << NotificationSubscriptionSettingsController::kSaveFailedToast;
+                                << NotificationSubscriptionSettingsViewModel::kSaveFailedToast;
         QTest::newRow("batch") << "subscription-section-switch-sentiment" << "opn-media" << false
-                               << NotificationSubscriptionSettingsController::kBatchSaveFailedToast;
+                               << NotificationSubscriptionSettingsViewModel::kBatchSaveFailedToast;
     }
     void failedSavesRollBackWithToasts()
     {
@@ -218,7 +218,7 @@ private slots:
         QVERIFY(third && second);
         // The strip has laid its tabs out side by side.
         QTRY_VERIFY(third->mapToScene(QPointF()).x() > second->mapToScene(QPointF()).x() + second->width());
-        QSignalSpy selections(controller(), &NotificationSubscriptionSettingsController::selectedTabKeyChanged);
+        QSignalSpy selections(controller(), &NotificationSubscriptionSettingsViewModel::selectedTabKeyChanged);
         click(third);
         QTRY_COMPARE(controller()->selectedTabKey(), QStringLiteral("舆情"));
         QQuickItem *tabPage = find(QStringLiteral("subscription-category-page-舆情"));

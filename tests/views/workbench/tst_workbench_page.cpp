@@ -6,7 +6,7 @@
 #include "support/quick_items.h"
 #include "support/shown_toasts.h"
 #include "support/test_main.h"
-#include "views_models/workbench/workbench_page_controller.h"
+#include "views_models/workbench/workbench_page_view_model.h"
 #include "views_models/workbench/workbench_view_model.h"
 
 #include <QCoroTask>
@@ -126,7 +126,7 @@ private:
     std::shared_ptr<MemoryOutputs> m_outputs;
     std::shared_ptr<MemoryPresets> m_presets;
     testing::ManualTimers m_timers;
-    std::unique_ptr<WorkbenchPageController> m_controller;
+    std::unique_ptr<WorkbenchPageViewModel> m_controller;
     std::unique_ptr<QQuickItem> m_page;
     QStringList m_opened;
 
@@ -142,7 +142,7 @@ private:
         m_presets = std::make_shared<MemoryPresets>();
         m_presets->presets = {WorkshopPresetType::allTypes(), preset(11, QStringLiteral("市值诊断")),
                               preset(12, QStringLiteral("舆情周报"))};
-        WorkbenchPageController::Dependencies deps;
+        WorkbenchPageViewModel::Dependencies deps;
         deps.outputs = m_outputs;
         deps.presets = m_presets;
         deps.timers = m_timers.factory();
@@ -152,7 +152,7 @@ private:
             co_return;
         };
         deps.download = [](WorkbenchOutputItem) -> QCoro::Task<void> { co_return; };
-        m_controller = std::make_unique<WorkbenchPageController>(std::move(deps), QStringLiteral("600519"),
+        m_controller = std::make_unique<WorkbenchPageViewModel>(std::move(deps), QStringLiteral("600519"),
                                                                  QStringLiteral("1"));
         QQmlComponent component(&m_engine,
                                 QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/workbench/WorkbenchPage.qml")));
@@ -271,7 +271,7 @@ private slots:
     {
         QVERIFY(makePage(0));
         settle();
-        QCOMPARE(m_controller->listState(), int(WorkbenchPageController::Empty));
+        QCOMPARE(m_controller->listState(), int(WorkbenchPageViewModel::Empty));
         QQuickItem *message = find(QStringLiteral("workbench-state-message"));
         QVERIFY(message && message->isVisible());
         QCOMPARE(message->property("text").toString(), QStringLiteral("暂无产出内容"));
@@ -287,7 +287,7 @@ private slots:
         QCOMPARE(m_outputs->pagesAsked, (QList<int>{1, 2}));
         const QString toast = test::toastText(ToastController::Error, QStringLiteral("网络异常"));
         QCOMPARE(test::shownToasts().count(toast), 1);
-        QCOMPARE(m_controller->listState(), int(WorkbenchPageController::Items));
+        QCOMPARE(m_controller->listState(), int(WorkbenchPageViewModel::Items));
 
         QVERIFY(!m_controller->checkLoadMore(0, false));
         m_outputs->failingPage = 0;
@@ -313,8 +313,8 @@ private slots:
         QTest::addColumn<int>("listState");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("agentLabel");
-        QTest::newRow("presets") << false << int(WorkbenchPageController::Items) << QString() << "全部智能体";
-        QTest::newRow("empty reply") << true << int(WorkbenchPageController::NoPresets) << "暂无交付物分类"
+        QTest::newRow("presets") << false << int(WorkbenchPageViewModel::Items) << QString() << "全部智能体";
+        QTest::newRow("empty reply") << true << int(WorkbenchPageViewModel::NoPresets) << "暂无交付物分类"
                                      << "暂无智能体";
     }
     void loadingUntilTheFirstPresetReply()
@@ -324,9 +324,9 @@ private slots:
         if (emptyReply)
             m_presets->presets.clear();
         settle();
-        QCOMPARE(m_controller->listState(), int(WorkbenchPageController::PresetsLoading));
+        QCOMPARE(m_controller->listState(), int(WorkbenchPageViewModel::PresetsLoading));
         QCOMPARE(m_controller->stateMessage(), QStringLiteral("正在加载交付物数据"));
-        QCOMPARE(m_controller->agentFilterState(), int(WorkbenchPageController::AgentsLoading));
+        QCOMPARE(m_controller->agentFilterState(), int(WorkbenchPageViewModel::AgentsLoading));
         QCOMPARE(m_controller->agentLabel(), QStringLiteral("加载中"));
 
         m_controller->setActive(true);
@@ -376,7 +376,7 @@ private slots:
         QVERIFY(makePage(1));
         m_outputs->all[0].btns = {QStringLiteral("setPublic")};
         settle();
-        QSignalSpy asked(m_controller.get(), &WorkbenchPageController::confirmRequested);
+        QSignalSpy asked(m_controller.get(), &WorkbenchPageViewModel::confirmRequested);
         m_controller->runCommandAt(0, QStringLiteral("setPublic"));
         m_controller->runCommandAt(0, QStringLiteral("setPublic"));
         settle();
@@ -401,7 +401,7 @@ private slots:
         settle();
         QCOMPARE(m_opened, QStringList{"1"});
         QVERIFY(test::shownToasts().contains(
-            test::toastText(ToastController::Info, WorkbenchPageController::kGeneratingToast)));
+            test::toastText(ToastController::Info, WorkbenchPageViewModel::kGeneratingToast)));
         // A generating card offers neither a box nor a menu.
         QQuickItem *generating = find(QStringLiteral("workbench-output-item-2"));
         QVERIFY(generating);

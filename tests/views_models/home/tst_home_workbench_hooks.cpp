@@ -10,7 +10,7 @@
 #include "support/test_main.h"
 #include "views_models/home/home_view_model.h"
 #include "views_models/market/stock_context.h"
-#include "views_models/workbench/workbench_page_controller.h"
+#include "views_models/workbench/workbench_page_view_model.h"
 
 #include <QtTest>
 
@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(home->workbenchTargetRequestId(), 2);
 
         // The page made later starts from the latest request.
-        WorkbenchPageController *page = home->ensureWorkbenchPage();
+        WorkbenchPageViewModel *page = home->ensureWorkbenchPage();
         QVERIFY(page);
         QCOMPARE(home->ensureWorkbenchPage(), page);
         QCOMPARE(page->lastHandledTargetRequest(), 0);

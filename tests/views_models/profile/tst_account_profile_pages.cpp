@@ -1,9 +1,9 @@
 #include "common/toast_controller.h"
 #include "support/shown_toasts.h"
 #include "support/test_main.h"
-#include "views_models/profile/account_cancellation_controller.h"
-#include "views_models/profile/account_security_state.h"
-#include "views_models/profile/personal_info_collection_controller.h"
+#include "views_models/profile/account_cancellation_view_model.h"
+#include "views_models/profile/account_security_view_model.h"
+#include "views_models/profile/personal_info_collection_view_model.h"
 
 #include <QCoroSignal>
 #include <QCoroTask>
@@ -34,7 +34,7 @@ public:
     int calls = 0;
     bool fail = false;
 
-    AccountCancellationController::Apply function()
+    AccountCancellationViewModel::Apply function()
     {
         return [this]() -> QCoro::Task<void> {
             ++calls;
@@ -97,7 +97,7 @@ private slots:
     {
         QFETCH(QByteArray, profile);
         QFETCH(QString, shown);
-        QCOMPARE(AccountSecurityState::maskedPhoneNumber(Json::parse(profile.toStdString())), shown);
+        QCOMPARE(AccountSecurityViewModel::maskedPhoneNumber(Json::parse(profile.toStdString())), shown);
     }
 
     void displayValue_data()
@@ -113,7 +113,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, shown);
-        QCOMPARE(PersonalInfoCollectionController::displayValue(text), shown);
+        QCOMPARE(PersonalInfoCollectionViewModel::displayValue(text), shown);
     }
 
     // Items without a path read "/" and carry no link; the comparable
@@ -135,7 +135,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, name);
         QFETCH(QString, comparables);
-        const QList<PersonalInfoCollectionGroup> groups = PersonalInfoCollectionController::groupsFor(code, name);
+        const QList<PersonalInfoCollectionGroup> groups = PersonalInfoCollectionViewModel::groupsFor(code, name);
         QCOMPARE(groups.size(), 3);
         QCOMPARE(groups[0].title, QStringLiteral("个人基本信息"));
         QCOMPARE(groups[1].title, QStringLiteral("个人上网信息"));
@@ -157,7 +157,7 @@ private slots:
     // Without a navigation a link tells that it cannot open.
     void linkWithoutNavigation()
     {
-        PersonalInfoCollectionController controller;
+        PersonalInfoCollectionViewModel controller;
         controller.openLink(QStringLiteral("/profile"), QStringLiteral("姓名"));
         QCOMPARE(test::shownToasts(), QStringList{test::toastText(ToastController::Kind::Info,
                                                                   QStringLiteral("姓名 暂不可用"))});
@@ -168,9 +168,9 @@ private slots:
     void cancellationRunsOnce()
     {
         PendingApply pending;
-        AccountCancellationController controller;
+        AccountCancellationViewModel controller;
         controller.setApply(pending.function());
-        QSignalSpy submitting(&controller, &AccountCancellationController::isSubmittingChanged);
+        QSignalSpy submitting(&controller, &AccountCancellationViewModel::isSubmittingChanged);
 
         bool done = false;
         bool failed = false;

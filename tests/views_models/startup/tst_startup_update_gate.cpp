@@ -131,13 +131,13 @@ private:
         return std::make_unique<StartupUpdateGateController>(std::move(deps));
     }
 
-    std::unique_ptr<AppUpdateDialogController> dialogFor(const AppUpdateInfo &info, bool allowForcedExit = true)
+    std::unique_ptr<AppUpdateDialogViewModel> dialogFor(const AppUpdateInfo &info, bool allowForcedExit = true)
     {
-        AppUpdateDialogController::Dependencies deps;
+        AppUpdateDialogViewModel::Dependencies deps;
         deps.executor = makeExecutor(nullptr);
         deps.frameScheduler = m_frames.scheduler();
         deps.exitApplication = [this] { ++m_exits; };
-        return std::make_unique<AppUpdateDialogController>(info, allowForcedExit, std::move(deps));
+        return std::make_unique<AppUpdateDialogViewModel>(info, allowForcedExit, std::move(deps));
     }
 
 private slots:
@@ -204,7 +204,7 @@ private slots:
         QSignalSpy entered(gate.get(), &StartupUpdateGateController::enterApplication);
         gate->start();
         m_frames.next();
-        QPointer<AppUpdateDialogController> first = gate->dialog();
+        QPointer<AppUpdateDialogViewModel> first = gate->dialog();
         QVERIFY(first);
         // Outside clicks and Escape do nothing on a forced dialog.
         first->requestDismiss();
@@ -289,7 +289,7 @@ private slots:
         if (launch) {
             dialog->triggerPrimary();
             m_downloader->finish();
-            QTRY_COMPARE(dialog->state(), AppUpdateDialogController::State::Launched);
+            QTRY_COMPARE(dialog->state(), AppUpdateDialogViewModel::State::Launched);
             QCOMPARE(dialog->successMessage(),
                      QStringLiteral("更新包已下载并已打开所在文件夹，请手动运行安装包完成更新。"));
         }
@@ -316,7 +316,7 @@ private slots:
     void progressLabelsAndOneRedrawPerFrame()
     {
         auto dialog = dialogFor(infoWith(true, false));
-        QSignalSpy redraws(dialog.get(), &AppUpdateDialogController::progressChanged);
+        QSignalSpy redraws(dialog.get(), &AppUpdateDialogViewModel::progressChanged);
         dialog->triggerPrimary();
         QVERIFY(dialog->running());
         QVERIFY(!dialog->primaryEnabled());
@@ -339,7 +339,7 @@ private slots:
         QCOMPARE(dialog->primaryLabel(), QStringLiteral("正在下载…"));
 
         m_downloader->finish(QStringLiteral("更新包下载失败（HTTP 500）"));
-        QTRY_COMPARE(dialog->state(), AppUpdateDialogController::State::Failed);
+        QTRY_COMPARE(dialog->state(), AppUpdateDialogViewModel::State::Failed);
         QCOMPARE(dialog->errorMessage(), QStringLiteral("更新包下载失败（HTTP 500）"));
         QCOMPARE(dialog->primaryLabel(), QStringLiteral("重新下载"));
         QVERIFY(dialog->primaryEnabled());
@@ -361,7 +361,7 @@ private slots:
     {
         QFETCH(QString, how);
         auto dialog = dialogFor(infoWith(true, false));
-        QSignalSpy closed(dialog.get(), &AppUpdateDialogController::closed);
+        QSignalSpy closed(dialog.get(), &AppUpdateDialogViewModel::closed);
         dialog->triggerPrimary();
         ScriptedDownloader *downloader = m_downloader;
         if (how == QLatin1String("cancel"))

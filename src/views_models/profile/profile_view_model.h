@@ -15,7 +15,7 @@
 namespace tvr {
 
 class AppServices;
-class AppUpdateDialogController;
+class AppUpdateDialogViewModel;
 class AppUpdateExecutor;
 class AppUpdateViewModel;
 class SaveFileDialogService;
@@ -25,7 +25,7 @@ class SaveFileDialogService;
 // clearing, the version row and its update check, and the privacy switch.
 // Confirmation dialogs are the page's; the flows that end a session belong to
 // the session service.
-class ProfilePageController : public QObject
+class ProfileViewModel : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString displayName READ displayName CONSTANT)
@@ -40,14 +40,14 @@ class ProfilePageController : public QObject
     Q_PROPERTY(QString versionLabel READ versionLabel NOTIFY updateChanged)
     Q_PROPERTY(bool checkingUpdate READ checkingUpdate NOTIFY updateChanged)
     // The update dialog showing now, null otherwise.
-    Q_PROPERTY(tvr::AppUpdateDialogController *updateDialog READ updateDialog NOTIFY updateDialogChanged)
+    Q_PROPERTY(tvr::AppUpdateDialogViewModel *updateDialog READ updateDialog NOTIFY updateDialogChanged)
     // Where the installer's save dialog is asked.
     Q_PROPERTY(tvr::SaveFileDialogService *saveDialog READ saveDialog WRITE setSaveDialog NOTIFY saveDialogChanged)
     // Where a page made by QML takes its update repository from.
     Q_PROPERTY(tvr::AppServices *services READ services WRITE setServices NOTIFY servicesChanged)
     Q_MOC_INCLUDE("common/save_file_dialog_service.h")
     Q_MOC_INCLUDE("app/app_services.h")
-    Q_MOC_INCLUDE("views_models/update/app_update_dialog_controller.h")
+    Q_MOC_INCLUDE("views_models/update/app_update_dialog_view_model.h")
 
 public:
     static inline const QString kCacheClearedToast = QStringLiteral("缓存已清除");
@@ -69,9 +69,9 @@ public:
         std::function<QCoro::Task<void>(QString)> updateAgentId;
     };
 
-    explicit ProfilePageController(QObject *parent = nullptr);
-    ProfilePageController(Dependencies dependencies, QObject *parent = nullptr);
-    ~ProfilePageController() override;
+    explicit ProfileViewModel(QObject *parent = nullptr);
+    ProfileViewModel(Dependencies dependencies, QObject *parent = nullptr);
+    ~ProfileViewModel() override;
 
     // Replaces what the page was made with (tests, before the initial load);
     // empty members take the defaults.
@@ -109,7 +109,7 @@ public:
     bool privacyAccepted() const { return m_privacyAccepted; }
     QString versionLabel() const;
     bool checkingUpdate() const;
-    AppUpdateDialogController *updateDialog() const;
+    AppUpdateDialogViewModel *updateDialog() const;
     SaveFileDialogService *saveDialog() const;
     void setSaveDialog(SaveFileDialogService *dialog);
     AppServices *services() const;
@@ -159,7 +159,7 @@ private:
     bool m_privacyAccepted = true;
     bool m_initialLoadStarted = false;
     AppUpdateViewModel *m_updateViewModel = nullptr;
-    QPointer<AppUpdateDialogController> m_updateDialog;
+    QPointer<AppUpdateDialogViewModel> m_updateDialog;
     QPointer<SaveFileDialogService> m_saveDialog;
     QPointer<AppServices> m_services;
 };

@@ -1,4 +1,4 @@
-#include "views_models/profile/profile_page_controller.h"
+#include "views_models/profile/profile_view_model.h"
 
 #include "app/app_services.h"
 #include "common/app_toast.h"
@@ -14,7 +14,7 @@
 #include "data/services/dbus_file_reveal.h"
 #include "data/services/windows_app_update_downloader_io.h"
 #include "views_models/update/app_update_view_model.h"
-#include "views_models/update/app_update_dialog_controller.h"
+#include "views_models/update/app_update_dialog_view_model.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -45,12 +45,12 @@ constexpr std::initializer_list<const char *> kDetailKeys = {"company_name", "co
 
 } // namespace
 
-ProfilePageController::ProfilePageController(QObject *parent)
-    : ProfilePageController(Dependencies{}, parent)
+ProfileViewModel::ProfileViewModel(QObject *parent)
+    : ProfileViewModel(Dependencies{}, parent)
 {
 }
 
-ProfilePageController::ProfilePageController(Dependencies dependencies, QObject *parent)
+ProfileViewModel::ProfileViewModel(Dependencies dependencies, QObject *parent)
     : QObject(parent)
     , m_profile(AuthManager::userProfile())
     , m_agents(AuthManager::commonAgents())
@@ -59,7 +59,7 @@ ProfilePageController::ProfilePageController(Dependencies dependencies, QObject 
     setDependencies(std::move(dependencies));
 }
 
-void ProfilePageController::setDependencies(Dependencies dependencies)
+void ProfileViewModel::setDependencies(Dependencies dependencies)
 {
     m_deps = std::move(dependencies);
     if (!m_deps.cacheBytes)
@@ -70,18 +70,18 @@ void ProfilePageController::setDependencies(Dependencies dependencies)
         m_deps.updateAgentId = [](QString id) { return AuthManager::updateAgentId(std::move(id)); };
 }
 
-ProfilePageController::~ProfilePageController()
+ProfileViewModel::~ProfileViewModel()
 {
     if (m_updateDialog)
         delete m_updateDialog.data();
 }
 
-AppServices *ProfilePageController::services() const
+AppServices *ProfileViewModel::services() const
 {
     return m_services;
 }
 
-void ProfilePageController::setServices(AppServices *services)
+void ProfileViewModel::setServices(AppServices *services)
 {
     if (m_services == services)
         return;
@@ -89,7 +89,7 @@ void ProfilePageController::setServices(AppServices *services)
     emit servicesChanged();
 }
 
-QString ProfilePageController::maskedPhoneFromProfile(const Json &profile)
+QString ProfileViewModel::maskedPhoneFromProfile(const Json &profile)
 {
     const QString phone = firstNonEmptyOf(profile, "user", kPhoneKeys, kPhoneKeys);
     if (phone.isEmpty())
@@ -99,7 +99,7 @@ QString ProfilePageController::maskedPhoneFromProfile(const Json &profile)
     return phone.left(3) + QStringLiteral("****") + phone.right(4);
 }
 
-QString ProfilePageController::displayNameFromProfile(const Json &profile)
+QString ProfileViewModel::displayNameFromProfile(const Json &profile)
 {
     const QString name = firstNonEmptyOf(
         profile, "user", {"username", "userName", "real_name", "realName", "name", "user_name", "nickname", "uname"},
@@ -107,7 +107,7 @@ QString ProfilePageController::displayNameFromProfile(const Json &profile)
     return name.isEmpty() ? QStringLiteral("用户") : name;
 }
 
-QString ProfilePageController::profileDetailText(const Json &profile)
+QString ProfileViewModel::profileDetailText(const Json &profile)
 {
     const QString detail = firstNonEmptyOf(profile, "current_company", kDetailKeys, kDetailKeys);
     if (!detail.isEmpty())
@@ -116,7 +116,7 @@ QString ProfilePageController::profileDetailText(const Json &profile)
     return phone == QStringLiteral("未绑定") ? QString() : QStringLiteral("当前手机号：") + phone;
 }
 
-QString ProfilePageController::formatCacheSize(qint64 bytes)
+QString ProfileViewModel::formatCacheSize(qint64 bytes)
 {
     if (bytes <= 0)
         return QStringLiteral("0 B");
@@ -132,7 +132,7 @@ QString ProfilePageController::formatCacheSize(qint64 bytes)
     return QStringLiteral("%1 %2").arg(value, 0, 'f', value < 100 ? 1 : 0).arg(QLatin1String(units[unit]));
 }
 
-qreal ProfilePageController::agentButtonWidth(int count, qreal available, qreal spacing)
+qreal ProfileViewModel::agentButtonWidth(int count, qreal available, qreal spacing)
 {
     if (count <= 0)
         return 0;
@@ -140,7 +140,7 @@ qreal ProfilePageController::agentButtonWidth(int count, qreal available, qreal 
     return std::min(std::max(width, kMinAgentButtonWidth), available);
 }
 
-QString ProfilePageController::themeModeName(int mode) const
+QString ProfileViewModel::themeModeName(int mode) const
 {
     switch (mode) {
     case 1:
@@ -152,22 +152,22 @@ QString ProfilePageController::themeModeName(int mode) const
     }
 }
 
-QString ProfilePageController::agentId(int index) const
+QString ProfileViewModel::agentId(int index) const
 {
     return index >= 0 && index < m_agents.size() ? m_agents.at(index).id : QString();
 }
 
-QString ProfilePageController::agentName(int index) const
+QString ProfileViewModel::agentName(int index) const
 {
     return index >= 0 && index < m_agents.size() ? m_agents.at(index).name : QString();
 }
 
-QString ProfilePageController::agentIcon(int index) const
+QString ProfileViewModel::agentIcon(int index) const
 {
     return index >= 0 && index < m_agents.size() ? m_agents.at(index).icon.trimmed() : QString();
 }
 
-QString ProfilePageController::markedAgentId() const
+QString ProfileViewModel::markedAgentId() const
 {
     for (const CommonAgent &agent : m_agents) {
         if (agent.id == m_selectedAgentId)
@@ -176,38 +176,38 @@ QString ProfilePageController::markedAgentId() const
     return m_agents.isEmpty() ? QString() : m_agents.first().id;
 }
 
-AppUpdateViewModel *ProfilePageController::updateViewModel()
+AppUpdateViewModel *ProfileViewModel::updateViewModel()
 {
     if (!m_updateViewModel) {
         if (!m_deps.updateRepository && m_services)
             m_deps.updateRepository = m_services->appUpdateRepository();
         m_updateViewModel = new AppUpdateViewModel(m_deps.updateRepository, this);
-        connect(m_updateViewModel, &AppUpdateViewModel::changed, this, &ProfilePageController::updateChanged);
+        connect(m_updateViewModel, &AppUpdateViewModel::changed, this, &ProfileViewModel::updateChanged);
     }
     return m_updateViewModel;
 }
 
-QString ProfilePageController::versionLabel() const
+QString ProfileViewModel::versionLabel() const
 {
     return m_updateViewModel ? m_updateViewModel->versionLabel() : AppUpdateViewModel::kReadingLabel;
 }
 
-bool ProfilePageController::checkingUpdate() const
+bool ProfileViewModel::checkingUpdate() const
 {
     return m_updateViewModel && m_updateViewModel->isChecking();
 }
 
-AppUpdateDialogController *ProfilePageController::updateDialog() const
+AppUpdateDialogViewModel *ProfileViewModel::updateDialog() const
 {
     return m_updateDialog;
 }
 
-SaveFileDialogService *ProfilePageController::saveDialog() const
+SaveFileDialogService *ProfileViewModel::saveDialog() const
 {
     return m_saveDialog;
 }
 
-void ProfilePageController::setSaveDialog(SaveFileDialogService *dialog)
+void ProfileViewModel::setSaveDialog(SaveFileDialogService *dialog)
 {
     if (m_saveDialog == dialog)
         return;
@@ -215,7 +215,7 @@ void ProfilePageController::setSaveDialog(SaveFileDialogService *dialog)
     emit saveDialogChanged();
 }
 
-void ProfilePageController::startInitialLoad()
+void ProfileViewModel::startInitialLoad()
 {
     if (m_initialLoadStarted)
         return;
@@ -223,7 +223,7 @@ void ProfilePageController::startInitialLoad()
     launchTask(runInitialLoad(), QStringLiteral("profile initial load"));
 }
 
-QCoro::Task<void> ProfilePageController::runInitialLoad()
+QCoro::Task<void> ProfileViewModel::runInitialLoad()
 {
     const auto self = LatestRequest::ownerGuard(this);
     m_privacyAccepted = UserAgreementStore::isAgreementAccepted(true);
@@ -237,7 +237,7 @@ QCoro::Task<void> ProfilePageController::runInitialLoad()
     co_await std::move(sizing);
 }
 
-QCoro::Task<void> ProfilePageController::refreshCacheSize()
+QCoro::Task<void> ProfileViewModel::refreshCacheSize()
 {
     const auto self = LatestRequest::ownerGuard(this);
     QString text;
@@ -255,16 +255,16 @@ QCoro::Task<void> ProfilePageController::refreshCacheSize()
     emit cacheChanged();
 }
 
-void ProfilePageController::selectAgent(const QString &id)
+void ProfileViewModel::selectAgent(const QString &id)
 {
     launchTask(runSelectAgent(id), QStringLiteral("agent switch"));
 }
 
-QCoro::Task<void> ProfilePageController::runSelectAgent(QString id)
+QCoro::Task<void> ProfileViewModel::runSelectAgent(QString id)
 {
     if (id == m_selectedAgentId)
         co_return;
-    QPointer<ProfilePageController> self(this);
+    QPointer<ProfileViewModel> self(this);
     m_selectedAgentId = id;
     emit selectedAgentIdChanged();
     const auto store = m_deps.updateAgentId;
@@ -274,16 +274,16 @@ QCoro::Task<void> ProfilePageController::runSelectAgent(QString id)
         emit agentChosen();
 }
 
-void ProfilePageController::clearCache()
+void ProfileViewModel::clearCache()
 {
     launchTask(runClearCache(), QStringLiteral("cache clearing"));
 }
 
-QCoro::Task<void> ProfilePageController::runClearCache()
+QCoro::Task<void> ProfileViewModel::runClearCache()
 {
     if (m_clearingCache)
         co_return;
-    QPointer<ProfilePageController> self(this);
+    QPointer<ProfileViewModel> self(this);
     m_clearingCache = true;
     emit cacheChanged();
     bool cleared = false;
@@ -308,12 +308,12 @@ QCoro::Task<void> ProfilePageController::runClearCache()
     emit cacheChanged();
 }
 
-void ProfilePageController::checkForUpdates()
+void ProfileViewModel::checkForUpdates()
 {
     launchTask(runCheckForUpdates(), QStringLiteral("update check"));
 }
 
-QCoro::Task<void> ProfilePageController::runCheckForUpdates()
+QCoro::Task<void> ProfileViewModel::runCheckForUpdates()
 {
     const auto self = LatestRequest::ownerGuard(this);
     AppUpdateViewModel *update = updateViewModel();
@@ -329,7 +329,7 @@ QCoro::Task<void> ProfilePageController::runCheckForUpdates()
     showUpdateDialog(*info);
 }
 
-void ProfilePageController::showUpdateDialog(const AppUpdateInfo &info)
+void ProfileViewModel::showUpdateDialog(const AppUpdateInfo &info)
 {
     if (m_updateDialog)
         return;
@@ -344,11 +344,11 @@ void ProfilePageController::showUpdateDialog(const AppUpdateInfo &info)
         executor = std::make_shared<AppUpdateExecutor>(repository, createAndroidAppUpdateInstaller(),
                                                        createWindowsAppUpdateDownloader(io));
     }
-    AppUpdateDialogController::Dependencies dialogDeps;
+    AppUpdateDialogViewModel::Dependencies dialogDeps;
     dialogDeps.executor = std::move(executor);
     // Forced exit is not offered from here: the user came to look.
-    m_updateDialog = new AppUpdateDialogController(info, false, std::move(dialogDeps), this);
-    connect(m_updateDialog, &AppUpdateDialogController::closed, this, [this] {
+    m_updateDialog = new AppUpdateDialogViewModel(info, false, std::move(dialogDeps), this);
+    connect(m_updateDialog, &AppUpdateDialogViewModel::closed, this, [this] {
         if (m_updateDialog)
             m_updateDialog->deleteLater();
         m_updateDialog = nullptr;
@@ -357,7 +357,7 @@ void ProfilePageController::showUpdateDialog(const AppUpdateInfo &info)
     emit updateDialogChanged();
 }
 
-void ProfilePageController::acceptPrivacy()
+void ProfileViewModel::acceptPrivacy()
 {
     UserAgreementStore::setAgreementAccepted(true);
     if (!m_privacyAccepted) {
@@ -366,7 +366,7 @@ void ProfilePageController::acceptPrivacy()
     }
 }
 
-void ProfilePageController::revokePrivacy()
+void ProfileViewModel::revokePrivacy()
 {
     UserAgreementStore::setAgreementAccepted(false);
     if (m_privacyAccepted) {

@@ -1,4 +1,4 @@
-#include "views_models/profile/account_cancellation_controller.h"
+#include "views_models/profile/account_cancellation_view_model.h"
 
 #include "common/latest_request.h"
 #include "common/task_launcher.h"
@@ -6,19 +6,19 @@
 
 namespace tvr {
 
-AccountCancellationController::AccountCancellationController(QObject *parent)
+AccountCancellationViewModel::AccountCancellationViewModel(QObject *parent)
     : QObject(parent)
 {
 }
 
-AccountCancellationController::~AccountCancellationController() = default;
+AccountCancellationViewModel::~AccountCancellationViewModel() = default;
 
-SessionService *AccountCancellationController::sessionService() const
+SessionService *AccountCancellationViewModel::sessionService() const
 {
     return m_sessionService;
 }
 
-void AccountCancellationController::setSessionService(SessionService *service)
+void AccountCancellationViewModel::setSessionService(SessionService *service)
 {
     if (m_sessionService == service)
         return;
@@ -26,7 +26,7 @@ void AccountCancellationController::setSessionService(SessionService *service)
     emit sessionServiceChanged();
 }
 
-void AccountCancellationController::setSubmitting(bool submitting)
+void AccountCancellationViewModel::setSubmitting(bool submitting)
 {
     if (m_isSubmitting == submitting)
         return;
@@ -34,7 +34,7 @@ void AccountCancellationController::setSubmitting(bool submitting)
     emit isSubmittingChanged();
 }
 
-QCoro::Task<void> AccountCancellationController::submitApplication()
+QCoro::Task<void> AccountCancellationViewModel::submitApplication()
 {
     if (m_isSubmitting)
         co_return;
@@ -62,7 +62,7 @@ QCoro::Task<void> AccountCancellationController::submitApplication()
         std::rethrow_exception(failure);
 }
 
-void AccountCancellationController::submit()
+void AccountCancellationViewModel::submit()
 {
     launchTask(submitApplication(), QStringLiteral("account cancellation"),
                QStringLiteral("注销账号失败，请稍后重试"));

@@ -13,7 +13,7 @@ class SessionService;
 // The cancellation page's button: one application at a time. The page itself
 // is the confirmation, so a press goes straight to the session's cancellation
 // flow, which shows its own toasts and leaves for "/login" on success.
-class AccountCancellationController : public QObject
+class AccountCancellationViewModel : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(tvr::SessionService *sessionService READ sessionService WRITE setSessionService NOTIFY
@@ -23,8 +23,8 @@ class AccountCancellationController : public QObject
 public:
     using Apply = std::function<QCoro::Task<void>()>;
 
-    explicit AccountCancellationController(QObject *parent = nullptr);
-    ~AccountCancellationController() override;
+    explicit AccountCancellationViewModel(QObject *parent = nullptr);
+    ~AccountCancellationViewModel() override;
 
     SessionService *sessionService() const;
     void setSessionService(SessionService *service);

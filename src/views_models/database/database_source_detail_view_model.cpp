@@ -1,4 +1,4 @@
-#include "views_models/database/database_source_detail_state.h"
+#include "views_models/database/database_source_detail_view_model.h"
 
 #include "app/app_services.h"
 #include "common/app_toast.h"
@@ -40,19 +40,19 @@ KnowledgeSourceDetail initialDatabaseSourceDetail(const KnowledgeSource &source,
     return detail;
 }
 
-DatabaseSourceDetailState::DatabaseSourceDetailState(QObject *parent)
+DatabaseSourceDetailViewModel::DatabaseSourceDetailViewModel(QObject *parent)
     : QObject(parent)
 {
 }
 
-DatabaseSourceDetailState::~DatabaseSourceDetailState() = default;
+DatabaseSourceDetailViewModel::~DatabaseSourceDetailViewModel() = default;
 
-void DatabaseSourceDetailState::setDependencies(Dependencies dependencies)
+void DatabaseSourceDetailViewModel::setDependencies(Dependencies dependencies)
 {
     m_dependencies = std::move(dependencies);
 }
 
-void DatabaseSourceDetailState::setServices(AppServices *services)
+void DatabaseSourceDetailViewModel::setServices(AppServices *services)
 {
     if (m_services == services)
         return;
@@ -64,13 +64,13 @@ void DatabaseSourceDetailState::setServices(AppServices *services)
     emit servicesChanged();
 }
 
-void DatabaseSourceDetailState::setPayload(const QVariant &payload)
+void DatabaseSourceDetailViewModel::setPayload(const QVariant &payload)
 {
     if (payload.canConvert<DatabaseSourceDetailRoutePayload>())
         setRoutePayload(payload.value<DatabaseSourceDetailRoutePayload>());
 }
 
-void DatabaseSourceDetailState::setRoutePayload(DatabaseSourceDetailRoutePayload payload)
+void DatabaseSourceDetailViewModel::setRoutePayload(DatabaseSourceDetailRoutePayload payload)
 {
     const bool startOver = payload.source.id != m_payload.source.id || payload.type.key() != m_payload.type.key()
                            || (!m_payload.detailLoader && payload.detailLoader) || !m_hasPayload;
@@ -81,7 +81,7 @@ void DatabaseSourceDetailState::setRoutePayload(DatabaseSourceDetailRoutePayload
     emit changed();
 }
 
-void DatabaseSourceDetailState::reset()
+void DatabaseSourceDetailViewModel::reset()
 {
     // A load of the previous source may still end: its ticket is stale then.
     m_loads.invalidate();
@@ -93,7 +93,7 @@ void DatabaseSourceDetailState::reset()
         start();
 }
 
-void DatabaseSourceDetailState::setRouteReady(bool ready)
+void DatabaseSourceDetailViewModel::setRouteReady(bool ready)
 {
     if (m_routeReady == ready)
         return;
@@ -101,7 +101,7 @@ void DatabaseSourceDetailState::setRouteReady(bool ready)
     emit changed();
 }
 
-DatabaseSourceDetailState::Body DatabaseSourceDetailState::chooseBody(bool routeReady, bool isHdy, bool loading,
+DatabaseSourceDetailViewModel::Body DatabaseSourceDetailViewModel::chooseBody(bool routeReady, bool isHdy, bool loading,
                                                                       bool hasError, const QString &originalUrl,
                                                                       const QString &html)
 {
@@ -118,25 +118,25 @@ DatabaseSourceDetailState::Body DatabaseSourceDetailState::chooseBody(bool route
     return Text;
 }
 
-int DatabaseSourceDetailState::body() const
+int DatabaseSourceDetailViewModel::body() const
 {
     return chooseBody(m_routeReady, isHdy(), loading(), hasError(), originalUrl(), m_detail.html);
 }
 
-QString DatabaseSourceDetailState::title() const { return firstNonBlank(m_detail.title, m_payload.source.title); }
-QString DatabaseSourceDetailState::content() const
+QString DatabaseSourceDetailViewModel::title() const { return firstNonBlank(m_detail.title, m_payload.source.title); }
+QString DatabaseSourceDetailViewModel::content() const
 {
     return firstNonBlank(m_detail.content, m_payload.source.description);
 }
-QString DatabaseSourceDetailState::answer() const { return firstNonBlank(m_detail.answer, m_payload.source.answer); }
+QString DatabaseSourceDetailViewModel::answer() const { return firstNonBlank(m_detail.answer, m_payload.source.answer); }
 
-QString DatabaseSourceDetailState::hdyQuestion() const
+QString DatabaseSourceDetailViewModel::hdyQuestion() const
 {
     const QString question = firstNonBlank(content(), m_payload.source.question);
     return question.isEmpty() ? title() : question;
 }
 
-QString DatabaseSourceDetailState::originalUrl() const
+QString DatabaseSourceDetailViewModel::originalUrl() const
 {
     const QString url = m_detail.url.trimmed();
     if (!url.isEmpty())
@@ -147,29 +147,29 @@ QString DatabaseSourceDetailState::originalUrl() const
     return m_payload.source.url.trimmed();
 }
 
-QString DatabaseSourceDetailState::detailActionUrl() const
+QString DatabaseSourceDetailViewModel::detailActionUrl() const
 {
     return !hasLoader() || m_hasLoadedDetail ? m_detail.url.trimmed() : QString();
 }
 
-std::optional<HdyReplySuggestion> DatabaseSourceDetailState::replySuggestion() const
+std::optional<HdyReplySuggestion> DatabaseSourceDetailViewModel::replySuggestion() const
 {
     return m_detail.replySuggestion ? m_detail.replySuggestion : m_payload.source.replySuggestion;
 }
 
-bool DatabaseSourceDetailState::showBottomAction() const
+bool DatabaseSourceDetailViewModel::showBottomAction() const
 {
     return isHdy() ? replySuggestion().has_value() : static_cast<bool>(m_payload.onReferenceInAi);
 }
 
-QString DatabaseSourceDetailState::bottomActionLabel() const
+QString DatabaseSourceDetailViewModel::bottomActionLabel() const
 {
     if (!showBottomAction())
         return {};
     return isHdy() ? QStringLiteral("AI回复建议") : QStringLiteral("问AI");
 }
 
-QString DatabaseSourceDetailState::downloadFileName(const QUrl &url, const QString &title)
+QString DatabaseSourceDetailViewModel::downloadFileName(const QUrl &url, const QString &title)
 {
     QString segment = url.path(QUrl::FullyDecoded);
     // An encoded separator ("..%2F..%2Fx.pdf") is one segment on the wire; only its base name is a name.
@@ -187,7 +187,7 @@ QString DatabaseSourceDetailState::downloadFileName(const QUrl &url, const QStri
     return FileDownload::cleanFileName(name);
 }
 
-void DatabaseSourceDetailState::start()
+void DatabaseSourceDetailViewModel::start()
 {
     if (!hasLoader())
         return;
@@ -200,7 +200,7 @@ void DatabaseSourceDetailState::start()
     });
 }
 
-void DatabaseSourceDetailState::beginDetailLoad()
+void DatabaseSourceDetailViewModel::beginDetailLoad()
 {
     if (!hasLoader())
         return;
@@ -209,7 +209,7 @@ void DatabaseSourceDetailState::beginDetailLoad()
     emit changed();
 }
 
-QCoro::Task<void> DatabaseSourceDetailState::loadDetail()
+QCoro::Task<void> DatabaseSourceDetailViewModel::loadDetail()
 {
     const auto ticket = m_loads.start();
     try {
@@ -234,7 +234,7 @@ QCoro::Task<void> DatabaseSourceDetailState::loadDetail()
     }
 }
 
-void DatabaseSourceDetailState::retry()
+void DatabaseSourceDetailViewModel::retry()
 {
     if (!hasLoader())
         return;
@@ -242,19 +242,19 @@ void DatabaseSourceDetailState::retry()
     beginDetailLoad();
 }
 
-void DatabaseSourceDetailState::openLink()
+void DatabaseSourceDetailViewModel::openLink()
 {
     launchTask(openInNewBrowserTab(), QStringLiteral("knowledge source link"));
 }
 
-void DatabaseSourceDetailState::download()
+void DatabaseSourceDetailViewModel::download()
 {
     if (m_downloading)
         return;
     launchTask(downloadSource(), QStringLiteral("knowledge source download"));
 }
 
-QCoro::Task<void> DatabaseSourceDetailState::openInNewBrowserTab()
+QCoro::Task<void> DatabaseSourceDetailViewModel::openInNewBrowserTab()
 {
     QString url = detailActionUrl();
     // Only web addresses open in the page's web view.
@@ -280,7 +280,7 @@ QCoro::Task<void> DatabaseSourceDetailState::openInNewBrowserTab()
     co_await std::move(pushing);
 }
 
-QCoro::Task<void> DatabaseSourceDetailState::downloadSource()
+QCoro::Task<void> DatabaseSourceDetailViewModel::downloadSource()
 {
     const QUrl url(detailActionUrl());
     if (!isWebAddress(url)) {
@@ -311,7 +311,7 @@ QCoro::Task<void> DatabaseSourceDetailState::downloadSource()
     }
 }
 
-void DatabaseSourceDetailState::triggerBottomAction()
+void DatabaseSourceDetailViewModel::triggerBottomAction()
 {
     if (isHdy()) {
         const std::optional<HdyReplySuggestion> suggestion = replySuggestion();

@@ -27,7 +27,7 @@ class SubscriptionSettingsRepository;
 // system settings with a re-check when the user comes back, and, only while
 // notifications are on, the master subscription switch over the page's own
 // subscription view model.
-class NotificationSettingsController : public QObject, public QQmlParserStatus
+class NotificationSettingsViewModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -64,9 +64,9 @@ public:
         std::chrono::milliseconds settingsReturnDelay{800};
     };
 
-    explicit NotificationSettingsController(QObject *parent = nullptr);
-    NotificationSettingsController(Dependencies dependencies, QObject *parent = nullptr);
-    ~NotificationSettingsController() override;
+    explicit NotificationSettingsViewModel(QObject *parent = nullptr);
+    NotificationSettingsViewModel(Dependencies dependencies, QObject *parent = nullptr);
+    ~NotificationSettingsViewModel() override;
 
     // The wait before the re-check (tests shorten it).
     void setSettingsReturnDelay(std::chrono::milliseconds delay);

@@ -15,7 +15,7 @@ namespace tvr {
 // survive the page; this object only starts the loads, pages on scroll, opens
 // and deletes, and turns their failures into error toasts (the view model's
 // error banner lies behind the page).
-class ConversationHistoryController : public QObject
+class ConversationHistoryViewModel : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(tvr::ChatViewModel *chat READ chat WRITE setChat NOTIFY chatChanged)
@@ -25,8 +25,8 @@ public:
     // Paging starts when the end of the list is this close.
     static constexpr qreal kLoadMoreDistance = 160;
 
-    explicit ConversationHistoryController(QObject *parent = nullptr);
-    ~ConversationHistoryController() override;
+    explicit ConversationHistoryViewModel(QObject *parent = nullptr);
+    ~ConversationHistoryViewModel() override;
 
     ChatViewModel *chat() const { return m_chat; }
     void setChat(ChatViewModel *chat);

@@ -6,7 +6,7 @@
 namespace tvr {
 
 // The about page's contact lines (build settings).
-class AboutUsState : public QObject
+class AboutUsViewModel : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString contactPhone READ contactPhone CONSTANT)

@@ -1,4 +1,4 @@
-#include "views_models/profile/personal_info_collection_controller.h"
+#include "views_models/profile/personal_info_collection_view_model.h"
 
 #include "common/app_toast.h"
 #include "navigation/app_route_locations.h"
@@ -11,8 +11,8 @@ namespace {
 
 PersonalInfoCollectionItem item(const char *name, const char *path, const char *purpose, QString location = {})
 {
-    return {QString::fromUtf8(name), PersonalInfoCollectionController::displayValue(QString::fromUtf8(path)),
-            PersonalInfoCollectionController::displayValue(QString::fromUtf8(purpose)), std::move(location)};
+    return {QString::fromUtf8(name), PersonalInfoCollectionViewModel::displayValue(QString::fromUtf8(path)),
+            PersonalInfoCollectionViewModel::displayValue(QString::fromUtf8(purpose)), std::move(location)};
 }
 
 QString comparableCompanyRoute(const QString &stockCode, const QString &stockName)
@@ -23,37 +23,37 @@ QString comparableCompanyRoute(const QString &stockCode, const QString &stockNam
 
 } // namespace
 
-PersonalInfoCollectionController::PersonalInfoCollectionController(QObject *parent)
+PersonalInfoCollectionViewModel::PersonalInfoCollectionViewModel(QObject *parent)
     : QObject(parent)
 {
     refresh();
 }
 
-PersonalInfoCollectionController::~PersonalInfoCollectionController() = default;
+PersonalInfoCollectionViewModel::~PersonalInfoCollectionViewModel() = default;
 
-StockContext *PersonalInfoCollectionController::stockContext() const
+StockContext *PersonalInfoCollectionViewModel::stockContext() const
 {
     return m_stockContext;
 }
 
-NativeAppNavigation *PersonalInfoCollectionController::navigation() const
+NativeAppNavigation *PersonalInfoCollectionViewModel::navigation() const
 {
     return m_navigation;
 }
 
-void PersonalInfoCollectionController::setStockContext(StockContext *context)
+void PersonalInfoCollectionViewModel::setStockContext(StockContext *context)
 {
     if (m_stockContext == context)
         return;
     disconnect(m_stockConnection);
     m_stockContext = context;
     if (context)
-        m_stockConnection = connect(context, &StockContext::changed, this, &PersonalInfoCollectionController::refresh);
+        m_stockConnection = connect(context, &StockContext::changed, this, &PersonalInfoCollectionViewModel::refresh);
     refresh();
     emit stockContextChanged();
 }
 
-void PersonalInfoCollectionController::setNavigation(NativeAppNavigation *navigation)
+void PersonalInfoCollectionViewModel::setNavigation(NativeAppNavigation *navigation)
 {
     if (m_navigation == navigation)
         return;
@@ -61,13 +61,13 @@ void PersonalInfoCollectionController::setNavigation(NativeAppNavigation *naviga
     emit navigationChanged();
 }
 
-QString PersonalInfoCollectionController::displayValue(const QString &text)
+QString PersonalInfoCollectionViewModel::displayValue(const QString &text)
 {
     const QString trimmed = text.trimmed();
     return trimmed.isEmpty() ? QStringLiteral("/") : trimmed;
 }
 
-QList<PersonalInfoCollectionGroup> PersonalInfoCollectionController::groupsFor(const QString &stockCode,
+QList<PersonalInfoCollectionGroup> PersonalInfoCollectionViewModel::groupsFor(const QString &stockCode,
                                                                                const QString &stockName)
 {
     return {
@@ -108,14 +108,14 @@ QList<PersonalInfoCollectionGroup> PersonalInfoCollectionController::groupsFor(c
     };
 }
 
-void PersonalInfoCollectionController::refresh()
+void PersonalInfoCollectionViewModel::refresh()
 {
     const QString code = m_stockContext ? m_stockContext->stockCode() : QString();
     const QString name = m_stockContext ? m_stockContext->stockName() : QString();
     m_groups.assign(groupsFor(code, name));
 }
 
-void PersonalInfoCollectionController::openLink(const QString &location, const QString &displayedName)
+void PersonalInfoCollectionViewModel::openLink(const QString &location, const QString &displayedName)
 {
     if (location.isEmpty())
         return;

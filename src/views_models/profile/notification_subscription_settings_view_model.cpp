@@ -1,4 +1,4 @@
-#include "views_models/profile/notification_subscription_settings_controller.h"
+#include "views_models/profile/notification_subscription_settings_view_model.h"
 
 #include "app/app_services.h"
 #include "common/app_toast.h"
@@ -9,29 +9,29 @@
 
 namespace tvr {
 
-NotificationSubscriptionSettingsController::NotificationSubscriptionSettingsController(QObject *parent)
+NotificationSubscriptionSettingsViewModel::NotificationSubscriptionSettingsViewModel(QObject *parent)
     : QObject(parent)
 {
 }
 
-NotificationSubscriptionSettingsController::~NotificationSubscriptionSettingsController()
+NotificationSubscriptionSettingsViewModel::~NotificationSubscriptionSettingsViewModel()
 {
     if (m_viewModel)
         m_viewModel->dispose();
 }
 
-void NotificationSubscriptionSettingsController::setRepository(std::shared_ptr<SubscriptionSettingsRepository> repository)
+void NotificationSubscriptionSettingsViewModel::setRepository(std::shared_ptr<SubscriptionSettingsRepository> repository)
 {
     if (!m_viewModel)
         m_repository = std::move(repository);
 }
 
-AppServices *NotificationSubscriptionSettingsController::services() const
+AppServices *NotificationSubscriptionSettingsViewModel::services() const
 {
     return m_services;
 }
 
-void NotificationSubscriptionSettingsController::setServices(AppServices *services)
+void NotificationSubscriptionSettingsViewModel::setServices(AppServices *services)
 {
     if (m_services == services)
         return;
@@ -39,7 +39,7 @@ void NotificationSubscriptionSettingsController::setServices(AppServices *servic
     emit servicesChanged();
 }
 
-void NotificationSubscriptionSettingsController::start()
+void NotificationSubscriptionSettingsViewModel::start()
 {
     if (m_started)
         return;
@@ -51,11 +51,11 @@ void NotificationSubscriptionSettingsController::start()
     }
     m_started = true;
     m_viewModel = new SubscriptionSettingsViewModel(m_repository, this);
-    connect(m_viewModel, &SubscriptionSettingsViewModel::changed, this, &NotificationSubscriptionSettingsController::refresh);
+    connect(m_viewModel, &SubscriptionSettingsViewModel::changed, this, &NotificationSubscriptionSettingsViewModel::refresh);
     reload();
 }
 
-QString NotificationSubscriptionSettingsController::state() const
+QString NotificationSubscriptionSettingsViewModel::state() const
 {
     if (m_viewModel && m_viewModel->settings())
         return QStringLiteral("loaded");
@@ -64,7 +64,7 @@ QString NotificationSubscriptionSettingsController::state() const
     return QStringLiteral("error");
 }
 
-QString NotificationSubscriptionSettingsController::tabLabel(const QString &key) const
+QString NotificationSubscriptionSettingsViewModel::tabLabel(const QString &key) const
 {
     if (m_viewModel && m_viewModel->settings()) {
         for (const SubscriptionTab &tab : m_viewModel->settings()->tabs) {
@@ -75,7 +75,7 @@ QString NotificationSubscriptionSettingsController::tabLabel(const QString &key)
     return {};
 }
 
-SubscriptionSectionListModel *NotificationSubscriptionSettingsController::sectionsForTab(const QString &key)
+SubscriptionSectionListModel *NotificationSubscriptionSettingsViewModel::sectionsForTab(const QString &key)
 {
     SubscriptionSectionListModel *&model = m_sectionModels[key];
     if (!model) {
@@ -85,7 +85,7 @@ SubscriptionSectionListModel *NotificationSubscriptionSettingsController::sectio
     return model;
 }
 
-QList<SubscriptionSectionCard> NotificationSubscriptionSettingsController::cardsForTab(const QString &key) const
+QList<SubscriptionSectionCard> NotificationSubscriptionSettingsViewModel::cardsForTab(const QString &key) const
 {
     QList<SubscriptionSectionCard> cards;
     if (!m_viewModel || !m_viewModel->settings())
@@ -112,7 +112,7 @@ QList<SubscriptionSectionCard> NotificationSubscriptionSettingsController::cards
     return cards;
 }
 
-void NotificationSubscriptionSettingsController::refresh()
+void NotificationSubscriptionSettingsViewModel::refresh()
 {
     QStringList keys;
     if (m_viewModel->settings()) {
@@ -133,7 +133,7 @@ void NotificationSubscriptionSettingsController::refresh()
     emit changed();
 }
 
-void NotificationSubscriptionSettingsController::selectTab(const QString &key)
+void NotificationSubscriptionSettingsViewModel::selectTab(const QString &key)
 {
     if (key == m_selectedTabKey || !m_tabKeys.contains(key))
         return;
@@ -141,38 +141,38 @@ void NotificationSubscriptionSettingsController::selectTab(const QString &key)
     emit selectedTabKeyChanged();
 }
 
-void NotificationSubscriptionSettingsController::reload()
+void NotificationSubscriptionSettingsViewModel::reload()
 {
     if (m_viewModel)
         launchTask(m_viewModel->load(), QStringLiteral("load subscription settings"));
 }
 
-void NotificationSubscriptionSettingsController::setItemEnabled(const QString &itemId, bool enabled)
+void NotificationSubscriptionSettingsViewModel::setItemEnabled(const QString &itemId, bool enabled)
 {
     launchTask(runItemSave(itemId, enabled), QStringLiteral("save subscription item"));
 }
 
-void NotificationSubscriptionSettingsController::setSectionEnabled(const QString &sectionKey, bool enabled)
+void NotificationSubscriptionSettingsViewModel::setSectionEnabled(const QString &sectionKey, bool enabled)
 {
     launchTask(runSectionSave(sectionKey, enabled), QStringLiteral("save subscription section"));
 }
 
-QCoro::Task<void> NotificationSubscriptionSettingsController::runItemSave(QString itemId, bool enabled)
+QCoro::Task<void> NotificationSubscriptionSettingsViewModel::runItemSave(QString itemId, bool enabled)
 {
     if (!m_viewModel)
         co_return;
-    const QPointer<NotificationSubscriptionSettingsController> self(this);
+    const QPointer<NotificationSubscriptionSettingsViewModel> self(this);
     QCoro::Task<bool> pending = m_viewModel->updateSetting(std::move(itemId), enabled);
     const bool ok = co_await std::move(pending);
     if (self && !ok)
         AppToast::error(kSaveFailedToast);
 }
 
-QCoro::Task<void> NotificationSubscriptionSettingsController::runSectionSave(QString sectionKey, bool enabled)
+QCoro::Task<void> NotificationSubscriptionSettingsViewModel::runSectionSave(QString sectionKey, bool enabled)
 {
     if (!m_viewModel)
         co_return;
-    const QPointer<NotificationSubscriptionSettingsController> self(this);
+    const QPointer<NotificationSubscriptionSettingsViewModel> self(this);
     QCoro::Task<bool> pending = m_viewModel->updateSectionSettings(std::move(sectionKey), enabled);
     const bool ok = co_await std::move(pending);
     if (self && !ok)

@@ -21,7 +21,7 @@ class AppNavigation;
 // while an input method composes), pages near the end of the list, keeps each
 // category's scroll position and opens one source detail at a time. The
 // knowledge data is the home screen's DatabaseViewModel's.
-class DatabasePageController : public QObject
+class DatabasePageViewModel : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(tvr::DatabaseViewModel *viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
@@ -57,8 +57,8 @@ public:
     // Paging starts this close to the end of the list.
     static constexpr qreal kPagingDistance = 160;
 
-    explicit DatabasePageController(QObject *parent = nullptr);
-    ~DatabasePageController() override;
+    explicit DatabasePageViewModel(QObject *parent = nullptr);
+    ~DatabasePageViewModel() override;
 
     DatabaseViewModel *viewModel() const { return m_viewModel; }
     void setViewModel(DatabaseViewModel *viewModel);

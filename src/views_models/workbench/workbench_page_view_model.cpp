@@ -1,4 +1,4 @@
-#include "views_models/workbench/workbench_page_controller.h"
+#include "views_models/workbench/workbench_page_view_model.h"
 
 #include "common/latest_request.h"
 #include "common/task_launcher.h"
@@ -45,7 +45,7 @@ QString logoUrlOf(const WorkbenchOutputItem &item)
 
 } // namespace
 
-WorkbenchPageController::WorkbenchPageController(Dependencies dependencies, QString stockCode,
+WorkbenchPageViewModel::WorkbenchPageViewModel(Dependencies dependencies, QString stockCode,
                                                  QString assistantAgentId, QObject *parent)
     : QObject(parent)
     , m_deps(std::move(dependencies))
@@ -76,8 +76,8 @@ WorkbenchPageController::WorkbenchPageController(Dependencies dependencies, QStr
                                          m_deps.presets, m_deps.timers, this);
     m_commands = new WorkbenchOutputCommands(
         m_deps.outputs,
-        [self = QPointer<WorkbenchPageController>(this)](WorkbenchOutputCommands::Confirmation c) -> QCoro::Task<bool> {
-            WorkbenchPageController *target = self.data();
+        [self = QPointer<WorkbenchPageViewModel>(this)](WorkbenchOutputCommands::Confirmation c) -> QCoro::Task<bool> {
+            WorkbenchPageViewModel *target = self.data();
             if (!target)
                 co_return false;
             QCoro::Task<bool> asking = target->confirm(std::move(c));
@@ -85,12 +85,12 @@ WorkbenchPageController::WorkbenchPageController(Dependencies dependencies, QStr
             co_return accepted;
         },
         m_deps.download, this);
-    connect(m_viewModel, &WorkbenchViewModel::changed, this, &WorkbenchPageController::handleViewModelChanged);
-    connect(m_commands, &WorkbenchOutputCommands::loadingChanged, this, &WorkbenchPageController::rebuildCards);
+    connect(m_viewModel, &WorkbenchViewModel::changed, this, &WorkbenchPageViewModel::handleViewModelChanged);
+    connect(m_commands, &WorkbenchOutputCommands::loadingChanged, this, &WorkbenchPageViewModel::rebuildCards);
     rebuildAgents();
 }
 
-WorkbenchPageController::~WorkbenchPageController()
+WorkbenchPageViewModel::~WorkbenchPageViewModel()
 {
     settleConfirmation(false);
     disconnect(m_viewModel, nullptr, this, nullptr);
@@ -99,7 +99,7 @@ WorkbenchPageController::~WorkbenchPageController()
 
 // ---------------------------------------------------------------- inputs
 
-void WorkbenchPageController::setActive(bool active)
+void WorkbenchPageViewModel::setActive(bool active)
 {
     if (m_active == active)
         return;
@@ -111,7 +111,7 @@ void WorkbenchPageController::setActive(bool active)
     }
 }
 
-void WorkbenchPageController::setBoundStockCode(const QString &code)
+void WorkbenchPageViewModel::setBoundStockCode(const QString &code)
 {
     if (m_boundStockCode != code) {
         m_boundStockCode = code;
@@ -130,14 +130,14 @@ void WorkbenchPageController::setBoundStockCode(const QString &code)
     });
 }
 
-void WorkbenchPageController::setAssistantAgentId(const QString &id)
+void WorkbenchPageViewModel::setAssistantAgentId(const QString &id)
 {
     if (id == m_viewModel->assistantAgentId())
         return;
     launchTask(m_viewModel->updateAssistantAgentId(id), QStringLiteral("workbench assistant"));
 }
 
-void WorkbenchPageController::setRefreshTick(int tick)
+void WorkbenchPageViewModel::setRefreshTick(int tick)
 {
     if (tick == m_refreshTick)
         return;
@@ -146,26 +146,26 @@ void WorkbenchPageController::setRefreshTick(int tick)
         refresh();
 }
 
-void WorkbenchPageController::setTarget(const std::optional<WorkshopPresetType> &target, int requestId)
+void WorkbenchPageViewModel::setTarget(const std::optional<WorkshopPresetType> &target, int requestId)
 {
     m_target = target;
     m_targetRequest = requestId;
     scheduleApplyTarget();
 }
 
-void WorkbenchPageController::setSelectionHooks(ToggleSelection toggle, SelectedKeys keys)
+void WorkbenchPageViewModel::setSelectionHooks(ToggleSelection toggle, SelectedKeys keys)
 {
     m_toggle = std::move(toggle);
     m_selectedKeys = std::move(keys);
     rebuildCards();
 }
 
-void WorkbenchPageController::selectionChanged()
+void WorkbenchPageViewModel::selectionChanged()
 {
     rebuildCards();
 }
 
-void WorkbenchPageController::maybeLoadInitial()
+void WorkbenchPageViewModel::maybeLoadInitial()
 {
     if (!m_active || m_viewModel->initialLoadRequested() || m_initialScheduled)
         return;
@@ -179,7 +179,7 @@ void WorkbenchPageController::maybeLoadInitial()
 
 // ---------------------------------------------------------------- view model
 
-void WorkbenchPageController::handleViewModelChanged()
+void WorkbenchPageViewModel::handleViewModelChanged()
 {
     if (const std::optional<QString> notice = m_viewModel->takePollingNotice()) {
         const QString text = *notice;
@@ -206,7 +206,7 @@ void WorkbenchPageController::handleViewModelChanged()
     });
 }
 
-void WorkbenchPageController::rebuildCards()
+void WorkbenchPageViewModel::rebuildCards()
 {
     const QList<WorkbenchOutputItem> items = m_viewModel->items();
     const QSet<QString> selected = m_selectedKeys ? m_selectedKeys() : QSet<QString>();
@@ -230,7 +230,7 @@ void WorkbenchPageController::rebuildCards()
     m_outputs->appendItems(cards.mid(common));
 }
 
-WorkbenchOutputCardData WorkbenchPageController::cardFor(const WorkbenchOutputItem &item,
+WorkbenchOutputCardData WorkbenchPageViewModel::cardFor(const WorkbenchOutputItem &item,
                                                          const QSet<QString> &selected) const
 {
     const QList<WorkshopPresetType> presets = m_viewModel->presets();
@@ -264,7 +264,7 @@ WorkbenchOutputCardData WorkbenchPageController::cardFor(const WorkbenchOutputIt
     return card;
 }
 
-void WorkbenchPageController::rebuildAgents()
+void WorkbenchPageViewModel::rebuildAgents()
 {
     const QList<WorkshopPresetType> primary = workbench::primaryPresets(m_viewModel->presets());
     const int chosen = shownAgentId();
@@ -279,7 +279,7 @@ void WorkbenchPageController::rebuildAgents()
     }
 }
 
-int WorkbenchPageController::listState() const
+int WorkbenchPageViewModel::listState() const
 {
     const bool noPresets = m_viewModel->presets().isEmpty();
     // Before the first reply nothing is known yet: loading, not "none".
@@ -299,7 +299,7 @@ int WorkbenchPageController::listState() const
     return Items;
 }
 
-QString WorkbenchPageController::stateMessage() const
+QString WorkbenchPageViewModel::stateMessage() const
 {
     switch (listState()) {
     case PresetsLoading:
@@ -318,25 +318,25 @@ QString WorkbenchPageController::stateMessage() const
     }
 }
 
-QString WorkbenchPageController::footerText() const
+QString WorkbenchPageViewModel::footerText() const
 {
     if (m_viewModel->loadingMore())
         return QStringLiteral("加载更多中...");
     return m_viewModel->hasMore() ? QStringLiteral("下滑继续加载更多产出") : QStringLiteral("没有更多了");
 }
 
-bool WorkbenchPageController::busy() const
+bool WorkbenchPageViewModel::busy() const
 {
     return m_viewModel->loading() || m_viewModel->loadingPresets();
 }
 
-int WorkbenchPageController::selectedAgentId() const
+int WorkbenchPageViewModel::selectedAgentId() const
 {
     const std::optional<WorkshopPresetType> selected = m_viewModel->selectedPreset();
     return selected ? selected->agentId : 0;
 }
 
-int WorkbenchPageController::agentFilterState() const
+int WorkbenchPageViewModel::agentFilterState() const
 {
     if (!workbench::primaryPresets(m_viewModel->presets()).isEmpty())
         return AgentsReady;
@@ -345,13 +345,13 @@ int WorkbenchPageController::agentFilterState() const
     return m_viewModel->presetErrorMessage() ? AgentsFailed : AgentsEmpty;
 }
 
-bool WorkbenchPageController::awaitingFirstPresets() const
+bool WorkbenchPageViewModel::awaitingFirstPresets() const
 {
     // Without a company nothing will be asked for.
     return !m_viewModel->initialLoadRequested() && !m_viewModel->stockCode().isEmpty();
 }
 
-int WorkbenchPageController::resolvedPrimaryAgentId() const
+int WorkbenchPageViewModel::resolvedPrimaryAgentId() const
 {
     const QList<WorkshopPresetType> presets = m_viewModel->presets();
     if (workbench::presetByAgentId(presets, m_selectedPrimaryAgentId))
@@ -361,7 +361,7 @@ int WorkbenchPageController::resolvedPrimaryAgentId() const
     return presets.isEmpty() ? 0 : presets.first().agentId;
 }
 
-int WorkbenchPageController::shownAgentId() const
+int WorkbenchPageViewModel::shownAgentId() const
 {
     const QList<WorkshopPresetType> presets = m_viewModel->presets();
     const QList<WorkshopPresetType> primary = workbench::primaryPresets(presets);
@@ -371,7 +371,7 @@ int WorkbenchPageController::shownAgentId() const
     return primary.isEmpty() ? 0 : primary.first().agentId;
 }
 
-QString WorkbenchPageController::agentLabel() const
+QString WorkbenchPageViewModel::agentLabel() const
 {
     switch (agentFilterState()) {
     case AgentsLoading:
@@ -388,25 +388,25 @@ QString WorkbenchPageController::agentLabel() const
     return workbench::agentLabel(shown ? *shown : WorkshopPresetType::allTypes());
 }
 
-QString WorkbenchPageController::dateStartText() const
+QString WorkbenchPageViewModel::dateStartText() const
 {
     return m_dateStart.isValid() ? workbench::displayDate(m_dateStart) : QString();
 }
 
-QString WorkbenchPageController::dateEndText() const
+QString WorkbenchPageViewModel::dateEndText() const
 {
     return m_dateEnd.isValid() ? workbench::displayDate(m_dateEnd) : QString();
 }
 
 // ---------------------------------------------------------------- calls
 
-void WorkbenchPageController::refresh()
+void WorkbenchPageViewModel::refresh()
 {
     m_loadMorePaused = false;
     launchTask(m_viewModel->refresh(), QStringLiteral("workbench refresh"));
 }
 
-void WorkbenchPageController::selectAgent(int agentId)
+void WorkbenchPageViewModel::selectAgent(int agentId)
 {
     const std::optional<WorkshopPresetType> preset = workbench::presetByAgentId(m_viewModel->presets(), agentId);
     if (!preset)
@@ -417,7 +417,7 @@ void WorkbenchPageController::selectAgent(int agentId)
     emit changed();
 }
 
-void WorkbenchPageController::setDateRange(QDate start, QDate end)
+void WorkbenchPageViewModel::setDateRange(QDate start, QDate end)
 {
     if (!start.isValid() || !end.isValid())
         return;
@@ -430,22 +430,22 @@ void WorkbenchPageController::setDateRange(QDate start, QDate end)
                QStringLiteral("workbench date range"));
 }
 
-void WorkbenchPageController::setDateRangeKeys(const QString &startKey, const QString &endKey)
+void WorkbenchPageViewModel::setDateRangeKeys(const QString &startKey, const QString &endKey)
 {
     setDateRange(QDate::fromString(startKey, Qt::ISODate), QDate::fromString(endKey, Qt::ISODate));
 }
 
-QString WorkbenchPageController::dateStartKey() const
+QString WorkbenchPageViewModel::dateStartKey() const
 {
     return m_dateStart.isValid() ? workbench::apiDate(m_dateStart) : QString();
 }
 
-QString WorkbenchPageController::dateEndKey() const
+QString WorkbenchPageViewModel::dateEndKey() const
 {
     return m_dateEnd.isValid() ? workbench::apiDate(m_dateEnd) : QString();
 }
 
-void WorkbenchPageController::clearDateRange()
+void WorkbenchPageViewModel::clearDateRange()
 {
     m_dateStart = {};
     m_dateEnd = {};
@@ -453,20 +453,20 @@ void WorkbenchPageController::clearDateRange()
     launchTask(m_viewModel->updateDateRange(), QStringLiteral("workbench date range"));
 }
 
-std::optional<WorkbenchOutputItem> WorkbenchPageController::itemAt(int row) const
+std::optional<WorkbenchOutputItem> WorkbenchPageViewModel::itemAt(int row) const
 {
     if (row < 0 || row >= m_items.size())
         return std::nullopt;
     return m_items.at(row);
 }
 
-void WorkbenchPageController::openAt(int row)
+void WorkbenchPageViewModel::openAt(int row)
 {
     if (const std::optional<WorkbenchOutputItem> item = itemAt(row))
         launchTask(openOutput(*item), QStringLiteral("workbench open output"));
 }
 
-void WorkbenchPageController::toggleSelectionAt(int row, bool selected)
+void WorkbenchPageViewModel::toggleSelectionAt(int row, bool selected)
 {
     const std::optional<WorkbenchOutputItem> item = itemAt(row);
     if (!item || item->isGenerating || !m_toggle)
@@ -475,13 +475,13 @@ void WorkbenchPageController::toggleSelectionAt(int row, bool selected)
     rebuildCards();
 }
 
-void WorkbenchPageController::runCommandAt(int row, const QString &action)
+void WorkbenchPageViewModel::runCommandAt(int row, const QString &action)
 {
     if (const std::optional<WorkbenchOutputItem> item = itemAt(row))
         launchTask(runCommand(*item, action), QStringLiteral("workbench command"));
 }
 
-QCoro::Task<void> WorkbenchPageController::openOutput(WorkbenchOutputItem output)
+QCoro::Task<void> WorkbenchPageViewModel::openOutput(WorkbenchOutputItem output)
 {
     if (output.isGenerating) {
         ToastController::instance().info(kGeneratingToast);
@@ -501,7 +501,7 @@ QCoro::Task<void> WorkbenchPageController::openOutput(WorkbenchOutputItem output
     else if (const std::optional<WorkshopPresetType> selected = m_viewModel->selectedPreset())
         agentId = QString::number(selected->agentId);
     const QString code = commandStockCode(output);
-    const QPointer<WorkbenchPageController> self(this);
+    const QPointer<WorkbenchPageViewModel> self(this);
     try {
         QCoro::Task<void> opening = m_deps.openReport(output, agentId, code);
         co_await std::move(opening);
@@ -514,12 +514,12 @@ QCoro::Task<void> WorkbenchPageController::openOutput(WorkbenchOutputItem output
         m_openingKeys.remove(key);
 }
 
-QString WorkbenchPageController::commandStockCode(const WorkbenchOutputItem &output) const
+QString WorkbenchPageViewModel::commandStockCode(const WorkbenchOutputItem &output) const
 {
     return output.stockCode.isEmpty() ? m_viewModel->stockCode() : output.stockCode;
 }
 
-QCoro::Task<WorkbenchOutputCommands::Outcome> WorkbenchPageController::runCommand(WorkbenchOutputItem output,
+QCoro::Task<WorkbenchOutputCommands::Outcome> WorkbenchPageViewModel::runCommand(WorkbenchOutputItem output,
                                                                                    QString action)
 {
     using Kind = WorkbenchOutputCommands::Outcome::Kind;
@@ -547,7 +547,7 @@ QCoro::Task<WorkbenchOutputCommands::Outcome> WorkbenchPageController::runComman
     co_return outcome;
 }
 
-bool WorkbenchPageController::checkLoadMore(qreal remaining, bool byUser)
+bool WorkbenchPageViewModel::checkLoadMore(qreal remaining, bool byUser)
 {
     m_loadMoreCheckScheduled = false;
     if (byUser)
@@ -561,7 +561,7 @@ bool WorkbenchPageController::checkLoadMore(qreal remaining, bool byUser)
     return true;
 }
 
-void WorkbenchPageController::scheduleLoadMoreCheck()
+void WorkbenchPageViewModel::scheduleLoadMoreCheck()
 {
     if (m_loadMoreCheckScheduled)
         return;
@@ -571,7 +571,7 @@ void WorkbenchPageController::scheduleLoadMoreCheck()
 
 // ---------------------------------------------------------------- targets
 
-void WorkbenchPageController::scheduleApplyTarget()
+void WorkbenchPageViewModel::scheduleApplyTarget()
 {
     if (!m_active || !m_target || m_targetRequest == 0 || m_targetRequest == m_lastHandledRequest
         || m_targetScheduled)
@@ -583,7 +583,7 @@ void WorkbenchPageController::scheduleApplyTarget()
     });
 }
 
-QCoro::Task<void> WorkbenchPageController::applyTarget()
+QCoro::Task<void> WorkbenchPageViewModel::applyTarget()
 {
     if (!m_active || !m_target || m_targetRequest == 0 || m_targetRequest == m_lastHandledRequest)
         co_return;
@@ -614,9 +614,9 @@ QCoro::Task<void> WorkbenchPageController::applyTarget()
 
 // ---------------------------------------------------------------- confirmation
 
-QCoro::Task<bool> WorkbenchPageController::confirm(WorkbenchOutputCommands::Confirmation confirmation)
+QCoro::Task<bool> WorkbenchPageViewModel::confirm(WorkbenchOutputCommands::Confirmation confirmation)
 {
-    if (!isSignalConnected(QMetaMethod::fromSignal(&WorkbenchPageController::confirmRequested))) {
+    if (!isSignalConnected(QMetaMethod::fromSignal(&WorkbenchPageViewModel::confirmRequested))) {
         qWarning() << "[WorkbenchPage] no confirmation dialog";
         co_return false;
     }
@@ -631,13 +631,13 @@ QCoro::Task<bool> WorkbenchPageController::confirm(WorkbenchOutputCommands::Conf
     co_return accepted;
 }
 
-void WorkbenchPageController::answerConfirmation(int requestId, bool accepted)
+void WorkbenchPageViewModel::answerConfirmation(int requestId, bool accepted)
 {
     if (requestId > 0 && requestId == m_openConfirmRequest)
         settleConfirmation(accepted);
 }
 
-void WorkbenchPageController::settleConfirmation(bool accepted)
+void WorkbenchPageViewModel::settleConfirmation(bool accepted)
 {
     const std::shared_ptr<QPromise<bool>> open = std::exchange(m_openConfirm, nullptr);
     m_openConfirmRequest = 0;

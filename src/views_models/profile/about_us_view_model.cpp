@@ -1,15 +1,15 @@
-#include "views_models/profile/about_us_state.h"
+#include "views_models/profile/about_us_view_model.h"
 
 #include "common/build_config.h"
 
 namespace tvr {
 
-QString AboutUsState::contactPhone()
+QString AboutUsViewModel::contactPhone()
 {
     return QString::fromUtf8(build::aboutPhone);
 }
 
-QString AboutUsState::supportEmail()
+QString AboutUsViewModel::supportEmail()
 {
     return QString::fromUtf8(build::supportEmail);
 }

@@ -28,7 +28,7 @@ KnowledgeSourceDetail initialDatabaseSourceDetail(const KnowledgeSource &source,
 // opener's, replaced by a loaded one), which body shows it, the load and its
 // failure, and the app bar's open-link and download actions. Made by its
 // page, it starts loading when the page completes it.
-class DatabaseSourceDetailState : public QObject, public QQmlParserStatus
+class DatabaseSourceDetailViewModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -69,8 +69,8 @@ public:
         std::function<QCoro::Task<QString>(QString)> resolveUrl;
     };
 
-    explicit DatabaseSourceDetailState(QObject *parent = nullptr);
-    ~DatabaseSourceDetailState() override;
+    explicit DatabaseSourceDetailViewModel(QObject *parent = nullptr);
+    ~DatabaseSourceDetailViewModel() override;
 
     void setDependencies(Dependencies dependencies);
     AppServices *services() const { return m_services; }

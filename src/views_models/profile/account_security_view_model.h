@@ -9,7 +9,7 @@ namespace tvr {
 
 // The account security page's phone row, read from the stored profile when
 // the page is made (the page does not follow later profile changes).
-class AccountSecurityState : public QObject
+class AccountSecurityViewModel : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString maskedPhone READ maskedPhone CONSTANT)
@@ -17,7 +17,7 @@ class AccountSecurityState : public QObject
 public:
     static inline const QString kUnbound = QStringLiteral("未绑定");
 
-    explicit AccountSecurityState(QObject *parent = nullptr);
+    explicit AccountSecurityViewModel(QObject *parent = nullptr);
 
     QString maskedPhone() const { return m_maskedPhone; }
 

@@ -1,6 +1,6 @@
 #include "data/repositories/knowledge_source_repository.h"
 #include "support/test_main.h"
-#include "views_models/database/database_page_controller.h"
+#include "views_models/database/database_page_view_model.h"
 #include "views_models/database/database_view_model.h"
 #include "views_models/database/knowledge_requests.h"
 
@@ -28,7 +28,7 @@ struct PageControllerFixture
     testing::KnowledgeRequests requests;
     KnowledgeSourceRepository repository{std::make_shared<KnowledgeSourceService>(requests.function())};
     DatabaseViewModel vm{&repository, QStringLiteral("600519"), QStringLiteral("201")};
-    DatabasePageController controller;
+    DatabasePageViewModel controller;
 
     PageControllerFixture()
     {
@@ -53,7 +53,7 @@ struct PageControllerFixture
 
 } // namespace
 
-class TstDatabasePageController : public QObject
+class TstDatabasePageViewModel : public QObject
 {
     Q_OBJECT
 
@@ -135,7 +135,7 @@ private slots:
     {
         PageControllerFixture f;
         f.loaded();
-        QSignalSpy fieldWrites(&f.controller, &DatabasePageController::fieldTextRequested);
+        QSignalSpy fieldWrites(&f.controller, &DatabasePageViewModel::fieldTextRequested);
         f.controller.setDebounceInterval(60'000);
         f.controller.searchTextEdited(QStringLiteral("年"), false);
         f.controller.handleScroll(f.vm.selectedTypeKey(), 900, 1000);
@@ -155,7 +155,7 @@ private slots:
         f.controller.searchSubmitted(QStringLiteral("年报"), false);
         QTRY_COMPARE(f.requests.countTo(kPageSearch), 1);
         f.controller.searchTextEdited(QStringLiteral("年报季"), false);
-        QSignalSpy fieldWrites(&f.controller, &DatabasePageController::fieldTextRequested);
+        QSignalSpy fieldWrites(&f.controller, &DatabasePageViewModel::fieldTextRequested);
         f.controller.setDebounceInterval(60'000);
         f.controller.searchTextEdited(QStringLiteral("年报季度"), false);
         f.vm.requestSearch(QString());
@@ -173,7 +173,7 @@ private slots:
         QTRY_COMPARE(f.requests.countTo(kPageSearch), 1);
         QTRY_VERIFY(f.controller.searchLoading());
         f.requests.replyLast(Json{{"state", 1}, {"total", 0}, {"data", Json::array()}});
-        QTRY_COMPARE(f.controller.listState(), int(DatabasePageController::Empty));
+        QTRY_COMPARE(f.controller.listState(), int(DatabasePageViewModel::Empty));
         QCOMPARE(f.controller.emptyText(), QStringLiteral("未找到“年报”相关数据"));
         QVERIFY(!f.controller.searchLoading());
     }
@@ -182,7 +182,7 @@ private slots:
     {
         PageControllerFixture f;
         f.loaded();
-        QSignalSpy fieldWrites(&f.controller, &DatabasePageController::fieldTextRequested);
+        QSignalSpy fieldWrites(&f.controller, &DatabasePageViewModel::fieldTextRequested);
         f.controller.clearSearch(QString());
         QTest::qWait(10);
         QCOMPARE(fieldWrites.size(), 0);
@@ -225,10 +225,10 @@ private slots:
         QTest::addColumn<bool>("categoriesFail");
         QTest::addColumn<QString>("listReply");
         QTest::addColumn<int>("state");
-        QTest::newRow("empty") << false << R"({"state":1,"total":0,"data":[]})" << int(DatabasePageController::Empty);
+        QTest::newRow("empty") << false << R"({"state":1,"total":0,"data":[]})" << int(DatabasePageViewModel::Empty);
         QTest::newRow("categories failed, empty")
-            << true << R"({"state":1,"total":0,"data":[]})" << int(DatabasePageController::Empty);
-        QTest::newRow("failed") << false << R"({"state":0,"msg":"服务繁忙"})" << int(DatabasePageController::Error);
+            << true << R"({"state":1,"total":0,"data":[]})" << int(DatabasePageViewModel::Empty);
+        QTest::newRow("failed") << false << R"({"state":0,"msg":"服务繁忙"})" << int(DatabasePageViewModel::Error);
     }
     void firstLoadIsLoadingUntilTheFirstReply()
     {
@@ -236,14 +236,14 @@ private slots:
         QFETCH(QString, listReply);
         QFETCH(int, state);
         PageControllerFixture f;
-        QCOMPARE(f.controller.listState(), int(DatabasePageController::Loading));
+        QCOMPARE(f.controller.listState(), int(DatabasePageViewModel::Loading));
         f.controller.setActive(true);
         QTRY_COMPARE(f.requests.count(), 1);
-        QCOMPARE(f.controller.listState(), int(DatabasePageController::Loading));
+        QCOMPARE(f.controller.listState(), int(DatabasePageViewModel::Loading));
         f.requests.replyLast(categoriesFail ? Json{{"state", 0}, {"msg", "服务繁忙"}} : categoriesReply(kPageCategories));
         QTRY_COMPARE(f.requests.count(), 2);
         QCOMPARE(f.requests.last().path, kPageList);
-        QCOMPARE(f.controller.listState(), int(DatabasePageController::Loading));
+        QCOMPARE(f.controller.listState(), int(DatabasePageViewModel::Loading));
         f.requests.replyLast(Json::parse(listReply.toStdString()));
         QTRY_VERIFY(!f.vm.loadingSources());
         QCOMPARE(f.controller.listState(), state);
@@ -256,7 +256,7 @@ private slots:
         QTRY_COMPARE(f.requests.count(), 1);
         f.requests.replyLast(categoriesReply(kPageCategories));
         QTRY_COMPARE(f.requests.count(), 2);
-        QCOMPARE(f.controller.listState(), int(DatabasePageController::Loading));
+        QCOMPARE(f.controller.listState(), int(DatabasePageViewModel::Loading));
         f.controller.handleScroll(f.vm.selectedTypeKey(), 1000, 1000);
         QTest::qWait(5);
         QCOMPARE(f.requests.count(), 2);
@@ -274,5 +274,5 @@ private slots:
     }
 };
 
-TVR_TEST_GUILESS_MAIN(TstDatabasePageController)
-#include "tst_database_page_controller.moc"
+TVR_TEST_GUILESS_MAIN(TstDatabasePageViewModel)
+#include "tst_database_page_view_model.moc"

@@ -33,7 +33,7 @@ class WorkshopPresetRepository;
 // commands, turns their state into what the page draws (list state, cards,
 // filters, footer) and runs the page's taps. Home hands it the staged keys,
 // the toggle, the active flag, the refresh tick and target presets.
-class WorkbenchPageController : public QObject
+class WorkbenchPageViewModel : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
@@ -88,9 +88,9 @@ public:
         Clock now;
     };
 
-    WorkbenchPageController(Dependencies dependencies, QString stockCode, QString assistantAgentId,
+    WorkbenchPageViewModel(Dependencies dependencies, QString stockCode, QString assistantAgentId,
                             QObject *parent = nullptr);
-    ~WorkbenchPageController() override;
+    ~WorkbenchPageViewModel() override;
 
     WorkbenchViewModel *viewModel() const { return m_viewModel; }
     WorkbenchOutputCommands *commands() const { return m_commands; }

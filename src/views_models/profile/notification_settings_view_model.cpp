@@ -1,4 +1,4 @@
-#include "views_models/profile/notification_settings_controller.h"
+#include "views_models/profile/notification_settings_view_model.h"
 
 #include "app/app_services.h"
 #include "common/app_toast.h"
@@ -12,36 +12,36 @@
 
 namespace tvr {
 
-NotificationSettingsController::NotificationSettingsController(QObject *parent)
-    : NotificationSettingsController(Dependencies{}, parent)
+NotificationSettingsViewModel::NotificationSettingsViewModel(QObject *parent)
+    : NotificationSettingsViewModel(Dependencies{}, parent)
 {
 }
 
-NotificationSettingsController::NotificationSettingsController(Dependencies dependencies, QObject *parent)
+NotificationSettingsViewModel::NotificationSettingsViewModel(Dependencies dependencies, QObject *parent)
     : QObject(parent)
     , m_deps(std::move(dependencies))
 {
 }
 
-NotificationSettingsController::~NotificationSettingsController()
+NotificationSettingsViewModel::~NotificationSettingsViewModel()
 {
     if (m_viewModel)
         m_viewModel->dispose();
 }
 
-void NotificationSettingsController::setSettingsReturnDelay(std::chrono::milliseconds delay)
+void NotificationSettingsViewModel::setSettingsReturnDelay(std::chrono::milliseconds delay)
 {
     m_deps.settingsReturnDelay = delay;
     if (m_settingsReturnTimer)
         m_settingsReturnTimer->setInterval(delay);
 }
 
-AppServices *NotificationSettingsController::services() const
+AppServices *NotificationSettingsViewModel::services() const
 {
     return m_services;
 }
 
-void NotificationSettingsController::setServices(AppServices *services)
+void NotificationSettingsViewModel::setServices(AppServices *services)
 {
     if (m_services == services)
         return;
@@ -49,7 +49,7 @@ void NotificationSettingsController::setServices(AppServices *services)
     emit servicesChanged();
 }
 
-void NotificationSettingsController::start()
+void NotificationSettingsViewModel::start()
 {
     if (m_started)
         return;
@@ -64,12 +64,12 @@ void NotificationSettingsController::start()
     }
     m_started = true;
     m_viewModel = new SubscriptionSettingsViewModel(std::move(repository), this);
-    connect(m_viewModel, &SubscriptionSettingsViewModel::changed, this, &NotificationSettingsController::subscriptionChanged);
+    connect(m_viewModel, &SubscriptionSettingsViewModel::changed, this, &NotificationSettingsViewModel::subscriptionChanged);
 
     m_settingsReturnTimer = new QTimer(this);
     m_settingsReturnTimer->setSingleShot(true);
     m_settingsReturnTimer->setInterval(m_deps.settingsReturnDelay);
-    connect(m_settingsReturnTimer, &QTimer::timeout, this, &NotificationSettingsController::settingsReturnTimeout);
+    connect(m_settingsReturnTimer, &QTimer::timeout, this, &NotificationSettingsViewModel::settingsReturnTimeout);
 
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -80,7 +80,7 @@ void NotificationSettingsController::start()
     recheck();
 }
 
-QString NotificationSettingsController::statusText() const
+QString NotificationSettingsViewModel::statusText() const
 {
     if (m_checkingStatus)
         return QStringLiteral("检测中");
@@ -89,7 +89,7 @@ QString NotificationSettingsController::statusText() const
     return *m_notificationEnabled ? QStringLiteral("已开启") : QStringLiteral("未开启");
 }
 
-QString NotificationSettingsController::platformSettingsCopy() const
+QString NotificationSettingsViewModel::platformSettingsCopy() const
 {
 #if defined(Q_OS_ANDROID)
     return QStringLiteral("系统“设置”-“通知管理”");
@@ -100,7 +100,7 @@ QString NotificationSettingsController::platformSettingsCopy() const
 #endif
 }
 
-QString NotificationSettingsController::subscriptionState() const
+QString NotificationSettingsViewModel::subscriptionState() const
 {
     if (m_viewModel && m_viewModel->settings())
         return QStringLiteral("loaded");
@@ -109,22 +109,22 @@ QString NotificationSettingsController::subscriptionState() const
     return QStringLiteral("retry");
 }
 
-bool NotificationSettingsController::pushEnabled() const
+bool NotificationSettingsViewModel::pushEnabled() const
 {
     return m_viewModel && m_viewModel->pushEnabled();
 }
 
-bool NotificationSettingsController::pushBusy() const
+bool NotificationSettingsViewModel::pushBusy() const
 {
     return m_viewModel && (m_viewModel->isLoadingPushEnabled() || m_viewModel->isSavingPushEnabled());
 }
 
-NativeAppNavigation *NotificationSettingsController::navigation() const
+NativeAppNavigation *NotificationSettingsViewModel::navigation() const
 {
     return m_navigation;
 }
 
-void NotificationSettingsController::setNavigation(NativeAppNavigation *navigation)
+void NotificationSettingsViewModel::setNavigation(NativeAppNavigation *navigation)
 {
     if (m_navigation == navigation)
         return;
@@ -132,14 +132,14 @@ void NotificationSettingsController::setNavigation(NativeAppNavigation *navigati
     emit navigationChanged();
 }
 
-void NotificationSettingsController::recheck()
+void NotificationSettingsViewModel::recheck()
 {
     if (!m_started)
         return;
     launchTask(loadStatus(), QStringLiteral("notification status"));
 }
 
-QCoro::Task<void> NotificationSettingsController::loadStatus()
+QCoro::Task<void> NotificationSettingsViewModel::loadStatus()
 {
     const auto ticket = m_statusRequests.start();
     m_checkingStatus = true;
@@ -162,14 +162,14 @@ QCoro::Task<void> NotificationSettingsController::loadStatus()
     }
 }
 
-void NotificationSettingsController::openNotificationSettings()
+void NotificationSettingsViewModel::openNotificationSettings()
 {
     if (!m_started)
         return;
     launchTask(runOpenNotificationSettings(), QStringLiteral("notification settings"));
 }
 
-QCoro::Task<void> NotificationSettingsController::runOpenNotificationSettings()
+QCoro::Task<void> NotificationSettingsViewModel::runOpenNotificationSettings()
 {
     const auto self = LatestRequest::ownerGuard(this);
     QCoro::Task<bool> opening = JPushService::instance().openNotificationSettings();
@@ -184,7 +184,7 @@ QCoro::Task<void> NotificationSettingsController::runOpenNotificationSettings()
     m_settingsReturnTimer->start();
 }
 
-void NotificationSettingsController::settingsReturnTimeout()
+void NotificationSettingsViewModel::settingsReturnTimeout()
 {
     if (!m_awaitingSystemSettingsReturn)
         return;
@@ -192,7 +192,7 @@ void NotificationSettingsController::settingsReturnTimeout()
     recheck();
 }
 
-void NotificationSettingsController::applicationBecameActive()
+void NotificationSettingsViewModel::applicationBecameActive()
 {
     if (!m_started)
         return;
@@ -201,19 +201,19 @@ void NotificationSettingsController::applicationBecameActive()
     recheck();
 }
 
-void NotificationSettingsController::reloadSubscriptions()
+void NotificationSettingsViewModel::reloadSubscriptions()
 {
     if (m_viewModel)
         launchTask(m_viewModel->load(), QStringLiteral("subscription settings"));
 }
 
-void NotificationSettingsController::setSubscriptionPushEnabled(bool enabled)
+void NotificationSettingsViewModel::setSubscriptionPushEnabled(bool enabled)
 {
     if (m_viewModel && !pushBusy())
         launchTask(runSetPushEnabled(enabled), QStringLiteral("subscription push flag"));
 }
 
-QCoro::Task<void> NotificationSettingsController::runSetPushEnabled(bool enabled)
+QCoro::Task<void> NotificationSettingsViewModel::runSetPushEnabled(bool enabled)
 {
     const auto self = LatestRequest::ownerGuard(this);
     QCoro::Task<bool> saving = m_viewModel->updatePushEnabled(enabled);
@@ -222,7 +222,7 @@ QCoro::Task<void> NotificationSettingsController::runSetPushEnabled(bool enabled
         AppToast::error(kPushSaveFailedToast);
 }
 
-void NotificationSettingsController::openSubscriptionSettings()
+void NotificationSettingsViewModel::openSubscriptionSettings()
 {
     if (!m_navigation) {
         AppToast::info(kSubscriptionsUnavailableToast);
@@ -231,7 +231,7 @@ void NotificationSettingsController::openSubscriptionSettings()
     launchTask(runOpenSubscriptionSettings(), QStringLiteral("subscription page"));
 }
 
-QCoro::Task<void> NotificationSettingsController::runOpenSubscriptionSettings()
+QCoro::Task<void> NotificationSettingsViewModel::runOpenSubscriptionSettings()
 {
     const auto self = LatestRequest::ownerGuard(this);
     QPointer<NativeAppNavigation> navigation = m_navigation;

@@ -2,7 +2,7 @@
 #include "navigation/app_navigation.h"
 #include "support/shown_toasts.h"
 #include "support/test_main.h"
-#include "views_models/database/database_source_detail_state.h"
+#include "views_models/database/database_source_detail_view_model.h"
 
 #include <QCoroFuture>
 #include <QPromise>
@@ -105,7 +105,7 @@ DatabaseSourceDetailRoutePayload payloadFor(const KnowledgeSource &source, const
 
 } // namespace
 
-class TstDatabaseSourceDetailState : public QObject
+class TstDatabaseSourceDetailViewModel : public QObject
 {
     Q_OBJECT
 
@@ -123,7 +123,7 @@ private slots:
         QTest::addColumn<int>("body");
         const QString url = QStringLiteral("https://files.example.com/a.pdf");
         const QString html = QStringLiteral("<p>正文</p>");
-        using S = DatabaseSourceDetailState;
+        using S = DatabaseSourceDetailViewModel;
         QTest::newRow("transition running, detail there") << false << false << false << false << url << html << int(S::Spinner);
         QTest::newRow("address wins over html") << true << false << false << false << url << html << int(S::Url);
         QTest::newRow("html without address") << true << false << false << false << "" << html << int(S::Html);
@@ -143,20 +143,20 @@ private slots:
         QFETCH(QString, url);
         QFETCH(QString, html);
         QFETCH(int, body);
-        QCOMPARE(int(DatabaseSourceDetailState::chooseBody(routeReady, hdy, loading, error, url, html)), body);
+        QCOMPARE(int(DatabaseSourceDetailViewModel::chooseBody(routeReady, hdy, loading, error, url, html)), body);
     }
 
     // With a loader the list item's address stops counting once a detail without one arrived.
     void loadedDetailDecidesTheAddress()
     {
         HeldLoader loader;
-        DatabaseSourceDetailState state;
+        DatabaseSourceDetailViewModel state;
         state.setRoutePayload(payloadFor(listItem(), typeForKey("2"), &loader));
         state.setRouteReady(true);
         state.start();
         QTRY_COMPARE(loader.count(), 1);
         QVERIFY(state.loading());
-        QCOMPARE(state.body(), int(DatabaseSourceDetailState::Text));
+        QCOMPARE(state.body(), int(DatabaseSourceDetailViewModel::Text));
         QCOMPARE(state.detailActionUrl(), QString());
 
         KnowledgeSourceDetail loaded;
@@ -164,20 +164,20 @@ private slots:
         loader.answer(0, loaded);
         QTRY_VERIFY(!state.loading());
         QCOMPARE(state.originalUrl(), QString());
-        QCOMPARE(state.body(), int(DatabaseSourceDetailState::Html));
+        QCOMPARE(state.body(), int(DatabaseSourceDetailViewModel::Html));
         QCOMPARE(state.title(), listItem().title);
     }
 
     void withoutLoaderTheListItemIsTheDetail()
     {
-        DatabaseSourceDetailState state;
+        DatabaseSourceDetailViewModel state;
         state.setRoutePayload(payloadFor(listItem(), typeForKey("2")));
         state.setRouteReady(true);
         state.start();
         QCoreApplication::processEvents();
         QVERIFY(!state.loading());
         QCOMPARE(state.detailActionUrl(), listItem().url);
-        QCOMPARE(state.body(), int(DatabaseSourceDetailState::Url));
+        QCOMPARE(state.body(), int(DatabaseSourceDetailViewModel::Url));
         QVERIFY(!state.showBottomAction());
     }
 
@@ -185,10 +185,10 @@ private slots:
     {
         KnowledgeSource blank;
         blank.id = QStringLiteral("q1");
-        DatabaseSourceDetailState state;
+        DatabaseSourceDetailViewModel state;
         state.setRoutePayload(payloadFor(blank, typeForKey("6")));
         state.setRouteReady(true);
-        QCOMPARE(state.body(), int(DatabaseSourceDetailState::Hdy));
+        QCOMPARE(state.body(), int(DatabaseSourceDetailViewModel::Hdy));
         QVERIFY(state.hdyQuestion().isEmpty());
         QVERIFY(state.answer().isEmpty());
     }
@@ -197,7 +197,7 @@ private slots:
     void lateLoadOfAnOlderSourceIsDropped()
     {
         HeldLoader loader;
-        DatabaseSourceDetailState state;
+        DatabaseSourceDetailViewModel state;
         state.setRoutePayload(payloadFor(listItem(QStringLiteral("s1")), typeForKey("2"), &loader));
         state.start();
         QTRY_COMPARE(loader.count(), 1);
@@ -220,7 +220,7 @@ private slots:
     void failureKeepsTheInitialContentAndRetries()
     {
         HeldLoader loader;
-        DatabaseSourceDetailState state;
+        DatabaseSourceDetailViewModel state;
         state.setRoutePayload(payloadFor(listItem(), typeForKey("2"), &loader));
         state.start();
         QTRY_COMPARE(loader.count(), 1);
@@ -256,7 +256,7 @@ private slots:
         QFETCH(QString, url);
         QFETCH(QString, title);
         QFETCH(QString, name);
-        QCOMPARE(DatabaseSourceDetailState::downloadFileName(QUrl(url), title), name);
+        QCOMPARE(DatabaseSourceDetailViewModel::downloadFileName(QUrl(url), title), name);
     }
 
     void linksOtherThanWebAddressesAreRefused_data()
@@ -275,7 +275,7 @@ private slots:
         UrlRecordingNavigation navigation;
         KnowledgeSource source = listItem();
         source.url = url;
-        DatabaseSourceDetailState state;
+        DatabaseSourceDetailViewModel state;
         state.setDependencies({&navigation, nullptr, {}});
         state.setRoutePayload(payloadFor(source, typeForKey("2")));
         state.openLink();
@@ -284,7 +284,7 @@ private slots:
             QCOMPARE(navigation.pushed, QStringList{url});
         } else {
             QCOMPARE(test::shownToasts(),
-                     QStringList{test::toastText(ToastController::Kind::Warning, DatabaseSourceDetailState::kNoLink)});
+                     QStringList{test::toastText(ToastController::Kind::Warning, DatabaseSourceDetailViewModel::kNoLink)});
         }
     }
 
@@ -292,11 +292,11 @@ private slots:
     {
         KnowledgeSource source = listItem();
         source.url = QStringLiteral("ftp://files.example.com/a.pdf");
-        DatabaseSourceDetailState state;
+        DatabaseSourceDetailViewModel state;
         state.setRoutePayload(payloadFor(source, typeForKey("2")));
         state.download();
         QTRY_COMPARE(test::shownToasts(),
-                     QStringList{test::toastText(ToastController::Kind::Warning, DatabaseSourceDetailState::kNoFile)});
+                     QStringList{test::toastText(ToastController::Kind::Warning, DatabaseSourceDetailViewModel::kNoFile)});
     }
 
     void bottomActionPerCategory()
@@ -309,10 +309,10 @@ private slots:
         DatabaseSourceDetailRoutePayload hdy = payloadFor(question, typeForKey("6"));
         hdy.onOpenHdyReplySuggestion = [&](const HdyReplySuggestion &s) { handedOver = s.displayText(); };
         hdy.onReferenceInAi = [&] { ++references; };
-        DatabaseSourceDetailState state;
+        DatabaseSourceDetailViewModel state;
         state.setRoutePayload(hdy);
         QCOMPARE(state.bottomActionLabel(), QStringLiteral("AI回复建议"));
-        QSignalSpy closing(&state, &DatabaseSourceDetailState::closeRequested);
+        QSignalSpy closing(&state, &DatabaseSourceDetailViewModel::closeRequested);
         state.triggerBottomAction();
         QCOMPARE(closing.size(), 1);
         QCOMPARE(handedOver, QStringLiteral("提示"));
@@ -327,5 +327,5 @@ private slots:
     }
 };
 
-TVR_TEST_GUILESS_MAIN(TstDatabaseSourceDetailState)
-#include "tst_database_source_detail_state.moc"
+TVR_TEST_GUILESS_MAIN(TstDatabaseSourceDetailViewModel)
+#include "tst_database_source_detail_view_model.moc"

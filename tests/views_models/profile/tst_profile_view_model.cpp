@@ -4,7 +4,7 @@
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
 #include "support/test_main.h"
-#include "views_models/profile/profile_page_controller.h"
+#include "views_models/profile/profile_view_model.h"
 
 #include <QCoroFuture>
 #include <QPromise>
@@ -46,7 +46,7 @@ struct PendingStep
 
 } // namespace
 
-class TstProfilePageController : public QObject
+class TstProfileViewModel : public QObject
 {
     Q_OBJECT
 
@@ -90,9 +90,9 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, detail);
         const Json json = Json::parse(profile.toStdString());
-        QCOMPARE(ProfilePageController::maskedPhoneFromProfile(json), phone);
-        QCOMPARE(ProfilePageController::displayNameFromProfile(json), name);
-        QCOMPARE(ProfilePageController::profileDetailText(json), detail);
+        QCOMPARE(ProfileViewModel::maskedPhoneFromProfile(json), phone);
+        QCOMPARE(ProfileViewModel::displayNameFromProfile(json), name);
+        QCOMPARE(ProfileViewModel::profileDetailText(json), detail);
     }
 
     void cacheSizes_data()
@@ -120,7 +120,7 @@ private slots:
     {
         QFETCH(qint64, bytes);
         QFETCH(QString, text);
-        QCOMPARE(ProfilePageController::formatCacheSize(bytes), text);
+        QCOMPARE(ProfileViewModel::formatCacheSize(bytes), text);
     }
 
     void agentWidths_data()
@@ -141,13 +141,13 @@ private slots:
         QFETCH(int, count);
         QFETCH(qreal, available);
         QFETCH(qreal, width);
-        QCOMPARE(ProfilePageController::agentButtonWidth(count, available), width);
+        QCOMPARE(ProfileViewModel::agentButtonWidth(count, available), width);
     }
 
     void rowsBelow1024Only()
     {
-        QVERIFY(ProfilePageController::showsCacheAndUpdateRows(1023));
-        QVERIFY(!ProfilePageController::showsCacheAndUpdateRows(1024));
+        QVERIFY(ProfileViewModel::showsCacheAndUpdateRows(1023));
+        QVERIFY(!ProfileViewModel::showsCacheAndUpdateRows(1024));
     }
 
     void markedAgentFallsBackToTheFirst()
@@ -156,7 +156,7 @@ private slots:
         QList<CommonAgent> agents{{"a1", "研究助手", {}, {}, {}}, {"a2", "合规助手", {}, {}, {}}};
         QCoro::waitFor(AuthManager::persistAuth("tk", "sec", agents, Json::object()));
         QCoro::waitFor(AuthManager::updateAgentId("gone"));
-        ProfilePageController controller;
+        ProfileViewModel controller;
         QCOMPARE(controller.agentCount(), 2);
         QCOMPARE(controller.selectedAgentId(), QStringLiteral("gone"));
         QCOMPARE(controller.markedAgentId(), QStringLiteral("a1"));
@@ -166,7 +166,7 @@ private slots:
     {
         PendingStep store;
         QStringList stored;
-        ProfilePageController::Dependencies deps;
+        ProfileViewModel::Dependencies deps;
         deps.updateAgentId = [&](QString id) {
             stored << id;
             return store.run();
@@ -175,8 +175,8 @@ private slots:
         QList<CommonAgent> agents{{"a1", "研究助手", {}, {}, {}}, {"a2", "合规助手", {}, {}, {}}};
         QCoro::waitFor(AuthManager::persistAuth("tk", "sec", agents, Json::object()));
         QCoro::waitFor(AuthManager::updateAgentId("a1"));
-        ProfilePageController controller(deps);
-        QSignalSpy chosen(&controller, &ProfilePageController::agentChosen);
+        ProfileViewModel controller(deps);
+        QSignalSpy chosen(&controller, &ProfileViewModel::agentChosen);
 
         controller.selectAgent("a1");
         QCOMPARE(store.calls, 0);
@@ -193,10 +193,10 @@ private slots:
     {
         PendingStep clear;
         qint64 bytes = 5 * 1024 * 1024;
-        ProfilePageController::Dependencies deps;
+        ProfileViewModel::Dependencies deps;
         deps.clearCache = [&] { return clear.run(); };
         deps.cacheBytes = [&]() -> QCoro::Task<qint64> { co_return bytes; };
-        ProfilePageController controller(deps);
+        ProfileViewModel controller(deps);
         QCOMPARE(controller.cacheSizeText(), QStringLiteral("计算中"));
         QCoro::waitFor(controller.runInitialLoad());
         QCOMPARE(controller.cacheSizeText(), QStringLiteral("5.0 MB"));
@@ -220,9 +220,9 @@ private slots:
 
     void failingCacheSizeReadsZero()
     {
-        ProfilePageController::Dependencies deps;
+        ProfileViewModel::Dependencies deps;
         deps.cacheBytes = []() -> QCoro::Task<qint64> { throw std::runtime_error("unreadable"); co_return 0; };
-        ProfilePageController controller(deps);
+        ProfileViewModel controller(deps);
         QCoro::waitFor(controller.runInitialLoad());
         QCOMPARE(controller.cacheSizeText(), QStringLiteral("0 B"));
     }
@@ -231,10 +231,10 @@ private slots:
     {
         AuthManager::setAuth("tk", "sec", Json::object());
         UserAgreementStore::setAgreementAccepted(true);
-        ProfilePageController::Dependencies deps;
+        ProfileViewModel::Dependencies deps;
         deps.cacheBytes = []() -> QCoro::Task<qint64> { co_return 0; };
-        ProfilePageController controller(deps);
-        QSignalSpy revoked(&controller, &ProfilePageController::privacyRevoked);
+        ProfileViewModel controller(deps);
+        QSignalSpy revoked(&controller, &ProfileViewModel::privacyRevoked);
         QCoro::waitFor(controller.runInitialLoad());
         QVERIFY(controller.privacyAccepted());
 
@@ -250,5 +250,5 @@ private slots:
     }
 };
 
-TVR_TEST_GUILESS_MAIN(TstProfilePageController)
-#include "tst_profile_page_controller.moc"
+TVR_TEST_GUILESS_MAIN(TstProfileViewModel)
+#include "tst_profile_view_model.moc"

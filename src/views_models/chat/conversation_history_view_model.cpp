@@ -1,4 +1,4 @@
-#include "views_models/chat/conversation_history_controller.h"
+#include "views_models/chat/conversation_history_view_model.h"
 
 #include "common/latest_request.h"
 #include "common/task_launcher.h"
@@ -9,14 +9,14 @@
 
 namespace tvr {
 
-ConversationHistoryController::ConversationHistoryController(QObject *parent)
+ConversationHistoryViewModel::ConversationHistoryViewModel(QObject *parent)
     : QObject(parent)
 {
 }
 
-ConversationHistoryController::~ConversationHistoryController() = default;
+ConversationHistoryViewModel::~ConversationHistoryViewModel() = default;
 
-void ConversationHistoryController::setChat(ChatViewModel *chat)
+void ConversationHistoryViewModel::setChat(ChatViewModel *chat)
 {
     if (m_chat == chat)
         return;
@@ -24,18 +24,18 @@ void ConversationHistoryController::setChat(ChatViewModel *chat)
     emit chatChanged();
 }
 
-void ConversationHistoryController::reportFailure()
+void ConversationHistoryViewModel::reportFailure()
 {
     if (m_chat && m_chat->hasError())
         ToastController::instance().error(m_chat->errorMessageOrEmpty());
 }
 
-void ConversationHistoryController::search(const QString &keywords)
+void ConversationHistoryViewModel::search(const QString &keywords)
 {
     launchTask(load(keywords), QStringLiteral("conversation history"));
 }
 
-void ConversationHistoryController::scrolled(qreal contentY, qreal contentHeight, qreal viewHeight)
+void ConversationHistoryViewModel::scrolled(qreal contentY, qreal contentHeight, qreal viewHeight)
 {
     const qreal remaining = std::max<qreal>(0, contentHeight - viewHeight - contentY);
     if (remaining > kLoadMoreDistance) {
@@ -46,7 +46,7 @@ void ConversationHistoryController::scrolled(qreal contentY, qreal contentHeight
         launchTask(loadMore(), QStringLiteral("conversation history page"));
 }
 
-bool ConversationHistoryController::canLoadMore() const
+bool ConversationHistoryViewModel::canLoadMore() const
 {
     // No next page before a first one: the list's own settling scroll at
     // creation must not load page 1 ahead of the first search.
@@ -54,17 +54,17 @@ bool ConversationHistoryController::canLoadMore() const
         && !m_chat->isLoadingMoreConversations() && m_chat->hasMoreConversations() && m_chat->conversationPage() >= 1;
 }
 
-void ConversationHistoryController::open(int row)
+void ConversationHistoryViewModel::open(int row)
 {
     launchTask(openRow(row), QStringLiteral("conversation history open"));
 }
 
-void ConversationHistoryController::remove(qint64 conversationId)
+void ConversationHistoryViewModel::remove(qint64 conversationId)
 {
     launchTask(deleteConversation(conversationId), QStringLiteral("conversation history delete"));
 }
 
-QCoro::Task<void> ConversationHistoryController::load(QString keywords)
+QCoro::Task<void> ConversationHistoryViewModel::load(QString keywords)
 {
     if (!m_chat || m_chat->isDisposed())
         co_return;
@@ -79,7 +79,7 @@ QCoro::Task<void> ConversationHistoryController::load(QString keywords)
         reportFailure();
 }
 
-QCoro::Task<void> ConversationHistoryController::loadMore()
+QCoro::Task<void> ConversationHistoryViewModel::loadMore()
 {
     if (!canLoadMore())
         co_return;
@@ -94,7 +94,7 @@ QCoro::Task<void> ConversationHistoryController::loadMore()
     reportFailure();
 }
 
-QCoro::Task<bool> ConversationHistoryController::openRow(int row)
+QCoro::Task<bool> ConversationHistoryViewModel::openRow(int row)
 {
     if (!m_chat || m_chat->isDisposed())
         co_return false;
@@ -117,7 +117,7 @@ QCoro::Task<bool> ConversationHistoryController::openRow(int row)
     co_return opened;
 }
 
-QCoro::Task<void> ConversationHistoryController::deleteConversation(qint64 conversationId)
+QCoro::Task<void> ConversationHistoryViewModel::deleteConversation(qint64 conversationId)
 {
     // Refused by the view model while these run, which sets no error.
     if (!m_chat || m_chat->isDisposed() || m_chat->isGenerating() || m_chat->isLoadingConversations())

@@ -12,7 +12,7 @@ class StockContext;
 
 // The personal-information list: three constant groups whose links are worked
 // out against the bound company of the moment, and the opening of a link.
-class PersonalInfoCollectionController : public QObject
+class PersonalInfoCollectionViewModel : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(tvr::PersonalInfoCollectionListModel *groups READ groups CONSTANT)
@@ -22,8 +22,8 @@ class PersonalInfoCollectionController : public QObject
 public:
     static inline const QString kUnavailableSuffix = QStringLiteral(" 暂不可用");
 
-    explicit PersonalInfoCollectionController(QObject *parent = nullptr);
-    ~PersonalInfoCollectionController() override;
+    explicit PersonalInfoCollectionViewModel(QObject *parent = nullptr);
+    ~PersonalInfoCollectionViewModel() override;
 
     PersonalInfoCollectionListModel *groups() { return &m_groups; }
     StockContext *stockContext() const;

@@ -16,7 +16,7 @@ namespace tvr {
 // The state of one update dialog showing: which lines and buttons it has,
 // the download it runs and what closing it means. Closing while a download
 // runs cancels it.
-class AppUpdateDialogController final : public QObject
+class AppUpdateDialogViewModel final : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString title READ title CONSTANT)
@@ -58,9 +58,9 @@ public:
         std::function<void()> exitApplication;
     };
 
-    AppUpdateDialogController(AppUpdateInfo info, bool allowForcedExit, Dependencies dependencies,
+    AppUpdateDialogViewModel(AppUpdateInfo info, bool allowForcedExit, Dependencies dependencies,
                               QObject *parent = nullptr);
-    ~AppUpdateDialogController() override;
+    ~AppUpdateDialogViewModel() override;
 
     QString title() const;
     bool hasUpdate() const { return m_info.hasUpdate(); }

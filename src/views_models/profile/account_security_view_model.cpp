@@ -1,4 +1,4 @@
-#include "views_models/profile/account_security_state.h"
+#include "views_models/profile/account_security_view_model.h"
 
 #include "common/auth_manager.h"
 
@@ -19,13 +19,13 @@ QString scalarText(const Json &value)
 
 } // namespace
 
-AccountSecurityState::AccountSecurityState(QObject *parent)
+AccountSecurityViewModel::AccountSecurityViewModel(QObject *parent)
     : QObject(parent)
     , m_maskedPhone(maskedPhoneNumber(AuthManager::userProfile()))
 {
 }
 
-QString AccountSecurityState::maskedPhoneNumber(const Json &profile)
+QString AccountSecurityViewModel::maskedPhoneNumber(const Json &profile)
 {
     static const QRegularExpression mobile(QStringLiteral("^1[3-9]\\d{9}$"));
     static const QRegularExpression blanks(QStringLiteral("\\s+"));

@@ -1,4 +1,4 @@
-#include "views_models/update/app_update_dialog_controller.h"
+#include "views_models/update/app_update_dialog_view_model.h"
 
 #include "common/task_launcher.h"
 #include "data/services/app_update_execution_exception.h"
@@ -10,7 +10,7 @@
 
 namespace tvr {
 
-AppUpdateDialogController::AppUpdateDialogController(AppUpdateInfo info, bool allowForcedExit,
+AppUpdateDialogViewModel::AppUpdateDialogViewModel(AppUpdateInfo info, bool allowForcedExit,
                                                      Dependencies dependencies, QObject *parent)
     : QObject(parent)
     , m_info(std::move(info))
@@ -20,17 +20,17 @@ AppUpdateDialogController::AppUpdateDialogController(AppUpdateInfo info, bool al
 {
     if (!m_deps.frameScheduler)
         m_deps.frameScheduler = windowFrameScheduler(nullptr, this);
-    connect(this, &AppUpdateDialogController::stateChanged, this, &AppUpdateDialogController::labelsChanged);
-    connect(this, &AppUpdateDialogController::progressChanged, this, &AppUpdateDialogController::labelsChanged);
+    connect(this, &AppUpdateDialogViewModel::stateChanged, this, &AppUpdateDialogViewModel::labelsChanged);
+    connect(this, &AppUpdateDialogViewModel::progressChanged, this, &AppUpdateDialogViewModel::labelsChanged);
 }
 
-AppUpdateDialogController::~AppUpdateDialogController()
+AppUpdateDialogViewModel::~AppUpdateDialogViewModel()
 {
     // A download never outlives its dialog.
     cancelRunning();
 }
 
-void AppUpdateDialogController::cancelRunning()
+void AppUpdateDialogViewModel::cancelRunning()
 {
     if (m_state != State::Running || m_cancelledRun == m_run || !m_deps.executor)
         return;
@@ -38,12 +38,12 @@ void AppUpdateDialogController::cancelRunning()
     launchTask(m_deps.executor->cancel(), QStringLiteral("update download cancel"));
 }
 
-QString AppUpdateDialogController::title() const
+QString AppUpdateDialogViewModel::title() const
 {
     return hasUpdate() ? QStringLiteral("发现新版本") : QStringLiteral("已是最新版本");
 }
 
-QString AppUpdateDialogController::primaryLabel() const
+QString AppUpdateDialogViewModel::primaryLabel() const
 {
     if (!hasUpdate())
         return QStringLiteral("知道了");
@@ -61,13 +61,13 @@ QString AppUpdateDialogController::primaryLabel() const
     }
 }
 
-bool AppUpdateDialogController::primaryAccent() const
+bool AppUpdateDialogViewModel::primaryAccent() const
 {
     // "知道了" and "完成" only close.
     return hasUpdate() && !(m_state == State::Launched && !m_forced);
 }
 
-bool AppUpdateDialogController::primaryEnabled() const
+bool AppUpdateDialogViewModel::primaryEnabled() const
 {
     // "知道了" is always enabled: with no update there is nothing to wait for.
     if (!primaryAccent())
@@ -75,7 +75,7 @@ bool AppUpdateDialogController::primaryEnabled() const
     return hasDownloadUrl() && m_state != State::Running;
 }
 
-QString AppUpdateDialogController::secondaryLabel() const
+QString AppUpdateDialogViewModel::secondaryLabel() const
 {
     if (!hasUpdate() || (m_state == State::Launched && !m_forced))
         return {};
@@ -84,7 +84,7 @@ QString AppUpdateDialogController::secondaryLabel() const
     return m_allowForcedExit ? QStringLiteral("退出应用") : QString();
 }
 
-void AppUpdateDialogController::triggerPrimary()
+void AppUpdateDialogViewModel::triggerPrimary()
 {
     if (m_closed)
         return;
@@ -97,7 +97,7 @@ void AppUpdateDialogController::triggerPrimary()
     launchTask(startUpdate(), QStringLiteral("update download"));
 }
 
-void AppUpdateDialogController::triggerSecondary()
+void AppUpdateDialogViewModel::triggerSecondary()
 {
     const QString label = secondaryLabel();
     if (m_closed || label.isEmpty())
@@ -110,13 +110,13 @@ void AppUpdateDialogController::triggerSecondary()
     launchTask(cancelAndClose(), QStringLiteral("update download cancel"));
 }
 
-void AppUpdateDialogController::requestDismiss()
+void AppUpdateDialogViewModel::requestDismiss()
 {
     if (!m_forced)
         close();
 }
 
-void AppUpdateDialogController::close()
+void AppUpdateDialogViewModel::close()
 {
     if (m_closed)
         return;
@@ -125,9 +125,9 @@ void AppUpdateDialogController::close()
     emit closed();
 }
 
-QCoro::Task<void> AppUpdateDialogController::cancelAndClose()
+QCoro::Task<void> AppUpdateDialogViewModel::cancelAndClose()
 {
-    QPointer<AppUpdateDialogController> self(this);
+    QPointer<AppUpdateDialogViewModel> self(this);
     if (m_deps.executor && m_state == State::Running && m_cancelledRun != m_run) {
         m_cancelledRun = m_run;
         // The running download holds the executor; this wait holds it too.
@@ -139,13 +139,13 @@ QCoro::Task<void> AppUpdateDialogController::cancelAndClose()
         self->close();
 }
 
-void AppUpdateDialogController::setState(State state)
+void AppUpdateDialogViewModel::setState(State state)
 {
     m_state = state;
     emit stateChanged();
 }
 
-QCoro::Task<void> AppUpdateDialogController::startUpdate()
+QCoro::Task<void> AppUpdateDialogViewModel::startUpdate()
 {
     if (m_state == State::Running || !m_deps.executor)
         co_return;
@@ -156,7 +156,7 @@ QCoro::Task<void> AppUpdateDialogController::startUpdate()
     setState(State::Running);
     emit progressChanged();
 
-    QPointer<AppUpdateDialogController> self(this);
+    QPointer<AppUpdateDialogViewModel> self(this);
     // The download keeps its executor alive even when the dialog goes first.
     std::shared_ptr<AppUpdateExecutor> executor = m_deps.executor;
     auto progress = [self, run](std::optional<double> value) {
@@ -185,13 +185,13 @@ QCoro::Task<void> AppUpdateDialogController::startUpdate()
     emit progressChanged();
 }
 
-void AppUpdateDialogController::reportProgress(std::optional<double> progress)
+void AppUpdateDialogViewModel::reportProgress(std::optional<double> progress)
 {
     m_pendingProgress = progress;
     if (m_flushScheduled)
         return;
     m_flushScheduled = true;
-    QPointer<AppUpdateDialogController> self(this);
+    QPointer<AppUpdateDialogViewModel> self(this);
     const quint64 run = m_run;
     m_deps.frameScheduler([self, run] {
         if (!self)

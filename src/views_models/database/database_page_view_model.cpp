@@ -1,11 +1,11 @@
-#include "views_models/database/database_page_controller.h"
+#include "views_models/database/database_page_view_model.h"
 
 #include "app/app_services.h"
 #include "common/latest_request.h"
 #include "common/task_launcher.h"
 #include "navigation/app_navigation.h"
 #include "navigation/app_route_payloads.h"
-#include "views_models/database/database_source_detail_state.h"
+#include "views_models/database/database_source_detail_view_model.h"
 #include "views_models/database/database_view_model.h"
 #include "views_models/database/knowledge_source_detail_opening.h"
 #include "views_models/database/knowledge_source_tile_data.h"
@@ -16,7 +16,7 @@
 
 namespace tvr {
 
-DatabasePageController::DatabasePageController(QObject *parent)
+DatabasePageViewModel::DatabasePageViewModel(QObject *parent)
     : QObject(parent)
 {
     m_debounce.setSingleShot(true);
@@ -27,9 +27,9 @@ DatabasePageController::DatabasePageController(QObject *parent)
     });
 }
 
-DatabasePageController::~DatabasePageController() = default;
+DatabasePageViewModel::~DatabasePageViewModel() = default;
 
-void DatabasePageController::setViewModel(DatabaseViewModel *viewModel)
+void DatabasePageViewModel::setViewModel(DatabaseViewModel *viewModel)
 {
     if (m_viewModel == viewModel)
         return;
@@ -37,7 +37,7 @@ void DatabasePageController::setViewModel(DatabaseViewModel *viewModel)
         disconnect(m_viewModel, nullptr, this, nullptr);
     m_viewModel = viewModel;
     if (viewModel) {
-        connect(viewModel, &DatabaseViewModel::changed, this, &DatabasePageController::handleViewModelChanged);
+        connect(viewModel, &DatabaseViewModel::changed, this, &DatabasePageViewModel::handleViewModelChanged);
         // The field starts as the view model's query.
         m_seenQuery = viewModel->query();
         if (m_fieldText != m_seenQuery) {
@@ -53,7 +53,7 @@ void DatabasePageController::setViewModel(DatabaseViewModel *viewModel)
     scheduleStockCodeUpdate();
 }
 
-void DatabasePageController::setHome(HomeViewModel *home)
+void DatabasePageViewModel::setHome(HomeViewModel *home)
 {
     if (m_home == home)
         return;
@@ -61,7 +61,7 @@ void DatabasePageController::setHome(HomeViewModel *home)
     emit homeChanged();
 }
 
-void DatabasePageController::setActive(bool active)
+void DatabasePageViewModel::setActive(bool active)
 {
     if (m_active == active)
         return;
@@ -71,7 +71,7 @@ void DatabasePageController::setActive(bool active)
     scheduleStockCodeUpdate();
 }
 
-void DatabasePageController::setStockCode(const QString &code)
+void DatabasePageViewModel::setStockCode(const QString &code)
 {
     if (m_stockCode == code)
         return;
@@ -80,7 +80,7 @@ void DatabasePageController::setStockCode(const QString &code)
     scheduleStockCodeUpdate();
 }
 
-void DatabasePageController::setDebounceInterval(int ms)
+void DatabasePageViewModel::setDebounceInterval(int ms)
 {
     if (m_debounce.interval() == ms)
         return;
@@ -88,7 +88,7 @@ void DatabasePageController::setDebounceInterval(int ms)
     emit debounceIntervalChanged();
 }
 
-void DatabasePageController::handleViewModelChanged()
+void DatabasePageViewModel::handleViewModelChanged()
 {
     // Only a change of the query itself reaches the field: a notification for
     // anything else never wipes what the user is typing.
@@ -105,7 +105,7 @@ void DatabasePageController::handleViewModelChanged()
     emit stateChanged();
 }
 
-void DatabasePageController::updateCategories()
+void DatabasePageViewModel::updateCategories()
 {
     QVariantList categories;
     QVariantMap selected;
@@ -144,18 +144,18 @@ void DatabasePageController::updateCategories()
     emit categoriesChanged();
 }
 
-bool DatabasePageController::hasChildren() const
+bool DatabasePageViewModel::hasChildren() const
 {
     return m_viewModel && m_viewModel->selectedType().hasChildren();
 }
 
-QVariant DatabasePageController::childrenData() const
+QVariant DatabasePageViewModel::childrenData() const
 {
     return QVariant::fromValue(m_viewModel ? KnowledgeSourceChildrenData::from(m_viewModel->selectedType())
                                            : KnowledgeSourceChildrenData{});
 }
 
-void DatabasePageController::selectCategory(const QString &key)
+void DatabasePageViewModel::selectCategory(const QString &key)
 {
     // The pager reports the page it rests on; the current category stays as it is.
     if (!m_viewModel || key == m_viewModel->selectedType().key())
@@ -169,7 +169,7 @@ void DatabasePageController::selectCategory(const QString &key)
     }
 }
 
-void DatabasePageController::selectChild(const QString &childKey)
+void DatabasePageViewModel::selectChild(const QString &childKey)
 {
     if (!m_viewModel)
         return;
@@ -179,7 +179,7 @@ void DatabasePageController::selectChild(const QString &childKey)
         m_viewModel->requestSelectChild(index);
 }
 
-void DatabasePageController::scheduleStockCodeUpdate()
+void DatabasePageViewModel::scheduleStockCodeUpdate()
 {
     // An inactive page does not follow the company.
     if (!m_active || !m_viewModel)
@@ -203,7 +203,7 @@ void DatabasePageController::scheduleStockCodeUpdate()
     });
 }
 
-void DatabasePageController::maybeLoadInitial()
+void DatabasePageViewModel::maybeLoadInitial()
 {
     if (!m_active || !m_viewModel || m_viewModel->loadRequested() || m_loadScheduled)
         return;
@@ -215,7 +215,7 @@ void DatabasePageController::maybeLoadInitial()
     });
 }
 
-void DatabasePageController::cancelDebounce()
+void DatabasePageViewModel::cancelDebounce()
 {
     if (!m_debounce.isActive())
         return;
@@ -223,14 +223,14 @@ void DatabasePageController::cancelDebounce()
     emit searchPendingChanged();
 }
 
-void DatabasePageController::runSearch(const QString &text)
+void DatabasePageViewModel::runSearch(const QString &text)
 {
     // A page that is not shown sends nothing.
     if (m_viewModel && m_active)
         m_viewModel->requestSearch(text);
 }
 
-void DatabasePageController::searchTextEdited(const QString &text, bool composing)
+void DatabasePageViewModel::searchTextEdited(const QString &text, bool composing)
 {
     m_fieldText = text;
     cancelDebounce();
@@ -241,7 +241,7 @@ void DatabasePageController::searchTextEdited(const QString &text, bool composin
     emit searchPendingChanged();
 }
 
-void DatabasePageController::searchSubmitted(const QString &text, bool composing)
+void DatabasePageViewModel::searchSubmitted(const QString &text, bool composing)
 {
     m_fieldText = text;
     cancelDebounce();
@@ -249,7 +249,7 @@ void DatabasePageController::searchSubmitted(const QString &text, bool composing
         runSearch(text);
 }
 
-void DatabasePageController::clearSearch(const QString &fieldText)
+void DatabasePageViewModel::clearSearch(const QString &fieldText)
 {
     cancelDebounce();
     if (fieldText.isEmpty() && (!m_viewModel || m_viewModel->query().isEmpty()))
@@ -260,7 +260,7 @@ void DatabasePageController::clearSearch(const QString &fieldText)
         launchTask(m_viewModel->clearSearch(), QStringLiteral("database clear search"));
 }
 
-void DatabasePageController::handleScroll(const QString &requestKey, qreal contentY, qreal maxContentY)
+void DatabasePageViewModel::handleScroll(const QString &requestKey, qreal contentY, qreal maxContentY)
 {
     if (!m_viewModel || requestKey != m_viewModel->selectedTypeKey())
         return;
@@ -274,12 +274,12 @@ void DatabasePageController::handleScroll(const QString &requestKey, qreal conte
         m_viewModel->requestNextPage();
 }
 
-void DatabasePageController::savePosition(const QString &requestKey, qreal contentY)
+void DatabasePageViewModel::savePosition(const QString &requestKey, qreal contentY)
 {
     m_positions.insert(requestKey, contentY);
 }
 
-int DatabasePageController::listState() const
+int DatabasePageViewModel::listState() const
 {
     if (!m_viewModel)
         return Loading;
@@ -293,17 +293,17 @@ int DatabasePageController::listState() const
     return empty ? Empty : List;
 }
 
-QString DatabasePageController::emptyTextFor(const QString &query)
+QString DatabasePageViewModel::emptyTextFor(const QString &query)
 {
     return query.isEmpty() ? QStringLiteral("暂无数据") : QStringLiteral("未找到“") + query + QStringLiteral("”相关数据");
 }
 
-QString DatabasePageController::emptyText() const
+QString DatabasePageViewModel::emptyText() const
 {
     return emptyTextFor(m_viewModel ? m_viewModel->query() : QString());
 }
 
-QString DatabasePageController::footerText() const
+QString DatabasePageViewModel::footerText() const
 {
     if (!m_viewModel)
         return {};
@@ -316,38 +316,38 @@ QString DatabasePageController::footerText() const
     return {};
 }
 
-bool DatabasePageController::searchLoading() const
+bool DatabasePageViewModel::searchLoading() const
 {
     return m_viewModel && m_viewModel->loadingSources() && !m_viewModel->query().isEmpty();
 }
 
-bool DatabasePageController::dashboard() const { return m_viewModel && m_viewModel->selectedType().isDashboard(); }
-bool DatabasePageController::hdy() const { return m_viewModel && m_viewModel->selectedType().isHdy(); }
+bool DatabasePageViewModel::dashboard() const { return m_viewModel && m_viewModel->selectedType().isDashboard(); }
+bool DatabasePageViewModel::hdy() const { return m_viewModel && m_viewModel->selectedType().isHdy(); }
 
-QString DatabasePageController::searchHint() const
+QString DatabasePageViewModel::searchHint() const
 {
     return QStringLiteral("搜索") + (m_viewModel ? m_viewModel->selectedType().searchLabel() : QString());
 }
 
-bool DatabasePageController::changeSelectionAt(int row, bool selected)
+bool DatabasePageViewModel::changeSelectionAt(int row, bool selected)
 {
     return m_home && m_home->changeDatabaseSourceSelectionAt(row, selected);
 }
 
-void DatabasePageController::openReplySuggestionAt(int row)
+void DatabasePageViewModel::openReplySuggestionAt(int row)
 {
     if (m_home)
         m_home->openReplySuggestionAt(row);
 }
 
-AppNavigation *DatabasePageController::navigation() const
+AppNavigation *DatabasePageViewModel::navigation() const
 {
     if (m_navigation)
         return m_navigation;
     return m_home && m_home->services() ? m_home->services()->navigation() : nullptr;
 }
 
-void DatabasePageController::setOpeningDetail(bool opening)
+void DatabasePageViewModel::setOpeningDetail(bool opening)
 {
     if (m_openingDetail == opening)
         return;
@@ -355,7 +355,7 @@ void DatabasePageController::setOpeningDetail(bool opening)
     emit openingDetailChanged();
 }
 
-void DatabasePageController::openDetailAt(int row)
+void DatabasePageViewModel::openDetailAt(int row)
 {
     if (!m_viewModel || m_openingDetail || row < 0 || row >= m_viewModel->sourcesModel()->count())
         return;
@@ -380,7 +380,7 @@ void DatabasePageController::openDetailAt(int row)
     };
 
     setOpeningDetail(true);
-    launchTask([](QPointer<DatabasePageController> self, AppNavigation *navigator,
+    launchTask([](QPointer<DatabasePageViewModel> self, AppNavigation *navigator,
                   DatabaseSourceDetailRoutePayload payload) -> QCoro::Task<void> {
         try {
             QCoro::Task<void> pushing = openKnowledgeSourceDetail(navigator, std::move(payload));
@@ -392,7 +392,7 @@ void DatabasePageController::openDetailAt(int row)
         }
         if (self)
             self->setOpeningDetail(false);
-    }(QPointer<DatabasePageController>(this), navigator, std::move(payload)),
+    }(QPointer<DatabasePageViewModel>(this), navigator, std::move(payload)),
                QStringLiteral("open knowledge source detail"));
 }
 

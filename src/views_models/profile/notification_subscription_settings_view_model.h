@@ -19,7 +19,7 @@ class SubscriptionSettingsRepository;
 // The subscription page's state: its own view model over its own repository,
 // made and loaded when the page is complete and disposed with it; the tab
 // selection; one card model per tab; the save toasts while the page lives.
-class NotificationSubscriptionSettingsController : public QObject, public QQmlParserStatus
+class NotificationSubscriptionSettingsViewModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -36,8 +36,8 @@ public:
     static inline const QString kSaveFailedToast = QStringLiteral("保存失败，已恢复原设置，请稍后重试");
     static inline const QString kBatchSaveFailedToast = QStringLiteral("批量保存失败，已恢复原设置，请稍后重试");
 
-    explicit NotificationSubscriptionSettingsController(QObject *parent = nullptr);
-    ~NotificationSubscriptionSettingsController() override;
+    explicit NotificationSubscriptionSettingsViewModel(QObject *parent = nullptr);
+    ~NotificationSubscriptionSettingsViewModel() override;
 
     // Tests hand in a repository before the component completes; otherwise
     // the services' one is taken.
