@@ -21,7 +21,6 @@ class ThemeModeController : public QObject
     Q_OBJECT
     Q_PROPERTY(Mode themeMode READ themeMode NOTIFY themeModeChanged)
     Q_PROPERTY(bool dark READ isDark NOTIFY darkChanged)
-    Q_PROPERTY(bool systemDark READ systemDark WRITE setSystemDark NOTIFY darkChanged)
 
 public:
     enum Mode { System, Light, Dark };
@@ -47,7 +46,6 @@ public:
 
     Mode themeMode() const { return m_mode; }
     bool isDark() const { return m_mode == Dark || (m_mode == System && m_systemDark); }
-    bool systemDark() const { return m_systemDark; }
     void setSystemDark(bool dark);
 
     // Applies the mode exactly once (through the runner when there is one and

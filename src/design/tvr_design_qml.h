@@ -244,7 +244,6 @@ public:
     qreal horizontalPadding() const { return TvrAdaptiveLayout(width()).horizontalPadding(); }
     qreal dialogMaxWidth() const { return TvrAdaptiveLayout(width()).dialogMaxWidth(); }
     qreal sectionGap() const { return TvrAdaptiveLayout(width()).sectionGap(); }
-    Q_INVOKABLE tvr::TvrAdaptiveLayout forWidth(qreal w) const { return TvrAdaptiveLayout(w); }
 signals:
     void changed();
 };

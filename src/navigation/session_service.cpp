@@ -74,12 +74,6 @@ void SessionService::revokePrivacyAuthorization()
     launchTask(runPrivacyRevocation(), QStringLiteral("privacy revocation"));
 }
 
-void SessionService::applyAccountCancellation()
-{
-    launchTask(runAccountCancellation(), QStringLiteral("account cancellation"),
-               QStringLiteral("注销账号失败，请稍后重试"));
-}
-
 QCoro::Task<void> SessionService::notifyServerLogout()
 {
     if (m_logoutNotice) {

@@ -44,7 +44,6 @@ public:
     // Profile flows; the confirmation dialogs are the pages' business.
     Q_INVOKABLE void logout();
     Q_INVOKABLE void revokePrivacyAuthorization();
-    Q_INVOKABLE void applyAccountCancellation();
     QCoro::Task<void> runLogout();
     QCoro::Task<void> runPrivacyRevocation();
     // True when the account was cancelled.

@@ -29,7 +29,6 @@ FeedItemCardData FeedItemCardData::from(const FeedItem &item, const QDateTime &n
     card.categoryLabel = json::firstNonEmptyText({item.category, module.shortTitle});
     card.moduleIconGlyph = options.pushLogStyle ? kRobotGlyph : module.iconGlyph;
     card.moduleAccent = module.accentColor;
-    card.moduleBackground = module.backgroundColor;
     card.tagFill = feedPillBackgroundColor(module.backgroundColor);
     if (!options.pushLogStyle) {
         card.statusLabel = json::firstNonEmptyText({item.cardType, item.priority});

@@ -65,7 +65,6 @@ struct FeedItemCardData
     Q_PROPERTY(QString categoryLabel MEMBER categoryLabel)
     Q_PROPERTY(QString moduleIconGlyph MEMBER moduleIconGlyph)
     Q_PROPERTY(QColor moduleAccent MEMBER moduleAccent)
-    Q_PROPERTY(QColor moduleBackground MEMBER moduleBackground)
     // The tags' fill in the light theme: the module background at 72 %.
     Q_PROPERTY(QColor tagFill MEMBER tagFill)
     // Empty in the push-log style, which shows no status tag.
@@ -87,7 +86,6 @@ public:
     QString categoryLabel;
     QString moduleIconGlyph;
     QColor moduleAccent;
-    QColor moduleBackground;
     QColor tagFill;
     QString statusLabel;
     QString accessibleName;

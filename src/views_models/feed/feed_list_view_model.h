@@ -36,7 +36,6 @@ class FeedListViewModel final : public QObject
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
     // Empty texts while no tab is selected.
     Q_PROPERTY(QString selectedTabKey READ selectedTabKey NOTIFY changed)
-    Q_PROPERTY(QString selectedTabLabel READ selectedTabLabel NOTIFY changed)
     Q_PROPERTY(QString selectedTabRequestValue READ selectedTabRequestValue NOTIFY changed)
     Q_PROPERTY(int itemCount READ itemCount NOTIFY changed)
     Q_PROPERTY(int tabCount READ tabCount NOTIFY changed)
@@ -87,7 +86,6 @@ public:
     bool hasTabsError() const { return m_tabsErrorMessage.has_value(); }
     bool hasError() const { return m_errorMessage.has_value(); }
     QString selectedTabKey() const { return m_selectedTab ? m_selectedTab->key : QString(); }
-    QString selectedTabLabel() const { return m_selectedTab ? m_selectedTab->label : QString(); }
     QString selectedTabRequestValue() const { return m_selectedTab ? m_selectedTab->requestValue : QString(); }
     int itemCount() const { return int(m_items.size()); }
     int tabCount() const { return int(m_tabs.size()); }

@@ -391,10 +391,8 @@ int DesktopShellState::resolvedMainPaneIndex(int index) const
 
 void DesktopShellState::followNavigation()
 {
-    if (m_navIndex >= 0 && m_navIndex != Layout::kAiTabIndex && m_lastMainPaneIndex != m_navIndex) {
+    if (m_navIndex >= 0 && m_navIndex != Layout::kAiTabIndex)
         m_lastMainPaneIndex = m_navIndex;
-        emit lastMainPaneIndexChanged();
-    }
     const bool wideOnAiTab = m_layoutWidth >= Layout::kSplitMinWindowWidth && m_navIndex == Layout::kAiTabIndex;
     if (wideOnAiTab && !m_wasWideOnAiTab)
         scheduleMainPaneRestore();

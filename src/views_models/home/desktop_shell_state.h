@@ -93,7 +93,6 @@ class DesktopShellState : public QObject
     Q_PROPERTY(bool splitDragging READ splitDragging NOTIFY splitDraggingChanged)
     Q_PROPERTY(bool splitJustCommitted READ splitJustCommitted NOTIFY splitJustCommittedChanged)
     Q_PROPERTY(qreal splitDragOffset READ splitDragOffset NOTIFY splitDragOffsetChanged)
-    Q_PROPERTY(int lastMainPaneIndex READ lastMainPaneIndex NOTIFY lastMainPaneIndexChanged)
 
 public:
     explicit DesktopShellState(QObject *parent = nullptr);
@@ -134,7 +133,6 @@ public:
     bool splitJustCommitted() const { return m_splitJustCommitted; }
     qreal splitDragOffset() const { return m_splitDragOffset; }
     std::optional<qreal> pendingSplitRatio() const { return m_pendingSplitRatio; }
-    int lastMainPaneIndex() const { return m_lastMainPaneIndex; }
 
     // Widths of the split at the animated main fraction, for the current area.
     qreal mainWidthAt(qreal fraction) const;
@@ -178,7 +176,6 @@ signals:
     void splitDraggingChanged();
     void splitJustCommittedChanged();
     void splitDragOffsetChanged();
-    void lastMainPaneIndexChanged();
 
     // On a wide window the AI tab lives in the AI pane: the main pane goes back
     // to this tab.

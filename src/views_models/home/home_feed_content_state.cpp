@@ -187,11 +187,6 @@ void HomeFeedContentState::selectMobileCategoryKey(const QString &key)
         m_categoryRequests->followCategory(key);
 }
 
-void HomeFeedContentState::handleMobilePushLogRequested()
-{
-    launchTask(m_feedListController->refresh(), QStringLiteral("home feed push log refresh"));
-}
-
 void HomeFeedContentState::scheduleStockCodeUpdate(const QString &stockCode)
 {
     const bool statsDiffer = m_overviewStats && m_overviewStats->stockCode() != stockCode;

@@ -82,7 +82,6 @@ public:
     // A chip tapped: the chosen chip again changes nothing.
     Q_INVOKABLE void selectMobileCategoryKey(const QString &key);
     // The mobile section's push-log button: the list is refreshed in place.
-    Q_INVOKABLE void handleMobilePushLogRequested();
     // Hands `stockCode` to each model that holds another code, after the
     // frame; a newer code scheduled meanwhile wins.
     void scheduleStockCodeUpdate(const QString &stockCode);

@@ -479,14 +479,6 @@ bool HomeViewModel::canSelectWorkbenchItem(const WorkbenchOutputItem &output, co
     return m_ai->ensurePendingCitationLimit(m_ai->referencesForSelectionLimit({}, {}, merged));
 }
 
-void HomeViewModel::openWorkbenchAiTab()
-{
-    if (!m_running || m_actions->layoutWidth() >= DesktopShellLayout::kSplitMinWindowWidth)
-        return;
-    if (m_navigator->currentTabIndex() != DesktopShellLayout::kAiTabIndex)
-        m_navigator->selectTab(DesktopShellLayout::kAiTabIndex);
-}
-
 void HomeViewModel::openWorkbench()
 {
     if (m_running)

@@ -134,7 +134,6 @@ public:
     // A key already staged is allowed; a new one within the limit.
     bool canSelectWorkbenchItem(const WorkbenchOutputItem &output, const QString &key) const;
     // Below the split width the AI tab comes forward.
-    Q_INVOKABLE void openWorkbenchAiTab();
     Q_INVOKABLE void openWorkbench();
     // The deliverables tab on an agent's outputs (above 0), else just the tab.
     Q_INVOKABLE void openWorkbenchAgent(int agentId);

@@ -17,7 +17,6 @@ class AppUpdateViewModel final : public QObject
     Q_PROPERTY(bool isChecking READ isChecking NOTIFY changed)
     Q_PROPERTY(QString versionLabel READ versionLabel NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    Q_PROPERTY(bool hasLatestInfo READ hasLatestInfo NOTIFY changed)
 
 public:
     static inline const QString kReadingLabel = QStringLiteral("读取中");
