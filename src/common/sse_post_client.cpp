@@ -68,15 +68,15 @@ QNetworkAccessManager *SsePostClient::manager()
 void SsePostClient::start(const QString &path, const Json &params, Callbacks callbacks)
 {
     stop();
-    const quint64 generation = ++m_generation;
+    const LatestRequest::Ticket connection = m_connection.start();
     m_callbacks = std::move(callbacks);
 
     const std::optional<QUrl> target = HttpUtils::resolveEndpoint(path);
     if (!target) {
         qDebug().noquote() << "[SsePostClient] refused an endpoint outside the API host";
         m_pendingFailure = true;
-        QTimer::singleShot(0, this, [this, generation] {
-            if (generation != m_generation)
+        QTimer::singleShot(0, this, [this, connection] {
+            if (!connection)
                 return;
             m_pendingFailure = false;
             fail({SseConnectionError::Kind::Transport, HttpUtils::kInvalidEndpointMessage, 0});
@@ -115,7 +115,7 @@ void SsePostClient::start(const QString &path, const Json &params, Callbacks cal
 
 void SsePostClient::stop()
 {
-    ++m_generation;
+    m_connection.invalidate();
     m_pendingFailure = false;
     release();
     m_callbacks = {};
@@ -167,15 +167,14 @@ void SsePostClient::onReadyRead()
 
 void SsePostClient::deliver(const SseParseOutput &output)
 {
-    const QPointer<SsePostClient> self(this);
-    const quint64 generation = m_generation;
+    const LatestRequest::Ticket connection = m_connection.current();
     // A copy: the listener may stop this client, which drops the callbacks.
     const auto onEvent = m_callbacks.onEvent;
     for (const SseEvent &event : output.events) {
         if (onEvent)
             onEvent(event);
         // The listener may have stopped, restarted or destroyed this client.
-        if (!self || generation != m_generation)
+        if (!connection)
             return;
     }
     if (output.error)
@@ -187,8 +186,7 @@ void SsePostClient::onFinished()
     if (!m_reply)
         return;
     m_headTimer->stop();
-    const quint64 generation = m_generation;
-    const QPointer<SsePostClient> self(this);
+    const LatestRequest::Ticket connection = m_connection.current();
 
     const QNetworkReply::NetworkError error = m_reply->error();
     const bool hasStatus = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
@@ -198,7 +196,7 @@ void SsePostClient::onFinished()
     // unfinished event of a cut connection is dropped.
     if (m_headTaken && m_reply->bytesAvailable() > 0) {
         onReadyRead();
-        if (!self || generation != m_generation)
+        if (!connection)
             return;
     }
 
@@ -214,7 +212,7 @@ void SsePostClient::onFinished()
         const bool authExpired = m_status == 403 || (envelope && envelopeIsAuthError(*envelope));
         if (authExpired) {
             launchTask(HttpUtils::handleAuthExpired(m_sessionGeneration), QStringLiteral("SsePostClient auth"));
-            if (!self || generation != m_generation)
+            if (!connection)
                 return;
             const QString message =
                 envelope ? envelopeMessage(*envelope, HttpUtils::kLoginExpiredMessage) : HttpUtils::kLoginExpiredMessage;
@@ -258,7 +256,7 @@ void SsePostClient::onHeadTimeout()
 void SsePostClient::fail(SseConnectionError error)
 {
     const auto onError = std::move(m_callbacks.onError);
-    ++m_generation;
+    m_connection.invalidate();
     release();
     m_callbacks = {};
     if (onError)
@@ -268,7 +266,7 @@ void SsePostClient::fail(SseConnectionError error)
 void SsePostClient::succeed()
 {
     const auto onDone = std::move(m_callbacks.onDone);
-    ++m_generation;
+    m_connection.invalidate();
     release();
     m_callbacks = {};
     if (onDone)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/json.h"
+#include "common/latest_request.h"
 #include "common/sse_event_parser.h"
 
 #include <QByteArray>
@@ -101,7 +102,8 @@ private:
     QTimer *m_headTimer = nullptr;
     Callbacks m_callbacks;
     std::unique_ptr<SseEventParser> m_parser;
-    quint64 m_generation = 0;
+    // The running connection; stopping, failing or finishing supersedes it.
+    LatestRequest m_connection{this};
     quint64 m_sessionGeneration = 0;
     bool m_headTaken = false;
     // Non-2xx or a JSON envelope: the body is collected and read at the end.

@@ -43,7 +43,7 @@ void SuperChartCanvasItem::setCard(const SuperChartCardValue &card)
     if (m_card == card)
         return;
     m_card = card;
-    const quint64 generation = ++m_cardGeneration;
+    const LatestRequest::Ticket preparation = m_cardPreparation.start();
     m_preparing = false;
     if (!card.card) {
         m_prepared = emptyPrepared();
@@ -56,11 +56,11 @@ void SuperChartCanvasItem::setCard(const SuperChartCardValue &card)
         m_prepared = emptyPrepared();
         m_preparing = true;
         auto *watcher = new QFutureWatcher<std::shared_ptr<const PreparedChartOptions>>(this);
-        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, owner = card.card] {
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, preparation, owner = card.card] {
             watcher->deleteLater();
             const auto prepared = watcher->result();
             PreparedChartOptionsCache::store(owner, prepared);
-            if (generation != m_cardGeneration)
+            if (!preparation)
                 return;
             m_prepared = prepared;
             m_preparing = false;
@@ -214,11 +214,6 @@ void SuperChartCanvasItem::pointAt(QPointF position, bool hover)
     }
     emit viewChanged();
     update();
-}
-
-void SuperChartCanvasItem::tapAt(QPointF position)
-{
-    pointAt(position, false);
 }
 
 void SuperChartCanvasItem::clearTooltip()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/latest_request.h"
 #include "views_models/charts/chart_legend_list_model.h"
 #include "views_models/charts/super_chart_card_value.h"
 #include "views_models/charts/super_chart_painter.h"
@@ -63,7 +64,6 @@ public:
     static constexpr qsizetype kWorkerThreshold = 2000;
 
     // A tap there (tests, previews, keyboard use).
-    Q_INVOKABLE void tapAt(QPointF position);
     Q_INVOKABLE void clearTooltip();
     Q_INVOKABLE void beginPinch();
     Q_INVOKABLE void updatePinch(qreal scale, QPointF focal);
@@ -117,7 +117,8 @@ private:
     bool m_dragged = false;
     int m_paintCount = 0;
     bool m_preparing = false;
-    quint64 m_cardGeneration = 0;
+    // A worker's preparation applies only while its card is still the shown one.
+    LatestRequest m_cardPreparation{this};
 };
 
 } // namespace tvr
