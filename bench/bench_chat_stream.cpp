@@ -124,7 +124,7 @@ RunResult runOnce(bench::ThreadedFakePlatform &platform, qsizetype characters, i
     const QString text = answerText(characters);
     platform.setReply("POST", kPath, streamReply(text, eventDelayMs));
 
-    auto repository = std::make_shared<DefaultChatRepository>();
+    auto repository = std::make_shared<DefaultChatRepository>(std::make_shared<DefaultChatService>());
     ChatViewModel viewModel(repository);
 
     const qint64 rssBeforeKb = bench::statusKb("VmRSS");

@@ -20,6 +20,7 @@
 #include "data/services/comparable_company_service.h"
 #include "data/services/feedback_report_service.h"
 #include "data/services/notification_records_service.h"
+#include "data/services/push_target_service.h"
 #include "data/services/roadshow_reservation_service.h"
 #include "data/services/stock_service.h"
 #include "data/services/subscription_settings_service.h"
@@ -38,14 +39,14 @@ AppServices::Repositories AppServices::platformRepositories()
     return {
         std::make_shared<StockRepository>(std::make_shared<StockService>()),
         std::make_shared<ApiWorkbenchOutputRepository>(std::make_shared<WorkbenchOutputService>()),
-        std::make_shared<AuthRepository>(),
-        std::make_shared<ReportRepository>(),
+        std::make_shared<AuthRepository>(AuthService()),
+        std::make_shared<ReportRepository>(std::make_shared<ReportService>()),
         std::make_shared<DefaultChatRepository>(std::make_shared<DefaultChatService>()),
         std::make_shared<ComparableCompanyRepository>(std::make_shared<ComparableCompanyService>()),
         std::make_shared<FeedbackReportRepository>(std::make_shared<FeedbackReportService>()),
         std::make_shared<NotificationRecordsRepository>(std::make_shared<NotificationRecordsService>()),
-        std::make_shared<PushTargetRepository>(),
-        std::make_shared<AppUpdateRepository>(),
+        std::make_shared<PushTargetRepository>(std::make_shared<PushTargetService>()),
+        std::make_shared<AppUpdateRepository>(AppUpdateService()),
         std::make_shared<DefaultSubscriptionSettingsRepository>(std::make_shared<SubscriptionSettingsService>()),
         std::make_shared<RoadshowReservationRepository>(std::make_shared<RoadshowReservationService>()),
         std::make_shared<WorkshopPresetRepository>(std::make_shared<WorkshopPresetService>()),

@@ -48,7 +48,7 @@ private slots:
         // Each caller takes a repository of its own.
         QVERIFY(platform() != first);
 
-        const auto own = std::make_shared<FeedRepository>();
+        const auto own = std::make_shared<FeedRepository>(std::make_shared<FeedService>());
         services.setFeedRepositoryFactory([own] { return own; });
         QCOMPARE(services.feedRepositoryFactory()(), own);
         QCOMPARE(services.makeFeedRepository(), own);

@@ -52,7 +52,7 @@ QCoro::Task<QStringList> landingTitles(PushAction action, QString *failure)
             request.feedItemId = card->feedItemId;
             request.objectType = card->objectType;
             request.stockCode = stock;
-            FeedRepository feed;
+            FeedRepository feed{std::make_shared<FeedService>()};
             QCoro::Task<FeedDetail> pending = feed.fetchFeedDetail(request);
             const FeedDetail detail = co_await std::move(pending);
             titles << detail.title;

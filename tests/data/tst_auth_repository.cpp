@@ -198,7 +198,7 @@ private slots:
         platform.setReply("POST", "/agent/my_common_use",
                           fake::Reply::envelope(1, "", Q("[{'id':'201','name':'市值管理助手'}]")));
 
-        AuthRepository repository;
+        AuthRepository repository{AuthService()};
         const auto sent = QCoro::waitFor(repository.sendVerificationCode("13800138000"));
         QVERIFY(sent.success);
         const auto result = QCoro::waitFor(repository.loginWithVerificationCode("13800138000", "123456"));
@@ -244,7 +244,7 @@ private slots:
         platform.setReply("POST", "/agent/my_common_use",
                           fake::Reply::envelope(1, "", Q("[{'id':'201','name':'市值管理助手'}]")));
 
-        AuthRepository repository;
+        AuthRepository repository{AuthService()};
         const auto result = QCoro::waitFor(repository.loginWithVerificationCode("13800138000", "123456"));
         QCOMPARE(result.nextStep, LoginNextStep::NavigateHome);
         QCOMPARE(platform.requestsTo("/set_api/user_info").size(), 1);

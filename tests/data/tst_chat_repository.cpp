@@ -407,7 +407,7 @@ private slots:
                           fake::Reply::json(R"({"state":1,"msg":"ok","data":{"url":"https:\/\/s\/9"}})"));
         platform.setReply("POST", DefaultChatService::kChatListPath,
                           fake::Reply::json(R"({"state":"1","data":[{"id":"q-1"},{"id":"q-2"}]})"));
-        DefaultChatRepository wired;
+        DefaultChatRepository wired{std::make_shared<DefaultChatService>()};
 
         const QString link = valueOf(wired.createShareLink({ChatShareTarget{7, QStringLiteral("q-1")}}));
         QCOMPARE(link, QStringLiteral("https://s/9"));

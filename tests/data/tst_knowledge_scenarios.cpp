@@ -75,7 +75,7 @@ private slots:
 
     void demoListsPageAndSearch()
     {
-        KnowledgeSourceRepository repository;
+        KnowledgeSourceRepository repository{std::make_shared<KnowledgeSourceService>()};
         DatabaseViewModel vm(&repository, QStringLiteral("600519"), QStringLiteral("201"));
         detach(vm.loadInitial());
         waitIdle(vm);
@@ -108,7 +108,7 @@ private slots:
 
     void demoQuestionsCarryReplySuggestions()
     {
-        KnowledgeSourceRepository repository;
+        KnowledgeSourceRepository repository{std::make_shared<KnowledgeSourceService>()};
         DatabaseViewModel vm(&repository, QStringLiteral("600519"), QStringLiteral("201"));
         detach(vm.loadInitial());
         waitIdle(vm);
@@ -128,7 +128,7 @@ private slots:
 
     void demoDetailBodies()
     {
-        KnowledgeSourceRepository repository;
+        KnowledgeSourceRepository repository{std::make_shared<KnowledgeSourceService>()};
         const KnowledgeSourceType announcements = KnowledgeSourceType::builtIns().at(1);
         const KnowledgeSourceDetail html = QCoro::waitFor(
             repository.fetchSourceDetail({}, withId(QStringLiteral("ann-2203")), QStringLiteral("600519"), announcements));
@@ -146,7 +146,7 @@ private slots:
 
     void demoSearchImportAndCharts()
     {
-        KnowledgeSourceRepository repository;
+        KnowledgeSourceRepository repository{std::make_shared<KnowledgeSourceService>()};
         const KnowledgeSourcePage web =
             QCoro::waitFor(repository.searchNewSources({}, {}, 1, QStringLiteral("回购"), 1, QStringLiteral("600519")));
         QCOMPARE(web.items.size(), 3);
@@ -178,7 +178,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, message);
         QVERIFY(m_platform.loadScenario(knowledgeScenario("knowledge_faults.json")));
-        KnowledgeSourceRepository repository;
+        KnowledgeSourceRepository repository{std::make_shared<KnowledgeSourceService>()};
         DatabaseViewModel vm(&repository, QStringLiteral("600519"), QStringLiteral("201"));
         detach(vm.loadInitial());
         waitIdle(vm);
@@ -195,7 +195,7 @@ private slots:
     void faultyItemsReadLeniently()
     {
         QVERIFY(m_platform.loadScenario(knowledgeScenario("knowledge_faults.json")));
-        KnowledgeSourceRepository repository;
+        KnowledgeSourceRepository repository{std::make_shared<KnowledgeSourceService>()};
         const KnowledgeSourcePage page = QCoro::waitFor(repository.fetchSources(
             1, {}, QStringLiteral("600519"), KnowledgeSourceType::builtIns().at(3)));
         QCOMPARE(page.items.size(), 1);
@@ -209,7 +209,7 @@ private slots:
     void switchingAwayAbortsAHangingList()
     {
         QVERIFY(m_platform.loadScenario(knowledgeScenario("knowledge_faults.json")));
-        KnowledgeSourceRepository repository;
+        KnowledgeSourceRepository repository{std::make_shared<KnowledgeSourceService>()};
         DatabaseViewModel vm(&repository, QStringLiteral("600519"), QStringLiteral("201"));
         const int aborted = m_platform.abortedConnections();
         detach(vm.selectType(KnowledgeSourceType{QStringLiteral("研报"), Json(3), {}, nullptr}));

@@ -153,7 +153,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QByteArray, params);
         reply(path, R"({"state":1,"data":[]})");
-        KnowledgeSourceRepository repository;
+        KnowledgeSourceRepository repository{std::make_shared<KnowledgeSourceService>()};
         const QString agent = QStringLiteral("201");
         const KnowledgeSourceType announcements = category(QStringLiteral("公告"), 2,
                                                            category(QStringLiteral("定期报告"), 21));
@@ -232,7 +232,7 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(QString, failure);
         this->reply(KnowledgeSourceService::kSourcesPath, reply);
-        KnowledgeSourceRepository repository;
+        KnowledgeSourceRepository repository{std::make_shared<KnowledgeSourceService>()};
         const std::optional<QString> message = QCoro::waitFor(
             sourceFailureOf(repository.fetchSources(1, {}, kSourceCode, KnowledgeSourceType::dashboard())));
         QCOMPARE(message.value_or(QString()), failure);
@@ -253,7 +253,7 @@ private slots:
         const fake::Reply replies[] = {fake::Reply::malformed(), fake::Reply::json("[1,2]"),
                                        fake::Reply::httpStatus(500)};
         m_platform.setReply("POST", KnowledgeSourceService::kDetailPath, replies[fault]);
-        KnowledgeSourceRepository repository;
+        KnowledgeSourceRepository repository{std::make_shared<KnowledgeSourceService>()};
         const std::optional<QString> failure = QCoro::waitFor(sourceFailureOf(repository.fetchSourceDetail(
             {}, source(QStringLiteral("1")), kSourceCode, category(QStringLiteral("公告"), 2))));
         QVERIFY(failure);
@@ -266,7 +266,7 @@ private slots:
     {
         reply(KnowledgeSourceService::kSourcesPath,
               R"({"state":1,"total":" 12 ","data":[{"id":""},{"id":5,"title":"甲"},{"kb_id":"k"},3]})");
-        KnowledgeSourceRepository repository;
+        KnowledgeSourceRepository repository{std::make_shared<KnowledgeSourceService>()};
         const KnowledgeSourcePage page =
             QCoro::waitFor(repository.fetchSources(1, {}, kSourceCode, KnowledgeSourceType::dashboard()));
         QCOMPARE(page.items.size(), 2);
@@ -282,7 +282,7 @@ private slots:
     {
         reply(KnowledgeSourceService::kSourceTypesPath,
               R"({"state":1,"data":[{"name":"公告","value":2},{"name":"","value":3},{"name":"空","value":null},"x"]})");
-        KnowledgeSourceRepository repository;
+        KnowledgeSourceRepository repository{std::make_shared<KnowledgeSourceService>()};
         const QList<KnowledgeSourceType> types = QCoro::waitFor(repository.fetchSourceTypes({}, kSourceCode));
         QCOMPARE(types.size(), 1);
         QCOMPARE(types.at(0).key(), QStringLiteral("2"));
@@ -305,7 +305,7 @@ private slots:
         QFETCH(QString, id);
         QFETCH(QString, title);
         this->reply(KnowledgeSourceService::kImportPath, reply);
-        KnowledgeSourceRepository repository;
+        KnowledgeSourceRepository repository{std::make_shared<KnowledgeSourceService>()};
         const KnowledgeSource imported = QCoro::waitFor(
             repository.importSearchResult({}, 2, source(QStringLiteral(" w1 "), QStringLiteral(" 给定标题 ")), kSourceCode));
         QCOMPARE(imported.id, id);
@@ -325,7 +325,7 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(int, count);
         this->reply(KnowledgeSourceService::kCompanySearchPath, reply);
-        KnowledgeSourceRepository repository;
+        KnowledgeSourceRepository repository{std::make_shared<KnowledgeSourceService>()};
         QCOMPARE(QCoro::waitFor(repository.searchCompanies(QStringLiteral("云"))).size(), count);
     }
 
@@ -343,7 +343,7 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(QString, title);
         this->reply(KnowledgeSourceService::kChartConfigPath, reply);
-        KnowledgeSourceRepository repository;
+        KnowledgeSourceRepository repository{std::make_shared<KnowledgeSourceService>()};
         const KnowledgeChartCardPtr card = QCoro::waitFor(repository.fetchChartCardConfig(QStringLiteral("1"), kSourceCode));
         QCOMPARE(card ? card->title : QStringLiteral("-"), title);
     }

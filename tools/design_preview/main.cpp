@@ -279,10 +279,13 @@ int main(int argc, char *argv[])
     }
     if (scene == QLatin1String("question-input"))
         source = QStringLiteral("qrc:/design_preview/ChatQuestionInputPreview.qml");
-    // The cards reach the save dialog and navigation through the services.
+    // The cards reach the save dialog and navigation through the services; the
+    // boards and dashboards take their repositories from them, as the client does.
     std::unique_ptr<AppServices> services;
-    if (scene == QLatin1String("generated-attachments")) {
+    if (scene == QLatin1String("generated-attachments") || scene == QLatin1String("boards")
+        || scene == QLatin1String("chart-dashboards"))
         services = std::make_unique<AppServices>();
+    if (scene == QLatin1String("generated-attachments")) {
         AppQmlInstances instances;
         instances.services = services.get();
         AppQmlInstances::install(instances);
@@ -308,15 +311,13 @@ int main(int argc, char *argv[])
         const QString code = QStringLiteral("600519");
         for (const char *name : {"boardExpanded", "boardCollapsed"}) {
             auto *board = new DesktopMarketBoardViewModel(&view);
-            board->setRepository(std::make_shared<FeedRepository>(std::make_shared<FeedService>()));
+            board->setRepository(services->makeFeedRepository());
             board->setStockCode(code);
             properties.insert(QString::fromLatin1(name), QVariant::fromValue(board));
             boardModels << board;
         }
         for (const char *name : {"telegraphExpanded", "telegraphCollapsed"}) {
-            auto *telegraph = new FinancialTelegraphViewModel(
-                std::make_shared<FinancialTelegraphRepository>(std::make_shared<FinancialTelegraphService>()), code,
-                &view);
+            auto *telegraph = new FinancialTelegraphViewModel(services->makeFinancialTelegraphRepository(), code, &view);
             telegraph->start();
             properties.insert(QString::fromLatin1(name), QVariant::fromValue(telegraph));
             boardModels << telegraph;
@@ -341,7 +342,7 @@ int main(int argc, char *argv[])
         properties.insert(QStringLiteral("startKey"), parser.value(QStringLiteral("category")));
         source = QStringLiteral("qrc:/design_preview/KnowledgeSourcesPreview.qml");
     }
-    std::unique_ptr<KnowledgeSourceRepository> chartRepository;
+    std::shared_ptr<KnowledgeSourceRepository> chartRepository;
     std::unique_ptr<DatabaseViewModel> chartViewModel;
     if (scene == QLatin1String("chart-dashboards")) {
         if (!platform.start() || !platform.loadScenario(parser.value(QStringLiteral("scenario")))
@@ -349,7 +350,7 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "the fake platform did not start\n");
             return 1;
         }
-        chartRepository = std::make_unique<KnowledgeSourceRepository>();
+        chartRepository = services->makeKnowledgeSourceRepository();
         chartViewModel = std::make_unique<DatabaseViewModel>(chartRepository.get(), QStringLiteral("600519"));
         QVariantList tiles;
         for (const auto &[id, title] :

@@ -26,7 +26,7 @@ public:
     // The build's own: the project version and TVR_BUILD_NUMBER, read once per process.
     static PackageInfo packageInfo();
 
-    explicit AppUpdateRepository(AppUpdateService service = AppUpdateService(), PackageInfoReader reader = {});
+    explicit AppUpdateRepository(AppUpdateService service, PackageInfoReader reader = {});
 
     // Throws AppUpdateException or whatever reading the package raised.
     QCoro::Task<AppUpdateInfo> checkForUpdates();

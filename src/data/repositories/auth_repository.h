@@ -17,7 +17,7 @@ namespace tvr {
 class AuthRepository
 {
 public:
-    explicit AuthRepository(AuthService service = AuthService());
+    explicit AuthRepository(AuthService service);
 
     QCoro::Task<LoginActionFeedback> sendVerificationCode(QString phone);
     QCoro::Task<LoginSubmitResult> loginWithVerificationCode(QString phone, QString code);

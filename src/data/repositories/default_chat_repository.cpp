@@ -107,7 +107,7 @@ const Json &requireList(const Json &data, const QString &badFormat)
 } // namespace
 
 DefaultChatRepository::DefaultChatRepository(std::shared_ptr<DefaultChatService> service)
-    : m_service(service ? std::move(service) : std::make_shared<DefaultChatService>())
+    : m_service(std::move(service))
 {
 }
 

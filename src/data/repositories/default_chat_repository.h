@@ -27,8 +27,7 @@ public:
     // The message of a failed reply read for its data, when it carries none.
     static inline const QString kRequestFailed = QStringLiteral("请求失败");
 
-    explicit DefaultChatRepository(std::shared_ptr<DefaultChatService> service =
-                                       std::make_shared<DefaultChatService>());
+    explicit DefaultChatRepository(std::shared_ptr<DefaultChatService> service);
 
     std::unique_ptr<ChatAnswerSession> startAnswer(const ChatAnswerRequest &request) override;
     QCoro::Task<ChatConfiguration> fetchConfiguration() override;

@@ -98,7 +98,7 @@ void validateSavedItems(const Json &envelope, const QList<SubscriptionSettingUpd
 
 DefaultSubscriptionSettingsRepository::DefaultSubscriptionSettingsRepository(
     std::shared_ptr<SubscriptionSettingsService> service)
-    : m_service(service ? std::move(service) : std::make_shared<SubscriptionSettingsService>())
+    : m_service(std::move(service))
 {
 }
 

@@ -18,7 +18,7 @@ public:
     static inline const QString kPushSaveFailed = QStringLiteral("订阅推送设置保存失败");
     static inline const QString kSaveFailed = QStringLiteral("订阅设置保存失败");
 
-    explicit DefaultSubscriptionSettingsRepository(std::shared_ptr<SubscriptionSettingsService> service = {});
+    explicit DefaultSubscriptionSettingsRepository(std::shared_ptr<SubscriptionSettingsService> service);
 
     QCoro::Task<SubscriptionSettings> fetchSettings() override;
     QCoro::Task<bool> fetchPushEnabled() override;

@@ -380,7 +380,7 @@ QCoro::Task<CallResult<T>> captureResult(QCoro::Task<T> task)
 } // namespace
 
 FeedRepository::FeedRepository(std::shared_ptr<FeedService> service)
-    : m_service(service ? std::move(service) : std::make_shared<FeedService>())
+    : m_service(std::move(service))
 {
 }
 

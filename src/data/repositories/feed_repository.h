@@ -54,7 +54,7 @@ public:
     static inline const QString kAgentCardObjectType = QStringLiteral("aggregate_card");
     static inline const QString kAgentCardSubtype = QStringLiteral("diagnostic_link_compliance");
 
-    explicit FeedRepository(std::shared_ptr<FeedService> service = std::make_shared<FeedService>());
+    explicit FeedRepository(std::shared_ptr<FeedService> service);
 
     QCoro::Task<QList<FeedFilterTab>> fetchFilterTabs(QString stockCode);
     QCoro::Task<QList<FeedOverviewStat>> fetchOverviewStats(QString stockCode);

@@ -31,7 +31,7 @@ bool statusMatches(const Json &status)
 } // namespace
 
 FeedbackReportRepository::FeedbackReportRepository(std::shared_ptr<FeedbackReportService> service)
-    : m_service(service ? std::move(service) : std::make_shared<FeedbackReportService>())
+    : m_service(std::move(service))
 {
 }
 

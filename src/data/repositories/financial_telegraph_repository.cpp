@@ -20,7 +20,7 @@ const Json *firstReplyField(const Json &map, std::initializer_list<const char *>
 } // namespace
 
 FinancialTelegraphRepository::FinancialTelegraphRepository(std::shared_ptr<FinancialTelegraphService> service)
-    : m_service(service ? std::move(service) : std::make_shared<FinancialTelegraphService>())
+    : m_service(std::move(service))
 {
 }
 

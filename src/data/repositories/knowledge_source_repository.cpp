@@ -175,7 +175,7 @@ QCoro::Task<void> runChartFlight(std::shared_ptr<KnowledgeSourceRepository::Char
 } // namespace
 
 KnowledgeSourceRepository::KnowledgeSourceRepository(std::shared_ptr<KnowledgeSourceService> service)
-    : m_service(service ? std::move(service) : std::make_shared<KnowledgeSourceService>())
+    : m_service(std::move(service))
     , m_chart(std::make_shared<ChartState>())
 {
 }

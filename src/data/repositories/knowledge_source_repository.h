@@ -36,8 +36,7 @@ public:
     static inline const QString kImportFailed = QStringLiteral("导入来源失败");
     static inline const QString kChartFailed = QStringLiteral("获取图表配置失败");
 
-    explicit KnowledgeSourceRepository(std::shared_ptr<KnowledgeSourceService> service =
-                                           std::make_shared<KnowledgeSourceService>());
+    explicit KnowledgeSourceRepository(std::shared_ptr<KnowledgeSourceService> service);
     ~KnowledgeSourceRepository();
     KnowledgeSourceRepository(const KnowledgeSourceRepository &) = delete;
     KnowledgeSourceRepository &operator=(const KnowledgeSourceRepository &) = delete;

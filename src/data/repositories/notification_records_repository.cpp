@@ -7,7 +7,7 @@
 namespace tvr {
 
 NotificationRecordsRepository::NotificationRecordsRepository(std::shared_ptr<NotificationRecordsService> service)
-    : m_service(service ? std::move(service) : std::make_shared<NotificationRecordsService>())
+    : m_service(std::move(service))
 {
 }
 

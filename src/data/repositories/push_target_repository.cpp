@@ -42,7 +42,7 @@ const Json &unwrapped(const Json &answer)
 } // namespace
 
 PushTargetRepository::PushTargetRepository(std::shared_ptr<PushTargetService> service)
-    : m_service(service ? std::move(service) : std::make_shared<PushTargetService>())
+    : m_service(std::move(service))
 {
 }
 

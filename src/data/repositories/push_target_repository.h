@@ -21,7 +21,7 @@ public:
     static inline const QString kLoadFailedMessage = QStringLiteral("数据加载失败");
     static inline const QString kNoDetailMessage = QStringLiteral("未查询到详情数据");
 
-    explicit PushTargetRepository(std::shared_ptr<PushTargetService> service = {});
+    explicit PushTargetRepository(std::shared_ptr<PushTargetService> service);
     virtual ~PushTargetRepository() = default;
 
     virtual QCoro::Task<QList<PushTargetContent>> fetchReportList(QString stockCode);

@@ -17,7 +17,7 @@ class ReportRepository
 public:
     static inline const QString kDetailFailed = QStringLiteral("报告详情加载失败");
 
-    explicit ReportRepository(std::shared_ptr<ReportService> service = std::make_shared<ReportService>());
+    explicit ReportRepository(std::shared_ptr<ReportService> service);
 
     // Throws ReportException.
     QCoro::Task<ReportDetail> fetchReportDetail(QString reportId, QString agentId, QString stockCode,

@@ -6,7 +6,7 @@
 namespace tvr {
 
 RoadshowReservationRepository::RoadshowReservationRepository(std::shared_ptr<RoadshowReservationService> service)
-    : m_service(service ? std::move(service) : std::make_shared<RoadshowReservationService>())
+    : m_service(std::move(service))
 {
 }
 

@@ -17,7 +17,7 @@ class RoadshowReservationRepository
 {
 public:
     // A null service means one over the signed API client.
-    explicit RoadshowReservationRepository(std::shared_ptr<RoadshowReservationService> service = {});
+    explicit RoadshowReservationRepository(std::shared_ptr<RoadshowReservationService> service);
     virtual ~RoadshowReservationRepository() = default;
 
     // Trims both texts. True when the platform accepted the reservation, false

@@ -66,7 +66,7 @@ private slots:
         const QString owner = StartupSubscriptionPromptController::ownerDigest(Json{{"uid", "10001"}}, {});
         Preferences::instance().setInteger(StartupSubscriptionPromptController::promptKey(owner),
                                            QDateTime::currentMSecsSinceEpoch());
-        AuthRepository auth;
+        AuthRepository auth{AuthService()};
         const LoginSubmitResult login =
             QCoro::waitFor(auth.loginWithVerificationCode(QStringLiteral("13800138000"), QStringLiteral("123456")));
         QCOMPARE(login.nextStep, LoginNextStep::NavigateHome);

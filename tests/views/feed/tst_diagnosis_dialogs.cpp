@@ -8,6 +8,7 @@
 #include "support/shown_toasts.h"
 #include "support/test_main.h"
 #include "data/repositories/roadshow_reservation_repository.h"
+#include "data/services/roadshow_reservation_service.h"
 #include "views_models/feed/diagnostic_link_compliance_card_state.h"
 #include "views_models/feed/roadshow_reservation_dialog_state.h"
 
@@ -80,7 +81,7 @@ private:
         deps.timers = m_timers.factory();
         deps.frameScheduler = [](std::function<void()>) {};
         // Reservations go to the fake platform, as the app services' repository sends them.
-        deps.roadshowRepository = std::make_shared<RoadshowReservationRepository>();
+        deps.roadshowRepository = std::make_shared<RoadshowReservationRepository>(std::make_shared<RoadshowReservationService>());
         return std::make_unique<State>(deps, diagnosisItem(stockCode));
     }
 

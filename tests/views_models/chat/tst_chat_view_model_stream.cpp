@@ -81,7 +81,7 @@ ServedAnswer servedAnswer(const QList<QByteArray> &pieces)
 class CountingRepository final : public ChatRepository
 {
 public:
-    DefaultChatRepository inner;
+    DefaultChatRepository inner{std::make_shared<DefaultChatService>()};
     int attachmentRequests = 0;
 
     std::unique_ptr<ChatAnswerSession> startAnswer(const ChatAnswerRequest &request) override

@@ -137,7 +137,7 @@ private slots:
             dialog.answer = target;
         QObject context;
         QCoro::waitFor(downloadReportFile(&context, QStringLiteral("fallback"), QStringLiteral("r-1"),
-                                          std::make_shared<ReportRepository>(), &dialog));
+                                          std::make_shared<ReportRepository>(std::make_shared<ReportService>()), &dialog));
         const QString expected = shown == QLatin1String("success")
             ? toastText(ToastController::Success, QStringLiteral("已保存到 ") + target)
             : shown;
@@ -156,7 +156,7 @@ private slots:
         dialog.answer = m_dir.filePath(QStringLiteral("demo.docx"));
         QObject context;
         QCoro::waitFor(downloadReportFile(&context, QStringLiteral("简报"), QStringLiteral("r-9003"),
-                                          std::make_shared<ReportRepository>(), &dialog));
+                                          std::make_shared<ReportRepository>(std::make_shared<ReportService>()), &dialog));
         QCOMPARE(shownToasts(), QStringList{toastText(ToastController::Success, QStringLiteral("已保存到 ") + *dialog.answer)});
         QCOMPARE(dialog.suggestedName, QStringLiteral("同业估值对比简报.docx"));
         QCOMPARE(QFileInfo(*dialog.answer).size(), 524288);
@@ -243,7 +243,7 @@ private slots:
         RecordingNavigation root;
         test::AnsweringSaveDialog dialog; // cancels
         QObject context;
-        DirectReportOpening direct{&context, &root, std::make_shared<ReportRepository>(), &dialog, &loading};
+        DirectReportOpening direct{&context, &root, std::make_shared<ReportRepository>(std::make_shared<ReportService>()), &dialog, &loading};
         QCoro::waitFor(openReport(nullptr, QStringLiteral("7"), QStringLiteral("查阅"), QStringLiteral("r-1"),
                                   QStringLiteral("600519"), Json::object(), {}, direct));
         QCOMPARE(spinnerWhileAsked, QList<bool>{true});
@@ -280,13 +280,13 @@ private slots:
         detail.title = QStringLiteral(" 研报 ");
         QObject context;
         QCoro::waitFor(downloadReportDetailFile(&context, detail, QStringLiteral("标题"),
-                                                std::make_shared<ReportRepository>(), &dialog));
+                                                std::make_shared<ReportRepository>(std::make_shared<ReportService>()), &dialog));
         QCOMPARE(dialog.suggestedName, QStringLiteral("研报"));
 
         ToastController::instance().reset();
         auto *gone = new QObject;
         auto task = downloadReportFile(gone, QStringLiteral("x"), QStringLiteral("r-3"),
-                                       std::make_shared<ReportRepository>(), &dialog);
+                                       std::make_shared<ReportRepository>(std::make_shared<ReportService>()), &dialog);
         delete gone; // before the link arrives
         QCoro::waitFor(std::move(task));
         QVERIFY(shownToasts().isEmpty());

@@ -207,7 +207,7 @@ private slots:
         test::AnsweringSaveDialog dialog;
         dialog.answer = m_dir.filePath(QStringLiteral("r.html"));
         ViewReportViewModel::Setup setup{detailOf(1, QStringLiteral("a/b"), QStringLiteral("<p>x</p>"))};
-        setup.repository = std::make_shared<ReportRepository>();
+        setup.repository = std::make_shared<ReportRepository>(std::make_shared<ReportService>());
         setup.saveDialog = &dialog;
         ViewReportViewModel vm(setup);
         QSignalSpy changes(&vm, &ViewReportViewModel::downloadingChanged);

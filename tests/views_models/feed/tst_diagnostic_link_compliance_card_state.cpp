@@ -2,6 +2,7 @@
 #include "common/toast_controller.h"
 #include "data/repositories/api_workbench_output_repository.h"
 #include "data/repositories/roadshow_reservation_repository.h"
+#include "data/services/roadshow_reservation_service.h"
 #include "data/services/workbench_output_service.h"
 #include "support/loopback_api.h"
 #include "support/manual_timers.h"
@@ -80,7 +81,7 @@ private:
         State::Dependencies deps;
         deps.outputRepository
             = std::make_shared<ApiWorkbenchOutputRepository>(std::make_shared<WorkbenchOutputService>());
-        deps.roadshowRepository = std::make_shared<RoadshowReservationRepository>();
+        deps.roadshowRepository = std::make_shared<RoadshowReservationRepository>(std::make_shared<RoadshowReservationService>());
         deps.pollInterval = 25ms;
         deps.maxPollAttempts = limit;
         deps.onAction = [this](const FeedItemActionContext &context) { m_actions.append(context); };

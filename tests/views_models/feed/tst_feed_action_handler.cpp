@@ -56,7 +56,7 @@ public:
     FeedActionHandler handler()
     {
         FeedActionHandler::Dependencies dependencies;
-        dependencies.reportRepository = std::make_shared<ReportRepository>();
+        dependencies.reportRepository = std::make_shared<ReportRepository>(std::make_shared<ReportService>());
         dependencies.confirm = confirm;
         dependencies.saveDialog = &saveDialog;
         dependencies.feedRepository = [this] {
@@ -317,7 +317,7 @@ private slots:
         context.action.method = method;
         QObject view;
         // The platform's own service.
-        FeedActionHandler handler({std::make_shared<ReportRepository>(), {}, nullptr, actionHandlerPlatformFeeds}, {});
+        FeedActionHandler handler({std::make_shared<ReportRepository>(std::make_shared<ReportService>()), {}, nullptr, actionHandlerPlatformFeeds}, {});
         QCoro::waitFor(handler.handle(&view, context));
         QCOMPARE(shownToasts(), QStringList{toastText(ToastController::Error, message)});
         QVERIFY(m_platform.requests().isEmpty());
@@ -348,7 +348,7 @@ private slots:
         test::AnsweringSaveDialog dialog;
         dialog.answer = target;
         QObject view;
-        FeedActionHandler handler({std::make_shared<ReportRepository>(), {}, &dialog, actionHandlerPlatformFeeds}, {});
+        FeedActionHandler handler({std::make_shared<ReportRepository>(std::make_shared<ReportService>()), {}, &dialog, actionHandlerPlatformFeeds}, {});
         QCoro::waitFor(handler.handle(&view, context));
         QCOMPARE(shownToasts(), QStringList{toastText(ToastController::Success, QStringLiteral("已保存到 ") + target)});
         QCOMPARE(dialog.suggestedName, QStringLiteral("点评.pdf"));
