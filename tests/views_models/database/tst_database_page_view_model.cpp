@@ -205,10 +205,12 @@ private slots:
         PageControllerFixture f;
         f.loaded();
         f.controller.handleScroll(f.vm.selectedTypeKey(), contentY, 1000);
-        QTest::qWait(5);
-        QCOMPARE(f.requests.count(), pages ? 3 : 2);
-        if (!pages)
+        if (!pages) {
+            QTest::qWait(5);
+            QCOMPARE(f.requests.count(), 2);
             return;
+        }
+        QTRY_COMPARE(f.requests.count(), 3);
         QCOMPARE(f.requests.param(2, "page"), QStringLiteral("2"));
         // While that page loads, scrolling further starts nothing; another category's list never pages.
         f.controller.handleScroll(f.vm.selectedTypeKey(), 1000, 1000);

@@ -242,8 +242,8 @@ private slots:
         waitIdle();
         // Both replies are in once the old one's delay has passed.
         QTRY_COMPARE(requests().size(), 2);
-        QTest::qWait(200);
-        QCOMPARE(m_vm->itemCount(), 2);
+        QTRY_VERIFY(m_api.platform.requestsInFlight().isEmpty());
+        QTRY_COMPARE(m_vm->itemCount(), 2);
         QCOMPARE(m_vm->items().first().id, QStringLiteral("new0"));
         // The same code with blanks changes nothing.
         m_vm->updateStockCode(QStringLiteral("000858 "));
