@@ -43,52 +43,76 @@ class TstDesignTokens : public QObject
 private slots:
     void cleanup() { TvrScreenUtil::instance().setMetrics({}); }
 
-    void paletteSlots_data()
-    {
-        QTest::addColumn<QByteArray>("name");
-        QTest::addColumn<quint32>("light");
-        QTest::addColumn<quint32>("dark");
-        const struct { const char *name; quint32 light; quint32 dark; } rows[] = {
-            {"canvas", 0xFFFBF9F5, 0xFF08080A},           {"background", 0xFFF5F2EB, 0xFF0E0E10},
-            {"surface", 0xFFFFFFFF, 0xFF1A1A1E},          {"surfaceElevated", 0xFFFFFFFF, 0xFF1A1A1E},
-            {"surfaceAccent", 0xFFFDF3EF, 0xFF2A211F},    {"surfaceMuted", 0xFFFBF9F5, 0xFF141416},
-            {"surfaceSubtle", 0xFFF7F5F0, 0xFF1E1E22},    {"surfaceHover", 0xFFF5F2EB, 0xFF222226},
-            {"border", 0xFFE6E1D7, 0xFF2E2E34},           {"borderSubtle", 0xFFF5F2EB, 0xFF222226},
-            {"borderStrong", 0xFFD6CFBF, 0xFF3F3F46},     {"textPrimary", 0xFF191816, 0xFFF4F4F6},
-            {"textBody", 0xFF2A2723, 0xFFE4E4E7},         {"textSecondary", 0xFF736C61, 0xFFA0A0AB},
-            {"textTertiary", 0xFFA39B8E, 0xFF6E6E7A},     {"accent", 0xFFD97757, 0xFFD97757},
-            {"accentHover", 0xFFD97757, 0xFFD97757},      {"accentPressed", 0xFFD97757, 0xFFD97757},
-            {"accentSoft", 0xFFFDF3EF, 0x1FD97757},       {"accentSoftStrong", 0xFFFCE5DB, 0x33D97757},
-            {"accentBorder", 0x4DD97757, 0x47D97757},     {"accentHoverOverlay", 0x24D97757, 0x24D97757},
-            {"accentSplash", 0x18D97757, 0x18D97757},     {"highlight", 0xFFD97706, 0xFFFBBF24},
-            {"highlightSoft", 0xFFFAF3E8, 0xFF1C1810},    {"neutralAccent", 0xFF6E6E7A, 0xFFD97757},
-            {"danger", 0xFFD97757, 0xFFD97757},           {"dangerSoft", 0xFFFDF3EF, 0x1FD97757},
-            {"success", 0xFF16A34A, 0xFF34D399},          {"successSoft", 0xFFEFF5F2, 0xFF121E17},
-            {"warning", 0xFFD97706, 0xFFFBBF24},          {"warningSoft", 0xFFFAF3E8, 0xFF1C1810},
-            {"alert", 0xFFD97706, 0xFFFBBF24},            {"alertSoft", 0xFFFAF3E8, 0xFF1C1810},
-            {"scrim", 0x73191816, 0x99000000},            {"disabledBackground", 0xFFEFEBE4, 0xFF26262B},
-            {"disabledText", 0xFF6F685E, 0xFF8E8E99},
-        };
-        for (const auto &r : rows)
-            QTest::newRow(r.name) << QByteArray(r.name) << r.light << r.dark;
-    }
-
-    void paletteSlots()
-    {
-        QFETCH(QByteArray, name);
-        QFETCH(quint32, light);
-        QFETCH(quint32, dark);
-        QCOMPARE(slot(TvrPalette::light(), name).rgba(), light);
-        QCOMPARE(slot(TvrPalette::dark(), name).rgba(), dark);
-    }
-
-    void paletteHasExactlyTheListedColours()
+    // Every colour role is given in both themes: a role added to one palette only
+    // would draw transparent black in the other.
+    void everyColourSetInBothThemes()
     {
         const QMetaObject &meta = TvrPalette::staticMetaObject;
         int colours = 0;
-        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
-            colours += meta.property(i).metaType() == QMetaType::fromType<QColor>() ? 1 : 0;
-        QCOMPARE(colours, 37);
+        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+            const QMetaProperty property = meta.property(i);
+            if (property.metaType() != QMetaType::fromType<QColor>())
+                continue;
+            ++colours;
+            for (const bool dark : {false, true}) {
+                const QColor colour = property.readOnGadget(&TvrPalette::forDark(dark)).value<QColor>();
+                QVERIFY2(colour.isValid() && colour.alpha() > 0,
+                         qPrintable(QStringLiteral("%1 in %2").arg(property.name(), dark ? "dark" : "light")));
+            }
+        }
+        QVERIFY(colours > 0);
+    }
+
+    // Text keeps its order of emphasis on every surface: primary over
+    // secondary over tertiary.
+    void textEmphasisOrder_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QByteArray>("fill");
+        for (const bool dark : {false, true}) {
+            for (const char *fill : {"canvas", "background", "surface", "surfaceMuted", "surfaceSubtle", "surfaceAccent"})
+                QTest::addRow("%s %s", dark ? "dark" : "light", fill) << dark << QByteArray(fill);
+        }
+    }
+
+    void textEmphasisOrder()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QByteArray, fill);
+        const TvrPalette &p = TvrPalette::forDark(dark);
+        const QColor ground = slot(p, fill);
+        const qreal primary = contrastRatio(p.textPrimary, ground);
+        const qreal body = contrastRatio(p.textBody, ground);
+        const qreal secondary = contrastRatio(p.textSecondary, ground);
+        const qreal tertiary = contrastRatio(p.textTertiary, ground);
+        QVERIFY2(primary >= body && body > secondary && secondary > tertiary,
+                 qPrintable(QStringLiteral("%1 %2 %3 %4").arg(primary).arg(body).arg(secondary).arg(tertiary)));
+    }
+
+    // Lines drawn in the border colours stay visible on the pages and cards they divide.
+    void bordersVisible_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("fill");
+        for (const bool dark : {false, true}) {
+            for (const char *line : {"border", "borderStrong"}) {
+                for (const char *fill : {"canvas", "background", "surface", "surfaceSubtle"}) {
+                    QTest::addRow("%s %s on %s", dark ? "dark" : "light", line, fill)
+                        << dark << QByteArray(line) << QByteArray(fill);
+                }
+            }
+        }
+    }
+
+    void bordersVisible()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, fill);
+        const TvrPalette &p = TvrPalette::forDark(dark);
+        const qreal ratio = contrastRatio(slot(p, line), slot(p, fill));
+        QVERIFY2(ratio >= 1.15, qPrintable(QStringLiteral("contrast %1").arg(ratio)));
     }
 
     void shadows_data()
@@ -126,17 +150,21 @@ private slots:
         QTest::addColumn<QByteArray>("fill");
         QTest::addColumn<QByteArray>("beneath");
         const struct { const char *text, *fill, *beneath; } rows[] = {
-            {"textSecondary", "surface", "surface"},
-            {"textSecondary", "surfaceMuted", "surfaceMuted"},
-            {"textSecondary", "background", "background"},
             {"textSecondary", "accentSoft", "surface"},
             {"disabledText", "disabledBackground", "disabledBackground"},
-            {"textPrimary", "surface", "surface"},
         };
         for (const bool dark : {false, true}) {
             for (const auto &r : rows) {
                 QTest::addRow("%s %s on %s", dark ? "dark" : "light", r.text, r.fill)
                     << dark << QByteArray(r.text) << QByteArray(r.fill) << QByteArray(r.beneath);
+            }
+            // Reading text on every opaque surface a page or card is drawn on.
+            for (const char *text : {"textPrimary", "textBody", "textSecondary"}) {
+                for (const char *fill : {"canvas", "background", "surface", "surfaceElevated", "surfaceMuted",
+                                         "surfaceSubtle", "surfaceHover", "surfaceAccent"}) {
+                    QTest::addRow("%s %s on %s", dark ? "dark" : "light", text, fill)
+                        << dark << QByteArray(text) << QByteArray(fill) << QByteArray(fill);
+                }
             }
         }
     }
