@@ -1,6 +1,7 @@
 #include "data/repositories/chat_repository_exception.h"
 #include "support/navigation_harness.h"
 #include "support/quick_items.h"
+#include "support/quick_screen.h"
 #include "support/scripted_chat_repository.h"
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
@@ -53,12 +54,10 @@ private:
     test::SessionSandbox m_sandbox;
     std::shared_ptr<ScriptedChatRepository> m_repository;
     std::unique_ptr<test::NavigationHarness> m_navigation;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QObject> m_page;
+    test::QuickScreen m_screen;
 
     ChatViewModel *chat() { return m_navigation->services.chatViewModel(); }
-    QQuickItem *find(const QString &name) { return test::findItem(m_window->contentItem(), name); }
+    QQuickItem *find(const QString &name) { return test::findItem(m_screen.window->contentItem(), name); }
     QString textOf(const QString &name)
     {
         QQuickItem *item = find(name);
@@ -68,31 +67,16 @@ private:
     {
         QVERIFY(item);
         QVERIFY(item->isVisible());
-        const QPointF center = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, center.toPoint());
+        m_screen.click(item);
     }
-    QObject *deleteDialog() { return m_page->findChild<QObject *>(QStringLiteral("conversation-delete-dialog")); }
-    ConversationHistoryViewModel *controller() { return m_page->findChild<ConversationHistoryViewModel *>(); }
+    QObject *deleteDialog() { return m_screen.root->findChild<QObject *>(QStringLiteral("conversation-delete-dialog")); }
+    ConversationHistoryViewModel *controller() { return m_screen.root->findChild<ConversationHistoryViewModel *>(); }
 
     bool showPage(int width = 390, int height = 844)
     {
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(width, height);
-        m_engine = std::make_unique<QQmlEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(m_engine.get(),
-                                QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/chat/ConversationHistoryPage.qml")));
-        m_page.reset(component.createWithInitialProperties(
-            {{QStringLiteral("location"), QStringLiteral("/conversations/history")}}));
-        if (!m_page) {
-            qWarning() << component.errorString();
-            return false;
-        }
-        auto *page = qobject_cast<QQuickItem *>(m_page.get());
-        page->setParentItem(m_window->contentItem());
-        page->setSize(m_window->size());
-        m_window->show();
-        return QTest::qWaitForWindowExposed(m_window.get());
+        return m_screen.showPage(QSize(width, height),
+                                 QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/chat/ConversationHistoryPage.qml")),
+                                 {{QStringLiteral("location"), QStringLiteral("/conversations/history")}});
     }
 
 private slots:
@@ -109,9 +93,7 @@ private slots:
 
     void cleanup()
     {
-        m_page.reset();
-        m_engine.reset();
-        m_window.reset();
+        m_screen.close();
         m_navigation.reset();
         m_repository.reset();
     }
@@ -273,7 +255,7 @@ private slots:
 
         field->setProperty("text", QStringLiteral("年报"));
         field->forceActiveFocus();
-        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTest::keyClick(m_screen.window.get(), Qt::Key_Return);
         QTRY_COMPARE(m_repository->conversationQueries.size(), 3);
         QCOMPARE(m_repository->conversationQueries.last(), (QPair<QString, int>(QStringLiteral("年报"), 1)));
         QTRY_COMPARE(list->property("count").toInt(), 2);
@@ -305,7 +287,7 @@ private slots:
 
         click(find("conversation-delete-3"));
         QTRY_VERIFY(dialog->property("opened").toBool());
-        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTest::keyClick(m_screen.window.get(), Qt::Key_Escape);
         QTRY_VERIFY(!dialog->property("visible").toBool());
         QVERIFY(m_repository->deletedTids.isEmpty());
 

@@ -8,6 +8,7 @@
 #include "navigation/app_route_payloads.h"
 #include "support/navigation_harness.h"
 #include "support/quick_items.h"
+#include "support/quick_screen.h"
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
 #include "views/chat/chat_conversation_controller.h"
@@ -67,12 +68,10 @@ private:
     std::unique_ptr<test::NavigationHarness> m_navigation;
     // Stands in for the root StackView: a push waits until the test completes it.
     QObject m_navigator;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QObject> m_page;
+    test::QuickScreen m_screen;
     HomeViewModel *m_home = nullptr;
 
-    QQuickItem *page() const { return qobject_cast<QQuickItem *>(m_page.get()); }
+    QQuickItem *page() const { return m_screen.item(); }
     QQuickItem *item(const QString &name) const { return findItem(page(), name); }
     ChatViewModel &chat() { return *m_navigation->services.chatViewModel(); }
     HomeAiStaging &staging() { return *m_home->ai(); }
@@ -89,7 +88,7 @@ private:
         QQuickItem *target = nullptr;
         QTRY_VERIFY2((target = item(name)) && target->isVisible() && target->width() > 0, qPrintable(name));
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+        QTest::mouseClick(m_screen.window.get(), Qt::LeftButton, {}, centre.toPoint());
     }
 
     QString writeFile(const QString &name)
@@ -132,21 +131,12 @@ private slots:
         m_navigation = std::make_unique<test::NavigationHarness>(true);
         m_navigation->registerForQml();
         m_navigation->navigation.setNavigator(&m_navigator);
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(390, 844);
-        m_engine = std::make_unique<QQmlEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(m_engine.get(),
-                                QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/home/HomePage.qml")));
-        m_page.reset(component.createWithInitialProperties({{QStringLiteral("location"), QStringLiteral("/app/ai")},
-                                                            {QStringLiteral("section"), QStringLiteral("ai")},
-                                                            {QStringLiteral("homeTab"), 1}}));
-        QVERIFY2(page(), qPrintable(component.errorString()));
-        page()->setParentItem(m_window->contentItem());
-        page()->setSize(m_window->size());
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_home = m_page->findChild<HomeViewModel *>();
+        const QUrl home(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/home/HomePage.qml"));
+        QVERIFY(m_screen.showPage(QSize(390, 844), home,
+                                  {{QStringLiteral("location"), QStringLiteral("/app/ai")},
+                                   {QStringLiteral("section"), QStringLiteral("ai")},
+                                   {QStringLiteral("homeTab"), 1}}));
+        m_home = m_screen.root->findChild<HomeViewModel *>();
         QVERIFY(m_home);
         m_home->navigator()->selectTab(1);
         QTRY_VERIFY(controller());
@@ -158,9 +148,7 @@ private slots:
 
     void cleanup()
     {
-        m_page.reset();
-        m_engine.reset();
-        m_window.reset();
+        m_screen.close();
         m_home = nullptr;
         m_navigation.reset();
     }
@@ -288,8 +276,8 @@ private slots:
     // screen's, a removed chip and the cleared skill chip reach the home screen.
     void desktopPaneRemovesAndClears()
     {
-        m_window->resize(1440, 900);
-        page()->setSize(m_window->size());
+        m_screen.window->resize(1440, 900);
+        page()->setSize(m_screen.window->size());
         QQuickItem *pane = nullptr;
         QTRY_VERIFY((pane = item(QStringLiteral("desktop-ai-pane"))) && findItem(pane, QStringLiteral("ai-conversation-view")));
         auto *paneController = findItem(pane, QStringLiteral("ai-conversation-view"))

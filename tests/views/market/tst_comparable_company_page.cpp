@@ -58,12 +58,7 @@ private:
     QObject *dialog(const QString &key) const { return m_screen.root->findChild<QObject *>(key); }
     ComparableCompanyViewModel *vm() const { return m_screen.root->findChild<ComparableCompanyViewModel *>(); }
 
-    void click(QQuickItem *item)
-    {
-        QVERIFY(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_screen.window.get(), Qt::LeftButton, {}, centre.toPoint());
-    }
+    void click(QQuickItem *item) { m_screen.click(item); }
 
     // The tiles are laid out: the last one sits below the first.
     void waitForLayout(const QString &lastId)

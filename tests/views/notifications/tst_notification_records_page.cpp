@@ -2,6 +2,7 @@
 #include "data/services/notification_records_service.h"
 #include "support/navigation_harness.h"
 #include "support/quick_items.h"
+#include "support/quick_screen.h"
 #include "support/session_sandbox.h"
 #include "support/test_main.h"
 #include "views_models/notifications/notification_records_view_model.h"
@@ -52,20 +53,13 @@ private:
     test::SessionSandbox m_sandbox;
     std::shared_ptr<HeldRecordsService> m_records = std::make_shared<HeldRecordsService>();
     std::unique_ptr<test::NavigationHarness> m_navigation;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QObject> m_page;
+    test::QuickScreen m_screen;
 
-    QQuickItem *page() const { return qobject_cast<QQuickItem *>(m_page.get()); }
-    QQuickItem *find(const QString &key) const { return test::findItem(page(), key); }
-    NotificationRecordsViewModel *vm() const { return m_page->findChild<NotificationRecordsViewModel *>(); }
+    QQuickItem *page() const { return m_screen.item(); }
+    QQuickItem *find(const QString &key) const { return m_screen.find(key); }
+    NotificationRecordsViewModel *vm() const { return m_screen.root->findChild<NotificationRecordsViewModel *>(); }
 
-    void click(QQuickItem *item)
-    {
-        QVERIFY(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
-    }
+    void click(QQuickItem *item) { m_screen.click(item); }
 
     int visibleUnreadDots() const
     {
@@ -82,20 +76,9 @@ private:
 
     void open(QSize size)
     {
-        m_page.reset();
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(size);
-        m_engine = std::make_unique<QQmlEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(
-            m_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/notifications/NotificationRecordsPage.qml")));
-        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        m_page.reset(component.createWithInitialProperties({{QStringLiteral("location"), QStringLiteral("/notifications")}}));
-        QVERIFY2(m_page, qPrintable(component.errorString()));
-        page()->setParentItem(m_window->contentItem());
-        page()->setSize(m_window->size());
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(m_screen.showPage(
+            size, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/notifications/NotificationRecordsPage.qml")),
+            {{QStringLiteral("location"), QStringLiteral("/notifications")}}));
         QVERIFY(vm());
     }
 
@@ -112,9 +95,7 @@ private slots:
     void cleanup()
     {
         m_records->release();
-        m_page.reset();
-        m_window.reset();
-        m_engine.reset();
+        m_screen.close();
     }
 
     // Loading first, then the five samples; a tap reads one; "mark all" the rest.

@@ -4,6 +4,7 @@
 #include "fake_platform/fake_platform.h"
 #include "support/navigation_harness.h"
 #include "support/quick_items.h"
+#include "support/quick_screen.h"
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
 #include "support/test_main.h"
@@ -33,19 +34,18 @@ private:
     test::SessionSandbox m_sandbox;
     fake::FakePlatform m_platform;
     std::unique_ptr<test::NavigationHarness> m_navigation;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QObject> m_page;
+    test::QuickScreen m_screen;
     // Stands in for the page stack: the navigation only asks it to push.
     QObject m_navigator;
+    QSize m_windowSize{390, 844};
 
-    QQuickItem *page() const { return qobject_cast<QQuickItem *>(m_page.get()); }
-    QQuickItem *find(const QString &key) const { return test::findItem(page(), key); }
+    QQuickItem *page() const { return m_screen.item(); }
+    QQuickItem *find(const QString &key) const { return m_screen.find(key); }
 
     // The session is signed in or not before the harness is made.
     void startSession(bool loggedIn, const Json &profile = Json::object())
     {
-        m_page.reset();
+        m_screen.close();
         m_navigation.reset();
         m_sandbox.reset();
         if (loggedIn)
@@ -62,28 +62,9 @@ private:
         return show(built);
     }
 
-    bool show(const AppPage &built)
-    {
-        QQmlComponent component(m_engine.get(), built.component);
-        if (!component.isReady()) {
-            qWarning() << component.errorString();
-            return false;
-        }
-        m_page.reset(component.createWithInitialProperties(built.properties));
-        if (!m_page)
-            return false;
-        page()->setParentItem(m_window->contentItem());
-        page()->setSize(m_window->size());
-        m_window->show();
-        return QTest::qWaitForWindowExposed(m_window.get());
-    }
+    bool show(const AppPage &built) { return m_screen.showPage(m_windowSize, built.component, built.properties); }
 
-    void click(QQuickItem *item)
-    {
-        QVERIFY(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
-    }
+    void click(QQuickItem *item) { m_screen.click(item); }
 
 private slots:
     void initTestCase()
@@ -97,17 +78,12 @@ private slots:
         m_platform.clearReplies();
         m_platform.clearRequests();
         ToastController::instance().reset();
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(390, 844);
-        m_engine = std::make_unique<QQmlEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_windowSize = QSize(390, 844);
     }
 
     void cleanup()
     {
-        m_page.reset();
-        m_window.reset();
-        m_engine.reset();
+        m_screen.close();
         m_navigation.reset();
     }
 
@@ -131,7 +107,7 @@ private slots:
         QFETCH(int, pageWidth);
         QFETCH(qreal, bodyWidth);
         startSession(true);
-        m_window->resize(windowWidth, 844);
+        m_windowSize = QSize(windowWidth, 844);
         QVERIFY(open(QStringLiteral("/profile/account-security")));
         page()->setWidth(pageWidth);
         QCOMPARE(find("account-security-body")->width(), bodyWidth);
@@ -142,7 +118,7 @@ private slots:
     {
         startSession(true, Json{{"phone", "12812345678"}, {"mobile", "159 0000 1111"}});
         QVERIFY(open(QStringLiteral("/profile/account-security")));
-        QCOMPARE(m_page->property("title").toString(), QStringLiteral("账号与安全"));
+        QCOMPARE(m_screen.root->property("title").toString(), QStringLiteral("账号与安全"));
         QCOMPARE(find("account-security-phone-value")->property("text").toString(), QStringLiteral("159****1111"));
 
         QSignalSpy pushed(&m_navigation->navigation, &NativeAppNavigation::pushRequested);
@@ -231,7 +207,7 @@ private slots:
     {
         startSession(true);
         QVERIFY(open(QStringLiteral("/profile/about")));
-        QCOMPARE(m_page->property("title").toString(), QStringLiteral("关于我们"));
+        QCOMPARE(m_screen.root->property("title").toString(), QStringLiteral("关于我们"));
         QVERIFY(find("about-us-phone")->property("text").toString().startsWith(QStringLiteral("联系电话：")));
         QVERIFY(find("about-us-phone")->property("text").toString().size() > 5);
         QVERIFY(find("about-us-email")->property("text").toString().contains(QLatin1Char('@')));
@@ -264,7 +240,7 @@ private slots:
         const AppPage built{pushed.first().at(1).toUrl(), pushed.first().at(2).toMap()};
         QVERIFY(built.component.toString().endsWith(QLatin1String("profile/ProfileWebViewPage.qml")));
         QVERIFY(show(built));
-        QCOMPARE(m_page->property("title").toString(), title);
+        QCOMPARE(m_screen.root->property("title").toString(), title);
         QTRY_COMPARE(m_platform.requestsTo(path).size(), 1);
     }
 };

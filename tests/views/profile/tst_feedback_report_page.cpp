@@ -4,6 +4,7 @@
 #include "fake_platform/fake_platform.h"
 #include "support/navigation_harness.h"
 #include "support/quick_items.h"
+#include "support/quick_screen.h"
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
 #include "support/test_main.h"
@@ -42,20 +43,13 @@ private:
     test::SessionSandbox m_sandbox;
     fake::FakePlatform m_platform;
     std::unique_ptr<test::NavigationHarness> m_navigation;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QObject> m_page;
+    test::QuickScreen m_screen;
 
-    QQuickItem *page() const { return qobject_cast<QQuickItem *>(m_page.get()); }
-    QQuickItem *find(const QString &key) const { return test::findItem(page(), key); }
-    FeedbackReportViewModel *vm() const { return m_page->findChild<FeedbackReportViewModel *>(); }
+    QQuickItem *page() const { return m_screen.item(); }
+    QQuickItem *find(const QString &key) const { return m_screen.find(key); }
+    FeedbackReportViewModel *vm() const { return m_screen.root->findChild<FeedbackReportViewModel *>(); }
 
-    void click(QQuickItem *item)
-    {
-        QVERIFY(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
-    }
+    void click(QQuickItem *item) { m_screen.click(item); }
 
     void fill(const QString &content, const QString &contact)
     {
@@ -80,33 +74,20 @@ private slots:
         m_platform.clearReplies();
         m_platform.clearRequests();
         ToastController::instance().reset();
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(390, 844);
-        m_engine = std::make_unique<QQmlEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(m_engine.get(),
-                                QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/profile/FeedbackReportPage.qml")));
-        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        m_page.reset(component.createWithInitialProperties({{QStringLiteral("location"), QStringLiteral("/profile/feedback")}}));
-        QVERIFY2(m_page, qPrintable(component.errorString()));
-        page()->setParentItem(m_window->contentItem());
-        page()->setSize(m_window->size());
-        m_window->show();
-        m_window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(m_screen.showPage(
+            QSize(390, 844), QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/profile/FeedbackReportPage.qml")),
+            {{QStringLiteral("location"), QStringLiteral("/profile/feedback")}}, true));
         QVERIFY(vm());
     }
 
     void cleanup()
     {
-        m_page.reset();
-        m_window.reset();
-        m_engine.reset();
+        m_screen.close();
     }
 
     void showsContacts()
     {
-        QCOMPARE(m_page->property("title").toString(), QStringLiteral("反馈与举报"));
+        QCOMPARE(m_screen.root->property("title").toString(), QStringLiteral("反馈与举报"));
         QCOMPARE(find("feedback-report-phone")->property("text").toString(),
                  QStringLiteral("举报电话：") + FeedbackReportViewModel::reportPhone());
         QCOMPARE(find("feedback-report-email")->property("text").toString(),
@@ -151,12 +132,12 @@ private slots:
         QQuickItem *contact = find("feedback_report_contact_field");
         contact->forceActiveFocus();
         QTRY_VERIFY(contact->hasActiveFocus());
-        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTest::keyClick(m_screen.window.get(), Qt::Key_Return);
         QTRY_VERIFY(vm()->isSubmitting());
         QVERIFY(find("feedback_report_submit_spinner")->isVisible());
         QVERIFY(!find("feedback_report_submit_button")->isEnabled());
         contact->forceActiveFocus();
-        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTest::keyClick(m_screen.window.get(), Qt::Key_Return);
         QTRY_COMPARE(m_platform.requestsTo(kPath).size(), 1);
         QTest::qWait(50);
         QCOMPARE(m_platform.requestsTo(kPath).size(), 1);

@@ -6,6 +6,7 @@
 #include "platform/desktop_push_sdk.h"
 #include "support/navigation_harness.h"
 #include "support/quick_items.h"
+#include "support/quick_screen.h"
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
 #include "support/test_main.h"
@@ -74,16 +75,14 @@ class TstNotificationSettingsPage : public QObject
     test::SessionSandbox m_sandbox;
     fake::FakePlatform m_platform;
     std::unique_ptr<test::NavigationHarness> m_navigation;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QObject> m_page;
+    test::QuickScreen m_screen;
     ScriptedPushSdk *m_sdk = nullptr;
 
-    QQuickItem *page() const { return qobject_cast<QQuickItem *>(m_page.get()); }
-    QQuickItem *find(const QString &key) const { return test::findItem(page(), key); }
+    QQuickItem *page() const { return m_screen.item(); }
+    QQuickItem *find(const QString &key) const { return m_screen.find(key); }
     NotificationSettingsViewModel *controller() const
     {
-        return m_page->property("controller").value<NotificationSettingsViewModel *>();
+        return m_screen.root->property("controller").value<NotificationSettingsViewModel *>();
     }
     bool shown(const QString &key) const
     {
@@ -95,26 +94,16 @@ class TstNotificationSettingsPage : public QObject
     {
         QQuickItem *item = find(key);
         QVERIFY2(item && item->isVisible(), qPrintable(key));
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+        m_screen.click(item);
     }
 
     void open()
     {
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(390, 844);
-        m_engine = std::make_unique<QQmlEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(m_engine.get(),
-                                QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/profile/NotificationSettingsPage.qml")));
-        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        m_page.reset(component.createWithInitialProperties({{QStringLiteral("location"), "/profile/message-notifications"}}));
-        QVERIFY2(m_page, qPrintable(component.errorString()));
+        QVERIFY(m_screen.create(QSize(390, 844),
+                                QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/profile/NotificationSettingsPage.qml")),
+                                {{QStringLiteral("location"), "/profile/message-notifications"}}));
         controller()->setSettingsReturnDelay(std::chrono::milliseconds(60));
-        page()->setParentItem(m_window->contentItem());
-        page()->setSize(m_window->size());
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(m_screen.showCreated());
         QVERIFY(controller());
     }
     // Opens the page and answers its checks (the window becoming active asks again).
@@ -154,9 +143,7 @@ private slots:
     }
     void cleanup()
     {
-        m_page.reset();
-        m_window.reset();
-        m_engine.reset();
+        m_screen.close();
     }
 
     // What each answer of the wrapper shows; only "on" loads the subscription settings.

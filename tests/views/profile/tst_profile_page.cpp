@@ -6,6 +6,7 @@
 #include "fake_platform/fake_platform.h"
 #include "support/navigation_harness.h"
 #include "support/quick_items.h"
+#include "support/quick_screen.h"
 #include "support/session_sandbox.h"
 #include "support/test_main.h"
 #include "views_models/profile/profile_view_model.h"
@@ -27,20 +28,18 @@ class TstProfilePage : public QObject
     fake::FakePlatform m_platform;
     std::unique_ptr<test::NavigationHarness> m_navigation;
     std::unique_ptr<ThemeModeController> m_theme;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QObject> m_page;
+    test::QuickScreen m_screen;
 
-    QQuickItem *page() const { return qobject_cast<QQuickItem *>(m_page.get()); }
+    QQuickItem *page() const { return m_screen.item(); }
     QQuickItem *find(const QString &key) const
     {
         if (QQuickItem *item = test::findItem(page(), key))
             return item;
-        return test::findItem(m_window->contentItem(), key);
+        return test::findItem(m_screen.window->contentItem(), key);
     }
     ProfileViewModel *controller() const
     {
-        return m_page->property("controller").value<ProfileViewModel *>();
+        return m_screen.root->property("controller").value<ProfileViewModel *>();
     }
     bool shown(const QString &key) const
     {
@@ -51,30 +50,20 @@ class TstProfilePage : public QObject
     {
         QQuickItem *item = find(key);
         QVERIFY2(item && item->isVisible(), qPrintable(key));
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+        m_screen.click(item);
     }
 
     void open(int width)
     {
-        m_window = std::make_unique<QQuickWindow>();
         // Tall enough for the whole page without scrolling.
-        m_window->resize(width, 1800);
-        m_engine = std::make_unique<QQmlEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/profile/ProfilePage.qml")));
-        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        m_page.reset(component.createWithInitialProperties(
+        QVERIFY(m_screen.create(
+            QSize(width, 1800), QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/profile/ProfilePage.qml")),
             {{QStringLiteral("location"), "/profile"}, {QStringLiteral("themeController"), QVariant::fromValue(m_theme.get())}}));
-        QVERIFY2(m_page, qPrintable(component.errorString()));
         // Before the first turn of the event loop: the initial load waits for it.
         ProfileViewModel::Dependencies deps;
         deps.cacheBytes = []() -> QCoro::Task<qint64> { co_return 3 * 1024 * 1024; };
         controller()->setDependencies(deps);
-        page()->setParentItem(m_window->contentItem());
-        page()->setSize(m_window->size());
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(m_screen.showCreated());
         QVERIFY(controller());
     }
 
@@ -97,9 +86,7 @@ private slots:
     }
     void cleanup()
     {
-        m_page.reset();
-        m_window.reset();
-        m_engine.reset();
+        m_screen.close();
     }
 
     void rowsByWindowWidth_data()

@@ -4,6 +4,7 @@
 #include "fake_platform/fake_platform.h"
 #include "support/navigation_harness.h"
 #include "support/quick_items.h"
+#include "support/quick_screen.h"
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
 #include "support/test_main.h"
@@ -41,18 +42,16 @@ class TstSubscriptionSettingsPage : public QObject
     test::SessionSandbox m_sandbox;
     fake::FakePlatform m_platform;
     std::unique_ptr<test::NavigationHarness> m_navigation;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QObject> m_page;
+    test::QuickScreen m_screen;
 
-    QQuickItem *page() const { return qobject_cast<QQuickItem *>(m_page.get()); }
+    QQuickItem *page() const { return m_screen.item(); }
     QQuickItem *find(const QString &key, QQuickItem *under = nullptr) const
     {
         return test::findItem(under ? under : page(), key);
     }
     NotificationSubscriptionSettingsViewModel *controller() const
     {
-        return m_page->property("controller").value<NotificationSubscriptionSettingsViewModel *>();
+        return m_screen.root->property("controller").value<NotificationSubscriptionSettingsViewModel *>();
     }
     bool shown(const QString &key) const
     {
@@ -60,30 +59,13 @@ class TstSubscriptionSettingsPage : public QObject
         return item && item->isVisible();
     }
 
-    void click(QQuickItem *item)
-    {
-        QVERIFY(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
-    }
+    void click(QQuickItem *item) { m_screen.click(item); }
 
     void open(QSize size = QSize(390, 844))
     {
-        m_page.reset();
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(size);
-        m_engine = std::make_unique<QQmlEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(
-            m_engine.get(),
-            QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/profile/NotificationSubscriptionSettingsPage.qml")));
-        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        m_page.reset(component.createWithInitialProperties({{QStringLiteral("location"), "/profile/subscriptions"}}));
-        QVERIFY2(m_page, qPrintable(component.errorString()));
-        page()->setParentItem(m_window->contentItem());
-        page()->setSize(m_window->size());
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(m_screen.showPage(
+            size, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/profile/NotificationSubscriptionSettingsPage.qml")),
+            {{QStringLiteral("location"), "/profile/subscriptions"}}));
         QVERIFY(controller());
     }
 
@@ -115,9 +97,7 @@ private slots:
 
     void cleanup()
     {
-        m_page.reset();
-        m_window.reset();
-        m_engine.reset();
+        m_screen.close();
     }
 
     // On a wide window the tabs and cards lie in the column the title stands

@@ -82,8 +82,7 @@ private:
     {
         QQuickItem *item = find(name);
         QVERIFY2(item && item->isVisible(), qPrintable(name));
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_screen.window.get(), Qt::LeftButton, {}, centre.toPoint());
+        m_screen.click(item);
     }
 
 private slots:

@@ -42,7 +42,7 @@ private:
     QObject m_navigator;
 
     QQuickItem *page() const { return m_screen.item(); }
-    QQuickItem *find(const QString &key) const { return test::findItem(page(), key); }
+    QQuickItem *find(const QString &key) const { return m_screen.find(key); }
     PushTargetViewModel *vm() const { return m_screen.root->findChild<PushTargetViewModel *>(); }
     bool shown(const QString &key) const
     {

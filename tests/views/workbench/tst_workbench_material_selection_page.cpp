@@ -8,6 +8,7 @@
 #include "support/count_only_workbench_repository.h"
 #include "support/navigation_harness.h"
 #include "support/quick_items.h"
+#include "support/quick_screen.h"
 #include "support/scripted_chat_repository.h"
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
@@ -64,16 +65,14 @@ private:
     std::shared_ptr<testing::ScriptedChatRepository> m_chat;
     std::shared_ptr<TaskRepository> m_outputs;
     std::unique_ptr<test::NavigationHarness> m_navigation;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QObject> m_page;
+    test::QuickScreen m_screen;
     QObject m_navigator;
 
-    QQuickItem *page() const { return qobject_cast<QQuickItem *>(m_page.get()); }
-    QQuickItem *find(const QString &key) const { return test::findItem(page(), key); }
+    QQuickItem *page() const { return m_screen.item(); }
+    QQuickItem *find(const QString &key) const { return m_screen.find(key); }
     WorkbenchMaterialSelectionViewModel *vm() const
     {
-        return m_page->findChild<WorkbenchMaterialSelectionViewModel *>();
+        return m_screen.root->findChild<WorkbenchMaterialSelectionViewModel *>();
     }
 
     void click(QQuickItem *item)
@@ -82,8 +81,7 @@ private:
         QTRY_VERIFY(item->isVisible());
         // Apart in time, so two clicks never make a double click.
         QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 20);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+        m_screen.click(item);
     }
 
     // Opens the page of agent `agentId` at a width; the categories and the first
@@ -99,20 +97,9 @@ private:
         payload.returnSelection = returnSelection;
         const AppPage built = m_navigation->factory.build(QStringLiteral("/workbench/materials/%1").arg(agentId),
                                                           QVariant::fromValue(payload));
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(width, 844);
-        m_engine = std::make_unique<QQmlEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(m_engine.get(), built.component);
-        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
         QVariantMap properties = built.properties;
         properties.insert(QStringLiteral("searchDelay"), 40);
-        m_page.reset(component.createWithInitialProperties(properties));
-        QVERIFY2(m_page, qPrintable(component.errorString()));
-        page()->setParentItem(m_window->contentItem());
-        page()->setSize(m_window->size());
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(m_screen.showPage(QSize(width, 844), built.component, properties));
         QVERIFY(vm());
 
         QTRY_COMPARE(requests().count(), 1);
@@ -152,9 +139,7 @@ private slots:
 
     void cleanup()
     {
-        m_page.reset();
-        m_window.reset();
-        m_engine.reset();
+        m_screen.close();
         m_navigation.reset();
         m_requestsHolder.reset();
     }
@@ -298,8 +283,8 @@ private slots:
         QCOMPARE(requests().param(2, "query"), QStringLiteral("年报"));
         requests().replyLast(testing::sourcePage(QStringLiteral("s"), 1, 1, 1));
 
-        QTest::keyClick(m_window.get(), Qt::Key_X);
-        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTest::keyClick(m_screen.window.get(), Qt::Key_X);
+        QTest::keyClick(m_screen.window.get(), Qt::Key_Return);
         QCOMPARE(requests().count(), 4);
         QCOMPARE(requests().param(3, "query"), QStringLiteral("年报x"));
         QTest::qWait(120); // the pending timer was cancelled
