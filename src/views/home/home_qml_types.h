@@ -62,6 +62,13 @@ struct HomeAiStagingForeign
     QML_UNCREATABLE("Owned by HomeViewModel")
 };
 
+// The sections of the home tabs by name: HomeTabSection.Feed ...
+namespace HomeTabSectionsForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(tvr::HomeTabSections)
+QML_NAMED_ELEMENT(HomeTabSection)
+} // namespace HomeTabSectionsForeign
+
 struct HomeTabListModelForeign
 {
     Q_GADGET
