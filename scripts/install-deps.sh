@@ -11,7 +11,7 @@ PACKAGES=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel
   qml6-module-qtquick-shapes qml6-module-qtwebengine qml6-module-qtwebchannel qml6-module-qtquick-pdf qml6-module-qttest qml6-module-qtcore
-  qml6-module-qt-labs-platform qml6-module-qt5compat-graphicaleffects
+  qml6-module-qt-labs-platform qml6-module-qt5compat-graphicaleffects qml6-module-qt-labs-qmlmodels
   qcoro-qt6-dev nlohmann-json3-dev libmd4c-dev libmd4c-html0-dev qtkeychain-qt6-dev
   fonts-noto-cjk fonts-noto-color-emoji fonts-material-design-icons-iconfont qt6-translations-l10n
   xvfb xauth

@@ -6,10 +6,16 @@ import TvrTerminal
 // a static chip when there is one mode only.
 Item {
     id: root
-    property var modes: ["chart"]
-    property string currentMode: "chart"
+    // SuperChartTileController.DisplayMode values.
+    property var modes: [SuperChartTileController.Chart]
+    property int currentMode: SuperChartTileController.Chart
     property bool compact: true
-    signal modeChosen(string mode)
+    signal modeChosen(int mode)
+
+    // The mode's name in view keys.
+    function modeKey(mode: int): string {
+        return mode === SuperChartTileController.Table ? "table" : "chart"
+    }
 
     readonly property real trackHeight: root.compact ? 20 : 24
     readonly property real chipHeight: root.compact ? 16 : 24
@@ -22,23 +28,25 @@ Item {
 
     component ModeChip: Row {
         id: chip
-        required property string mode
+        required property int mode
         property bool selected: false
         property bool compact: true
+        readonly property bool table: chip.mode === SuperChartTileController.Table
+        readonly property string modeKey: chip.table ? "table" : "chart"
         readonly property color tint: chip.selected ? "#D97757" : TvrPalette.textSecondary
-        objectName: "super-chart-mode-" + chip.mode + "-" + chip.selected
+        objectName: "super-chart-mode-" + chip.modeKey + "-" + chip.selected
         spacing: 3
         TvrIcon {
             anchors.verticalCenter: parent.verticalCenter
-            glyph: chip.mode === "table" ? "\ue265" : "\ue6e1"
+            glyph: chip.table ? "\ue265" : "\ue6e1"
             size: (chip.compact ? 9 : 10) + 2
             color: chip.tint
             Behavior on color { ColorAnimation { duration: 180; easing.type: Easing.OutQuad } }
         }
         TvrText {
-            objectName: "super-chart-mode-label-" + chip.mode
+            objectName: "super-chart-mode-label-" + chip.modeKey
             anchors.verticalCenter: parent.verticalCenter
-            text: chip.mode === "table" ? "表格" : "图表"
+            text: chip.table ? "表格" : "图表"
             textStyle: TvrTypography.caption
             font: TvrTypography.font(chip.compact ? 11 : 12, chip.selected ? 600 : 500)
             color: chip.tint
@@ -77,12 +85,12 @@ Item {
             model: root.modes.length > 1 ? root.modes : []
             delegate: Item {
                 id: slot
-                required property string modelData
-                objectName: "super-chart-mode-tap-" + slot.modelData
+                required property int modelData
+                objectName: "super-chart-mode-tap-" + root.modeKey(slot.modelData)
                 width: root.chipWidth
                 height: root.trackHeight
                 Accessible.role: Accessible.Button
-                Accessible.name: slot.modelData === "table" ? "表格" : "图表"
+                Accessible.name: slot.modelData === SuperChartTileController.Table ? "表格" : "图表"
                 Accessible.onPressAction: root.modeChosen(slot.modelData)
                 ModeChip {
                     anchors.centerIn: parent

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Qt.labs.qmlmodels
 import TvrTerminal
 
 // What a chart card shows, first match wins: loading, error with "重试",
@@ -9,46 +10,58 @@ Item {
     property bool loading: false
     property string errorMessage
     property superChartCard card
-    property string mode: "chart"
+    property int mode: SuperChartTileController.Chart
     property bool expanded: false
     signal retryRequested()
 
-    readonly property string state_: root.loading ? "loading"
-        : root.errorMessage.length > 0 ? "error"
-        : root.mode === "table" ? (root.card.hasTable ? "table" : "noTable")
-        : (root.card.hasChart ? "chart" : "noChart")
+    enum Body { Loading, Error, Chart, NoChart, Table, NoTable }
+    readonly property int body: root.loading ? SuperChartCardBody.Loading
+        : root.errorMessage.length > 0 ? SuperChartCardBody.Error
+        : root.mode === SuperChartTileController.Table
+            ? (root.card.hasTable ? SuperChartCardBody.Table : SuperChartCardBody.NoTable)
+        : (root.card.hasChart ? SuperChartCardBody.Chart : SuperChartCardBody.NoChart)
 
     ChartPlaceholder {
         objectName: "super-chart-body-placeholder"
         anchors.fill: parent
-        visible: root.state_ !== "chart" && root.state_ !== "table"
-        icon: root.state_ === "loading" ? "\ue4fb"
-            : root.state_ === "error" ? "\ue001"
-            : root.state_ === "noTable" ? "\ue265" : "\ue6e1"
-        message: root.state_ === "loading" ? "正在加载图表数据..."
-            : root.state_ === "error" ? root.errorMessage
-            : root.state_ === "noTable" ? "暂无表格数据" : "暂无图表数据"
-        emptyStyle: root.state_ === "noTable" || root.state_ === "noChart"
-        actionLabel: root.state_ === "error" ? "重试" : ""
+        visible: root.body !== SuperChartCardBody.Chart && root.body !== SuperChartCardBody.Table
+        icon: root.body === SuperChartCardBody.Loading ? "\ue4fb"
+            : root.body === SuperChartCardBody.Error ? "\ue001"
+            : root.body === SuperChartCardBody.NoTable ? "\ue265" : "\ue6e1"
+        message: root.body === SuperChartCardBody.Loading ? "正在加载图表数据..."
+            : root.body === SuperChartCardBody.Error ? root.errorMessage
+            : root.body === SuperChartCardBody.NoTable ? "暂无表格数据" : "暂无图表数据"
+        emptyStyle: root.body === SuperChartCardBody.NoTable || root.body === SuperChartCardBody.NoChart
+        actionLabel: root.body === SuperChartCardBody.Error ? "重试" : ""
         onActionTriggered: root.retryRequested()
     }
 
+    // The chart or the table, made while it shows.
     Repeater {
-        model: root.state_ === "chart" ? 1 : 0
-        delegate: SuperChartCanvas {
-            width: root.width
-            height: root.height
-            card: root.card
-            expanded: root.expanded
-        }
-    }
-    Repeater {
-        model: root.state_ === "table" ? 1 : 0
-        delegate: ChartTablePreview {
-            width: root.width
-            height: root.height
-            card: root.card
-            expanded: root.expanded
+        id: view
+        // A change notice that leaves the body as it was does not make the view anew.
+        readonly property int shown: root.body
+        model: view.shown === SuperChartCardBody.Chart || view.shown === SuperChartCardBody.Table ? [view.shown] : []
+        delegate: DelegateChooser {
+            role: "modelData"
+            DelegateChoice {
+                roleValue: SuperChartCardBody.Chart
+                SuperChartCanvas {
+                    width: root.width
+                    height: root.height
+                    card: root.card
+                    expanded: root.expanded
+                }
+            }
+            DelegateChoice {
+                roleValue: SuperChartCardBody.Table
+                ChartTablePreview {
+                    width: root.width
+                    height: root.height
+                    card: root.card
+                    expanded: root.expanded
+                }
+            }
         }
     }
 }

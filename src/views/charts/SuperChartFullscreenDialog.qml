@@ -9,8 +9,8 @@ import TvrTerminal
 Popup {
     id: root
     required property SuperChartTileController controller
-    property string mode: "chart"
-    signal modeChosen(string mode)
+    property int mode: SuperChartTileController.Chart
+    signal modeChosen(int mode)
 
     objectName: "super-chart-landscape-fullscreen"
     parent: Overlay.overlay

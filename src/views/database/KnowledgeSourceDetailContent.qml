@@ -31,6 +31,8 @@ Item {
     readonly property bool empty: !root.hasContent && !root.answerShown
     readonly property real textUnit: TvrScreenUtil.fontScale * TvrTypography.textScale
 
+    enum Row { Content, Answer, Empty }
+
     ListView {
         id: list
         anchors.fill: parent
@@ -47,21 +49,22 @@ Item {
             sourceComponent: root.footer
         }
         // One row per block shown: the content, then the answer.
-        model: (root.hasContent ? ["content"] : []).concat(root.answerShown ? ["answer"] : [])
-                .concat(root.empty && root.showEmptyState ? ["empty"] : [])
+        model: (root.hasContent ? [KnowledgeSourceDetailContent.Content] : [])
+                .concat(root.answerShown ? [KnowledgeSourceDetailContent.Answer] : [])
+                .concat(root.empty && root.showEmptyState ? [KnowledgeSourceDetailContent.Empty] : [])
         spacing: 18 * TvrScreenUtil.spacingScale
         delegate: Item {
             id: row
-            required property string modelData
+            required property int modelData
             x: root.horizontalInset
             width: list.width - 2 * root.horizontalInset
-            height: row.modelData === "empty" ? emptyState.implicitHeight
-                  : row.modelData === "answer" ? Math.max(tag.height, answerText.height)
+            height: row.modelData === KnowledgeSourceDetailContent.Empty ? emptyState.implicitHeight
+                  : row.modelData === KnowledgeSourceDetailContent.Answer ? Math.max(tag.height, answerText.height)
                   : contentText.height
 
             Column {
                 id: emptyState
-                visible: row.modelData === "empty"
+                visible: row.modelData === KnowledgeSourceDetailContent.Empty
                 width: row.width
                 topPadding: 28
                 bottomPadding: 28
@@ -80,16 +83,16 @@ Item {
             }
             KnowledgeSourceDetailText {
                 id: contentText
-                objectName: row.modelData === "content" ? root.contentKey : ""
-                visible: row.modelData === "content"
+                objectName: row.modelData === KnowledgeSourceDetailContent.Content ? root.contentKey : ""
+                visible: row.modelData === KnowledgeSourceDetailContent.Content
                 width: row.width
-                text: row.modelData === "content" ? root.content : ""
+                text: row.modelData === KnowledgeSourceDetailContent.Content ? root.content : ""
                 markdown: root.markdown
             }
             Rectangle {
                 id: tag
                 objectName: "knowledge-source-detail-answer-tag"
-                visible: row.modelData === "answer"
+                visible: row.modelData === KnowledgeSourceDetailContent.Answer
                 width: tagText.implicitWidth + 8
                 height: tagText.implicitHeight + 4
                 radius: 4
@@ -104,11 +107,11 @@ Item {
             }
             KnowledgeSourceDetailText {
                 id: answerText
-                objectName: row.modelData === "answer" ? root.answerKey : ""
-                visible: row.modelData === "answer"
+                objectName: row.modelData === KnowledgeSourceDetailContent.Answer ? root.answerKey : ""
+                visible: row.modelData === KnowledgeSourceDetailContent.Answer
                 x: tag.width + 8
                 width: row.width - x
-                text: row.modelData === "answer" ? root.answer : ""
+                text: row.modelData === KnowledgeSourceDetailContent.Answer ? root.answer : ""
                 markdown: root.markdown
             }
         }

@@ -15,8 +15,9 @@ Page {
     id: page
     objectName: "source-search-detail-page"
     // `title` is the page's own: the result's title.
-    // "content", "web", "pdf", "html", "word" or "markdown".
-    required property string kind
+    // A SourceSearchDetailKind, and its name for the view key.
+    required property int kind
+    property string kindName
     required property string url
     property string contentText
     property string answer
@@ -58,10 +59,15 @@ Page {
 
     Loader {
         id: body
-        objectName: "source-search-detail-" + page.kind
+        objectName: "source-search-detail-" + page.kindName
         anchors.fill: parent
-        sourceComponent: page.kind === "content" ? contentView
-                         : page.kind === "markdown" ? markdownView : urlView
+        sourceComponent: {
+            switch (page.kind) {
+            case SourceSearchDetailKind.Content: return contentView
+            case SourceSearchDetailKind.Markdown: return markdownView
+            default: return urlView
+            }
+        }
     }
 
     Component {

@@ -11,8 +11,7 @@ Rectangle {
     objectName: "app-top-bar"
     property bool showStockInfo: true
     property string assistantTag: ""
-    // StockHeaderInfo as a map.
-    property var stockInfo: ({})
+    property stockHeaderInfo stockInfo
     // The current tab's buttons (roles glyph, codePoint, label, action).
     property TopBarActionListModel actions: null
     property real horizontalPadding: TvrAdaptive.horizontalPadding

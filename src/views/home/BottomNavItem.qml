@@ -37,8 +37,7 @@ AbstractButton {
         radius: 12
         color: TvrPalette.brandOverlay(root.enabled, root.pressed, root.hovered, root.visualFocus)
     }
-    // The ids below are used only inside the content item itself.
-    contentItem: Item { // qmllint disable deferred-property-id
+    contentItem: Item {
         Column {
             anchors.centerIn: parent
             spacing: TvrScreenUtil.spacingValue(2)
@@ -48,7 +47,6 @@ AbstractButton {
                 height: 22
                 anchors.horizontalCenter: parent.horizontalCenter
                 Rectangle {
-                    id: indicator
                     objectName: "mobile-bottom-nav-indicator-" + root.label
                     anchors.centerIn: parent
                     width: 22 + 28 * root.p

@@ -1,5 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import Qt.labs.qmlmodels
 import TvrTerminal
 
 // The screen of a signed-in user: its sections as tabs, in the mobile layout
@@ -22,6 +24,8 @@ Page {
     readonly property bool covered: page.StackView.view !== null && page.StackView.status !== StackView.Active
     // Which shell is loaded; follows `desktop` once the pager is out of the old shell.
     property bool desktopShown: false
+    enum Shell { Mobile, Desktop }
+    readonly property int shell: page.desktopShown ? HomePage.Desktop : HomePage.Mobile
 
     title: "首页"
     background: Rectangle { color: page.desktopShown ? TvrPalette.surfaceMuted : TvrPalette.background }
@@ -50,23 +54,25 @@ Page {
             home: page.home
             interactive: !page.desktopShown
         }
-        // The desktop AI pane's conversation, made when the desktop shell shows.
+        // The desktop AI pane's conversation, made when the desktop shell shows
+        // (a 6.4 Loader cannot create components of a bound file: a repeater of at most one).
         Item {
             id: aiPane
             objectName: "desktop-ai-pane"
             anchors.fill: parent
-            Loader {
-                anchors.fill: parent
-                active: page.desktopShown
-                sourceComponent: AiConversationView {
+            Repeater {
+                model: page.desktopShown ? 1 : 0
+                delegate: AiConversationView {
+                    width: aiPane.width
+                    height: aiPane.height
                     viewModel: AppServices.chatViewModel()
                     stockCode: AppServices.stockContext.stockCode
                     inDesktopPane: true
-                    onWorkbenchRecommended: page.home.ai.markWorkbenchRecommendation() // qmllint disable unqualified
+                    onWorkbenchRecommended: page.home.ai.markWorkbenchRecommendation()
                     // The home screen's staged chips and their removal.
-                    homeCitationItems: page.home.ai.pendingCitationItems // qmllint disable unqualified
-                    onPendingCitationRemoved: (chipId, sourceKind) => page.home.ai.removeReferenceChip(chipId, sourceKind) // qmllint disable unqualified
-                    onPendingReferencesCleared: page.home.ai.clearPendingAiReferences() // qmllint disable unqualified
+                    homeCitationItems: page.home.ai.pendingCitationItems
+                    onPendingCitationRemoved: (chipId, sourceKind) => page.home.ai.removeReferenceChip(chipId, sourceKind)
+                    onPendingReferencesCleared: page.home.ai.clearPendingAiReferences()
                 }
             }
         }
@@ -76,17 +82,22 @@ Page {
     readonly property string mainPaneStockCode: page.home.actions.mainPaneStockCode
     readonly property bool showsMainPaneStock: page.desktopShown && page.mainPaneStockCode.length > 0
         && page.home.navigator.currentTabIndex === 0
-    Loader {
-        id: mainPaneStock
+    property Item mainPaneStockItem: null
+    Repeater {
         parent: holder
-        active: page.showsMainPaneStock
-        sourceComponent: StockDetailPage {
-            objectName: "main-pane-stock-detail-" + page.mainPaneStockCode // qmllint disable unqualified
-            stockCode: page.mainPaneStockCode // qmllint disable unqualified
+        model: page.showsMainPaneStock ? 1 : 0
+        delegate: StockDetailPage {
+            objectName: "main-pane-stock-detail-" + page.mainPaneStockCode
+            stockCode: page.mainPaneStockCode
             embedded: true
-            hostActive: page.StackView.view === null || page.StackView.status === StackView.Active // qmllint disable unqualified
-            onCloseRequested: page.home.actions.closeMainPaneStockDetail() // qmllint disable unqualified
-            onReplySuggestionRequested: suggestion => page.home.ai.openReplySuggestion(suggestion) // qmllint disable unqualified
+            hostActive: page.StackView.view === null || page.StackView.status === StackView.Active
+            onCloseRequested: page.home.actions.closeMainPaneStockDetail()
+            onReplySuggestionRequested: suggestion => page.home.ai.openReplySuggestion(suggestion)
+        }
+        onItemAdded: (index, item) => { page.mainPaneStockItem = item }
+        onItemRemoved: (index, item) => {
+            if (page.mainPaneStockItem === item)
+                page.mainPaneStockItem = null
         }
     }
 
@@ -106,34 +117,39 @@ Page {
         desktopShown = desktop
     }
 
-    Loader {
-        id: mobileShell
-        anchors.fill: parent
-        active: !page.desktopShown
-        // A 6.4 Loader cannot create components of a bound file, so this file
-        // is not bound and the shells reach the page by id.
-        sourceComponent: MobileShell {
-            home: page.home // qmllint disable unqualified
-            tabPager: pager // qmllint disable unqualified
+    // The shell of the current layout, made anew when the layout switches.
+    Repeater {
+        id: shells
+        model: [page.shell]
+        delegate: DelegateChooser {
+            role: "modelData"
+            DelegateChoice {
+                roleValue: HomePage.Mobile
+                MobileShell {
+                    anchors.fill: parent
+                    home: page.home
+                    tabPager: pager
+                }
+            }
+            DelegateChoice {
+                roleValue: HomePage.Desktop
+                DesktopShell {
+                    anchors.fill: parent
+                    home: page.home
+                    mainContent: pager
+                    aiContent: aiPane
+                    mainPaneOverlay: page.mainPaneStockItem
+                    categoryTabs: page.home.categoryTabs
+                    homeCovered: page.covered
+                    onCategoryTabSelected: key => page.home.feedCategoryRequests.handleHomeFeedCardTabSelected(key)
+                }
+            }
         }
-    }
-
-    Loader {
-        id: desktopShell
-        anchors.fill: parent
-        active: page.desktopShown
-        sourceComponent: DesktopShell {
-            home: page.home // qmllint disable unqualified
-            mainContent: pager // qmllint disable unqualified
-            aiContent: aiPane // qmllint disable unqualified
-            mainPaneOverlay: mainPaneStock.item // qmllint disable unqualified
-            categoryTabs: page.home.categoryTabs // qmllint disable unqualified
-            homeCovered: page.covered // qmllint disable unqualified
-            onCategoryTabSelected: key => page.home.feedCategoryRequests.handleHomeFeedCardTabSelected(key) // qmllint disable unqualified
-        }
-        onLoaded: {
-            pager.visible = true
-            aiPane.visible = true
+        onItemAdded: {
+            if (page.shell === HomePage.Desktop) {
+                pager.visible = true
+                aiPane.visible = true
+            }
         }
     }
 

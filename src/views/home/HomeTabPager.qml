@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Qt.labs.qmlmodels
 import TvrTerminal
 
 // The one pager of the home tabs. It builds a tab's page only when the tab was
@@ -149,82 +150,91 @@ Item {
                 height: flick.height
                 visible: Math.abs(index - root.position) < 1
 
-                // The page, built on first need: a repeater of at most one
-                // (a 6.4 Loader cannot create components of a bound file).
-                readonly property bool isFeed: slot.key === "feed"
-                readonly property bool isResearch: slot.key === "strategy" || slot.key === "factor-dashboard"
-                readonly property bool isAi: slot.key === "ai"
-                readonly property bool isDatabase: slot.key === "database"
-                readonly property bool isWorkbench: slot.key === "workbench"
+                // The page of the tab's section, built on first need; a tab
+                // the screen has no page for shows its title.
+                required property int section
                 Repeater {
-                    model: slot.pageBuilt && slot.isFeed && root.home ? 1 : 0
-                    delegate: HomeFeedContent {
-                        width: slot.width
-                        height: slot.height
-                        home: root.home
-                        active: slot.current
-                    }
-                }
-                Repeater {
-                    model: slot.pageBuilt && slot.isResearch && root.home ? 1 : 0
-                    delegate: ResearchFeedPage {
-                        width: slot.width
-                        height: slot.height
-                        tabIndex: slot.tabIndex
-                        title: slot.title
-                        key: slot.key
-                        active: slot.current
-                        feedActions: root.home.feedActions
-                        pageKey: slot.key === "strategy" ? "strategy-feed-page" : "factor-dashboard-feed-page"
-                    }
-                }
-                Repeater {
-                    model: slot.pageBuilt && slot.isAi && root.home ? 1 : 0
-                    delegate: AiConversationView {
-                        objectName: "ai-tab-conversation-view"
-                        width: slot.width
-                        height: slot.height
-                        viewModel: AppServices.chatViewModel()
-                        stockCode: AppServices.stockContext.stockCode
-                        onWorkbenchRecommended: root.home.ai.markWorkbenchRecommendation()
-                        // The home screen's staged chips and their removal.
-                        homeCitationItems: root.home.ai.pendingCitationItems
-                        onPendingCitationRemoved: (chipId, sourceKind) => root.home.ai.removeReferenceChip(chipId, sourceKind)
-                        onPendingReferencesCleared: root.home.ai.clearPendingAiReferences()
-                    }
-                }
-                Repeater {
-                    model: slot.pageBuilt && slot.isDatabase && root.home ? 1 : 0
-                    delegate: DatabasePage {
-                        width: slot.width
-                        height: slot.height
-                        home: root.home
-                        active: slot.current
-                        // The neighbouring home tabs only where the tabs swipe.
-                        handsOffTabs: root.interactive
-                        onBeforeFirstPage: root.navigator.selectAdjacentTab(slot.tabIndex, -1)
-                        onAfterLastPage: root.navigator.selectAdjacentTab(slot.tabIndex, 1)
-                    }
-                }
-                Repeater {
-                    model: slot.pageBuilt && slot.isWorkbench && root.home ? 1 : 0
-                    delegate: WorkbenchPage {
-                        objectName: "home-tab-page-" + slot.key
-                        width: slot.width
-                        height: slot.height
-                        controller: root.home.ensureWorkbenchPage()
-                    }
-                }
-                Repeater {
-                    model: slot.pageBuilt && !(root.home && (slot.isFeed || slot.isResearch || slot.isAi
-                                                             || slot.isDatabase || slot.isWorkbench)) ? 1 : 0
-                    delegate: HomeTabPlaceholder {
-                        width: slot.width
-                        height: slot.height
-                        tabIndex: slot.tabIndex
-                        title: slot.title
-                        key: slot.key
-                        active: slot.current
+                    id: pageRepeater
+                    readonly property int page: !slot.pageBuilt ? -1
+                        : root.home ? slot.section : HomeTabSection.Other
+                    model: pageRepeater.page < 0 ? [] : [pageRepeater.page]
+                    delegate: DelegateChooser {
+                        role: "modelData"
+                        DelegateChoice {
+                            roleValue: HomeTabSection.Feed
+                            HomeFeedContent {
+                                width: slot.width
+                                height: slot.height
+                                home: root.home
+                                active: slot.current
+                            }
+                        }
+                        DelegateChoice {
+                            roleValue: HomeTabSection.Strategy
+                            ResearchFeedPage {
+                                width: slot.width
+                                height: slot.height
+                                section: slot.section
+                                feedActions: root.home.feedActions
+                            }
+                        }
+                        DelegateChoice {
+                            roleValue: HomeTabSection.FactorDashboard
+                            ResearchFeedPage {
+                                width: slot.width
+                                height: slot.height
+                                section: slot.section
+                                feedActions: root.home.feedActions
+                            }
+                        }
+                        DelegateChoice {
+                            roleValue: HomeTabSection.Ai
+                            AiConversationView {
+                                objectName: "ai-tab-conversation-view"
+                                width: slot.width
+                                height: slot.height
+                                viewModel: AppServices.chatViewModel()
+                                stockCode: AppServices.stockContext.stockCode
+                                onWorkbenchRecommended: root.home.ai.markWorkbenchRecommendation()
+                                // The home screen's staged chips and their removal.
+                                homeCitationItems: root.home.ai.pendingCitationItems
+                                onPendingCitationRemoved: (chipId, sourceKind) => root.home.ai.removeReferenceChip(chipId, sourceKind)
+                                onPendingReferencesCleared: root.home.ai.clearPendingAiReferences()
+                            }
+                        }
+                        DelegateChoice {
+                            roleValue: HomeTabSection.Database
+                            DatabasePage {
+                                width: slot.width
+                                height: slot.height
+                                home: root.home
+                                active: slot.current
+                                // The neighbouring home tabs only where the tabs swipe.
+                                handsOffTabs: root.interactive
+                                onBeforeFirstPage: root.navigator.selectAdjacentTab(slot.tabIndex, -1)
+                                onAfterLastPage: root.navigator.selectAdjacentTab(slot.tabIndex, 1)
+                            }
+                        }
+                        DelegateChoice {
+                            roleValue: HomeTabSection.Workbench
+                            WorkbenchPage {
+                                objectName: "home-tab-page-" + slot.key
+                                width: slot.width
+                                height: slot.height
+                                controller: root.home.ensureWorkbenchPage()
+                            }
+                        }
+                        DelegateChoice {
+                            roleValue: HomeTabSection.Other
+                            HomeTabPlaceholder {
+                                width: slot.width
+                                height: slot.height
+                                tabIndex: slot.tabIndex
+                                title: slot.title
+                                key: slot.key
+                                active: slot.current
+                            }
+                        }
                     }
                 }
             }

@@ -6,18 +6,15 @@ import TvrTerminal
 Item {
     id: root
     required property HomeFeedActionDispatcher feedActions
-    // "strategy-feed-page" or "factor-dashboard-feed-page".
-    required property string pageKey
-    property int tabIndex: -1
-    property string title
-    property string key
-    property bool active: false
+    // HomeTabSection.Strategy or HomeTabSection.FactorDashboard.
+    required property int section
+    readonly property bool factorDashboard: root.section === HomeTabSection.FactorDashboard
 
-    objectName: root.pageKey
+    objectName: root.factorDashboard ? "factor-dashboard-feed-page" : "strategy-feed-page"
 
     FeedCardListPage {
         anchors.fill: parent
-        source: root.key === "factor-dashboard" ? "factorDashboard" : "strategy"
+        source: root.factorDashboard ? "factorDashboard" : "strategy"
         feedActions: root.feedActions
     }
 }

@@ -6,8 +6,7 @@ import TvrTerminal
 // the user may switch), price and change coloured by the direction of the rate.
 AbstractButton {
     id: root
-    // A map with name, price, change, rate, direction and canSwitch.
-    property var info: ({})
+    property stockHeaderInfo info
     signal switchCompany()
 
     readonly property color quoteColor: info.direction > 0 ? TvrPalette.accent
@@ -24,8 +23,10 @@ AbstractButton {
         radius: 14
         color: TvrPalette.brandOverlay(root.enabled, root.pressed, root.hovered, root.visualFocus)
     }
-    // The ids below are used only inside the content item itself.
-    contentItem: Item { // qmllint disable deferred-property-id
+    // A child rather than the content item: the button's size reads the rows
+    // below, and ids in a deferred content item would not be deferred.
+    Item {
+        anchors.fill: parent
         Column {
             id: column
             anchors.left: parent.left

@@ -8,6 +8,7 @@
 #include "views_models/home/home_tab_list_model.h"
 #include "views_models/home/home_tab_navigator.h"
 #include "views_models/home/home_view_model.h"
+#include "views_models/home/stock_header_info.h"
 #include "views_models/home/top_bar_action_list_model.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -20,6 +21,14 @@ struct HomeViewModelForeign
     Q_GADGET
     QML_FOREIGN(tvr::HomeViewModel)
     QML_NAMED_ELEMENT(HomeViewModel)
+};
+
+// The bound company as the mobile top bar shows it.
+struct StockHeaderInfoForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::StockHeaderInfo)
+    QML_VALUE_TYPE(stockHeaderInfo)
 };
 
 struct HomeTabNavigatorForeign
@@ -61,6 +70,13 @@ struct HomeAiStagingForeign
     QML_NAMED_ELEMENT(HomeAiStaging)
     QML_UNCREATABLE("Owned by HomeViewModel")
 };
+
+// The sections of the home tabs by name: HomeTabSection.Feed ...
+namespace HomeTabSectionsForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(tvr::HomeTabSections)
+QML_NAMED_ELEMENT(HomeTabSection)
+} // namespace HomeTabSectionsForeign
 
 struct HomeTabListModelForeign
 {

@@ -1,4 +1,6 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import Qt.labs.qmlmodels
 import TvrTerminal
 
 // Until the agreement is accepted the user sees only its dialogs and the
@@ -47,35 +49,43 @@ FocusScope {
             acceptedButtons: Qt.BackButton | Qt.ForwardButton
         }
 
-        Loader {
-            active: !gate.open && !gate.gateState.checking && !gate.gateState.legalDocumentOpen
-                    && !gate.gateState.declineShown
-            anchors.centerIn: parent
-            width: Math.min(420, gate.width - 2 * TvrSpacing.x5)
-            sourceComponent: StartupAgreementDialog {
-                availableHeight: gate.height // qmllint disable unqualified
-                onAgreeRequested: gate.gateState.agree() // qmllint disable unqualified
-                onDisagreeRequested: gate.gateState.disagree() // qmllint disable unqualified
-                onLinkRequested: function (linkKey) { gate.gateState.openLegalLink(linkKey) } // qmllint disable unqualified
-            }
-        }
-        Loader {
-            active: !gate.open && !gate.gateState.checking && !gate.gateState.legalDocumentOpen
-                    && gate.gateState.declineShown
-            anchors.centerIn: parent
-            width: Math.min(360, gate.width - 2 * TvrSpacing.x5)
-            sourceComponent: StartupAgreementDeclineDialog {
-                onExitRequested: gate.gateState.exitAfterDecline() // qmllint disable unqualified
-                onViewAgreementRequested: gate.gateState.viewAgreement() // qmllint disable unqualified
-            }
-        }
-        Loader {
-            active: !gate.open && gate.gateState.legalDocumentOpen
-            anchors.fill: parent
-            sourceComponent: StartupLegalDocumentPage {
-                title: gate.gateState.legalDocumentTitle // qmllint disable unqualified
-                url: gate.gateState.legalDocumentUrl // qmllint disable unqualified
-                onCloseRequested: gate.gateState.closeLegalDocument() // qmllint disable unqualified
+        // The panel of the gate's state, made when it shows.
+        Repeater {
+            id: panels
+            // A change notice that leaves the panel as it was does not make it anew.
+            readonly property int panel: gate.gateState.panel
+            model: panels.panel === StartupAgreementGateState.NoPanel ? [] : [panels.panel]
+            delegate: DelegateChooser {
+                role: "modelData"
+                DelegateChoice {
+                    roleValue: StartupAgreementGateState.Agreement
+                    StartupAgreementDialog {
+                        anchors.centerIn: parent
+                        width: Math.min(420, gate.width - 2 * TvrSpacing.x5)
+                        availableHeight: gate.height
+                        onAgreeRequested: gate.gateState.agree()
+                        onDisagreeRequested: gate.gateState.disagree()
+                        onLinkRequested: function (linkKey) { gate.gateState.openLegalLink(linkKey) }
+                    }
+                }
+                DelegateChoice {
+                    roleValue: StartupAgreementGateState.Decline
+                    StartupAgreementDeclineDialog {
+                        anchors.centerIn: parent
+                        width: Math.min(360, gate.width - 2 * TvrSpacing.x5)
+                        onExitRequested: gate.gateState.exitAfterDecline()
+                        onViewAgreementRequested: gate.gateState.viewAgreement()
+                    }
+                }
+                DelegateChoice {
+                    roleValue: StartupAgreementGateState.LegalText
+                    StartupLegalDocumentPage {
+                        anchors.fill: parent
+                        title: gate.gateState.legalDocumentTitle
+                        url: gate.gateState.legalDocumentUrl
+                        onCloseRequested: gate.gateState.closeLegalDocument()
+                    }
+                }
             }
         }
     }

@@ -188,10 +188,9 @@ QCoro::Task<void> SuperChartTileController::load(LatestRequest::Ticket ticket, K
     emit stateChanged();
 }
 
-void SuperChartTileController::setDisplayMode(const QString &mode)
+void SuperChartTileController::setDisplayMode(DisplayMode mode)
 {
-    const KnowledgeChartDisplayMode next =
-        mode == QLatin1String("table") ? KnowledgeChartDisplayMode::table : KnowledgeChartDisplayMode::chart;
+    const KnowledgeChartDisplayMode next = mode == Table ? KnowledgeChartDisplayMode::table : KnowledgeChartDisplayMode::chart;
     if (m_mode == next)
         return;
     m_mode = next;
@@ -218,11 +217,28 @@ SuperChartCardValue SuperChartTileController::card() const
     return SuperChartCardValue{effectiveCard()};
 }
 
-QString SuperChartTileController::displayMode() const
+SuperChartTileController::DisplayMode SuperChartTileController::displayModeOf(KnowledgeChartDisplayMode mode)
 {
-    if (m_mode)
-        return SuperChartCardValue::modeName(*m_mode);
-    return SuperChartCardValue::modeName(effectiveCard()->preferredMode());
+    switch (mode) {
+    case KnowledgeChartDisplayMode::table:
+        return Table;
+    case KnowledgeChartDisplayMode::chart:
+        break;
+    }
+    return Chart;
+}
+
+SuperChartTileController::DisplayMode SuperChartTileController::displayMode() const
+{
+    return displayModeOf(m_mode.value_or(effectiveCard()->preferredMode()));
+}
+
+QList<int> SuperChartTileController::availableModes() const
+{
+    QList<int> modes;
+    for (const KnowledgeChartDisplayMode mode : effectiveCard()->availableModes())
+        modes << displayModeOf(mode);
+    return modes;
 }
 
 QString SuperChartTileController::metaLabel() const

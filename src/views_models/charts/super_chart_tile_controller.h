@@ -37,14 +37,18 @@ class SuperChartTileController : public QObject
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY stateChanged)
     Q_PROPERTY(bool hasError READ hasError NOTIFY stateChanged)
     Q_PROPERTY(tvr::SuperChartCardValue card READ card NOTIFY stateChanged)
-    Q_PROPERTY(QString displayMode READ displayMode NOTIFY stateChanged)
-    Q_PROPERTY(QStringList availableModes READ availableModes NOTIFY stateChanged)
+    Q_PROPERTY(DisplayMode displayMode READ displayMode NOTIFY stateChanged)
+    // DisplayMode values, the card's preferred one first.
+    Q_PROPERTY(QList<int> availableModes READ availableModes NOTIFY stateChanged)
     Q_PROPERTY(QString title READ title NOTIFY stateChanged)
     Q_PROPERTY(QString metaLabel READ metaLabel NOTIFY stateChanged)
     Q_PROPERTY(QString fullscreenMetaLabel READ fullscreenMetaLabel NOTIFY stateChanged)
     Q_PROPERTY(int requestCount READ requestCount NOTIFY stateChanged)
 
 public:
+    enum DisplayMode { Chart, Table };
+    Q_ENUM(DisplayMode)
+
     static constexpr int kDeferStepMs = 120;
     static inline const QString kMissingParameters = QStringLiteral("缺少图表参数");
     static inline const QString kLoadFailed = QStringLiteral("图表加载失败，请稍后重试");
@@ -81,8 +85,9 @@ public:
     QString errorMessage() const { return m_error.value_or(QString()); }
     bool hasError() const { return m_error.has_value(); }
     SuperChartCardValue card() const;
-    QString displayMode() const;
-    QStringList availableModes() const { return card().availableModes(); }
+    DisplayMode displayMode() const;
+    QList<int> availableModes() const;
+    static DisplayMode displayModeOf(KnowledgeChartDisplayMode mode);
     QString title() const { return effectiveCard()->title; }
     QString metaLabel() const;
     QString fullscreenMetaLabel() const;
@@ -94,7 +99,7 @@ public:
     Q_INVOKABLE void scheduleLoad();
     // At once (the retry button).
     Q_INVOKABLE void loadNow();
-    Q_INVOKABLE void setDisplayMode(const QString &mode);
+    Q_INVOKABLE void setDisplayMode(tvr::SuperChartTileController::DisplayMode mode);
 
 signals:
     void inputsChanged();

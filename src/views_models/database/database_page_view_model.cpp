@@ -149,10 +149,9 @@ bool DatabasePageViewModel::hasChildren() const
     return m_viewModel && m_viewModel->selectedType().hasChildren();
 }
 
-QVariant DatabasePageViewModel::childrenData() const
+KnowledgeSourceChildrenData DatabasePageViewModel::childrenData() const
 {
-    return QVariant::fromValue(m_viewModel ? KnowledgeSourceChildrenData::from(m_viewModel->selectedType())
-                                           : KnowledgeSourceChildrenData{});
+    return m_viewModel ? KnowledgeSourceChildrenData::from(m_viewModel->selectedType()) : KnowledgeSourceChildrenData{};
 }
 
 void DatabasePageViewModel::selectCategory(const QString &key)

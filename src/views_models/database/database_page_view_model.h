@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views_models/database/database_view_model.h"
+#include "views_models/database/knowledge_source_tile_data.h"
 #include "views_models/home/home_view_model.h"
 
 #include <QHash>
@@ -47,7 +48,7 @@ class DatabasePageViewModel : public QObject
     Q_PROPERTY(QVariantMap selectedCategory READ selectedCategory NOTIFY categoriesChanged)
     Q_PROPERTY(QString selectedRequestKey READ selectedRequestKey NOTIFY categoriesChanged)
     Q_PROPERTY(bool hasChildren READ hasChildren NOTIFY categoriesChanged)
-    Q_PROPERTY(QVariant childrenData READ childrenData NOTIFY categoriesChanged)
+    Q_PROPERTY(tvr::KnowledgeSourceChildrenData childrenData READ childrenData NOTIFY categoriesChanged)
 
 public:
     enum ListState { Loading, Error, Empty, List };
@@ -89,7 +90,7 @@ public:
     QVariantMap selectedCategory() const { return m_selectedCategory; }
     QString selectedRequestKey() const { return m_selectedCategory.value(QStringLiteral("requestKey")).toString(); }
     bool hasChildren() const;
-    QVariant childrenData() const;
+    KnowledgeSourceChildrenData childrenData() const;
 
     // A category tab or page, by its key; a child of the current category by its key.
     Q_INVOKABLE void selectCategory(const QString &key);

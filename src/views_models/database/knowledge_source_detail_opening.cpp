@@ -20,7 +20,8 @@ QVariantMap sourceSearchDetailPageProperties(const KnowledgeSource &result, bool
     return {
         {QStringLiteral("title"), result.title},
         {QStringLiteral("resultId"), result.id},
-        {QStringLiteral("kind"), SourceSearchDetailTarget::kindName(target.kind)},
+        {QStringLiteral("kind"), int(target.kind)},
+        {QStringLiteral("kindName"), SourceSearchDetailTarget::kindName(target.kind)},
         {QStringLiteral("url"), target.url},
         {QStringLiteral("contentText"), description.isEmpty() ? result.question.trimmed() : description},
         {QStringLiteral("answer"), result.answer},

@@ -34,19 +34,6 @@ void HomeOverviewStatsViewModel::dispose()
     m_loads.invalidate();
 }
 
-QVariantList HomeOverviewStatsViewModel::statMaps() const
-{
-    QVariantList out;
-    out.reserve(m_stats.size());
-    for (const FeedOverviewStat &stat : m_stats) {
-        out.append(QVariantMap{{QStringLiteral("key"), stat.key},
-                               {QStringLiteral("value"), stat.value},
-                               {QStringLiteral("label"), stat.label},
-                               {QStringLiteral("tone"), stat.tone}});
-    }
-    return out;
-}
-
 QString HomeOverviewStatsViewModel::urgentReminderTitle() const
 {
     return m_urgentReminder ? m_urgentReminder->title : QString();

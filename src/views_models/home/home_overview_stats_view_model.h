@@ -24,8 +24,6 @@ class FeedRepository;
 class HomeOverviewStatsViewModel : public QObject
 {
     Q_OBJECT
-    // Maps with "key", "value", "label" and "tone".
-    Q_PROPERTY(QVariantList stats READ statMaps NOTIFY changed)
     Q_PROPERTY(bool hasUrgentReminder READ hasUrgentReminder NOTIFY changed)
     Q_PROPERTY(QString urgentReminderTitle READ urgentReminderTitle NOTIFY changed)
     // The reminder's second line (buildUrgentReminderDetail).
@@ -45,7 +43,6 @@ public:
     void dispose();
 
     const QList<FeedOverviewStat> &stats() const { return m_stats; }
-    QVariantList statMaps() const;
     const std::optional<FeedUrgentReminder> &urgentReminder() const { return m_urgentReminder; }
     bool hasUrgentReminder() const { return m_urgentReminder.has_value(); }
     QString urgentReminderTitle() const;

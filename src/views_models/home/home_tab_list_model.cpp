@@ -6,7 +6,7 @@ QHash<int, QByteArray> HomeTabListModel::roleNames() const
 {
     return {{KeyRole, "key"},           {TitleRole, "title"},         {GlyphRole, "glyph"},
             {SelectedGlyphRole, "selectedGlyph"}, {TabIndexRole, "tabIndex"}, {PageIndexRole, "pageIndex"},
-            {LocationRole, "location"}, {BuiltRole, "built"}};
+            {LocationRole, "location"}, {BuiltRole, "built"}, {SectionRole, "section"}};
 }
 
 QVariant HomeTabListModel::itemData(const HomeTabEntry &entry, int role) const
@@ -29,6 +29,8 @@ QVariant HomeTabListModel::itemData(const HomeTabEntry &entry, int role) const
         return entry.location();
     case BuiltRole:
         return entry.built;
+    case SectionRole:
+        return int(entry.section);
     default:
         return {};
     }

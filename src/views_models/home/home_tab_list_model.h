@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views_models/home/home_tab_section.h"
 #include "views_models/item_list_model.h"
 
 #include <QString>
@@ -16,6 +17,7 @@ struct HomeTabEntry
     QString icon;         // Material glyph when the tab is not current
     QString selectedIcon; // … and when it is
     bool built = false;   // the pager has (or may now build) its page
+    HomeTabSection section = HomeTabSection::Other; // the page the tab shows, from its key
 
     QString location() const { return QStringLiteral("/app/") + key; }
     bool operator==(const HomeTabEntry &) const = default;
@@ -38,6 +40,7 @@ public:
         PageIndexRole,
         LocationRole,
         BuiltRole,
+        SectionRole,
     };
 
     using ItemListModel::ItemListModel;

@@ -109,7 +109,7 @@ void HomeTabNavigator::refreshTabRows()
     int page = 0;
     for (const HomeNavItem &item : current.visibleEntries()) {
         rows.append({item.tabIndex, page++, item.key, item.label, item.icon, item.selectedIcon,
-                     isTabBuilt(item.tabIndex)});
+                     isTabBuilt(item.tabIndex), homeTabSectionForKey(item.key)});
     }
     m_tabs->assign(std::move(rows));
 }

@@ -75,9 +75,9 @@ void HomeViewModel::setServices(AppServices *services)
     emit servicesChanged();
 }
 
-QVariantMap HomeViewModel::stockHeader() const
+StockHeaderInfo HomeViewModel::stockHeader() const
 {
-    return StockHeaderInfo::from(m_stockContext).toMap();
+    return StockHeaderInfo::from(m_stockContext);
 }
 
 void HomeViewModel::setCovered(bool covered)

@@ -10,6 +10,7 @@
 #include "views_models/home/home_ai_staging.h"
 #include "views_models/feed/feed_list_section_state.h"
 #include "views_models/home/home_tab_navigator.h"
+#include "views_models/home/stock_header_info.h"
 #include "domain/models/knowledge_source.h"
 #include "views_models/database/investor_knowledge_list_target.h"
 #include "domain/models/workshop_preset_type.h"
@@ -56,7 +57,7 @@ class HomeViewModel : public QObject, public QQmlParserStatus
     // Another page covers the screen: a pushed feed detail waits until it is on top.
     Q_PROPERTY(bool covered READ isCovered WRITE setCovered NOTIFY coveredChanged)
     // StockHeaderInfo as a map, for the mobile top bar.
-    Q_PROPERTY(QVariantMap stockHeader READ stockHeader NOTIFY stockHeaderChanged)
+    Q_PROPERTY(tvr::StockHeaderInfo stockHeader READ stockHeader NOTIFY stockHeaderChanged)
     // The feed list of the feed tab; made by ensureFeedListSection() when the
     // tab's page is first built.
     Q_PROPERTY(tvr::FeedListSectionState *feedListSection READ feedListSection NOTIFY feedListSectionChanged)
@@ -91,7 +92,7 @@ public:
     HomeCategoryTabsViewModel *categoryTabs() const { return m_categoryTabs; }
     HomeOverviewStatsViewModel *overviewStats() const { return m_overviewStats; }
     HomeFeedCategoryRequests *feedCategoryRequests() const { return m_feedCategoryRequests; }
-    QVariantMap stockHeader() const;
+    StockHeaderInfo stockHeader() const;
     FeedListSectionState *feedListSection() const { return m_feedListSection; }
     // The feed tab's list state, made and loaded on the first call while the
     // screen runs (null otherwise); its card buttons and taps go to feedActions.

@@ -102,14 +102,4 @@ StockHeaderInfo StockHeaderInfo::from(const StockContext *context)
     return info;
 }
 
-QVariantMap StockHeaderInfo::toMap() const
-{
-    return {{QStringLiteral("name"), name},
-            {QStringLiteral("price"), price},
-            {QStringLiteral("change"), change},
-            {QStringLiteral("rate"), rate},
-            {QStringLiteral("direction"), direction()},
-            {QStringLiteral("canSwitch"), canSwitch}};
-}
-
 } // namespace tvr

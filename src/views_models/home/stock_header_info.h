@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -13,6 +13,15 @@ class StockContext;
 // as display texts, the signed change rate and whether the user may switch.
 struct StockHeaderInfo
 {
+    Q_GADGET
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString price MEMBER price)
+    Q_PROPERTY(QString change MEMBER change)
+    Q_PROPERTY(double rate MEMBER rate)
+    Q_PROPERTY(bool canSwitch MEMBER canSwitch)
+    Q_PROPERTY(int direction READ direction)
+
+public:
     static inline const QString kFallbackName = QStringLiteral("塔维琳");
     static inline const QString kNoValue = QStringLiteral("--");
     static inline const QString kSuspended = QStringLiteral("停牌");
@@ -36,7 +45,8 @@ struct StockHeaderInfo
 
     // 1 rising, -1 falling, 0 unchanged.
     int direction() const { return rate > 0 ? 1 : (rate < 0 ? -1 : 0); }
-    QVariantMap toMap() const;
+
+    bool operator==(const StockHeaderInfo &) const = default;
 };
 
 } // namespace tvr

@@ -38,6 +38,17 @@ void StartupAgreementGateState::checkAgreement()
     emit changed();
 }
 
+StartupAgreementGateState::Panel StartupAgreementGateState::panel() const
+{
+    if (!m_checking && m_accepted)
+        return NoPanel;
+    if (legalDocumentOpen())
+        return LegalText;
+    if (m_checking)
+        return NoPanel;
+    return m_declineShown ? Decline : Agreement;
+}
+
 QString StartupAgreementGateState::legalDocumentTitle() const
 {
     switch (m_document) {

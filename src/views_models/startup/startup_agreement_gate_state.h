@@ -22,9 +22,15 @@ class StartupAgreementGateState : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool legalDocumentOpen READ legalDocumentOpen NOTIFY changed)
     Q_PROPERTY(QString legalDocumentTitle READ legalDocumentTitle NOTIFY changed)
     Q_PROPERTY(QString legalDocumentUrl READ legalDocumentAddress NOTIFY changed)
+    // What the gate shows over the not yet made content.
+    Q_PROPERTY(Panel panel READ panel NOTIFY changed)
 
 public:
     enum class LegalDocument { None, ServiceAgreement, PrivacyPolicy };
+    // Nothing (still checking, or accepted), the agreement dialog, the decline
+    // dialog, or a legal text (over either dialog).
+    enum Panel { NoPanel, Agreement, Decline, LegalText };
+    Q_ENUM(Panel)
 
     static inline const QString kServicePath = QStringLiteral("/set_api/service");
     static inline const QString kPrivacyPath = QStringLiteral("/set_api/privacy");
@@ -41,6 +47,7 @@ public:
     QString legalDocumentTitle() const;
     QUrl legalDocumentUrl() const;
     QString legalDocumentAddress() const { return legalDocumentUrl().toString(); }
+    Panel panel() const;
 
     void classBegin() override {}
     void componentComplete() override { checkAgreement(); }

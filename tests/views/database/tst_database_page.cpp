@@ -1,4 +1,5 @@
 #include "data/repositories/knowledge_source_repository.h"
+#include "domain/models/source_search_detail_target.h"
 #include "support/quick_items.h"
 #include "support/web_view_test_main.h"
 #include "navigation/app_navigation.h"
@@ -230,7 +231,8 @@ private slots:
         QFETCH(bool, withSearch);
         SourceSearchViewModel search;
         QVariantMap properties{{QStringLiteral("title"), QStringLiteral("海外业务")},
-                               {QStringLiteral("kind"), QStringLiteral("content")},
+                               {QStringLiteral("kind"), int(SourceSearchDetailKind::Content)},
+                               {QStringLiteral("kindName"), QStringLiteral("content")},
                                {QStringLiteral("url"), QString()},
                                {QStringLiteral("resultId"), QStringLiteral("r1")},
                                {QStringLiteral("contentText"), content},

@@ -6,6 +6,7 @@
 #include "navigation/app_session_controller.h"
 #include "navigation/native_app_navigation.h"
 #include "support/navigation_harness.h"
+#include "support/quick_items.h"
 #include "support/session_sandbox.h"
 #include "support/test_main.h"
 #include "views_models/login/login_view_model.h"
@@ -76,7 +77,8 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        const auto find = [&](const QString &key) { return page->findChild<QQuickItem *>(key); };
+        // The layouts are made by a repeater: found in the item tree, not among QObject children.
+        const auto find = [&](const QString &key) { return test::findItem(page, key); };
         QTRY_VERIFY(find(layoutKey));
         for (const QString &other : {QStringLiteral("login-plain-layout"), QStringLiteral("login-phone-shell"),
                                     QStringLiteral("login_desktop_card")}) {

@@ -171,6 +171,54 @@ private slots:
         QVERIFY(!storedFlag());
     }
 
+    // What the gate shows after the user's answers: nothing while checking or once accepted;
+    // a legal text over either dialog, and closing it returns to that dialog.
+    void panelFollowsTheAnswers_data()
+    {
+        QTest::addColumn<bool>("acceptedBefore");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<StartupAgreementGateState::Panel>("panel");
+        const QString service = QStringLiteral("startup-agreement-service-link");
+        QTest::newRow("first run") << false << QStringList{} << StartupAgreementGateState::Agreement;
+        QTest::newRow("accepted before") << true << QStringList{} << StartupAgreementGateState::NoPanel;
+        QTest::newRow("declined") << false << QStringList{"disagree"} << StartupAgreementGateState::Decline;
+        QTest::newRow("back to the agreement")
+            << false << QStringList{"disagree", "view"} << StartupAgreementGateState::Agreement;
+        QTest::newRow("legal text") << false << QStringList{service} << StartupAgreementGateState::LegalText;
+        QTest::newRow("legal text over the decline")
+            << false << QStringList{"disagree", service} << StartupAgreementGateState::LegalText;
+        QTest::newRow("closed over the decline")
+            << false << QStringList{"disagree", service, "close"} << StartupAgreementGateState::Decline;
+        QTest::newRow("unknown link") << false << QStringList{"startup-agreement-other-link"}
+                                      << StartupAgreementGateState::Agreement;
+        QTest::newRow("agreed from a legal text")
+            << false << QStringList{service, "agree"} << StartupAgreementGateState::NoPanel;
+    }
+    void panelFollowsTheAnswers()
+    {
+        QFETCH(bool, acceptedBefore);
+        QFETCH(QStringList, steps);
+        QFETCH(StartupAgreementGateState::Panel, panel);
+        if (acceptedBefore)
+            UserAgreementStore::setAgreementAccepted(true);
+        StartupAgreementGateState state;
+        QCOMPARE(state.panel(), StartupAgreementGateState::NoPanel); // still checking
+        state.checkAgreement();
+        for (const QString &step : steps) {
+            if (step == u"disagree")
+                state.disagree();
+            else if (step == u"view")
+                state.viewAgreement();
+            else if (step == u"close")
+                state.closeLegalDocument();
+            else if (step == u"agree")
+                state.agree();
+            else
+                state.openLegalLink(step);
+        }
+        QCOMPARE(state.panel(), panel);
+    }
+
     void legalPagesReturnToTheDialog_data()
     {
         QTest::addColumn<QString>("link");

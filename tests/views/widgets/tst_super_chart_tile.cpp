@@ -172,7 +172,7 @@ private slots:
         QTRY_VERIFY(test::findItem(content, QStringLiteral("super-chart-table-grid")));
         click(test::findItem(content, QStringLiteral("super-chart-fullscreen-close")));
         QTRY_VERIFY(!find(QStringLiteral("super-chart-fullscreen-content")));
-        QCOMPARE(shown->controller->displayMode(), QStringLiteral("table"));
+        QCOMPARE(shown->controller->displayMode(), SuperChartTileController::Table);
         QTRY_VERIFY(find(QStringLiteral("super-chart-table-grid")));
     }
 

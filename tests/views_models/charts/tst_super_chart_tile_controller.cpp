@@ -63,6 +63,21 @@ class TestSuperChartTileController : public QObject
     Q_OBJECT
 
 private slots:
+    // The card's modes as the view names them.
+    void displayModes_data()
+    {
+        QTest::addColumn<int>("mode"); // a KnowledgeChartDisplayMode
+        QTest::addColumn<SuperChartTileController::DisplayMode>("shown");
+        QTest::newRow("chart") << int(KnowledgeChartDisplayMode::chart) << SuperChartTileController::Chart;
+        QTest::newRow("table") << int(KnowledgeChartDisplayMode::table) << SuperChartTileController::Table;
+    }
+    void displayModes()
+    {
+        QFETCH(int, mode);
+        QFETCH(SuperChartTileController::DisplayMode, shown);
+        QCOMPARE(SuperChartTileController::displayModeOf(KnowledgeChartDisplayMode(mode)), shown);
+    }
+
     void placeholderCardBeforeLoad()
     {
         TileFixture f;
@@ -72,8 +87,8 @@ private slots:
         QCOMPARE(f.tile.metaLabel(), QStringLiteral("2026-10-01"));
         // The placeholder card carries the source's time, so the full-screen line shows it too.
         QCOMPARE(f.tile.fullscreenMetaLabel(), QStringLiteral("2026-10-01"));
-        QCOMPARE(f.tile.displayMode(), QStringLiteral("chart"));
-        QCOMPARE(f.tile.availableModes(), QStringList{QStringLiteral("chart")});
+        QCOMPARE(f.tile.displayMode(), SuperChartTileController::Chart);
+        QCOMPARE(f.tile.availableModes(), QList<int>{SuperChartTileController::Chart});
         QCOMPARE(f.requests.count(), 0); // nothing before the tile is shown
     }
 
@@ -110,7 +125,7 @@ private slots:
         f.reply(0, cardReply(QStringLiteral("新版"), QStringLiteral("table")));
         QVERIFY(!f.tile.loading());
         QCOMPARE(f.tile.title(), QStringLiteral("新版"));
-        QCOMPARE(f.tile.displayMode(), QStringLiteral("table"));
+        QCOMPARE(f.tile.displayMode(), SuperChartTileController::Table);
         QCOMPARE(f.tile.metaLabel(), QStringLiteral("2026-10-30 · 经营分析"));
     }
 
@@ -177,22 +192,22 @@ private slots:
         f.tile.setShown(true);
         f.runFrames();
         f.reply(0, cardReply(QStringLiteral("一")));
-        f.tile.setDisplayMode(QStringLiteral("table"));
-        QCOMPARE(f.tile.displayMode(), QStringLiteral("table"));
+        f.tile.setDisplayMode(SuperChartTileController::Table);
+        QCOMPARE(f.tile.displayMode(), SuperChartTileController::Table);
 
         f.repository.invalidateChartCardCache(kCode);
         f.tile.loadNow();
         f.reply(1, {{"state", 0}, {"msg", "服务繁忙"}});
         QCOMPARE(f.tile.errorMessage(), QStringLiteral("服务繁忙"));
         QCOMPARE(f.tile.title(), QStringLiteral("一")); // the old card stays
-        QCOMPARE(f.tile.displayMode(), QStringLiteral("table"));
+        QCOMPARE(f.tile.displayMode(), SuperChartTileController::Table);
 
         f.tile.loadNow(); // "重试": at once, no frame
         QVERIFY(f.tile.loading());
         QVERIFY(!f.tile.hasError());
         f.reply(2, cardReply(QStringLiteral("二")));
         QCOMPARE(f.tile.title(), QStringLiteral("二"));
-        QCOMPARE(f.tile.displayMode(), QStringLiteral("chart"));
+        QCOMPARE(f.tile.displayMode(), SuperChartTileController::Chart);
     }
 
     void noConfigurationShowsPlaceholderCard()
@@ -204,7 +219,7 @@ private slots:
         QVERIFY(!f.tile.hasError());
         QCOMPARE(f.tile.title(), QStringLiteral("营业收入构成"));
         QVERIFY(!f.tile.card().hasChart());
-        QCOMPARE(f.tile.displayMode(), QStringLiteral("chart"));
+        QCOMPARE(f.tile.displayMode(), SuperChartTileController::Chart);
     }
 
     void tablePages_data()

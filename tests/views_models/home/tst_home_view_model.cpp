@@ -199,6 +199,34 @@ private slots:
         QCOMPARE(tabs->data(tabs->index(0), HomeTabListModel::TabIndexRole).toInt(), pages.first());
         QCOMPARE(tabs->data(tabs->index(0), HomeTabListModel::LocationRole).toString(),
                  QStringLiteral("/app/") + tabs->at(0).key);
+        // Every tab of both tables has a page of its own.
+        for (int row = 0; row < tabs->rowCount(); ++row) {
+            const int section = tabs->data(tabs->index(row), HomeTabListModel::SectionRole).toInt();
+            QCOMPARE(section, int(homeTabSectionForKey(tabs->at(row).key)));
+            QVERIFY(section != HomeTabSection::Other);
+        }
+    }
+
+    // The page a tab's key asks for; a key the screen has no page for shows the tab's title.
+    void tabSections_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<HomeTabSection>("section");
+        QTest::newRow("feed") << "feed" << HomeTabSection::Feed;
+        QTest::newRow("ai") << "ai" << HomeTabSection::Ai;
+        QTest::newRow("database") << "database" << HomeTabSection::Database;
+        QTest::newRow("workbench") << "workbench" << HomeTabSection::Workbench;
+        QTest::newRow("strategy") << "strategy" << HomeTabSection::Strategy;
+        QTest::newRow("factor dashboard") << "factor-dashboard" << HomeTabSection::FactorDashboard;
+        QTest::newRow("unknown") << "calendar" << HomeTabSection::Other;
+        QTest::newRow("case differs") << "Feed" << HomeTabSection::Other;
+        QTest::newRow("empty") << "" << HomeTabSection::Other;
+    }
+    void tabSections()
+    {
+        QFETCH(QString, key);
+        QFETCH(HomeTabSection, section);
+        QCOMPARE(homeTabSectionForKey(key), section);
     }
 
     // Where a location's section lands, and which tabs get their pages.

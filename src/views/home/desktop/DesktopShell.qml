@@ -1,4 +1,6 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import Qt.labs.qmlmodels
 import TvrTerminal
 
 // The desktop form of the home screen: the sidebar column, then the main pane
@@ -29,6 +31,8 @@ Rectangle {
 
     objectName: "desktop-home-shell"
     color: TvrPalette.surfaceMuted
+
+    enum Sidebar { Full, Rail }
 
     DesktopShellState {
         id: shellLayout
@@ -136,14 +140,48 @@ Rectangle {
             color: TvrPalette.background
             clip: true
 
-            Loader {
-                id: sidebarLoader
+            Repeater {
+                id: sidebars
                 // The rail stays until the expanding column reaches its full width.
-                readonly property bool showsRail: shellLayout.showsCollapsedSidebar(shellLayout.sidebarCollapsed,
-                                                                                    sidebarColumn.width)
-                width: showsRail ? 55 : 288
-                height: parent.height
-                sourceComponent: showsRail ? collapsedSidebar : fullSidebar
+                readonly property int sidebar: shellLayout.showsCollapsedSidebar(shellLayout.sidebarCollapsed,
+                                                                                 sidebarColumn.width)
+                                               ? DesktopShell.Rail : DesktopShell.Full
+                model: [sidebars.sidebar]
+                delegate: DelegateChooser {
+                    role: "modelData"
+                    DelegateChoice {
+                        roleValue: DesktopShell.Full
+                        DesktopSidebar {
+                            width: 288
+                            height: sidebarColumn.height
+                            home: shell.home
+                            entries: shellLayout.sidebarEntries
+                            navIndex: shell.navIndex
+                            workbenchTabIndex: shellLayout.workbenchTabIndex
+                            generatingCount: shell.home.badge.count
+                            showWorkbenchDot: shell.home.badge.showWorkbenchDot
+                            homeCovered: shell.homeCovered
+                            onTabRequested: index => shell.home.navigator.selectTab(index)
+                            onCollapseRequested: shellLayout.toggleSidebar()
+                        }
+                    }
+                    DelegateChoice {
+                        roleValue: DesktopShell.Rail
+                        DesktopCollapsedSidebar {
+                            width: 55
+                            height: sidebarColumn.height
+                            entries: shellLayout.sidebarEntries
+                            navIndex: shell.navIndex
+                            workbenchTabIndex: shellLayout.workbenchTabIndex
+                            generatingCount: shell.home.badge.count
+                            showWorkbenchDot: shell.home.badge.showWorkbenchDot
+                            onExpandRequested: shellLayout.toggleSidebar()
+                            onTabRequested: index => shell.home.navigator.selectTab(index)
+                            onSubscriptionSettingsRequested: shell.home.actions.openSubscriptionSettings()
+                            onProfileRequested: shell.home.actions.openProfile()
+                        }
+                    }
+                }
             }
             Rectangle {
                 anchors.right: parent.right
@@ -153,39 +191,6 @@ Rectangle {
             }
         }
     }
-    // The loaded sidebars bind to the shell's ids. qmllint asks for
-    // "pragma ComponentBehavior: Bound" here, but a 6.4 Loader refuses to
-    // create bound components.
-    // qmllint disable unqualified
-    Component {
-        id: fullSidebar
-        DesktopSidebar {
-            home: shell.home
-            entries: shellLayout.sidebarEntries
-            navIndex: shell.navIndex
-            workbenchTabIndex: shellLayout.workbenchTabIndex
-            generatingCount: shell.home.badge.count
-            showWorkbenchDot: shell.home.badge.showWorkbenchDot
-            homeCovered: shell.homeCovered
-            onTabRequested: index => shell.home.navigator.selectTab(index)
-            onCollapseRequested: shellLayout.toggleSidebar()
-        }
-    }
-    Component {
-        id: collapsedSidebar
-        DesktopCollapsedSidebar {
-            entries: shellLayout.sidebarEntries
-            navIndex: shell.navIndex
-            workbenchTabIndex: shellLayout.workbenchTabIndex
-            generatingCount: shell.home.badge.count
-            showWorkbenchDot: shell.home.badge.showWorkbenchDot
-            onExpandRequested: shellLayout.toggleSidebar()
-            onTabRequested: index => shell.home.navigator.selectTab(index)
-            onSubscriptionSettingsRequested: shell.home.actions.openSubscriptionSettings()
-            onProfileRequested: shell.home.actions.openProfile()
-        }
-    }
-    // qmllint enable unqualified
 
     // ---- Pane area ----------------------------------------------------------
     Item {

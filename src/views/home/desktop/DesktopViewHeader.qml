@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import TvrTerminal
 
@@ -62,15 +63,16 @@ Rectangle {
         }
     }
 
-    // Created anew whenever it returns, so it shows the time of its return.
-    Loader {
+    // Created anew whenever it returns, so it shows the time of its return
+    // (a 6.4 Loader cannot create components of a bound file: a repeater of at most one).
+    Repeater {
         objectName: root.showsCategories && !root.showsClock ? "desktop-live-clock-hidden" : "desktop-live-clock-loader"
-        active: root.showsClock
-        anchors.right: parent.right
-        anchors.rightMargin: root.sidePadding - 12
-        anchors.verticalCenter: parent.verticalCenter
-        sourceComponent: DesktopLiveClock {
-            availableWidth: root.clockRoom // qmllint disable unqualified
+        model: root.showsClock ? 1 : 0
+        delegate: DesktopLiveClock {
+            anchors.right: root.right
+            anchors.rightMargin: root.sidePadding - 12
+            anchors.verticalCenter: root.verticalCenter
+            availableWidth: root.clockRoom
             trailingGap: 12
         }
     }
