@@ -2,7 +2,7 @@
 
 #include "common/loading_dialog_service.h"
 #include "common/save_file_dialog_service.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 
 #include <QObject>
 

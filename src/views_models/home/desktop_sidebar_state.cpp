@@ -5,7 +5,7 @@
 #include "common/auth_manager.h"
 #include "common/latest_request.h"
 #include "common/task_launcher.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 #include "views_models/market/stock_search_view_model.h"
 
 namespace tvr {

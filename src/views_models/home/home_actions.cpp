@@ -8,7 +8,7 @@
 #include "domain/models/knowledge_source.h"
 #include "navigation/app_route_locations.h"
 #include "views_models/home/home_tab_navigator.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 
 namespace tvr {
 

@@ -19,7 +19,7 @@
 #include <QTimer>
 #include "views_models/home/home_tab_table.h"
 #include "views_models/home/stock_header_info.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 
 namespace tvr {
 

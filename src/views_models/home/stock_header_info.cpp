@@ -1,7 +1,7 @@
 #include "views_models/home/stock_header_info.h"
 
 #include "common/auth_manager.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 
 #include <QLocale>
 

@@ -10,7 +10,7 @@
 #include "data/repositories/workbench_output_exception.h"
 #include "domain/services/workbench_output_repository.h"
 #include "navigation/app_route_payloads.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 
 #include <QFileInfo>
 #include <QPointer>

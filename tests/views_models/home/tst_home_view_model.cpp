@@ -19,7 +19,7 @@
 #include "views_models/home/home_nav_page_physics.h"
 #include "views_models/home/home_view_model.h"
 #include "views_models/home/page_boundary_gesture.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 #include "views_models/home/stock_header_info.h"
 
 #include <QCoroFuture>
