@@ -83,6 +83,7 @@ AppServices::AppServices(Repositories repositories, StockContext::Options stockC
     fill(&Repositories::subscriptionSettings);
     fill(&Repositories::roadshowReservations);
     fill(&Repositories::workshopPresets);
+    m_sessionProfile = new SessionProfile(this);
     m_stockContext = new StockContext(m_repositories.stocks, std::move(stockContextOptions), this);
     m_saveFileDialog = new SaveFileDialogService(this);
     m_loadingDialog = new LoadingDialogService(this);

@@ -2,6 +2,7 @@
 
 #include "common/loading_dialog_service.h"
 #include "common/save_file_dialog_service.h"
+#include "state/session_profile.h"
 #include "state/stock_context.h"
 
 #include <QObject>
@@ -138,6 +139,9 @@ public:
     // of with the services.
     Q_INVOKABLE tvr::ChatViewModel *chatViewModel();
 
+    // Who is signed in (profile, agents), shared by every page.
+    SessionProfile *sessionProfile() const { return m_sessionProfile; }
+
     // The company bound to the signed-in user, shared by every page.
     StockContext *stockContext() const { return m_stockContext; }
 
@@ -155,6 +159,7 @@ private:
     FeedRepositoryFactory m_feedRepositoryFactory;
     FinancialTelegraphRepositoryFactory m_financialTelegraphRepositoryFactory;
     KnowledgeSourceRepositoryFactory m_knowledgeSourceRepositoryFactory;
+    SessionProfile *m_sessionProfile = nullptr;
     StockContext *m_stockContext = nullptr;
     ChatViewModel *m_chatViewModel = nullptr;
     AppNavigation *m_navigation = nullptr;
