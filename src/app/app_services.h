@@ -136,7 +136,8 @@ public:
     }
 
     // The one chat state of the application, made on first use and disposed
-    // of with the services.
+    // of with the services. The chat feature defines it
+    // (views_models/chat/app_chat_view_model.cpp): the services only hold it.
     Q_INVOKABLE tvr::ChatViewModel *chatViewModel();
 
     // Who is signed in (profile, agents), shared by every page.
