@@ -26,7 +26,7 @@
 #include "domain/models/special_feed_item_kind.h"
 #include "support/session_sandbox.h"
 #include "views_models/feed/feed_list_section_state.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>

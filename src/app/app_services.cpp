@@ -26,9 +26,6 @@
 #include "data/services/subscription_settings_service.h"
 #include "data/services/workbench_output_service.h"
 #include "data/services/workshop_preset_service.h"
-#include "views_models/chat/chat_view_model.h"
-
-#include <QQmlEngine>
 
 #include <optional>
 
@@ -84,26 +81,13 @@ AppServices::AppServices(Repositories repositories, StockContext::Options stockC
     fill(&Repositories::subscriptionSettings);
     fill(&Repositories::roadshowReservations);
     fill(&Repositories::workshopPresets);
+    m_sessionProfile = new SessionProfile(this);
     m_stockContext = new StockContext(m_repositories.stocks, std::move(stockContextOptions), this);
     m_saveFileDialog = new SaveFileDialogService(this);
     m_loadingDialog = new LoadingDialogService(this);
 }
 
-AppServices::~AppServices()
-{
-    if (m_chatViewModel)
-        m_chatViewModel->dispose();
-}
-
-ChatViewModel *AppServices::chatViewModel()
-{
-    if (!m_chatViewModel) {
-        m_chatViewModel = new ChatViewModel(m_repositories.chat, this);
-        // Handed to QML through a method call: it must never become the engine's.
-        QQmlEngine::setObjectOwnership(m_chatViewModel, QQmlEngine::CppOwnership);
-    }
-    return m_chatViewModel;
-}
+AppServices::~AppServices() = default;
 
 void AppServices::setFeedRepositoryFactory(FeedRepositoryFactory factory)
 {

@@ -2,7 +2,8 @@
 
 #include "common/loading_dialog_service.h"
 #include "common/save_file_dialog_service.h"
-#include "views_models/market/stock_context.h"
+#include "state/session_profile.h"
+#include "state/stock_context.h"
 
 #include <QObject>
 
@@ -135,8 +136,12 @@ public:
     }
 
     // The one chat state of the application, made on first use and disposed
-    // of with the services.
+    // of with the services. The chat feature defines it
+    // (views_models/chat/app_chat_view_model.cpp): the services only hold it.
     Q_INVOKABLE tvr::ChatViewModel *chatViewModel();
+
+    // Who is signed in (profile, agents), shared by every page.
+    SessionProfile *sessionProfile() const { return m_sessionProfile; }
 
     // The company bound to the signed-in user, shared by every page.
     StockContext *stockContext() const { return m_stockContext; }
@@ -155,6 +160,7 @@ private:
     FeedRepositoryFactory m_feedRepositoryFactory;
     FinancialTelegraphRepositoryFactory m_financialTelegraphRepositoryFactory;
     KnowledgeSourceRepositoryFactory m_knowledgeSourceRepositoryFactory;
+    SessionProfile *m_sessionProfile = nullptr;
     StockContext *m_stockContext = nullptr;
     ChatViewModel *m_chatViewModel = nullptr;
     AppNavigation *m_navigation = nullptr;

@@ -10,7 +10,7 @@
 #include "navigation/push_open_coordinator.h"
 #include "navigation/routes/app_routes.h"
 #include "navigation/session_service.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 
 namespace tvr {
 

@@ -471,6 +471,7 @@ QCoro::Task<void> AuthManager::updateUserProfile(Json profile)
     s.profile = copy;
     Preferences::instance().setString(kUserProfileKey, toQString(copy.dump()));
     refreshExpireTime();
+    emit notifier()->userProfileChanged();
     if (aliasChanged) {
         JPushService &push = JPushService::instance();
         co_await push.syncAliasFromUserProfile(copy);

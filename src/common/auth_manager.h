@@ -36,7 +36,7 @@ public:
     // What the preferences hold in place of a secret kept in the credential store.
     static inline const QString kProtectedMarker = QStringLiteral("tvr-credential-store:v1");
 
-    // The notifier of the selected agent id (agentIdChanged).
+    // The notifier of the session's changes (the signals below).
     static AuthManager *notifier();
 
     // Dependencies; the defaults are the system keychain and the wall clock.
@@ -74,6 +74,8 @@ public:
 signals:
     void agentIdChanged(const QString &agentId);
     void sessionChanged();
+    // updateUserProfile() stored a rewritten profile.
+    void userProfileChanged();
 
 private:
     AuthManager() = default;

@@ -5,7 +5,7 @@
 #include "navigation/app_route_locations.h"
 #include "navigation/app_route_payloads.h"
 #include "navigation/home_navigation_controller.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 
 #include <QCoroTimer>
 #include <QDebug>

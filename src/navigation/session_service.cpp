@@ -12,7 +12,7 @@
 #include "navigation/app_route_locations.h"
 #include "navigation/app_session_controller.h"
 #include "navigation/push_open_coordinator.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 
 #include <QUrl>
 #include <QUrlQuery>

@@ -10,7 +10,7 @@
 #include "support/in_memory_push_pending_store.h"
 #include "support/session_sandbox.h"
 #include "support/test_main.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 
 #include <QCoroFuture>
 #include <QCoroTimer>

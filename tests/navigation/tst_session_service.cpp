@@ -13,7 +13,7 @@
 #include "navigation/session_service.h"
 #include "support/session_sandbox.h"
 #include "support/test_main.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 
 #include <QCoroTask>
 #include <QCoroTimer>

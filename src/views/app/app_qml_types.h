@@ -16,7 +16,7 @@
 #include "navigation/session_service.h"
 #include "views/app/client_bootstrap.h"
 #include "views/app/web_view_profile_provider.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 
 #include <QPointer>
 #include <QtQml/qqml.h>

@@ -9,7 +9,9 @@ ProfileSubpageScaffold {
     id: page
     objectName: "account-security-page"
     required property string location
-    readonly property AccountSecurityViewModel security: AccountSecurityViewModel {}
+    readonly property AccountSecurityViewModel security: AccountSecurityViewModel {
+        services: AppServices
+    }
 
     keyPrefix: "account-security"
     title: "账号与安全"

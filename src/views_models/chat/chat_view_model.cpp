@@ -1,6 +1,5 @@
 #include "views_models/chat/chat_view_model.h"
 
-#include "common/auth_manager.h"
 #include "common/task_launcher.h"
 #include "data/repositories/chat_repository.h"
 #include "data/repositories/chat_repository_exception.h"
@@ -20,7 +19,7 @@ ChatViewModel::ChatViewModel(std::shared_ptr<ChatRepository> repository, Options
     : QObject(parent)
     , m_repository(std::move(repository))
     , m_clock(options.clock ? std::move(options.clock) : [] { return QDateTime::currentDateTime(); })
-    , m_token(options.token ? std::move(options.token) : [] { return AuthManager::token(); })
+    , m_token(options.token ? std::move(options.token) : [] { return QString(); })
     , m_session(new ChatConversationSession(m_repository, this))
     , m_staging(new ChatStagedSources(m_repository, this))
     , m_agent(new ChatAgentContext(this))

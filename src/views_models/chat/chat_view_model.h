@@ -112,7 +112,7 @@ public:
     struct Options
     {
         std::function<QDateTime()> clock;  // the wall clock when empty
-        std::function<QString()> token;    // AuthManager's when empty
+        std::function<QString()> token;    // the session's token; blank when empty
     };
 
     explicit ChatViewModel(std::shared_ptr<ChatRepository> repository, QObject *parent = nullptr);

@@ -7,7 +7,7 @@
 #include "domain/models/stock_search_item.h"
 #include "navigation/app_route_payloads.h"
 #include "views_models/documents/report_downloads.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 
 #include <QDebug>
 

@@ -8,7 +8,7 @@
 #include "views_models/feed/agent_workbench_card_state.h"
 #include "views_models/feed/special_card_state_store.h"
 #include "views_models/feed/diagnostic_card_view_model.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 
 #include <QTimer>
 

@@ -2,10 +2,10 @@
 
 #include "app/app_services.h"
 #include "common/app_toast.h"
-#include "common/auth_manager.h"
 #include "common/latest_request.h"
 #include "common/task_launcher.h"
-#include "views_models/market/stock_context.h"
+#include "state/session_profile.h"
+#include "state/stock_context.h"
 #include "views_models/market/stock_search_view_model.h"
 
 namespace tvr {
@@ -13,8 +13,6 @@ namespace tvr {
 DesktopSidebarState::DesktopSidebarState(QObject *parent)
     : QObject(parent)
 {
-    connect(AuthManager::notifier(), &AuthManager::sessionChanged, this, &DesktopSidebarState::refreshCompanyCard);
-    connect(AuthManager::notifier(), &AuthManager::agentIdChanged, this, &DesktopSidebarState::refreshCompanyCard);
     refreshCompanyCard();
 }
 
@@ -30,8 +28,23 @@ void DesktopSidebarState::setServices(AppServices *services)
     m_stockContext = services ? services->stockContext() : nullptr;
     if (m_stockContext)
         connect(m_stockContext, &StockContext::changed, this, &DesktopSidebarState::refreshCompanyCard);
+    setSessionProfile(services ? services->sessionProfile() : nullptr);
     refreshCompanyCard();
     emit servicesChanged();
+}
+
+void DesktopSidebarState::setSessionProfile(SessionProfile *profile)
+{
+    if (m_sessionProfile == profile)
+        return;
+    if (m_sessionProfile)
+        disconnect(m_sessionProfile, nullptr, this, nullptr);
+    m_sessionProfile = profile;
+    if (profile) {
+        connect(profile, &SessionProfile::sessionChanged, this, &DesktopSidebarState::refreshCompanyCard);
+        connect(profile, &SessionProfile::agentIdChanged, this, &DesktopSidebarState::refreshCompanyCard);
+    }
+    refreshCompanyCard();
 }
 
 void DesktopSidebarState::setMarketBoardExpanded(bool expanded)
@@ -67,7 +80,7 @@ void DesktopSidebarState::attach()
 
 bool DesktopSidebarState::canSwitchCompany() const
 {
-    return desktopProfileUserType(AuthManager::userProfile()) != 2;
+    return desktopProfileUserType(sessionUserProfile()) != 2;
 }
 
 void DesktopSidebarState::toggleStockSwitcher()
@@ -147,13 +160,19 @@ QCoro::Task<void> DesktopSidebarState::runSelectStock(QString stockCode, QString
     AppToast::error(message.isEmpty() ? kSwitchFailed : message);
 }
 
+Json DesktopSidebarState::sessionUserProfile() const
+{
+    return m_sessionProfile ? m_sessionProfile->userProfile() : Json::object();
+}
+
 void DesktopSidebarState::refreshCompanyCard()
 {
+    const Json profile = sessionUserProfile();
     DesktopCompanyCard card = m_stockContext
         ? DesktopCompanyCard::from(m_stockContext->stockName(), m_stockContext->stockCode(), m_stockContext->quote(),
-                                   AuthManager::userProfile())
-        : DesktopCompanyCard::from(QString(), QString(), std::nullopt, AuthManager::userProfile());
-    const bool showSummary = !AuthManager::isInvestmentResearchAssistant();
+                                   profile)
+        : DesktopCompanyCard::from(QString(), QString(), std::nullopt, profile);
+    const bool showSummary = !(m_sessionProfile && m_sessionProfile->isInvestmentResearchAssistant());
     if (card == m_companyCard && showSummary == m_showCompanySummary)
         return;
     m_companyCard = std::move(card);

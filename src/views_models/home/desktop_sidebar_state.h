@@ -41,6 +41,8 @@ public:
 
     AppServices *services() const { return m_services; }
     void setServices(AppServices *services);
+    // Whose profile and agent the company card follows (the services' profile).
+    void setSessionProfile(SessionProfile *profile);
     StockSearchViewModel *stockSearch() const { return m_stockSearch; }
     bool stockSwitcherOpen() const { return m_stockSwitcherOpen; }
     bool marketBoardExpanded() const { return m_marketBoardExpanded; }
@@ -88,9 +90,11 @@ signals:
 private:
     bool canSwitchCompany() const;
     void refreshCompanyCard();
+    Json sessionUserProfile() const;
 
     QPointer<AppServices> m_services;
     QPointer<StockContext> m_stockContext;
+    QPointer<SessionProfile> m_sessionProfile;
     StockSearchViewModel *m_stockSearch = nullptr;
     bool m_stockSwitcherOpen = false;
     bool m_marketBoardExpanded = false;

@@ -1,15 +1,25 @@
 #include "views_models/home/desktop_user_dock_state.h"
 
+#include "app/app_services.h"
 #include "common/app_toast.h"
-#include "common/auth_manager.h"
 #include "common/build_config.h"
 #include "common/latest_request.h"
 #include "common/task_launcher.h"
+#include "state/session_profile.h"
 #include "views_models/home/desktop_sidebar_rules.h"
 
 #include <QDesktopServices>
 
 namespace tvr {
+
+namespace {
+
+QCoro::Task<void> storeNoDockAgentWithoutSession()
+{
+    co_return;
+}
+
+} // namespace
 
 QHash<int, QByteArray> DesktopAgentListModel::roleNames() const
 {
@@ -31,11 +41,32 @@ QVariant DesktopAgentListModel::itemData(const CommonAgent &item, int role) cons
 DesktopUserDockState::DesktopUserDockState(QObject *parent)
     : QObject(parent)
     , m_agents(new DesktopAgentListModel(this))
-    , m_selectedAgentId(AuthManager::agentId())
     , m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); })
-    , m_writeAgent([](QString id) { return AuthManager::updateAgentId(std::move(id)); })
+    , m_writeAgent([this](QString id) {
+        return m_sessionProfile ? m_sessionProfile->updateAgentId(std::move(id)) : storeNoDockAgentWithoutSession();
+    })
 {
-    connect(AuthManager::notifier(), &AuthManager::sessionChanged, this, &DesktopUserDockState::readSession);
+}
+
+void DesktopUserDockState::setServices(AppServices *services)
+{
+    if (m_services == services)
+        return;
+    m_services = services;
+    setSessionProfile(services ? services->sessionProfile() : nullptr);
+    emit servicesChanged();
+}
+
+void DesktopUserDockState::setSessionProfile(SessionProfile *profile)
+{
+    if (m_sessionProfile == profile)
+        return;
+    if (m_sessionProfile)
+        disconnect(m_sessionProfile, nullptr, this, nullptr);
+    m_sessionProfile = profile;
+    m_selectedAgentId = profile ? profile->agentId() : QString();
+    if (profile)
+        connect(profile, &SessionProfile::sessionChanged, this, &DesktopUserDockState::readSession);
     readSession();
 }
 
@@ -47,15 +78,17 @@ QUrl DesktopUserDockState::userManualUrl()
 
 void DesktopUserDockState::readSession()
 {
-    if (m_agents->items() != AuthManager::commonAgents())
-        m_agents->resetItems(AuthManager::commonAgents());
+    const QList<CommonAgent> agents = m_sessionProfile ? m_sessionProfile->commonAgents() : QList<CommonAgent>{};
+    if (m_agents->items() != agents)
+        m_agents->resetItems(agents);
     emit sessionChanged();
     emit selectionChanged();
 }
 
 QString DesktopUserDockState::userName() const
 {
-    return desktopProfileValue(AuthManager::userProfile(), {QStringLiteral("uname")}).value_or(kNoUserName);
+    const Json profile = m_sessionProfile ? m_sessionProfile->userProfile() : Json::object();
+    return desktopProfileValue(profile, {QStringLiteral("uname")}).value_or(kNoUserName);
 }
 
 const CommonAgent *DesktopUserDockState::selectedDesktopAgent(const QList<CommonAgent> &agents, const QString &id)

@@ -5,12 +5,16 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
 
 namespace tvr {
+
+class AppServices;
+class SessionProfile;
 
 // The agents of the desktop user dock's menu, roles "agentId" and "name".
 class DesktopAgentListModel : public ItemListModel<CommonAgent>
@@ -43,6 +47,9 @@ class DesktopUserDockState : public QObject
     Q_PROPERTY(QString shownAgentName READ shownAgentName NOTIFY selectionChanged)
     Q_PROPERTY(bool hasAgents READ hasAgents NOTIFY sessionChanged)
     Q_PROPERTY(int agentCount READ agentCount NOTIFY sessionChanged)
+    // Where a dock made by QML takes the session's profile from.
+    Q_PROPERTY(tvr::AppServices *services READ services WRITE setServices NOTIFY servicesChanged)
+    Q_MOC_INCLUDE("app/app_services.h")
 
 public:
     static inline const QString kNoUserName = QStringLiteral("---");
@@ -53,6 +60,12 @@ public:
     using AgentWriter = std::function<QCoro::Task<void>(QString)>;
 
     explicit DesktopUserDockState(QObject *parent = nullptr);
+
+    AppServices *services() const { return m_services; }
+    void setServices(AppServices *services);
+    // Whose name and agents the dock shows (the services' profile); it
+    // follows the session's changes from then on.
+    void setSessionProfile(SessionProfile *profile);
 
     // For tests: the external browser and the persistence of the agent choice.
     void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
@@ -75,6 +88,7 @@ public:
     Q_INVOKABLE void openUserManual();
 
 signals:
+    void servicesChanged();
     void sessionChanged();
     void selectionChanged();
     void assistantChanged(const QString &agentId);
@@ -82,6 +96,8 @@ signals:
 private:
     void readSession();
 
+    QPointer<AppServices> m_services;
+    QPointer<SessionProfile> m_sessionProfile;
     DesktopAgentListModel *m_agents;
     QString m_selectedAgentId;
     UrlOpener m_openUrl;

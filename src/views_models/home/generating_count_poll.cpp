@@ -2,7 +2,7 @@
 
 #include "common/task_launcher.h"
 #include "domain/services/workbench_output_repository.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 
 #include <QTimer>
 

@@ -1,14 +1,14 @@
 #include "views_models/home/home_actions.h"
 
 #include "common/app_toast.h"
-#include "common/auth_manager.h"
 #include "common/latest_request.h"
 #include "common/task_launcher.h"
 #include "navigation/app_navigation.h"
 #include "domain/models/knowledge_source.h"
 #include "navigation/app_route_locations.h"
 #include "views_models/home/home_tab_navigator.h"
-#include "views_models/market/stock_context.h"
+#include "state/session_profile.h"
+#include "state/stock_context.h"
 
 namespace tvr {
 
@@ -63,12 +63,13 @@ void HomeActions::openProfile()
 QCoro::Task<void> HomeActions::runOpenProfile()
 {
     const auto alive = LatestRequest::ownerGuard(this);
-    const QString before = AuthManager::agentId();
+    const QPointer<SessionProfile> profile = m_navigator->sessionProfile();
+    const QString before = profile ? profile->agentId() : QString();
     co_await m_navigation->push(AppRouteLocations::profile);
     if (!alive || !m_running)
         co_return;
     // The profile may have switched the assistant.
-    if (const QString after = AuthManager::agentId(); after != before)
+    if (const QString after = profile ? profile->agentId() : QString(); after != before)
         m_navigator->handleAssistantChanged(after);
 }
 

@@ -13,7 +13,7 @@
 #include "views_models/home/generating_count_poll.h"
 #include "views_models/home/home_actions.h"
 #include "views_models/home/home_tab_navigator.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 
 #include <QSet>
 #include <QTimer>

@@ -23,7 +23,7 @@
 #include "views_models/home/home_actions.h"
 #include "views_models/home/home_ai_staging.h"
 #include "views_models/home/home_tab_navigator.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 
 #include <QCoroFuture>
 #include <QDebug>

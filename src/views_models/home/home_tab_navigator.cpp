@@ -1,6 +1,6 @@
 #include "views_models/home/home_tab_navigator.h"
 
-#include "common/auth_manager.h"
+#include "state/session_profile.h"
 #include "views_models/home/home_nav_page_physics.h"
 
 #include <algorithm>
@@ -17,6 +17,16 @@ HomeTabNavigator::HomeTabNavigator(QObject *parent)
 HomeTabNavigator::~HomeTabNavigator()
 {
     stop();
+}
+
+void HomeTabNavigator::setSessionProfile(SessionProfile *profile)
+{
+    m_sessionProfile = profile;
+}
+
+HomeTabTable HomeTabNavigator::table() const
+{
+    return HomeTabTable::forUser(m_sessionProfile && m_sessionProfile->isInvestmentResearchAssistant());
 }
 
 void HomeTabNavigator::setInitialIndex(int index)
@@ -76,11 +86,13 @@ void HomeTabNavigator::start()
     if (m_running || m_stopped)
         return;
     m_running = true;
-    m_activeAssistantAgentId = AuthManager::agentId();
-    m_lastResearchAssistant = AuthManager::isInvestmentResearchAssistant();
-    connect(AuthManager::notifier(), &AuthManager::agentIdChanged, this,
-            [this] { handleAssistantChanged(AuthManager::agentId()); });
-    connect(AuthManager::notifier(), &AuthManager::sessionChanged, this, &HomeTabNavigator::handleSessionChanged);
+    if (m_sessionProfile) {
+        m_activeAssistantAgentId = m_sessionProfile->agentId();
+        m_lastResearchAssistant = m_sessionProfile->isInvestmentResearchAssistant();
+        connect(m_sessionProfile, &SessionProfile::agentIdChanged, this,
+                [this] { handleAssistantChanged(m_sessionProfile->agentId()); });
+        connect(m_sessionProfile, &SessionProfile::sessionChanged, this, &HomeTabNavigator::handleSessionChanged);
+    }
 
     m_navIndex = table().normalizedIndex(m_initialIndex);
     m_visitedNavIndexes = {m_navIndex};
@@ -99,7 +111,8 @@ void HomeTabNavigator::stop()
         return;
     m_running = false;
     m_stopped = true;
-    disconnect(AuthManager::notifier(), nullptr, this, nullptr);
+    if (m_sessionProfile)
+        disconnect(m_sessionProfile, nullptr, this, nullptr);
 }
 
 void HomeTabNavigator::refreshTabRows()
@@ -250,7 +263,7 @@ void HomeTabNavigator::handleSessionChanged()
 {
     if (!m_running)
         return;
-    const bool researchAssistant = AuthManager::isInvestmentResearchAssistant();
+    const bool researchAssistant = table().isResearchAssistant();
     if (researchAssistant == m_lastResearchAssistant)
         return;
     m_lastResearchAssistant = researchAssistant;
@@ -272,8 +285,8 @@ void HomeTabNavigator::handleAssistantChanged(const QString &agentId)
     m_activeAssistantAgentId = agentId;
     emit activeAssistantAgentIdChanged();
 
-    const bool researchAssistant = AuthManager::isInvestmentResearchAssistant();
     const HomeTabTable current = table();
+    const bool researchAssistant = current.isResearchAssistant();
     const int first = current.visibleEntries().isEmpty() ? 0 : current.visibleEntries().first().tabIndex;
     if (researchAssistant != m_lastResearchAssistant) {
         // Another table: the pager's pages are other tabs now, so place it without animation.

@@ -4,12 +4,15 @@
 #include "views_models/home/home_tab_table.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
 #include <optional>
 
 namespace tvr {
+
+class SessionProfile;
 
 // Which home tab is current: the tab table of the signed-in user, the current
 // tab and its pager page, the tabs whose pages exist and a tab change in
@@ -44,8 +47,12 @@ public:
     int initialIndex() const { return m_initialIndex; }
     void setInitialIndex(int index);
 
-    // The current user's table, chosen afresh on every call.
-    HomeTabTable table() const { return HomeTabTable::current(); }
+    // Whose session the tabs follow; set before start().
+    SessionProfile *sessionProfile() const { return m_sessionProfile; }
+    void setSessionProfile(SessionProfile *profile);
+
+    // The current user's table, chosen afresh from the selected agent on every call.
+    HomeTabTable table() const;
     int pageCount() const { return table().pageCount(); }
     bool isResearchAssistant() const { return table().isResearchAssistant(); }
     int currentTabIndex() const { return m_navIndex; }
@@ -116,6 +123,7 @@ private:
     void clearTransition();
 
     HomeTabListModel *m_tabs = nullptr;
+    QPointer<SessionProfile> m_sessionProfile;
     bool m_running = false;
     bool m_stopped = false;
     int m_initialIndex = 0;

@@ -1,6 +1,5 @@
 #include "views_models/home/home_tab_table.h"
 
-#include "common/auth_manager.h"
 
 #include <algorithm>
 
@@ -54,11 +53,6 @@ HomeTabTable HomeTabTable::forUser(bool researchAssistant)
                          navItem(4, "strategy", "策略", kChartOutlined, kChart, true, 0),
                          navItem(5, "factor-dashboard", "因子看板", kDashboard, kDashboard, true, 1)},
                         true);
-}
-
-HomeTabTable HomeTabTable::current()
-{
-    return forUser(AuthManager::isInvestmentResearchAssistant());
 }
 
 int HomeTabTable::normalizedIndex(int tab) const

@@ -28,8 +28,6 @@ class HomeTabTable
 {
 public:
     static HomeTabTable forUser(bool researchAssistant);
-    // Chosen afresh from the session's selected agent on every call.
-    static HomeTabTable current();
 
     const QList<HomeNavItem> &items() const { return m_items; }
     int size() const { return int(m_items.size()); }

@@ -2,7 +2,6 @@
 
 #include "app/app_services.h"
 #include "app/process_objects.h"
-#include "common/auth_manager.h"
 #include "common/app_toast.h"
 #include "common/latest_request.h"
 #include "common/task_launcher.h"
@@ -19,7 +18,8 @@
 #include <QTimer>
 #include "views_models/home/home_tab_table.h"
 #include "views_models/home/stock_header_info.h"
-#include "views_models/market/stock_context.h"
+#include "state/session_profile.h"
+#include "state/stock_context.h"
 
 namespace tvr {
 
@@ -45,6 +45,7 @@ HomeViewModel::HomeViewModel(AppServices *services, QObject *parent)
     , m_overviewStats(new HomeOverviewStatsViewModel(this))
     , m_feedCategoryRequests(new HomeFeedCategoryRequests(m_navigator, this))
 {
+    m_navigator->setSessionProfile(m_services ? m_services->sessionProfile() : nullptr);
     m_feedCategoryRequests->setCategoryTabs(m_categoryTabs);
     connect(m_navigator, &HomeTabNavigator::tabSelected, this, &HomeViewModel::handleTabSelected);
     connect(m_navigator, &HomeTabNavigator::navigationStateChanged, this, &HomeViewModel::syncWorkbenchActive);
@@ -72,12 +73,14 @@ void HomeViewModel::setServices(AppServices *services)
     if (m_running)
         return;
     m_services = services;
+    m_navigator->setSessionProfile(m_services ? m_services->sessionProfile() : nullptr);
     emit servicesChanged();
 }
 
 StockHeaderInfo HomeViewModel::stockHeader() const
 {
-    return StockHeaderInfo::from(m_stockContext);
+    const Json profile = m_services ? m_services->sessionProfile()->userProfile() : Json::object();
+    return StockHeaderInfo::from(m_stockContext, profile);
 }
 
 void HomeViewModel::setCovered(bool covered)
@@ -121,7 +124,7 @@ void HomeViewModel::start()
     m_stockContext = m_services->stockContext();
     if (m_stockContext)
         connect(m_stockContext, &StockContext::changed, this, &HomeViewModel::handleStockContextChanged);
-    connect(AuthManager::notifier(), &AuthManager::sessionChanged, this, &HomeViewModel::stockHeaderChanged);
+    connect(m_services->sessionProfile(), &SessionProfile::sessionChanged, this, &HomeViewModel::stockHeaderChanged);
     m_lastHandledStockCode = boundStockCode();
 
     m_navigator->start();
@@ -203,7 +206,8 @@ void HomeViewModel::stop()
     m_navigator->stop();
     if (m_homeNavigation)
         disconnect(m_homeNavigation, nullptr, this, nullptr);
-    disconnect(AuthManager::notifier(), nullptr, this, nullptr);
+    if (m_services)
+        disconnect(m_services->sessionProfile(), nullptr, this, nullptr);
     if (m_stockContext)
         disconnect(m_stockContext, nullptr, this, nullptr);
 }

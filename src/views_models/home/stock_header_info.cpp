@@ -1,7 +1,6 @@
 #include "views_models/home/stock_header_info.h"
 
-#include "common/auth_manager.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 
 #include <QLocale>
 
@@ -11,9 +10,8 @@ namespace tvr {
 
 namespace {
 
-QString firstProfileText(std::initializer_list<const char *> keys)
+QString firstProfileText(const Json &profile, std::initializer_list<const char *> keys)
 {
-    const Json &profile = AuthManager::userProfile();
     if (!profile.is_object())
         return {};
     for (const char *key : keys) {
@@ -73,13 +71,13 @@ double StockHeaderInfo::parseRate(const QString &text)
     return readNumber(cleanedRate(text)).value_or(0);
 }
 
-StockHeaderInfo StockHeaderInfo::from(const StockContext *context)
+StockHeaderInfo StockHeaderInfo::from(const StockContext *context, const Json &profile)
 {
     StockHeaderInfo info;
     if (context && !context->stockName().isEmpty())
         info.name = context->stockName();
     else
-        info.name = firstProfileText({"company_name", "companyName", "stock_name", "stockName", "name"});
+        info.name = firstProfileText(profile, {"company_name", "companyName", "stock_name", "stockName", "name"});
     if (info.name.isEmpty())
         info.name = kFallbackName;
 
@@ -87,9 +85,10 @@ StockHeaderInfo StockHeaderInfo::from(const StockContext *context)
     QString change;
     bool suspended = false;
     if (!context) {
-        price = firstProfileText({"stock_price", "latest_price", "latestPrice", "price", "current_price", "currentPrice"});
+        price = firstProfileText(
+            profile, {"stock_price", "latest_price", "latestPrice", "price", "current_price", "currentPrice"});
         change = firstProfileText(
-            {"change_percent", "changePercent", "pct_chg", "pctChg", "percent", "change_rate", "changeRate"});
+            profile, {"change_percent", "changePercent", "pct_chg", "pctChg", "percent", "change_rate", "changeRate"});
     } else if (context->quote()) {
         price = context->quote()->price;
         change = context->quote()->changePct;

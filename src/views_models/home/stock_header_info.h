@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/json.h"
+
 #include <QObject>
 #include <QString>
 
@@ -32,8 +34,8 @@ public:
     double rate = 0;
     bool canSwitch = true;
 
-    // From the bound company when there is one, else from the session profile.
-    static StockHeaderInfo from(const StockContext *context);
+    // From the bound company when there is one, else from the session's user profile.
+    static StockHeaderInfo from(const StockContext *context, const Json &profile);
 
     // "1,234.5" gives "1234.50"; a text that is not a number stays as it is.
     static std::optional<QString> normalizePrice(const QString &text);

@@ -3,7 +3,7 @@
 #include "app/app_services.h"
 #include "common/task_launcher.h"
 #include "data/repositories/stock_repository.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 
 namespace tvr {
 

@@ -3,7 +3,7 @@
 #include "common/app_toast.h"
 #include "common/preferences.h"
 #include "data/repositories/stock_repository.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 #include "views_models/market/stock_item_list_model.h"
 
 #include <QDebug>

@@ -4,7 +4,7 @@
 #include "common/latest_request.h"
 #include "common/task_launcher.h"
 #include "domain/models/stock_search_item.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 #include "views_models/market/stock_item_list_model.h"
 
 #include <QCoroTask>

@@ -1,6 +1,7 @@
 #include "views_models/profile/account_security_view_model.h"
 
-#include "common/auth_manager.h"
+#include "app/app_services.h"
+#include "state/session_profile.h"
 
 #include <QRegularExpression>
 
@@ -21,8 +22,25 @@ QString scalarText(const Json &value)
 
 AccountSecurityViewModel::AccountSecurityViewModel(QObject *parent)
     : QObject(parent)
-    , m_maskedPhone(maskedPhoneNumber(AuthManager::userProfile()))
 {
+}
+
+AppServices *AccountSecurityViewModel::services() const
+{
+    return m_services;
+}
+
+void AccountSecurityViewModel::setServices(AppServices *services)
+{
+    if (m_services == services)
+        return;
+    m_services = services;
+    const QString phone = maskedPhoneNumber(services ? services->sessionProfile()->userProfile() : Json());
+    if (phone != m_maskedPhone) {
+        m_maskedPhone = phone;
+        emit maskedPhoneChanged();
+    }
+    emit servicesChanged();
 }
 
 QString AccountSecurityViewModel::maskedPhoneNumber(const Json &profile)

@@ -3,7 +3,7 @@
 #include "common/app_toast.h"
 #include "navigation/app_route_locations.h"
 #include "navigation/native_app_navigation.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 
 namespace tvr {
 

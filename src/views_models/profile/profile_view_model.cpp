@@ -2,7 +2,6 @@
 
 #include "app/app_services.h"
 #include "common/app_toast.h"
-#include "common/auth_manager.h"
 #include "common/cache_manager.h"
 #include "common/json_readers.h"
 #include "common/latest_request.h"
@@ -13,6 +12,7 @@
 #include "data/services/android_app_update_installer_io.h"
 #include "data/services/dbus_file_reveal.h"
 #include "data/services/windows_app_update_downloader_io.h"
+#include "state/session_profile.h"
 #include "views_models/update/app_update_view_model.h"
 #include "views_models/update/app_update_dialog_view_model.h"
 
@@ -43,6 +43,11 @@ QString firstNonEmptyOf(const Json &profile, const char *nested, std::initialize
 constexpr std::initializer_list<const char *> kPhoneKeys = {"phone", "mobile", "user_phone", "mobile_phone", "phone_num"};
 constexpr std::initializer_list<const char *> kDetailKeys = {"company_name", "companyName", "stock_name", "stockName"};
 
+QCoro::Task<void> storeNoAgentWithoutSession()
+{
+    co_return;
+}
+
 } // namespace
 
 ProfileViewModel::ProfileViewModel(QObject *parent)
@@ -52,11 +57,21 @@ ProfileViewModel::ProfileViewModel(QObject *parent)
 
 ProfileViewModel::ProfileViewModel(Dependencies dependencies, QObject *parent)
     : QObject(parent)
-    , m_profile(AuthManager::userProfile())
-    , m_agents(AuthManager::commonAgents())
-    , m_selectedAgentId(AuthManager::agentId())
 {
     setDependencies(std::move(dependencies));
+    if (m_deps.sessionProfile)
+        readSession(m_deps.sessionProfile);
+}
+
+// A snapshot: the page does not follow later changes of the session.
+void ProfileViewModel::readSession(SessionProfile *profile)
+{
+    m_sessionProfile = profile;
+    m_profile = profile ? profile->userProfile() : Json::object();
+    m_agents = profile ? profile->commonAgents() : QList<CommonAgent>{};
+    m_selectedAgentId = profile ? profile->agentId() : QString();
+    emit sessionRead();
+    emit selectedAgentIdChanged();
 }
 
 void ProfileViewModel::setDependencies(Dependencies dependencies)
@@ -67,7 +82,10 @@ void ProfileViewModel::setDependencies(Dependencies dependencies)
     if (!m_deps.clearCache)
         m_deps.clearCache = [] { return CacheManager::clearCache(); };
     if (!m_deps.updateAgentId)
-        m_deps.updateAgentId = [](QString id) { return AuthManager::updateAgentId(std::move(id)); };
+        m_deps.updateAgentId = [self = QPointer<ProfileViewModel>(this)](QString id) {
+            SessionProfile *profile = self ? self->m_sessionProfile.data() : nullptr;
+            return profile ? profile->updateAgentId(std::move(id)) : storeNoAgentWithoutSession();
+        };
 }
 
 ProfileViewModel::~ProfileViewModel()
@@ -86,6 +104,8 @@ void ProfileViewModel::setServices(AppServices *services)
     if (m_services == services)
         return;
     m_services = services;
+    if (!m_deps.sessionProfile && m_services)
+        readSession(m_services->sessionProfile());
     emit servicesChanged();
 }
 

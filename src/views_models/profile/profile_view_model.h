@@ -19,6 +19,7 @@ class AppUpdateDialogViewModel;
 class AppUpdateExecutor;
 class AppUpdateViewModel;
 class SaveFileDialogService;
+class SessionProfile;
 
 // The profile page's state: who is signed in (read from the session when the
 // page is made, without following it), the agent switch, the cache size and
@@ -28,10 +29,11 @@ class SaveFileDialogService;
 class ProfileViewModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString displayName READ displayName CONSTANT)
-    Q_PROPERTY(QString detailText READ detailText CONSTANT)
-    Q_PROPERTY(QString maskedPhone READ maskedPhone CONSTANT)
-    Q_PROPERTY(int agentCount READ agentCount CONSTANT)
+    // Read once, when the session profile is known (sessionRead).
+    Q_PROPERTY(QString displayName READ displayName NOTIFY sessionRead)
+    Q_PROPERTY(QString detailText READ detailText NOTIFY sessionRead)
+    Q_PROPERTY(QString maskedPhone READ maskedPhone NOTIFY sessionRead)
+    Q_PROPERTY(int agentCount READ agentCount NOTIFY sessionRead)
     // The marked agent: the selected one, else the first.
     Q_PROPERTY(QString markedAgentId READ markedAgentId NOTIFY selectedAgentIdChanged)
     Q_PROPERTY(QString cacheSizeText READ cacheSizeText NOTIFY cacheChanged)
@@ -67,6 +69,8 @@ public:
         std::function<QCoro::Task<qint64>()> cacheBytes;
         std::function<QCoro::Task<void>()> clearCache;
         std::function<QCoro::Task<void>(QString)> updateAgentId;
+        // Whose profile the page shows; without one the services'.
+        SessionProfile *sessionProfile = nullptr;
     };
 
     explicit ProfileViewModel(QObject *parent = nullptr);
@@ -133,6 +137,7 @@ public:
     QCoro::Task<void> runCheckForUpdates();
 
 signals:
+    void sessionRead();
     void selectedAgentIdChanged();
     void cacheChanged();
     void privacyAcceptedChanged();
@@ -149,8 +154,10 @@ private:
     QCoro::Task<void> refreshCacheSize();
     AppUpdateViewModel *updateViewModel();
     void showUpdateDialog(const AppUpdateInfo &info);
+    void readSession(SessionProfile *profile);
 
     Dependencies m_deps;
+    QPointer<SessionProfile> m_sessionProfile;
     Json m_profile;
     QList<CommonAgent> m_agents;
     QString m_selectedAgentId;

@@ -1,12 +1,12 @@
 #include "views_models/startup/startup_subscription_prompt_controller.h"
 
 #include "app/app_services.h"
-#include "common/auth_manager.h"
 #include "common/latest_request.h"
 #include "common/preferences.h"
 #include "common/task_launcher.h"
 #include "data/repositories/subscription_settings_repository.h"
 #include "navigation/app_session_controller.h"
+#include "state/session_profile.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -68,7 +68,7 @@ QString StartupSubscriptionPromptController::digest(const QString &text)
 
 QString StartupSubscriptionPromptController::ownerDigest(const Json &profile, const QString &token)
 {
-    const QString userId = AuthManager::aliasUserIdFromProfile(profile);
+    const QString userId = SessionProfile::aliasUserId(profile);
     if (!userId.isEmpty())
         return digest(QStringLiteral("user:") + userId);
     return digest(QStringLiteral("token:") + token);
@@ -145,16 +145,35 @@ qint64 StartupSubscriptionPromptController::now() const
     return m_deps.nowMs ? m_deps.nowMs() : QDateTime::currentMSecsSinceEpoch();
 }
 
+const SessionProfile *StartupSubscriptionPromptController::sessionProfile() const
+{
+    if (m_deps.sessionProfile)
+        return m_deps.sessionProfile;
+    return m_services ? m_services->sessionProfile() : nullptr;
+}
+
+QString StartupSubscriptionPromptController::sessionToken() const
+{
+    const SessionProfile *profile = sessionProfile();
+    return profile ? profile->token() : QString();
+}
+
+// Both the token and its secret are held.
+bool StartupSubscriptionPromptController::hasSessionCredentials() const
+{
+    const SessionProfile *profile = sessionProfile();
+    return profile && profile->isLoggedIn();
+}
+
 bool StartupSubscriptionPromptController::isCurrentSession(const QString &tokenDigest) const
 {
-    return m_session && m_session->isLoggedIn() && digest(AuthManager::token()) == tokenDigest;
+    return m_session && m_session->isLoggedIn() && digest(sessionToken()) == tokenDigest;
 }
 
 void StartupSubscriptionPromptController::finishCheckAndRetry()
 {
     setChecking(false);
-    if (m_session && m_session->isLoggedIn() && !AuthManager::token().isEmpty()
-        && !AuthManager::tokenSecret().isEmpty())
+    if (m_session && m_session->isLoggedIn() && hasSessionCredentials())
         scheduleCheck();
 }
 
@@ -168,11 +187,11 @@ QCoro::Task<void> StartupSubscriptionPromptController::maybeShowPrompt()
 {
     if (m_checking || m_promptVisible || !m_session || !m_session->isLoggedIn())
         co_return;
-    const QString token = AuthManager::token();
-    if (token.isEmpty() || AuthManager::tokenSecret().isEmpty())
+    if (!hasSessionCredentials())
         co_return;
+    const QString token = sessionToken();
     const QString tokenDigest = digest(token);
-    const QString ownerDigest = StartupSubscriptionPromptController::ownerDigest(AuthManager::userProfile(), token);
+    const QString ownerDigest = StartupSubscriptionPromptController::ownerDigest(sessionProfile()->userProfile(), token);
     if (tokenDigest.isEmpty() || ownerDigest.isEmpty() || ownerDigest == m_handledOwnerDigest)
         co_return;
 

@@ -15,6 +15,7 @@ namespace tvr {
 
 class AppServices;
 class AppSessionController;
+class SessionProfile;
 class SubscriptionSettingsRepository;
 
 // Asks a signed-in user to turn on subscription push: once for a new user on
@@ -51,6 +52,8 @@ public:
         // Milliseconds since the epoch.
         std::function<qint64()> nowMs;
         FrameScheduler frameScheduler;
+        // Whose session is checked; without one the services'.
+        SessionProfile *sessionProfile = nullptr;
     };
 
     explicit StartupSubscriptionPromptController(QObject *parent = nullptr);
@@ -101,6 +104,9 @@ private:
     void setChecking(bool checking);
     void setPromptVisible(bool visible);
     qint64 now() const;
+    const SessionProfile *sessionProfile() const;
+    QString sessionToken() const;
+    bool hasSessionCredentials() const;
 
     Dependencies m_deps;
     std::shared_ptr<SubscriptionSettingsRepository> m_repository;

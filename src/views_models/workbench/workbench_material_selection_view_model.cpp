@@ -2,7 +2,6 @@
 
 #include "app/app_services.h"
 #include "common/app_toast.h"
-#include "common/auth_manager.h"
 #include "common/task_launcher.h"
 #include "common/user_safe_error_message.h"
 #include "data/repositories/chat_repository.h"
@@ -10,7 +9,8 @@
 #include "data/repositories/workbench_output_exception.h"
 #include "domain/services/workbench_output_repository.h"
 #include "navigation/app_route_payloads.h"
-#include "views_models/market/stock_context.h"
+#include "state/session_profile.h"
+#include "state/stock_context.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -228,11 +228,11 @@ QCoro::Task<void> WorkbenchMaterialSelectionViewModel::fetchSourceTypes()
     const auto self = LatestRequest::ownerGuard(this);
     const auto repository = m_knowledge;
     m_loadingSourceTypes = true;
+    const QString agentId = m_services ? m_services->sessionProfile()->agentId() : QString();
     m_errorMessage.clear();
     notify();
     try {
-        QCoro::Task<QList<KnowledgeSourceType>> pending =
-            repository->fetchSourceTypes(AuthManager::agentId(), m_stockCode);
+        QCoro::Task<QList<KnowledgeSourceType>> pending = repository->fetchSourceTypes(agentId, m_stockCode);
         const QList<KnowledgeSourceType> loaded = co_await std::move(pending);
         if (!self)
             co_return;

@@ -7,7 +7,7 @@
 #include "support/session_sandbox.h"
 #include "support/test_main.h"
 #include "views_models/feed/feed_list_section_state.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

@@ -16,7 +16,7 @@
 #include "views_models/home/home_view_model.h"
 #include "views_models/market/desktop_market_board_view_model.h"
 #include "views_models/market/financial_telegraph_view_model.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 
 #include <QCoroTask>
 #include <QGuiApplication>

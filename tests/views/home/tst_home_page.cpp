@@ -15,7 +15,7 @@
 #include "support/quick_items.h"
 #include "support/session_sandbox.h"
 #include "views_models/home/home_view_model.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 
 #include <QElapsedTimer>
 #include <QQmlComponent>

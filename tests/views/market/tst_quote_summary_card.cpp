@@ -4,7 +4,7 @@
 #include "support/quick_items.h"
 #include "support/quick_screen.h"
 #include "support/test_main.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 #include "views_models/market/stock_detail_view_model.h"
 
 #include <QGuiApplication>

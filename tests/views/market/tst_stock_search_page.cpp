@@ -9,7 +9,7 @@
 #include "support/navigation_harness.h"
 #include "support/session_sandbox.h"
 #include "support/test_main.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 #include "views_models/market/stock_search_view_model.h"
 
 #include <QQmlComponent>

@@ -9,6 +9,7 @@
 #include "data/repositories/default_chat_repository.h"
 #include "domain/models/chat_stream_event.h"
 #include "fake_platform/fake_platform.h"
+#include "state/session_profile.h"
 #include "support/recorded_chat_answer.h"
 #include "support/session_sandbox.h"
 #include "support/test_main.h"
@@ -141,6 +142,7 @@ class TstChatViewModelStream : public QObject
 private:
     FakePlatform m_fake;
     test::SessionSandbox m_sandbox;
+    SessionProfile m_profile;
     std::shared_ptr<CountingRepository> m_repository;
 
     // One answer cut after `cut` bytes. Before the end flag: exactly one
@@ -153,7 +155,7 @@ private:
         reply.announceLength = announceLength;
         m_fake.setReply("POST", kAnswerPath, reply);
 
-        ChatViewModel viewModel(m_repository);
+        ChatViewModel viewModel(m_repository, ChatViewModel::Options{{}, [this] { return m_profile.token(); }});
         QStringList errors;
         connect(&viewModel, &ChatViewModel::errorMessageChanged, &viewModel, [&] {
             if (!viewModel.errorMessage().value_or(QString()).isEmpty())

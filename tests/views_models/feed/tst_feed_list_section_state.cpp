@@ -10,7 +10,7 @@
 #include "views_models/feed/feed_list_section_state.h"
 #include "views_models/feed/feed_list_view_model.h"
 #include "views_models/feed/value_communication_card_state.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>

@@ -3,6 +3,7 @@
 #include "views_models/home/desktop_user_dock_state.h"
 
 #include "common/auth_manager.h"
+#include "state/session_profile.h"
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
 
@@ -23,6 +24,7 @@ class TstDesktopSidebarState : public QObject
 
 private:
     test::SessionSandbox m_sandbox;
+    SessionProfile m_profile;
 
     void signIn(const Json &profile, const QList<CommonAgent> &agents, const QString &agentId)
     {
@@ -49,6 +51,7 @@ private slots:
         QFETCH(bool, opens);
         signIn(*parseJson(profile), kAgents, QString());
         DesktopSidebarState state;
+        state.setSessionProfile(&m_profile);
         QSignalSpy opened(&state, &DesktopSidebarState::stockSwitcherOpened);
         state.toggleStockSwitcher();
         QCOMPARE(state.stockSwitcherOpen(), opens);
@@ -87,6 +90,7 @@ private slots:
         QFETCH(QStringList, toasts);
         signIn(*parseJson(profile), kAgents, agent);
         DesktopSidebarState state;
+        state.setSessionProfile(&m_profile);
         QSignalSpy searchPage(&state, &DesktopSidebarState::stockSearchRequested);
         state.selectCompany();
         QCOMPARE(state.stockSwitcherOpen(), opensSwitcher);
@@ -101,6 +105,7 @@ private slots:
     {
         signIn(Json::object(), kAgents, QString());
         DesktopSidebarState state;
+        state.setSessionProfile(&m_profile);
         QVERIFY(!state.marketBoardExpanded());
         QVERIFY(!state.wireBoardExpanded());
         state.toggleWireBoard();
@@ -133,6 +138,7 @@ private slots:
         QFETCH(QString, chip);
         signIn(*parseJson(profile), withAgents ? kAgents : QList<CommonAgent>{}, storedAgent);
         DesktopUserDockState dock;
+        dock.setSessionProfile(&m_profile);
         QCOMPARE(dock.userName(), name);
         QCOMPARE(dock.shownAgentName(), chip);
         QCOMPARE(dock.hasAgents(), withAgents);
@@ -151,6 +157,7 @@ private slots:
     {
         signIn(Json::object(), kAgents, QStringLiteral("201"));
         DesktopUserDockState dock;
+        dock.setSessionProfile(&m_profile);
         QStringList written;
         dock.setAgentWriter([&written](QString id) -> QCoro::Task<void> {
             written << id;
@@ -187,6 +194,7 @@ private slots:
         QFETCH(QStringList, toasts);
         signIn(Json::object(), kAgents, QString());
         DesktopUserDockState dock;
+        dock.setSessionProfile(&m_profile);
         QList<QUrl> opened;
         dock.setUrlOpener([&](const QUrl &url) {
             opened << url;

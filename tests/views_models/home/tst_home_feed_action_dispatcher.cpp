@@ -27,7 +27,7 @@
 #include "views_models/home/home_feed_action_dispatcher.h"
 #include "navigation/app_route_payloads.h"
 #include "views_models/home/home_tab_navigator.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 
 #include <QCoroFuture>
 #include <QPromise>

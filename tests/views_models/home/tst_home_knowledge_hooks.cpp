@@ -19,7 +19,7 @@
 #include "views_models/home/home_tab_navigator.h"
 #include "views_models/home/home_view_model.h"
 #include "navigation/app_navigation.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 
 #include <QtTest>
 

@@ -19,7 +19,7 @@
 #include "views_models/home/home_nav_page_physics.h"
 #include "views_models/home/home_view_model.h"
 #include "views_models/home/page_boundary_gesture.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 #include "views_models/home/stock_header_info.h"
 
 #include <QCoroFuture>
@@ -687,7 +687,7 @@ private slots:
                                 {"data", {{"price", toStdString(price)}, {"change_pct", toStdString(change)},
                                           {"trade_status", toStdString(status)}}}});
         QTRY_VERIFY(m_context->hasQuote());
-        const StockHeaderInfo info = StockHeaderInfo::from(m_context);
+        const StockHeaderInfo info = StockHeaderInfo::from(m_context, m_services->sessionProfile()->userProfile());
         QCOMPARE(info.price, shownPrice);
         QCOMPARE(info.change, shownChange);
         QCOMPARE(info.direction(), direction);
@@ -700,14 +700,14 @@ private slots:
         QCOMPARE(m_quotes.last().path, QStringLiteral("/market/get_trend_and_quotes"));
         m_quotes.replyLast(Json{{"state", 1}, {"data", {{"price", "8.5"}, {"change_pct", "-1.2"}}}});
         QTRY_VERIFY(m_context->hasQuote());
-        StockHeaderInfo info = StockHeaderInfo::from(m_context);
+        StockHeaderInfo info = StockHeaderInfo::from(m_context, m_services->sessionProfile()->userProfile());
         QCOMPARE(info.name, QStringLiteral("云岭酿造"));
         QCOMPARE(info.price, QStringLiteral("8.50"));
         QCOMPARE(info.change, QStringLiteral("-1.20%"));
         QVERIFY(!info.canSwitch); // user type "02" is a listed-company user
 
         AuthManager::setAuth(QStringLiteral("tk"), QStringLiteral("sec"), Json{{"price", "3"}});
-        info = StockHeaderInfo::from(nullptr);
+        info = StockHeaderInfo::from(nullptr, m_services->sessionProfile()->userProfile());
         QCOMPARE(info.name, StockHeaderInfo::kFallbackName);
         QCOMPARE(info.price, QStringLiteral("3.00"));
         QCOMPARE(info.change, QStringLiteral("--"));

@@ -9,7 +9,7 @@
 #include "support/shown_toasts.h"
 #include "support/test_main.h"
 #include "views_models/home/home_view_model.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 #include "views_models/workbench/workbench_page_view_model.h"
 
 #include <QtTest>

@@ -3,7 +3,7 @@
 #include "fake_platform/fake_platform.h"
 #include "support/session_sandbox.h"
 #include "support/test_main.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 #include "views_models/market/stock_detail_view_model.h"
 
 #include <QSignalSpy>

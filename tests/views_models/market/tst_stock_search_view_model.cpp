@@ -7,7 +7,7 @@
 #include "support/session_sandbox.h"
 #include "support/stock_search_replies.h"
 #include "support/test_main.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 #include "views_models/market/stock_item_list_model.h"
 #include "views_models/market/stock_search_view_model.h"
 

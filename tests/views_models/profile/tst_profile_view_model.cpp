@@ -1,6 +1,7 @@
 #include "common/auth_manager.h"
 #include "common/toast_controller.h"
 #include "common/user_agreement_store.h"
+#include "state/session_profile.h"
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
 #include "support/test_main.h"
@@ -51,6 +52,7 @@ class TstProfileViewModel : public QObject
     Q_OBJECT
 
     test::SessionSandbox m_sandbox;
+    SessionProfile m_profile;
 
 private slots:
     void init()
@@ -156,7 +158,9 @@ private slots:
         QList<CommonAgent> agents{{"a1", "研究助手", {}, {}, {}}, {"a2", "合规助手", {}, {}, {}}};
         QCoro::waitFor(AuthManager::persistAuth("tk", "sec", agents, Json::object()));
         QCoro::waitFor(AuthManager::updateAgentId("gone"));
-        ProfileViewModel controller;
+        ProfileViewModel::Dependencies deps;
+        deps.sessionProfile = &m_profile;
+        ProfileViewModel controller(deps);
         QCOMPARE(controller.agentCount(), 2);
         QCOMPARE(controller.selectedAgentId(), QStringLiteral("gone"));
         QCOMPARE(controller.markedAgentId(), QStringLiteral("a1"));
@@ -175,6 +179,7 @@ private slots:
         QList<CommonAgent> agents{{"a1", "研究助手", {}, {}, {}}, {"a2", "合规助手", {}, {}, {}}};
         QCoro::waitFor(AuthManager::persistAuth("tk", "sec", agents, Json::object()));
         QCoro::waitFor(AuthManager::updateAgentId("a1"));
+        deps.sessionProfile = &m_profile;
         ProfileViewModel controller(deps);
         QSignalSpy chosen(&controller, &ProfileViewModel::agentChosen);
 

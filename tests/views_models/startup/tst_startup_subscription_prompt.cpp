@@ -3,6 +3,7 @@
 #include "data/repositories/subscription_settings_exception.h"
 #include "data/repositories/subscription_settings_repository.h"
 #include "navigation/app_session_controller.h"
+#include "state/session_profile.h"
 #include "support/session_sandbox.h"
 #include "support/test_main.h"
 #include "views_models/startup/startup_subscription_prompt_controller.h"
@@ -61,6 +62,7 @@ class TstStartupSubscriptionPrompt : public QObject
     Q_OBJECT
 
     test::SessionSandbox m_sandbox;
+    SessionProfile m_profile;
     std::shared_ptr<PushFlagRepository> m_repository;
     QList<std::function<void()>> m_frames;
     qint64 m_now = kNowMs;
@@ -78,6 +80,7 @@ class TstStartupSubscriptionPrompt : public QObject
         deps.repositoryFactory = [this] { return m_repository; };
         deps.nowMs = [this] { return m_now; };
         deps.frameScheduler = [this](std::function<void()> callback) { m_frames.append(std::move(callback)); };
+        deps.sessionProfile = &m_profile;
         m_gate = std::make_unique<StartupSubscriptionPromptController>(deps);
         m_gate->setSession(m_session.get());
         m_gate->start();

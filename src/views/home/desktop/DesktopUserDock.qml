@@ -14,6 +14,7 @@ Item {
 
     DesktopUserDockState {
         id: dock
+        services: AppServices
         onAssistantChanged: agentId => root.assistantChanged(agentId)
     }
 

@@ -1,4 +1,4 @@
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 
 #include "common/auth_manager.h"
 #include "common/task_launcher.h"

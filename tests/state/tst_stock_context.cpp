@@ -4,7 +4,7 @@
 #include "data/scripted_requests.h"
 #include "support/session_sandbox.h"
 #include "support/test_main.h"
-#include "views_models/market/stock_context.h"
+#include "state/stock_context.h"
 
 #include <QCoroFuture>
 #include <QPromise>
