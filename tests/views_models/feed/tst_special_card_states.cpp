@@ -242,7 +242,7 @@ private slots:
         QCOMPARE(opened.size(), 1);
     }
 
-    // Each variant's kind for the view, and the two panels it shows.
+    // Each variant's kind for the view.
     void workbenchVariants_data()
     {
         QTest::addColumn<int>("variant"); // AgentWorkbenchVariant
