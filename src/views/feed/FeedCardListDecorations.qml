@@ -16,9 +16,10 @@ QtObject {
     readonly property Component header: Component {
         Item {
             id: headerItem
-            readonly property FeedCardListController controller: provider.controller // qmllint disable unqualified
-            readonly property ListView view: provider.view // qmllint disable unqualified
-            readonly property real columnWidth: provider.columnWidth // qmllint disable unqualified
+            readonly property FeedCardListDecorations source: provider /* a 6.4 list view cannot make bound headers or footers */ // qmllint disable unqualified
+            readonly property FeedCardListController controller: headerItem.source.controller
+            readonly property ListView view: headerItem.source.view
+            readonly property real columnWidth: headerItem.source.columnWidth
             width: view.width
             height: headerColumn.implicitHeight + view.spacing
             Column {
@@ -32,7 +33,7 @@ QtObject {
                     visible: headerItem.controller.pushLogMode
                     width: parent.width
                     controller: headerItem.controller
-                    onDateFieldTapped: provider.dateFieldTapped() // qmllint disable unqualified
+                    onDateFieldTapped: headerItem.source.dateFieldTapped()
                 }
                 FeedCardListState {
                     width: parent.width
@@ -48,8 +49,9 @@ QtObject {
     readonly property Component footer: Component {
         Item {
             id: footerItem
-            readonly property PushLogViewModel viewModel: provider.controller.viewModel // qmllint disable unqualified
-            readonly property ListView view: provider.view // qmllint disable unqualified
+            readonly property FeedCardListDecorations source: provider /* a 6.4 list view cannot make bound headers or footers */ // qmllint disable unqualified
+            readonly property PushLogViewModel viewModel: footerItem.source.controller.viewModel
+            readonly property ListView view: footerItem.source.view
             width: view.width
             visible: view.count > 0
             height: visible ? 20 + 24 * TvrScreenUtil.spacingScale : 0

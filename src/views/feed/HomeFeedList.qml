@@ -48,6 +48,7 @@ ListView {
         required property var cards
         required property string specialItemId
         required property string specialKind
+        required property int specialCard
         required property string specialTitle
         required property string specialSummary
         required property int topSpacing
@@ -86,7 +87,7 @@ ListView {
                         width: body.width
                         section: root.section
                         row: rowItem.index
-                        kind: rowItem.specialKind
+                        card: rowItem.specialCard
                         feedItemId: rowItem.specialItemId
                         title: rowItem.specialTitle
                         summary: rowItem.specialSummary

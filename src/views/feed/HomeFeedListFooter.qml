@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Qt.labs.qmlmodels
 import TvrTerminal
 
 // Below the rows of the home feed: the section's loading, error and empty
@@ -21,6 +22,12 @@ Item {
                                        || root.listState === FeedListSectionState.Error
     readonly property bool showsEmpty: root.listState === FeedListSectionState.NoTabs
                                        || root.listState === FeedListSectionState.Empty
+    // What stands below the rows; only it is made.
+    enum View { NoView, LoadingView, FooterView, ErrorView, EmptyView }
+    readonly property int shownView: root.showsLoading ? HomeFeedListFooter.LoadingView
+                                     : root.showsCards && root.section.showsFooter ? HomeFeedListFooter.FooterView
+                                     : root.showsError ? HomeFeedListFooter.ErrorView
+                                     : root.showsEmpty ? HomeFeedListFooter.EmptyView : HomeFeedListFooter.NoView
 
     implicitHeight: stateView.y + stateView.height + root.gap
 
@@ -31,34 +38,40 @@ Item {
         width: root.rowWidth
 
         Repeater {
-            model: root.showsLoading ? 1 : 0
-            FeedListCenteredLoading {
-                width: stateView.width
-            }
-        }
-        Repeater {
-            model: root.showsCards && root.section.showsFooter ? 1 : 0
-            FeedListFooter {
-                width: stateView.width
-                loadingMore: root.section.isLoadingMore
-            }
-        }
-        Repeater {
-            model: root.showsError ? 1 : 0
-            FeedListStatePanel {
-                objectName: "feed-list-error-state"
-                width: stateView.width
-                isError: true
-                message: root.section.stateMessage
-                onRetryRequested: root.section.retry()
-            }
-        }
-        Repeater {
-            model: root.showsEmpty ? 1 : 0
-            FeedListStatePanel {
-                objectName: "feed-list-empty-state"
-                width: stateView.width
-                message: root.section.stateMessage
+            model: root.shownView === HomeFeedListFooter.NoView ? [] : [root.shownView]
+            delegate: DelegateChooser {
+                role: "modelData"
+                DelegateChoice {
+                    roleValue: HomeFeedListFooter.LoadingView
+                    FeedListCenteredLoading {
+                        width: stateView.width
+                    }
+                }
+                DelegateChoice {
+                    roleValue: HomeFeedListFooter.FooterView
+                    FeedListFooter {
+                        width: stateView.width
+                        loadingMore: root.section.isLoadingMore
+                    }
+                }
+                DelegateChoice {
+                    roleValue: HomeFeedListFooter.ErrorView
+                    FeedListStatePanel {
+                        objectName: "feed-list-error-state"
+                        width: stateView.width
+                        isError: true
+                        message: root.section.stateMessage
+                        onRetryRequested: root.section.retry()
+                    }
+                }
+                DelegateChoice {
+                    roleValue: HomeFeedListFooter.EmptyView
+                    FeedListStatePanel {
+                        objectName: "feed-list-empty-state"
+                        width: stateView.width
+                        message: root.section.stateMessage
+                    }
+                }
             }
         }
     }

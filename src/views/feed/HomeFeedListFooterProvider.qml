@@ -13,9 +13,11 @@ QtObject {
 
     readonly property Component component: Component {
         HomeFeedListFooter {
-            width: provider.width // qmllint disable unqualified
-            section: provider.section // qmllint disable unqualified
-            horizontalInset: provider.horizontalInset // qmllint disable unqualified
+            id: footer
+            readonly property HomeFeedListFooterProvider source: provider /* a 6.4 list view cannot make bound headers or footers */ // qmllint disable unqualified
+            width: footer.source.width
+            section: footer.source.section
+            horizontalInset: footer.source.horizontalInset
         }
     }
 }

@@ -14,19 +14,21 @@ Item {
     required property string module
     required property string source
     required property string timeText
-    required property string level
+    required property int level // NotificationRecordListModel.Level
     required property string statusLabel
     required property bool isUnread
     required property var tags
     signal tapped()
 
-    readonly property color levelColor: root.level === "high" ? TvrPalette.warning
-                                        : (root.level === "success" ? TvrPalette.success : TvrPalette.accent)
-    readonly property color levelTint: root.level === "high" ? TvrPalette.warningSoft
-                                       : (root.level === "success" ? TvrPalette.successSoft : TvrPalette.accentSoft)
-    readonly property string levelGlyph: root.level === "urgent" ? "\ue645" // priority_high
-                                         : root.level === "high" ? "\ue7f7" // notifications_active
-                                         : root.level === "success" ? "\ue86c" // check_circle
+    readonly property color levelColor: root.level === NotificationRecordListModel.HighLevel ? TvrPalette.warning
+                                        : (root.level === NotificationRecordListModel.SuccessLevel ? TvrPalette.success
+                                                                                                   : TvrPalette.accent)
+    readonly property color levelTint: root.level === NotificationRecordListModel.HighLevel ? TvrPalette.warningSoft
+                                       : (root.level === NotificationRecordListModel.SuccessLevel ? TvrPalette.successSoft
+                                                                                                  : TvrPalette.accentSoft)
+    readonly property string levelGlyph: root.level === NotificationRecordListModel.UrgentLevel ? "\ue645" // priority_high
+                                         : root.level === NotificationRecordListModel.HighLevel ? "\ue7f7" // notifications_active
+                                         : root.level === NotificationRecordListModel.SuccessLevel ? "\ue86c" // check_circle
                                          : "\ue7f4" // notifications
 
     implicitHeight: body.implicitHeight + 2 * TvrSpacing.x4

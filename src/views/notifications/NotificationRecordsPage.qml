@@ -43,14 +43,14 @@ ProfileSubpageScaffold {
             CircularProgress {
                 objectName: "notification-records-loading"
                 anchors.centerIn: parent
-                visible: page.vm.bodyState === "loading"
+                visible: page.vm.bodyState === NotificationRecordsViewModel.Loading
             }
 
             ColumnLayout {
                 objectName: "notification-records-error"
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 2 * page.sideMargin, 360)
-                visible: page.vm.bodyState === "error"
+                visible: page.vm.bodyState === NotificationRecordsViewModel.Failed
                 spacing: TvrSpacing.x3
                 TvrIcon {
                     Layout.alignment: Qt.AlignHCenter
@@ -78,7 +78,7 @@ ProfileSubpageScaffold {
             ColumnLayout {
                 objectName: "notification-records-empty"
                 anchors.centerIn: parent
-                visible: page.vm.bodyState === "empty"
+                visible: page.vm.bodyState === NotificationRecordsViewModel.Empty
                 spacing: TvrSpacing.x3
                 TvrIcon {
                     Layout.alignment: Qt.AlignHCenter
@@ -98,7 +98,7 @@ ProfileSubpageScaffold {
                 id: list
                 objectName: "notification-records-list"
                 anchors.fill: parent
-                visible: page.vm.bodyState === "records"
+                visible: page.vm.bodyState === NotificationRecordsViewModel.Records
                 clip: true
                 spacing: TvrSpacing.x3
                 model: page.vm.records

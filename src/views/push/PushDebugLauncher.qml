@@ -35,9 +35,19 @@ Item {
     Loader {
         id: sheetLoader
         active: false
-        sourceComponent: PushDebugSheet {
-            parent: launcher // qmllint disable unqualified
-            folder: launcher.folder // qmllint disable unqualified
-        }
+        sourceComponent: PushDebugSheet {}
+    }
+    // Set from here: the loaded sheet cannot reach this file's ids.
+    Binding {
+        target: sheetLoader.item
+        property: "parent"
+        value: launcher
+        when: sheetLoader.item !== null
+    }
+    Binding {
+        target: sheetLoader.item
+        property: "folder"
+        value: launcher.folder
+        when: sheetLoader.item !== null
     }
 }

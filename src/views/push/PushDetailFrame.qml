@@ -1,6 +1,8 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Qt.labs.qmlmodels
 import TvrTerminal
 
 // The body of a landing detail page: the state, then the content as HTML in
@@ -10,6 +12,10 @@ Item {
     required property PushTargetViewModel vm
     // The card's heading when the content has no title.
     required property string pageTitle
+    // The view the content shows in, none while the state view stands. Held
+    // as an int so that the view below is made again only when it changes.
+    readonly property int shownView: root.vm.bodyState === PushTargetViewModel.Content ? root.vm.detailView
+                                                                                      : PushTargetViewModel.NoDetail
 
     PushStateView {
         anchors.fill: parent
@@ -18,36 +24,38 @@ Item {
         onRetryRequested: root.vm.requestLoad()
     }
 
-    Loader {
+    // Only the shown view is made.
+    Repeater {
         objectName: "push-detail-content"
-        anchors.fill: parent
-        sourceComponent: root.vm.bodyState !== "content" ? null
-                       : root.vm.detailView === "html" ? htmlView
-                       : root.vm.detailView === "url" ? urlView : cardView
-    }
-
-    // The loaded views bind to this file's ids: a 6.4 Loader refuses bound
-    // components, so the pragma qmllint asks for cannot be used here.
-    // qmllint disable unqualified
-    Component {
-        id: htmlView
-        PushHtmlSheet {
-            html: root.vm.contentHtml
+        model: root.shownView === PushTargetViewModel.NoDetail ? [] : [root.shownView]
+        delegate: DelegateChooser {
+            role: "modelData"
+            DelegateChoice {
+                roleValue: PushTargetViewModel.HtmlDetail
+                PushHtmlSheet {
+                    width: root.width
+                    height: root.height
+                    html: root.vm.contentHtml
+                }
+            }
+            DelegateChoice {
+                roleValue: PushTargetViewModel.UrlDetail
+                PlatformUrlDocument {
+                    width: root.width
+                    height: root.height
+                    url: root.vm.contentUrl
+                }
+            }
+            DelegateChoice {
+                roleValue: PushTargetViewModel.CardDetail
+                PushTextCard {
+                    width: root.width
+                    height: root.height
+                    title: root.vm.contentTitle !== "" ? root.vm.contentTitle : root.pageTitle
+                    summary: root.vm.contentSummary
+                    body: root.vm.contentBody
+                }
+            }
         }
     }
-    Component {
-        id: urlView
-        PlatformUrlDocument {
-            url: root.vm.contentUrl
-        }
-    }
-    Component {
-        id: cardView
-        PushTextCard {
-            title: root.vm.contentTitle !== "" ? root.vm.contentTitle : root.pageTitle
-            summary: root.vm.contentSummary
-            body: root.vm.contentBody
-        }
-    }
-    // qmllint enable unqualified
 }

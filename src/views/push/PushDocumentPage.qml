@@ -1,5 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import Qt.labs.qmlmodels
 import TvrTerminal
 
 // "/documents/<id>": a report row that has no numeric id, shown from the
@@ -20,25 +22,28 @@ Page {
         showBack: page.StackView.index > 0
     }
 
-    Loader {
+    // The HTML the list handed over, else the document at its address.
+    Repeater {
         objectName: "push-document-content"
-        anchors.fill: parent
-        sourceComponent: page.html !== "" ? htmlView : urlView
-    }
-    // The loaded views bind to this file's ids: a 6.4 Loader refuses bound
-    // components, so the pragma qmllint asks for cannot be used here.
-    // qmllint disable unqualified
-    Component {
-        id: htmlView
-        PushHtmlSheet {
-            html: page.html
+        model: [page.html !== ""]
+        delegate: DelegateChooser {
+            role: "modelData"
+            DelegateChoice {
+                roleValue: true
+                PushHtmlSheet {
+                    width: page.availableWidth
+                    height: page.availableHeight
+                    html: page.html
+                }
+            }
+            DelegateChoice {
+                roleValue: false
+                PlatformUrlDocument {
+                    width: page.availableWidth
+                    height: page.availableHeight
+                    url: page.url
+                }
+            }
         }
     }
-    Component {
-        id: urlView
-        PlatformUrlDocument {
-            url: page.url
-        }
-    }
-    // qmllint enable unqualified
 }

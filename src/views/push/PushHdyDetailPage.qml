@@ -34,7 +34,7 @@ Page {
         id: scroller
         objectName: "push-hdy-detail-scroll"
         anchors.fill: parent
-        visible: page.vm.bodyState === "content"
+        visible: page.vm.bodyState === PushTargetViewModel.Content
         contentWidth: width
         contentHeight: card.height + 2 * TvrSpacing.x5
         boundsBehavior: Flickable.StopAtBounds

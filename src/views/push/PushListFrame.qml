@@ -25,7 +25,7 @@ Item {
         id: list
         objectName: "push-list"
         anchors.fill: parent
-        visible: root.vm.bodyState === "content"
+        visible: root.vm.bodyState === PushTargetViewModel.Content
         clip: true
         spacing: TvrSpacing.x3
         topMargin: TvrSpacing.x4

@@ -6,23 +6,23 @@ import TvrTerminal
 // data; `bodyState` comes from the view model, which decides the precedence.
 Item {
     id: root
-    required property string bodyState
+    required property int bodyState // PushTargetViewModel.BodyState
     required property string errorText
     signal retryRequested
 
-    visible: root.bodyState !== "content"
+    visible: root.bodyState !== PushTargetViewModel.Content
 
     CircularProgress {
         objectName: "push-loading"
         anchors.centerIn: parent
-        visible: root.bodyState === "loading"
+        visible: root.bodyState === PushTargetViewModel.Loading
     }
 
     Column {
         objectName: "push-error"
         anchors.centerIn: parent
         width: Math.max(0, Math.min(parent.width - 2 * TvrSpacing.x6, 420))
-        visible: root.bodyState === "error"
+        visible: root.bodyState === PushTargetViewModel.Failed
         spacing: TvrSpacing.x3
 
         TvrIcon {
@@ -53,7 +53,7 @@ Item {
     TvrText {
         objectName: "push-empty"
         anchors.centerIn: parent
-        visible: root.bodyState === "empty"
+        visible: root.bodyState === PushTargetViewModel.Empty
         text: "暂无数据"
         textStyle: TvrTypography.body
         color: TvrPalette.textSecondary

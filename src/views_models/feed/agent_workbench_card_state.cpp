@@ -10,13 +10,6 @@ namespace tvr {
 
 namespace {
 
-const QString kQuestions = QStringLiteral("questions");
-const QString kMaterials = QStringLiteral("materials");
-const QString kDailyReport = QStringLiteral("dailyReport");
-const QString kReview = QStringLiteral("review");
-const QString kSensitive = QStringLiteral("sensitive");
-const QString kIntelligence = QStringLiteral("intelligence");
-
 AgentWorkbenchVariant variantOf(const SpecialFeedItemCard &card)
 {
     switch (card.kind) {
@@ -65,31 +58,46 @@ void AgentWorkbenchCardState::dispose()
     m_disposed = true;
 }
 
-QString AgentWorkbenchCardState::firstPanel() const
+AgentWorkbenchCardState::Variant AgentWorkbenchCardState::variantKindFor(AgentWorkbenchVariant variant)
+{
+    switch (variant) {
+    case AgentWorkbenchVariant::investorRelations:
+        break;
+    case AgentWorkbenchVariant::disclosureCompliance:
+        return DisclosureComplianceVariant;
+    case AgentWorkbenchVariant::sentimentMonitoring:
+        return SentimentMonitoringVariant;
+    case AgentWorkbenchVariant::intelligenceMining:
+        return IntelligenceMiningVariant;
+    }
+    return InvestorRelationsVariant;
+}
+
+AgentWorkbenchCardState::Panel AgentWorkbenchCardState::firstPanel() const
 {
     switch (m_variant) {
     case AgentWorkbenchVariant::investorRelations:
-        return kQuestions;
+        return QuestionsPanel;
     case AgentWorkbenchVariant::disclosureCompliance:
     case AgentWorkbenchVariant::sentimentMonitoring:
-        return kDailyReport;
+        return DailyReportPanel;
     case AgentWorkbenchVariant::intelligenceMining:
-        return kIntelligence;
+        return IntelligencePanel;
     }
     return {};
 }
 
-QString AgentWorkbenchCardState::secondPanel() const
+AgentWorkbenchCardState::Panel AgentWorkbenchCardState::secondPanel() const
 {
     switch (m_variant) {
     case AgentWorkbenchVariant::investorRelations:
-        return kMaterials;
+        return MaterialsPanel;
     case AgentWorkbenchVariant::disclosureCompliance:
-        return kReview;
+        return ReviewPanel;
     case AgentWorkbenchVariant::sentimentMonitoring:
-        return kSensitive;
+        return SensitivePanel;
     case AgentWorkbenchVariant::intelligenceMining:
-        return kDailyReport;
+        return DailyReportPanel;
     }
     return {};
 }
@@ -135,26 +143,26 @@ const AgentWorkbenchTab *AgentWorkbenchCardState::selectedQuestionTab() const
     return nullptr;
 }
 
-QList<AgentWorkbenchListItem> AgentWorkbenchCardState::rowsOf(const QString &panel) const
+QList<AgentWorkbenchListItem> AgentWorkbenchCardState::rowsOf(Panel panel) const
 {
-    if (panel == kQuestions)
+    if (panel == QuestionsPanel)
         return m_data.investorQuestions.itemsForTab(m_questionTab).mid(0, kPanelRowLimit);
-    if (panel == kMaterials)
+    if (panel == MaterialsPanel)
         return m_data.investorMaterials.items.mid(0, kPanelRowLimit);
-    if (panel == kDailyReport)
+    if (panel == DailyReportPanel)
         return m_data.dailyReport.items.mid(0, kPanelRowLimit);
-    if (panel == kReview)
+    if (panel == ReviewPanel)
         return m_data.verifyResults.items;
-    if (panel == kSensitive)
+    if (panel == SensitivePanel)
         return m_data.sensitiveOpinions.items;
-    if (panel == kIntelligence)
+    if (panel == IntelligencePanel)
         return m_data.intelligenceCenter.itemsForTab(m_intelligenceTab).mid(0, kPanelRowLimit);
     return {};
 }
 
 QVariantList AgentWorkbenchCardState::questionRows() const
 {
-    return rowViews(rowsOf(kQuestions), -1);
+    return rowViews(rowsOf(QuestionsPanel), -1);
 }
 
 bool AgentWorkbenchCardState::questionViewAllEnabled() const
@@ -164,7 +172,7 @@ bool AgentWorkbenchCardState::questionViewAllEnabled() const
 
 QVariantList AgentWorkbenchCardState::materialRows() const
 {
-    return rowViews(rowsOf(kMaterials), -1);
+    return rowViews(rowsOf(MaterialsPanel), -1);
 }
 
 QVariantList AgentWorkbenchCardState::materialFilterOptions() const
@@ -211,7 +219,7 @@ int AgentWorkbenchCardState::dailyMinHeight() const
 
 QVariantList AgentWorkbenchCardState::dailyHistoryRows() const
 {
-    return rowViews(rowsOf(kDailyReport), -1);
+    return rowViews(rowsOf(DailyReportPanel), -1);
 }
 
 QString AgentWorkbenchCardState::reviewStatusText() const
@@ -222,17 +230,17 @@ QString AgentWorkbenchCardState::reviewStatusText() const
 
 QVariantList AgentWorkbenchCardState::reviewRows() const
 {
-    return rowViews(rowsOf(kReview), -1);
+    return rowViews(rowsOf(ReviewPanel), -1);
 }
 
 QVariantList AgentWorkbenchCardState::sensitiveRows() const
 {
-    return rowViews(rowsOf(kSensitive), -1);
+    return rowViews(rowsOf(SensitivePanel), -1);
 }
 
 QVariantList AgentWorkbenchCardState::intelligenceRows() const
 {
-    return rowViews(rowsOf(kIntelligence), -1);
+    return rowViews(rowsOf(IntelligencePanel), -1);
 }
 
 QString AgentWorkbenchCardState::statusTone(const AgentWorkbenchStatus &status)
@@ -268,39 +276,39 @@ void AgentWorkbenchCardState::dispatch(const std::optional<FeedItemActionContext
         m_card.onAction(*context);
 }
 
-void AgentWorkbenchCardState::selectTab(const QString &panel, const QString &key)
+void AgentWorkbenchCardState::selectTab(Panel panel, const QString &key)
 {
-    if (panel == kQuestions)
+    if (panel == QuestionsPanel)
         m_questionTab = key;
-    else if (panel == kIntelligence)
+    else if (panel == IntelligencePanel)
         m_intelligenceTab = key;
     else
         return;
     emit selectionChanged();
 }
 
-void AgentWorkbenchCardState::tapRow(const QString &panel, int index)
+void AgentWorkbenchCardState::tapRow(Panel panel, int index)
 {
     const QList<AgentWorkbenchListItem> rows = rowsOf(panel);
     if (index < 0 || index >= rows.size())
         return;
     const AgentWorkbenchListItem &row = rows.at(index);
     const FeedItem &card = m_card.item;
-    if (panel == kQuestions) {
+    if (panel == QuestionsPanel) {
         const AgentWorkbenchTab *tab = selectedQuestionTab();
         dispatch(AgentWorkbenchTaps::knowledgeItemTap(card, row, {}, tab ? tab->type : QString()));
-    } else if (panel == kMaterials || panel == kDailyReport) {
+    } else if (panel == MaterialsPanel || panel == DailyReportPanel) {
         dispatch(AgentWorkbenchTaps::outputItemTap(card, row));
-    } else if (panel == kReview) {
+    } else if (panel == ReviewPanel) {
         dispatch(AgentWorkbenchTaps::verifyResultTap(card, row));
-    } else if (panel == kSensitive) {
+    } else if (panel == SensitivePanel) {
         dispatch(AgentWorkbenchTaps::knowledgeItemTap(card, row, QStringLiteral("1")));
-    } else if (panel == kIntelligence) {
+    } else if (panel == IntelligencePanel) {
         dispatch(AgentWorkbenchTaps::knowledgeItemTap(card, row));
     }
 }
 
-void AgentWorkbenchCardState::tapRowAction(const QString &panel, int rowIndex, int actionIndex)
+void AgentWorkbenchCardState::tapRowAction(Panel panel, int rowIndex, int actionIndex)
 {
     const QList<AgentWorkbenchListItem> rows = rowsOf(panel);
     if (rowIndex < 0 || rowIndex >= rows.size())
@@ -310,15 +318,15 @@ void AgentWorkbenchCardState::tapRowAction(const QString &panel, int rowIndex, i
         return;
     const AgentWorkbenchAction &action = row.actions.at(actionIndex);
     // A disabled entry cannot be chosen in the menu; the rules refuse it too.
-    if (panel == kMaterials)
+    if (panel == MaterialsPanel)
         dispatch(AgentWorkbenchTaps::materialItemAction(m_card.item, row, action));
-    else if (panel == kReview)
+    else if (panel == ReviewPanel)
         dispatch(AgentWorkbenchTaps::action(m_card.item, action));
 }
 
 void AgentWorkbenchCardState::askAi(int questionRowIndex)
 {
-    const QList<AgentWorkbenchListItem> rows = rowsOf(kQuestions);
+    const QList<AgentWorkbenchListItem> rows = rowsOf(QuestionsPanel);
     if (questionRowIndex < 0 || questionRowIndex >= rows.size())
         return;
     dispatch(AgentWorkbenchTaps::investorItemAskAi(m_card.item, rows.at(questionRowIndex)));

@@ -20,12 +20,12 @@ class AgentWorkbenchCardState final : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString variantName READ variantName NOTIFY changed)
+    Q_PROPERTY(Variant variantKind READ variantKind NOTIFY changed)
     Q_PROPERTY(QString tag READ tag NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString description READ description NOTIFY changed)
-    // "questions", "materials", "dailyReport", "review", "sensitive" or "intelligence".
-    Q_PROPERTY(QString firstPanel READ firstPanel NOTIFY changed)
-    Q_PROPERTY(QString secondPanel READ secondPanel NOTIFY changed)
+    Q_PROPERTY(Panel firstPanel READ firstPanel NOTIFY changed)
+    Q_PROPERTY(Panel secondPanel READ secondPanel NOTIFY changed)
 
     Q_PROPERTY(QVariantList questionTabs READ questionTabs NOTIFY changed)
     Q_PROPERTY(QString questionSelectedTab READ questionSelectedTab NOTIFY selectionChanged)
@@ -64,6 +64,13 @@ class AgentWorkbenchCardState final : public QObject
     Q_PROPERTY(QVariantList intelligenceRows READ intelligenceRows NOTIFY selectionChanged)
 
 public:
+    enum Variant { InvestorRelationsVariant, DisclosureComplianceVariant, SentimentMonitoringVariant, IntelligenceMiningVariant };
+    Q_ENUM(Variant)
+    // The panels a card shows two of: investor questions, investor materials,
+    // daily report, proofreading results, sensitive monitor, intelligence center.
+    enum Panel { QuestionsPanel, MaterialsPanel, DailyReportPanel, ReviewPanel, SensitivePanel, IntelligencePanel };
+    Q_ENUM(Panel)
+
     // Rows a panel shows at most; the proofreading and opinion panels show all.
     static constexpr int kPanelRowLimit = 4;
     // Narrower windows stack the daily report header for long times.
@@ -84,11 +91,13 @@ public:
     AgentWorkbenchVariant variant() const { return m_variant; }
 
     QString variantName() const { return agentWorkbenchVariantName(m_variant); }
+    Variant variantKind() const { return variantKindFor(m_variant); }
+    static Variant variantKindFor(AgentWorkbenchVariant variant);
     QString tag() const { return m_data.tag; }
     QString title() const { return m_data.title; }
     QString description() const { return m_data.description; }
-    QString firstPanel() const;
-    QString secondPanel() const;
+    Panel firstPanel() const;
+    Panel secondPanel() const;
 
     QVariantList questionTabs() const { return choices(m_data.investorQuestions.tabs); }
     QString questionSelectedTab() const { return m_questionTab; }
@@ -133,10 +142,10 @@ public:
     // Whether the daily report header stands on two lines.
     Q_INVOKABLE static bool stacksDailyHeader(qreal windowWidth, const QString &time);
 
-    // Taps. `panel` is one of the panel names above.
-    Q_INVOKABLE void selectTab(const QString &panel, const QString &key);
-    Q_INVOKABLE void tapRow(const QString &panel, int index);
-    Q_INVOKABLE void tapRowAction(const QString &panel, int rowIndex, int actionIndex);
+    // Taps.
+    Q_INVOKABLE void selectTab(tvr::AgentWorkbenchCardState::Panel panel, const QString &key);
+    Q_INVOKABLE void tapRow(tvr::AgentWorkbenchCardState::Panel panel, int index);
+    Q_INVOKABLE void tapRowAction(tvr::AgentWorkbenchCardState::Panel panel, int rowIndex, int actionIndex);
     Q_INVOKABLE void askAi(int questionRowIndex);
     Q_INVOKABLE void openQuestionsViewAll();
     Q_INVOKABLE void openSensitiveViewAll();
@@ -153,7 +162,7 @@ signals:
 private:
     static QVariantList choices(const QList<AgentWorkbenchTab> &tabs);
     QVariantList rowViews(const QList<AgentWorkbenchListItem> &rows, int limit) const;
-    QList<AgentWorkbenchListItem> rowsOf(const QString &panel) const;
+    QList<AgentWorkbenchListItem> rowsOf(Panel panel) const;
     const AgentWorkbenchTab *selectedQuestionTab() const;
     void dispatch(const std::optional<FeedItemActionContext> &context) const;
     void changeQuery(const QString &type, int page);

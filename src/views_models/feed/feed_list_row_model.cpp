@@ -128,6 +128,26 @@ QVariantList FeedListRowModel::cardsOf(const FeedListRow &row) const
     return cards;
 }
 
+FeedListRowModel::SpecialCard FeedListRowModel::specialCardFor(std::optional<SpecialFeedItemKind> kind)
+{
+    if (!kind)
+        return NoSpecialCard;
+    switch (*kind) {
+    case SpecialFeedItemKind::DiagnosticLinkCompliance:
+        return DiagnosisCard;
+    case SpecialFeedItemKind::InvestorRelations:
+    case SpecialFeedItemKind::InformationDisclosure:
+    case SpecialFeedItemKind::SentimentMonitoring:
+    case SpecialFeedItemKind::IntelligenceMining:
+        return WorkbenchCard;
+    case SpecialFeedItemKind::MarketValueManagement:
+        return DailyBriefCard;
+    case SpecialFeedItemKind::ValueCommunicationWorkbench:
+        return ValueCommunicationCard;
+    }
+    return NoSpecialCard;
+}
+
 QVariant FeedListRowModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
@@ -160,6 +180,8 @@ QVariant FeedListRowModel::data(const QModelIndex &index, int role) const
         return row.groupStart;
     case DiagnosticCardStateRole:
         return QVariant::fromValue(static_cast<QObject *>(diagnosticCardState(index.row())));
+    case SpecialCardRole:
+        return int(specialCardFor(row.specialKind));
     default:
         return {};
     }
@@ -178,6 +200,7 @@ QHash<int, QByteArray> FeedListRowModel::roleNames() const
         {ItemIndexesRole, "itemIndexes"},
         {GroupStartRole, "groupStart"},
         {DiagnosticCardStateRole, "diagnosticCardState"},
+        {SpecialCardRole, "specialCard"},
     };
 }
 

@@ -46,6 +46,10 @@ class FeedListRowModel : public ListModelBase
 public:
     enum RowKind { OrdinaryRow = 0, SpecialRow = 1 };
     Q_ENUM(RowKind)
+    // The card a special row draws; the four workbench kinds share one.
+    enum SpecialCard { NoSpecialCard, DiagnosisCard, WorkbenchCard, DailyBriefCard, ValueCommunicationCard };
+    Q_ENUM(SpecialCard)
+    static SpecialCard specialCardFor(std::optional<SpecialFeedItemKind> kind);
 
     enum Role {
         RowKindRole = Qt::UserRole + 1,
@@ -58,6 +62,7 @@ public:
         ItemIndexesRole,
         GroupStartRole,
         DiagnosticCardStateRole, // DiagnosticLinkComplianceCardState of a diagnosis card, else null
+        SpecialCardRole, // SpecialCard
     };
 
     // Design units between two rows: the gap between groups and between the

@@ -156,10 +156,10 @@ bool MarketValueBriefCardState::planAtLeft() const
     return MarketValueBriefActions::actionBar(m_data, m_card.item).planAtLeft;
 }
 
-QVariant MarketValueBriefCardState::planButton() const
+MarketValueBriefButtonView MarketValueBriefCardState::planButton() const
 {
     const MarketValueBriefActions::ActionBar bar = MarketValueBriefActions::actionBar(m_data, m_card.item);
-    return bar.plan ? QVariant::fromValue(buttonView(*bar.plan)) : QVariant::fromValue(MarketValueBriefButtonView{});
+    return bar.plan ? buttonView(*bar.plan) : MarketValueBriefButtonView{};
 }
 
 QVariantList MarketValueBriefCardState::actionButtons() const

@@ -77,7 +77,7 @@ class MarketValueBriefCardState final : public QObject
     Q_PROPERTY(QString suggestionsHeading READ suggestionsHeading NOTIFY changed)
     Q_PROPERTY(bool hasPlanButton READ hasPlanButton NOTIFY changed)
     Q_PROPERTY(bool planAtLeft READ planAtLeft NOTIFY changed)
-    Q_PROPERTY(QVariant planButton READ planButton NOTIFY changed)
+    Q_PROPERTY(tvr::MarketValueBriefButtonView planButton READ planButton NOTIFY changed)
     Q_PROPERTY(QVariantList actionButtons READ actionButtons NOTIFY changed)
 
 public:
@@ -126,7 +126,7 @@ public:
     QString suggestionsHeading() const;
     bool hasPlanButton() const;
     bool planAtLeft() const;
-    QVariant planButton() const;
+    MarketValueBriefButtonView planButton() const;
     QVariantList actionButtons() const;
 
     Q_INVOKABLE static bool isWide(qreal cardWidth) { return cardWidth >= kWideCardWidth; }

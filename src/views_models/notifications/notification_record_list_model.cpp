@@ -15,6 +15,21 @@ void NotificationRecordListModel::setClock(Clock clock)
     m_clock = clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); });
 }
 
+NotificationRecordListModel::Level NotificationRecordListModel::levelFor(NotificationRecordLevel level)
+{
+    switch (level) {
+    case NotificationRecordLevel::Urgent:
+        return UrgentLevel;
+    case NotificationRecordLevel::High:
+        return HighLevel;
+    case NotificationRecordLevel::Success:
+        return SuccessLevel;
+    case NotificationRecordLevel::Normal:
+        break;
+    }
+    return NormalLevel;
+}
+
 QHash<int, QByteArray> NotificationRecordListModel::roleNames() const
 {
     return {
@@ -42,7 +57,7 @@ QVariant NotificationRecordListModel::itemData(const NotificationRecord &record,
     case TimeTextRole:
         return NotificationRecordsViewModel::formatTimestamp(record.timestamp, m_clock().date());
     case LevelRole:
-        return notificationRecordLevelName(record.level);
+        return int(levelFor(record.level));
     case StatusLabelRole:
         return record.statusLabel;
     case IsUnreadRole:

@@ -18,6 +18,11 @@ class NotificationRecordListModel : public ItemListModel<NotificationRecord>
 public:
     using Clock = std::function<QDateTime()>;
 
+    // The level a card is styled by (the level role's value).
+    enum Level { UrgentLevel, HighLevel, NormalLevel, SuccessLevel };
+    Q_ENUM(Level)
+    static Level levelFor(NotificationRecordLevel level);
+
     enum Role {
         RecordIdRole = Qt::UserRole + 1,
         TitleRole,

@@ -40,15 +40,15 @@ int NotificationRecordsViewModel::unreadCount() const
     return int(std::count_if(items.begin(), items.end(), [](const NotificationRecord &r) { return r.isUnread; }));
 }
 
-QString NotificationRecordsViewModel::bodyState() const
+NotificationRecordsViewModel::BodyState NotificationRecordsViewModel::bodyState() const
 {
     if (m_records->count() > 0)
-        return QStringLiteral("records");
+        return Records;
     if (m_isLoading)
-        return QStringLiteral("loading");
+        return Loading;
     if (!m_errorText.isEmpty())
-        return QStringLiteral("error");
-    return QStringLiteral("empty");
+        return Failed;
+    return Empty;
 }
 
 QString NotificationRecordsViewModel::formatTimestamp(const QDateTime &time, const QDate &today)

@@ -31,10 +31,13 @@ class NotificationRecordsViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(int unreadCount READ unreadCount NOTIFY changed)
     Q_PROPERTY(int recordCount READ recordCount NOTIFY changed)
     Q_PROPERTY(bool hasUnreadRecords READ hasUnreadRecords NOTIFY changed)
-    // "loading", "error", "empty" or "records": which body the page shows.
-    Q_PROPERTY(QString bodyState READ bodyState NOTIFY changed)
+    // Which body the page shows: the records, else loading, error or empty.
+    Q_PROPERTY(BodyState bodyState READ bodyState NOTIFY changed)
 
 public:
+    enum BodyState { Loading, Failed, Empty, Records };
+    Q_ENUM(BodyState)
+
     static inline const QString kLoadFailedMessage = QStringLiteral("通知记录加载失败，请稍后重试");
 
     explicit NotificationRecordsViewModel(QObject *parent = nullptr);
@@ -53,7 +56,7 @@ public:
     int unreadCount() const;
     int recordCount() const { return m_records->count(); }
     bool hasUnreadRecords() const { return unreadCount() > 0; }
-    QString bodyState() const;
+    BodyState bodyState() const;
 
     // "今天 HH:mm", "昨天 HH:mm", otherwise "MM-DD HH:mm" (future days too).
     static QString formatTimestamp(const QDateTime &time, const QDate &today);

@@ -126,27 +126,27 @@ bool PushTargetViewModel::isListPage() const
     return m_kind == ReportList || m_kind == SentimentMonitor || m_kind == HdyList;
 }
 
-QString PushTargetViewModel::bodyState() const
+PushTargetViewModel::BodyState PushTargetViewModel::bodyState() const
 {
     const bool loaded = isListPage() ? !m_items->isEmpty() : m_content.has_value();
     if (m_isLoading && !loaded)
-        return QStringLiteral("loading");
+        return Loading;
     if (!m_errorText.isEmpty())
-        return QStringLiteral("error");
+        return Failed;
     if (!loaded)
-        return QStringLiteral("empty");
-    return QStringLiteral("content");
+        return Empty;
+    return Content;
 }
 
-QString PushTargetViewModel::detailView() const
+PushTargetViewModel::DetailView PushTargetViewModel::detailView() const
 {
     if (!m_content)
-        return {};
+        return NoDetail;
     if (!m_content->html.isEmpty())
-        return QStringLiteral("html");
+        return HtmlDetail;
     if (!m_content->url.isEmpty() && m_content->body.isEmpty())
-        return QStringLiteral("url");
-    return QStringLiteral("card");
+        return UrlDetail;
+    return CardDetail;
 }
 
 void PushTargetViewModel::configureLoaders()

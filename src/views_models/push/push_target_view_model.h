@@ -48,10 +48,10 @@ class PushTargetViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(tvr::PushTargetListModel *items READ itemModel CONSTANT)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    // "loading", "error", "empty" or "content", in that precedence.
-    Q_PROPERTY(QString bodyState READ bodyState NOTIFY changed)
-    // The loaded detail: "html", "url" or "card" (which view shows it).
-    Q_PROPERTY(QString detailView READ detailView NOTIFY changed)
+    // Loading, Failed, Empty or Content, in that precedence.
+    Q_PROPERTY(BodyState bodyState READ bodyState NOTIFY changed)
+    // Which view shows the loaded detail (NoDetail before one is loaded).
+    Q_PROPERTY(DetailView detailView READ detailView NOTIFY changed)
     Q_PROPERTY(QString contentTitle READ contentTitle NOTIFY changed)
     Q_PROPERTY(QString contentSummary READ contentSummary NOTIFY changed)
     Q_PROPERTY(QString contentBody READ contentBody NOTIFY changed)
@@ -65,6 +65,10 @@ class PushTargetViewModel : public QObject, public QQmlParserStatus
 public:
     enum Kind { ReportList, ReportDetail, SentimentMonitor, SentimentDetail, HdyList, HdyDetail };
     Q_ENUM(Kind)
+    enum BodyState { Loading, Failed, Empty, Content };
+    Q_ENUM(BodyState)
+    enum DetailView { NoDetail, HtmlDetail, UrlDetail, CardDetail };
+    Q_ENUM(DetailView)
 
     using ListLoader = std::function<QCoro::Task<QList<PushTargetContent>>()>;
     using DetailLoader = std::function<QCoro::Task<PushTargetContent>()>;
@@ -101,8 +105,8 @@ public:
     const std::optional<PushTargetContent> &content() const { return m_content; }
     bool isLoading() const { return m_isLoading; }
     QString errorText() const { return m_errorText; }
-    QString bodyState() const;
-    QString detailView() const;
+    BodyState bodyState() const;
+    DetailView detailView() const;
     QString contentTitle() const { return m_content ? m_content->title : QString(); }
     QString contentSummary() const { return m_content ? m_content->summary : QString(); }
     QString contentBody() const { return m_content ? m_content->body : QString(); }

@@ -120,7 +120,7 @@ private slots:
         QFETCH(QStringList, opened);
         open(location);
         QCOMPARE(pageTitle(), title);
-        QTRY_COMPARE(vm()->bodyState(), QStringLiteral("content"));
+        QTRY_COMPARE(vm()->bodyState(), PushTargetViewModel::Content);
         QVERIFY(shown("push-list"));
         QVERIFY(!shown("push-empty") && !shown("push-error") && !shown("push-loading"));
         QCOMPARE(vm()->itemModel()->count(), opened.size());
@@ -197,7 +197,7 @@ private slots:
         QFETCH(QString, text);
         open(location, 1440);
         QCOMPARE(pageTitle(), title);
-        QTRY_COMPARE(vm()->bodyState(), QStringLiteral("content"));
+        QTRY_COMPARE(vm()->bodyState(), PushTargetViewModel::Content);
         QTRY_VERIFY(find(key));
         QCOMPARE(find(key)->property("text").toString(), text);
     }
@@ -218,7 +218,7 @@ private slots:
         QVERIFY(m_api.platform.loadScenario(qEnvironmentVariable("TVR_FIXTURES_DIR")
                                             + QStringLiteral("/push/report_list_addresses.json")));
         open("/stocks/600519/reports");
-        QTRY_COMPARE(vm()->bodyState(), QStringLiteral("content"));
+        QTRY_COMPARE(vm()->bodyState(), PushTargetViewModel::Content);
         QSignalSpy pushed(&m_navigation->navigation, &NativeAppNavigation::pushRequested);
         QTRY_VERIFY(find(QStringLiteral("push-row-%1").arg(row)));
         clickAt(find(QStringLiteral("push-row-%1").arg(row)), 24);
@@ -240,28 +240,31 @@ private slots:
     void faults_data()
     {
         QTest::addColumn<QString>("location");
-        QTest::addColumn<QString>("state");
+        QTest::addColumn<PushTargetViewModel::BodyState>("state");
         QTest::addColumn<QString>("message");
-        QTest::newRow("refused list") << "/stocks/600519/reports" << "error" << u("报告服务维护中，请稍后再试");
-        QTest::newRow("malformed list") << "/stocks/600519/interactions" << "error" << "";
-        QTest::newRow("refused detail") << "/reports/42" << "error" << u("报告不存在或已删除");
-        QTest::newRow("detail without data") << "/interactions/hdy_1001" << "error" << u("未查询到详情数据");
-        QTest::newRow("empty list") << "/stocks/000001/reports" << "empty" << "";
-        QTest::newRow("empty items after a null list") << "/stocks/000001/interactions" << "empty" << "";
+        QTest::newRow("refused list") << "/stocks/600519/reports" << PushTargetViewModel::Failed
+                                      << u("报告服务维护中，请稍后再试");
+        QTest::newRow("malformed list") << "/stocks/600519/interactions" << PushTargetViewModel::Failed << "";
+        QTest::newRow("refused detail") << "/reports/42" << PushTargetViewModel::Failed << u("报告不存在或已删除");
+        QTest::newRow("detail without data") << "/interactions/hdy_1001" << PushTargetViewModel::Failed
+                                             << u("未查询到详情数据");
+        QTest::newRow("empty list") << "/stocks/000001/reports" << PushTargetViewModel::Empty << "";
+        QTest::newRow("empty items after a null list") << "/stocks/000001/interactions" << PushTargetViewModel::Empty
+                                                       << "";
     }
     void faults()
     {
         QFETCH(QString, location);
-        QFETCH(QString, state);
+        QFETCH(PushTargetViewModel::BodyState, state);
         QFETCH(QString, message);
         QVERIFY(m_api.platform.loadScenario(landingScenario("push_faults.json")));
         open(location);
         QTRY_VERIFY(!vm()->isLoading());
         QCOMPARE(vm()->bodyState(), state);
-        QCOMPARE(shown("push-error"), state == QLatin1String("error"));
-        QCOMPARE(shown("push-empty"), state == QLatin1String("empty"));
+        QCOMPARE(shown("push-error"), state == PushTargetViewModel::Failed);
+        QCOMPARE(shown("push-empty"), state == PushTargetViewModel::Empty);
         QVERIFY(!shown("push-list"));
-        if (state == QLatin1String("error")) {
+        if (state == PushTargetViewModel::Failed) {
             const QString shownText = find("push-error-message")->property("text").toString();
             QVERIFY(!shownText.isEmpty());
             if (!message.isEmpty())
@@ -277,7 +280,7 @@ private slots:
     void failedRefreshShowsError()
     {
         open("/stocks/600519/reports", 1440);
-        QTRY_COMPARE(vm()->bodyState(), QStringLiteral("content"));
+        QTRY_COMPARE(vm()->bodyState(), PushTargetViewModel::Content);
         const QMap<QString, QString> company{{QStringLiteral("stock_code"), QStringLiteral("600519")}};
         m_api.platform.setReply("POST", "/index_new/ai_visual_list", company,
                                 fake::Reply::envelope(0, u("报告服务维护中")));

@@ -124,15 +124,41 @@ private slots:
         QCOMPARE(cardData.at(1).value<FeedItemCardData>().title, QStringLiteral("title B"));
         QCOMPARE(model.data(pair, FeedListRowModel::ItemIndexesRole).toList(), (QVariantList{0, 1}));
         QCOMPARE(model.data(pair, FeedListRowModel::SpecialKindRole).toString(), QString());
+        QCOMPARE(model.data(pair, FeedListRowModel::SpecialCardRole).toInt(), int(FeedListRowModel::NoSpecialCard));
 
         const QModelIndex special = model.index(1);
         QCOMPARE(model.data(special, FeedListRowModel::RowKindRole).toInt(), int(FeedListRowModel::SpecialRow));
         QCOMPARE(model.data(special, FeedListRowModel::SpecialKindRole).toString(),
                  QStringLiteral("marketValueManagement"));
+        QCOMPARE(model.data(special, FeedListRowModel::SpecialCardRole).toInt(), int(FeedListRowModel::DailyBriefCard));
         QCOMPARE(model.data(special, FeedListRowModel::SpecialTitleRole).toString(), QStringLiteral("title S1"));
         QCOMPARE(model.data(special, FeedListRowModel::SpecialSummaryRole).toString(), QStringLiteral("summary S1"));
         QCOMPARE(model.data(special, FeedListRowModel::SpecialItemIdRole).toString(), QStringLiteral("S1"));
         QVERIFY(model.data(special, FeedListRowModel::CardsRole).toList().isEmpty());
+    }
+
+    // The card each kind draws; the four workbench kinds share one.
+    void specialCardOfKind_data()
+    {
+        QTest::addColumn<int>("kind"); // a SpecialFeedItemKind, -1 for an ordinary card
+        QTest::addColumn<FeedListRowModel::SpecialCard>("card");
+        QTest::newRow("ordinary") << -1 << FeedListRowModel::NoSpecialCard;
+        QTest::newRow("diagnosis") << int(SpecialFeedItemKind::DiagnosticLinkCompliance) << FeedListRowModel::DiagnosisCard;
+        QTest::newRow("investor relations") << int(SpecialFeedItemKind::InvestorRelations) << FeedListRowModel::WorkbenchCard;
+        QTest::newRow("disclosure") << int(SpecialFeedItemKind::InformationDisclosure) << FeedListRowModel::WorkbenchCard;
+        QTest::newRow("sentiment") << int(SpecialFeedItemKind::SentimentMonitoring) << FeedListRowModel::WorkbenchCard;
+        QTest::newRow("intelligence") << int(SpecialFeedItemKind::IntelligenceMining) << FeedListRowModel::WorkbenchCard;
+        QTest::newRow("daily brief") << int(SpecialFeedItemKind::MarketValueManagement) << FeedListRowModel::DailyBriefCard;
+        QTest::newRow("value communication") << int(SpecialFeedItemKind::ValueCommunicationWorkbench)
+                                             << FeedListRowModel::ValueCommunicationCard;
+    }
+    void specialCardOfKind()
+    {
+        QFETCH(int, kind);
+        QFETCH(FeedListRowModel::SpecialCard, card);
+        const std::optional<SpecialFeedItemKind> special =
+            kind < 0 ? std::nullopt : std::optional<SpecialFeedItemKind>(SpecialFeedItemKind(kind));
+        QCOMPARE(FeedListRowModel::specialCardFor(special), card);
     }
 
     // A next page inserts rows; a trailing single that pairs up changes in place.

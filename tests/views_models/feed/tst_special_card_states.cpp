@@ -119,12 +119,12 @@ private slots:
     void workbenchSelectionFollowsTheSectionOnly()
     {
         AgentWorkbenchCardState state(cardOf(investorItem()));
-        QCOMPARE(state.firstPanel(), QStringLiteral("questions"));
-        QCOMPARE(state.secondPanel(), QStringLiteral("materials"));
+        QCOMPARE(state.firstPanel(), AgentWorkbenchCardState::QuestionsPanel);
+        QCOMPARE(state.secondPanel(), AgentWorkbenchCardState::MaterialsPanel);
         QCOMPARE(state.questionSelectedTab(), QStringLiteral("questions"));
         QVERIFY(state.questionViewAllEnabled());
 
-        state.selectTab(QStringLiteral("questions"), QStringLiteral("other"));
+        state.selectTab(AgentWorkbenchCardState::QuestionsPanel, QStringLiteral("other"));
         QCOMPARE(state.questionSelectedTab(), QStringLiteral("other"));
         QVERIFY(!state.questionViewAllEnabled()); // no type, no file types, no telling words
         QCOMPARE(state.questionRows().size(), 1);
@@ -242,6 +242,27 @@ private slots:
         QCOMPARE(opened.size(), 1);
     }
 
+    // Each variant's kind for the view.
+    void workbenchVariants_data()
+    {
+        QTest::addColumn<int>("variant"); // AgentWorkbenchVariant
+        QTest::addColumn<AgentWorkbenchCardState::Variant>("kind");
+        QTest::newRow("investor relations") << int(AgentWorkbenchVariant::investorRelations)
+                                            << AgentWorkbenchCardState::InvestorRelationsVariant;
+        QTest::newRow("disclosure") << int(AgentWorkbenchVariant::disclosureCompliance)
+                                    << AgentWorkbenchCardState::DisclosureComplianceVariant;
+        QTest::newRow("sentiment") << int(AgentWorkbenchVariant::sentimentMonitoring)
+                                   << AgentWorkbenchCardState::SentimentMonitoringVariant;
+        QTest::newRow("intelligence") << int(AgentWorkbenchVariant::intelligenceMining)
+                                      << AgentWorkbenchCardState::IntelligenceMiningVariant;
+    }
+    void workbenchVariants()
+    {
+        QFETCH(int, variant);
+        QFETCH(AgentWorkbenchCardState::Variant, kind);
+        QCOMPARE(AgentWorkbenchCardState::variantKindFor(AgentWorkbenchVariant(variant)), kind);
+    }
+
     void toneRules_data()
     {
         QTest::addColumn<QString>("rule");
@@ -324,7 +345,8 @@ private slots:
         QVERIFY(qobject_cast<AgentWorkbenchCardState *>(workbench));
         QVERIFY(qobject_cast<MarketValueBriefCardState *>(briefState));
         QVERIFY(qobject_cast<ValueCommunicationCardState *>(value));
-        qobject_cast<AgentWorkbenchCardState *>(workbench)->selectTab(QStringLiteral("questions"), QStringLiteral("other"));
+        qobject_cast<AgentWorkbenchCardState *>(workbench)->selectTab(AgentWorkbenchCardState::QuestionsPanel,
+                                                                 QStringLiteral("other"));
         const int made = cardsMade;
 
         items.append(ordinary); // a next page

@@ -88,6 +88,29 @@ private slots:
         QTEST(record.title, "title");
     }
 
+    // The level a card is styled by, from the record's level key.
+    void levelRole_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<NotificationRecordListModel::Level>("level");
+        QTest::newRow("urgent") << "urgent" << NotificationRecordListModel::UrgentLevel;
+        QTest::newRow("high") << "high" << NotificationRecordListModel::HighLevel;
+        QTest::newRow("normal") << "normal" << NotificationRecordListModel::NormalLevel;
+        QTest::newRow("success") << "success" << NotificationRecordListModel::SuccessLevel;
+        QTest::newRow("unknown key") << "warning" << NotificationRecordListModel::NormalLevel;
+    }
+    void levelRole()
+    {
+        QFETCH(QString, key);
+        QFETCH(NotificationRecordListModel::Level, level);
+        Json map = Json::object();
+        map["id"] = "a";
+        map["level"] = key.toStdString();
+        NotificationRecordListModel model;
+        model.resetItems({NotificationRecord::fromMap(map)});
+        QCOMPARE(model.data(model.index(0), NotificationRecordListModel::LevelRole).toInt(), int(level));
+    }
+
     // Records without an id are dropped; an unreadable date is the epoch
     // start and sorts last; the rest newest first.
     void repositoryOrder()
@@ -165,7 +188,7 @@ private slots:
         QCOMPARE(vm.recordCount(), 5);
         QCOMPARE(vm.unreadCount(), 2);
         QVERIFY(vm.hasUnreadRecords());
-        QCOMPARE(vm.bodyState(), QStringLiteral("records"));
+        QCOMPARE(vm.bodyState(), NotificationRecordsViewModel::Records);
 
         changed.clear();
         rows.clear();
@@ -201,7 +224,7 @@ private slots:
         repository->fail = true;
         QCoro::waitFor(vm.load());
         QCOMPARE(vm.errorText(), NotificationRecordsViewModel::kLoadFailedMessage);
-        QCOMPARE(vm.bodyState(), QStringLiteral("error"));
+        QCOMPARE(vm.bodyState(), NotificationRecordsViewModel::Failed);
         QVERIFY(!vm.isLoading());
 
         repository->fail = false;
@@ -214,7 +237,7 @@ private slots:
         QCOMPARE(vm.errorText(), NotificationRecordsViewModel::kLoadFailedMessage);
         QCOMPARE(vm.recordCount(), 5);
         QCOMPARE(vm.unreadCount(), 1);
-        QCOMPARE(vm.bodyState(), QStringLiteral("records"));
+        QCOMPARE(vm.bodyState(), NotificationRecordsViewModel::Records);
     }
 
     void emptyAndLoadingStates()
@@ -222,16 +245,16 @@ private slots:
         auto repository = std::make_shared<FixedRepository>();
         repository->maps = Json::array({Json{{"id", ""}}});
         NotificationRecordsViewModel vm(repository);
-        QCOMPARE(vm.bodyState(), QStringLiteral("empty"));
+        QCOMPARE(vm.bodyState(), NotificationRecordsViewModel::Empty);
         QCoro::waitFor(vm.load());
-        QCOMPARE(vm.bodyState(), QStringLiteral("empty"));
+        QCOMPARE(vm.bodyState(), NotificationRecordsViewModel::Empty);
 
         // With the real service's wait: loading until the samples arrive.
         NotificationRecordsViewModel waiting(std::make_shared<NotificationRecordsRepository>(
             std::make_shared<NotificationRecordsService>(std::chrono::milliseconds{20})));
         waiting.requestLoad();
         QVERIFY(waiting.isLoading());
-        QCOMPARE(waiting.bodyState(), QStringLiteral("loading"));
+        QCOMPARE(waiting.bodyState(), NotificationRecordsViewModel::Loading);
         QTRY_COMPARE(waiting.recordCount(), 5);
         QVERIFY(!waiting.isLoading());
     }

@@ -84,37 +84,37 @@ private slots:
     {
         ListLoaderStub loader;
         std::unique_ptr<PushTargetViewModel> vm(PushTargetViewModel::list(loader.function()));
-        QCOMPARE(vm->bodyState(), QStringLiteral("empty"));
+        QCOMPARE(vm->bodyState(), PushTargetViewModel::Empty);
 
         vm->requestLoad();
-        QCOMPARE(vm->bodyState(), QStringLiteral("loading"));
+        QCOMPARE(vm->bodyState(), PushTargetViewModel::Loading);
         vm->requestLoad(); // ignored while one runs
         QCOMPARE(loader.calls, 1);
         loader.fail(QStringLiteral("网络连接异常，请稍后重试"));
         QTRY_VERIFY(!vm->isLoading());
-        QCOMPARE(vm->bodyState(), QStringLiteral("error"));
+        QCOMPARE(vm->bodyState(), PushTargetViewModel::Failed);
         QCOMPARE(vm->errorText(), QStringLiteral("网络连接异常，请稍后重试"));
 
         vm->requestLoad();
-        QCOMPARE(vm->bodyState(), QStringLiteral("loading"));
+        QCOMPARE(vm->bodyState(), PushTargetViewModel::Loading);
         QVERIFY(vm->errorText().isEmpty());
         loader.succeed({});
         QTRY_VERIFY(!vm->isLoading());
-        QCOMPARE(vm->bodyState(), QStringLiteral("empty"));
+        QCOMPARE(vm->bodyState(), PushTargetViewModel::Empty);
 
         vm->requestLoad();
         loader.succeed({row("1", "A"), row("2", "")});
         QTRY_VERIFY(!vm->isLoading());
-        QCOMPARE(vm->bodyState(), QStringLiteral("content"));
+        QCOMPARE(vm->bodyState(), PushTargetViewModel::Content);
         QCOMPARE(vm->itemModel()->count(), 2);
         QCOMPARE(vm->itemModel()->index(1).data(PushTargetListModel::TitleRole).toString(),
                  QString::fromUtf8("未命名内容"));
 
         vm->requestLoad(); // pull-to-refresh: the rows stay while it runs
-        QCOMPARE(vm->bodyState(), QStringLiteral("content"));
+        QCOMPARE(vm->bodyState(), PushTargetViewModel::Content);
         loader.fail(QStringLiteral("登录过期，请重新登录"));
         QTRY_VERIFY(!vm->isLoading());
-        QCOMPARE(vm->bodyState(), QStringLiteral("error"));
+        QCOMPARE(vm->bodyState(), PushTargetViewModel::Failed);
         QCOMPARE(vm->items().size(), 2);
     }
 
@@ -124,26 +124,27 @@ private slots:
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("body");
-        QTest::addColumn<QString>("view");
-        QTest::newRow("html wins") << "<p>x</p>" << "https://a/b" << "text" << "html";
-        QTest::newRow("url without body") << "" << "https://a/b" << "" << "url";
-        QTest::newRow("url with body") << "" << "https://a/b" << "text" << "card";
-        QTest::newRow("nothing") << "" << "" << "" << "card";
+        QTest::addColumn<PushTargetViewModel::DetailView>("view");
+        QTest::newRow("html wins") << "<p>x</p>" << "https://a/b" << "text" << PushTargetViewModel::HtmlDetail;
+        QTest::newRow("url without body") << "" << "https://a/b" << "" << PushTargetViewModel::UrlDetail;
+        QTest::newRow("url with body") << "" << "https://a/b" << "text" << PushTargetViewModel::CardDetail;
+        QTest::newRow("nothing") << "" << "" << "" << PushTargetViewModel::CardDetail;
     }
     void detailStatesAndView()
     {
         QFETCH(QString, html);
         QFETCH(QString, url);
         QFETCH(QString, body);
-        QFETCH(QString, view);
+        QFETCH(PushTargetViewModel::DetailView, view);
         ManualLoader<PushTargetContent> loader;
         std::unique_ptr<PushTargetViewModel> vm(PushTargetViewModel::detail(loader.function()));
+        QCOMPARE(vm->detailView(), PushTargetViewModel::NoDetail);
         vm->requestLoad();
-        QCOMPARE(vm->bodyState(), QStringLiteral("loading"));
+        QCOMPARE(vm->bodyState(), PushTargetViewModel::Loading);
         PushTargetContent c = row("42", "T", url, html);
         c.body = body;
         loader.succeed(c);
-        QTRY_COMPARE(vm->bodyState(), QStringLiteral("content"));
+        QTRY_COMPARE(vm->bodyState(), PushTargetViewModel::Content);
         QCOMPARE(vm->detailView(), view);
     }
 

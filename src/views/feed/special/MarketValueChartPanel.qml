@@ -8,11 +8,13 @@ import TvrTerminal
 Column {
     id: root
     required property MarketValueOverviewState overview
-    // "time" or "kline".
-    required property string kind
+    enum Kind { Time, Kline }
+    required property int kind
     property bool wide: true
 
-    readonly property bool isTime: root.kind === "time"
+    readonly property bool isTime: root.kind === MarketValueChartPanel.Time
+    // The chart's mode and the panel's keys.
+    readonly property string modeKey: root.isTime ? "time" : "kline"
     readonly property string title: root.isTime ? "分时图" : "K线图"
     readonly property bool busy: root.isTime ? root.overview.loadingMarket : root.overview.loadingKline
     readonly property color rise: "#D97757"
@@ -128,14 +130,14 @@ Column {
         height: TvrScreenUtil.spacingValue(root.wide ? 192 : 220)
 
         CircularProgress {
-            objectName: "market-value-" + root.kind + "-chart-busy"
+            objectName: "market-value-" + root.modeKey + "-chart-busy"
             anchors.centerIn: parent
             visible: root.busy
             size: TvrScreenUtil.spacingValue(28)
             color: TvrPalette.accent
         }
         Rectangle {
-            objectName: "market-value-" + root.kind + "-chart-surface"
+            objectName: "market-value-" + root.modeKey + "-chart-surface"
             visible: !root.busy
             width: parent.width - (orderBookSurface.visible ? orderBookSurface.width + TvrScreenUtil.spacingValue(8) : 0)
             height: parent.height
@@ -144,7 +146,7 @@ Column {
             StockMarketChart {
                 anchors.fill: parent
                 anchors.margins: 4
-                mode: root.kind
+                mode: root.modeKey
                 chartData: root.isTime ? root.overview.timeChartData : root.overview.klineChartData
                 previousClose: root.overview.previousClose
                 suspended: root.isTime ? root.overview.suspended : false

@@ -285,7 +285,7 @@ Rectangle {
                     visible: root.wide || root.overview.mobileChartTab === "time"
                     width: root.wide ? (parent.width - root.gap) / 2 : parent.width
                     overview: root.overview
-                    kind: "time"
+                    kind: MarketValueChartPanel.Time
                     wide: root.wide
                 }
                 MarketValueChartPanel {
@@ -294,7 +294,7 @@ Rectangle {
                     x: root.wide ? (parent.width + root.gap) / 2 : 0
                     width: root.wide ? (parent.width - root.gap) / 2 : parent.width
                     overview: root.overview
-                    kind: "kline"
+                    kind: MarketValueChartPanel.Kline
                     wide: root.wide
                 }
             }

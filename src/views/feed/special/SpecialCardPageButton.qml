@@ -6,7 +6,11 @@ import TvrTerminal
 Rectangle {
     id: root
     property real size: 26
-    property string glyph: ""
+    // A page number, or the previous or next arrow.
+    enum Arrow { NoArrow, Previous, Next }
+    property int arrow: SpecialCardPageButton.NoArrow
+    readonly property string glyph: root.arrow === SpecialCardPageButton.Previous ? "\ue5cb" /* chevron_left */
+                                    : root.arrow === SpecialCardPageButton.Next ? "\ue5cc" /* chevron_right */ : ""
     property real iconSize: 20
     property int number: 0
     property bool selected: false
@@ -21,7 +25,8 @@ Rectangle {
     border.color: root.selected ? TvrPalette.accent : TvrPalette.border
     opacity: tap.pressed ? 0.8 : 1
     Accessible.role: Accessible.Button
-    Accessible.name: root.glyph.length > 0 ? (root.glyph === "\ue5cb" ? "上一页" : "下一页") : String(root.number)
+    Accessible.name: root.arrow === SpecialCardPageButton.Previous ? "上一页"
+                     : root.arrow === SpecialCardPageButton.Next ? "下一页" : String(root.number)
     Accessible.checked: root.selected
 
     TvrIcon {

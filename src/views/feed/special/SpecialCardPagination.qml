@@ -35,7 +35,7 @@ Item {
             SpecialCardPageButton {
                 objectName: root.keyPrefix + "-previous"
                 size: root.buttonSize
-                glyph: "\ue5cb" // chevron_left
+                arrow: SpecialCardPageButton.Previous
                 iconSize: 15
                 tappable: root.page > 1
                 onTapped: root.pageChosen(root.page - 1)
@@ -55,7 +55,7 @@ Item {
             SpecialCardPageButton {
                 objectName: root.keyPrefix + "-next"
                 size: root.buttonSize
-                glyph: "\ue5cc" // chevron_right
+                arrow: SpecialCardPageButton.Next
                 iconSize: 20
                 tappable: root.page < root.pageCount
                 onTapped: root.pageChosen(root.page + 1)

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Qt.labs.qmlmodels
 import TvrTerminal
 
 // The card the feed list places for an aggregate item, chosen by its kind:
@@ -11,22 +12,24 @@ Item {
     objectName: "feed-special-card-" + root.feedItemId
     required property FeedListSectionState section
     required property int row
-    required property string kind
+    required property int card // FeedListRowModel.SpecialCard
     required property string feedItemId
     required property string title
     required property string summary
     // False while the card is scrolled out of view or its window is hidden.
     property bool inView: true
 
-    readonly property bool diagnosis: root.kind === "diagnosticLinkCompliance"
-    readonly property bool workbench: root.kind === "investorRelations" || root.kind === "informationDisclosure"
-                                      || root.kind === "sentimentMonitoring" || root.kind === "intelligenceMining"
     readonly property real cardWidth: Math.min(root.width, 1180)
-    readonly property AgentWorkbenchCardState workbenchState: root.workbench ? root.section.agentWorkbenchCardState(root.row) : null
-    readonly property MarketValueBriefCardState briefState: root.kind === "marketValueManagement"
+    readonly property AgentWorkbenchCardState workbenchState: root.card === FeedListRowModel.WorkbenchCard
+                                                              ? root.section.agentWorkbenchCardState(root.row) : null
+    readonly property MarketValueBriefCardState briefState: root.card === FeedListRowModel.DailyBriefCard
                                                             ? root.section.marketValueBriefCardState(root.row) : null
-    readonly property ValueCommunicationCardState valueState: root.kind === "valueCommunicationWorkbench"
+    readonly property ValueCommunicationCardState valueState: root.card === FeedListRowModel.ValueCommunicationCard
                                                               ? root.section.valueCommunicationCardState(root.row) : null
+    // The card drawn: none while its state is missing.
+    readonly property int shownCard: root.card === FeedListRowModel.DiagnosisCard || root.workbenchState !== null
+                                     || root.briefState !== null || root.valueState !== null
+                                     ? root.card : FeedListRowModel.NoSpecialCard
 
     implicitHeight: content.height
 
@@ -36,37 +39,43 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
 
         Repeater {
-            model: root.diagnosis ? 1 : 0
-            DiagnosticLinkComplianceCard {
-                width: content.width
-                height: implicitHeight
-                card: root.section.diagnosticCard(root.row)
-                cardState: root.section.diagnosticCardState(root.row)
-                inView: root.inView
-            }
-        }
-        Repeater {
-            model: root.workbenchState ? 1 : 0
-            AgentWorkbenchCard {
-                width: content.width
-                height: implicitHeight
-                cardState: root.workbenchState
-            }
-        }
-        Repeater {
-            model: root.briefState ? 1 : 0
-            MarketValueDailyBriefCard {
-                width: content.width
-                height: implicitHeight
-                cardState: root.briefState
-            }
-        }
-        Repeater {
-            model: root.valueState ? 1 : 0
-            ValueCommunicationWorkbenchCard {
-                width: content.width
-                height: implicitHeight
-                cardState: root.valueState
+            model: root.shownCard === FeedListRowModel.NoSpecialCard ? [] : [root.shownCard]
+            delegate: DelegateChooser {
+                role: "modelData"
+                DelegateChoice {
+                    roleValue: FeedListRowModel.DiagnosisCard
+                    DiagnosticLinkComplianceCard {
+                        width: content.width
+                        height: implicitHeight
+                        card: root.section.diagnosticCard(root.row)
+                        cardState: root.section.diagnosticCardState(root.row)
+                        inView: root.inView
+                    }
+                }
+                DelegateChoice {
+                    roleValue: FeedListRowModel.WorkbenchCard
+                    AgentWorkbenchCard {
+                        width: content.width
+                        height: implicitHeight
+                        cardState: root.workbenchState
+                    }
+                }
+                DelegateChoice {
+                    roleValue: FeedListRowModel.DailyBriefCard
+                    MarketValueDailyBriefCard {
+                        width: content.width
+                        height: implicitHeight
+                        cardState: root.briefState
+                    }
+                }
+                DelegateChoice {
+                    roleValue: FeedListRowModel.ValueCommunicationCard
+                    ValueCommunicationWorkbenchCard {
+                        width: content.width
+                        height: implicitHeight
+                        cardState: root.valueState
+                    }
+                }
             }
         }
     }

@@ -17,8 +17,9 @@ Column {
     property bool showLevel: false
     property bool showSubtitle: false
     property bool showStock: false
-    // "investor" ("查看" / "问AI"), "actions" (the row's own) or "" (none).
-    property string menuKind: ""
+    // The rows' menu: none, "查看" / "问AI", or the row's own actions.
+    enum MenuKind { NoMenu, InvestorMenu, ActionsMenu }
+    property int menuKind: WorkbenchRowList.NoMenu
     property int metaWeight: Font.Normal
     signal rowTapped(int index)
     signal actionChosen(int index, int actionIndex)
@@ -260,14 +261,14 @@ Column {
                 }
                 WorkbenchRowMenu {
                     id: menu
-                    objectName: root.menuKind === "investor" ? "agent-workbench-investor-item-menu-" + rowItem.row.id
+                    objectName: root.menuKind === WorkbenchRowList.InvestorMenu ? "agent-workbench-investor-item-menu-" + rowItem.row.id
                                                              : "agent-workbench-row-menu-" + rowItem.row.key
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: root.menuKind === "investor" || (root.menuKind === "actions" && rowItem.row.menu.length > 0)
-                    entries: root.menuKind === "investor" ? [{"label": "查看", "enabled": true}, {"label": "问AI", "enabled": true}]
+                    visible: root.menuKind === WorkbenchRowList.InvestorMenu || (root.menuKind === WorkbenchRowList.ActionsMenu && rowItem.row.menu.length > 0)
+                    entries: root.menuKind === WorkbenchRowList.InvestorMenu ? [{"label": "查看", "enabled": true}, {"label": "问AI", "enabled": true}]
                                                           : rowItem.row.menu
                     onChosen: index => {
-                        if (root.menuKind === "investor") {
+                        if (root.menuKind === WorkbenchRowList.InvestorMenu) {
                             if (index === 0)
                                 root.rowTapped(rowItem.index)
                             else
