@@ -311,7 +311,10 @@ set(TVR_QML_FILES
   views/workbench/WorkbenchOutputCard.qml
   views/workbench/WorkbenchListState.qml
   views/workbench/WorkbenchConfirmDialog.qml
-  views/workbench/WorkbenchListDecorations.qml
+  views/workbench/WorkbenchOutputListBase.qml
+  views/workbench/WorkbenchOutputList.qml
+  views/workbench/WorkbenchListHeader.qml
+  views/workbench/WorkbenchListFooter.qml
   widgets/DateRangeSheet.qml
   widgets/DateRangeDay.qml
   widgets/DateRangeSheetEndpoint.qml
