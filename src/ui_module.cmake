@@ -351,6 +351,7 @@ set(TVR_UI_SOURCES
   views/market/stock_search_qml_types.h
   views/market/comparable_company_qml_types.h
   views/market/stock_detail_qml_types.h
+  views/market/financial_telegraph_qml_types.h
   views/home/home_qml_types.h
   views/database/database_page_qml_types.h
   views/home/feed_action_qml_types.h
