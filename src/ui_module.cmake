@@ -311,7 +311,10 @@ set(TVR_QML_FILES
   views/workbench/WorkbenchOutputCard.qml
   views/workbench/WorkbenchListState.qml
   views/workbench/WorkbenchConfirmDialog.qml
-  views/workbench/WorkbenchListDecorations.qml
+  views/workbench/WorkbenchOutputListBase.qml
+  views/workbench/WorkbenchOutputList.qml
+  views/workbench/WorkbenchListHeader.qml
+  views/workbench/WorkbenchListFooter.qml
   widgets/DateRangeSheet.qml
   widgets/DateRangeDay.qml
   widgets/DateRangeSheetEndpoint.qml
@@ -348,6 +351,7 @@ set(TVR_UI_SOURCES
   views/market/stock_search_qml_types.h
   views/market/comparable_company_qml_types.h
   views/market/stock_detail_qml_types.h
+  views/market/financial_telegraph_qml_types.h
   views/home/home_qml_types.h
   views/database/database_page_qml_types.h
   views/home/feed_action_qml_types.h

@@ -108,14 +108,14 @@ Page {
                 objectName: "comparable-company-loading"
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.max(160, scroller.height - content.y - 200)
-                visible: page.vm.poolState === "loading"
+                visible: page.vm.poolState === ComparableCompanyViewModel.Loading
                 CircularProgress { anchors.centerIn: parent; size: 32; strokeWidth: 3 }
             }
             ComparableEmptyState {
                 objectName: "comparable-company-error"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 280
-                visible: page.vm.poolState === "error"
+                visible: page.vm.poolState === ComparableCompanyViewModel.Error
                 glyph: "\ue000" // error
                 message: page.vm.errorMessage
                 actionLabel: "重试"
@@ -125,7 +125,7 @@ Page {
                 objectName: "comparable-company-empty-pool"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 280
-                visible: !page.wide && page.vm.poolState === "empty"
+                visible: !page.wide && page.vm.poolState === ComparableCompanyViewModel.Empty
                 glyph: "\ue153" // flag
                 message: "暂无可比公司"
                 actionLabel: "恢复默认"
@@ -133,7 +133,8 @@ Page {
             }
             ComparableWebCompanyTable {
                 Layout.fillWidth: true
-                visible: page.wide && (page.vm.poolState === "empty" || page.vm.poolState === "listed")
+                visible: page.wide && (page.vm.poolState === ComparableCompanyViewModel.Empty
+                                      || page.vm.poolState === ComparableCompanyViewModel.Listed)
                 viewModel: page.vm
                 onDeleteRequested: companyId => page.askDelete(companyId)
                 onResetRequested: page.askReset()
@@ -141,7 +142,7 @@ Page {
             ColumnLayout {
                 objectName: "comparable-company-list"
                 Layout.fillWidth: true
-                visible: !page.wide && page.vm.poolState === "listed"
+                visible: !page.wide && page.vm.poolState === ComparableCompanyViewModel.Listed
                 spacing: TvrScreenUtil.spacingValue(8)
                 Repeater {
                     model: page.wide ? null : page.vm.companies

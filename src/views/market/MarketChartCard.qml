@@ -87,7 +87,7 @@ TvrPanel {
             OrderBookPanel {
                 Layout.preferredWidth: card.orderBookWidth
                 Layout.fillHeight: true
-                visible: card.viewModel.activeTab === "time"
+                visible: card.viewModel.chartTab === StockDetailViewModel.TimeTab
                 asks: card.viewModel.asks
                 bids: card.viewModel.bids
                 askCount: card.viewModel.askCount

@@ -27,10 +27,18 @@ Item {
     readonly property int sourceCount: root.controller.sourceCount
     readonly property bool hdy: root.hasVm && root.vm.selectedTypeKey === "6"
     readonly property bool dashboard: root.hasVm && root.vm.selectedTypeKey === "0"
-    readonly property string stateName: !root.hasVm ? "loading"
-        : root.vm.loadingSources && root.sourceCount === 0 ? "loading"
-        : root.vm.errorMessage.length > 0 && root.sourceCount === 0 ? "error"
-        : root.sourceCount === 0 ? "empty" : ""
+
+    // What shows in place of the tiles, if anything.
+    enum ListFace { Tiles, Loading, Error, Empty }
+    // One face for every tile of the chosen category.
+    enum TileFace { Card, QuestionAnswer, Dashboard }
+
+    readonly property int listFace: !root.hasVm ? StockKnowledgeSourceSection.Loading
+        : root.vm.loadingSources && root.sourceCount === 0 ? StockKnowledgeSourceSection.Loading
+        : root.vm.errorMessage.length > 0 && root.sourceCount === 0 ? StockKnowledgeSourceSection.Error
+        : root.sourceCount === 0 ? StockKnowledgeSourceSection.Empty : StockKnowledgeSourceSection.Tiles
+    readonly property int tileFace: root.hdy ? StockKnowledgeSourceSection.QuestionAnswer
+        : root.dashboard ? StockKnowledgeSourceSection.Dashboard : StockKnowledgeSourceSection.Card
 
     implicitHeight: column.implicitHeight
 
@@ -134,11 +142,11 @@ Item {
             objectName: "stock-detail-database-state"
             x: 16 * root.unit
             width: parent.width - 32 * root.unit
-            height: root.stateName === "error" ? errorState.implicitHeight + 40 : 180
-            visible: root.stateName.length > 0
+            height: root.listFace === StockKnowledgeSourceSection.Error ? errorState.implicitHeight + 40 : 180
+            visible: root.listFace !== StockKnowledgeSourceSection.Tiles
             Row {
                 anchors.centerIn: parent
-                visible: root.stateName === "loading"
+                visible: root.listFace === StockKnowledgeSourceSection.Loading
                 spacing: 8
                 CircularProgress { size: 16; strokeWidth: 2; anchors.verticalCenter: parent.verticalCenter }
                 TvrText { text: "正在加载来源..."; textStyle: TvrTypography.caption; anchors.verticalCenter: parent.verticalCenter }
@@ -148,7 +156,7 @@ Item {
                 objectName: "stock-detail-database-error"
                 anchors.centerIn: parent
                 width: parent.width - 40
-                visible: root.stateName === "error"
+                visible: root.listFace === StockKnowledgeSourceSection.Error
                 spacing: 8
                 TvrIcon { anchors.horizontalCenter: parent.horizontalCenter; glyph: "\ue000"; size: 28; color: TvrPalette.textTertiary }
                 TvrText {
@@ -172,7 +180,7 @@ Item {
                 width: parent.width - 40
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                visible: root.stateName === "empty"
+                visible: root.listFace === StockKnowledgeSourceSection.Empty
                 text: root.controller.emptyText
                 textStyle: TvrTypography.body
                 color: TvrPalette.textTertiary
@@ -182,7 +190,7 @@ Item {
         Column {
             x: 16 * root.unit
             width: parent.width - 32 * root.unit
-            visible: root.stateName.length === 0
+            visible: root.listFace === StockKnowledgeSourceSection.Tiles
             spacing: 8
 
             Repeater {
@@ -198,10 +206,13 @@ Item {
                     required property knowledgeSourceTileData tile
                     width: parent ? parent.width : 0
 
-                    // One face at a time: the question-and-answer tile or the card.
-                    Repeater {
-                        model: root.hdy ? 1 : 0
+                    // One face at a time: the question-and-answer tile, the
+                    // dashboard's chart tile or the card. Instantiators, not
+                    // Loaders: a 6.4 Loader cannot create bound components.
+                    Instantiator {
+                        active: root.tileFace === StockKnowledgeSourceSection.QuestionAnswer
                         delegate: HdyQuestionAnswerTile {
+                            parent: item
                             width: item.width
                             tile: root.controller.tileAt(item.index)
                             selected: false
@@ -214,9 +225,10 @@ Item {
                         }
                     }
                     // The dashboard's chart tiles: nothing to select, no detail page.
-                    Repeater {
-                        model: root.dashboard ? 1 : 0
+                    Instantiator {
+                        active: root.tileFace === StockKnowledgeSourceSection.Dashboard
                         delegate: SuperChartKnowledgeTile {
+                            parent: item
                             objectName: "stock-dashboard-" + item.sourceId
                             width: item.width
                             tile: item.tile
@@ -225,10 +237,11 @@ Item {
                             selectable: false
                         }
                     }
-                    Repeater {
-                        model: root.hdy || root.dashboard ? 0 : 1
+                    Instantiator {
+                        active: root.tileFace === StockKnowledgeSourceSection.Card
                         delegate: Rectangle {
                             id: card
+                            parent: item
                             width: item.width
                             objectName: "stock-detail-source-" + item.sourceId
                             implicitHeight: Math.max(content.implicitHeight, 34) + 24

@@ -125,7 +125,7 @@ ProfileSubpageScaffold {
                     objectName: "notification-subscription-loading"
                     Layout.alignment: Qt.AlignHCenter
                     Layout.topMargin: TvrSpacing.x4
-                    visible: page.controller.subscriptionState === "loading"
+                    visible: page.controller.subscriptionState === NotificationSettingsViewModel.SubscriptionLoading
                     size: 24
                     strokeWidth: 2
                 }
@@ -133,7 +133,7 @@ ProfileSubpageScaffold {
                     id: retryButton
                     objectName: "notification-subscription-retry"
                     Layout.alignment: Qt.AlignLeft
-                    visible: page.controller.subscriptionState === "retry"
+                    visible: page.controller.subscriptionState === NotificationSettingsViewModel.SubscriptionRetry
                     text: "重新加载订阅设置"
                     flat: true
                     leftPadding: 0
@@ -147,7 +147,7 @@ ProfileSubpageScaffold {
                 ColumnLayout {
                     Layout.fillWidth: true
                     Layout.topMargin: TvrSpacing.x2
-                    visible: page.controller.subscriptionState === "loaded"
+                    visible: page.controller.subscriptionState === NotificationSettingsViewModel.SubscriptionLoaded
                     spacing: TvrSpacing.x3
                     ProfileActionItem {
                         objectName: "notification-subscription-switch-row"

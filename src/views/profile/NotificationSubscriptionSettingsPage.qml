@@ -22,7 +22,7 @@ ProfileSubpageScaffold {
     CircularProgress {
         objectName: "subscription-loading"
         anchors.centerIn: parent
-        visible: page.controller.state === "loading"
+        visible: page.controller.state === NotificationSubscriptionSettingsViewModel.Loading
         size: 28
         strokeWidth: 2.5
     }
@@ -31,14 +31,14 @@ ProfileSubpageScaffold {
         objectName: "subscription-load-error"
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 360)
-        visible: page.controller.state === "error"
+        visible: page.controller.state === NotificationSubscriptionSettingsViewModel.Error
         onRetryRequested: page.controller.reload()
     }
 
     FilterCategoryPager {
         id: pager
         objectName: "subscription-pager"
-        visible: page.controller.state === "loaded"
+        visible: page.controller.state === NotificationSubscriptionSettingsViewModel.Loaded
         // The frame's centred column, the one the title stands over.
         width: parent.width
         anchors.horizontalCenter: parent.horizontalCenter

@@ -8,14 +8,54 @@ import TvrTerminal
 Item {
     id: root
     objectName: root.compact ? "workbench-material-sliding-segmented-control" : "workbench-material-segmented-control"
+
+    // The material source; the order is the segments' order.
+    enum Mode { Announcements, Upload }
+
     required property bool compact
-    // 0 announcements, 1 upload.
     required property int mode
     required property string announcementLabel
 
     signal modeChosen(int mode)
 
     implicitHeight: 40
+
+    component Segment: Item {
+        id: segment
+        required property bool chosen
+        required property string glyph
+        required property string label
+        signal tapped()
+
+        Accessible.role: Accessible.PageTab
+        Accessible.name: segmentLabel.text
+        Accessible.checked: segment.chosen
+
+        Row {
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, segment.width - 12)
+            spacing: 6
+            TvrIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                glyph: segment.glyph
+                size: 17
+                color: segment.chosen ? TvrPalette.accent : TvrPalette.textSecondary
+            }
+            MaterialText {
+                id: segmentLabel
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, segment.width - 12 - 23)
+                text: segment.label
+                textStyle: TvrTypography.bodyStrong
+                color: segment.chosen ? TvrPalette.accent : TvrPalette.textSecondary
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+        TapHandler {
+            onTapped: segment.tapped()
+        }
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -44,49 +84,23 @@ Item {
     Row {
         anchors.fill: parent
         anchors.margins: 3
-        Repeater {
-            model: [
-                { key: "workbench-mode-announcement", glyph: "\ue8b6", label: root.announcementLabel },
-                { key: "workbench-mode-upload", glyph: "\ue2c3", label: "本地上传文档" }
-            ]
-            delegate: Item {
-                id: segment
-                required property int index
-                required property var modelData
-                readonly property bool chosen: root.mode === segment.index
-                objectName: String(segment.modelData.key) // qmllint disable type
-                width: (root.width - 6) / 2
-                height: root.height - 6
-
-                Accessible.role: Accessible.PageTab
-                Accessible.name: label.text
-                Accessible.checked: segment.chosen
-
-                Row {
-                    anchors.centerIn: parent
-                    width: Math.min(implicitWidth, segment.width - 12)
-                    spacing: 6
-                    TvrIcon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        glyph: String(segment.modelData.glyph) // qmllint disable type
-                        size: 17
-                        color: segment.chosen ? TvrPalette.accent : TvrPalette.textSecondary
-                    }
-                    MaterialText {
-                        id: label
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: Math.min(implicitWidth, segment.width - 12 - 23)
-                        text: String(segment.modelData.label) // qmllint disable type
-                        textStyle: TvrTypography.bodyStrong
-                        color: segment.chosen ? TvrPalette.accent : TvrPalette.textSecondary
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                    }
-                }
-                TapHandler {
-                    onTapped: root.modeChosen(segment.index)
-                }
-            }
+        Segment {
+            objectName: "workbench-mode-announcement"
+            width: (root.width - 6) / 2
+            height: root.height - 6
+            chosen: root.mode === MaterialModeSwitch.Announcements
+            glyph: "\ue8b6"
+            label: root.announcementLabel
+            onTapped: root.modeChosen(MaterialModeSwitch.Announcements)
+        }
+        Segment {
+            objectName: "workbench-mode-upload"
+            width: (root.width - 6) / 2
+            height: root.height - 6
+            chosen: root.mode === MaterialModeSwitch.Upload
+            glyph: "\ue2c3"
+            label: "本地上传文档"
+            onTapped: root.modeChosen(MaterialModeSwitch.Upload)
         }
     }
 }

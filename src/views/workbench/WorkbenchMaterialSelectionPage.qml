@@ -19,7 +19,7 @@ Page {
     property int searchDelay: 350
 
     // 0 announcements, 1 upload; lives only in the page.
-    property int mode: 0
+    property int mode: MaterialModeSwitch.Announcements
     readonly property bool compact: page.width < 600
 
     title: page.vm.presetName
@@ -202,7 +202,7 @@ Page {
 
                     Item {
                         Layout.fillWidth: true
-                        implicitHeight: page.mode === 0 ? announcementPicker.implicitHeight : uploadPicker.implicitHeight
+                        implicitHeight: page.mode === MaterialModeSwitch.Announcements ? announcementPicker.implicitHeight : uploadPicker.implicitHeight
 
                         // The announcement picker.
                         ColumnLayout {
@@ -210,7 +210,7 @@ Page {
                             objectName: "announcement-picker"
                             width: parent.width
                             spacing: TvrSpacing.x2
-                            opacity: page.mode === 0 ? 1 : 0
+                            opacity: page.mode === MaterialModeSwitch.Announcements ? 1 : 0
                             visible: opacity > 0
                             Behavior on opacity { NumberAnimation { duration: 180 } }
 
@@ -383,7 +383,7 @@ Page {
                             objectName: "workbench-local-upload-picker"
                             width: parent.width
                             implicitHeight: (page.compact ? 210 : 260) * TvrScreenUtil.spacingScale
-                            opacity: page.mode === 1 ? 1 : 0
+                            opacity: page.mode === MaterialModeSwitch.Upload ? 1 : 0
                             visible: opacity > 0
                             Behavior on opacity { NumberAnimation { duration: 180 } }
                             enabled: !page.vm.isUploading

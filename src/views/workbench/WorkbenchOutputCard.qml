@@ -188,11 +188,12 @@ Item {
                 width: parent.width - (menuButton.visible ? menuButton.width + TvrSpacing.x2 : 0)
                 spacing: TvrSpacing.x1
                 Repeater {
-                    model: root.card.tagKeys.length
+                    model: root.card.tags.length
                     delegate: Rectangle {
                         id: chip
                         required property int index
-                        objectName: "workbench-card-tag-" + root.card.tagKeys[index]
+                        readonly property workbenchCardTag tag: root.card.tags[chip.index]
+                        objectName: "workbench-card-tag-" + chip.tag.key
                         width: Math.min(tagText.implicitWidth + 2 * TvrSpacing.x2, tags.width)
                         height: tagText.implicitHeight + 6
                         radius: 6
@@ -203,7 +204,7 @@ Item {
                             id: tagText
                             anchors.centerIn: parent
                             width: Math.min(implicitWidth, chip.width - 2 * TvrSpacing.x2)
-                            text: root.card.tagLabels[chip.index]
+                            text: chip.tag.label
                             elide: Text.ElideRight
                             maximumLineCount: 1
                             textStyle: TvrTypography.caption
@@ -244,15 +245,15 @@ Item {
                             delegate: ItemDelegate {
                                 id: entry
                                 required property int index
-                                readonly property string actionKey: root.card.actions[index]
-                                readonly property bool loading: root.card.actionLoading[index] === true
-                                objectName: "workbench-action-" + actionKey
+                                readonly property workbenchCardAction entryAction: root.card.actions[entry.index]
+                                readonly property bool loading: entry.entryAction.loading
+                                objectName: "workbench-action-" + entry.entryAction.key
                                 width: 140
                                 height: 48
-                                enabled: root.card.actionEnabled[index] === true && !loading
+                                enabled: entry.entryAction.enabled && !entry.loading
                                 onClicked: {
                                     menu.close()
-                                    root.commandRequested(entry.actionKey)
+                                    root.commandRequested(entry.entryAction.key)
                                 }
                                 contentItem: Row {
                                     spacing: TvrSpacing.x2
@@ -266,9 +267,9 @@ Item {
                                     }
                                     TvrText {
                                         anchors.verticalCenter: parent.verticalCenter
-                                        text: root.card.actionLabels[entry.index]
+                                        text: entry.entryAction.label
                                         textStyle: TvrTypography.body
-                                        color: entry.actionKey === "delete" ? TvrPalette.accent : TvrPalette.textBody
+                                        color: entry.entryAction.destructive ? TvrPalette.accent : TvrPalette.textBody
                                         opacity: entry.enabled ? 1 : 0.4
                                     }
                                 }

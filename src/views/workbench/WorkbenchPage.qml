@@ -82,9 +82,11 @@ Item {
         x: root.horizontalPadding
         width: root.width - 2 * root.horizontalPadding
         height: root.wide ? TvrScreenUtil.spacingValue(38) + 2 * TvrSpacing.x2 : 0
-        Repeater {
-            model: root.wide ? 1 : 0
+        // An instantiator, not a Loader: a 6.4 Loader cannot create bound components.
+        Instantiator {
+            active: root.wide
             delegate: WorkbenchSearchArea {
+                parent: wideSearch
                 width: wideSearch.width
                 height: wideSearch.height
                 controller: root.controller
@@ -94,8 +96,13 @@ Item {
         }
     }
 
-    ListView {
+    WorkbenchOutputList {
         id: list
+        controller: root.controller
+        wide: root.wide
+        horizontalPadding: root.horizontalPadding
+        onDateTapped: root.openDateSheet()
+        onAgentTapped: root.openAgentDrawer()
         objectName: root.wide ? "workbench-desktop-output-list"
                               : "workbench-output-list-" + root.controller.selectedAgentId
         anchors.top: root.wide ? wideSearch.bottom : parent.top
@@ -106,10 +113,6 @@ Item {
         spacing: TvrSpacing.x3
         clip: true
         model: root.controller.outputs
-        // Narrow: the bar is the list's first entry.
-        header: decorations.header
-        footer: decorations.footer
-
         delegate: Item {
             id: row
             required property int index
@@ -128,16 +131,6 @@ Item {
             }
         }
 
-    }
-
-    WorkbenchListDecorations {
-        id: decorations
-        controller: root.controller
-        view: list
-        wide: root.wide
-        horizontalPadding: root.horizontalPadding
-        onDateTapped: root.openDateSheet()
-        onAgentTapped: root.openAgentDrawer()
     }
 
     PullToRefresh {

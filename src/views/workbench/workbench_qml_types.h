@@ -22,6 +22,37 @@ struct WorkbenchOutputCardDataForeign
     QML_VALUE_TYPE(workbenchOutputCardData)
 };
 
+struct WorkbenchCardTagForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::WorkbenchCardTag)
+    QML_VALUE_TYPE(workbenchCardTag)
+};
+
+struct WorkbenchCardActionForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::WorkbenchCardAction)
+    QML_VALUE_TYPE(workbenchCardAction)
+};
+
+// The card's tag and menu lists as QML sequences.
+struct WorkbenchCardTagListForeign
+{
+    Q_GADGET
+    QML_FOREIGN(QList<tvr::WorkbenchCardTag>)
+    QML_ANONYMOUS
+    QML_SEQUENTIAL_CONTAINER(tvr::WorkbenchCardTag)
+};
+
+struct WorkbenchCardActionListForeign
+{
+    Q_GADGET
+    QML_FOREIGN(QList<tvr::WorkbenchCardAction>)
+    QML_ANONYMOUS
+    QML_SEQUENTIAL_CONTAINER(tvr::WorkbenchCardAction)
+};
+
 struct WorkbenchOutputCardListModelForeign
 {
     Q_GADGET

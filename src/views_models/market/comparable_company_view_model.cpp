@@ -123,15 +123,15 @@ QString ComparableCompanyViewModel::loadMoreText() const
     return m_hasMore ? QStringLiteral("上拉加载更多") : QStringLiteral("没有更多数据了");
 }
 
-QString ComparableCompanyViewModel::poolState() const
+ComparableCompanyViewModel::PoolState ComparableCompanyViewModel::poolState() const
 {
     if (m_isLoading)
-        return QStringLiteral("loading");
+        return Loading;
     if (m_errorMessage)
-        return QStringLiteral("error");
+        return Error;
     if (m_companies->isEmpty())
-        return QStringLiteral("empty");
-    return QStringLiteral("listed");
+        return Empty;
+    return Listed;
 }
 
 void ComparableCompanyViewModel::updateSearchInput(const QString &text, bool composing)

@@ -60,10 +60,14 @@ class ComparableCompanyViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString chartMutatingId READ chartMutatingId NOTIFY changed)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
     Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
-    Q_PROPERTY(QString poolState READ poolState NOTIFY changed)
+    Q_PROPERTY(PoolState poolState READ poolState NOTIFY changed)
     Q_PROPERTY(bool resetNeedsConfirmation READ resetNeedsConfirmation NOTIFY changed)
 
 public:
+    // Which one view of the pool the page shows.
+    enum PoolState { Loading, Error, Empty, Listed };
+    Q_ENUM(PoolState)
+
     static constexpr std::chrono::milliseconds kSearchDebounce{280};
     static constexpr int kPageSize = 50;
     static constexpr int kMaxCharts = 5;
@@ -135,7 +139,7 @@ public:
     QString errorMessage() const { return m_errorMessage.value_or(QString()); }
     bool hasError() const { return m_errorMessage.has_value(); }
     // "loading", "error", "empty" or "listed": which of its views the pool shows.
-    QString poolState() const;
+    PoolState poolState() const;
     // Replacing the pool by the default one asks first unless the pool is
     // known to be empty.
     bool resetNeedsConfirmation() const { return !m_isPoolKnown || !m_companies->isEmpty(); }

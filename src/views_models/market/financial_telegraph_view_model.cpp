@@ -111,19 +111,18 @@ int FinancialTelegraphViewModel::footerState() const
     return m_errorMessage ? 2 : 0;
 }
 
-QVariantMap FinancialTelegraphViewModel::newest() const
+FinancialTelegraphNewest FinancialTelegraphViewModel::newest() const
 {
     if (m_items.isEmpty())
         return {};
     const FinancialTelegraphItem &item = m_items.constFirst();
-    return {{QStringLiteral("timeText"), telegraph::formatTime(item.time)},
-            {QStringLiteral("title"), item.collapsedTitle()},
-            {QStringLiteral("hoverTitle"),
-             item.title.trimmed().isEmpty() ? QStringLiteral("财经电报详情") : item.title.trimmed()},
-            {QStringLiteral("fullTimeText"), item.time ? telegraph::formatFullTime(*item.time) : QString()},
-            {QStringLiteral("description"), item.hoverDescription()},
-            {QStringLiteral("identity"), item.id + QLatin1Char('\n') + item.title + QLatin1Char('\n') + item.summary},
-            {QStringLiteral("item"), QVariant::fromValue(item)}};
+    return {telegraph::formatTime(item.time),
+            item.collapsedTitle(),
+            item.title.trimmed().isEmpty() ? QStringLiteral("财经电报详情") : item.title.trimmed(),
+            item.time ? telegraph::formatFullTime(*item.time) : QString(),
+            item.hoverDescription(),
+            item.id + QLatin1Char('\n') + item.title + QLatin1Char('\n') + item.summary,
+            item};
 }
 
 void FinancialTelegraphViewModel::start()

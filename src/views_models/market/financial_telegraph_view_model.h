@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
+#include <QString>
 #include <QVariantMap>
 
 #include <chrono>
@@ -29,6 +30,28 @@ class FinancialTelegraphRepository;
 // It also drives the panel: the 30-s refresh runs only while `active`
 // (a refresh that fell due meanwhile runs on return), and the list pages on
 // within 120 px of its end.
+// The newest item as the collapsed panel and its hover card show it.
+struct FinancialTelegraphNewest
+{
+    Q_GADGET
+    Q_PROPERTY(QString timeText MEMBER timeText)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString hoverTitle MEMBER hoverTitle)
+    Q_PROPERTY(QString fullTimeText MEMBER fullTimeText)
+    Q_PROPERTY(QString description MEMBER description)
+    Q_PROPERTY(QString identity MEMBER identity)
+    Q_PROPERTY(tvr::FinancialTelegraphItem item MEMBER item)
+
+public:
+    QString timeText;
+    QString title;
+    QString hoverTitle;
+    QString fullTimeText;
+    QString description;
+    QString identity;
+    FinancialTelegraphItem item;
+};
+
 class FinancialTelegraphViewModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -50,7 +73,7 @@ class FinancialTelegraphViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(int footerState READ footerState NOTIFY changed)
     Q_PROPERTY(tvr::FinancialTelegraphEntryListModel *entries READ entries CONSTANT)
     // The newest item, for the collapsed panel.
-    Q_PROPERTY(QVariantMap newest READ newest NOTIFY changed)
+    Q_PROPERTY(tvr::FinancialTelegraphNewest newest READ newest NOTIFY changed)
     Q_PROPERTY(QString newestTimeText READ newestTimeText NOTIFY changed)
     Q_PROPERTY(QString newestTitle READ newestTitle NOTIFY changed)
     // Changes when the newest item's id, title or summary does.
@@ -92,10 +115,11 @@ public:
     QString message() const;
     int footerState() const;
     FinancialTelegraphEntryListModel *entries() const { return m_entries; }
-    QVariantMap newest() const;
-    QString newestTimeText() const { return newest().value(QStringLiteral("timeText")).toString(); }
-    QString newestTitle() const { return newest().value(QStringLiteral("title")).toString(); }
-    QString newestIdentity() const { return newest().value(QStringLiteral("identity")).toString(); }
+    // Blank without items.
+    FinancialTelegraphNewest newest() const;
+    QString newestTimeText() const { return newest().timeText; }
+    QString newestTitle() const { return newest().title; }
+    QString newestIdentity() const { return newest().identity; }
 
     // The first page, replacing the list (also the 30-s refresh).
     QCoro::Task<void> loadInitial();
@@ -158,3 +182,5 @@ private:
 };
 
 } // namespace tvr
+
+Q_DECLARE_METATYPE(tvr::FinancialTelegraphNewest)

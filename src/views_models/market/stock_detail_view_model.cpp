@@ -166,6 +166,15 @@ QString StockDetailViewModel::displayCode() const
     return shown.isEmpty() ? boundCode() : shown;
 }
 
+StockDetailViewModel::ChartTab StockDetailViewModel::chartTabOf(const QString &key)
+{
+    static const QHash<QString, ChartTab> tabs{{kTimeTab, TimeTab},
+                                               {QStringLiteral("dk"), DayTab},
+                                               {QStringLiteral("wk"), WeekTab},
+                                               {QStringLiteral("mk"), MonthTab}};
+    return tabs.value(key, TimeTab);
+}
+
 QString StockDetailViewModel::chartMode() const
 {
     return m_activeTab == kTimeTab ? QStringLiteral("time") : QStringLiteral("kline");

@@ -62,6 +62,7 @@ class StockDetailViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool refreshing READ isRefreshing NOTIFY stateChanged)
     // "time", "dk", "wk" or "mk".
     Q_PROPERTY(QString activeTab READ activeTab WRITE selectTab NOTIFY stateChanged)
+    Q_PROPERTY(ChartTab chartTab READ chartTab NOTIFY stateChanged)
     Q_PROPERTY(QString chartMode READ chartMode NOTIFY stateChanged)
     Q_PROPERTY(tvr::StockChartInput chartData READ chartData NOTIFY chartDataChanged)
     Q_PROPERTY(double chartPreviousClose READ chartPreviousClose NOTIFY stateChanged)
@@ -77,6 +78,12 @@ class StockDetailViewModel : public QObject, public QQmlParserStatus
 
 public:
     using Clock = std::function<QDateTime()>;
+
+    // The chart tabs: the trading day and the daily, weekly and monthly candles.
+    enum ChartTab { TimeTab, DayTab, WeekTab, MonthTab };
+    Q_ENUM(ChartTab)
+    // The tab of a tab key; an unknown key is the trading day.
+    static ChartTab chartTabOf(const QString &key);
 
     static inline const QString kUnbound = QStringLiteral("当前账号未绑定公司");
     static inline const QString kSnapshotFailed = QStringLiteral("股票行情加载失败，请稍后重试");
@@ -115,6 +122,7 @@ public:
     bool showErrorPanel() const { return m_errorMessage.has_value() && !m_snapshot; }
     bool isRefreshing() const { return m_refreshing; }
     QString activeTab() const { return m_activeTab; }
+    ChartTab chartTab() const { return chartTabOf(m_activeTab); }
     Q_INVOKABLE void selectTab(const QString &tab);
     QString chartMode() const;
     StockChartInput chartData() const;

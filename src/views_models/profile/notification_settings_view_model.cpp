@@ -100,13 +100,13 @@ QString NotificationSettingsViewModel::platformSettingsCopy() const
 #endif
 }
 
-QString NotificationSettingsViewModel::subscriptionState() const
+NotificationSettingsViewModel::SubscriptionState NotificationSettingsViewModel::subscriptionState() const
 {
     if (m_viewModel && m_viewModel->settings())
-        return QStringLiteral("loaded");
+        return SubscriptionLoaded;
     if (m_viewModel && m_viewModel->isLoading())
-        return QStringLiteral("loading");
-    return QStringLiteral("retry");
+        return SubscriptionLoading;
+    return SubscriptionRetry;
 }
 
 bool NotificationSettingsViewModel::pushEnabled() const

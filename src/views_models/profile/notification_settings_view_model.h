@@ -38,8 +38,7 @@ class NotificationSettingsViewModel : public QObject, public QQmlParserStatus
     // The wrapper could not tell and no check runs: "重新检测" shows.
     Q_PROPERTY(bool showsRecheck READ showsRecheck NOTIFY statusChanged)
     Q_PROPERTY(QString platformSettingsCopy READ platformSettingsCopy CONSTANT)
-    // "loading", "retry" or "loaded".
-    Q_PROPERTY(QString subscriptionState READ subscriptionState NOTIFY subscriptionChanged)
+    Q_PROPERTY(SubscriptionState subscriptionState READ subscriptionState NOTIFY subscriptionChanged)
     Q_PROPERTY(bool pushEnabled READ pushEnabled NOTIFY subscriptionChanged)
     // The push flag is being read or saved: the switch row waits.
     Q_PROPERTY(bool pushBusy READ pushBusy NOTIFY subscriptionChanged)
@@ -51,6 +50,10 @@ class NotificationSettingsViewModel : public QObject, public QQmlParserStatus
     Q_MOC_INCLUDE("app/app_services.h")
 
 public:
+    // The subscription block: loading, failed ("重试"), or its switches.
+    enum SubscriptionState { SubscriptionLoading, SubscriptionRetry, SubscriptionLoaded };
+    Q_ENUM(SubscriptionState)
+
     static inline const QString kSubscriptionsLocation = QStringLiteral("/profile/subscriptions");
     static inline const QString kOpenSettingsFailedToast = QStringLiteral("无法打开系统通知设置，请手动前往系统设置");
     static inline const QString kSubscriptionsUnavailableToast = QStringLiteral("订阅栏目暂不可用");
@@ -77,7 +80,7 @@ public:
     bool showsSubscriptionControls() const { return !m_checkingStatus && m_notificationEnabled == true; }
     bool showsRecheck() const { return !m_checkingStatus && !m_notificationEnabled; }
     QString platformSettingsCopy() const;
-    QString subscriptionState() const;
+    SubscriptionState subscriptionState() const;
     bool pushEnabled() const;
     bool pushBusy() const;
     bool awaitingSystemSettingsReturn() const { return m_awaitingSystemSettingsReturn; }

@@ -55,13 +55,13 @@ void NotificationSubscriptionSettingsViewModel::start()
     reload();
 }
 
-QString NotificationSubscriptionSettingsViewModel::state() const
+NotificationSubscriptionSettingsViewModel::State NotificationSubscriptionSettingsViewModel::state() const
 {
     if (m_viewModel && m_viewModel->settings())
-        return QStringLiteral("loaded");
+        return Loaded;
     if (!m_viewModel || m_viewModel->isLoading())
-        return QStringLiteral("loading");
-    return QStringLiteral("error");
+        return Loading;
+    return Error;
 }
 
 QString NotificationSubscriptionSettingsViewModel::tabLabel(const QString &key) const

@@ -23,8 +23,7 @@ class NotificationSubscriptionSettingsViewModel : public QObject, public QQmlPar
 {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
-    // "loading", "error" or "loaded".
-    Q_PROPERTY(QString state READ state NOTIFY changed)
+    Q_PROPERTY(State state READ state NOTIFY changed)
     Q_PROPERTY(QStringList tabKeys READ tabKeys NOTIFY tabsChanged)
     Q_PROPERTY(QString selectedTabKey READ selectedTabKey NOTIFY selectedTabKeyChanged)
     // Where a page made by QML takes its repository from.
@@ -32,6 +31,9 @@ class NotificationSubscriptionSettingsViewModel : public QObject, public QQmlPar
     Q_MOC_INCLUDE("app/app_services.h")
 
 public:
+    enum State { Loading, Error, Loaded };
+    Q_ENUM(State)
+
     static inline const QString kLoadFailedText = QStringLiteral("订阅设置加载失败，请稍后重试");
     static inline const QString kSaveFailedToast = QStringLiteral("保存失败，已恢复原设置，请稍后重试");
     static inline const QString kBatchSaveFailedToast = QStringLiteral("批量保存失败，已恢复原设置，请稍后重试");
@@ -50,7 +52,7 @@ public:
     void componentComplete() override { start(); }
     void start();
 
-    QString state() const;
+    State state() const;
     QStringList tabKeys() const { return m_tabKeys; }
     QString selectedTabKey() const { return m_selectedTabKey; }
 

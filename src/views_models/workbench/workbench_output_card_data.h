@@ -5,10 +5,43 @@
 
 #include <QMetaType>
 #include <QString>
-#include <QStringList>
-#include <QVariantList>
 
 namespace tvr {
+
+// One tag chip of an output card.
+struct WorkbenchCardTag
+{
+    Q_GADGET
+    Q_PROPERTY(QString key MEMBER key)
+    Q_PROPERTY(QString label MEMBER label)
+
+public:
+    QString key;
+    QString label;
+
+    bool operator==(const WorkbenchCardTag &) const = default;
+};
+
+// One entry of an output card's menu; `key` is the action sent back.
+struct WorkbenchCardAction
+{
+    Q_GADGET
+    Q_PROPERTY(QString key MEMBER key)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(bool enabled MEMBER enabled)
+    Q_PROPERTY(bool loading MEMBER loading)
+    // Drawn in the accent colour (deleting).
+    Q_PROPERTY(bool destructive MEMBER destructive)
+
+public:
+    QString key;
+    QString label;
+    bool enabled = false;
+    bool loading = false;
+    bool destructive = false;
+
+    bool operator==(const WorkbenchCardAction &) const = default;
+};
 
 // What one output card draws; made by the page controller.
 struct WorkbenchOutputCardData
@@ -25,13 +58,9 @@ struct WorkbenchOutputCardData
     Q_PROPERTY(bool generating MEMBER generating)
     Q_PROPERTY(QString generatingHint MEMBER generatingHint)
     Q_PROPERTY(bool selected MEMBER selected)
-    Q_PROPERTY(QStringList tagKeys MEMBER tagKeys)
-    Q_PROPERTY(QStringList tagLabels MEMBER tagLabels)
+    Q_PROPERTY(QList<tvr::WorkbenchCardTag> tags MEMBER tags)
     Q_PROPERTY(bool showDivider MEMBER showDivider)
-    Q_PROPERTY(QStringList actions MEMBER actions)
-    Q_PROPERTY(QStringList actionLabels MEMBER actionLabels)
-    Q_PROPERTY(QVariantList actionEnabled MEMBER actionEnabled)
-    Q_PROPERTY(QVariantList actionLoading MEMBER actionLoading)
+    Q_PROPERTY(QList<tvr::WorkbenchCardAction> actions MEMBER actions)
 
 public:
     QString key;
@@ -48,13 +77,9 @@ public:
     bool generating = false;
     QString generatingHint;
     bool selected = false;
-    QStringList tagKeys;
-    QStringList tagLabels;
+    QList<WorkbenchCardTag> tags;
     bool showDivider = false;
-    QStringList actions;
-    QStringList actionLabels;
-    QVariantList actionEnabled;
-    QVariantList actionLoading;
+    QList<WorkbenchCardAction> actions;
 
     bool operator==(const WorkbenchOutputCardData &) const = default;
 };
@@ -118,4 +143,6 @@ protected:
 
 } // namespace tvr
 
+Q_DECLARE_METATYPE(tvr::WorkbenchCardTag)
+Q_DECLARE_METATYPE(tvr::WorkbenchCardAction)
 Q_DECLARE_METATYPE(tvr::WorkbenchOutputCardData)

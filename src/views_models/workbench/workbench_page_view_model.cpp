@@ -251,15 +251,11 @@ WorkbenchOutputCardData WorkbenchPageViewModel::cardFor(const WorkbenchOutputIte
         if (!tag.label.trimmed().isEmpty())
             card.showDivider = true;
     }
-    for (const WorkbenchOutputTag &tag : item.tags.mid(0, 3)) {
-        card.tagKeys.append(tag.key);
-        card.tagLabels.append(tag.label);
-    }
-    card.actions = WorkbenchOutputCommands::menuActionsOf(item);
-    for (const QString &action : std::as_const(card.actions)) {
-        card.actionLabels.append(workbench::actionLabel(action));
-        card.actionEnabled.append(m_commands->isActionEnabled(item, action));
-        card.actionLoading.append(m_commands->isActionLoading(item, action));
+    for (const WorkbenchOutputTag &tag : item.tags.mid(0, 3))
+        card.tags.append({tag.key, tag.label});
+    for (const QString &action : WorkbenchOutputCommands::menuActionsOf(item)) {
+        card.actions.append({action, workbench::actionLabel(action), m_commands->isActionEnabled(item, action),
+                             m_commands->isActionLoading(item, action), action == WorkbenchOutputCommands::kDelete});
     }
     return card;
 }

@@ -150,7 +150,7 @@ private slots:
 
         m_api.platform.setReply("POST", kList, fake::Reply::json(pageOf(3)));
         click(retry);
-        QTRY_COMPARE(vm()->poolState(), QStringLiteral("listed"));
+        QTRY_COMPARE(vm()->poolState(), ComparableCompanyViewModel::Listed);
         QCOMPARE(m_api.platform.requestsTo(kList).size(), 2);
         QVERIFY(!error->isVisible());
         if (width >= 900)
@@ -198,7 +198,7 @@ private slots:
     {
         const QString reset = QStringLiteral("/comparable/reset");
         open(390);
-        QTRY_COMPARE(vm()->poolState(), QStringLiteral("listed"));
+        QTRY_COMPARE(vm()->poolState(), ComparableCompanyViewModel::Listed);
         QObject *ask = dialog("comparable-company-reset-dialog");
         click(find("comparable-company-reset"));
         QTRY_VERIFY(ask->property("opened").toBool());
@@ -218,7 +218,7 @@ private slots:
 
         m_api.platform.setReply("POST", kList, fake::Reply::json(R"({"state":1,"data":[]})"));
         vm()->requestRefresh();
-        QTRY_COMPARE(vm()->poolState(), QStringLiteral("empty"));
+        QTRY_COMPARE(vm()->poolState(), ComparableCompanyViewModel::Empty);
         auto *empty = find("comparable-company-empty-pool");
         QVERIFY(empty->isVisible());
         auto *restore = find("comparable-company-empty-pool-action", empty);

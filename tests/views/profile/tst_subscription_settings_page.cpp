@@ -72,7 +72,7 @@ class TstSubscriptionSettingsPage : public QObject
     void openLoaded(QSize size = QSize(390, 844))
     {
         open(size);
-        QTRY_COMPARE(controller()->state(), QStringLiteral("loaded"));
+        QTRY_COMPARE(controller()->state(), NotificationSubscriptionSettingsViewModel::Loaded);
         QTRY_VERIFY(shown("subscription-section-announcement"));
     }
 
@@ -223,7 +223,7 @@ private slots:
             "sections": [{"id": "1", "key": "s1", "tabLabel": "甲", "title": "甲组", "items": []},
                          {"id": "2", "key": "s2", "tabLabel": "乙", "title": "乙组", "items": []}]})"));
         open();
-        QTRY_COMPARE(controller()->state(), QStringLiteral("loaded"));
+        QTRY_COMPARE(controller()->state(), NotificationSubscriptionSettingsViewModel::Loaded);
         QCOMPARE(controller()->selectedTabKey(), QStringLiteral("a"));
         QTRY_VERIFY(shown("subscription-section-s1"));
         QVERIFY(!shown("subscription-section-s2"));

@@ -341,8 +341,14 @@ private slots:
         QVERIFY(makePage(1));
         settle();
         const WorkbenchOutputCardData card = m_controller->outputs()->at(0);
-        QCOMPARE(card.actions, (QStringList{"download", "delete"}));
-        QCOMPARE(card.actionLabels, (QStringList{"下载", "删除"}));
+        QStringList keys, labels;
+        for (const WorkbenchCardAction &action : card.actions) {
+            keys.append(action.key);
+            labels.append(action.label);
+            QCOMPARE(action.destructive, action.key == QStringLiteral("delete"));
+        }
+        QCOMPARE(keys, (QStringList{"download", "delete"}));
+        QCOMPARE(labels, (QStringList{"下载", "删除"}));
         QQuickItem *menuButton = find(QStringLiteral("workbench-card-actions"));
         QVERIFY(menuButton && menuButton->isVisible());
         click(menuButton);

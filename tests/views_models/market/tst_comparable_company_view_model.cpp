@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(m_vm->companies()->count(), count);
         QCOMPARE(m_vm->hasMore(), hasMore);
         QCOMPARE(m_vm->page(), nextPage);
-        QCOMPARE(m_vm->poolState(), count ? QStringLiteral("listed") : QStringLiteral("empty"));
+        QCOMPARE(m_vm->poolState(), count ? ComparableCompanyViewModel::Listed : ComparableCompanyViewModel::Empty);
 
         auto more = m_vm->loadMore();
         if (!hasMore) {
@@ -136,23 +136,24 @@ private slots:
     void listReplies_data()
     {
         QTest::addColumn<QString>("reply");
-        QTest::addColumn<QString>("state");
+        QTest::addColumn<ComparableCompanyViewModel::PoolState>("state");
         QTest::addColumn<QString>("figures");
         QTest::addColumn<bool>("asks");
-        QTest::newRow("refused without data") << R"({"state":0,"msg":"服务繁忙"})" << "error" << "-- -- --" << true;
-        QTest::newRow("refused with data") << R"({"state":0,"data":[{"id":"1","stock_code":"000001"}]})" << "error"
-                                           << "-- -- --" << true;
-        QTest::newRow("not an object") << R"([{"id":"1"}])" << "error" << "-- -- --" << true;
-        QTest::newRow("success without data") << R"({"state":1,"msg":"ok","data":null,"max_num":20})" << "empty"
-                                              << "0 20 0" << false;
+        using State = ComparableCompanyViewModel::PoolState;
+        QTest::newRow("refused without data") << R"({"state":0,"msg":"服务繁忙"})" << State::Error << "-- -- --" << true;
+        QTest::newRow("refused with data") << R"({"state":0,"data":[{"id":"1","stock_code":"000001"}]})"
+                                           << State::Error << "-- -- --" << true;
+        QTest::newRow("not an object") << R"([{"id":"1"}])" << State::Error << "-- -- --" << true;
+        QTest::newRow("success without data") << R"({"state":1,"msg":"ok","data":null,"max_num":20})"
+                                              << State::Empty << "0 20 0" << false;
         QTest::newRow("success, code as text")
             << R"({"code":"200","data":[{"id":"1","stock_code":"000001","is_show_chart":1}],"max_num":20,"exist_num":1})"
-            << "listed" << "1 20 1" << true;
+            << State::Listed << "1 20 1" << true;
     }
     void listReplies()
     {
         QFETCH(QString, reply);
-        QFETCH(QString, state);
+        QFETCH(ComparableCompanyViewModel::PoolState, state);
         QFETCH(QString, figures);
         QFETCH(bool, asks);
         build();
@@ -169,9 +170,9 @@ private slots:
 
         QCOMPARE(m_vm->poolState(), state);
         QCOMPARE(m_vm->errorMessage(),
-                 state == "error" ? ComparableCompanyViewModel::kLoadFailedMessage : QString());
+                 state == ComparableCompanyViewModel::Error ? ComparableCompanyViewModel::kLoadFailedMessage : QString());
         QVERIFY(!m_vm->isLoading());
-        QCOMPARE(m_vm->isPoolKnown(), state != "error");
+        QCOMPARE(m_vm->isPoolKnown(), state != ComparableCompanyViewModel::Error);
         QCOMPARE(QStringList({m_vm->existCountText(), m_vm->maxCountText(), m_vm->chartCountText()}).join(' '),
                  figures);
         QCOMPARE(m_vm->resetNeedsConfirmation(), asks);

@@ -318,8 +318,8 @@ private slots:
         // Today's items lead without a label.
         QVERIFY(!entries->at(0).isDay());
         QCOMPARE(labels.first(), QStringLiteral("昨日"));
-        QCOMPARE(m_vm->newest().value("timeText").toString(), QStringLiteral("10:42"));
-        QVERIFY(!m_vm->newest().value("description").toString().isEmpty());
+        QCOMPARE(m_vm->newest().timeText, QStringLiteral("10:42"));
+        QVERIFY(!m_vm->newest().description.isEmpty());
     }
 };
 

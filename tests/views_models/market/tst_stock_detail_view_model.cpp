@@ -239,7 +239,9 @@ private slots:
         m_vm->selectTab(QStringLiteral("dk"));
         QVERIFY(m_vm->loadingChart());
         QCOMPARE(m_vm->chartMode(), QStringLiteral("kline"));
+        QCOMPARE(m_vm->chartTab(), StockDetailViewModel::DayTab);
         m_vm->selectTab(QStringLiteral("wk"));
+        QCOMPARE(m_vm->chartTab(), StockDetailViewModel::WeekTab);
         waitIdle();
         QCOMPARE(requests(kKlinePath), 2);
         QCOMPARE(m_vm->chartData().klinePoints.size(), 60);
@@ -281,6 +283,25 @@ private slots:
         QVERIFY(m_vm->isChartTabLoading(QStringLiteral("dk")));
         QCOMPARE(m_vm->chartData().series.points.size(), 30);
         QVERIFY(!changed.isEmpty());
+    }
+
+    void chartTabOfKey_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<StockDetailViewModel::ChartTab>("tab");
+        QTest::newRow("time") << "time" << StockDetailViewModel::TimeTab;
+        QTest::newRow("dk") << "dk" << StockDetailViewModel::DayTab;
+        QTest::newRow("wk") << "wk" << StockDetailViewModel::WeekTab;
+        QTest::newRow("mk") << "mk" << StockDetailViewModel::MonthTab;
+        QTest::newRow("unknown") << "yk" << StockDetailViewModel::TimeTab;
+        QTest::newRow("empty") << "" << StockDetailViewModel::TimeTab;
+        QTest::newRow("case matters") << "DK" << StockDetailViewModel::TimeTab;
+    }
+    void chartTabOfKey()
+    {
+        QFETCH(QString, key);
+        QFETCH(StockDetailViewModel::ChartTab, tab);
+        QCOMPARE(StockDetailViewModel::chartTabOf(key), tab);
     }
 
     void pollGate_data()
