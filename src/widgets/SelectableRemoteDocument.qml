@@ -19,6 +19,7 @@ Item {
         kind: root.kind
     }
     readonly property int status: documentState.status
+    readonly property bool markdown: documentState.textKind === SelectableRemoteDocumentState.Markdown
     readonly property bool loading: status === SelectableRemoteDocumentState.Loading
 
     BusyIndicator {
@@ -46,13 +47,13 @@ Item {
     // own kind's text, and the chunks are filled only for plain text.
     MarkdownView {
         anchors.fill: parent
-        visible: root.status === SelectableRemoteDocumentState.Ready && root.kind === "markdown"
-        markdown: root.kind === "markdown" ? root.documentState.text : ""
+        visible: root.status === SelectableRemoteDocumentState.Ready && root.markdown
+        markdown: root.markdown ? root.documentState.text : ""
         interactive: root.scrollable
     }
     PlainTextDocumentView {
         anchors.fill: parent
-        visible: root.status === SelectableRemoteDocumentState.Ready && root.kind !== "markdown"
+        visible: root.status === SelectableRemoteDocumentState.Ready && !root.markdown
         chunks: root.documentState.chunks
         interactive: root.scrollable
     }

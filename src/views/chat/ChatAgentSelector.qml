@@ -34,8 +34,8 @@ Item {
             viewModel.selectChatAgent("")
             return
         }
-        if (viewModel.chatMode !== "agent")
-            viewModel.setChatMode("agent")
+        if (viewModel.chatMode !== ChatKinds.Agent)
+            viewModel.selectChatMode(ChatKinds.Agent)
         viewModel.selectChatAgent(key)
         if (needFile)
             materialSelectionRequested(key)
@@ -100,6 +100,7 @@ Item {
                 required property string label
                 required property bool needFile
                 required property string iconName
+                required property int skillIcon
                 readonly property bool current: key === root.selectedKey
                 objectName: "chat-agent-sheet-" + key
                 width: parent ? parent.width : 0
@@ -113,8 +114,8 @@ Item {
                     id: rowIcon
                     x: 12
                     anchors.verticalCenter: parent.verticalCenter
-                    // edit_note for 7, fact_check for 10, auto_awesome otherwise
-                    glyph: row.key === "7" ? "\ue745" : row.key === "10" ? "\uf0c5" : "\ue65f"
+                    glyph: row.skillIcon === ChatKinds.Drafting ? "\ue745" // edit_note
+                         : row.skillIcon === ChatKinds.Review ? "\uf0c5" : "\ue65f" // fact_check, auto_awesome
                     size: 20
                     color: row.current ? "#D97757" : TvrPalette.textSecondary
                 }

@@ -65,13 +65,17 @@ Page {
             if (!completed || key === loadedKey)
                 return
             loadedKey = key
-            if (page.previewKind === "markdown")
+            switch (ChatKindRules.previewBody(page.previewKind)) {
+            case ChatKinds.MarkdownPreview:
                 setSource(Qt.resolvedUrl("RemoteGeneratedMarkdown.qml"), { url: page.url })
-            else if (page.previewKind === "web" || page.previewKind === "pdf")
+                break
+            case ChatKinds.DocumentPreview:
                 setSource(Qt.resolvedUrl("../../widgets/PlatformUrlDocument.qml"),
                           { url: page.url, scrollable: true, typeHint: "" })
-            else
+                break
+            default:
                 setSource(Qt.resolvedUrl("ReservedAttachmentPreview.qml"), { message: page.reservedMessage })
+            }
         }
 
         Component.onCompleted: {

@@ -23,27 +23,28 @@ ChatMessageRowBase {
         id: content
         y: listRow.topGap
         width: listRow.width
-        sourceComponent: listRow.rowKind === ChatMessageRowModel.AnswerBlockRow ? blockRow
-                         : listRow.rowKind === ChatMessageRowModel.AnswerEndRow ? endRow : bubbleRow
-    }
 
-    // Not bound components: the Loader creates them in its own context.
-    Component {
-        id: bubbleRow
-        MessageBubble {
-            row: listRow // qmllint disable unqualified
+        // The file of the row's kind, given the row; a reused row of another
+        // kind loads anew, one of the same kind keeps its item.
+        property string loadedFile
+        function load() {
+            let file
+            switch (listRow.rowKind) {
+            case ChatMessageRowModel.AnswerBlockRow:
+                file = "AnswerBlockRow.qml"
+                break
+            case ChatMessageRowModel.AnswerEndRow:
+                file = "AnswerEndRow.qml"
+                break
+            default:
+                file = "MessageBubble.qml"
+            }
+            if (file === loadedFile)
+                return
+            loadedFile = file
+            setSource(Qt.resolvedUrl(file), { row: listRow })
         }
     }
-    Component {
-        id: blockRow
-        AnswerBlockRow {
-            row: listRow // qmllint disable unqualified
-        }
-    }
-    Component {
-        id: endRow
-        AnswerEndRow {
-            row: listRow // qmllint disable unqualified
-        }
-    }
+    onRowKindChanged: content.load()
+    Component.onCompleted: content.load()
 }

@@ -10,7 +10,7 @@ Item {
     id: root
     required property ChatViewModel viewModel
     readonly property bool desktop: TvrAdaptive.width >= 1024
-    readonly property bool agentMode: viewModel.chatMode === "agent"
+    readonly property bool agentMode: viewModel.chatMode === ChatKinds.Agent
     readonly property bool selectorEnabled: !viewModel.isGenerating
     readonly property color tint: selectorEnabled ? "#D97757" : TvrPalette.textTertiary
 
@@ -80,13 +80,13 @@ Item {
         sheetKey: "chat-mode-bottom-sheet"
 
         Repeater {
-            model: ["chat", "agent"]
+            model: [ChatKinds.Chat, ChatKinds.Agent]
             delegate: Rectangle {
                 id: row
-                required property string modelData
-                readonly property bool agent: modelData === "agent"
+                required property int modelData
+                readonly property bool agent: modelData === ChatKinds.Agent
                 readonly property bool current: root.agentMode === agent
-                objectName: "chat-mode-sheet-" + modelData
+                objectName: "chat-mode-sheet-" + (agent ? "agent" : "chat")
                 width: parent ? parent.width : 0
                 height: 64
                 radius: 12
@@ -132,7 +132,7 @@ Item {
                 TapHandler {
                     onTapped: {
                         sheet.close()
-                        root.viewModel.setChatMode(row.modelData)
+                        root.viewModel.selectChatMode(row.modelData)
                     }
                 }
             }

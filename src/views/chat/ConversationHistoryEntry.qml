@@ -12,7 +12,7 @@ AbstractButton {
     required property var tid
     required property string title
     required property string timeText
-    required property string mode
+    required property int mode
 
     signal deleteRequested()
 

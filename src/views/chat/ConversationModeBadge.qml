@@ -4,9 +4,9 @@ import TvrTerminal
 // The small mode label of a history entry: "聊天" or "工作".
 Rectangle {
     id: badge
-    // A ChatMode name: "chat" or "agent".
-    required property string mode
-    readonly property bool isAgent: mode === "agent"
+    // A ChatKinds.Mode value.
+    required property int mode
+    readonly property bool isAgent: mode === ChatKinds.Agent
 
     implicitWidth: label.implicitWidth + 2 * TvrScreenUtil.spacingValue(8)
     implicitHeight: 26

@@ -56,20 +56,20 @@ Item {
             EmptyModeCard {
                 id: chatCard
                 objectName: "chat-empty-mode-chat"
-                mode: "chat"
+                mode: ChatKinds.Chat
                 width: (cards.width - cards.spacing) / 2
                 height: cards.cardHeight
-                selected: root.viewModel.chatMode === "chat"
-                onActivated: root.viewModel.setChatMode("chat")
+                selected: root.viewModel.chatMode === ChatKinds.Chat
+                onActivated: root.viewModel.selectChatMode(ChatKinds.Chat)
             }
             EmptyModeCard {
                 id: agentCard
                 objectName: "chat-empty-mode-agent"
-                mode: "agent"
+                mode: ChatKinds.Agent
                 width: (cards.width - cards.spacing) / 2
                 height: cards.cardHeight
-                selected: root.viewModel.chatMode === "agent"
-                onActivated: root.viewModel.setChatMode("agent")
+                selected: root.viewModel.chatMode === ChatKinds.Agent
+                onActivated: root.viewModel.selectChatMode(ChatKinds.Agent)
             }
         }
         TvrText {

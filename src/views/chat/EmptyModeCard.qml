@@ -6,11 +6,12 @@ import TvrTerminal
 // raised and full size, the other shrunk and faded.
 Rectangle {
     id: root
-    required property string mode
+    // A ChatKinds.Mode value.
+    required property int mode
     property bool selected: false
     signal activated()
 
-    readonly property bool agent: mode === "agent"
+    readonly property bool agent: mode === ChatKinds.Agent
     readonly property string title: agent ? "工作模式" : "聊天模式"
 
     implicitHeight: column.implicitHeight + 2 * TvrSpacing.x4
@@ -93,7 +94,7 @@ Rectangle {
                 model: root.agent ? ["任务自动拆解", "输出成果文件"] : ["秒级回复", "多轮追问", "引用素材"]
                 delegate: ModeTag {
                     required property string modelData
-                    objectName: "chat-mode-tag-" + root.mode + "-" + modelData
+                    objectName: "chat-mode-tag-" + (root.agent ? "agent" : "chat") + "-" + modelData
                     text: modelData
                     selected: root.selected
                 }

@@ -27,7 +27,7 @@ Flickable {
             delegate: Item {
                 id: chip
                 required property var modelData
-                readonly property bool isAttachment: modelData.kind === "attachment"
+                readonly property bool isAttachment: modelData.kind === ChatKinds.Attachment
                 width: isAttachment ? attachmentCard.width : referenceCard.width
                 height: 44
 

@@ -26,13 +26,13 @@ Column {
             id: chip
             required property int index
             required property string id
-            required property string kind
+            required property int kind
             required property string title
             required property string secondaryText
-            required property string sourceKind
+            required property int sourceKind
             required property string fileType
             required property real size
-            readonly property bool isAttachment: kind === "attachment"
+            readonly property bool isAttachment: kind === ChatKinds.Attachment
             width: isAttachment ? attachmentCard.width : referenceCard.width
             height: 48
 

@@ -7,14 +7,14 @@ Rectangle {
     id: root
     required property string title
     property string secondaryText
-    // "homeFeed", "database" or "workbench"; empty counts as database.
-    property string sourceKind
+    // A ChatKinds.ReferenceSource value.
+    property int sourceKind: ChatKinds.Database
     property bool removable: false
     property string removeKey
     signal removeRequested()
 
-    readonly property color kindColor: sourceKind === "homeFeed" ? "#D97757"
-                                       : sourceKind === "workbench" ? TvrPalette.success : TvrPalette.highlight
+    readonly property color kindColor: sourceKind === ChatKinds.HomeFeed ? "#D97757"
+                                       : sourceKind === ChatKinds.Workbench ? TvrPalette.success : TvrPalette.highlight
     readonly property bool showsSubtitle: secondaryText.trim().length > 0
 
     width: 176
@@ -39,7 +39,8 @@ Rectangle {
         TvrIcon {
             anchors.centerIn: parent
             // show_chart, briefcase, library_books
-            glyph: root.sourceKind === "homeFeed" ? "\ue6e1" : root.sourceKind === "workbench" ? "\ue8f9" : "\ue02f"
+            glyph: root.sourceKind === ChatKinds.HomeFeed ? "\ue6e1"
+                 : root.sourceKind === ChatKinds.Workbench ? "\ue8f9" : "\ue02f"
             size: 14
             color: root.kindColor
         }

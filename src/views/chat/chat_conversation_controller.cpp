@@ -7,6 +7,7 @@
 #include "app/app_services.h"
 #include "data/services/chat_upload_input.h"
 #include "views/app/app_qml_types.h"
+#include "views_models/chat/chat_kinds.h"
 #include "views_models/chat/chat_material_selection.h"
 
 #include <QSet>
@@ -363,10 +364,10 @@ QVariantList ChatConversationController::messageChips(const QString &messageId) 
     for (const PendingCitationItem &chip : PendingCitationItem::fromSources(message.attachments, message.referenceItems))
         chips.append(QVariantMap{
             {QStringLiteral("id"), chip.id},
-            {QStringLiteral("kind"), pendingCitationKindName(chip.kind)},
+            {QStringLiteral("kind"), int(ChatKinds::citationOf(chip.kind))},
             {QStringLiteral("title"), chip.title},
             {QStringLiteral("secondaryText"), chip.secondaryText},
-            {QStringLiteral("sourceKind"), chip.sourceKind ? chatReferenceSourceKindName(*chip.sourceKind) : QString()},
+            {QStringLiteral("sourceKind"), int(ChatKinds::referenceSourceOf(chip.sourceKind))},
             {QStringLiteral("fileType"), chip.fileType},
             {QStringLiteral("size"), chip.size}});
     return chips;

@@ -98,8 +98,8 @@ public:
     Q_INVOKABLE void likeAnswer(const QString &answerId);
     Q_INVOKABLE void regenerateAnswer(const QString &answerId);
     // The chips a question went with (references, then files, no duplicates),
-    // as maps of the chip's fields: id, kind, title, secondaryText,
-    // sourceKind, fileType, size.
+    // as maps of the chip's fields: id, kind (ChatKinds.Citation), title,
+    // secondaryText, sourceKind (ChatKinds.ReferenceSource), fileType, size.
     Q_INVOKABLE QVariantList messageChips(const QString &messageId) const;
 
     QCoro::Task<bool> submitAsync();

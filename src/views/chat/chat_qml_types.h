@@ -3,6 +3,7 @@
 #include "views_models/chat/chat_agent_option_list_model.h"
 #include "views_models/chat/chat_attachment_list_model.h"
 #include "views_models/chat/chat_conversation_list_model.h"
+#include "views_models/chat/chat_kinds.h"
 #include "views_models/chat/chat_message_list_model.h"
 #include "views_models/chat/chat_message_row_model.h"
 #include "views_models/chat/chat_question_text_model.h"
@@ -15,9 +16,37 @@
 #include "views_models/chat/pending_citation_list_model.h"
 #include "views_models/chat/streaming_answer_markdown_state.h"
 
+#include <QObject>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace tvr {
+
+// The chat's kinds by name: ChatKinds.Agent, ChatKinds.Attachment ...
+namespace ChatKindsForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(tvr::ChatKinds)
+QML_NAMED_ELEMENT(ChatKinds)
+} // namespace ChatKindsForeign
+
+// The conversions of the chat's kinds that a screen needs from a route's text.
+class ChatKindRules : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit ChatKindRules(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+    }
+
+    Q_INVOKABLE tvr::ChatKinds::PreviewBody previewBody(const QString &previewKindName) const
+    {
+        return ChatKinds::previewBodyOf(previewKindName);
+    }
+};
 
 // The application's one chat state, reached through AppServices.chatViewModel().
 struct ChatViewModelForeign

@@ -1,5 +1,7 @@
 #include "views_models/chat/chat_agent_option_list_model.h"
 
+#include "views_models/chat/chat_kinds.h"
+
 namespace tvr {
 
 QString ChatAgentOptionListModel::keyOf(const ChatAgentOption &option)
@@ -27,6 +29,8 @@ QVariant ChatAgentOptionListModel::itemData(const ChatAgentOption &item, int rol
         return item.needFile;
     case NeedQuestionRole:
         return item.needQuestion;
+    case SkillIconRole:
+        return int(ChatKinds::skillIconOf(keyOf(item)));
     default:
         return {};
     }
@@ -36,7 +40,8 @@ QHash<int, QByteArray> ChatAgentOptionListModel::roleNames() const
 {
     return {{KeyRole, "key"},           {LabelRole, "label"},         {NameRole, "name"},
             {SubTitleRole, "subTitle"}, {IconNameRole, "iconName"},   {ExpectedTimeRole, "expectedTime"},
-            {NeedFileRole, "needFile"}, {NeedQuestionRole, "needQuestion"}};
+            {NeedFileRole, "needFile"}, {NeedQuestionRole, "needQuestion"},
+            {SkillIconRole, "skillIcon"}};
 }
 
 } // namespace tvr

@@ -21,6 +21,7 @@ public:
         ExpectedTimeRole,
         NeedFileRole,
         NeedQuestionRole,
+        SkillIconRole, // ChatKinds::SkillIcon
     };
 
     using ItemListModel::ItemListModel;

@@ -1,5 +1,7 @@
 #include "views_models/chat/chat_conversation_list_model.h"
 
+#include "views_models/chat/chat_kinds.h"
+
 namespace tvr {
 
 QString ChatConversationListModel::timeText(const std::optional<QDateTime> &time)
@@ -24,7 +26,7 @@ QVariant ChatConversationListModel::itemData(const ChatConversationSummary &item
     case TimeRole:
         return item.time ? QVariant(*item.time) : QVariant();
     case ModeRole:
-        return chatModeName(item.mode);
+        return int(ChatKinds::modeOf(item.mode));
     case TimeTextRole:
         return timeText(item.time);
     default:

@@ -362,15 +362,6 @@ bool ChatViewModel::setChatMode(ChatMode mode)
     return true;
 }
 
-bool ChatViewModel::setChatMode(const QString &modeName)
-{
-    if (modeName == tvr::chatModeName(ChatMode::chat))
-        return setChatMode(ChatMode::chat);
-    if (modeName == tvr::chatModeName(ChatMode::agent))
-        return setChatMode(ChatMode::agent);
-    return false;
-}
-
 QCoro::Task<bool> ChatViewModel::startAgentConversation(QString displayText, QString modelType, QString question,
                                                         QString stockCode, QString tvtText)
 {

@@ -19,6 +19,7 @@
 #include "views_models/chat/chat_conversation_history.h"
 #include "views_models/chat/chat_conversation_list_model.h"
 #include "views_models/chat/chat_conversation_session.h"
+#include "views_models/chat/chat_kinds.h"
 #include "views_models/chat/chat_message_list_model.h"
 #include "views_models/chat/chat_reference_item_list_model.h"
 #include "views_models/chat/chat_staged_sources.h"
@@ -64,7 +65,7 @@ class ChatViewModel final : public QObject
     Q_PROPERTY(bool chatAgentMaterialSelected READ chatAgentMaterialSelected NOTIFY activityChanged)
 
     Q_PROPERTY(qint64 tid READ tid NOTIFY conversationChanged)
-    Q_PROPERTY(QString chatMode READ chatModeName NOTIFY conversationChanged)
+    Q_PROPERTY(tvr::ChatKinds::Mode chatMode READ chatModeKind NOTIFY conversationChanged)
     Q_PROPERTY(bool deepResearch READ deepResearch NOTIFY conversationChanged)
 
     Q_PROPERTY(QString activeAgentName READ activeAgentNameOrEmpty NOTIFY agentChanged)
@@ -151,6 +152,7 @@ public:
     qint64 tid() const { return m_session->tid(); }
     ChatMode chatMode() const { return m_agent->mode(); }
     QString chatModeName() const { return tvr::chatModeName(m_agent->mode()); }
+    ChatKinds::Mode chatModeKind() const { return ChatKinds::modeOf(m_agent->mode()); }
     bool deepResearch() const { return m_agent->deepResearch(); }
     const QString &modelTypeOverride() const { return m_agent->modelTypeOverride(); }
     const QString &pluginOverride() const { return m_agent->pluginOverride(); }
@@ -196,7 +198,7 @@ public:
     QCoro::Task<void> prepareAgentConversation(QString agentName, QString modelType, QString plugin,
                                                QString presetQuestion, QString tvtText);
     bool setChatMode(ChatMode mode);
-    Q_INVOKABLE bool setChatMode(const QString &modeName);
+    Q_INVOKABLE bool selectChatMode(tvr::ChatKinds::Mode mode) { return setChatMode(ChatKinds::chatModeOf(mode)); }
     Q_INVOKABLE void selectChatAgent(const QString &key);
     Q_INVOKABLE void clearSelectedChatAgent();
     Q_INVOKABLE void clearAgentContext();

@@ -1,5 +1,7 @@
 #include "views_models/chat/pending_citation_list_model.h"
 
+#include "views_models/chat/chat_kinds.h"
+
 namespace tvr {
 
 QVariant PendingCitationListModel::itemData(const PendingCitationItem &item, int role) const
@@ -8,14 +10,14 @@ QVariant PendingCitationListModel::itemData(const PendingCitationItem &item, int
     case IdRole:
         return item.id;
     case KindRole:
-        return pendingCitationKindName(item.kind);
+        return int(ChatKinds::citationOf(item.kind));
     case Qt::DisplayRole:
     case TitleRole:
         return item.title;
     case SecondaryTextRole:
         return item.secondaryText;
     case SourceKindRole:
-        return item.sourceKind ? chatReferenceSourceKindName(*item.sourceKind) : QString();
+        return int(ChatKinds::referenceSourceOf(item.sourceKind));
     case FileTypeRole:
         return item.fileType;
     case SizeRole:

@@ -59,6 +59,11 @@ void SelectableRemoteDocumentState::setFallbackUrl(const QString &url)
     restart();
 }
 
+SelectableRemoteDocumentState::TextKind SelectableRemoteDocumentState::textKindOf(const QString &kind)
+{
+    return kind == QLatin1String("markdown") ? Markdown : PlainText;
+}
+
 void SelectableRemoteDocumentState::setKind(const QString &kind)
 {
     if (m_kind == kind)

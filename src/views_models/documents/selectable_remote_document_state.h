@@ -34,6 +34,8 @@ class SelectableRemoteDocumentState : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged)
     Q_PROPERTY(QString fallbackUrl READ fallbackUrl WRITE setFallbackUrl NOTIFY fallbackUrlChanged)
     Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY kindChanged)
+    // The view that shows the text, by `kind`.
+    Q_PROPERTY(TextKind textKind READ textKind NOTIFY kindChanged)
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY statusChanged)
     // The trimmed document text once loaded.
@@ -44,6 +46,11 @@ class SelectableRemoteDocumentState : public QObject, public QQmlParserStatus
 public:
     enum Status { Loading, Failed, Empty, Ready };
     Q_ENUM(Status)
+    enum TextKind { PlainText, Markdown };
+    Q_ENUM(TextKind)
+
+    // "markdown" is Markdown; "text" and anything else is shown as plain text.
+    static TextKind textKindOf(const QString &kind);
 
     // Not a rule of the platform, our own bound: a server that never finishes
     // must not leave a spinner forever.
@@ -60,6 +67,7 @@ public:
     void setFallbackUrl(const QString &url);
     QString kind() const { return m_kind; }
     void setKind(const QString &kind);
+    TextKind textKind() const { return textKindOf(m_kind); }
     Status status() const { return m_status; }
     QString errorMessage() const { return m_errorMessage; }
     QString text() const { return m_text; }

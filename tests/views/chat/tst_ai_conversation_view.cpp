@@ -126,7 +126,8 @@ private:
             QMetaObject::invokeMethod(control, "choose", Q_ARG(QString, current ? QString() : row),
                                       Q_ARG(bool, false));
         } else {
-            QVERIFY(QMetaObject::invokeMethod(m_chat->viewModel.get(), "setChatMode", Q_ARG(QString, row)));
+            const ChatKinds::Mode mode = row == QLatin1String("agent") ? ChatKinds::Mode::Agent : ChatKinds::Mode::Chat;
+            QVERIFY(QMetaObject::invokeMethod(m_chat->viewModel.get(), "selectChatMode", Q_ARG(tvr::ChatKinds::Mode, mode)));
         }
     }
 

@@ -611,7 +611,7 @@ private slots:
         QCOMPARE(f.messages().count(), 4);
         f.vm().stopAnswer();
 
-        QVERIFY(f.vm().setChatMode(QStringLiteral("agent")));
+        QVERIFY(f.vm().selectChatMode(ChatKinds::Mode::Agent));
         QCOMPARE(f.vm().chatMode(), ChatMode::agent);
         QCOMPARE(f.vm().tid(), -1);
         QCOMPARE(f.messages().count(), 0);

@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(f.vm().pendingCitationItems()->count(), 4);
         QCOMPARE(f.vm().pendingCitationItems()->data(f.vm().pendingCitationItems()->index(3),
                                                      PendingCitationListModel::KindRole),
-                 QVariant(QStringLiteral("attachment")));
+                 QVariant(int(ChatKinds::Citation::Attachment)));
     }
 
     void removeAgentSource()

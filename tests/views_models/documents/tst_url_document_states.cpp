@@ -78,6 +78,22 @@ private slots:
         OssUrlSigning::setHosts({kDocumentBucketHost});
     }
 
+    // The view a selectable document's kind picks; only "markdown" is rendered.
+    void selectableTextKind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("textKind");
+        QTest::newRow("markdown") << QStringLiteral("markdown") << int(SelectableRemoteDocumentState::Markdown);
+        QTest::newRow("text") << QStringLiteral("text") << int(SelectableRemoteDocumentState::PlainText);
+        QTest::newRow("unknown") << QStringLiteral("Markdown") << int(SelectableRemoteDocumentState::PlainText);
+        QTest::newRow("empty") << QString() << int(SelectableRemoteDocumentState::PlainText);
+    }
+    void selectableTextKind()
+    {
+        QFETCH(QString, kind);
+        QTEST(int(SelectableRemoteDocumentState::textKindOf(kind)), "textKind");
+    }
+
     void cleanupTestCase() { OssUrlSigning::setHosts({}); }
 
     void init()
