@@ -78,17 +78,17 @@ void FinancialTelegraphViewModel::setActive(bool active)
     emit activeChanged();
 }
 
-QString FinancialTelegraphViewModel::bodyState() const
+FinancialTelegraphViewModel::BodyState FinancialTelegraphViewModel::bodyState() const
 {
     if (m_stockCode.isEmpty())
-        return QStringLiteral("noCompany");
+        return BodyState::NoCompany;
     if (!m_items.isEmpty())
-        return QStringLiteral("list");
+        return BodyState::List;
     if (m_isLoading)
-        return QStringLiteral("loading");
+        return BodyState::Loading;
     if (m_errorMessage)
-        return QStringLiteral("error");
-    return QStringLiteral("empty");
+        return BodyState::Error;
+    return BodyState::Empty;
 }
 
 QString FinancialTelegraphViewModel::message() const

@@ -65,8 +65,8 @@ class FinancialTelegraphViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
     Q_PROPERTY(int itemCount READ itemCount NOTIFY changed)
-    // "noCompany", "loading", "error", "empty" or "list": what the body shows.
-    Q_PROPERTY(QString bodyState READ bodyState NOTIFY changed)
+    // What the body shows.
+    Q_PROPERTY(BodyState bodyState READ bodyState NOTIFY changed)
     // The text of the noCompany, loading and empty states.
     Q_PROPERTY(QString message READ message NOTIFY changed)
     // The list's last line: 0 none, 1 progress, 2 the retry line.
@@ -80,6 +80,9 @@ class FinancialTelegraphViewModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString newestIdentity READ newestIdentity NOTIFY changed)
 
 public:
+    enum class BodyState { NoCompany, Loading, Error, Empty, List };
+    Q_ENUM(BodyState)
+
     static inline const QString kNoCompany = QStringLiteral("选择公司后查看财经电报");
     static inline const QString kLoading = QStringLiteral("正在加载财经电报…");
     static inline const QString kEmpty = QStringLiteral("暂无财经电报");
@@ -111,7 +114,7 @@ public:
     bool hasMore() const { return m_hasMore; }
     QString errorMessage() const { return m_errorMessage.value_or(QString()); }
     bool hasError() const { return m_errorMessage.has_value(); }
-    QString bodyState() const;
+    BodyState bodyState() const;
     QString message() const;
     int footerState() const;
     FinancialTelegraphEntryListModel *entries() const { return m_entries; }

@@ -214,7 +214,7 @@ private slots:
         QFETCH(bool, compact);
         m_api.platform.setReply("POST", FinancialTelegraphService::kPath, fake::Reply::envelope(0, "维护中"));
         const auto vm = telegraph(QStringLiteral("600519"));
-        QTRY_COMPARE(vm->bodyState(), QStringLiteral("error"));
+        QTRY_COMPARE(vm->bodyState(), FinancialTelegraphViewModel::BodyState::Error);
         const auto view = create("FinancialTelegraphPanel.qml",
                                  {{"viewModel", QVariant::fromValue(vm.get())}, {"expanded", true}}, {264, height});
         QVERIFY(view);

@@ -127,7 +127,7 @@ private slots:
         QCoro::waitFor(m_vm->loadInitial());
         QCOMPARE(requests().size(), 0);
         QVERIFY(!m_vm->hasMore());
-        QCOMPARE(m_vm->bodyState(), QStringLiteral("noCompany"));
+        QCOMPARE(m_vm->bodyState(), FinancialTelegraphViewModel::BodyState::NoCompany);
         QCOMPARE(m_vm->message(), FinancialTelegraphViewModel::kNoCompany);
     }
 
@@ -139,7 +139,7 @@ private slots:
         make(QStringLiteral("600519"));
         m_vm->start();
         QVERIFY(m_vm->isLoading());
-        QCOMPARE(m_vm->bodyState(), QStringLiteral("loading"));
+        QCOMPARE(m_vm->bodyState(), FinancialTelegraphViewModel::BodyState::Loading);
         m_vm->requestLoadMore();
         m_vm->handleScroll(0);
         m_vm->refreshTick();
@@ -176,7 +176,7 @@ private slots:
         // A failed first load: nothing shown, the error view; its retry refreshes.
         setPage(1, fake::Reply::json(R"({"state":0,"msg":""})"));
         QCoro::waitFor(m_vm->loadInitial());
-        QCOMPARE(m_vm->bodyState(), QStringLiteral("error"));
+        QCOMPARE(m_vm->bodyState(), FinancialTelegraphViewModel::BodyState::Error);
         QCOMPARE(m_vm->errorMessage(), QStringLiteral("财经电报加载失败"));
 
         setPage(1, fake::Reply::envelope(1, "ok", pageData(15, "a")));
@@ -204,7 +204,7 @@ private slots:
         QCOMPARE(m_vm->itemCount(), 30);
         QCOMPARE(m_vm->page(), 3);
         QVERIFY(m_vm->hasMore());
-        QCOMPARE(m_vm->bodyState(), QStringLiteral("list"));
+        QCOMPARE(m_vm->bodyState(), FinancialTelegraphViewModel::BodyState::List);
         QCOMPARE(m_vm->footerState(), 2);
         QCOMPARE(m_vm->errorMessage(), QStringLiteral("维护中"));
         setPage(1, fake::Reply::envelope(1, "ok", pageData(3, "c", false)));

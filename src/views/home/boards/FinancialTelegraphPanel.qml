@@ -283,21 +283,23 @@ Item {
             objectName: "financial-telegraph-body"
             width: parent.width
             height: parent.height - header.height - 1
-            readonly property string bodyState: root.viewModel.bodyState
+            readonly property int bodyState: root.viewModel.bodyState
             readonly property string prefix: root.expanded ? "financial-telegraph-" : "financial-telegraph-collapsed-"
 
             TelegraphMessage {
-                objectName: body.bodyState === "noCompany" ? body.prefix + "no-company"
-                          : body.bodyState === "loading" ? body.prefix + "loading"
-                          : body.bodyState === "empty" ? body.prefix + "empty" : ""
+                objectName: body.bodyState === FinancialTelegraphViewModel.NoCompany ? body.prefix + "no-company"
+                          : body.bodyState === FinancialTelegraphViewModel.Loading ? body.prefix + "loading"
+                          : body.bodyState === FinancialTelegraphViewModel.Empty ? body.prefix + "empty" : ""
                 anchors.fill: parent
-                visible: body.bodyState === "noCompany" || body.bodyState === "loading" || body.bodyState === "empty"
+                visible: body.bodyState === FinancialTelegraphViewModel.NoCompany
+                         || body.bodyState === FinancialTelegraphViewModel.Loading
+                         || body.bodyState === FinancialTelegraphViewModel.Empty
                 text: root.viewModel.message
             }
             TelegraphError {
                 objectName: "financial-telegraph-error"
                 anchors.fill: parent
-                visible: body.bodyState === "error"
+                visible: body.bodyState === FinancialTelegraphViewModel.Error
                 message: root.viewModel.errorMessage
                 onRetryRequested: root.viewModel.retry()
             }
@@ -311,7 +313,7 @@ Item {
                 anchors.bottom: listEnd.top
                 anchors.leftMargin: 12
                 anchors.rightMargin: 12
-                visible: root.expanded && body.bodyState === "list"
+                visible: root.expanded && body.bodyState === FinancialTelegraphViewModel.List
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 reuseItems: true
@@ -480,7 +482,7 @@ Item {
                 anchors.leftMargin: 12
                 anchors.rightMargin: 12
                 anchors.topMargin: 8
-                visible: !root.expanded && body.bodyState === "list"
+                visible: !root.expanded && body.bodyState === FinancialTelegraphViewModel.List
                 onIdentityChanged: root.forgetAnchor(collapsedItem.cardKey)
                 onVisibleChanged: {
                     if (!visible)
