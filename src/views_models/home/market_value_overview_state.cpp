@@ -194,9 +194,9 @@ QCoro::Task<void> MarketValueOverviewState::loadOverviewStats(bool force)
     emit statsChanged();
 }
 
-void MarketValueOverviewState::selectMobileChartTab(const QString &tab)
+void MarketValueOverviewState::selectMobileChartTab(ChartTab tab)
 {
-    if ((tab != u"time" && tab != u"kline") || tab == m_mobileChartTab)
+    if (tab == m_mobileChartTab)
         return;
     m_mobileChartTab = tab;
     emit mobileChartTabChanged();

@@ -35,7 +35,7 @@ class MarketValueOverviewState final : public QObject
     Q_PROPERTY(bool loadingMarket READ loadingMarket NOTIFY loadingChanged)
     Q_PROPERTY(bool loadingKline READ loadingKline NOTIFY loadingChanged)
     Q_PROPERTY(QString klinePeriod READ klinePeriod NOTIFY klinePeriodChanged)
-    Q_PROPERTY(QString mobileChartTab READ mobileChartTab NOTIFY mobileChartTabChanged)
+    Q_PROPERTY(ChartTab mobileChartTab READ mobileChartTab NOTIFY mobileChartTabChanged)
     Q_PROPERTY(bool hasSnapshot READ hasSnapshot NOTIFY marketChanged)
     Q_PROPERTY(QString priceText READ priceText NOTIFY marketChanged)
     Q_PROPERTY(QString changeRateText READ changeRateText NOTIFY marketChanged)
@@ -55,6 +55,10 @@ class MarketValueOverviewState final : public QObject
     Q_PROPERTY(QStringList statTones READ statTones NOTIFY statsChanged)
 
 public:
+    // The chart a phone-width card shows; the wide card shows both.
+    enum ChartTab { Time, Kline };
+    Q_ENUM(ChartTab)
+
     // The card's inputs as the feed list hands them on each build. The item
     // delivery counts feed item objects: a reload that brings a new object for
     // the same card bumps it.
@@ -89,15 +93,15 @@ public:
 
     // A period other than the selected one reloads the K-line only.
     Q_INVOKABLE void selectKlinePeriod(const QString &period);
-    // "time" or "kline"; loads nothing.
-    Q_INVOKABLE void selectMobileChartTab(const QString &tab);
+    // Loads nothing.
+    Q_INVOKABLE void selectMobileChartTab(tvr::MarketValueOverviewState::ChartTab tab);
 
     QString stockCode() const { return m_inputs.stockCode; }
     QString stockDisplayName() const;
     bool loadingMarket() const { return m_loadingMarket; }
     bool loadingKline() const { return m_loadingKline; }
     QString klinePeriod() const { return m_klinePeriod; }
-    QString mobileChartTab() const { return m_mobileChartTab; }
+    ChartTab mobileChartTab() const { return m_mobileChartTab; }
     bool hasSnapshot() const { return m_snapshot.has_value(); }
     const std::optional<StockMarketSnapshot> &snapshot() const { return m_snapshot; }
     const TimeTrendSeries &timeTrend() const { return m_timeTrend; }
@@ -150,7 +154,7 @@ private:
     QList<KlinePoint> m_klinePoints;
     QList<FeedOverviewStat> m_overviewStats;
     QString m_klinePeriod = QStringLiteral("dk");
-    QString m_mobileChartTab = QStringLiteral("time");
+    ChartTab m_mobileChartTab = Time;
     QString m_marketStockCode;
     QString m_statsStockCode;
     bool m_loadingMarket = false;

@@ -231,12 +231,13 @@ Rectangle {
                 width: parent.width
                 height: visible ? 36 : 0
                 Repeater {
-                    model: ["time", "kline"]
+                    model: [MarketValueOverviewState.Time, MarketValueOverviewState.Kline]
                     delegate: Rectangle {
                         id: tab
-                        required property string modelData
+                        required property int modelData
+                        readonly property bool time: tab.modelData === MarketValueOverviewState.Time
                         readonly property bool selected: root.overview.mobileChartTab === tab.modelData
-                        objectName: "market-value-mobile-chart-tab-" + tab.modelData
+                        objectName: "market-value-mobile-chart-tab-" + (tab.time ? "time" : "kline")
                         width: parent ? parent.width / 2 : 0
                         height: 36
                         color: tab.selected ? Qt.rgba(TvrPalette.accent.r, TvrPalette.accent.g, TvrPalette.accent.b, 0.06) : "transparent"
@@ -249,16 +250,16 @@ Rectangle {
                             anchors.centerIn: parent
                             spacing: 4
                             TvrIcon {
-                                objectName: "market-value-mobile-chart-tab-" + tab.modelData + "-icon"
+                                objectName: tab.objectName + "-icon"
                                 anchors.verticalCenter: parent.verticalCenter
-                                glyph: tab.modelData === "time" ? "\ue6e1" : "\uead4"
+                                glyph: tab.time ? "\ue6e1" : "\uead4"
                                 size: 16
                                 color: tab.selected ? TvrPalette.accent : TvrPalette.textTertiary
                             }
                             Text {
                                 id: tabLabel
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: tab.modelData === "time" ? "分时图" : "K线图"
+                                text: tab.time ? "分时图" : "K线图"
                                 font: TvrTypography.font(TvrScreenUtil.fontValue(13), Font.Bold)
                                 color: tab.selected ? (TvrPalette.dark ? TvrPalette.textPrimary : TvrPalette.accent)
                                                     : TvrPalette.textSecondary
@@ -279,10 +280,10 @@ Rectangle {
             Item {
                 width: parent.width
                 height: root.wide ? Math.max(timePanel.implicitHeight, klinePanel.implicitHeight)
-                                  : (root.overview.mobileChartTab === "time" ? timePanel.implicitHeight : klinePanel.implicitHeight)
+                                  : (root.overview.mobileChartTab === MarketValueOverviewState.Time ? timePanel.implicitHeight : klinePanel.implicitHeight)
                 MarketValueChartPanel {
                     id: timePanel
-                    visible: root.wide || root.overview.mobileChartTab === "time"
+                    visible: root.wide || root.overview.mobileChartTab === MarketValueOverviewState.Time
                     width: root.wide ? (parent.width - root.gap) / 2 : parent.width
                     overview: root.overview
                     kind: MarketValueChartPanel.Time
@@ -290,7 +291,7 @@ Rectangle {
                 }
                 MarketValueChartPanel {
                     id: klinePanel
-                    visible: root.wide || root.overview.mobileChartTab === "kline"
+                    visible: root.wide || root.overview.mobileChartTab === MarketValueOverviewState.Kline
                     x: root.wide ? (parent.width + root.gap) / 2 : 0
                     width: root.wide ? (parent.width - root.gap) / 2 : parent.width
                     overview: root.overview
