@@ -378,21 +378,9 @@ void DatabasePageViewModel::openDetailAt(int row)
             home->referenceDatabaseSourceInAiConversation(source, type);
     };
 
-    setOpeningDetail(true);
-    launchTask([](QPointer<DatabasePageViewModel> self, AppNavigation *navigator,
-                  DatabaseSourceDetailRoutePayload payload) -> QCoro::Task<void> {
-        try {
-            QCoro::Task<void> pushing = openKnowledgeSourceDetail(navigator, std::move(payload));
-            co_await std::move(pushing);
-        } catch (...) {
-            if (self)
-                self->setOpeningDetail(false);
-            throw;
-        }
-        if (self)
-            self->setOpeningDetail(false);
-    }(QPointer<DatabasePageViewModel>(this), navigator, std::move(payload)),
-               QStringLiteral("open knowledge source detail"));
+    launchKnowledgeSourceDetail(
+        this, [this](bool opening) { setOpeningDetail(opening); }, navigator, std::move(payload),
+        QStringLiteral("open knowledge source detail"));
 }
 
 } // namespace tvr

@@ -1,6 +1,8 @@
 #include "views_models/database/knowledge_source_detail_opening.h"
 
 #include "common/app_exception.h"
+#include "common/latest_request.h"
+#include "common/task_launcher.h"
 #include "domain/models/source_search_detail_target.h"
 #include "navigation/app_navigation.h"
 #include "navigation/app_route_table.h"
@@ -54,6 +56,36 @@ QCoro::Task<void> openKnowledgeSourceDetail(AppNavigation *navigation, DatabaseS
     const QString location = knowledgeSourceDetailLocation(payload.source.id);
     QCoro::Task<QVariant> pushing = navigation->push(location, QVariant::fromValue(std::move(payload)));
     co_await std::move(pushing);
+}
+
+namespace {
+
+QCoro::Task<void> openKnowledgeSourceDetailWhileFlagged(LatestRequest::Ticket owner,
+                                                        std::function<void(bool)> setOpening,
+                                                        AppNavigation *navigation,
+                                                        DatabaseSourceDetailRoutePayload payload)
+{
+    try {
+        QCoro::Task<void> pushing = openKnowledgeSourceDetail(navigation, std::move(payload));
+        co_await std::move(pushing);
+    } catch (...) {
+        if (owner)
+            setOpening(false);
+        throw;
+    }
+    if (owner)
+        setOpening(false);
+}
+
+} // namespace
+
+void launchKnowledgeSourceDetail(QObject *owner, std::function<void(bool)> setOpening, AppNavigation *navigation,
+                                 DatabaseSourceDetailRoutePayload payload, const QString &context)
+{
+    setOpening(true);
+    launchTask(openKnowledgeSourceDetailWhileFlagged(LatestRequest::ownerGuard(owner), std::move(setOpening),
+                                                     navigation, std::move(payload)),
+               context);
 }
 
 DatabaseSourceDetailRoutePayload databaseSourceDetailPayload(DatabaseViewModel *viewModel, const KnowledgeSource &source,

@@ -5,6 +5,8 @@
 
 #include <QCoroTask>
 #include <QString>
+
+#include <functional>
 #include <QVariantMap>
 
 namespace tvr {
@@ -27,6 +29,11 @@ QString knowledgeSourceDetailLocation(const QString &sourceId);
 // The one place that pushes a knowledge source's own detail page (database
 // tab, stock page section, source search, feed); completes when it closes.
 QCoro::Task<void> openKnowledgeSourceDetail(AppNavigation *navigation, DatabaseSourceDetailRoutePayload payload);
+
+// Starts that push for a list whose taps wait while a detail opens: `setOpening(true)`
+// now, `setOpening(false)` once the page closes or the push fails, while `owner` lives.
+void launchKnowledgeSourceDetail(QObject *owner, std::function<void(bool)> setOpening, AppNavigation *navigation,
+                                 DatabaseSourceDetailRoutePayload payload, const QString &context);
 
 // The detail page's payload for a source of a database list: the list's
 // first detail, then a load through the view model while it lives.

@@ -178,21 +178,9 @@ void StockKnowledgeSectionController::openDetailAt(int row)
             emit self->replySuggestionRequested(QVariant::fromValue(suggestion));
     };
 
-    setOpeningDetail(true);
-    auto opening = [](QPointer<StockKnowledgeSectionController> self, AppNavigation *navigation,
-                      DatabaseSourceDetailRoutePayload payload) -> QCoro::Task<void> {
-        try {
-            QCoro::Task<void> pushing = openKnowledgeSourceDetail(navigation, std::move(payload));
-            co_await std::move(pushing);
-        } catch (...) {
-            if (self)
-                self->setOpeningDetail(false);
-            throw;
-        }
-        if (self)
-            self->setOpeningDetail(false);
-    };
-    launchTask(opening(self, m_navigation, std::move(payload)), QStringLiteral("stock knowledge detail"));
+    launchKnowledgeSourceDetail(
+        this, [this](bool opening) { setOpeningDetail(opening); }, m_navigation, std::move(payload),
+        QStringLiteral("stock knowledge detail"));
 }
 
 void StockKnowledgeSectionController::openReplySuggestionAt(int row)
