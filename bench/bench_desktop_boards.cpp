@@ -15,7 +15,6 @@
 #include "views_models/market/desktop_market_board_view_model.h"
 #include "views_models/market/financial_telegraph_view_model.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -38,6 +37,8 @@ using namespace tvr;
 using namespace std::chrono_literals;
 
 namespace {
+
+using bench::FrameMeter;
 
 constexpr double kFrameBudgetMs = 16.7;
 constexpr int kItems = 300;
@@ -87,54 +88,6 @@ Json telegraphData(int count)
                             {"is_bold", i % 7 == 0}});
     return Json{{"list", list}, {"has_more", false}};
 }
-
-// Each frame's UI-thread work (awake time between two frames shown) and the
-// interval between frames.
-class FrameMeter
-{
-public:
-    explicit FrameMeter(QQuickWindow &window)
-    {
-        auto *dispatcher = QAbstractEventDispatcher::instance();
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, &window, [this] {
-            if (!m_awake) {
-                m_awake = true;
-                m_since = m_clock.nsecsElapsed();
-            }
-        });
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &window, [this] {
-            if (m_awake) {
-                m_awake = false;
-                m_busy += m_clock.nsecsElapsed() - m_since;
-            }
-        });
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            qint64 busy = m_busy + (m_awake ? now - m_since : 0);
-            if (m_running && m_lastFrame > 0) {
-                m_work.push_back(busy / 1e6);
-                m_intervals.push_back((now - m_lastFrame) / 1e6);
-            }
-            m_busy = 0;
-            m_since = now;
-            m_lastFrame = now;
-        }, Qt::DirectConnection);
-        m_clock.start();
-    }
-    void setRunning(bool running) { m_running = running; }
-    const std::vector<double> &work() const { return m_work; }
-    const std::vector<double> &intervals() const { return m_intervals; }
-
-private:
-    QElapsedTimer m_clock;
-    qint64 m_busy = 0;
-    qint64 m_since = 0;
-    qint64 m_lastFrame = 0;
-    bool m_awake = true;
-    bool m_running = false;
-    std::vector<double> m_work;
-    std::vector<double> m_intervals;
-};
 
 void report(const char *name, std::vector<double> values)
 {
@@ -231,7 +184,7 @@ int main(int argc, char *argv[])
     const int rotationsBefore = board.rotationIndex();
     int rotations = 0;
     QObject::connect(&board, &DesktopMarketBoardViewModel::stateChanged, &board, [&] { ++rotations; });
-    meter.setRunning(true);
+    meter.start();
     // 40 px a frame, end to end.
     QEventLoop loop;
     QObject::connect(window, &QQuickWindow::frameSwapped, &loop, [&] {
@@ -247,7 +200,7 @@ int main(int argc, char *argv[])
     QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
     window->update();
     loop.exec();
-    meter.setRunning(false);
+    meter.stop();
     std::printf("news flash: %d items, list scrolled to %.0f px; board turns during the scroll: %d (index %d -> %d)\n",
                 telegraph.itemCount(), list->property("contentY").toReal(), rotations, rotationsBefore,
                 board.rotationIndex());

@@ -28,7 +28,6 @@
 #include "views_models/feed/feed_list_section_state.h"
 #include "state/stock_context.h"
 
-#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -54,6 +53,8 @@ Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 using namespace tvr;
 
 namespace {
+
+using bench::FrameMeter;
 
 using tvr::bench::statusKb;
 using tvr::bench::waitFrames;
@@ -157,93 +158,6 @@ DelegateCount countDelegates(QQuickItem *list)
     }
     return count;
 }
-
-// The UI thread's work in each frame: the time it was not waiting for
-// events between two frames shown (animation step, delegate creation,
-// polish, sync and render). The dispatcher says when the thread is about to
-// wait; the first event delivered after that (a timer, the window system's
-// socket, a posted event) is when it woke.
-class FrameMeter : public QObject
-{
-public:
-    explicit FrameMeter(QQuickWindow &window)
-    {
-        auto *dispatcher = QAbstractEventDispatcher::instance();
-        m_connections << QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [this] { wake(); });
-        m_connections << QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] {
-            if (m_awake) {
-                m_awake = false;
-                m_busy += m_clock.nsecsElapsed() - m_since;
-            }
-        });
-        m_connections << QObject::connect(&window, &QQuickWindow::beforeSynchronizing, this,
-                                          [this] { m_syncStart = m_clock.nsecsElapsed(); });
-        m_connections << QObject::connect(&window, &QQuickWindow::frameSwapped, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            if (m_running) {
-                m_render.push_back(m_syncStart >= m_lastFrame ? (now - m_syncStart) / 1e6 : 0.0);
-                qint64 busy = m_busy;
-                if (m_awake)
-                    busy += now - m_since;
-                m_work.push_back(busy / 1e6);
-                m_intervals.push_back((now - m_lastFrame) / 1e6);
-            }
-            m_busy = 0;
-            m_since = now;
-            m_lastFrame = now;
-        });
-        QCoreApplication::instance()->installEventFilter(this);
-        m_clock.start();
-    }
-    ~FrameMeter() override
-    {
-        QCoreApplication::instance()->removeEventFilter(this);
-        for (const auto &c : m_connections)
-            QObject::disconnect(c);
-    }
-
-    bool eventFilter(QObject *, QEvent *) override
-    {
-        wake();
-        return false;
-    }
-
-    void start()
-    {
-        m_work.clear();
-        m_intervals.clear();
-        m_render.clear();
-        m_busy = 0;
-        m_since = m_lastFrame = m_clock.nsecsElapsed();
-        m_awake = true;
-        m_running = true;
-    }
-    void stop() { m_running = false; }
-    void wake()
-    {
-        if (!m_awake) {
-            m_awake = true;
-            m_since = m_clock.nsecsElapsed();
-        }
-    }
-    const std::vector<double> &work() const { return m_work; }
-    const std::vector<double> &intervals() const { return m_intervals; }
-    // Of each frame's work: scene graph sync, software rasterising and flush.
-    const std::vector<double> &render() const { return m_render; }
-
-private:
-    QList<QMetaObject::Connection> m_connections;
-    QElapsedTimer m_clock;
-    bool m_awake = true;
-    bool m_running = false;
-    qint64 m_since = 0;
-    qint64 m_busy = 0;
-    qint64 m_lastFrame = 0;
-    qint64 m_syncStart = 0;
-    std::vector<double> m_render;
-    std::vector<double> m_work;
-    std::vector<double> m_intervals;
-};
 
 struct Stats
 {

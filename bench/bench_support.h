@@ -12,6 +12,8 @@
 
 // Frame helpers, for the benches that link Qt Quick.
 #if __has_include(<QQuickWindow>)
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QQuickWindow>
 #define TVR_BENCH_HAS_QUICK 1
@@ -118,6 +120,94 @@ inline FrameWork frameWork(QQuickWindow &window, const std::function<void()> &ch
     work.renderMs = animatingAt && swapped ? (swapped - animatingAt) / 1e6 : 0;
     return work;
 }
+
+// The UI thread's work in each frame: the time it was not waiting for
+// events between two frames shown (animation step, delegate creation,
+// polish, sync and render). The dispatcher says when the thread is about to
+// wait; the first event delivered after that (a timer, the window system's
+// socket, a posted event) is when it woke.
+class FrameMeter : public QObject
+{
+public:
+    explicit FrameMeter(QQuickWindow &window)
+    {
+        auto *dispatcher = QAbstractEventDispatcher::instance();
+        m_connections << QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [this] { wake(); });
+        m_connections << QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] {
+            if (m_awake) {
+                m_awake = false;
+                m_busy += m_clock.nsecsElapsed() - m_since;
+            }
+        });
+        m_connections << QObject::connect(&window, &QQuickWindow::beforeSynchronizing, this,
+                                          [this] { m_syncStart = m_clock.nsecsElapsed(); });
+        m_connections << QObject::connect(&window, &QQuickWindow::frameSwapped, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            if (m_running) {
+                m_render.push_back(m_syncStart >= m_lastFrame ? (now - m_syncStart) / 1e6 : 0.0);
+                qint64 busy = m_busy;
+                if (m_awake)
+                    busy += now - m_since;
+                m_work.push_back(busy / 1e6);
+                m_intervals.push_back((now - m_lastFrame) / 1e6);
+            }
+            m_busy = 0;
+            m_since = now;
+            m_lastFrame = now;
+        });
+        QCoreApplication::instance()->installEventFilter(this);
+        m_clock.start();
+    }
+    ~FrameMeter() override
+    {
+        QCoreApplication::instance()->removeEventFilter(this);
+        for (const auto &c : m_connections)
+            QObject::disconnect(c);
+    }
+
+    bool eventFilter(QObject *, QEvent *) override
+    {
+        wake();
+        return false;
+    }
+
+    void start()
+    {
+        m_work.clear();
+        m_intervals.clear();
+        m_render.clear();
+        m_busy = 0;
+        m_since = m_lastFrame = m_clock.nsecsElapsed();
+        m_awake = true;
+        m_running = true;
+    }
+    void stop() { m_running = false; }
+    bool running() const { return m_running; }
+    void wake()
+    {
+        if (!m_awake) {
+            m_awake = true;
+            m_since = m_clock.nsecsElapsed();
+        }
+    }
+    const std::vector<double> &work() const { return m_work; }
+    const std::vector<double> &intervals() const { return m_intervals; }
+    // Of each frame's work: scene graph sync, software rasterising and flush.
+    const std::vector<double> &render() const { return m_render; }
+
+private:
+    QList<QMetaObject::Connection> m_connections;
+    QElapsedTimer m_clock;
+    bool m_awake = true;
+    bool m_running = false;
+    qint64 m_since = 0;
+    qint64 m_busy = 0;
+    qint64 m_lastFrame = 0;
+    qint64 m_syncStart = 0;
+    std::vector<double> m_render;
+    std::vector<double> m_work;
+    std::vector<double> m_intervals;
+};
 #endif
 
 } // namespace tvr::bench
