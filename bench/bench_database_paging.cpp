@@ -7,7 +7,11 @@
 //   48 px and waits for the frame to be shown): median, 95th percentile and
 //   worst, against one frame;
 // - delegates created by ticking one source: expected 0 (a tick redraws its
-//   tile through the tile's own flag, the list is not rebuilt).
+//   tile through the tile's own flag, the list is not rebuilt);
+// - a chart dashboard of 40 charts (2,000 points each) flung down and back up
+//   at the list's top speed: UI-thread work per frame during the flings, and
+//   the chart requests made while the list moved faster than the tiles' limit
+//   (expected none).
 // Replies come from an in-process request function on a later event-loop
 // turn, decoded by the real service and repository.
 // Prints numbers and budgets; it never fails on a timing.
@@ -21,6 +25,7 @@
 #include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -31,6 +36,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -47,6 +53,10 @@ constexpr double kFrameBudgetMs = 16.7;
 constexpr int kPageSize = 20;
 constexpr int kTotal = 1000;
 constexpr qreal kScrollStep = 48;
+constexpr int kDashboardCharts = 40;
+constexpr int kChartPoints = 2000;
+// The list speed above which a chart tile waits with its load (SuperChartKnowledgeTile).
+constexpr qreal kChartDeferVelocity = 2500;
 
 struct Stats
 {
@@ -100,6 +110,81 @@ HttpRequestFunction knowledgeRequests()
             reply = announcementPage(int(request.params.value("page", 1)));
         else
             reply = Json{{"state", 0}, {"msg", "not in this bench"}};
+        co_return HttpResult::fromEnvelope(std::move(reply));
+    };
+}
+
+// A line over columns, `points` long.
+Json chartOptions(int seed, int points)
+{
+    Json categories = Json::array();
+    Json line = Json::array();
+    Json bars = Json::array();
+    for (int i = 0; i < points; ++i) {
+        categories.push_back("第" + std::to_string(i + 1) + "日");
+        line.push_back(std::sin((i + seed * 17) / 40.0) * 50 + 60);
+        bars.push_back(std::abs(std::cos((i + seed * 7) / 30.0)) * 80);
+    }
+    return Json{{"xAxis", {{"data", categories}}},
+                {"series", Json::array({Json{{"type", "line"}, {"name", "收盘价"}, {"data", line}},
+                                        Json{{"type", "bar"}, {"name", "成交额"}, {"data", bars}}})}};
+}
+
+// The chart requests of a dashboard, and those made while the list moved
+// faster than the tiles' limit.
+struct ChartRequests
+{
+    int total = 0;
+    int whileFast = 0;
+    QPointer<QQuickItem> list;
+};
+
+// The knowledge API of a company whose dashboard holds kDashboardCharts
+// charts; replies on a later turn.
+HttpRequestFunction dashboardRequests(ChartRequests &requests)
+{
+    return [&requests](HttpRequest request) -> QCoro::Task<HttpResult> {
+        const bool chart = request.url == KnowledgeSourceService::kChartConfigPath;
+        if (chart) {
+            ++requests.total;
+            if (requests.list) {
+                const qreal speed = std::abs(requests.list->property("verticalVelocity").toReal());
+                if (speed > kChartDeferVelocity)
+                    ++requests.whileFast;
+            }
+        }
+        QTimer later;
+        later.setSingleShot(true);
+        later.start(1);
+        co_await later;
+        Json reply;
+        if (request.url == KnowledgeSourceService::kSourceTypesPath) {
+            reply = Json{{"state", 1}, {"data", Json::array({Json{{"name", "超级图表"}, {"value", 0}}})}};
+        } else if (request.url == KnowledgeSourceService::kSourcesPath) {
+            Json items = Json::array();
+            for (int i = 0; i < kDashboardCharts; ++i) {
+                const std::string n = std::to_string(i);
+                items.push_back(Json{{"id", "sc-" + n},
+                                     {"title", "云岭酿造经营指标看板第" + n + "号"},
+                                     {"c_time", "2026-12-14 09:00:00"},
+                                     {"stock_code", "600519"},
+                                     {"stock_name", "云岭酿造"}});
+            }
+            reply = Json{{"state", 1}, {"total", kDashboardCharts}, {"data", items}};
+        } else if (chart) {
+            const std::string id = request.params.value("id", std::string());
+            const int seed = int(id.size());
+            reply = Json{{"state", 1},
+                         {"data", Json::array({Json{{"id", id},
+                                                    {"title", "云岭酿造经营指标 " + id},
+                                                    {"category", "经营分析"},
+                                                    {"time", "2026-12-14"},
+                                                    {"type", "chart"},
+                                                    {"chartOptions", chartOptions(seed, kChartPoints)},
+                                                    {"updated_at", "2026-12-14 08:00:00"}}})}};
+        } else {
+            reply = Json{{"state", 0}, {"msg", "not in this bench"}};
+        }
         co_return HttpResult::fromEnvelope(std::move(reply));
     };
 }
@@ -248,6 +333,83 @@ bool runLayout(QQmlEngine &engine, const char *name, QSize size)
     return true;
 }
 
+// The dashboard flung to its end and back, each fling left to come to rest.
+bool runDashboardFling(QQmlEngine &engine, const char *name, QSize size)
+{
+    std::printf("== dashboard of %d charts, %s, %dx%d\n", kDashboardCharts, name, size.width(), size.height());
+    ChartRequests requests;
+    KnowledgeSourceRepository repository(std::make_shared<KnowledgeSourceService>(dashboardRequests(requests)));
+    DatabaseViewModel vm(&repository, QStringLiteral("600519"), QStringLiteral("201"));
+
+    QQuickWindow window;
+    window.resize(size);
+    window.show();
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/database/DatabasePage.qml")));
+    std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+        {{QStringLiteral("viewModel"), QVariant::fromValue(&vm)},
+         {QStringLiteral("active"), true},
+         {QStringLiteral("stockCode"), QStringLiteral("600519")}})));
+    if (!page) {
+        std::fprintf(stderr, "DatabasePage: %s\n", qPrintable(component.errorString()));
+        return false;
+    }
+    page->setParentItem(window.contentItem());
+    page->setSize(window.size());
+    if (!waitUntil([&] { return vm.sourcesModel()->count() == kDashboardCharts; }, 5000)) {
+        std::fprintf(stderr, "the dashboard did not arrive (%d)\n", vm.sourcesModel()->count());
+        return false;
+    }
+    QQuickItem *list = nullptr;
+    waitUntil([&] { return (list = findItem(page.get(), QStringLiteral("database-source-list-0"))) != nullptr; }, 5000);
+    if (!list) {
+        std::fprintf(stderr, "no dashboard list\n");
+        return false;
+    }
+    requests.list = list;
+    // The charts in view load and draw first.
+    waitUntil([&] { return false; }, 500);
+    waitFrames(window, 3);
+    const int atRest = requests.total;
+
+    bench::FrameMeter meter(window);
+    meter.start();
+    int fastFrames = 0;
+    qreal topSpeed = 0;
+    const auto countFast = QObject::connect(&window, &QQuickWindow::frameSwapped, [&] {
+        const qreal speed = std::abs(list->property("verticalVelocity").toReal());
+        topSpeed = std::max(topSpeed, speed);
+        if (speed > kChartDeferVelocity)
+            ++fastFrames;
+    });
+    const int before = requests.total;
+    for (const qreal velocity : {-12000.0, 12000.0}) {
+        QMetaObject::invokeMethod(list, "flick", Q_ARG(qreal, 0), Q_ARG(qreal, velocity));
+        waitFrames(window, 2);
+        waitUntil([&] { return !list->property("moving").toBool(); }, 10'000);
+    }
+    meter.stop();
+    QObject::disconnect(countFast);
+    const int duringFlings = requests.total - before;
+    waitUntil([&] { return false; }, 500);
+
+    const Stats work = statsOf(meter.work());
+    const auto over = std::count_if(meter.work().begin(), meter.work().end(), [](double ms) { return ms > kFrameBudgetMs; });
+    const auto overTwo =
+        std::count_if(meter.work().begin(), meter.work().end(), [](double ms) { return ms > 2 * kFrameBudgetMs; });
+    std::printf("  charts loaded at rest before the flings: %d\n", atRest);
+    std::printf("  two flings: %zu frames, top speed %.0f px/s (%d frames faster than %.0f px/s); UI-thread work per"
+                " frame median %.2f ms, p95 %.2f ms, worst %.2f ms; %zd over %.1f ms, %zd over %.1f ms; p95 %s"
+                " (ratio %.2f)\n",
+                meter.work().size(), topSpeed, fastFrames, kChartDeferVelocity, work.median, work.p95, work.worst, over,
+                kFrameBudgetMs, overTwo, 2 * kFrameBudgetMs, verdict(work.p95, kFrameBudgetMs),
+                work.p95 / kFrameBudgetMs);
+    std::printf("  chart requests during the flings: %d, of which while faster than the limit: %d (expected 0); "
+                "after coming to rest: %d\n",
+                duringFlings, requests.whileFast, requests.total - before - duringFlings);
+    std::fflush(stdout);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -262,6 +424,10 @@ int main(int argc, char **argv)
     if (!runLayout(engine, "phone", QSize(390, 844)))
         ++failures;
     if (!runLayout(engine, "desktop", QSize(1440, 900)))
+        ++failures;
+    if (!runDashboardFling(engine, "phone", QSize(390, 844)))
+        ++failures;
+    if (!runDashboardFling(engine, "desktop", QSize(1440, 900)))
         ++failures;
     return failures == 0 ? 0 : 1;
 }
