@@ -15,11 +15,15 @@
 // - linear: process CPU per 1,000 characters streamed at 10k, 100k and 1M;
 // - memory: resident memory after 200 streamed answers of 10,000 characters
 //   in one conversation and a new conversation, against the screen's resting
-//   state with an empty conversation (goal within 10 %).
+//   state with an empty conversation (goal within 10 %);
+// - openblock: an answer that is one long open block, a 200,000-character
+//   code block and a 2,000-row table: the UI-thread work of a frame while
+//   the block's last tenth streams in against its first tenth (goal 2x).
 // Process CPU is getrusage's, less the fake platform's thread.
 //
 // Run under a real platform:
-//   xvfb-run -a build/bench/bench_chat_render [--only render,linear,memory]
+//   xvfb-run -a build/bench/bench_chat_render [--only render,linear,memory,openblock]
+//     [--open-blocks code,table]
 //     [--rate 200] [--sizes 10000,100000,1000000] [--answers 200]
 //     [--memory-rate 1000] [--size 390x844]
 
@@ -39,7 +43,6 @@
 #include "views_models/chat/chat_view_model.h"
 #include "views_models/chat/streaming_answer_markdown_state.h"
 
-#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -64,6 +67,7 @@ using namespace tvr;
 
 namespace {
 
+using bench::FrameMeter;
 using bench::statusKb;
 using bench::waitFrames;
 using bench::waitUntil;
@@ -112,6 +116,32 @@ QString answerText(qsizetype characters)
     return text;
 }
 
+// One code block of `characters` characters, open until the answer's last piece.
+QString openCodeAnswer(qsizetype characters)
+{
+    QString text = QStringLiteral("以下为分红测算脚本：\n\n```python\n");
+    text.reserve(characters + 128);
+    for (int n = 1; text.size() < characters; ++n)
+        text += QStringLiteral("payout_%1 = net_profit * 0.%2  # 第 %1 期：按归母净利润折算\n").arg(n).arg(n % 89 + 10);
+    return text + QStringLiteral("```\n");
+}
+
+// One table of `rows` body rows.
+QString openTableAnswer(int rows)
+{
+    QString text = QStringLiteral("近期交易日数据如下：\n\n| 日期 | 收盘价 | 成交额（亿元） | 涨跌幅 |\n|---|---:|---:|---:|\n");
+    for (int n = 1; n <= rows; ++n)
+        text += QStringLiteral("| 第 %1 日 | %2.%3 | %4.6 | %5%6.%7% |\n")
+                    .arg(n)
+                    .arg(1500 + n % 300)
+                    .arg(n % 100, 2, 10, QLatin1Char('0'))
+                    .arg(30 + n % 40)
+                    .arg(n % 3 == 0 ? QStringLiteral("-") : QStringLiteral("+"))
+                    .arg(n % 5)
+                    .arg(n % 10);
+    return text;
+}
+
 const QList<ChatCitation> kCitations{
     {QStringLiteral("云岭酿造：关于2026年度利润分配方案的公告"), QStringLiteral("https://example.com/a/1.pdf")},
     {QStringLiteral("云岭酿造：未来三年股东回报规划"), QStringLiteral("https://example.com/a/2.html")},
@@ -142,76 +172,6 @@ fake::Reply answerReply(const QString &text, qsizetype piece, int delayMs)
     events.append({1, sseEvent("end", Json::object())});
     return fake::Reply::stream(std::move(events));
 }
-
-// The UI thread's work in each frame: the time it was not waiting for events
-// between two frames swapped (timers, network, model updates, delegate
-// creation, polish, sync and software render). The Unix dispatcher says when
-// the thread is about to wait; the first event after that is when it woke.
-class FrameMeter : public QObject
-{
-public:
-    explicit FrameMeter(QQuickWindow &window)
-    {
-        auto *dispatcher = QAbstractEventDispatcher::instance();
-        m_connections << QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [this] { wake(); });
-        m_connections << QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] {
-            if (m_awake) {
-                m_awake = false;
-                m_busy += m_clock.nsecsElapsed() - m_since;
-            }
-        });
-        m_connections << QObject::connect(&window, &QQuickWindow::frameSwapped, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            if (m_running) {
-                qint64 busy = m_busy;
-                if (m_awake)
-                    busy += now - m_since;
-                m_work.push_back(busy / 1e6);
-            }
-            m_busy = 0;
-            m_since = now;
-        });
-        QCoreApplication::instance()->installEventFilter(this);
-        m_clock.start();
-    }
-    ~FrameMeter() override
-    {
-        QCoreApplication::instance()->removeEventFilter(this);
-        for (const auto &c : m_connections)
-            QObject::disconnect(c);
-    }
-    bool eventFilter(QObject *, QEvent *) override
-    {
-        wake();
-        return false;
-    }
-    void start()
-    {
-        m_work.clear();
-        m_busy = 0;
-        m_since = m_clock.nsecsElapsed();
-        m_awake = true;
-        m_running = true;
-    }
-    void stop() { m_running = false; }
-    const std::vector<double> &work() const { return m_work; }
-
-private:
-    void wake()
-    {
-        if (!m_awake) {
-            m_awake = true;
-            m_since = m_clock.nsecsElapsed();
-        }
-    }
-    QList<QMetaObject::Connection> m_connections;
-    QElapsedTimer m_clock;
-    bool m_awake = true;
-    bool m_running = false;
-    qint64 m_since = 0;
-    qint64 m_busy = 0;
-    std::vector<double> m_work;
-};
 
 struct AnswerRun
 {
@@ -526,6 +486,76 @@ void runMemory(ChatRenderBench &bench, int answers, int delayMs, int rate)
                 qlonglong(afterCollected), percent(afterCollected, baselineTrimmed));
 }
 
+// The work of a frame while the block's first and last tenth stream in.
+struct OpenBlockCost
+{
+    bool ok = false;
+    int frames = 0;
+    double startMs = 0;
+    double endMs = 0;
+};
+
+OpenBlockCost openBlockCost(ChatRenderBench &bench, const QString &text, int delayMs)
+{
+    FrameMeter meter(bench.window());
+    // The answer's length at each frame the meter counts (connected after it).
+    std::vector<qsizetype> progress;
+    ChatMessageListModel *messages = bench.chat()->messages();
+    const auto connection = QObject::connect(&bench.window(), &QQuickWindow::frameSwapped, [&] {
+        if (meter.running())
+            progress.push_back(messages->count() > 0 ? messages->at(messages->count() - 1).content.size() : 0);
+    });
+    const AnswerRun run = bench.answer(text, kPiece, delayMs, &meter);
+    QObject::disconnect(connection);
+    bench.leaveConversation();
+
+    OpenBlockCost cost;
+    cost.ok = run.ok;
+    std::vector<double> start;
+    std::vector<double> end;
+    const std::vector<double> &work = meter.work();
+    for (size_t i = 0; i < std::min(work.size(), progress.size()); ++i) {
+        // The first frames show the question; the answer's are counted.
+        if (progress[i] <= 0 || progress[i] >= text.size())
+            continue;
+        if (progress[i] <= text.size() / 10)
+            start.push_back(work[i]);
+        else if (progress[i] >= text.size() - text.size() / 10)
+            end.push_back(work[i]);
+        ++cost.frames;
+    }
+    const auto median = [](std::vector<double> values) {
+        if (values.empty())
+            return 0.0;
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    cost.startMs = median(start);
+    cost.endMs = median(end);
+    return cost;
+}
+
+void runOpenBlock(ChatRenderBench &bench, int delayMs, int rate, const QStringList &kinds)
+{
+    std::printf("\nopenblock: %d events/s of %lld characters; UI-thread work per frame, median\n", rate, qlonglong(kPiece));
+    std::printf("%28s %8s %12s %12s %8s\n", "block", "frames", "first 10 %", "last 10 %", "ratio");
+    const struct
+    {
+        const char *kind;
+        const char *name;
+        QString text;
+    } blocks[] = {{"code", "code, 200,000 characters", openCodeAnswer(200'000)},
+                  {"table", "table, 2,000 rows", openTableAnswer(2000)}};
+    for (const auto &block : blocks) {
+        if (!kinds.contains(QLatin1String(block.kind)))
+            continue;
+        const OpenBlockCost cost = openBlockCost(bench, block.text, delayMs);
+        const double ratio = cost.startMs > 0 ? cost.endMs / cost.startMs : 0;
+        std::printf("%28s %8d %9.2f ms %9.2f ms %8.2f (goal 2: %s)%s\n", block.name, cost.frames, cost.startMs,
+                    cost.endMs, ratio, verdict(cost.ok && ratio <= 2), cost.ok ? "" : "  (failed)");
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -542,8 +572,10 @@ int main(int argc, char **argv)
     int memoryRate = 1000;
     int answers = 200;
     QSize size(390, 844);
-    QStringList only{QStringLiteral("render"), QStringLiteral("linear"), QStringLiteral("memory")};
+    QStringList only{QStringLiteral("render"), QStringLiteral("linear"), QStringLiteral("memory"),
+                     QStringLiteral("openblock")};
     QList<qsizetype> sizes{10'000, 100'000, 1'000'000};
+    QStringList openBlocks{QStringLiteral("code"), QStringLiteral("table")};
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         const QString &arg = args.at(i);
@@ -556,6 +588,8 @@ int main(int argc, char **argv)
             answers = std::max(1, value.toInt());
         else if (arg == QLatin1String("--only"))
             only = value.split(QLatin1Char(','));
+        else if (arg == QLatin1String("--open-blocks"))
+            openBlocks = value.split(QLatin1Char(','));
         else if (arg == QLatin1String("--size")) {
             const QStringList wh = value.split(QLatin1Char('x'));
             size = QSize(wh.value(0).toInt(), wh.value(1).toInt());
@@ -577,5 +611,7 @@ int main(int argc, char **argv)
         runRender(bench, std::max(1, 1000 / rate), rate);
     if (only.contains(QLatin1String("linear")))
         runLinear(bench, sizes, std::max(1, 1000 / rate), rate);
+    if (only.contains(QLatin1String("openblock")))
+        runOpenBlock(bench, std::max(1, 1000 / rate), rate, openBlocks);
     return 0;
 }
