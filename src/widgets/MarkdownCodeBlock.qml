@@ -23,6 +23,23 @@ Rectangle {
         codeFlick.contentX = 0;
     }
 
+    // A streamed block grows at its end: the new lines are inserted after
+    // those shown, so only they are laid out, not the whole block again.
+    property string shownText
+    function showText() {
+        const next = root.text;
+        const shown = root.shownText;
+        if (next === shown)
+            return;
+        if (shown.length > 0 && next.length > shown.length && next.startsWith(shown))
+            codeText.insert(codeText.length, next.substring(shown.length));
+        else
+            codeText.text = next;
+        root.shownText = next;
+    }
+    onTextChanged: showText()
+    Component.onCompleted: showText()
+
     height: codeText.implicitHeight + 2 * TvrSpacing.x3
     radius: 10
     color: TvrPalette.surfaceMuted
@@ -33,7 +50,10 @@ Rectangle {
         anchors.fill: parent
         anchors.margins: TvrSpacing.x3
         clip: root.scrollsWideContent
-        contentWidth: root.scrollsWideContent ? Math.max(width, codeText.implicitWidth) : width
+        // The text's laid-out width, not its implicit width: reading that makes
+        // the edit lay its whole text out twice on every change (unbounded,
+        // then at its width), which a long streamed block cannot afford.
+        contentWidth: root.scrollsWideContent ? Math.max(width, codeText.contentWidth) : width
         contentHeight: height
         flickableDirection: Flickable.HorizontalFlick
         boundsBehavior: Flickable.StopAtBounds
@@ -49,7 +69,6 @@ Rectangle {
             font.family: "monospace"
             font.pixelSize: 13
             color: TvrPalette.textPrimary
-            text: root.text
         }
     }
 }

@@ -523,6 +523,33 @@ private slots:
         QCOMPARE(cells().size(), 6);
     }
 
+    // A code block that streams grows at its end: its earlier lines stay as
+    // they were laid out, with what the reader selected in them.
+    void aStreamedCodeBlockKeepsTheSelection()
+    {
+        create();
+        typeQuestion(QStringLiteral("代码"));
+        QTest::keyClick(&m_window, Qt::Key_Return);
+        QTRY_COMPARE(m_chat->repository->requests.size(), 1);
+        m_chat->session().send(answerEvent(QStringLiteral("```python\nprice = 186.40\n"), 7, QStringLiteral("q1")));
+        QTRY_VERIFY(item(QStringLiteral("markdown-code-0")));
+        QQuickItem *code = item(QStringLiteral("markdown-code-0"));
+        QTRY_COMPARE(code->property("text").toString(), QStringLiteral("price = 186.40"));
+        QVERIFY(QMetaObject::invokeMethod(code, "select", Q_ARG(int, 0), Q_ARG(int, 5)));
+        QCOMPARE(code->property("selectedText").toString(), QStringLiteral("price"));
+
+        m_chat->session().send(answerEvent(QStringLiteral("dividend = 28.60 / 10\n"), 7, QStringLiteral("q1")));
+        QTRY_COMPARE(code->property("text").toString(), QStringLiteral("price = 186.40\ndividend = 28.60 / 10"));
+        QCOMPARE(code->property("selectedText").toString(), QStringLiteral("price"));
+
+        // Closed, it holds its whole text; the next block starts on its own.
+        m_chat->session().send(answerEvent(QStringLiteral("```\n\n```js\nlet a = 1\n"), 7, QStringLiteral("q1")));
+        QTRY_VERIFY(item(QStringLiteral("markdown-code-1")));
+        QTRY_COMPARE(item(QStringLiteral("markdown-code-1"))->property("text").toString(), QStringLiteral("let a = 1"));
+        QCOMPARE(item(QStringLiteral("markdown-code-0"))->property("text").toString(),
+                 QStringLiteral("price = 186.40\ndividend = 28.60 / 10"));
+    }
+
     // A tapped link is checked before anything opens it.
     void aTappedLinkIsChecked()
     {
