@@ -11,6 +11,33 @@ Item {
     readonly property color changeColor: root.content.direction > 0 ? "#D97757"
         : root.content.direction < 0 ? TvrPalette.success : TvrPalette.textSecondary
 
+    component ValueRow: Item {
+        id: row
+        required property string label
+        required property string value
+        property color valueColor: TvrPalette.textBody
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: 17
+
+        TvrText {
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.label
+            textStyle: TvrTypography.caption
+            color: TvrPalette.textSecondary
+        }
+
+        TvrText {
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.value
+            textStyle: TvrTypography.caption
+            font: TvrTypography.font(TvrTypography.caption.size, 600)
+            color: row.valueColor
+        }
+    }
+
     objectName: "kline-data-tooltip"
     width: 148
     height: column.implicitHeight + 2 * TvrSpacing.x2
@@ -55,39 +82,14 @@ Item {
             color: TvrPalette.borderSubtle
         }
 
-        Repeater {
-            model: [
-                { label: "开盘", value: root.content.open, colored: false },
-                { label: "最高", value: root.content.high, colored: false },
-                { label: "最低", value: root.content.low, colored: false },
-                { label: "收盘", value: root.content.close, colored: false },
-                { label: "涨跌", value: root.content.change, colored: true },
-                { label: "涨幅", value: root.content.changeRate, colored: true },
-                { label: "成交量", value: root.content.volume, colored: false }
-            ]
-            delegate: Item {
-                id: row
-                required property var modelData
-                width: column.width
-                height: 17
-
-                TvrText {
-                    anchors.left: parent.left
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: row.modelData.label
-                    textStyle: TvrTypography.caption
-                    color: TvrPalette.textSecondary
-                }
-
-                TvrText {
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: row.modelData.value
-                    textStyle: TvrTypography.caption
-                    font: TvrTypography.font(TvrTypography.caption.size, 600)
-                    color: row.modelData.colored ? root.changeColor : TvrPalette.textBody
-                }
-            }
-        }
+        // Fixed rows whose values follow the candle: a crosshair move changes
+        // texts only, never the rows.
+        ValueRow { label: "开盘"; value: root.content.open }
+        ValueRow { label: "最高"; value: root.content.high }
+        ValueRow { label: "最低"; value: root.content.low }
+        ValueRow { label: "收盘"; value: root.content.close }
+        ValueRow { label: "涨跌"; value: root.content.change; valueColor: root.changeColor }
+        ValueRow { label: "涨幅"; value: root.content.changeRate; valueColor: root.changeColor }
+        ValueRow { label: "成交量"; value: root.content.volume }
     }
 }
