@@ -195,6 +195,8 @@ set(TVR_QML_FILES
   views/chat/EmptyModeCard.qml
   views/chat/ModeTag.qml
   views/chat/MessageList.qml
+  views/chat/MessageListHeader.qml
+  views/chat/MessageListHeaderProvider.qml
   views/chat/MessageBubble.qml
   views/chat/MessageActionButton.qml
   views/chat/AssistantAnswerContent.qml
