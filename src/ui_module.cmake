@@ -17,6 +17,7 @@ set(TVR_QML_FILES
   widgets/MarkdownView.qml
   widgets/NativeWebDocument.qml
   widgets/PdfDocumentView.qml
+  widgets/PdfDocumentViewer.qml
   widgets/PlainTextDocumentView.qml
   widgets/PlatformHtmlDocument.qml
   widgets/PlatformResolvedUrlDocument.qml
