@@ -94,6 +94,7 @@ set(TVR_QML_FILES
   views/home/DesktopHomeViewOption.qml
   views/home/DesktopHomeViewSelector.qml
   views/home/HomeFeedContent.qml
+  views/home/HomeFeedReminderHeaderProvider.qml
   views/home/MobileAlertCard.qml
   views/home/MobileHomeViewHeader.qml
   views/home/ResearchFeedPage.qml
