@@ -17,6 +17,7 @@ set(TVR_QML_FILES
   widgets/MarkdownView.qml
   widgets/NativeWebDocument.qml
   widgets/PdfDocumentView.qml
+  widgets/PdfDocumentViewer.qml
   widgets/PlainTextDocumentView.qml
   widgets/PlatformHtmlDocument.qml
   widgets/PlatformResolvedUrlDocument.qml
@@ -93,6 +94,7 @@ set(TVR_QML_FILES
   views/home/DesktopHomeViewOption.qml
   views/home/DesktopHomeViewSelector.qml
   views/home/HomeFeedContent.qml
+  views/home/HomeFeedReminderHeaderProvider.qml
   views/home/MobileAlertCard.qml
   views/home/MobileHomeViewHeader.qml
   views/home/ResearchFeedPage.qml
@@ -195,6 +197,8 @@ set(TVR_QML_FILES
   views/chat/EmptyModeCard.qml
   views/chat/ModeTag.qml
   views/chat/MessageList.qml
+  views/chat/MessageListHeader.qml
+  views/chat/MessageListHeaderProvider.qml
   views/chat/MessageBubble.qml
   views/chat/MessageActionButton.qml
   views/chat/AssistantAnswerContent.qml

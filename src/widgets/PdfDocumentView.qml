@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Pdf
 import TvrTerminal
 
 // A PDF at an address, shown page by page: fetched into the cache folder
@@ -34,8 +33,15 @@ Rectangle {
         id: viewerLoader
         objectName: "pdf-document-viewer-loader"
         anchors.fill: parent
-        active: pdfLoader.status === PdfDocumentLoader.Ready
-        sourceComponent: viewerComponent
+        readonly property bool ready: pdfLoader.status === PdfDocumentLoader.Ready
+        function showViewer() {
+            if (viewerLoader.ready)
+                viewerLoader.setSource(Qt.resolvedUrl("PdfDocumentViewer.qml"), { loader: pdfLoader })
+            else
+                viewerLoader.source = ""
+        }
+        onReadyChanged: viewerLoader.showViewer()
+        Component.onCompleted: viewerLoader.showViewer()
     }
 
     DocumentErrorState {
@@ -43,54 +49,5 @@ Rectangle {
         visible: pdfLoader.status === PdfDocumentLoader.Failed
         message: "PDF 加载失败，请检查网络后重试"
         onRetryRequested: pdfLoader.retry()
-    }
-
-    // The viewer binds to the view's ids; a 6.4 Loader cannot create bound components.
-    // qmllint disable unqualified
-    Component {
-        id: viewerComponent
-
-        Item {
-            objectName: "pdf-document-viewer"
-
-            PdfDocument {
-                id: pdfDocument
-                objectName: "pdf-document"
-                onStatusChanged: {
-                    if (pdfDocument.status === PdfDocument.Error)
-                        pdfLoader.markUnreadable()
-                }
-            }
-
-            // One file per viewer: a cleared address never reaches it.
-            Component.onCompleted: pdfDocument.source = pdfLoader.localFile
-            // Pages may still be read through the document as the viewer goes.
-            Component.onDestruction: PdfDocumentKeeper.keep(pdfDocument)
-
-            // The view spaces its pages itself; the margin is kept around them.
-            // Only a file that opened is shown: Qt's page images read the file
-            // again on a thread of their own, and crash on a broken one.
-            Loader {
-                anchors.fill: parent
-                anchors.margins: 10
-                active: pdfDocument.status === PdfDocument.Ready
-                sourceComponent: Item {
-                    PdfMultiPageView {
-                        id: pages
-                        anchors.fill: parent
-                        document: pdfDocument
-                    }
-                    // Pages fit the width on a phone; on a wide window they stay
-                    // readable, not huge. The view sets its scale itself as it
-                    // starts: a binding element outlasts that.
-                    Binding {
-                        target: pages
-                        property: "renderScale"
-                        when: pdfDocument.maxPageWidth > 0
-                        value: Math.min(1.5, (pages.width - 16) / pdfDocument.maxPageWidth)
-                    }
-                }
-            }
-        }
     }
 }

@@ -88,7 +88,7 @@ ApplicationWindow {
 
                         Component.onCompleted: {
                             AppNavigation.navigator = navigator
-                            AppNavigation.showInitialRoute(window.initialRoute) // qmllint disable unqualified
+                            AppNavigation.showInitialRoute(window.initialRoute) /* made by the frame's loader: a bound file's navigator would not be */ // qmllint disable unqualified
                         }
                     }
                 }

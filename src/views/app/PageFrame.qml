@@ -29,13 +29,13 @@ FocusScope {
                     StartupUpdateGate {
                         anchors.fill: parent
                         focus: true
-                        saveDialog: root.saveDialog // qmllint disable unqualified
-                        onEnterApplication: root.enterApplication() // qmllint disable unqualified
+                        saveDialog: root.saveDialog /* made by a gate's loader: a bound file's content would not be */ // qmllint disable unqualified
+                        onEnterApplication: root.enterApplication() /* made by a gate's loader: a bound file's content would not be */ // qmllint disable unqualified
                         content: Component {
                             DismissKeyboardOnTapOutside {
                                 Loader {
                                     anchors.fill: parent
-                                    sourceComponent: root.navigator // qmllint disable unqualified
+                                    sourceComponent: root.navigator /* made by a gate's loader: a bound file's content would not be */ // qmllint disable unqualified
                                 }
                             }
                         }

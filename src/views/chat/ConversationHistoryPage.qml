@@ -192,7 +192,7 @@ Page {
 
                 ConversationHistoryFooterProvider {
                     id: footerProvider
-                    width: list.width
+                    view: list
                     loadingMore: page.chat.isLoadingMoreConversations
                     hasMore: page.chat.hasMoreConversations
                 }

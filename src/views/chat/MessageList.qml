@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import TvrTerminal
@@ -35,24 +36,21 @@ ListView {
         policy: ScrollBar.AsNeeded
     }
 
-    // A 6.4 ListView cannot create the components of a bound file, so this
-    // file is not bound and the header and delegate reach the list by id.
-    header: Item {
-        width: root.width - root.leftMargin - root.rightMargin // qmllint disable unqualified
-        height: root.count === 0 ? empty.implicitHeight : 0 // qmllint disable unqualified
-        visible: root.count === 0 // qmllint disable unqualified
-        EmptyConversation {
-            id: empty
-            width: parent.width
-            viewModel: root.viewModel // qmllint disable unqualified
-        }
+    header: headerProvider.component
+    MessageListHeaderProvider {
+        id: headerProvider
+    }
+    Binding {
+        target: root.headerItem
+        property: "viewModel"
+        value: root.viewModel
     }
 
     delegate: ChatMessageRow {
-        width: root.width - root.leftMargin - root.rightMargin // qmllint disable unqualified
-        controller: root.controller // qmllint disable unqualified
-        viewModel: root.viewModel // qmllint disable unqualified
-        shareSelection: root.shareSelection // qmllint disable unqualified
+        width: root.width - root.leftMargin - root.rightMargin
+        controller: root.controller
+        viewModel: root.viewModel
+        shareSelection: root.shareSelection
     }
 
     // Decided by the user's own moves only (drag, flick, wheel, scroll bar):

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import TvrTerminal
 
@@ -20,8 +21,6 @@ Column {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         model: root.controller.citationItems
-        // A 6.4 ListView cannot create the components of a bound file: this
-        // file is not bound.
         delegate: Item {
             id: chip
             required property int index
@@ -46,7 +45,7 @@ Column {
                 sourceKind: chip.sourceKind
                 removable: true
                 removeKey: "chat-pending-reference-remove-" + chip.id
-                onRemoveRequested: root.controller.removeCitationChip(chip.index) // qmllint disable unqualified
+                onRemoveRequested: root.controller.removeCitationChip(chip.index)
             }
             AttachmentCard {
                 id: attachmentCard
@@ -56,7 +55,7 @@ Column {
                 fileType: chip.fileType
                 fileSize: chip.size
                 removeKey: "chat-pending-attachment-remove-" + chip.id
-                onRemoveRequested: root.controller.removeCitationChip(chip.index) // qmllint disable unqualified
+                onRemoveRequested: root.controller.removeCitationChip(chip.index)
             }
         }
     }

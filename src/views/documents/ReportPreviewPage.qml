@@ -90,12 +90,21 @@ Page {
         }
     }
 
+    // The report view is made with its report (a new report only arrives while
+    // none is shown), from its address: a component of this file made by the
+    // loader could not reach the page.
     Loader {
+        id: reportLoader
         objectName: "report-preview-report"
         anchors.fill: parent
-        active: page.vm.showsReport
-        sourceComponent: ViewReport {
-            report: page.vm.report // qmllint disable unqualified
+        readonly property bool shown: page.vm.showsReport
+        function showReport() {
+            if (reportLoader.shown)
+                reportLoader.setSource(Qt.resolvedUrl("ViewReport.qml"), { report: page.vm.report })
+            else
+                reportLoader.source = ""
         }
+        onShownChanged: reportLoader.showReport()
+        Component.onCompleted: reportLoader.showReport()
     }
 }

@@ -19,42 +19,45 @@ DocumentDetailPage {
     askAiLabel: report.askAiLabel
     background: Rectangle { color: TvrPalette.background }
 
-    body: root.report.bodyKind === ViewReportViewModel.UrlBody ? urlBody
-        : root.report.bodyKind === ViewReportViewModel.HtmlBody ? htmlBody
-        : root.report.bodyKind === ViewReportViewModel.MarkdownBody ? markdownBody
-        : root.report.bodyKind === ViewReportViewModel.EmptyBody ? emptyBody
-        : unsupportedBody
-
     onOpenRequested: report.openInApp()
     onDownloadRequested: report.download()
     onAskAiPressed: report.askAi()
 
-    Component {
-        id: urlBody
-        Loader {
-            objectName: "view-report-url"
-            Component.onCompleted: setSource(Qt.resolvedUrl("../../widgets/PlatformUrlDocument.qml"), {
-                url: root.report.url, // qmllint disable unqualified
-                scrollable: true,
-                typeHint: root.report.typeHint // qmllint disable unqualified
-            })
-        }
-    }
-    Component {
-        id: htmlBody
-        Loader {
-            objectName: "view-report-html"
-            Component.onCompleted: setSource(Qt.resolvedUrl("../../widgets/PlatformHtmlDocument.qml"), {
-                html: root.report.html, // qmllint disable unqualified
-                scrollable: true,
-                preview: false
-            })
-        }
-    }
-    Component {
-        id: markdownBody
-        MarkdownView {
-            markdown: root.report.markdown // qmllint disable unqualified
+    // The body is loaded here rather than handed to the page as `body`: a
+    // component made by another file's loader could not reach the report. The
+    // report is constant, so its body is chosen once.
+    Loader {
+        id: bodyLoader
+        anchors.fill: parent
+        objectName: root.report.bodyKind === ViewReportViewModel.UrlBody ? "view-report-url"
+                  : root.report.bodyKind === ViewReportViewModel.HtmlBody ? "view-report-html" : ""
+        Component.onCompleted: {
+            switch (root.report.bodyKind) {
+            case ViewReportViewModel.UrlBody:
+                bodyLoader.setSource(Qt.resolvedUrl("../../widgets/PlatformUrlDocument.qml"), {
+                    url: root.report.url,
+                    scrollable: true,
+                    typeHint: root.report.typeHint
+                })
+                break
+            case ViewReportViewModel.HtmlBody:
+                bodyLoader.setSource(Qt.resolvedUrl("../../widgets/PlatformHtmlDocument.qml"), {
+                    html: root.report.html,
+                    scrollable: true,
+                    preview: false
+                })
+                break
+            case ViewReportViewModel.MarkdownBody:
+                bodyLoader.setSource(Qt.resolvedUrl("../../widgets/MarkdownView.qml"), {
+                    markdown: root.report.markdown
+                })
+                break
+            case ViewReportViewModel.EmptyBody:
+                bodyLoader.sourceComponent = emptyBody
+                break
+            default:
+                bodyLoader.sourceComponent = unsupportedBody
+            }
         }
     }
     Component {

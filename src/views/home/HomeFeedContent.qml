@@ -1,10 +1,10 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import TvrTerminal
 
 // The feed tab of the home screen: on a phone-wide window the category chips,
 // then one list of the urgent reminder and the feed that can be pulled to
-// refresh. The list's header is declared here, in a file that is not bound:
-// a 6.4 list view cannot create header components of a bound file.
+// refresh.
 Item {
     id: root
     objectName: "home-tab-page-feed"
@@ -69,50 +69,35 @@ Item {
         onCategorySelected: key => content.selectMobileCategoryKey(key)
     }
 
-    // The components below reach this file's ids: the file cannot be bound
-    // (see above), so qmllint cannot tell that they are created here.
-    // qmllint disable unqualified
-    Loader {
-        id: listLoader
-        anchors.top: header.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        active: root.section !== null
-        sourceComponent: HomeFeedList {
-            section: root.section
-            horizontalInset: root.inset
-            headerContent: reminderHeader
-        }
-    }
+    // The list and its pull-to-refresh, made once there is a section.
+    Repeater {
+        model: root.section !== null ? 1 : 0
 
-    Component {
-        id: reminderHeader
         Item {
-            objectName: "home-feed-reminder-header"
-            width: listLoader.width
-            height: root.home.overviewStats.hasUrgentReminder ? reminder.y + reminder.height + TvrScreenUtil.spacingValue(14) : 0
-            visible: root.home.overviewStats.hasUrgentReminder
+            id: listSlot
+            y: header.y + header.height
+            width: root.width
+            height: root.height - listSlot.y
 
-            MobileAlertCard {
-                id: reminder
-                x: root.inset
-                y: TvrScreenUtil.spacingValue(4)
-                width: parent.width - 2 * root.inset
-                title: root.home.overviewStats.urgentReminderTitle
-                detail: root.home.overviewStats.urgentReminderDetail
+            HomeFeedList {
+                id: list
+                anchors.fill: parent
+                section: root.section
+                horizontalInset: root.inset
+                headerContent: reminderHeader.component
+            }
+            HomeFeedReminderHeaderProvider {
+                id: reminderHeader
+                view: list
+                stats: root.home.overviewStats
+                inset: root.inset
+            }
+            PullToRefresh {
+                anchors.fill: list
+                flickable: list
+                busy: content.isRefreshing
+                onRefreshRequested: content.startRefresh()
             }
         }
     }
-
-    Loader {
-        anchors.fill: listLoader
-        active: listLoader.item !== null
-        sourceComponent: PullToRefresh {
-            flickable: listLoader.item as Flickable
-            busy: content.isRefreshing
-            onRefreshRequested: content.startRefresh()
-        }
-    }
-    // qmllint enable unqualified
 }

@@ -102,6 +102,10 @@ private slots:
         QVERIFY(show(QString::fromLatin1(kDemoPdf)));
         QCOMPARE(child("pdf-document-progress")->property("visible").toBool(), true);
         QTRY_COMPARE(pageCount(), 3);
+        // A readable file is never reported unreadable (that report lands a turn later).
+        QCoreApplication::processEvents();
+        QCOMPARE(loader()->status(), PdfDocumentLoader::Ready);
+        QCOMPARE(pageCount(), 3);
         QVERIFY(!errorShown());
         QCOMPARE(child("pdf-document-progress")->property("visible").toBool(), false);
         QCOMPARE(m_viewers.size(), 1);
