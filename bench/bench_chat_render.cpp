@@ -34,9 +34,9 @@
 #include "support/navigation_harness.h"
 #include "support/quick_items.h"
 #include "support/session_sandbox.h"
-#include "views_models/chat/chat_message_list_model.h"
+#include "state/chat/chat_message_list_model.h"
 #include "views_models/chat/chat_message_row_model.h"
-#include "views_models/chat/chat_view_model.h"
+#include "state/chat/chat_session.h"
 #include "views_models/chat/streaming_answer_markdown_state.h"
 
 #include <QAbstractEventDispatcher>
@@ -243,7 +243,7 @@ public:
         m_size = size;
     }
 
-    ChatViewModel *chat() { return m_navigation->services.chatViewModel(); }
+    ChatSession *chat() { return m_navigation->services.chatSession(); }
     QQuickWindow &window() { return m_window; }
 
     bool show()

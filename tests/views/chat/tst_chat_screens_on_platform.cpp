@@ -7,10 +7,10 @@
 #include "support/loopback_api.h"
 #include "support/shown_toasts.h"
 #include "support/test_main.h"
-#include "views_models/chat/chat_message_list_model.h"
+#include "state/chat/chat_message_list_model.h"
 #include "views_models/chat/chat_message_row_model.h"
 #include "views_models/chat/chat_share_selection.h"
-#include "views_models/chat/chat_view_model.h"
+#include "state/chat/chat_session.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -52,7 +52,7 @@ private:
     std::unique_ptr<test::NavigationHarness> m_navigation;
     test::QuickScreen m_screen;
 
-    ChatViewModel *chat() { return m_navigation->services.chatViewModel(); }
+    ChatSession *chat() { return m_navigation->services.chatSession(); }
     QQuickItem *find(const QString &name) { return test::findItem(m_screen.window->contentItem(), name); }
     bool shown(const QString &name)
     {

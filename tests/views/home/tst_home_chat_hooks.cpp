@@ -13,7 +13,7 @@
 #include "support/shown_toasts.h"
 #include "views/chat/chat_conversation_controller.h"
 #include "views_models/chat/chat_material_selection.h"
-#include "views_models/chat/chat_view_model.h"
+#include "state/chat/chat_session.h"
 #include "views_models/home/home_view_model.h"
 
 #include <QCoroTask>
@@ -73,7 +73,7 @@ private:
 
     QQuickItem *page() const { return m_screen.item(); }
     QQuickItem *item(const QString &name) const { return findItem(page(), name); }
-    ChatViewModel &chat() { return *m_navigation->services.chatViewModel(); }
+    ChatSession &chat() { return *m_navigation->services.chatSession(); }
     HomeAiStaging &staging() { return *m_home->ai(); }
     ChatConversationController *controller()
     {
@@ -315,7 +315,7 @@ private slots:
         QVERIFY(staging().openFeedAskAi(askContext(1)));
         QVERIFY(staging().openFeedAskAi(askContext(2)));
         QTRY_COMPARE(controller()->citationCount(), 2);
-        QSignalSpy dropped(&chat(), &ChatViewModel::stagedSourcesDropped);
+        QSignalSpy dropped(&chat(), &ChatSession::stagedSourcesDropped);
 
         QStringList remaining;
         if (how == 0) {
