@@ -36,7 +36,7 @@
 #include "support/session_sandbox.h"
 #include "state/chat/chat_message_list_model.h"
 #include "views_models/chat/chat_message_row_model.h"
-#include "state/chat/chat_session.h"
+#include "views_models/chat/chat_view_model.h"
 #include "views_models/chat/streaming_answer_markdown_state.h"
 
 #include <QAbstractEventDispatcher>
@@ -250,7 +250,7 @@ public:
     {
         QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/chat/AiConversationView.qml")));
         m_view.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
-            {{QStringLiteral("viewModel"), QVariant::fromValue(chat())}, {QStringLiteral("stockCode"), QStringLiteral("600519")}})));
+            {{QStringLiteral("viewModel"), QVariant::fromValue(new ChatViewModel(chat(), chat()))}, {QStringLiteral("stockCode"), QStringLiteral("600519")}})));
         if (!m_view) {
             std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
             return false;

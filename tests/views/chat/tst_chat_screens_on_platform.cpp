@@ -10,7 +10,7 @@
 #include "state/chat/chat_message_list_model.h"
 #include "views_models/chat/chat_message_row_model.h"
 #include "views_models/chat/chat_share_selection.h"
-#include "state/chat/chat_session.h"
+#include "views_models/chat/chat_view_model.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -79,7 +79,7 @@ private:
     void showConversation(qint64 tid)
     {
         QVERIFY(show(QStringLiteral("AiConversationView.qml"),
-                     {{QStringLiteral("viewModel"), QVariant::fromValue(chat())},
+                     {{QStringLiteral("viewModel"), QVariant::fromValue(new ChatViewModel(chat(), chat()))},
                       {QStringLiteral("stockCode"), QStringLiteral("600519")}}));
         QTRY_VERIFY(chat()->isInitialized() && !chat()->isLoading());
         ChatConversationSummary summary;
