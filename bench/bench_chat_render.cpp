@@ -38,7 +38,7 @@
 #include "support/navigation_harness.h"
 #include "support/quick_items.h"
 #include "support/session_sandbox.h"
-#include "views_models/chat/chat_message_list_model.h"
+#include "state/chat/chat_message_list_model.h"
 #include "views_models/chat/chat_message_row_model.h"
 #include "views_models/chat/chat_view_model.h"
 #include "views_models/chat/streaming_answer_markdown_state.h"
@@ -203,14 +203,14 @@ public:
         m_size = size;
     }
 
-    ChatViewModel *chat() { return m_navigation->services.chatViewModel(); }
+    ChatSession *chat() { return m_navigation->services.chatSession(); }
     QQuickWindow &window() { return m_window; }
 
     bool show()
     {
         QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/chat/AiConversationView.qml")));
         m_view.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
-            {{QStringLiteral("viewModel"), QVariant::fromValue(chat())}, {QStringLiteral("stockCode"), QStringLiteral("600519")}})));
+            {{QStringLiteral("viewModel"), QVariant::fromValue(new ChatViewModel(chat(), chat()))}, {QStringLiteral("stockCode"), QStringLiteral("600519")}})));
         if (!m_view) {
             std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
             return false;

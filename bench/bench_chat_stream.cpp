@@ -14,7 +14,7 @@
 #include "common/http_utils.h"
 #include "data/repositories/default_chat_repository.h"
 #include "fake_platform/fake_platform.h"
-#include "views_models/chat/chat_message_list_model.h"
+#include "state/chat/chat_message_list_model.h"
 #include "views_models/chat/chat_view_model.h"
 
 #include <QCoreApplication>

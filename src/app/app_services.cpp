@@ -26,6 +26,9 @@
 #include "data/services/subscription_settings_service.h"
 #include "data/services/workbench_output_service.h"
 #include "data/services/workshop_preset_service.h"
+#include "state/chat/chat_session.h"
+
+#include <QPointer>
 
 #include <optional>
 
@@ -87,7 +90,24 @@ AppServices::AppServices(Repositories repositories, StockContext::Options stockC
     m_loadingDialog = new LoadingDialogService(this);
 }
 
-AppServices::~AppServices() = default;
+AppServices::~AppServices()
+{
+    // Stopped before the children go: no answer stream outlives the services.
+    if (m_chatSession)
+        m_chatSession->dispose();
+}
+
+ChatSession *AppServices::chatSession()
+{
+    if (!m_chatSession) {
+        ChatSession::Options options;
+        options.token = [profile = QPointer<SessionProfile>(m_sessionProfile)] {
+            return profile ? profile->token() : QString();
+        };
+        m_chatSession = new ChatSession(m_repositories.chat, std::move(options), this);
+    }
+    return m_chatSession;
+}
 
 void AppServices::setFeedRepositoryFactory(FeedRepositoryFactory factory)
 {

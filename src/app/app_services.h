@@ -16,7 +16,7 @@ class AppNavigation;
 class AppUpdateRepository;
 class AuthRepository;
 class ChatRepository;
-class ChatViewModel;
+class ChatSession;
 class ComparableCompanyRepository;
 class FeedRepository;
 class FeedbackReportRepository;
@@ -135,10 +135,9 @@ public:
         return m_repositories.workshopPresets;
     }
 
-    // The one chat state of the application, made on first use and disposed
-    // of with the services. The chat feature defines it
-    // (views_models/chat/app_chat_view_model.cpp): the services only hold it.
-    Q_INVOKABLE tvr::ChatViewModel *chatViewModel();
+    // The one chat state of the application, shared by every page that shows
+    // the chat; made on first use and disposed of with the services.
+    ChatSession *chatSession();
 
     // Who is signed in (profile, agents), shared by every page.
     SessionProfile *sessionProfile() const { return m_sessionProfile; }
@@ -162,7 +161,7 @@ private:
     KnowledgeSourceRepositoryFactory m_knowledgeSourceRepositoryFactory;
     SessionProfile *m_sessionProfile = nullptr;
     StockContext *m_stockContext = nullptr;
-    ChatViewModel *m_chatViewModel = nullptr;
+    ChatSession *m_chatSession = nullptr;
     AppNavigation *m_navigation = nullptr;
     SaveFileDialogService *m_saveFileDialog = nullptr;
     LoadingDialogService *m_loadingDialog = nullptr;

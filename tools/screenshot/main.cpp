@@ -21,8 +21,8 @@
 #include "navigation/app_route_payloads.h"
 #include "views/app/client_bootstrap.h"
 #include "views_models/chat/generated_attachment_list_model.h"
-#include "views_models/chat/chat_view_model.h"
-#include "views_models/chat/chat_message_list_model.h"
+#include "state/chat/chat_session.h"
+#include "state/chat/chat_message_list_model.h"
 #include "views_models/chat/chat_share_selection.h"
 #include "views_models/feed/feed_detail_view_model.h"
 #include "views_models/startup/startup_subscription_prompt_controller.h"
@@ -72,7 +72,7 @@ void startRecommendMode(QQuickItem *item)
 // Opens a conversation; with `recommendIn`, then keeps recommend mode on in
 // its window: screens are built, and their start-up loads end the mode, after
 // the conversation opened.
-QCoro::Task<void> openChatConversation(QPointer<ChatViewModel> chat, qint64 tid, QPointer<ClientBootstrap> recommendIn)
+QCoro::Task<void> openChatConversation(QPointer<ChatSession> chat, qint64 tid, QPointer<ClientBootstrap> recommendIn)
 {
     ChatConversationSummary summary;
     summary.tid = tid;
@@ -271,7 +271,7 @@ int main(int argc, char *argv[])
                          [&bootstrap, chatConversation, chatQuestion, chatRecommend] {
             if (!bootstrap.app() || !bootstrap.app()->services())
                 return;
-            ChatViewModel *chat = bootstrap.app()->services()->chatViewModel();
+            ChatSession *chat = bootstrap.app()->services()->chatSession();
             if (!chatConversation.isEmpty()) {
                 launchTask(openChatConversation(chat, chatConversation.toLongLong(),
                                                 chatRecommend ? &bootstrap : nullptr),

@@ -5,7 +5,7 @@ import QtQuick.Layouts
 import TvrTerminal
 
 // "/conversations/history": the user's past conversations from the one chat
-// state. The list and its loading flags live in ChatViewModel and outlive the
+// state. The list and its loading flags live in that state and outlive the
 // page, so a reopened page shows the previous list at once while the first
 // page reloads. Opening an entry closes the page; load, open and delete
 // failures show as toasts (the chat's error banner lies behind the page).
@@ -14,7 +14,7 @@ Page {
     objectName: "conversation-history-page"
     required property string location
 
-    readonly property ChatViewModel chat: AppServices.chatViewModel()
+    readonly property ChatViewModel chat: ChatViewModel { services: AppServices }
     readonly property ChatConversationListModel conversations: chat.conversations
     readonly property real contentMaxWidth: page.width >= 1024 ? 1040 : (page.width >= 900 ? 920 : page.width)
     readonly property real sidePadding: TvrScreenUtil.spacingValue(16)

@@ -7,7 +7,7 @@
 #include "app/app_services.h"
 #include "data/services/chat_upload_input.h"
 #include "views/app/app_qml_types.h"
-#include "views_models/chat/chat_kinds.h"
+#include "state/chat/chat_kinds.h"
 #include "views_models/chat/chat_material_selection.h"
 
 #include <QSet>

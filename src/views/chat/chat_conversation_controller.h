@@ -1,7 +1,7 @@
 #pragma once
 
 #include "views_models/chat/chat_question_text_model.h"
-#include "views_models/chat/pending_citation_list_model.h"
+#include "state/chat/pending_citation_list_model.h"
 #include "views_models/chat/chat_view_model.h"
 
 #include <QCoroTask>
@@ -22,7 +22,7 @@ class AppNavigation;
 // the question's text model, the screen's own error (the chip limit), the
 // composer's send rule, sending, uploads that put a default question in an
 // empty input, and the removal of the skill chip. The conversation itself
-// stays in the ChatViewModel and outlives the screen; the screen built, the
+// stays in the app-wide chat state and outlives the screen; the screen built, the
 // view model starts (once per run).
 class ChatConversationController : public QObject, public QQmlParserStatus
 {

@@ -1,19 +1,19 @@
 #pragma once
 
-#include "views_models/chat/chat_agent_option_list_model.h"
-#include "views_models/chat/chat_attachment_list_model.h"
-#include "views_models/chat/chat_conversation_list_model.h"
-#include "views_models/chat/chat_kinds.h"
-#include "views_models/chat/chat_message_list_model.h"
+#include "state/chat/chat_agent_option_list_model.h"
+#include "state/chat/chat_attachment_list_model.h"
+#include "state/chat/chat_conversation_list_model.h"
+#include "state/chat/chat_kinds.h"
+#include "state/chat/chat_message_list_model.h"
 #include "views_models/chat/chat_message_row_model.h"
 #include "views_models/chat/chat_question_text_model.h"
-#include "views_models/chat/chat_reference_item_list_model.h"
+#include "state/chat/chat_reference_item_list_model.h"
 #include "views_models/chat/chat_share_selection.h"
 #include "views_models/chat/chat_view_model.h"
 #include "views_models/chat/generated_attachment_list_model.h"
 #include "views_models/chat/remote_generated_markdown_state.h"
 #include "views_models/chat/conversation_history_view_model.h"
-#include "views_models/chat/pending_citation_list_model.h"
+#include "state/chat/pending_citation_list_model.h"
 #include "views_models/chat/streaming_answer_markdown_state.h"
 
 #include <QObject>
@@ -48,13 +48,12 @@ public:
     }
 };
 
-// The application's one chat state, reached through AppServices.chatViewModel().
+// A page's view of the application's one chat state: ChatViewModel { services: AppServices }.
 struct ChatViewModelForeign
 {
     Q_GADGET
     QML_FOREIGN(tvr::ChatViewModel)
     QML_NAMED_ELEMENT(ChatViewModel)
-    QML_UNCREATABLE("Owned by AppServices")
 };
 
 struct ChatMessageListModelForeign
@@ -62,7 +61,7 @@ struct ChatMessageListModelForeign
     Q_GADGET
     QML_FOREIGN(tvr::ChatMessageListModel)
     QML_NAMED_ELEMENT(ChatMessageListModel)
-    QML_UNCREATABLE("Owned by ChatViewModel")
+    QML_UNCREATABLE("Owned by the chat state")
 };
 
 // The rows of the message list, declared by it over the view model's messages.
@@ -78,7 +77,7 @@ struct ChatConversationListModelForeign
     Q_GADGET
     QML_FOREIGN(tvr::ChatConversationListModel)
     QML_NAMED_ELEMENT(ChatConversationListModel)
-    QML_UNCREATABLE("Owned by ChatViewModel")
+    QML_UNCREATABLE("Owned by the chat state")
 };
 
 struct ChatAgentOptionListModelForeign
@@ -86,7 +85,7 @@ struct ChatAgentOptionListModelForeign
     Q_GADGET
     QML_FOREIGN(tvr::ChatAgentOptionListModel)
     QML_NAMED_ELEMENT(ChatAgentOptionListModel)
-    QML_UNCREATABLE("Owned by ChatViewModel")
+    QML_UNCREATABLE("Owned by the chat state")
 };
 
 struct ChatAttachmentListModelForeign
@@ -94,7 +93,7 @@ struct ChatAttachmentListModelForeign
     Q_GADGET
     QML_FOREIGN(tvr::ChatAttachmentListModel)
     QML_NAMED_ELEMENT(ChatAttachmentListModel)
-    QML_UNCREATABLE("Owned by ChatViewModel")
+    QML_UNCREATABLE("Owned by the chat state")
 };
 
 struct ChatReferenceItemListModelForeign
@@ -102,7 +101,7 @@ struct ChatReferenceItemListModelForeign
     Q_GADGET
     QML_FOREIGN(tvr::ChatReferenceItemListModel)
     QML_NAMED_ELEMENT(ChatReferenceItemListModel)
-    QML_UNCREATABLE("Owned by ChatViewModel")
+    QML_UNCREATABLE("Owned by the chat state")
 };
 
 struct PendingCitationListModelForeign
@@ -110,7 +109,7 @@ struct PendingCitationListModelForeign
     Q_GADGET
     QML_FOREIGN(tvr::PendingCitationListModel)
     QML_NAMED_ELEMENT(PendingCitationListModel)
-    QML_UNCREATABLE("Owned by ChatViewModel")
+    QML_UNCREATABLE("Owned by the chat state")
 };
 
 // The question text model, owned by the conversation screen.

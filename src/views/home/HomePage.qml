@@ -65,7 +65,7 @@ Page {
                 delegate: AiConversationView {
                     width: aiPane.width
                     height: aiPane.height
-                    viewModel: AppServices.chatViewModel()
+                    viewModel: ChatViewModel { services: AppServices }
                     stockCode: AppServices.stockContext.stockCode
                     inDesktopPane: true
                     onWorkbenchRecommended: page.home.ai.markWorkbenchRecommendation()

@@ -193,7 +193,7 @@ Item {
                                 objectName: "ai-tab-conversation-view"
                                 width: slot.width
                                 height: slot.height
-                                viewModel: AppServices.chatViewModel()
+                                viewModel: ChatViewModel { services: AppServices }
                                 stockCode: AppServices.stockContext.stockCode
                                 onWorkbenchRecommended: root.home.ai.markWorkbenchRecommendation()
                                 // The home screen's staged chips and their removal.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views_models/chat/chat_message_list_model.h"
+#include "state/chat/chat_message_list_model.h"
 
 #include <QAbstractListModel>
 #include <QList>

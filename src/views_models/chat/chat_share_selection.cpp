@@ -3,7 +3,7 @@
 #include "common/latest_request.h"
 #include "common/task_launcher.h"
 #include "common/toast_controller.h"
-#include "views_models/chat/chat_message_list_model.h"
+#include "state/chat/chat_message_list_model.h"
 #include "views_models/chat/chat_view_model.h"
 
 #include <QSet>

@@ -1,37 +1,16 @@
 #pragma once
 
-#include "common/latest_request.h"
-#include "data/services/chat_upload_input.h"
-#include "domain/models/chat_agent_option.h"
-#include "domain/models/chat_agent_source.h"
-#include "domain/models/chat_attachment.h"
-#include "domain/models/chat_configuration.h"
-#include "domain/models/chat_conversation_summary.h"
-#include "domain/models/chat_message.h"
-#include "domain/models/chat_mode.h"
-#include "domain/models/chat_reference_item.h"
-#include "domain/models/chat_share_target.h"
-#include "domain/models/pending_citation_item.h"
-#include "views_models/chat/chat_agent_context.h"
-#include "views_models/chat/chat_agent_option_list_model.h"
-#include "views_models/chat/chat_answer_feedback.h"
-#include "views_models/chat/chat_attachment_list_model.h"
-#include "views_models/chat/chat_conversation_history.h"
-#include "views_models/chat/chat_conversation_list_model.h"
-#include "views_models/chat/chat_conversation_session.h"
-#include "views_models/chat/chat_kinds.h"
-#include "views_models/chat/chat_message_list_model.h"
-#include "views_models/chat/chat_reference_item_list_model.h"
-#include "views_models/chat/chat_staged_sources.h"
-#include "views_models/chat/pending_citation_list_model.h"
+#include "app/app_services.h"
+#include "state/chat/chat_session.h"
+#include "state/chat/chat_kinds.h"
 
 #include <QCoroTask>
-#include <QDateTime>
+#include <QList>
+#include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QString>
-#include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,24 +18,24 @@ namespace tvr {
 
 class ChatRepository;
 
-// The one application-wide state of the AI chat: the open conversation and
-// the answer streaming into it (ChatConversationSession), the mode, the
-// selected skill and the agent of a preset conversation (ChatAgentContext),
-// the staged sources and uploads (ChatStagedSources), the history list
-// (ChatConversationHistory), likes and share links (ChatAnswerFeedback).
-// This object starts the conversation, sends, opens and resets, keeping those
-// parts in step, and shows them to QML. Every chat view, the home screen and
-// the push handling read the same instance. Failures become errorMessage;
-// nothing escapes to the caller.
-class ChatViewModel final : public QObject
+// A page's view of the application's chat state (ChatSession): made where it
+// is used, in QML as `ChatViewModel { services: AppServices }`, so every page
+// that shows the chat (the home AI tab, the desktop rail, the history page)
+// sees the same open conversation and the same streaming answer. The state
+// outlives the view; a view without a state reads as empty and does nothing.
+// C++ callers make it over a state (tests may let it own one of its own).
+class ChatViewModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(tvr::ChatMessageListModel *messages READ messages CONSTANT)
-    Q_PROPERTY(tvr::ChatConversationListModel *conversations READ conversations CONSTANT)
-    Q_PROPERTY(tvr::ChatAgentOptionListModel *chatAgentOptions READ chatAgentOptions CONSTANT)
-    Q_PROPERTY(tvr::ChatAttachmentListModel *pendingAttachments READ pendingAttachments CONSTANT)
-    Q_PROPERTY(tvr::ChatReferenceItemListModel *referenceItems READ referenceItems CONSTANT)
-    Q_PROPERTY(tvr::PendingCitationListModel *pendingCitationItems READ pendingCitationItems CONSTANT)
+    // Set from QML: the view follows the services' chat state.
+    Q_PROPERTY(tvr::AppServices *services READ services WRITE setServices NOTIFY servicesChanged)
+
+    Q_PROPERTY(tvr::ChatMessageListModel *messages READ messages NOTIFY sessionChanged)
+    Q_PROPERTY(tvr::ChatConversationListModel *conversations READ conversations NOTIFY sessionChanged)
+    Q_PROPERTY(tvr::ChatAgentOptionListModel *chatAgentOptions READ chatAgentOptions NOTIFY sessionChanged)
+    Q_PROPERTY(tvr::ChatAttachmentListModel *pendingAttachments READ pendingAttachments NOTIFY sessionChanged)
+    Q_PROPERTY(tvr::ChatReferenceItemListModel *referenceItems READ referenceItems NOTIFY sessionChanged)
+    Q_PROPERTY(tvr::PendingCitationListModel *pendingCitationItems READ pendingCitationItems NOTIFY sessionChanged)
 
     Q_PROPERTY(bool isInitialized READ isInitialized NOTIFY activityChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY activityChanged)
@@ -88,116 +67,137 @@ class ChatViewModel final : public QObject
     Q_PROPERTY(bool hasError READ hasError NOTIFY errorMessageChanged)
 
 public:
-    static inline const QString kEmptyQuestion = QStringLiteral("不能提交空的问题");
-    static inline const QString kQuestionTooLong = QStringLiteral("问答长度不能超过 5000 个字");
-    static inline const QString kInitializeFailed = QStringLiteral("对话初始化失败，请稍后重试");
-    static inline const QString kAnswerFailed = ChatConversationSession::kAnswerFailed;
-    static inline const QString kStopped = ChatMessageListModel::kStoppedText;
-    static inline const QString kLikeFailed = ChatAnswerFeedback::kLikeFailed;
-    static inline const QString kReplySuggestionEmpty = QStringLiteral("回复建议缺少提问内容");
-    static inline const QString kSwitchToChatFailed = QStringLiteral("切换到聊天模式失败，请重试");
-    static inline const QString kPresetQuestionEmpty = QStringLiteral("预置问题不能为空");
-    static inline const QString kReplyAgentPlugin = QStringLiteral("CompanyAgent");
-    static inline const QString kReplyAgentName = QStringLiteral("投资者问答智能体");
-    static inline const QString kDeepResearchPlugin = QStringLiteral("deep_research");
-    static inline const QString kUploadFailed = ChatStagedSources::kUploadFailed;
-    static inline const QString kSomeUploadsFailed = ChatStagedSources::kSomeUploadsFailed;
-    static inline const QString kHistoryLoadFailed = ChatConversationHistory::kHistoryLoadFailed;
-    static inline const QString kOpenFailed = QStringLiteral("对话加载失败");
-    static inline const QString kDeleteFailed = ChatConversationHistory::kDeleteFailed;
-    static inline const QString kShareNoTargets = ChatAnswerFeedback::kShareNoTargets;
-    static inline const QString kShareFailed = ChatAnswerFeedback::kShareFailed;
-    static constexpr int kMaxQuestionLength = 5000;
-    static constexpr int kConversationPageSize = ChatConversationHistory::kPageSize;
+    static inline const QString kEmptyQuestion = ChatSession::kEmptyQuestion;
+    static inline const QString kQuestionTooLong = ChatSession::kQuestionTooLong;
+    static inline const QString kInitializeFailed = ChatSession::kInitializeFailed;
+    static inline const QString kAnswerFailed = ChatSession::kAnswerFailed;
+    static inline const QString kStopped = ChatSession::kStopped;
+    static inline const QString kLikeFailed = ChatSession::kLikeFailed;
+    static inline const QString kReplySuggestionEmpty = ChatSession::kReplySuggestionEmpty;
+    static inline const QString kSwitchToChatFailed = ChatSession::kSwitchToChatFailed;
+    static inline const QString kPresetQuestionEmpty = ChatSession::kPresetQuestionEmpty;
+    static inline const QString kReplyAgentPlugin = ChatSession::kReplyAgentPlugin;
+    static inline const QString kReplyAgentName = ChatSession::kReplyAgentName;
+    static inline const QString kDeepResearchPlugin = ChatSession::kDeepResearchPlugin;
+    static inline const QString kUploadFailed = ChatSession::kUploadFailed;
+    static inline const QString kSomeUploadsFailed = ChatSession::kSomeUploadsFailed;
+    static inline const QString kHistoryLoadFailed = ChatSession::kHistoryLoadFailed;
+    static inline const QString kOpenFailed = ChatSession::kOpenFailed;
+    static inline const QString kDeleteFailed = ChatSession::kDeleteFailed;
+    static inline const QString kShareNoTargets = ChatSession::kShareNoTargets;
+    static inline const QString kShareFailed = ChatSession::kShareFailed;
+    static constexpr int kMaxQuestionLength = ChatSession::kMaxQuestionLength;
+    static constexpr int kConversationPageSize = ChatSession::kConversationPageSize;
 
-    struct Options
-    {
-        std::function<QDateTime()> clock;  // the wall clock when empty
-        std::function<QString()> token;    // the session's token; blank when empty
-    };
+    using Options = ChatSession::Options;
 
+    // For QML: the state comes with `services`.
+    explicit ChatViewModel(QObject *parent = nullptr);
+    // A view of a shared state, which outlives it.
+    explicit ChatViewModel(ChatSession *session, QObject *parent = nullptr);
+    // A view over a state of its own (tests, tools).
     explicit ChatViewModel(std::shared_ptr<ChatRepository> repository, QObject *parent = nullptr);
     ChatViewModel(std::shared_ptr<ChatRepository> repository, Options options, QObject *parent = nullptr);
     ~ChatViewModel() override;
 
-    // Stops the answer stream and every notification for good.
+    AppServices *services() const { return m_services; }
+    void setServices(AppServices *services);
+    ChatSession *session() const { return m_chat; }
+
+    // Stops this view's notifications for good; a state of its own is
+    // disposed with it (its answer stream stops). A shared state is disposed
+    // by its owner.
     void dispose();
-    bool isDisposed() const { return m_isDisposed; }
+    bool isDisposed() const { return m_isDisposed || (m_chat && m_chat->isDisposed()); }
 
-    // --- read access
-    ChatMessageListModel *messages() const { return m_session->messages(); }
-    ChatConversationListModel *conversations() const { return m_history->conversations(); }
-    ChatAgentOptionListModel *chatAgentOptions() const { return m_agent->options(); }
-    ChatAttachmentListModel *pendingAttachments() const { return m_staging->attachmentModel(); }
-    ChatReferenceItemListModel *referenceItems() const { return m_staging->referenceModel(); }
-    PendingCitationListModel *pendingCitationItems() const { return m_staging->citationModel(); }
+    // --- read access; what QML reads is empty without a state, the rest
+    // needs one (C++ callers always make the view over a state).
+    ChatMessageListModel *messages() const { return m_chat ? m_chat->messages() : nullptr; }
+    ChatConversationListModel *conversations() const { return m_chat ? m_chat->conversations() : nullptr; }
+    ChatAgentOptionListModel *chatAgentOptions() const { return m_chat ? m_chat->chatAgentOptions() : nullptr; }
+    ChatAttachmentListModel *pendingAttachments() const { return m_chat ? m_chat->pendingAttachments() : nullptr; }
+    ChatReferenceItemListModel *referenceItems() const { return m_chat ? m_chat->referenceItems() : nullptr; }
+    PendingCitationListModel *pendingCitationItems() const { return m_chat ? m_chat->pendingCitationItems() : nullptr; }
 
-    const QList<ChatAttachment> &pendingAttachmentList() const { return m_staging->attachments(); }
-    const QList<ChatAgentSource> &confirmedAgentSources() const { return m_staging->confirmedSources(); }
-    const QList<ChatAgentSource> &contextAgentSources() const { return m_staging->contextSources(); }
-    const QList<ChatReferenceItem> &confirmedReferenceItems() const { return m_staging->confirmedItems(); }
-    const QList<ChatReferenceItem> &contextReferenceItems() const { return m_staging->contextItems(); }
+    const QList<ChatAttachment> &pendingAttachmentList() const { return m_chat->pendingAttachmentList(); }
+    const QList<ChatAgentSource> &confirmedAgentSources() const { return m_chat->confirmedAgentSources(); }
+    const QList<ChatAgentSource> &contextAgentSources() const { return m_chat->contextAgentSources(); }
+    const QList<ChatReferenceItem> &confirmedReferenceItems() const { return m_chat->confirmedReferenceItems(); }
+    const QList<ChatReferenceItem> &contextReferenceItems() const { return m_chat->contextReferenceItems(); }
     // Confirmed then context items, one per reference key.
-    QList<ChatReferenceItem> referenceItemList() const { return m_staging->referenceItems(); }
-    QList<PendingCitationItem> pendingCitationItemList() const { return m_staging->citationItems(); }
+    QList<ChatReferenceItem> referenceItemList() const { return m_chat->referenceItemList(); }
+    QList<PendingCitationItem> pendingCitationItemList() const { return m_chat->pendingCitationItemList(); }
     // Confirmed then context sources, one per source key.
-    QList<ChatAgentSource> requestSources() const { return m_staging->requestSources(); }
-    const ChatConfiguration &configuration() const { return m_configuration; }
+    QList<ChatAgentSource> requestSources() const { return m_chat->requestSources(); }
+    const ChatConfiguration &configuration() const { return m_chat->configuration(); }
 
-    bool isInitialized() const { return m_isInitialized; }
-    bool isLoading() const { return m_initializing || m_openingCount > 0; }
-    bool isGenerating() const { return m_session->isGenerating(); }
-    bool isUploading() const { return m_staging->isUploading(); }
-    bool chatAgentMaterialSelected() const { return m_staging->isMaterialSelected(); }
-    qint64 tid() const { return m_session->tid(); }
-    ChatMode chatMode() const { return m_agent->mode(); }
-    QString chatModeName() const { return tvr::chatModeName(m_agent->mode()); }
-    ChatKinds::Mode chatModeKind() const { return ChatKinds::modeOf(m_agent->mode()); }
-    bool deepResearch() const { return m_agent->deepResearch(); }
-    const QString &modelTypeOverride() const { return m_agent->modelTypeOverride(); }
-    const QString &pluginOverride() const { return m_agent->pluginOverride(); }
-    const QString &tvt() const { return m_agent->tvt(); }
-    const std::optional<QString> &activeAgentName() const { return m_agent->agentName(); }
-    QString activeAgentNameOrEmpty() const { return m_agent->agentName().value_or(QString()); }
-    bool hasActiveAgent() const { return m_agent->agentName().has_value(); }
-    const std::optional<QString> &selectedChatAgentKey() const { return m_agent->selectedKey(); }
-    QString selectedChatAgentKeyOrEmpty() const { return m_agent->selectedKey().value_or(QString()); }
-    std::optional<ChatAgentOption> selectedChatAgentOption() const { return m_agent->selectedOption(); }
-    // The selected skill's label; empty without one.
-    QString selectedChatAgentLabel() const
+    bool isInitialized() const { return m_chat && m_chat->isInitialized(); }
+    bool isLoading() const { return m_chat && m_chat->isLoading(); }
+    bool isGenerating() const { return m_chat && m_chat->isGenerating(); }
+    bool isUploading() const { return m_chat && m_chat->isUploading(); }
+    bool chatAgentMaterialSelected() const { return m_chat && m_chat->chatAgentMaterialSelected(); }
+    qint64 tid() const { return m_chat ? m_chat->tid() : -1; }
+    ChatMode chatMode() const { return m_chat ? m_chat->chatMode() : ChatMode::chat; }
+    QString chatModeName() const { return tvr::chatModeName(chatMode()); }
+    ChatKinds::Mode chatModeKind() const { return ChatKinds::modeOf(chatMode()); }
+    bool deepResearch() const { return m_chat && m_chat->deepResearch(); }
+    const QString &modelTypeOverride() const { return m_chat->modelTypeOverride(); }
+    const QString &pluginOverride() const { return m_chat->pluginOverride(); }
+    const QString &tvt() const { return m_chat->tvt(); }
+    const std::optional<QString> &activeAgentName() const { return m_chat->activeAgentName(); }
+    QString activeAgentNameOrEmpty() const { return m_chat ? m_chat->activeAgentNameOrEmpty() : QString(); }
+    bool hasActiveAgent() const { return m_chat && m_chat->hasActiveAgent(); }
+    const std::optional<QString> &selectedChatAgentKey() const { return m_chat->selectedChatAgentKey(); }
+    QString selectedChatAgentKeyOrEmpty() const { return m_chat ? m_chat->selectedChatAgentKeyOrEmpty() : QString(); }
+    std::optional<ChatAgentOption> selectedChatAgentOption() const
     {
-        const std::optional<ChatAgentOption> option = selectedChatAgentOption();
-        return option ? option->label() : QString();
+        return m_chat ? m_chat->selectedChatAgentOption() : std::nullopt;
     }
-    bool selectedChatAgentNeedsQuestion() const { return m_agent->selectedNeedsQuestion(); }
-    bool selectedChatAgentNeedsFile() const { return m_agent->selectedNeedsFile(); }
-    const QString &presetQuestion() const { return m_agent->presetQuestion(); }
-    int presetQuestionRevision() const { return m_agent->presetQuestionRevision(); }
-    bool isLoadingConversations() const { return m_history->isLoading(); }
-    bool isLoadingMoreConversations() const { return m_history->isLoadingMore(); }
-    bool hasMoreConversations() const { return m_history->hasMore(); }
-    int conversationPage() const { return m_history->page(); }
-    const QString &conversationKeywords() const { return m_history->keywords(); }
-    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
-    QString errorMessageOrEmpty() const { return m_errorMessage.value_or(QString()); }
-    bool hasError() const { return m_errorMessage.has_value(); }
-    Q_INVOKABLE bool isLiking(const QString &messageId) const;
-    Q_INVOKABLE QString lastShareMessage() const;
+    // The selected skill's label; empty without one.
+    QString selectedChatAgentLabel() const { return m_chat ? m_chat->selectedChatAgentLabel() : QString(); }
+    bool selectedChatAgentNeedsQuestion() const { return m_chat && m_chat->selectedChatAgentNeedsQuestion(); }
+    bool selectedChatAgentNeedsFile() const { return m_chat && m_chat->selectedChatAgentNeedsFile(); }
+    QString presetQuestion() const { return m_chat ? m_chat->presetQuestion() : QString(); }
+    int presetQuestionRevision() const { return m_chat ? m_chat->presetQuestionRevision() : 0; }
+    bool isLoadingConversations() const { return m_chat && m_chat->isLoadingConversations(); }
+    bool isLoadingMoreConversations() const { return m_chat && m_chat->isLoadingMoreConversations(); }
+    bool hasMoreConversations() const { return m_chat && m_chat->hasMoreConversations(); }
+    int conversationPage() const { return m_chat ? m_chat->conversationPage() : 0; }
+    QString conversationKeywords() const { return m_chat ? m_chat->conversationKeywords() : QString(); }
+    std::optional<QString> errorMessage() const { return m_chat ? m_chat->errorMessage() : std::nullopt; }
+    QString errorMessageOrEmpty() const { return m_chat ? m_chat->errorMessageOrEmpty() : QString(); }
+    bool hasError() const { return m_chat && m_chat->hasError(); }
+    Q_INVOKABLE bool isLiking(const QString &messageId) const { return m_chat && m_chat->isLiking(messageId); }
+    Q_INVOKABLE QString lastShareMessage() const { return m_chat ? m_chat->lastShareMessage() : QString(); }
 
     // --- conversation and answer
-    QCoro::Task<void> initialize();
+    QCoro::Task<void> initialize() { return m_chat->initialize(); }
     // True when an answer stream was started.
-    QCoro::Task<bool> send(QString question, QString stockCode);
+    QCoro::Task<bool> send(QString question, QString stockCode)
+    {
+        return m_chat->send(std::move(question), std::move(stockCode));
+    }
     Q_INVOKABLE void stopAnswer();
-    QCoro::Task<bool> regenerate(ChatMessage answer, QString stockCode);
+    QCoro::Task<bool> regenerate(ChatMessage answer, QString stockCode)
+    {
+        return m_chat->regenerate(std::move(answer), std::move(stockCode));
+    }
     // True when the like was sent.
-    QCoro::Task<bool> likeAnswer(ChatMessage answer);
+    QCoro::Task<bool> likeAnswer(ChatMessage answer) { return m_chat->likeAnswer(std::move(answer)); }
     Q_INVOKABLE bool startNewConversation(bool clearAgentSources = false);
     QCoro::Task<bool> startAgentConversation(QString displayText, QString modelType, QString question,
-                                             QString stockCode, QString tvtText);
+                                             QString stockCode, QString tvtText)
+    {
+        return m_chat->startAgentConversation(std::move(displayText), std::move(modelType), std::move(question),
+                                              std::move(stockCode), std::move(tvtText));
+    }
     QCoro::Task<void> prepareAgentConversation(QString agentName, QString modelType, QString plugin,
-                                               QString presetQuestion, QString tvtText);
-    bool setChatMode(ChatMode mode);
+                                               QString presetQuestion, QString tvtText)
+    {
+        return m_chat->prepareAgentConversation(std::move(agentName), std::move(modelType), std::move(plugin),
+                                                std::move(presetQuestion), std::move(tvtText));
+    }
+    bool setChatMode(ChatMode mode) { return m_chat && m_chat->setChatMode(mode); }
     Q_INVOKABLE bool selectChatMode(tvr::ChatKinds::Mode mode) { return setChatMode(ChatKinds::chatModeOf(mode)); }
     Q_INVOKABLE void selectChatAgent(const QString &key);
     Q_INVOKABLE void clearSelectedChatAgent();
@@ -205,27 +205,45 @@ public:
     Q_INVOKABLE void clearError();
 
     // --- staged sources and references
-    void setAgentSources(QList<ChatAgentSource> sources, QList<ChatReferenceItem> items);
-    void setContextAgentSources(QList<ChatAgentSource> sources, QList<ChatReferenceItem> items);
-    void addContextAgentSources(const QList<ChatAgentSource> &sources, QList<ChatReferenceItem> items);
+    void setAgentSources(QList<ChatAgentSource> sources, QList<ChatReferenceItem> items)
+    {
+        m_chat->setAgentSources(std::move(sources), std::move(items));
+    }
+    void setContextAgentSources(QList<ChatAgentSource> sources, QList<ChatReferenceItem> items)
+    {
+        m_chat->setContextAgentSources(std::move(sources), std::move(items));
+    }
+    void addContextAgentSources(const QList<ChatAgentSource> &sources, QList<ChatReferenceItem> items)
+    {
+        m_chat->addContextAgentSources(sources, std::move(items));
+    }
     Q_INVOKABLE void clearAgentSources();
     Q_INVOKABLE void clearContextAgentSources();
-    void removeAgentSource(const ChatAgentSource &source);
-    void removePendingCitation(const PendingCitationItem &item);
+    void removeAgentSource(const ChatAgentSource &source) { m_chat->removeAgentSource(source); }
+    void removePendingCitation(const PendingCitationItem &item) { m_chat->removePendingCitation(item); }
     Q_INVOKABLE void setChatAgentMaterialSelected(bool selected);
 
     // --- uploads
     // The number of files uploaded.
-    QCoro::Task<int> uploadFiles(QList<ChatUploadInput> inputs);
+    QCoro::Task<int> uploadFiles(QList<ChatUploadInput> inputs) { return m_chat->uploadFiles(std::move(inputs)); }
     Q_INVOKABLE void removePendingAttachment(const QString &fileId);
     Q_INVOKABLE void clearPendingAttachments();
 
     // --- history list and sharing
-    QCoro::Task<void> loadConversations(QString keywords = {});
-    QCoro::Task<void> loadMoreConversations();
-    QCoro::Task<bool> openConversation(ChatConversationSummary summary);
-    QCoro::Task<void> deleteConversation(qint64 conversationId);
-    QCoro::Task<std::optional<QString>> createShareLink(QList<ChatShareTarget> targets);
+    QCoro::Task<void> loadConversations(QString keywords = {})
+    {
+        return m_chat->loadConversations(std::move(keywords));
+    }
+    QCoro::Task<void> loadMoreConversations() { return m_chat->loadMoreConversations(); }
+    QCoro::Task<bool> openConversation(ChatConversationSummary summary)
+    {
+        return m_chat->openConversation(std::move(summary));
+    }
+    QCoro::Task<void> deleteConversation(qint64 conversationId) { return m_chat->deleteConversation(conversationId); }
+    QCoro::Task<std::optional<QString>> createShareLink(QList<ChatShareTarget> targets)
+    {
+        return m_chat->createShareLink(std::move(targets));
+    }
 
     // --- starts of the operations above that report through state only
     // initialize(); the conversation screen's controller asks for it once the screen is built.
@@ -234,7 +252,10 @@ public:
     void regenerateAnswer(const QString &answerId, const QString &stockCode);
 
 signals:
-    // After each of the notifications below, and after a change of the staged lists.
+    void servicesChanged();
+    // The view follows another state (or none): every property may differ.
+    void sessionChanged();
+    // The state's notifications, passed on.
     void changed();
     void activityChanged();
     void conversationChanged();
@@ -242,54 +263,17 @@ signals:
     void presetQuestionChanged();
     void historyStateChanged();
     void errorMessageChanged();
-    // Staged sources went away with a reset, a mode switch, an opened history
-    // entry or context sources replaced by others; the home screen drops the
-    // chips the chat no longer holds.
     void stagedSourcesDropped();
 
 private:
-    enum Change {
-        ActivityChange = 0x1,
-        ConversationChange = 0x2,
-        AgentChange = 0x4,
-        PresetChange = 0x8,
-        HistoryChange = 0x10,
-        ErrorChange = 0x20,
-    };
-    // The notifications of what changed, then changed(); none once disposed.
-    void announce(int changes);
-    void setError(const std::optional<QString> &message);
-    void setInitializing(bool initialized, bool initializing);
-    QString newLocalId(const QString &prefix);
+    void follow(ChatSession *session);
 
-    bool sendQuestion(const QString &displayText, const QString &question, const QString &stockCode);
-    bool startGeneration(const QString &answerId, const QList<ChatAttachment> &attachments, const QString &question,
-                         const QString &questionId, const QStringList &skillList, const QString &stockCode,
-                         const std::optional<QList<ChatAgentSource>> &sources);
-    void resetConversation(bool clearConfirmedSources, std::optional<ChatMode> targetMode);
-
-    std::shared_ptr<ChatRepository> m_repository;
-    std::function<QDateTime()> m_clock;
-    std::function<QString()> m_token;
-
-    ChatConversationSession *m_session;
-    ChatStagedSources *m_staging;
-    ChatAgentContext *m_agent;
-    ChatConversationHistory *m_history;
-    ChatAnswerFeedback *m_feedback;
-
-    ChatConfiguration m_configuration;
-    quint64 m_localIdCounter = 0;
-    bool m_isInitialized = false;
-    bool m_initializing = false;
-    int m_openingCount = 0; // history loads of openConversation in flight
+    QPointer<AppServices> m_services;
+    QPointer<ChatSession> m_chat;
+    // The state this view made for itself, when it did.
+    ChatSession *m_ownSession = nullptr;
+    QList<QMetaObject::Connection> m_connections;
     bool m_isDisposed = false;
-    std::optional<QString> m_errorMessage;
-
-    // A reset or an opened conversation supersedes a history load in flight.
-    LatestRequest m_conversationLoads{this};
-    // Every other call checks only that the view model lives and was not disposed.
-    LatestRequest m_calls{this};
 };
 
 } // namespace tvr

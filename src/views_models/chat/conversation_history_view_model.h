@@ -11,7 +11,7 @@ namespace tvr {
 
 
 // The conversation history page's actions over the application's chat state.
-// The list, its loading flags and the more-flag live in ChatViewModel and
+// The list, its loading flags and the more-flag live in the app-wide chat state and
 // survive the page; this object only starts the loads, pages on scroll, opens
 // and deletes, and turns their failures into error toasts (the view model's
 // error banner lies behind the page).

@@ -4,7 +4,7 @@
 #include "domain/models/chat_visible_answer.h"
 #include "domain/models/streaming_markdown_document.h"
 #include "views_models/chat/answer_link.h"
-#include "views_models/chat/chat_message_list_model.h"
+#include "state/chat/chat_message_list_model.h"
 #include "views_models/documents/markdown_view_model.h"
 
 #include <QObject>

@@ -7,7 +7,7 @@
 #include "navigation/app_navigation.h"
 #include "navigation/app_route_locations.h"
 #include "navigation/home_navigation_controller.h"
-#include "views_models/chat/chat_view_model.h"
+#include "state/chat/chat_session.h"
 #include "views_models/database/database_view_model.h"
 #include "views_models/home/desktop_shell_layout.h"
 #include "views_models/home/generating_count_poll.h"
@@ -53,7 +53,7 @@ void HomeAiStaging::start(Dependencies dependencies)
     m_homeNavigation = dependencies.homeNavigation;
     m_running = true;
     if (m_chat)
-        connect(m_chat, &ChatViewModel::stagedSourcesDropped, this, &HomeAiStaging::handleStagedSourcesDropped);
+        connect(m_chat, &ChatSession::stagedSourcesDropped, this, &HomeAiStaging::handleStagedSourcesDropped);
     if (m_homeNavigation) {
         connect(m_homeNavigation, &HomeNavigationController::changed, this,
                 &HomeAiStaging::handleHomeNavigationRequest);

@@ -10,7 +10,7 @@
 #include "domain/models/pending_citation_item.h"
 #include "domain/models/push_actions.h"
 #include "domain/models/workbench_output_item.h"
-#include "views_models/chat/pending_citation_list_model.h"
+#include "state/chat/pending_citation_list_model.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -22,7 +22,7 @@
 namespace tvr {
 
 class AppNavigation;
-class ChatViewModel;
+class ChatSession;
 class DatabaseViewModel;
 class GeneratingCountPoll;
 class HomeActions;
@@ -71,7 +71,7 @@ public:
     {
         AppNavigation *navigation = nullptr;
         StockContext *stockContext = nullptr;
-        ChatViewModel *chat = nullptr;
+        ChatSession *chat = nullptr;
         // The knowledge database's selection; none until that page exists.
         DatabaseViewModel *database = nullptr;
         GeneratingCountPoll *badge = nullptr;
@@ -184,7 +184,7 @@ private:
     QPointer<HomeActions> m_actions;
     PendingCitationListModel *m_pendingModel;
     Dependencies m_dependencies;
-    QPointer<ChatViewModel> m_chat;
+    QPointer<ChatSession> m_chat;
     QPointer<HomeNavigationController> m_homeNavigation;
     bool m_running = false;
     FeedReferences m_homeFeedReferences;

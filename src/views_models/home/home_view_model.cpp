@@ -135,7 +135,7 @@ void HomeViewModel::start()
     connect(m_actions, &HomeActions::sourceSearchRequested, this,
             [this] { launchTask(openSourceSearch(), QStringLiteral("open source search")); });
     m_actions->start(m_services->navigation(), m_stockContext);
-    m_ai->start({m_services->navigation(), m_stockContext, m_services->chatViewModel(), m_database, m_badge,
+    m_ai->start({m_services->navigation(), m_stockContext, m_services->chatSession(), m_database, m_badge,
                  m_homeNavigation ? m_homeNavigation : &homeNavigationController()});
     m_feedActions->start({m_services->navigation(), m_stockContext, m_services->reportRepository(),
                           m_services->saveFileDialog(), m_services->feedRepositoryFactory(), m_ai,

@@ -7,7 +7,7 @@
 #include "support/loopback_api.h"
 #include "support/shown_toasts.h"
 #include "support/test_main.h"
-#include "views_models/chat/chat_message_list_model.h"
+#include "state/chat/chat_message_list_model.h"
 #include "views_models/chat/chat_message_row_model.h"
 #include "views_models/chat/chat_share_selection.h"
 #include "views_models/chat/chat_view_model.h"
@@ -52,7 +52,7 @@ private:
     std::unique_ptr<test::NavigationHarness> m_navigation;
     test::QuickScreen m_screen;
 
-    ChatViewModel *chat() { return m_navigation->services.chatViewModel(); }
+    ChatSession *chat() { return m_navigation->services.chatSession(); }
     QQuickItem *find(const QString &name) { return test::findItem(m_screen.window->contentItem(), name); }
     bool shown(const QString &name)
     {
@@ -79,7 +79,7 @@ private:
     void showConversation(qint64 tid)
     {
         QVERIFY(show(QStringLiteral("AiConversationView.qml"),
-                     {{QStringLiteral("viewModel"), QVariant::fromValue(chat())},
+                     {{QStringLiteral("viewModel"), QVariant::fromValue(new ChatViewModel(chat(), chat()))},
                       {QStringLiteral("stockCode"), QStringLiteral("600519")}}));
         QTRY_VERIFY(chat()->isInitialized() && !chat()->isLoading());
         ChatConversationSummary summary;

@@ -6,8 +6,8 @@
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
 #include "support/test_main.h"
-#include "views_models/chat/chat_conversation_list_model.h"
-#include "views_models/chat/chat_view_model.h"
+#include "state/chat/chat_conversation_list_model.h"
+#include "state/chat/chat_session.h"
 #include "views_models/chat/chat_view_model_fixture.h"
 #include "views_models/chat/conversation_history_view_model.h"
 
@@ -56,7 +56,7 @@ private:
     std::unique_ptr<test::NavigationHarness> m_navigation;
     test::QuickScreen m_screen;
 
-    ChatViewModel *chat() { return m_navigation->services.chatViewModel(); }
+    ChatSession *chat() { return m_navigation->services.chatSession(); }
     QQuickItem *find(const QString &name) { return test::findItem(m_screen.window->contentItem(), name); }
     QString textOf(const QString &name)
     {

@@ -73,7 +73,7 @@ private:
 
     QQuickItem *page() const { return m_screen.item(); }
     QQuickItem *item(const QString &name) const { return findItem(page(), name); }
-    ChatViewModel &chat() { return *m_navigation->services.chatViewModel(); }
+    ChatSession &chat() { return *m_navigation->services.chatSession(); }
     HomeAiStaging &staging() { return *m_home->ai(); }
     ChatConversationController *controller()
     {
@@ -315,7 +315,7 @@ private slots:
         QVERIFY(staging().openFeedAskAi(askContext(1)));
         QVERIFY(staging().openFeedAskAi(askContext(2)));
         QTRY_COMPARE(controller()->citationCount(), 2);
-        QSignalSpy dropped(&chat(), &ChatViewModel::stagedSourcesDropped);
+        QSignalSpy dropped(&chat(), &ChatSession::stagedSourcesDropped);
 
         QStringList remaining;
         if (how == 0) {
@@ -327,7 +327,8 @@ private slots:
             material.id = QStringLiteral("9002");
             material.type = 2;
             material.title = QStringLiteral("临时公告");
-            ChatMaterialSelection::applyChatAgentMaterials(chat(), chat().chatAgentOptions()->at(0), {material});
+            ChatViewModel view(&chat());
+            ChatMaterialSelection::applyChatAgentMaterials(view, chat().chatAgentOptions()->at(0), {material});
             remaining << material.id;
         }
         QCOMPARE(dropped.size(), 1);

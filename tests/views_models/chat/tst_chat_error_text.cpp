@@ -2,7 +2,7 @@
 #include "data/repositories/chat_repository_exception.h"
 #include "common/user_safe_error_message.h"
 #include "support/test_main.h"
-#include "views_models/chat/chat_error_text.h"
+#include "state/chat/chat_error_text.h"
 
 #include <QtTest>
 

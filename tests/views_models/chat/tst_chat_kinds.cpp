@@ -1,5 +1,5 @@
 #include "support/test_main.h"
-#include "views_models/chat/chat_kinds.h"
+#include "state/chat/chat_kinds.h"
 
 #include <QtTest>
 

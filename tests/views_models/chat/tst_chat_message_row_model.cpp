@@ -1,5 +1,5 @@
 #include "support/test_main.h"
-#include "views_models/chat/chat_message_list_model.h"
+#include "state/chat/chat_message_list_model.h"
 #include "views_models/chat/chat_message_row_model.h"
 #include "views_models/chat/streaming_answer_markdown_state.h"
 

@@ -1,4 +1,5 @@
 #include "app/app_services.h"
+#include "common/auth_manager.h"
 #include "support/session_sandbox.h"
 #include "support/test_main.h"
 #include "views_models/chat/chat_view_model_fixture.h"
@@ -652,28 +653,95 @@ private slots:
         QVERIFY(!f.vm().chatAgentMaterialSelected());
     }
 
-    void appServicesMakeOneChatViewModel()
+    void appServicesOwnOneChatSession()
     {
         m_sandbox.reset();
+        AuthManager::setAuth(QStringLiteral("tk-1"), QStringLiteral("sec"), Json::object());
         auto repository = std::make_shared<ScriptedChatRepository>();
         AppServices::Repositories repositories;
         repositories.chat = repository;
-        QPointer<ChatViewModel> made;
-        QPointer<ScriptedAnswerSession> session;
+        QPointer<ChatSession> made;
         {
             AppServices services(repositories);
             QCOMPARE(services.chatRepository(), std::shared_ptr<ChatRepository>(repository));
-            made = services.chatViewModel();
+            made = services.chatSession();
             QVERIFY(made);
-            QCOMPARE(services.chatViewModel(), made.data());
+            QCOMPARE(services.chatSession(), made.data());
             QCOMPARE(made->parent(), &services);
             QVERIFY(QCoro::waitFor(made->send(QStringLiteral("问"), {})));
-            session = repository->lastSession();
+            // The answer is asked with the signed-in session's token.
+            QCOMPARE(repository->requests.size(), 1);
+            QCOMPARE(repository->requests.last().token, QStringLiteral("tk-1"));
+            QCOMPARE(repository->stopsOfLastSession(), 0);
         }
         // Disposed with the services: the running answer is stopped.
         QVERIFY(!made);
         QCOMPARE(repository->stopsOfLastSession(), 1);
         QCOMPARE(AppServices::platformRepositories().chat != nullptr, true);
+    }
+
+    // Every page makes its own view; all of them show the services' one state.
+    void viewsOfTheServicesShareTheConversation()
+    {
+        m_sandbox.reset();
+        auto repository = std::make_shared<ScriptedChatRepository>();
+        AppServices::Repositories repositories;
+        repositories.chat = repository;
+        AppServices services(repositories);
+
+        auto home = std::make_unique<ChatViewModel>();
+        QSignalSpy homeSession(home.get(), &ChatViewModel::sessionChanged);
+        home->setServices(&services);
+        QCOMPARE(homeSession.count(), 1);
+        QCOMPARE(home->session(), services.chatSession());
+        ChatViewModel history;
+        history.setServices(&services);
+        QCOMPARE(history.messages(), home->messages());
+        QCOMPARE(history.conversations(), home->conversations());
+        QSignalSpy historyActivity(&history, &ChatViewModel::activityChanged);
+
+        QVERIFY(QCoro::waitFor(home->send(QStringLiteral("问"), {})));
+        QVERIFY(history.isGenerating());
+        QVERIFY(historyActivity.count() > 0);
+        repository->lastSession()->send(readyEvent(42));
+        repository->lastSession()->send(answerEvent(QStringLiteral("答"), 42));
+        QCOMPARE(history.tid(), 42);
+        QCOMPARE(history.messages()->at(history.messages()->count() - 1).content, QStringLiteral("答"));
+
+        // The home page goes; the answer keeps streaming for the others.
+        home.reset();
+        QCOMPARE(repository->stopsOfLastSession(), 0);
+        QVERIFY(history.isGenerating());
+        history.stopAnswer();
+        QCOMPARE(repository->stopsOfLastSession(), 1);
+        QVERIFY(!history.isGenerating());
+        // Disposing a view of a shared state leaves the state running.
+        history.dispose();
+        QVERIFY(!services.chatSession()->isDisposed());
+    }
+
+    // A view whose state is not there (yet, or any more) reads as empty and
+    // ignores what QML asks of it.
+    void viewWithoutStateIsEmpty()
+    {
+        m_sandbox.reset();
+        ChatViewModel view;
+        QVERIFY(!view.session());
+        QVERIFY(!view.messages());
+        QCOMPARE(view.tid(), qint64(-1));
+        QVERIFY(!view.isGenerating());
+        QVERIFY(!view.startNewConversation());
+        view.submit(QStringLiteral("问"), {});
+        view.stopAnswer();
+        {
+            AppServices services;
+            view.setServices(&services);
+            QVERIFY(view.messages());
+        }
+        // The services went first: their state went with them.
+        QVERIFY(!view.session());
+        QVERIFY(!view.messages());
+        QVERIFY(!view.hasError());
     }
 
     void disposeSilencesTheStream()

@@ -13,7 +13,7 @@
 #include "support/recorded_chat_answer.h"
 #include "support/session_sandbox.h"
 #include "support/test_main.h"
-#include "views_models/chat/chat_message_list_model.h"
+#include "state/chat/chat_message_list_model.h"
 #include "views_models/chat/chat_view_model.h"
 
 #include <QCoroTask>

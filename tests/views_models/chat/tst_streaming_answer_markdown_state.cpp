@@ -2,7 +2,7 @@
 #include "domain/models/chat_citation_markdown.h"
 #include "support/shown_toasts.h"
 #include "support/test_main.h"
-#include "views_models/chat/chat_message_list_model.h"
+#include "state/chat/chat_message_list_model.h"
 #include "views_models/chat/streaming_answer_markdown_state.h"
 
 #include <QClipboard>

@@ -65,7 +65,7 @@ struct Home
     {
         tabs.start();
         actions.setLayoutWidth(width);
-        staging.start({&navigation, nullptr, &chat.vm(), &database.vm, &badge, &pushes});
+        staging.start({&navigation, nullptr, chat.vm().session(), &database.vm, &badge, &pushes});
     }
 };
 
@@ -510,7 +510,7 @@ private slots:
 
         // A later home screen acts on the stored request once.
         HomeAiStaging later(&home.tabs, &home.actions);
-        later.start({&home.navigation, nullptr, &home.chat.vm(), nullptr, nullptr, &home.pushes});
+        later.start({&home.navigation, nullptr, home.chat.vm().session(), nullptr, nullptr, &home.pushes});
         QTRY_COMPARE(home.chat.vm().activeAgentNameOrEmpty(), QStringLiteral("数字 IR 官"));
     }
 

@@ -162,7 +162,7 @@ private:
         m_actions->setLayoutWidth(layoutWidth);
         m_chat = std::make_unique<testing::ChatFixture>();
         m_staging = std::make_unique<HomeAiStaging>(m_tabs.get(), m_actions.get());
-        m_staging->start({m_navigation.get(), m_stockContext.get(), &m_chat->vm(), nullptr, nullptr, nullptr});
+        m_staging->start({m_navigation.get(), m_stockContext.get(), m_chat->vm().session(), nullptr, nullptr, nullptr});
         m_dispatcher = std::make_unique<HomeFeedActionDispatcher>(m_tabs.get(), m_actions.get());
         // Feed repositories over the platform's own service, as the app services make them.
         m_dispatcher->start({m_navigation.get(), m_stockContext.get(), nullptr, nullptr,

@@ -11,7 +11,7 @@
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
 #include "support/test_main.h"
-#include "views_models/chat/chat_view_model.h"
+#include "state/chat/chat_session.h"
 #include "views_models/chat/chat_view_model_fixture.h"
 #include "views_models/database/database_view_model.h"
 #include "views_models/database/knowledge_requests.h"
@@ -168,7 +168,7 @@ private slots:
         for (int i = 0; i < ticked; ++i)
             tick(*home, QString::number(i));
         for (int i = 0; i < uploads; ++i)
-            QCOMPARE(QCoro::waitFor(m_services->chatViewModel()->uploadFiles(
+            QCOMPARE(QCoro::waitFor(m_services->chatSession()->uploadFiles(
                          {testing::uploadInput(QStringLiteral("u%1.pdf").arg(i))})),
                      1);
         ToastController::instance().reset();
@@ -193,7 +193,7 @@ private slots:
         home->database()->toggleSourceForType(knowledgeSource(QStringLiteral("a")), announcements(), false);
         home->openDatabaseAiTab();
         QCOMPARE(home->ai()->confirmedDatabaseSources().keys(), QStringList{"2::b"});
-        QCOMPARE(m_services->chatViewModel()->confirmedReferenceItems().size(), 1);
+        QCOMPARE(m_services->chatSession()->confirmedReferenceItems().size(), 1);
     }
 
     // The page's tick goes through the guard, then hands over; so does an untick.
@@ -227,8 +227,8 @@ private slots:
         QCOMPARE(home->navigator()->currentTabIndex(), 2);
         QVERIFY(home->openReplySuggestionAt(0));
         QTRY_COMPARE(home->navigator()->currentTabIndex(), 1);
-        QTRY_VERIFY(m_services->chatViewModel()->messages()->count() > 0);
-        QCOMPARE(m_services->chatViewModel()->messages()->at(0).content, QStringLiteral("起草回复"));
+        QTRY_VERIFY(m_services->chatSession()->messages()->count() > 0);
+        QCOMPARE(m_services->chatSession()->messages()->at(0).content, QStringLiteral("起草回复"));
     }
 
     void referenceFromADetailPage()

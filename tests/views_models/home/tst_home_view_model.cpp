@@ -15,7 +15,7 @@
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
 #include "support/test_main.h"
-#include "views_models/chat/chat_view_model.h"
+#include "state/chat/chat_session.h"
 #include "views_models/home/home_nav_page_physics.h"
 #include "views_models/home/home_view_model.h"
 #include "views_models/home/page_boundary_gesture.h"
@@ -855,7 +855,7 @@ private slots:
         home.setHomeNavigation(&pushes);
         home.badge()->setIntervalMs(3'600'000);
         home.start();
-        ChatViewModel *chat = m_services->chatViewModel();
+        ChatSession *chat = m_services->chatSession();
         home.actions()->setLayoutWidth(1440);
 
         FeedItem card;

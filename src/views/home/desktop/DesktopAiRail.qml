@@ -40,7 +40,7 @@ Rectangle {
                                      TvrTypography.pageTitle.font.weight)
         }
         ChatModeSelector {
-            viewModel: AppServices.chatViewModel()
+            viewModel: ChatViewModel { services: AppServices }
             x: title.x + title.implicitWidth + 12
             anchors.verticalCenter: parent.verticalCenter
             visible: x + width < buttons.x - 8

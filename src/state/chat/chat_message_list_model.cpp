@@ -1,4 +1,4 @@
-#include "views_models/chat/chat_message_list_model.h"
+#include "state/chat/chat_message_list_model.h"
 
 #include "common/free_heap_release.h"
 

@@ -1,4 +1,4 @@
-#include "views_models/chat/chat_agent_context.h"
+#include "state/chat/chat_agent_context.h"
 
 namespace tvr {
 

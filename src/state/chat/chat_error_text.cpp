@@ -1,4 +1,4 @@
-#include "views_models/chat/chat_error_text.h"
+#include "state/chat/chat_error_text.h"
 
 #include "common/user_safe_error_message.h"
 #include "data/repositories/chat_authentication_exception.h"

@@ -1,4 +1,4 @@
-#include "views_models/chat/chat_conversation_session.h"
+#include "state/chat/chat_conversation_session.h"
 
 #include "common/task_launcher.h"
 #include "data/repositories/chat_repository.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "domain/models/chat_message.h"
-#include "views_models/item_list_model.h"
+#include "common/item_list_model.h"
 
 #include <QList>
 #include <QSet>

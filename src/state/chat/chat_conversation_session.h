@@ -5,7 +5,7 @@
 #include "domain/models/chat_agent_source.h"
 #include "domain/models/chat_message.h"
 #include "domain/models/chat_stream_event.h"
-#include "views_models/chat/chat_message_list_model.h"
+#include "state/chat/chat_message_list_model.h"
 
 #include <QCoroTask>
 #include <QHash>

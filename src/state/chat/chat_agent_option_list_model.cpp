@@ -1,6 +1,6 @@
-#include "views_models/chat/chat_agent_option_list_model.h"
+#include "state/chat/chat_agent_option_list_model.h"
 
-#include "views_models/chat/chat_kinds.h"
+#include "state/chat/chat_kinds.h"
 
 namespace tvr {
 

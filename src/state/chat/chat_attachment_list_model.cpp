@@ -1,4 +1,4 @@
-#include "views_models/chat/chat_attachment_list_model.h"
+#include "state/chat/chat_attachment_list_model.h"
 
 namespace tvr {
 

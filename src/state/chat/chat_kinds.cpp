@@ -1,4 +1,4 @@
-#include "views_models/chat/chat_kinds.h"
+#include "state/chat/chat_kinds.h"
 
 #include <utility>
 

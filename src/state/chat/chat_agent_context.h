@@ -2,7 +2,7 @@
 
 #include "domain/models/chat_agent_option.h"
 #include "domain/models/chat_mode.h"
-#include "views_models/chat/chat_agent_option_list_model.h"
+#include "state/chat/chat_agent_option_list_model.h"
 
 #include <QObject>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "views_models/chat/chat_answer_feedback.h"
+#include "state/chat/chat_answer_feedback.h"
 
 #include "data/repositories/chat_repository.h"
-#include "views_models/chat/chat_error_text.h"
-#include "views_models/chat/chat_message_list_model.h"
+#include "state/chat/chat_error_text.h"
+#include "state/chat/chat_message_list_model.h"
 
 namespace tvr {
 

@@ -1,7 +1,7 @@
-#include "views_models/chat/chat_conversation_history.h"
+#include "state/chat/chat_conversation_history.h"
 
 #include "data/repositories/chat_repository.h"
-#include "views_models/chat/chat_error_text.h"
+#include "state/chat/chat_error_text.h"
 
 #include <QSet>
 

@@ -2,7 +2,7 @@
 
 #include "common/latest_request.h"
 #include "domain/models/chat_conversation_summary.h"
-#include "views_models/chat/chat_conversation_list_model.h"
+#include "state/chat/chat_conversation_list_model.h"
 
 #include <QCoroTask>
 #include <QObject>

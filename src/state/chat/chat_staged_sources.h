@@ -6,9 +6,9 @@
 #include "domain/models/chat_attachment.h"
 #include "domain/models/chat_reference_item.h"
 #include "domain/models/pending_citation_item.h"
-#include "views_models/chat/chat_attachment_list_model.h"
-#include "views_models/chat/chat_reference_item_list_model.h"
-#include "views_models/chat/pending_citation_list_model.h"
+#include "state/chat/chat_attachment_list_model.h"
+#include "state/chat/chat_reference_item_list_model.h"
+#include "state/chat/pending_citation_list_model.h"
 
 #include <QCoroTask>
 #include <QList>

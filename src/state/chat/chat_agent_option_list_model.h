@@ -1,11 +1,11 @@
 #pragma once
 
 #include "domain/models/chat_agent_option.h"
-#include "views_models/item_list_model.h"
+#include "common/item_list_model.h"
 
 namespace tvr {
 
-// The selectable skills; `key` is what ChatViewModel::selectChatAgent takes.
+// The selectable skills; `key` is what ChatSession::selectChatAgent takes.
 class ChatAgentOptionListModel : public ItemListModel<ChatAgentOption>
 {
     Q_OBJECT
