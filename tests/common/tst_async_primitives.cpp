@@ -4,7 +4,7 @@
 #include "common/task_launcher.h"
 #include "common/toast_controller.h"
 #include "support/test_main.h"
-#include "views_models/item_list_model.h"
+#include "common/item_list_model.h"
 
 #include <QCoroSignal>
 #include <QSignalSpy>

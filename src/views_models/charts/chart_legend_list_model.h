@@ -1,7 +1,7 @@
 #pragma once
 
 #include "views_models/charts/super_chart_painter.h"
-#include "views_models/item_list_model.h"
+#include "common/item_list_model.h"
 
 #include <QColor>
 

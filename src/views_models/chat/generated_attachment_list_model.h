@@ -2,7 +2,7 @@
 
 #include "app/app_services.h"
 #include "domain/models/chat_generated_attachment.h"
-#include "views_models/item_list_model.h"
+#include "common/item_list_model.h"
 
 #include <QCoroTask>
 #include <QObject>

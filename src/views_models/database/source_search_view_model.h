@@ -5,7 +5,7 @@
 #include "common/request_cancellation.h"
 #include "domain/models/knowledge_source.h"
 #include "views_models/home/home_view_model.h"
-#include "views_models/item_list_model.h"
+#include "common/item_list_model.h"
 
 #include <QCoroTask>
 #include <QObject>

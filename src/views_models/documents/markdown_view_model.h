@@ -2,7 +2,7 @@
 
 #include "common/latest_request.h"
 #include "domain/models/markdown_document.h"
-#include "views_models/item_list_model.h"
+#include "common/item_list_model.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "domain/models/feed_item_action.h"
-#include "views_models/item_list_model.h"
+#include "common/item_list_model.h"
 
 namespace tvr {
 

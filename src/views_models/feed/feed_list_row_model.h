@@ -3,7 +3,7 @@
 #include "domain/models/feed_item.h"
 #include "domain/models/feed_item_action_context.h"
 #include "domain/models/special_feed_item_kind.h"
-#include "views_models/item_list_model.h"
+#include "common/item_list_model.h"
 
 #include <QDateTime>
 #include <QList>

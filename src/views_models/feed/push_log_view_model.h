@@ -3,7 +3,7 @@
 #include "common/latest_request.h"
 #include "domain/models/feed_item.h"
 #include "views_models/feed/feed_item_card_data.h"
-#include "views_models/item_list_model.h"
+#include "common/item_list_model.h"
 
 #include <QCoroTask>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "domain/models/common_agent.h"
-#include "views_models/item_list_model.h"
+#include "common/item_list_model.h"
 
 #include <QCoroTask>
 #include <QObject>

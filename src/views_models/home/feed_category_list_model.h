@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views_models/item_list_model.h"
+#include "common/item_list_model.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "views_models/home/home_tab_section.h"
-#include "views_models/item_list_model.h"
+#include "common/item_list_model.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "domain/models/financial_telegraph_item.h"
-#include "views_models/item_list_model.h"
+#include "common/item_list_model.h"
 
 #include <QDate>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "domain/models/order_book_level.h"
-#include "views_models/item_list_model.h"
+#include "common/item_list_model.h"
 
 namespace tvr {
 

@@ -8,7 +8,7 @@
 #include "domain/models/workbench_material_item.h"
 #include "domain/models/workshop_preset_type.h"
 #include "views_models/database/knowledge_source_tile_data.h"
-#include "views_models/item_list_model.h"
+#include "common/item_list_model.h"
 
 #include <QCoroTask>
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "domain/models/workbench_output_item.h"
-#include "views_models/item_list_model.h"
+#include "common/item_list_model.h"
 
 #include <QMetaType>
 #include <QString>
