@@ -185,6 +185,7 @@ void sendMouse(QQuickWindow &window, QEvent::Type type, QPointF at)
 bool benchWindow(const QList<KlinePoint> &points)
 {
     QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);
     component.setData("import QtQuick\nimport TvrTerminal\n"
                       "StockMarketChart { width: 1180; height: 420; mode: \"kline\"; longPressInterval: 1 }\n",
