@@ -243,26 +243,28 @@ QVariantList AgentWorkbenchCardState::intelligenceRows() const
     return rowViews(rowsOf(IntelligencePanel), -1);
 }
 
-QString AgentWorkbenchCardState::statusTone(const AgentWorkbenchStatus &status)
+SpecialCardTones::Tone AgentWorkbenchCardState::statusTone(const AgentWorkbenchStatus &status)
 {
+    using enum SpecialCardTones::Tone;
     const QString text = (status.value + u' ' + status.text).toLower();
     if (containsAnyWord(text, {u"running", u"passed", u"generated", u"published", u"运行中", u"通过", u"已生成", u"已回复"}))
-        return QStringLiteral("green");
+        return Green;
     if (containsAnyWord(text, {u"pending", u"review", u"关注", u"复核", u"待"}))
-        return QStringLiteral("warning");
-    return QStringLiteral("tertiary");
+        return Warning;
+    return Tertiary;
 }
 
-QString AgentWorkbenchCardState::levelTone(const QString &level)
+SpecialCardTones::Tone AgentWorkbenchCardState::levelTone(const QString &level)
 {
+    using enum SpecialCardTones::Tone;
     const QString text = level.toLower();
     if (containsAnyWord(text, {u"danger", u"negative"}) || text == u"高")
-        return QStringLiteral("accent");
+        return Accent;
     if (text.contains(u"warning") || text == u"中")
-        return QStringLiteral("warning");
+        return Warning;
     if (text.contains(u"success") || text == u"低")
-        return QStringLiteral("green");
-    return QStringLiteral("primary");
+        return Green;
+    return Primary;
 }
 
 bool AgentWorkbenchCardState::stacksDailyHeader(qreal windowWidth, const QString &time)

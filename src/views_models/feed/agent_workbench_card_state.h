@@ -53,7 +53,7 @@ class AgentWorkbenchCardState final : public QObject
 
     Q_PROPERTY(QString reviewTitle READ reviewTitle NOTIFY changed)
     Q_PROPERTY(QString reviewStatusText READ reviewStatusText NOTIFY changed)
-    Q_PROPERTY(QString reviewStatusTone READ reviewStatusTone NOTIFY changed)
+    Q_PROPERTY(tvr::SpecialCardTones::Tone reviewStatusTone READ reviewStatusTone NOTIFY changed)
     Q_PROPERTY(QVariantList reviewRows READ reviewRows NOTIFY changed)
 
     Q_PROPERTY(QString sensitiveTitle READ sensitiveTitle NOTIFY changed)
@@ -125,7 +125,7 @@ public:
 
     QString reviewTitle() const { return m_data.verifyResults.title; }
     QString reviewStatusText() const;
-    QString reviewStatusTone() const { return statusTone(m_data.verifyResults.status); }
+    SpecialCardTones::Tone reviewStatusTone() const { return statusTone(m_data.verifyResults.status); }
     QVariantList reviewRows() const;
 
     QString sensitiveTitle() const { return m_data.sensitiveOpinions.title; }
@@ -136,8 +136,8 @@ public:
     QVariantList intelligenceRows() const;
 
     // Colour rules: the tone of a status and of a level or tone text.
-    static QString statusTone(const AgentWorkbenchStatus &status);
-    static QString levelTone(const QString &level);
+    static SpecialCardTones::Tone statusTone(const AgentWorkbenchStatus &status);
+    static SpecialCardTones::Tone levelTone(const QString &level);
     Q_INVOKABLE static bool isWide(qreal cardWidth) { return cardWidth >= kWideCardWidth; }
     // Whether the daily report header stands on two lines.
     Q_INVOKABLE static bool stacksDailyHeader(qreal windowWidth, const QString &time);

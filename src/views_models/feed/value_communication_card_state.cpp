@@ -97,34 +97,36 @@ bool ValueCommunicationCardState::showsPagination() const
     return !m_data.materials.items.isEmpty() && m_data.materials.hasMultiplePages();
 }
 
-QString ValueCommunicationCardState::statusTone(const ValueCommunicationSiteStatus &status)
+SpecialCardTones::Tone ValueCommunicationCardState::statusTone(const ValueCommunicationSiteStatus &status)
 {
+    using enum SpecialCardTones::Tone;
     if (status.lit)
-        return *status.lit ? QStringLiteral("green") : QStringLiteral("tertiary");
+        return *status.lit ? Green : Tertiary;
     const QString words = wordsOf(status);
     if (containsAnyWord(words, {u"published", u"running", u"active", u"success", u"已发布", u"运行中"}))
-        return QStringLiteral("green");
+        return Green;
     if (containsAnyWord(words, {u"review", u"pending", u"审核", u"优化"}))
-        return QStringLiteral("warning");
-    return QStringLiteral("tertiary");
+        return Warning;
+    return Tertiary;
 }
 
-QString ValueCommunicationCardState::channelTone(const ValueCommunicationSiteChannel &channel)
+SpecialCardTones::Tone ValueCommunicationCardState::channelTone(const ValueCommunicationSiteChannel &channel)
 {
+    using enum SpecialCardTones::Tone;
     const QString words = wordsOf(channel.status);
     if (containsAnyWord(words, {u"unpublished", u"未发布"}))
-        return QStringLiteral("tertiary");
+        return Tertiary;
     if (containsAnyWord(words, {u"published", u"已发布"}))
-        return QStringLiteral("green");
+        return Green;
     if (containsAnyWord(words, {u"review", u"pending", u"审核"}))
-        return QStringLiteral("accent");
+        return Accent;
     const QString color = channel.color.toLower();
     if (color == u"green")
-        return QStringLiteral("green");
+        return Green;
     if (color == u"orange")
-        return QStringLiteral("accent");
+        return Accent;
     if (color == u"gray" || color == u"grey")
-        return QStringLiteral("tertiary");
+        return Tertiary;
     return statusTone(channel.status);
 }
 

@@ -17,12 +17,12 @@ Rectangle {
     readonly property real contentWidth: Math.max(0, root.width - 2 * root.sideMargin)
     readonly property color green: "#529F79"
 
-    function toneColor(tone: string): color {
-        if (tone === "green")
+    function toneColor(tone: int): color {
+        if (tone === SpecialCardTone.Green)
             return root.green
-        if (tone === "warning")
+        if (tone === SpecialCardTone.Warning)
             return TvrPalette.warning
-        if (tone === "accent")
+        if (tone === SpecialCardTone.Accent)
             return TvrPalette.accent
         return TvrPalette.textTertiary
     }

@@ -27,14 +27,14 @@ Column {
 
     readonly property color green: "#529F79"
 
-    function toneColor(tone: string): color {
-        if (tone === "green")
+    function toneColor(tone: int): color {
+        if (tone === SpecialCardTone.Green)
             return root.green
-        if (tone === "warning")
+        if (tone === SpecialCardTone.Warning)
             return TvrPalette.warning
-        if (tone === "accent")
+        if (tone === SpecialCardTone.Accent)
             return TvrPalette.accent
-        if (tone === "tertiary")
+        if (tone === SpecialCardTone.Tertiary)
             return TvrPalette.textTertiary
         return TvrPalette.textPrimary
     }
