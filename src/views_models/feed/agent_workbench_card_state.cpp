@@ -102,17 +102,17 @@ AgentWorkbenchCardState::Panel AgentWorkbenchCardState::secondPanel() const
     return {};
 }
 
-QVariantList AgentWorkbenchCardState::choices(const QList<AgentWorkbenchTab> &tabs)
+QList<SpecialCardChoice> AgentWorkbenchCardState::choices(const QList<AgentWorkbenchTab> &tabs)
 {
-    QVariantList list;
+    QList<SpecialCardChoice> list;
     for (const AgentWorkbenchTab &tab : tabs)
-        list << QVariant::fromValue(SpecialCardChoice{tab.key, tab.label});
+        list << SpecialCardChoice{tab.key, tab.label};
     return list;
 }
 
-QVariantList AgentWorkbenchCardState::rowViews(const QList<AgentWorkbenchListItem> &rows, int limit) const
+QList<AgentWorkbenchRowView> AgentWorkbenchCardState::rowViews(const QList<AgentWorkbenchListItem> &rows, int limit) const
 {
-    QVariantList list;
+    QList<AgentWorkbenchRowView> list;
     const int count = limit < 0 ? int(rows.size()) : std::min(int(rows.size()), limit);
     for (int i = 0; i < count; ++i) {
         const AgentWorkbenchListItem &row = rows.at(i);
@@ -128,8 +128,8 @@ QVariantList AgentWorkbenchCardState::rowViews(const QList<AgentWorkbenchListIte
         view.level = row.level;
         view.levelTone = levelTone(row.level);
         for (const AgentWorkbenchAction &action : row.actions)
-            view.menu << QVariant::fromValue(SpecialCardMenuEntry{specialCardActionDisplayLabel(action.label), action.enabled});
-        list << QVariant::fromValue(view);
+            view.menu << SpecialCardMenuEntry{specialCardActionDisplayLabel(action.label), action.enabled};
+        list << view;
     }
     return list;
 }
@@ -160,7 +160,7 @@ QList<AgentWorkbenchListItem> AgentWorkbenchCardState::rowsOf(Panel panel) const
     return {};
 }
 
-QVariantList AgentWorkbenchCardState::questionRows() const
+QList<AgentWorkbenchRowView> AgentWorkbenchCardState::questionRows() const
 {
     return rowViews(rowsOf(QuestionsPanel), -1);
 }
@@ -170,16 +170,16 @@ bool AgentWorkbenchCardState::questionViewAllEnabled() const
     return AgentWorkbenchTaps::investorKnowledgeListTargetFor(selectedQuestionTab()).has_value();
 }
 
-QVariantList AgentWorkbenchCardState::materialRows() const
+QList<AgentWorkbenchRowView> AgentWorkbenchCardState::materialRows() const
 {
     return rowViews(rowsOf(MaterialsPanel), -1);
 }
 
-QVariantList AgentWorkbenchCardState::materialFilterOptions() const
+QList<SpecialCardChoice> AgentWorkbenchCardState::materialFilterOptions() const
 {
-    QVariantList list;
+    QList<SpecialCardChoice> list;
     for (const AgentWorkbenchFilterOption &option : m_data.investorMaterials.filterOptions)
-        list << QVariant::fromValue(SpecialCardChoice{option.value, option.label});
+        list << SpecialCardChoice{option.value, option.label};
     return list;
 }
 
@@ -217,7 +217,7 @@ int AgentWorkbenchCardState::dailyMinHeight() const
     return m_variant == AgentWorkbenchVariant::intelligenceMining ? 270 : 0;
 }
 
-QVariantList AgentWorkbenchCardState::dailyHistoryRows() const
+QList<AgentWorkbenchRowView> AgentWorkbenchCardState::dailyHistoryRows() const
 {
     return rowViews(rowsOf(DailyReportPanel), -1);
 }
@@ -228,17 +228,17 @@ QString AgentWorkbenchCardState::reviewStatusText() const
     return status.isEmpty() ? QString() : status.displayText();
 }
 
-QVariantList AgentWorkbenchCardState::reviewRows() const
+QList<AgentWorkbenchRowView> AgentWorkbenchCardState::reviewRows() const
 {
     return rowViews(rowsOf(ReviewPanel), -1);
 }
 
-QVariantList AgentWorkbenchCardState::sensitiveRows() const
+QList<AgentWorkbenchRowView> AgentWorkbenchCardState::sensitiveRows() const
 {
     return rowViews(rowsOf(SensitivePanel), -1);
 }
 
-QVariantList AgentWorkbenchCardState::intelligenceRows() const
+QList<AgentWorkbenchRowView> AgentWorkbenchCardState::intelligenceRows() const
 {
     return rowViews(rowsOf(IntelligencePanel), -1);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QList>
 #include <QString>
-#include <QVariantList>
 
 namespace tvr {
 
@@ -28,6 +28,8 @@ struct SpecialCardMenuEntry
 public:
     QString label;
     bool enabled = true;
+
+    bool operator==(const SpecialCardMenuEntry &) const = default;
 };
 
 // A tab chip or a filter option: the key a tap names and its caption.
@@ -58,7 +60,7 @@ struct AgentWorkbenchRowView
     Q_PROPERTY(QString stockText MEMBER stockText)
     Q_PROPERTY(QString level MEMBER level)
     Q_PROPERTY(int levelTone READ levelToneValue)
-    Q_PROPERTY(QVariantList menu MEMBER menu)
+    Q_PROPERTY(QList<tvr::SpecialCardMenuEntry> menu MEMBER menu)
 
 public:
     QString key; // the row's id, or its position when the id is empty
@@ -71,7 +73,7 @@ public:
     QString stockText;
     QString level;
     SpecialCardTones::Tone levelTone = SpecialCardTones::Tone::Primary;
-    QVariantList menu; // SpecialCardMenuEntry of the row's actions
+    QList<SpecialCardMenuEntry> menu; // the row's actions
 
     int statusToneValue() const { return int(statusTone); }
     int levelToneValue() const { return int(levelTone); }

@@ -48,23 +48,23 @@ QString ValueCommunicationCardState::geoStatusText() const
     return m_data.site.geoStatus.isEmpty() ? QString() : m_data.site.geoStatus.displayText();
 }
 
-QVariantList ValueCommunicationCardState::channels() const
+QList<ValueCommunicationChannelView> ValueCommunicationCardState::channels() const
 {
-    QVariantList list;
+    QList<ValueCommunicationChannelView> list;
     for (const ValueCommunicationSiteChannel &channel : m_data.site.channels.mid(0, kMaxChannels)) {
         ValueCommunicationChannelView view;
         view.key = channel.id.isEmpty() ? channel.title : channel.id;
         view.title = channel.title;
         view.statusText = channel.status.isEmpty() ? QString() : channel.status.displayText();
         view.tone = channelTone(channel);
-        list << QVariant::fromValue(view);
+        list << view;
     }
     return list;
 }
 
-QVariantList ValueCommunicationCardState::materials() const
+QList<ValueCommunicationMaterialView> ValueCommunicationCardState::materials() const
 {
-    QVariantList list;
+    QList<ValueCommunicationMaterialView> list;
     const QList<ValueCommunicationMaterial> &items = m_data.materials.items;
     for (int i = 0; i < items.size(); ++i) {
         const ValueCommunicationMaterial &material = items.at(i);
@@ -78,17 +78,17 @@ QVariantList ValueCommunicationCardState::materials() const
             parts << QStringLiteral("生成依据：") + material.sourceTitle;
         view.secondLine = parts.isEmpty() ? material.summary : parts.join(QStringLiteral(" · "));
         for (const ValueCommunicationMaterialAction &action : material.actions)
-            view.menu << QVariant::fromValue(SpecialCardMenuEntry{specialCardActionDisplayLabel(action.label), action.enabled});
-        list << QVariant::fromValue(view);
+            view.menu << SpecialCardMenuEntry{specialCardActionDisplayLabel(action.label), action.enabled};
+        list << view;
     }
     return list;
 }
 
-QVariantList ValueCommunicationCardState::filterOptions() const
+QList<SpecialCardChoice> ValueCommunicationCardState::filterOptions() const
 {
-    QVariantList list;
+    QList<SpecialCardChoice> list;
     for (const ValueCommunicationMaterialFilterOption &option : m_data.materials.filterOptions)
-        list << QVariant::fromValue(SpecialCardChoice{option.value, option.label});
+        list << SpecialCardChoice{option.value, option.label};
     return list;
 }
 

@@ -7,8 +7,8 @@
 
 #include <QObject>
 #include <QString>
+#include <QList>
 #include <QUrl>
-#include <QVariantList>
 
 #include <functional>
 
@@ -39,13 +39,13 @@ struct ValueCommunicationMaterialView
     Q_PROPERTY(QString key MEMBER key)
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(QString secondLine MEMBER secondLine)
-    Q_PROPERTY(QVariantList menu MEMBER menu)
+    Q_PROPERTY(QList<tvr::SpecialCardMenuEntry> menu MEMBER menu)
 
 public:
     QString key; // id (or title) + "-" + position
     QString title;
     QString secondLine;
-    QVariantList menu; // SpecialCardMenuEntry
+    QList<SpecialCardMenuEntry> menu;
 };
 
 // The state of one value-communication card, kept per item by the feed list:
@@ -69,9 +69,9 @@ class ValueCommunicationCardState final : public QObject
     Q_PROPERTY(tvr::SpecialCardTones::Tone runStatusTone READ runStatusTone NOTIFY changed)
     Q_PROPERTY(QString geoStatusText READ geoStatusText NOTIFY changed)
     Q_PROPERTY(tvr::SpecialCardTones::Tone geoStatusTone READ geoStatusTone NOTIFY changed)
-    Q_PROPERTY(QVariantList channels READ channels NOTIFY changed)
-    Q_PROPERTY(QVariantList materials READ materials NOTIFY changed)
-    Q_PROPERTY(QVariantList filterOptions READ filterOptions NOTIFY changed)
+    Q_PROPERTY(QList<tvr::ValueCommunicationChannelView> channels READ channels NOTIFY changed)
+    Q_PROPERTY(QList<tvr::ValueCommunicationMaterialView> materials READ materials NOTIFY changed)
+    Q_PROPERTY(QList<tvr::SpecialCardChoice> filterOptions READ filterOptions NOTIFY changed)
     Q_PROPERTY(QString filterLabel READ filterLabel NOTIFY changed)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
     Q_PROPERTY(bool showsPagination READ showsPagination NOTIFY changed)
@@ -110,9 +110,9 @@ public:
     SpecialCardTones::Tone runStatusTone() const { return statusTone(m_data.site.runStatus); }
     QString geoStatusText() const;
     SpecialCardTones::Tone geoStatusTone() const { return statusTone(m_data.site.geoStatus); }
-    QVariantList channels() const;
-    QVariantList materials() const;
-    QVariantList filterOptions() const;
+    QList<ValueCommunicationChannelView> channels() const;
+    QList<ValueCommunicationMaterialView> materials() const;
+    QList<SpecialCardChoice> filterOptions() const;
     QString filterLabel() const { return m_data.materials.selectedLabel(); }
     QString emptyText() const { return QStringLiteral("暂无") + filterLabel() + QStringLiteral("物料"); }
     bool showsPagination() const;

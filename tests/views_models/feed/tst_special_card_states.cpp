@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(state.questionSelectedTab(), QStringLiteral("other"));
         QVERIFY(!state.questionViewAllEnabled()); // no type, no file types, no telling words
         QCOMPARE(state.questionRows().size(), 1);
-        QCOMPARE(state.questionRows().first().value<AgentWorkbenchRowView>().id, QStringLiteral("o-1"));
+        QCOMPARE(state.questionRows().first().id, QStringLiteral("o-1"));
 
         state.setCard(cardOf(investorItem()));
         QCOMPARE(state.questionSelectedTab(), QStringLiteral("other"));

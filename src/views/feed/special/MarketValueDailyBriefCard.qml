@@ -462,12 +462,11 @@ Rectangle {
                             }
                         }
                         Repeater {
-                            model: root.cardState.historyRows
+                            model: root.cardState.historyRows.length
                             delegate: Rectangle {
                                 id: historyRow
                                 required property int index
-                                required property var modelData
-                                readonly property marketValueHistoryRowView row: historyRow.modelData
+                                readonly property marketValueHistoryRowView row: root.cardState.historyRows[historyRow.index]
                                 objectName: "market-value-brief-history-" + historyRow.row.time
                                 width: parent ? parent.width : 0
                                 height: 42

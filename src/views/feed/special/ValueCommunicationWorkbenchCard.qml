@@ -352,12 +352,11 @@ Rectangle {
                             id: channelRow
                             width: parent.width
                             Repeater {
-                                model: root.cardState.channels
+                                model: root.cardState.channels.length
                                 delegate: Item {
                                     id: cell
                                     required property int index
-                                    required property var modelData
-                                    readonly property valueCommunicationChannelView channel: cell.modelData
+                                    readonly property valueCommunicationChannelView channel: root.cardState.channels[cell.index]
                                     readonly property color tint: root.toneColor(cell.channel.tone)
                                     objectName: "value-communication-site-channel-" + cell.channel.key
                                     width: channelRow.width / Math.max(1, root.cardState.channels.length)

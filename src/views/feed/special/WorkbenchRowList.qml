@@ -56,12 +56,11 @@ Column {
     }
 
     Repeater {
-        model: root.rows
+        model: root.rows.length
         delegate: Rectangle {
             id: rowItem
             required property int index
-            required property var modelData
-            readonly property agentWorkbenchRowView row: rowItem.modelData
+            readonly property agentWorkbenchRowView row: root.rows[rowItem.index]
             readonly property bool timeInTitle: root.compact && root.inlineTime && rowItem.row.time.length > 0
             readonly property real pad: TvrScreenUtil.spacingValue(root.historyStyle ? 8 : 10)
 
