@@ -44,6 +44,13 @@ struct ValueCommunicationCardStateForeign
     QML_UNCREATABLE("Kept by the feed list section, one per value-communication card")
 };
 
+// The special cards' colours by name: SpecialCardTone.Green ...
+namespace SpecialCardTonesForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(tvr::SpecialCardTones)
+QML_NAMED_ELEMENT(SpecialCardTone)
+} // namespace SpecialCardTonesForeign
+
 struct SpecialCardMenuEntryForeign
 {
     Q_GADGET

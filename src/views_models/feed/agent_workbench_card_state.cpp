@@ -102,17 +102,17 @@ AgentWorkbenchCardState::Panel AgentWorkbenchCardState::secondPanel() const
     return {};
 }
 
-QVariantList AgentWorkbenchCardState::choices(const QList<AgentWorkbenchTab> &tabs)
+QList<SpecialCardChoice> AgentWorkbenchCardState::choices(const QList<AgentWorkbenchTab> &tabs)
 {
-    QVariantList list;
+    QList<SpecialCardChoice> list;
     for (const AgentWorkbenchTab &tab : tabs)
-        list << QVariant::fromValue(SpecialCardChoice{tab.key, tab.label});
+        list << SpecialCardChoice{tab.key, tab.label};
     return list;
 }
 
-QVariantList AgentWorkbenchCardState::rowViews(const QList<AgentWorkbenchListItem> &rows, int limit) const
+QList<AgentWorkbenchRowView> AgentWorkbenchCardState::rowViews(const QList<AgentWorkbenchListItem> &rows, int limit) const
 {
-    QVariantList list;
+    QList<AgentWorkbenchRowView> list;
     const int count = limit < 0 ? int(rows.size()) : std::min(int(rows.size()), limit);
     for (int i = 0; i < count; ++i) {
         const AgentWorkbenchListItem &row = rows.at(i);
@@ -128,8 +128,8 @@ QVariantList AgentWorkbenchCardState::rowViews(const QList<AgentWorkbenchListIte
         view.level = row.level;
         view.levelTone = levelTone(row.level);
         for (const AgentWorkbenchAction &action : row.actions)
-            view.menu << QVariant::fromValue(SpecialCardMenuEntry{specialCardActionDisplayLabel(action.label), action.enabled});
-        list << QVariant::fromValue(view);
+            view.menu << SpecialCardMenuEntry{specialCardActionDisplayLabel(action.label), action.enabled};
+        list << view;
     }
     return list;
 }
@@ -160,7 +160,7 @@ QList<AgentWorkbenchListItem> AgentWorkbenchCardState::rowsOf(Panel panel) const
     return {};
 }
 
-QVariantList AgentWorkbenchCardState::questionRows() const
+QList<AgentWorkbenchRowView> AgentWorkbenchCardState::questionRows() const
 {
     return rowViews(rowsOf(QuestionsPanel), -1);
 }
@@ -170,16 +170,16 @@ bool AgentWorkbenchCardState::questionViewAllEnabled() const
     return AgentWorkbenchTaps::investorKnowledgeListTargetFor(selectedQuestionTab()).has_value();
 }
 
-QVariantList AgentWorkbenchCardState::materialRows() const
+QList<AgentWorkbenchRowView> AgentWorkbenchCardState::materialRows() const
 {
     return rowViews(rowsOf(MaterialsPanel), -1);
 }
 
-QVariantList AgentWorkbenchCardState::materialFilterOptions() const
+QList<SpecialCardChoice> AgentWorkbenchCardState::materialFilterOptions() const
 {
-    QVariantList list;
+    QList<SpecialCardChoice> list;
     for (const AgentWorkbenchFilterOption &option : m_data.investorMaterials.filterOptions)
-        list << QVariant::fromValue(SpecialCardChoice{option.value, option.label});
+        list << SpecialCardChoice{option.value, option.label};
     return list;
 }
 
@@ -217,7 +217,7 @@ int AgentWorkbenchCardState::dailyMinHeight() const
     return m_variant == AgentWorkbenchVariant::intelligenceMining ? 270 : 0;
 }
 
-QVariantList AgentWorkbenchCardState::dailyHistoryRows() const
+QList<AgentWorkbenchRowView> AgentWorkbenchCardState::dailyHistoryRows() const
 {
     return rowViews(rowsOf(DailyReportPanel), -1);
 }
@@ -228,41 +228,43 @@ QString AgentWorkbenchCardState::reviewStatusText() const
     return status.isEmpty() ? QString() : status.displayText();
 }
 
-QVariantList AgentWorkbenchCardState::reviewRows() const
+QList<AgentWorkbenchRowView> AgentWorkbenchCardState::reviewRows() const
 {
     return rowViews(rowsOf(ReviewPanel), -1);
 }
 
-QVariantList AgentWorkbenchCardState::sensitiveRows() const
+QList<AgentWorkbenchRowView> AgentWorkbenchCardState::sensitiveRows() const
 {
     return rowViews(rowsOf(SensitivePanel), -1);
 }
 
-QVariantList AgentWorkbenchCardState::intelligenceRows() const
+QList<AgentWorkbenchRowView> AgentWorkbenchCardState::intelligenceRows() const
 {
     return rowViews(rowsOf(IntelligencePanel), -1);
 }
 
-QString AgentWorkbenchCardState::statusTone(const AgentWorkbenchStatus &status)
+SpecialCardTones::Tone AgentWorkbenchCardState::statusTone(const AgentWorkbenchStatus &status)
 {
+    using enum SpecialCardTones::Tone;
     const QString text = (status.value + u' ' + status.text).toLower();
     if (containsAnyWord(text, {u"running", u"passed", u"generated", u"published", u"运行中", u"通过", u"已生成", u"已回复"}))
-        return QStringLiteral("green");
+        return Green;
     if (containsAnyWord(text, {u"pending", u"review", u"关注", u"复核", u"待"}))
-        return QStringLiteral("warning");
-    return QStringLiteral("tertiary");
+        return Warning;
+    return Tertiary;
 }
 
-QString AgentWorkbenchCardState::levelTone(const QString &level)
+SpecialCardTones::Tone AgentWorkbenchCardState::levelTone(const QString &level)
 {
+    using enum SpecialCardTones::Tone;
     const QString text = level.toLower();
     if (containsAnyWord(text, {u"danger", u"negative"}) || text == u"高")
-        return QStringLiteral("accent");
+        return Accent;
     if (text.contains(u"warning") || text == u"中")
-        return QStringLiteral("warning");
+        return Warning;
     if (text.contains(u"success") || text == u"低")
-        return QStringLiteral("green");
-    return QStringLiteral("primary");
+        return Green;
+    return Primary;
 }
 
 bool AgentWorkbenchCardState::stacksDailyHeader(qreal windowWidth, const QString &time)

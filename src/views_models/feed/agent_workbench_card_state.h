@@ -6,8 +6,8 @@
 #include "views_models/feed/special_feed_item_card.h"
 
 #include <QObject>
+#include <QList>
 #include <QString>
-#include <QVariantList>
 
 namespace tvr {
 
@@ -27,14 +27,14 @@ class AgentWorkbenchCardState final : public QObject
     Q_PROPERTY(Panel firstPanel READ firstPanel NOTIFY changed)
     Q_PROPERTY(Panel secondPanel READ secondPanel NOTIFY changed)
 
-    Q_PROPERTY(QVariantList questionTabs READ questionTabs NOTIFY changed)
+    Q_PROPERTY(QList<tvr::SpecialCardChoice> questionTabs READ questionTabs NOTIFY changed)
     Q_PROPERTY(QString questionSelectedTab READ questionSelectedTab NOTIFY selectionChanged)
-    Q_PROPERTY(QVariantList questionRows READ questionRows NOTIFY selectionChanged)
+    Q_PROPERTY(QList<tvr::AgentWorkbenchRowView> questionRows READ questionRows NOTIFY selectionChanged)
     Q_PROPERTY(bool questionViewAllEnabled READ questionViewAllEnabled NOTIFY selectionChanged)
 
     Q_PROPERTY(QString materialTitle READ materialTitle NOTIFY changed)
-    Q_PROPERTY(QVariantList materialRows READ materialRows NOTIFY changed)
-    Q_PROPERTY(QVariantList materialFilterOptions READ materialFilterOptions NOTIFY changed)
+    Q_PROPERTY(QList<tvr::AgentWorkbenchRowView> materialRows READ materialRows NOTIFY changed)
+    Q_PROPERTY(QList<tvr::SpecialCardChoice> materialFilterOptions READ materialFilterOptions NOTIFY changed)
     Q_PROPERTY(QString materialFilterLabel READ materialFilterLabel NOTIFY selectionChanged)
     Q_PROPERTY(bool materialFilterEnabled READ materialFilterEnabled NOTIFY loadingChanged)
     Q_PROPERTY(bool materialLoading READ materialLoading NOTIFY loadingChanged)
@@ -49,19 +49,19 @@ class AgentWorkbenchCardState final : public QObject
     Q_PROPERTY(QString dailyEmptyText READ dailyEmptyText NOTIFY changed)
     Q_PROPERTY(bool dailyShowsEmpty READ dailyShowsEmpty NOTIFY changed)
     Q_PROPERTY(int dailyMinHeight READ dailyMinHeight NOTIFY changed)
-    Q_PROPERTY(QVariantList dailyHistoryRows READ dailyHistoryRows NOTIFY changed)
+    Q_PROPERTY(QList<tvr::AgentWorkbenchRowView> dailyHistoryRows READ dailyHistoryRows NOTIFY changed)
 
     Q_PROPERTY(QString reviewTitle READ reviewTitle NOTIFY changed)
     Q_PROPERTY(QString reviewStatusText READ reviewStatusText NOTIFY changed)
-    Q_PROPERTY(QString reviewStatusTone READ reviewStatusTone NOTIFY changed)
-    Q_PROPERTY(QVariantList reviewRows READ reviewRows NOTIFY changed)
+    Q_PROPERTY(tvr::SpecialCardTones::Tone reviewStatusTone READ reviewStatusTone NOTIFY changed)
+    Q_PROPERTY(QList<tvr::AgentWorkbenchRowView> reviewRows READ reviewRows NOTIFY changed)
 
     Q_PROPERTY(QString sensitiveTitle READ sensitiveTitle NOTIFY changed)
-    Q_PROPERTY(QVariantList sensitiveRows READ sensitiveRows NOTIFY changed)
+    Q_PROPERTY(QList<tvr::AgentWorkbenchRowView> sensitiveRows READ sensitiveRows NOTIFY changed)
 
-    Q_PROPERTY(QVariantList intelligenceTabs READ intelligenceTabs NOTIFY changed)
+    Q_PROPERTY(QList<tvr::SpecialCardChoice> intelligenceTabs READ intelligenceTabs NOTIFY changed)
     Q_PROPERTY(QString intelligenceSelectedTab READ intelligenceSelectedTab NOTIFY selectionChanged)
-    Q_PROPERTY(QVariantList intelligenceRows READ intelligenceRows NOTIFY selectionChanged)
+    Q_PROPERTY(QList<tvr::AgentWorkbenchRowView> intelligenceRows READ intelligenceRows NOTIFY selectionChanged)
 
 public:
     enum Variant { InvestorRelationsVariant, DisclosureComplianceVariant, SentimentMonitoringVariant, IntelligenceMiningVariant };
@@ -99,14 +99,14 @@ public:
     Panel firstPanel() const;
     Panel secondPanel() const;
 
-    QVariantList questionTabs() const { return choices(m_data.investorQuestions.tabs); }
+    QList<SpecialCardChoice> questionTabs() const { return choices(m_data.investorQuestions.tabs); }
     QString questionSelectedTab() const { return m_questionTab; }
-    QVariantList questionRows() const;
+    QList<AgentWorkbenchRowView> questionRows() const;
     bool questionViewAllEnabled() const;
 
     QString materialTitle() const { return m_data.investorMaterials.title; }
-    QVariantList materialRows() const;
-    QVariantList materialFilterOptions() const;
+    QList<AgentWorkbenchRowView> materialRows() const;
+    QList<SpecialCardChoice> materialFilterOptions() const;
     QString materialFilterLabel() const;
     bool materialFilterEnabled() const;
     bool materialLoading() const { return m_materialLoading; }
@@ -121,23 +121,23 @@ public:
     QString dailyEmptyText() const;
     bool dailyShowsEmpty() const;
     int dailyMinHeight() const;
-    QVariantList dailyHistoryRows() const;
+    QList<AgentWorkbenchRowView> dailyHistoryRows() const;
 
     QString reviewTitle() const { return m_data.verifyResults.title; }
     QString reviewStatusText() const;
-    QString reviewStatusTone() const { return statusTone(m_data.verifyResults.status); }
-    QVariantList reviewRows() const;
+    SpecialCardTones::Tone reviewStatusTone() const { return statusTone(m_data.verifyResults.status); }
+    QList<AgentWorkbenchRowView> reviewRows() const;
 
     QString sensitiveTitle() const { return m_data.sensitiveOpinions.title; }
-    QVariantList sensitiveRows() const;
+    QList<AgentWorkbenchRowView> sensitiveRows() const;
 
-    QVariantList intelligenceTabs() const { return choices(m_data.intelligenceCenter.tabs); }
+    QList<SpecialCardChoice> intelligenceTabs() const { return choices(m_data.intelligenceCenter.tabs); }
     QString intelligenceSelectedTab() const { return m_intelligenceTab; }
-    QVariantList intelligenceRows() const;
+    QList<AgentWorkbenchRowView> intelligenceRows() const;
 
     // Colour rules: the tone of a status and of a level or tone text.
-    static QString statusTone(const AgentWorkbenchStatus &status);
-    static QString levelTone(const QString &level);
+    static SpecialCardTones::Tone statusTone(const AgentWorkbenchStatus &status);
+    static SpecialCardTones::Tone levelTone(const QString &level);
     Q_INVOKABLE static bool isWide(qreal cardWidth) { return cardWidth >= kWideCardWidth; }
     // Whether the daily report header stands on two lines.
     Q_INVOKABLE static bool stacksDailyHeader(qreal windowWidth, const QString &time);
@@ -160,8 +160,8 @@ signals:
     void loadingChanged();
 
 private:
-    static QVariantList choices(const QList<AgentWorkbenchTab> &tabs);
-    QVariantList rowViews(const QList<AgentWorkbenchListItem> &rows, int limit) const;
+    static QList<SpecialCardChoice> choices(const QList<AgentWorkbenchTab> &tabs);
+    QList<AgentWorkbenchRowView> rowViews(const QList<AgentWorkbenchListItem> &rows, int limit) const;
     QList<AgentWorkbenchListItem> rowsOf(Panel panel) const;
     const AgentWorkbenchTab *selectedQuestionTab() const;
     void dispatch(const std::optional<FeedItemActionContext> &context) const;

@@ -18,14 +18,6 @@ bool isGeneratingButton(const FeedItemAction &action)
 
 } // namespace
 
-QVariantList DiagnosticInfoBlock::buttonList() const
-{
-    QVariantList list;
-    for (const DiagnosticBlockButton &button : buttons)
-        list.append(QVariant::fromValue(button));
-    return list;
-}
-
 DiagnosticCardViewModel::DiagnosticCardViewModel(QObject *parent)
     : QObject(parent)
 {
@@ -88,11 +80,11 @@ QVariantList DiagnosticCardViewModel::blocks() const
     return list;
 }
 
-QVariantList DiagnosticCardViewModel::trackedReports() const
+QList<DiagnosticTrackedReport> DiagnosticCardViewModel::trackedReports() const
 {
-    QVariantList list;
+    QList<DiagnosticTrackedReport> list;
     for (const DiagnosticLinkComplianceReport &report : m_data.trackedReports)
-        list.append(QVariant::fromValue(DiagnosticTrackedReport{report.title, report.time}));
+        list.append(DiagnosticTrackedReport{report.title, report.time});
     return list;
 }
 

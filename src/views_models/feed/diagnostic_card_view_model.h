@@ -8,8 +8,9 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <QVariantList>
+#include <QStringList>
+#include <QList>
 
 #include <functional>
 #include <optional>
@@ -53,7 +54,7 @@ struct DiagnosticInfoBlock
     Q_PROPERTY(bool showsTrailingLink MEMBER showsTrailingLink)
     // The daily push block: the whole block opens its report and has a hover colour.
     Q_PROPERTY(bool framed MEMBER framed)
-    Q_PROPERTY(QVariantList buttons READ buttonList)
+    Q_PROPERTY(QList<tvr::DiagnosticBlockButton> buttons READ buttonList)
 
 public:
     QString section;
@@ -68,7 +69,7 @@ public:
     bool framed = false;
     QList<DiagnosticBlockButton> buttons;
 
-    QVariantList buttonList() const;
+    QList<DiagnosticBlockButton> buttonList() const { return buttons; }
 };
 
 // A tracked report as the marquee shows it.
@@ -99,13 +100,15 @@ class DiagnosticCardViewModel : public QObject
     Q_PROPERTY(QString placeholderText READ placeholderText NOTIFY changed)
     Q_PROPERTY(QString diagnosisTitle READ diagnosisTitle NOTIFY changed)
     Q_PROPERTY(bool coverOnRight READ coverOnRight NOTIFY changed)
+    // Left a variant list: the delegates read their block as modelData, which
+    // stays valid while the card tears down (an index into the card's list does not).
     Q_PROPERTY(QVariantList blocks READ blocks NOTIFY changed)
     Q_PROPERTY(bool hasTrackedReports READ hasTrackedReports NOTIFY changed)
     Q_PROPERTY(bool hasStat READ hasStat NOTIFY changed)
     Q_PROPERTY(QString statLabel READ statLabel NOTIFY changed)
     Q_PROPERTY(QString statValue READ statValue NOTIFY changed)
     Q_PROPERTY(QString statUnit READ statUnit NOTIFY changed)
-    Q_PROPERTY(QVariantList trackedReports READ trackedReports NOTIFY changed)
+    Q_PROPERTY(QList<tvr::DiagnosticTrackedReport> trackedReports READ trackedReports NOTIFY changed)
     // "更多" has somewhere to go.
     Q_PROPERTY(bool canOpenMore READ canOpenMore NOTIFY changed)
 
@@ -149,7 +152,7 @@ public:
     QString statLabel() const { return m_data.stat ? m_data.stat->label : QString(); }
     QString statValue() const { return m_data.stat ? m_data.stat->value : QString(); }
     QString statUnit() const { return m_data.stat ? m_data.stat->unit : QString(); }
-    QVariantList trackedReports() const;
+    QList<DiagnosticTrackedReport> trackedReports() const;
     bool canOpenMore() const;
     // "opinion_analysis" (any case, blanks around) opens the negative-opinion list.
     bool moreOpensNegativeOpinions() const;

@@ -114,11 +114,11 @@ bool MarketValueBriefCardState::latestHasReport() const
     return MarketValueBriefActions::reportActionFor(MarketValueBriefActions::latestItem(m_data, m_card.item)).has_value();
 }
 
-QVariantList MarketValueBriefCardState::historyRows() const
+QList<MarketValueHistoryRowView> MarketValueBriefCardState::historyRows() const
 {
-    QVariantList rows;
+    QList<MarketValueHistoryRowView> rows;
     for (const MarketValueBriefHistoryItem &item : m_data.historyItems().mid(0, kHistoryRows))
-        rows << QVariant::fromValue(MarketValueHistoryRowView{item.time, item.summary});
+        rows << MarketValueHistoryRowView{item.time, item.summary};
     return rows;
 }
 
@@ -162,11 +162,11 @@ MarketValueBriefButtonView MarketValueBriefCardState::planButton() const
     return bar.plan ? buttonView(*bar.plan) : MarketValueBriefButtonView{};
 }
 
-QVariantList MarketValueBriefCardState::actionButtons() const
+QList<MarketValueBriefButtonView> MarketValueBriefCardState::actionButtons() const
 {
-    QVariantList buttons;
+    QList<MarketValueBriefButtonView> buttons;
     for (const MarketValueBriefActions::Button &button : MarketValueBriefActions::actionBar(m_data, m_card.item).others)
-        buttons << QVariant::fromValue(buttonView(button));
+        buttons << buttonView(button);
     return buttons;
 }
 

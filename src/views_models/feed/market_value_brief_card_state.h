@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
+#include <QList>
 
 #include <memory>
 
@@ -67,7 +67,7 @@ class MarketValueBriefCardState final : public QObject
     Q_PROPERTY(QString latestStatusText READ latestStatusText NOTIFY changed)
     Q_PROPERTY(QString latestSummary READ latestSummary NOTIFY changed)
     Q_PROPERTY(bool latestHasReport READ latestHasReport NOTIFY changed)
-    Q_PROPERTY(QVariantList historyRows READ historyRows NOTIFY changed)
+    Q_PROPERTY(QList<tvr::MarketValueHistoryRowView> historyRows READ historyRows NOTIFY changed)
     Q_PROPERTY(int historyCount READ historyCount NOTIFY changed)
     Q_PROPERTY(QString reportTitle READ reportTitle NOTIFY identityChanged)
     Q_PROPERTY(QString reportMeta READ reportMeta NOTIFY changed)
@@ -78,7 +78,7 @@ class MarketValueBriefCardState final : public QObject
     Q_PROPERTY(bool hasPlanButton READ hasPlanButton NOTIFY changed)
     Q_PROPERTY(bool planAtLeft READ planAtLeft NOTIFY changed)
     Q_PROPERTY(tvr::MarketValueBriefButtonView planButton READ planButton NOTIFY changed)
-    Q_PROPERTY(QVariantList actionButtons READ actionButtons NOTIFY changed)
+    Q_PROPERTY(QList<tvr::MarketValueBriefButtonView> actionButtons READ actionButtons NOTIFY changed)
 
 public:
     static constexpr qreal kWideCardWidth = 900;
@@ -116,7 +116,7 @@ public:
     QString latestStatusText() const;
     QString latestSummary() const { return m_data.latestSummary; }
     bool latestHasReport() const;
-    QVariantList historyRows() const;
+    QList<MarketValueHistoryRowView> historyRows() const;
     int historyCount() const { return int(m_data.historyItems().size()); }
     QString reportTitle() const;
     QString reportMeta() const;
@@ -127,7 +127,7 @@ public:
     bool hasPlanButton() const;
     bool planAtLeft() const;
     MarketValueBriefButtonView planButton() const;
-    QVariantList actionButtons() const;
+    QList<MarketValueBriefButtonView> actionButtons() const;
 
     Q_INVOKABLE static bool isWide(qreal cardWidth) { return cardWidth >= kWideCardWidth; }
     // Whether the daily brief header puts the time and chip on a second line.

@@ -1,9 +1,21 @@
 #pragma once
 
+#include <QObject>
+#include <QList>
 #include <QString>
-#include <QVariantList>
 
 namespace tvr {
+
+// The colours the special cards draw a status, level or channel in
+// (SpecialCardTone.Green ...); the server's words are read once where they
+// enter a card's state, and the view maps each value onto the palette.
+namespace SpecialCardTones {
+Q_NAMESPACE
+
+enum class Tone { Primary, Green, Warning, Accent, Tertiary };
+Q_ENUM_NS(Tone)
+
+} // namespace SpecialCardTones
 
 // One entry of a row's menu as the special cards draw it: the caption
 // ("查阅" for any view-report wording) and whether it may be chosen.
@@ -16,6 +28,8 @@ struct SpecialCardMenuEntry
 public:
     QString label;
     bool enabled = true;
+
+    bool operator==(const SpecialCardMenuEntry &) const = default;
 };
 
 // A tab chip or a filter option: the key a tap names and its caption.
@@ -30,8 +44,7 @@ public:
     QString label;
 };
 
-// One row of a workbench panel, ready to draw. Tones name colours the view
-// maps onto the palette: "green", "warning", "accent", "tertiary", "primary".
+// One row of a workbench panel, ready to draw.
 struct AgentWorkbenchRowView
 {
     Q_GADGET
@@ -41,11 +54,13 @@ struct AgentWorkbenchRowView
     Q_PROPERTY(QString subtitle MEMBER subtitle)
     Q_PROPERTY(QString time MEMBER time)
     Q_PROPERTY(QString statusText MEMBER statusText)
-    Q_PROPERTY(QString statusTone MEMBER statusTone)
+    // The tones reach QML as ints (SpecialCardTone values): a gadget's enum
+    // property arrives in a typed QML function as an opaque value in Qt 6.4.
+    Q_PROPERTY(int statusTone READ statusToneValue)
     Q_PROPERTY(QString stockText MEMBER stockText)
     Q_PROPERTY(QString level MEMBER level)
-    Q_PROPERTY(QString levelTone MEMBER levelTone)
-    Q_PROPERTY(QVariantList menu MEMBER menu)
+    Q_PROPERTY(int levelTone READ levelToneValue)
+    Q_PROPERTY(QList<tvr::SpecialCardMenuEntry> menu MEMBER menu)
 
 public:
     QString key; // the row's id, or its position when the id is empty
@@ -54,11 +69,14 @@ public:
     QString subtitle;
     QString time;
     QString statusText;
-    QString statusTone;
+    SpecialCardTones::Tone statusTone = SpecialCardTones::Tone::Primary;
     QString stockText;
     QString level;
-    QString levelTone;
-    QVariantList menu; // SpecialCardMenuEntry of the row's actions
+    SpecialCardTones::Tone levelTone = SpecialCardTones::Tone::Primary;
+    QList<SpecialCardMenuEntry> menu; // the row's actions
+
+    int statusToneValue() const { return int(statusTone); }
+    int levelToneValue() const { return int(levelTone); }
 };
 
 } // namespace tvr

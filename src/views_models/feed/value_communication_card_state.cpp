@@ -48,23 +48,23 @@ QString ValueCommunicationCardState::geoStatusText() const
     return m_data.site.geoStatus.isEmpty() ? QString() : m_data.site.geoStatus.displayText();
 }
 
-QVariantList ValueCommunicationCardState::channels() const
+QList<ValueCommunicationChannelView> ValueCommunicationCardState::channels() const
 {
-    QVariantList list;
+    QList<ValueCommunicationChannelView> list;
     for (const ValueCommunicationSiteChannel &channel : m_data.site.channels.mid(0, kMaxChannels)) {
         ValueCommunicationChannelView view;
         view.key = channel.id.isEmpty() ? channel.title : channel.id;
         view.title = channel.title;
         view.statusText = channel.status.isEmpty() ? QString() : channel.status.displayText();
         view.tone = channelTone(channel);
-        list << QVariant::fromValue(view);
+        list << view;
     }
     return list;
 }
 
-QVariantList ValueCommunicationCardState::materials() const
+QList<ValueCommunicationMaterialView> ValueCommunicationCardState::materials() const
 {
-    QVariantList list;
+    QList<ValueCommunicationMaterialView> list;
     const QList<ValueCommunicationMaterial> &items = m_data.materials.items;
     for (int i = 0; i < items.size(); ++i) {
         const ValueCommunicationMaterial &material = items.at(i);
@@ -78,17 +78,17 @@ QVariantList ValueCommunicationCardState::materials() const
             parts << QStringLiteral("生成依据：") + material.sourceTitle;
         view.secondLine = parts.isEmpty() ? material.summary : parts.join(QStringLiteral(" · "));
         for (const ValueCommunicationMaterialAction &action : material.actions)
-            view.menu << QVariant::fromValue(SpecialCardMenuEntry{specialCardActionDisplayLabel(action.label), action.enabled});
-        list << QVariant::fromValue(view);
+            view.menu << SpecialCardMenuEntry{specialCardActionDisplayLabel(action.label), action.enabled};
+        list << view;
     }
     return list;
 }
 
-QVariantList ValueCommunicationCardState::filterOptions() const
+QList<SpecialCardChoice> ValueCommunicationCardState::filterOptions() const
 {
-    QVariantList list;
+    QList<SpecialCardChoice> list;
     for (const ValueCommunicationMaterialFilterOption &option : m_data.materials.filterOptions)
-        list << QVariant::fromValue(SpecialCardChoice{option.value, option.label});
+        list << SpecialCardChoice{option.value, option.label};
     return list;
 }
 
@@ -97,34 +97,36 @@ bool ValueCommunicationCardState::showsPagination() const
     return !m_data.materials.items.isEmpty() && m_data.materials.hasMultiplePages();
 }
 
-QString ValueCommunicationCardState::statusTone(const ValueCommunicationSiteStatus &status)
+SpecialCardTones::Tone ValueCommunicationCardState::statusTone(const ValueCommunicationSiteStatus &status)
 {
+    using enum SpecialCardTones::Tone;
     if (status.lit)
-        return *status.lit ? QStringLiteral("green") : QStringLiteral("tertiary");
+        return *status.lit ? Green : Tertiary;
     const QString words = wordsOf(status);
     if (containsAnyWord(words, {u"published", u"running", u"active", u"success", u"已发布", u"运行中"}))
-        return QStringLiteral("green");
+        return Green;
     if (containsAnyWord(words, {u"review", u"pending", u"审核", u"优化"}))
-        return QStringLiteral("warning");
-    return QStringLiteral("tertiary");
+        return Warning;
+    return Tertiary;
 }
 
-QString ValueCommunicationCardState::channelTone(const ValueCommunicationSiteChannel &channel)
+SpecialCardTones::Tone ValueCommunicationCardState::channelTone(const ValueCommunicationSiteChannel &channel)
 {
+    using enum SpecialCardTones::Tone;
     const QString words = wordsOf(channel.status);
     if (containsAnyWord(words, {u"unpublished", u"未发布"}))
-        return QStringLiteral("tertiary");
+        return Tertiary;
     if (containsAnyWord(words, {u"published", u"已发布"}))
-        return QStringLiteral("green");
+        return Green;
     if (containsAnyWord(words, {u"review", u"pending", u"审核"}))
-        return QStringLiteral("accent");
+        return Accent;
     const QString color = channel.color.toLower();
     if (color == u"green")
-        return QStringLiteral("green");
+        return Green;
     if (color == u"orange")
-        return QStringLiteral("accent");
+        return Accent;
     if (color == u"gray" || color == u"grey")
-        return QStringLiteral("tertiary");
+        return Tertiary;
     return statusTone(channel.status);
 }
 

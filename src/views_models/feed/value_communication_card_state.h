@@ -7,8 +7,8 @@
 
 #include <QObject>
 #include <QString>
+#include <QList>
 #include <QUrl>
-#include <QVariantList>
 
 #include <functional>
 
@@ -21,13 +21,15 @@ struct ValueCommunicationChannelView
     Q_PROPERTY(QString key MEMBER key)
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(QString statusText MEMBER statusText)
-    Q_PROPERTY(QString tone MEMBER tone)
+    Q_PROPERTY(int tone READ toneValue) // a SpecialCardTone, as for the workbench rows
 
 public:
     QString key; // id, or title when the id is empty
     QString title;
     QString statusText;
-    QString tone;
+    SpecialCardTones::Tone tone = SpecialCardTones::Tone::Tertiary;
+
+    int toneValue() const { return int(tone); }
 };
 
 // One material row.
@@ -37,13 +39,13 @@ struct ValueCommunicationMaterialView
     Q_PROPERTY(QString key MEMBER key)
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(QString secondLine MEMBER secondLine)
-    Q_PROPERTY(QVariantList menu MEMBER menu)
+    Q_PROPERTY(QList<tvr::SpecialCardMenuEntry> menu MEMBER menu)
 
 public:
     QString key; // id (or title) + "-" + position
     QString title;
     QString secondLine;
-    QVariantList menu; // SpecialCardMenuEntry
+    QList<SpecialCardMenuEntry> menu;
 };
 
 // The state of one value-communication card, kept per item by the feed list:
@@ -64,12 +66,12 @@ class ValueCommunicationCardState final : public QObject
     Q_PROPERTY(QString siteUrl READ siteUrl NOTIFY changed)
     Q_PROPERTY(bool canVisitSite READ canVisitSite NOTIFY changed)
     Q_PROPERTY(QString runStatusText READ runStatusText NOTIFY changed)
-    Q_PROPERTY(QString runStatusTone READ runStatusTone NOTIFY changed)
+    Q_PROPERTY(tvr::SpecialCardTones::Tone runStatusTone READ runStatusTone NOTIFY changed)
     Q_PROPERTY(QString geoStatusText READ geoStatusText NOTIFY changed)
-    Q_PROPERTY(QString geoStatusTone READ geoStatusTone NOTIFY changed)
-    Q_PROPERTY(QVariantList channels READ channels NOTIFY changed)
-    Q_PROPERTY(QVariantList materials READ materials NOTIFY changed)
-    Q_PROPERTY(QVariantList filterOptions READ filterOptions NOTIFY changed)
+    Q_PROPERTY(tvr::SpecialCardTones::Tone geoStatusTone READ geoStatusTone NOTIFY changed)
+    Q_PROPERTY(QList<tvr::ValueCommunicationChannelView> channels READ channels NOTIFY changed)
+    Q_PROPERTY(QList<tvr::ValueCommunicationMaterialView> materials READ materials NOTIFY changed)
+    Q_PROPERTY(QList<tvr::SpecialCardChoice> filterOptions READ filterOptions NOTIFY changed)
     Q_PROPERTY(QString filterLabel READ filterLabel NOTIFY changed)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
     Q_PROPERTY(bool showsPagination READ showsPagination NOTIFY changed)
@@ -105,12 +107,12 @@ public:
     QString siteUrl() const { return m_data.site.url; }
     bool canVisitSite() const { return communicationSiteUri(m_data.site.url).has_value(); }
     QString runStatusText() const;
-    QString runStatusTone() const { return statusTone(m_data.site.runStatus); }
+    SpecialCardTones::Tone runStatusTone() const { return statusTone(m_data.site.runStatus); }
     QString geoStatusText() const;
-    QString geoStatusTone() const { return statusTone(m_data.site.geoStatus); }
-    QVariantList channels() const;
-    QVariantList materials() const;
-    QVariantList filterOptions() const;
+    SpecialCardTones::Tone geoStatusTone() const { return statusTone(m_data.site.geoStatus); }
+    QList<ValueCommunicationChannelView> channels() const;
+    QList<ValueCommunicationMaterialView> materials() const;
+    QList<SpecialCardChoice> filterOptions() const;
     QString filterLabel() const { return m_data.materials.selectedLabel(); }
     QString emptyText() const { return QStringLiteral("暂无") + filterLabel() + QStringLiteral("物料"); }
     bool showsPagination() const;
@@ -118,9 +120,9 @@ public:
     int pageCount() const { return m_data.materials.pageCount(); }
     bool materialsLoading() const { return m_pendingQueries > 0; }
 
-    // Colour rules of statuses and channels ("green", "warning", "accent", "tertiary").
-    static QString statusTone(const ValueCommunicationSiteStatus &status);
-    static QString channelTone(const ValueCommunicationSiteChannel &channel);
+    // Colour rules of statuses and channels (never Primary).
+    static SpecialCardTones::Tone statusTone(const ValueCommunicationSiteStatus &status);
+    static SpecialCardTones::Tone channelTone(const ValueCommunicationSiteChannel &channel);
     Q_INVOKABLE static bool isWide(qreal cardWidth) { return cardWidth >= kWideCardWidth; }
 
     Q_INVOKABLE void tapNarrative();

@@ -26,21 +26,40 @@ QCoro::Task<std::optional<T>> settled(QCoro::Task<T> task)
 
 } // namespace
 
-const QStringList &MarketValueOverviewState::klinePeriods()
+QString MarketValueOverviewState::klinePeriodKey(KlinePeriod period)
 {
-    static const QStringList periods = {QStringLiteral("dk"), QStringLiteral("mk"), QStringLiteral("yk")};
-    return periods;
+    switch (period) {
+    case DayKline:
+        break;
+    case MonthKline:
+        return QStringLiteral("mk");
+    case YearKline:
+        return QStringLiteral("yk");
+    }
+    return QStringLiteral("dk");
 }
 
-QString MarketValueOverviewState::klinePeriodLabel(const QString &period)
+QString MarketValueOverviewState::klinePeriodLabel(KlinePeriod period)
 {
-    if (period == u"dk")
-        return QStringLiteral("日");
-    if (period == u"mk")
+    switch (period) {
+    case DayKline:
+        break;
+    case MonthKline:
         return QStringLiteral("月");
-    if (period == u"yk")
+    case YearKline:
         return QStringLiteral("年");
-    return {};
+    }
+    return QStringLiteral("日");
+}
+
+MarketValueOverviewState::StatTone MarketValueOverviewState::statToneOf(const QString &tone)
+{
+    const QString word = tone.toLower();
+    if (word == u"positive" || word == u"rise" || word == u"up")
+        return RiseStat;
+    if (word == u"negative" || word == u"fall" || word == u"down")
+        return FallStat;
+    return NeutralStat;
 }
 
 MarketValueOverviewState::MarketValueOverviewState(std::shared_ptr<FeedRepository> feedRepository, Options options,
@@ -112,7 +131,7 @@ QCoro::Task<void> MarketValueOverviewState::loadMarketData(bool force)
     if (!force && code == m_marketStockCode)
         co_return;
     m_marketStockCode = code;
-    const QString period = m_klinePeriod;
+    const KlinePeriod period = m_klinePeriod;
     m_loadingMarket = true;
     m_loadingKline = true;
     emit loadingChanged();
@@ -121,7 +140,8 @@ QCoro::Task<void> MarketValueOverviewState::loadMarketData(bool force)
     // All three start before the first wait, so they are in flight together.
     auto snapshotCall = settled(repository->fetchStockMarketSnapshot(code));
     auto trendCall = settled(repository->fetchTimeTrend(code));
-    auto klineCall = settled(repository->fetchKline(code, period));
+    const QString periodKey = klinePeriodKey(period);
+    auto klineCall = settled(repository->fetchKline(code, periodKey));
     std::optional<std::optional<StockMarketSnapshot>> snapshot = co_await std::move(snapshotCall);
     std::optional<TimeTrendSeries> trend = co_await std::move(trendCall);
     std::optional<QList<KlinePoint>> kline = co_await std::move(klineCall);
@@ -144,9 +164,9 @@ QCoro::Task<void> MarketValueOverviewState::loadMarketData(bool force)
     emit loadingChanged();
 }
 
-void MarketValueOverviewState::selectKlinePeriod(const QString &period)
+void MarketValueOverviewState::selectKlinePeriod(KlinePeriod period)
 {
-    if (m_disposed || !klinePeriods().contains(period) || period == m_klinePeriod)
+    if (m_disposed || period == m_klinePeriod)
         return;
     m_klinePeriod = period;
     m_loadingKline = true;
@@ -155,7 +175,7 @@ void MarketValueOverviewState::selectKlinePeriod(const QString &period)
     launchTask(loadKline(period), QStringLiteral("market overview k-line"));
 }
 
-QCoro::Task<void> MarketValueOverviewState::loadKline(QString period)
+QCoro::Task<void> MarketValueOverviewState::loadKline(KlinePeriod period)
 {
     const QString code = m_inputs.stockCode.trimmed();
     const std::shared_ptr<StockRepository> repository = m_inputs.repository;
@@ -167,7 +187,8 @@ QCoro::Task<void> MarketValueOverviewState::loadKline(QString period)
         co_return;
     }
     QPointer<MarketValueOverviewState> self(this);
-    QCoro::Task<std::optional<QList<KlinePoint>>> fetching = settled(repository->fetchKline(code, period));
+    const QString periodKey = klinePeriodKey(period);
+    QCoro::Task<std::optional<QList<KlinePoint>>> fetching = settled(repository->fetchKline(code, periodKey));
     std::optional<QList<KlinePoint>> points = co_await std::move(fetching);
     if (!self || self->m_disposed || self->m_marketStockCode != code || self->m_klinePeriod != period)
         co_return;
@@ -311,11 +332,11 @@ QStringList MarketValueOverviewState::statValues() const
     return values;
 }
 
-QStringList MarketValueOverviewState::statTones() const
+QList<int> MarketValueOverviewState::statTones() const
 {
-    QStringList tones;
+    QList<int> tones;
     for (const auto &stat : stats())
-        tones.append(stat.tone);
+        tones.append(statToneOf(stat.tone));
     return tones;
 }
 

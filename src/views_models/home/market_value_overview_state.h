@@ -34,7 +34,7 @@ class MarketValueOverviewState final : public QObject
     Q_PROPERTY(QString stockDisplayName READ stockDisplayName NOTIFY marketChanged)
     Q_PROPERTY(bool loadingMarket READ loadingMarket NOTIFY loadingChanged)
     Q_PROPERTY(bool loadingKline READ loadingKline NOTIFY loadingChanged)
-    Q_PROPERTY(QString klinePeriod READ klinePeriod NOTIFY klinePeriodChanged)
+    Q_PROPERTY(KlinePeriod klinePeriod READ klinePeriod NOTIFY klinePeriodChanged)
     Q_PROPERTY(ChartTab mobileChartTab READ mobileChartTab NOTIFY mobileChartTabChanged)
     Q_PROPERTY(bool hasSnapshot READ hasSnapshot NOTIFY marketChanged)
     Q_PROPERTY(QString priceText READ priceText NOTIFY marketChanged)
@@ -52,12 +52,17 @@ class MarketValueOverviewState final : public QObject
     Q_PROPERTY(bool hasOrderBook READ hasOrderBook NOTIFY marketChanged)
     Q_PROPERTY(QStringList statLabels READ statLabels NOTIFY statsChanged)
     Q_PROPERTY(QStringList statValues READ statValues NOTIFY statsChanged)
-    Q_PROPERTY(QStringList statTones READ statTones NOTIFY statsChanged)
+    Q_PROPERTY(QList<int> statTones READ statTones NOTIFY statsChanged)
 
 public:
     // The chart a phone-width card shows; the wide card shows both.
     enum ChartTab { Time, Kline };
     Q_ENUM(ChartTab)
+    enum KlinePeriod { DayKline, MonthKline, YearKline };
+    Q_ENUM(KlinePeriod)
+    // The colour of a statistic's value, read once from the server's tone word.
+    enum StatTone { NeutralStat, RiseStat, FallStat };
+    Q_ENUM(StatTone)
 
     // The card's inputs as the feed list hands them on each build. The item
     // delivery counts feed item objects: a reload that brings a new object for
@@ -76,9 +81,11 @@ public:
         FrameScheduler afterFrame;
     };
 
-    // The K-line periods: "dk" 日, "mk" 月, "yk" 年.
-    static const QStringList &klinePeriods();
-    static QString klinePeriodLabel(const QString &period);
+    // The period's key in a K-line request ("dk", "mk", "yk") and its caption (日, 月, 年).
+    Q_INVOKABLE static QString klinePeriodKey(tvr::MarketValueOverviewState::KlinePeriod period);
+    Q_INVOKABLE static QString klinePeriodLabel(tvr::MarketValueOverviewState::KlinePeriod period);
+    // "positive", "rise", "up" (any case) rise; "negative", "fall", "down" fall; anything else is neutral.
+    static StatTone statToneOf(const QString &tone);
 
     MarketValueOverviewState(std::shared_ptr<FeedRepository> feedRepository, Options options = {},
                              QObject *parent = nullptr);
@@ -92,7 +99,7 @@ public:
     void dispose();
 
     // A period other than the selected one reloads the K-line only.
-    Q_INVOKABLE void selectKlinePeriod(const QString &period);
+    Q_INVOKABLE void selectKlinePeriod(tvr::MarketValueOverviewState::KlinePeriod period);
     // Loads nothing.
     Q_INVOKABLE void selectMobileChartTab(tvr::MarketValueOverviewState::ChartTab tab);
 
@@ -100,7 +107,7 @@ public:
     QString stockDisplayName() const;
     bool loadingMarket() const { return m_loadingMarket; }
     bool loadingKline() const { return m_loadingKline; }
-    QString klinePeriod() const { return m_klinePeriod; }
+    KlinePeriod klinePeriod() const { return m_klinePeriod; }
     ChartTab mobileChartTab() const { return m_mobileChartTab; }
     bool hasSnapshot() const { return m_snapshot.has_value(); }
     const std::optional<StockMarketSnapshot> &snapshot() const { return m_snapshot; }
@@ -122,7 +129,8 @@ public:
     QList<MarketValueNumberTexts::Stat> stats() const;
     QStringList statLabels() const;
     QStringList statValues() const;
-    QStringList statTones() const;
+    // StatTone values.
+    QList<int> statTones() const;
 
 signals:
     void inputsChanged();
@@ -138,7 +146,7 @@ private:
     void scheduleStatsLoad(bool force);
     void afterFrame(std::function<void()> callback);
     QCoro::Task<void> loadMarketData(bool force);
-    QCoro::Task<void> loadKline(QString period);
+    QCoro::Task<void> loadKline(KlinePeriod period);
     QCoro::Task<void> loadOverviewStats(bool force);
     void applyMarket(std::optional<StockMarketSnapshot> snapshot, TimeTrendSeries series);
     void applyKline(QList<KlinePoint> points);
@@ -153,7 +161,7 @@ private:
     TimeTrendSeries m_timeTrend;
     QList<KlinePoint> m_klinePoints;
     QList<FeedOverviewStat> m_overviewStats;
-    QString m_klinePeriod = QStringLiteral("dk");
+    KlinePeriod m_klinePeriod = DayKline;
     ChartTab m_mobileChartTab = Time;
     QString m_marketStockCode;
     QString m_statsStockCode;

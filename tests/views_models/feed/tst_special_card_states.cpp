@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(state.questionSelectedTab(), QStringLiteral("other"));
         QVERIFY(!state.questionViewAllEnabled()); // no type, no file types, no telling words
         QCOMPARE(state.questionRows().size(), 1);
-        QCOMPARE(state.questionRows().first().value<AgentWorkbenchRowView>().id, QStringLiteral("o-1"));
+        QCOMPARE(state.questionRows().first().id, QStringLiteral("o-1"));
 
         state.setCard(cardOf(investorItem()));
         QCOMPARE(state.questionSelectedTab(), QStringLiteral("other"));
@@ -265,33 +265,36 @@ private slots:
 
     void toneRules_data()
     {
+        using Tone = SpecialCardTones::Tone;
         QTest::addColumn<QString>("rule");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("tone");
-        QTest::newRow("pending_review") << "status" << "pending_review" << "" << "warning";
-        QTest::newRow("replied") << "status" << "" << "已回复" << "green";
-        QTest::newRow("review words") << "status" << "x" << "待复核" << "warning";
-        QTest::newRow("no rule") << "status" << "draft" << "草稿" << "tertiary";
-        QTest::newRow("level high") << "level" << "高" << "" << "accent";
-        QTest::newRow("level middle") << "level" << "中" << "" << "warning";
-        QTest::newRow("level low") << "level" << "低" << "" << "green";
-        QTest::newRow("HIGH matches nothing") << "level" << "HIGH" << "" << "primary";
-        QTest::newRow("Negative tone") << "level" << "Negative" << "" << "accent";
-        QTest::newRow("unpublished beats green") << "channel" << "unpublished" << "green" << "tertiary";
-        QTest::newRow("published beats orange") << "channel" << "published" << "orange" << "green";
-        QTest::newRow("empty grey") << "channel" << "" << "grey" << "tertiary";
-        QTest::newRow("empty no colour") << "channel" << "" << "" << "tertiary";
-        QTest::newRow("pending channel") << "channel" << "pending" << "" << "accent";
-        QTest::newRow("optimising site") << "site" << "x" << "GEO 优化中" << "warning";
-        QTest::newRow("unpublished site counts published") << "site" << "unpublished" << "" << "green";
+        QTest::addColumn<SpecialCardTones::Tone>("tone");
+        QTest::newRow("pending_review") << "status" << "pending_review" << "" << Tone::Warning;
+        QTest::newRow("replied") << "status" << "" << "已回复" << Tone::Green;
+        QTest::newRow("review words") << "status" << "x" << "待复核" << Tone::Warning;
+        QTest::newRow("no rule") << "status" << "draft" << "草稿" << Tone::Tertiary;
+        QTest::newRow("level high") << "level" << "高" << "" << Tone::Accent;
+        QTest::newRow("level middle") << "level" << "中" << "" << Tone::Warning;
+        QTest::newRow("level low") << "level" << "低" << "" << Tone::Green;
+        QTest::newRow("HIGH matches nothing") << "level" << "HIGH" << "" << Tone::Primary;
+        QTest::newRow("Negative tone") << "level" << "Negative" << "" << Tone::Accent;
+        QTest::newRow("unpublished beats green") << "channel" << "unpublished" << "green" << Tone::Tertiary;
+        QTest::newRow("published beats orange") << "channel" << "published" << "orange" << Tone::Green;
+        QTest::newRow("empty grey") << "channel" << "" << "grey" << Tone::Tertiary;
+        QTest::newRow("empty no colour") << "channel" << "" << "" << Tone::Tertiary;
+        QTest::newRow("pending channel") << "channel" << "pending" << "" << Tone::Accent;
+        QTest::newRow("unknown colour falls to the status") << "channel" << "running" << "purple" << Tone::Green;
+        QTest::newRow("unknown level") << "level" << "critical" << "" << Tone::Primary;
+        QTest::newRow("optimising site") << "site" << "x" << "GEO 优化中" << Tone::Warning;
+        QTest::newRow("unpublished site counts published") << "site" << "unpublished" << "" << Tone::Green;
     }
     void toneRules()
     {
         QFETCH(QString, rule);
         QFETCH(QString, value);
         QFETCH(QString, text);
-        QFETCH(QString, tone);
+        QFETCH(SpecialCardTones::Tone, tone);
         if (rule == u"status")
             QCOMPARE(AgentWorkbenchCardState::statusTone({value, text}), tone);
         else if (rule == u"level")

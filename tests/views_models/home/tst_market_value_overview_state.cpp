@@ -163,7 +163,8 @@ private slots:
         // A blank value shows "--".
         QTRY_COMPARE(state->statValues(), (QStringList{"2151.07亿", "+12.3%", "--"}));
         QCOMPARE(state->statLabels(), (QStringList{"最新市值", "今年以来", "同行α"}));
-        QCOMPARE(state->statTones(), (QStringList{"up", "down", ""}));
+        QCOMPARE(state->statTones(), (QList<int>{MarketValueOverviewState::RiseStat, MarketValueOverviewState::FallStat,
+                                                  MarketValueOverviewState::NeutralStat}));
         QCOMPARE(bodyJson(m_api.platform.requestsTo(kStatsPath).first()).value("stock_code", ""), "600519");
     }
 
@@ -194,7 +195,7 @@ private slots:
         auto state = makeState();
         state->setInputs({QStringLiteral("  "), QStringLiteral("云岭酿造"), m_stocks, 1});
         m_frames.draw();
-        state->selectKlinePeriod(QStringLiteral("mk"));
+        state->selectKlinePeriod(MarketValueOverviewState::MonthKline);
         QTRY_VERIFY(!state->loadingKline());
         QTest::qWait(50);
         QCOMPARE(requestsFor(QString()), 0);
@@ -252,17 +253,16 @@ private slots:
         m_frames.draw();
         QTRY_VERIFY(!state->loadingMarket());
         m_api.platform.clearRequests();
-        state->selectKlinePeriod(QStringLiteral("mk"));
+        state->selectKlinePeriod(MarketValueOverviewState::MonthKline);
         QVERIFY(state->loadingKline());
         QTRY_VERIFY(!state->loadingKline());
         QCOMPARE(state->klinePoints().size(), 2);
         QCOMPARE(m_api.platform.requests().size(), 1);
         QCOMPARE(bodyJson(m_api.platform.requestsTo(kOverviewKlinePath).first()).value("type", ""), "mk");
-        state->selectKlinePeriod(QStringLiteral("mk")); // the selected one: nothing
-        state->selectKlinePeriod(QStringLiteral("wk")); // not a period
+        state->selectKlinePeriod(MarketValueOverviewState::MonthKline); // the selected one: nothing
         QTest::qWait(20);
         QCOMPARE(m_api.platform.requests().size(), 1);
-        QCOMPARE(state->klinePeriod(), QStringLiteral("mk"));
+        QCOMPARE(state->klinePeriod(), MarketValueOverviewState::MonthKline);
     }
 
     // 日 → 月 → 日 before any reply: the 月 result that lands last is dropped.
@@ -275,8 +275,8 @@ private slots:
         state->setInputs({QStringLiteral("600519"), QString(), stocks, 1});
         m_frames.draw();
         QTRY_COMPARE(requests.count(), 3); // snapshot, trend, 日
-        state->selectKlinePeriod(QStringLiteral("mk"));
-        state->selectKlinePeriod(QStringLiteral("dk"));
+        state->selectKlinePeriod(MarketValueOverviewState::MonthKline);
+        state->selectKlinePeriod(MarketValueOverviewState::DayKline);
         QTRY_COMPARE(requests.count(), 5);
         QCOMPARE(toQString(requests.at(3).params.value("type", "")), QStringLiteral("mk"));
 
@@ -296,7 +296,7 @@ private slots:
         QTRY_COMPARE(requests.delivered(), 5);
         QCOMPARE(state->klinePoints().size(), 6);
         QCOMPARE(klineChanges.count(), 0);
-        QCOMPARE(state->klinePeriod(), QStringLiteral("dk"));
+        QCOMPARE(state->klinePeriod(), MarketValueOverviewState::DayKline);
     }
 
     // A market load for an old code lands after the switch: dropped, and the
@@ -359,6 +359,48 @@ private slots:
         m_frames.draw();
         QTest::qWait(50);
         QCOMPARE(requestsFor(QStringLiteral("600999")), 0);
+    }
+
+    // The server's tone words, read once; any other word, and the empty one, is neutral.
+    void statTones_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<MarketValueOverviewState::StatTone>("tone");
+        using S = MarketValueOverviewState;
+        QTest::newRow("positive") << "positive" << S::RiseStat;
+        QTest::newRow("Rise") << "Rise" << S::RiseStat;
+        QTest::newRow("UP") << "UP" << S::RiseStat;
+        QTest::newRow("negative") << "negative" << S::FallStat;
+        QTest::newRow("fall") << "fall" << S::FallStat;
+        QTest::newRow("Down") << "Down" << S::FallStat;
+        QTest::newRow("empty") << "" << S::NeutralStat;
+        QTest::newRow("flat") << "flat" << S::NeutralStat;
+        QTest::newRow("padded up") << " up" << S::NeutralStat;
+        QTest::newRow("upward") << "upward" << S::NeutralStat;
+    }
+    void statTones()
+    {
+        QFETCH(QString, word);
+        QFETCH(MarketValueOverviewState::StatTone, tone);
+        QCOMPARE(MarketValueOverviewState::statToneOf(word), tone);
+    }
+
+    void klinePeriods_data()
+    {
+        QTest::addColumn<MarketValueOverviewState::KlinePeriod>("period");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("day") << MarketValueOverviewState::DayKline << "dk" << "日";
+        QTest::newRow("month") << MarketValueOverviewState::MonthKline << "mk" << "月";
+        QTest::newRow("year") << MarketValueOverviewState::YearKline << "yk" << "年";
+    }
+    void klinePeriods()
+    {
+        QFETCH(MarketValueOverviewState::KlinePeriod, period);
+        QFETCH(QString, key);
+        QFETCH(QString, label);
+        QCOMPARE(MarketValueOverviewState::klinePeriodKey(period), key);
+        QCOMPARE(MarketValueOverviewState::klinePeriodLabel(period), label);
     }
 
     void numberTexts_data()

@@ -24,12 +24,12 @@ Item {
 
     implicitHeight: Math.max(root.minHeight, frame.implicitHeight)
 
-    function toneColor(tone: string): color {
-        if (tone === "green")
+    function toneColor(tone: int): color {
+        if (tone === SpecialCardTone.Green)
             return root.green
-        if (tone === "warning")
+        if (tone === SpecialCardTone.Warning)
             return TvrPalette.warning
-        if (tone === "accent")
+        if (tone === SpecialCardTone.Accent)
             return TvrPalette.accent
         return TvrPalette.textTertiary
     }

@@ -8,7 +8,7 @@ import TvrTerminal
 Rectangle {
     id: root
     objectName: "diagnostic-block-" + root.block.section
-    required property var block
+    required property diagnosticInfoBlock block
     required property DiagnosticCardViewModel card
 
     readonly property real pad: TvrScreenUtil.spacingValue(12)
@@ -244,15 +244,17 @@ Rectangle {
             readonly property real buttonWidth: oneToARow ? width : (width - TvrScreenUtil.spacingValue(8)) / 2
             Repeater {
                 id: buttonRepeater
-                model: root.block.buttons
+                model: root.block.buttons.length
                 delegate: DiagnosisActionButton {
-                    required property var modelData
-                    objectName: "diagnosis-action-" + root.block.section + "-" + modelData.key
+                    id: actionButton
+                    required property int index
+                    readonly property diagnosticBlockButton button: root.block.buttons[actionButton.index]
+                    objectName: "diagnosis-action-" + root.block.section + "-" + actionButton.button.key
                     width: buttons.buttonWidth
-                    label: modelData.label
-                    generating: modelData.generating
-                    actionEnabled: modelData.enabled
-                    onTapped: root.card.tapButton(root.block.section, modelData.actionIndex)
+                    label: actionButton.button.label
+                    generating: actionButton.button.generating
+                    actionEnabled: actionButton.button.enabled
+                    onTapped: root.card.tapButton(root.block.section, actionButton.button.actionIndex)
                 }
             }
         }

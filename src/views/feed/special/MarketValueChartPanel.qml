@@ -95,12 +95,12 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
             Repeater {
-                model: ["dk", "mk", "yk"]
+                model: [MarketValueOverviewState.DayKline, MarketValueOverviewState.MonthKline, MarketValueOverviewState.YearKline]
                 delegate: Rectangle {
                     id: cell
-                    required property string modelData
+                    required property int modelData
                     readonly property bool selected: root.overview.klinePeriod === cell.modelData
-                    objectName: "market-value-kline-period-" + cell.modelData
+                    objectName: "market-value-kline-period-" + root.overview.klinePeriodKey(cell.modelData)
                     width: TvrScreenUtil.spacingValue(28)
                     height: TvrScreenUtil.spacingValue(26)
                     radius: 6
@@ -114,7 +114,7 @@ Column {
                     Text {
                         id: periodLabel
                         anchors.centerIn: parent
-                        text: cell.modelData === "dk" ? "日" : cell.modelData === "mk" ? "月" : "年"
+                        text: root.overview.klinePeriodLabel(cell.modelData)
                         font: TvrTypography.font(TvrScreenUtil.fontValue(12), Font.Bold)
                         color: cell.selected ? TvrPalette.accent : TvrPalette.textSecondary
                     }

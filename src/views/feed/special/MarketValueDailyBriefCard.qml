@@ -196,7 +196,7 @@ Rectangle {
                         delegate: Column {
                             id: statCell
                             required property int index
-                            readonly property string tone: String(root.overview.statTones[statCell.index]).toLowerCase()
+                            readonly property int tone: root.overview.statTones[statCell.index]
                             width: stats.width / 3
                             spacing: 2
                             Text {
@@ -216,8 +216,8 @@ Rectangle {
                                 text: root.overview.statValues[statCell.index]
                                 textFormat: Text.PlainText
                                 font: TvrTypography.font(TvrScreenUtil.fontValue(18), Font.Bold)
-                                color: statCell.tone === "positive" || statCell.tone === "rise" || statCell.tone === "up" ? "#D97757"
-                                     : statCell.tone === "negative" || statCell.tone === "fall" || statCell.tone === "down" ? root.green
+                                color: statCell.tone === MarketValueOverviewState.RiseStat ? "#D97757"
+                                     : statCell.tone === MarketValueOverviewState.FallStat ? root.green
                                      : TvrPalette.textPrimary
                             }
                         }
@@ -462,12 +462,11 @@ Rectangle {
                             }
                         }
                         Repeater {
-                            model: root.cardState.historyRows
+                            model: root.cardState.historyRows.length
                             delegate: Rectangle {
                                 id: historyRow
                                 required property int index
-                                required property var modelData
-                                readonly property marketValueHistoryRowView row: historyRow.modelData
+                                readonly property marketValueHistoryRowView row: root.cardState.historyRows[historyRow.index]
                                 objectName: "market-value-brief-history-" + historyRow.row.time
                                 width: parent ? parent.width : 0
                                 height: 42

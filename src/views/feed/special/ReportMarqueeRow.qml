@@ -9,11 +9,11 @@ Row {
     signal reportTapped(int index)
 
     Repeater {
-        model: root.reports
+        model: root.reports.length
         delegate: Row {
             id: entry
             required property int index
-            required property var modelData
+            readonly property diagnosticTrackedReport report: root.reports[entry.index]
             height: root.height
             Text {
                 anchors.verticalCenter: parent.verticalCenter
@@ -25,8 +25,8 @@ Row {
             ReportMarqueeItem {
                 anchors.verticalCenter: parent.verticalCenter
                 objectName: "diagnostic-report-item-" + entry.index
-                title: entry.modelData.title
-                time: entry.modelData.time
+                title: entry.report.title
+                time: entry.report.time
                 onTapped: root.reportTapped(entry.index)
             }
             Item { width: TvrScreenUtil.spacingValue(18); height: 1 }

@@ -90,12 +90,11 @@ Rectangle {
         Column {
             width: popup.width
             Repeater {
-                model: root.options
+                model: root.options.length
                 delegate: Rectangle {
                     id: option
                     required property int index
-                    required property var modelData
-                    readonly property specialCardChoice choice: option.modelData
+                    readonly property specialCardChoice choice: root.options[option.index]
                     objectName: "special-card-filter-option-" + option.choice.key
                     width: popup.width
                     height: 48

@@ -84,12 +84,11 @@ Column {
             id: rows
             width: parent.width
             Repeater {
-                model: root.cardState.materials
+                model: root.cardState.materials.length
                 delegate: Rectangle {
                     id: materialRow
                     required property int index
-                    required property var modelData
-                    readonly property valueCommunicationMaterialView material: materialRow.modelData
+                    readonly property valueCommunicationMaterialView material: root.cardState.materials[materialRow.index]
                     objectName: "value-communication-" + root.sectionKey + "-material-" + materialRow.material.key
                     width: rows.width
                     height: Math.max(TvrScreenUtil.spacingValue(55), texts.implicitHeight + TvrScreenUtil.spacingValue(20))

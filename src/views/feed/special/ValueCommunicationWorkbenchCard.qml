@@ -17,12 +17,12 @@ Rectangle {
     readonly property real contentWidth: Math.max(0, root.width - 2 * root.sideMargin)
     readonly property color green: "#529F79"
 
-    function toneColor(tone: string): color {
-        if (tone === "green")
+    function toneColor(tone: int): color {
+        if (tone === SpecialCardTone.Green)
             return root.green
-        if (tone === "warning")
+        if (tone === SpecialCardTone.Warning)
             return TvrPalette.warning
-        if (tone === "accent")
+        if (tone === SpecialCardTone.Accent)
             return TvrPalette.accent
         return TvrPalette.textTertiary
     }
@@ -352,12 +352,11 @@ Rectangle {
                             id: channelRow
                             width: parent.width
                             Repeater {
-                                model: root.cardState.channels
+                                model: root.cardState.channels.length
                                 delegate: Item {
                                     id: cell
                                     required property int index
-                                    required property var modelData
-                                    readonly property valueCommunicationChannelView channel: cell.modelData
+                                    readonly property valueCommunicationChannelView channel: root.cardState.channels[cell.index]
                                     readonly property color tint: root.toneColor(cell.channel.tone)
                                     objectName: "value-communication-site-channel-" + cell.channel.key
                                     width: channelRow.width / Math.max(1, root.cardState.channels.length)

@@ -27,14 +27,14 @@ Column {
 
     readonly property color green: "#529F79"
 
-    function toneColor(tone: string): color {
-        if (tone === "green")
+    function toneColor(tone: int): color {
+        if (tone === SpecialCardTone.Green)
             return root.green
-        if (tone === "warning")
+        if (tone === SpecialCardTone.Warning)
             return TvrPalette.warning
-        if (tone === "accent")
+        if (tone === SpecialCardTone.Accent)
             return TvrPalette.accent
-        if (tone === "tertiary")
+        if (tone === SpecialCardTone.Tertiary)
             return TvrPalette.textTertiary
         return TvrPalette.textPrimary
     }
@@ -56,12 +56,11 @@ Column {
     }
 
     Repeater {
-        model: root.rows
+        model: root.rows.length
         delegate: Rectangle {
             id: rowItem
             required property int index
-            required property var modelData
-            readonly property agentWorkbenchRowView row: rowItem.modelData
+            readonly property agentWorkbenchRowView row: root.rows[rowItem.index]
             readonly property bool timeInTitle: root.compact && root.inlineTime && rowItem.row.time.length > 0
             readonly property real pad: TvrScreenUtil.spacingValue(root.historyStyle ? 8 : 10)
 

@@ -53,14 +53,14 @@ Item {
         Column {
             width: popup.width
             Repeater {
-                model: root.entries
+                model: root.entries.length
                 delegate: Rectangle {
                     id: entry
                     required property int index
-                    required property var modelData
                     // Entries arrive as specialCardMenuEntry values or plain objects.
-                    readonly property string label: entry.modelData.label
-                    readonly property bool choosable: entry.modelData.enabled
+                    readonly property var entryData: root.entries[entry.index]
+                    readonly property string label: entry.entryData.label
+                    readonly property bool choosable: entry.entryData.enabled
                     objectName: "special-card-menu-entry-" + entry.index
                     width: popup.width
                     height: 48

@@ -13,11 +13,11 @@ Flow {
     spacing: TvrScreenUtil.spacingValue(4)
 
     Repeater {
-        model: root.tabs
+        model: root.tabs.length
         delegate: Rectangle {
             id: chip
-            required property var modelData
-            readonly property specialCardChoice tab: chip.modelData
+            required property int index
+            readonly property specialCardChoice tab: root.tabs[chip.index]
             readonly property bool selected: chip.tab.key === root.selectedKey
             objectName: "agent-workbench-tab-" + chip.tab.key
             radius: 8
