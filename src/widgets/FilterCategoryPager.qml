@@ -71,7 +71,7 @@ Item {
         id: controller
         keys: tabStrip.keys
         selectedKey: tabStrip.selectedKey
-        onPageSyncRequested: Qt.callLater(root.syncPage) // qmllint disable type
+        onPageSyncRequested: syncLater.restart()
     }
 
     CircularProgress {
@@ -134,7 +134,7 @@ Item {
                         root.handlePageChanged(page)
                     }
                 }
-                onWidthChanged: Qt.callLater(root.placeAtSelection) // qmllint disable type
+                onWidthChanged: placeLater.restart()
 
                 Repeater {
                     model: root.items
@@ -212,5 +212,17 @@ Item {
         easing.type: Easing.OutCubic
     }
 
-    Component.onCompleted: Qt.callLater(root.placeAtSelection) // qmllint disable type
+    // Deferred to the next turn of the event loop, several requests in one turn run once.
+    Timer {
+        id: syncLater
+        interval: 0
+        onTriggered: root.syncPage()
+    }
+    Timer {
+        id: placeLater
+        interval: 0
+        onTriggered: root.placeAtSelection()
+    }
+
+    Component.onCompleted: placeLater.restart()
 }

@@ -56,9 +56,16 @@ Item {
     }
 
     implicitHeight: 30 + 2 * verticalPadding
-    onSelectedKeyChanged: Qt.callLater(root.revealSelected) // qmllint disable type
-    onKeysChanged: Qt.callLater(root.revealSelected) // qmllint disable type
-    Component.onCompleted: Qt.callLater(root.revealSelected) // qmllint disable type
+    onSelectedKeyChanged: revealLater.restart()
+    onKeysChanged: revealLater.restart()
+    Component.onCompleted: revealLater.restart()
+
+    // Once the tabs are laid out; several changes in one turn reveal once.
+    Timer {
+        id: revealLater
+        interval: 0
+        onTriggered: root.revealSelected()
+    }
 
     Rectangle {
         anchors.fill: parent
