@@ -39,8 +39,7 @@ Rectangle {
         layoutWidth: shell.width
         navIndex: shell.navIndex
         paneAreaWidth: paneArea.width
-        // A HomeTabListModel is a QAbstractItemModel; qmllint 6.4 does not see through its class template.
-        navItems: shell.home.navigator.tabs // qmllint disable type
+        navItems: shell.home.navigator.tabs
         onMainPaneRestoreRequested: index => shell.home.navigator.selectTab(index)
     }
     FeedCategorySelection {
