@@ -68,12 +68,12 @@ Item {
         FilterCategoryTabs {
             width: parent.width
             visible: root.hasVm && root.vm.sourceTypeLabels.length > 0
-            items: root.hasVm ? root.vm.sourceTypeLabels : []
-            selectedItem: root.hasVm && root.vm.selectedTypeIndex >= 0 ? root.vm.sourceTypeLabels[root.vm.selectedTypeIndex] : null
-            keyOf: item => item
-            labelOf: item => item
+            // The labels are the tabs' keys too: object names and tests address tabs by label.
+            keys: root.hasVm ? root.vm.sourceTypeLabels : []
+            labels: root.hasVm ? root.vm.sourceTypeLabels : []
+            selectedKey: root.hasVm && root.vm.selectedTypeIndex >= 0 ? root.vm.sourceTypeLabels[root.vm.selectedTypeIndex] : ""
             keyPrefix: "stock-detail-database"
-            onSelected: item => root.controller.selectTypeAt(root.vm.sourceTypeLabels.indexOf(item))
+            onSelected: key => root.controller.selectTypeAt(root.vm.sourceTypeLabels.indexOf(key))
         }
         TvrText {
             x: 16 * root.unit
