@@ -25,8 +25,8 @@ Item {
     readonly property real unit: TvrScreenUtil.spacingScale
     readonly property bool hasVm: root.vm !== null
     readonly property int sourceCount: root.controller.sourceCount
-    readonly property bool hdy: root.hasVm && root.vm.selectedTypeKey === "6"
-    readonly property bool dashboard: root.hasVm && root.vm.selectedTypeKey === "0"
+    readonly property bool hdy: root.controller.tileKind === StockKnowledgeSectionController.QuestionAnswer
+    readonly property bool dashboard: root.controller.tileKind === StockKnowledgeSectionController.Dashboard
 
     // What shows in place of the tiles, if anything.
     enum ListFace { Tiles, Loading, Error, Empty }
