@@ -36,8 +36,7 @@ Item {
         height: runner.revealing ? host.height : 0
         visible: runner.revealing
         enabled: false
-        // QImage has no QML type, which qmllint reports; both ends of the binding are C++ properties.
-        image: runner.snapshot // qmllint disable type
+        source: runner
         center: runner.origin
         radius: runner.radius
     }

@@ -9,25 +9,26 @@ import TvrTerminal
 // past the first or last page is handed to the owner when it handles it.
 Item {
     id: root
-    required property var items
-    required property var selectedItem
-    required property var keyOf
-    required property var labelOf
+    // The categories' stable keys (strings) in order, and their labels in the same order.
+    required property var keys
+    required property var labels
+    // "" while none is selected.
+    required property string selectedKey
     required property string keyPrefix
-    // One page; created with `item` (the page's item), `index` and `isSelected`.
+    // One page; created with `key` (the page's key), `index` and `isSelected`.
     property Component pageDelegate: null
     property bool handlesBeforeFirstPage: false
     property bool handlesAfterLastPage: false
     // How long a tab tap takes to bring its page in.
     property int moveDuration: 240
 
-    signal selected(var item)
+    signal selected(string key)
     signal beforeFirstPage()
     signal afterLastPage()
 
     readonly property alias controller: controller
     readonly property alias pageView: pages
-    readonly property int count: root.items ? root.items.length : 0
+    readonly property int count: root.keys ? root.keys.length : 0
     // The page view's fractional page; NaN before it has a size.
     readonly property real currentPage: pages.width > 0 ? pages.contentX / pages.width : NaN
     property int lastReportedPage: -1
@@ -49,11 +50,11 @@ Item {
         if (page >= 0 && Math.round(root.currentPage) !== page)
             root.jumpTo(page)
     }
-    function handleTabSelected(item) {
-        const index = controller.keys.indexOf(String(root.keyOf(item))) // qmllint disable type
+    function handleTabSelected(key: string) {
+        const index = root.keys.indexOf(key)
         if (index < 0)
             return
-        root.selected(item)
+        root.selected(key)
         const target = controller.tabTapped(index, root.currentPage)
         if (target < 0)
             return
@@ -64,14 +65,14 @@ Item {
     }
     function handlePageChanged(page) {
         if (controller.pageChanged(page))
-            root.selected(root.items[page])
+            root.selected(controller.keys[page])
     }
 
     FilterCategoryPagerController {
         id: controller
         keys: tabStrip.keys
         selectedKey: tabStrip.selectedKey
-        onPageSyncRequested: Qt.callLater(root.syncPage) // qmllint disable type
+        onPageSyncRequested: syncLater.restart()
     }
 
     CircularProgress {
@@ -86,12 +87,11 @@ Item {
         id: tabStrip
         visible: root.count > 0
         width: root.width
-        items: root.items
-        selectedItem: root.selectedItem
-        keyOf: root.keyOf
-        labelOf: root.labelOf
+        keys: root.keys
+        labels: root.labels
+        selectedKey: root.selectedKey
         keyPrefix: root.keyPrefix
-        onSelected: item => root.handleTabSelected(item)
+        onSelected: key => root.handleTabSelected(key)
     }
 
     PageBoundaryHandoff {
@@ -134,16 +134,16 @@ Item {
                         root.handlePageChanged(page)
                     }
                 }
-                onWidthChanged: Qt.callLater(root.placeAtSelection) // qmllint disable type
+                onWidthChanged: placeLater.restart()
 
                 Repeater {
-                    model: root.items
+                    model: root.keys
                     // Every page is built once and kept, so a list keeps its position.
                     delegate: Item {
                         id: slot
-                        required property var modelData
+                        required property string modelData
                         required property int index
-                        readonly property string key: String(root.keyOf(slot.modelData)) // qmllint disable type
+                        readonly property string key: slot.modelData
                         objectName: root.keyPrefix + "-category-page-" + slot.key
                         x: slot.index * pages.width
                         width: pages.width
@@ -156,7 +156,7 @@ Item {
                             root.pageDelegate.createObject(slot, {
                                 width: Qt.binding(() => slot.width),
                                 height: Qt.binding(() => slot.height),
-                                item: slot.modelData,
+                                key: slot.key,
                                 index: slot.index,
                                 isSelected: Qt.binding(() => slot.key === controller.selectedKey)
                             })
@@ -212,5 +212,17 @@ Item {
         easing.type: Easing.OutCubic
     }
 
-    Component.onCompleted: Qt.callLater(root.placeAtSelection) // qmllint disable type
+    // Deferred to the next turn of the event loop, several requests in one turn run once.
+    Timer {
+        id: syncLater
+        interval: 0
+        onTriggered: root.syncPage()
+    }
+    Timer {
+        id: placeLater
+        interval: 0
+        onTriggered: root.placeAtSelection()
+    }
+
+    Component.onCompleted: placeLater.restart()
 }

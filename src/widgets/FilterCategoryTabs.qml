@@ -2,46 +2,34 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import TvrTerminal
 
-// A sideways scrolling strip of pill tabs over any list of items. The
-// selection lives with the owner: it passes `selectedItem` in (compared by
-// key) and receives taps through `selected`, also on the selected tab. The
+// A sideways scrolling strip of pill tabs, one per key. The selection lives
+// with the owner: it passes `selectedKey` in and receives taps through
+// `selected`, also on the selected tab. The
 // selected tab is scrolled into view after the first frame and whenever the
 // selection or the items change; the wheel scrolls the strip only while it
 // can move, else the enclosing list gets it.
 Item {
     id: root
-    required property var items
-    required property var selectedItem
-    // function(item) → string: the stable key of an item.
-    required property var keyOf
-    // function(item) → string: the tab label of an item.
-    required property var labelOf
+    // The tabs' stable keys (strings) in order, and their labels in the same order.
+    required property var keys
+    required property var labels
+    // "" while none is selected.
+    required property string selectedKey
     required property string keyPrefix
     // Inside a panel: no fill of its own.
     property bool embedded: false
     property real horizontalPadding: (embedded ? 36 : 12) * TvrScreenUtil.spacingScale
     property real verticalPadding: 10 * TvrScreenUtil.spacingScale
 
-    signal selected(var item)
+    signal selected(string key)
 
-    readonly property var keys: root.keysOf(root.items)
-    readonly property string selectedKey: root.selectedItem === undefined || root.selectedItem === null
-                                          ? "" : String(root.keyOf(root.selectedItem)) // qmllint disable type
     readonly property alias strip: strip
     // A scroll towards the selected tab is under way.
     readonly property bool revealing: reveal.running
 
-    function keysOf(list) {
-        const result = []
-        if (!list)
-            return result
-        for (let i = 0; i < list.length; ++i)
-            result.push(String(root.keyOf(list[i]))) // qmllint disable type
-        return result
-    }
     function maxOffset() { return Math.max(0, strip.contentWidth - strip.width) }
     function revealSelected() {
-        const index = root.keys.indexOf(root.selectedKey)
+        const index = root.keys ? root.keys.indexOf(root.selectedKey) : -1
         const tab = index >= 0 ? tabs.itemAt(index) : null
         if (!tab || strip.width <= 0)
             return
@@ -56,9 +44,16 @@ Item {
     }
 
     implicitHeight: 30 + 2 * verticalPadding
-    onSelectedKeyChanged: Qt.callLater(root.revealSelected) // qmllint disable type
-    onKeysChanged: Qt.callLater(root.revealSelected) // qmllint disable type
-    Component.onCompleted: Qt.callLater(root.revealSelected) // qmllint disable type
+    onSelectedKeyChanged: revealLater.restart()
+    onKeysChanged: revealLater.restart()
+    Component.onCompleted: revealLater.restart()
+
+    // Once the tabs are laid out; several changes in one turn reveal once.
+    Timer {
+        id: revealLater
+        interval: 0
+        onTriggered: root.revealSelected()
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -89,14 +84,14 @@ Item {
 
                 Repeater {
                     id: tabs
-                    model: root.items
+                    model: root.keys
                     delegate: TvrPillTab {
                         id: tab
-                        required property var modelData
-                        readonly property string key: String(root.keyOf(tab.modelData)) // qmllint disable type
-                        objectName: root.keyPrefix + "-category-tab-" + tab.key
-                        label: String(root.labelOf(tab.modelData)) // qmllint disable type
-                        selected: tab.key === root.selectedKey
+                        required property string modelData
+                        required property int index
+                        objectName: root.keyPrefix + "-category-tab-" + tab.modelData
+                        label: root.labels && tab.index < root.labels.length ? root.labels[tab.index] : ""
+                        selected: tab.modelData === root.selectedKey
                         horizontalPadding: 14
                         onTapped: root.selected(tab.modelData)
                     }

@@ -1,6 +1,7 @@
 import QtQuick
 // First: its schemes must be known before the web engine starts.
 import TvrWebEngine // qmllint disable import unused-imports
+// Qt 6.4's own QtWebChannel type file has a revision error every importer is told about.
 import QtWebChannel // qmllint disable import
 import QtWebEngine
 import TvrTerminal
@@ -37,6 +38,7 @@ Item {
 
     DocumentHeightReceiver {
         id: heightReceiver
+        // The 6.4 linter misreads this attached property's type in Qt's QtWebChannel type file.
         WebChannel.id: "DocumentHeight" // qmllint disable type
         onHeightReported: height => root.contentHeightReported(height)
     }
@@ -51,6 +53,7 @@ Item {
         profile: WebViewProfiles.profile(root) as WebEngineProfile
         webChannel: WebChannel { registeredObjects: [heightReceiver] }
         // The view's own script world: the page's scripts cannot reach the channel.
+        // Qt 6.4's QtWebEngine type file declares this property with a type it does not export.
         webChannelWorld: documentState.scriptWorld // qmllint disable type
         // Documents are written for paper: without a colour of their own their
         // text is black, in either theme.

@@ -20,6 +20,19 @@ void CircularRevealOverlay::setImage(const QImage &image)
     update();
 }
 
+void CircularRevealOverlay::setSource(ThemeTransitionRunner *source)
+{
+    if (m_source == source)
+        return;
+    disconnect(m_sourceConnection);
+    m_source = source;
+    if (source)
+        m_sourceConnection = connect(source, &ThemeTransitionRunner::snapshotChanged, this,
+                                     [this] { setImage(m_source ? m_source->snapshot() : QImage()); });
+    setImage(source ? source->snapshot() : QImage());
+    emit sourceChanged();
+}
+
 void CircularRevealOverlay::setCenter(QPointF center)
 {
     if (m_center == center)

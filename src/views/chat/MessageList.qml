@@ -126,7 +126,7 @@ ListView {
     }
 
     // A running glide lands on the end itself (onFinished).
-    onContentHeightChanged: if (!dragging && !flicking && !scrollAnimation.running) Qt.callLater(root.followEnd) // qmllint disable type
+    onContentHeightChanged: if (!dragging && !flicking && !scrollAnimation.running) followEndLater.restart()
     onCountChanged: {
         // Rows kept for reuse are let go once the conversation is left, not
         // held for one that may never come.
@@ -134,7 +134,12 @@ ListView {
             reuseItems = false
             reuseItems = true
         }
-        Qt.callLater(root.followEnd) // qmllint disable type
+        followEndLater.restart()
+    }
+    Timer {
+        id: followEndLater
+        interval: 0
+        onTriggered: root.followEnd()
     }
     function followEnd() {
         scrollToBottomIfFollowing(!viewModel.isGenerating)

@@ -12,16 +12,18 @@ Item {
     id: categoryPage
     required property DatabasePageViewModel controller
     readonly property DatabaseViewModel viewModel: categoryPage.controller.viewModel
-    // The pager's page arguments: the category entry, its index, whether current.
-    property var item
+    // The pager's page arguments: the category's key, its index, whether current.
+    property string key
     property int index
     property bool isSelected
     property bool active: false
     readonly property real unit: TvrScreenUtil.spacingScale
     // Only the current category's page has content.
     readonly property bool shown: categoryPage.isSelected && categoryPage.active
+    // A page of a category that just went keeps its key until the pager drops it.
     readonly property string requestKey: categoryPage.isSelected ? categoryPage.controller.selectedRequestKey
-                                                                 : String(categoryPage.item.requestKey)
+                                         : categoryPage.index < categoryPage.controller.categoryRequestKeys.length
+                                           ? categoryPage.controller.categoryRequestKeys[categoryPage.index] : categoryPage.key
     objectName: "database-source-viewport-" + categoryPage.requestKey
     clip: true
 

@@ -41,14 +41,13 @@ Item {
         objectName: "database-single-column-layout"
         anchors.fill: parent
         visible: root.active
-        items: controller.categories
-        selectedItem: controller.selectedCategory
-        keyOf: item => item.key
-        labelOf: item => item.label
+        keys: controller.categoryKeys
+        labels: controller.categoryLabels
+        selectedKey: controller.selectedCategoryKey
         keyPrefix: "database"
         handlesBeforeFirstPage: root.handsOffTabs && !root.wide
         handlesAfterLastPage: root.handsOffTabs && !root.wide
-        onSelected: item => controller.selectCategory(item.key)
+        onSelected: key => controller.selectCategory(key)
         onBeforeFirstPage: root.beforeFirstPage()
         onAfterLastPage: root.afterLastPage()
         pageDelegate: Component {

@@ -25,8 +25,8 @@ Item {
     readonly property real unit: TvrScreenUtil.spacingScale
     readonly property bool hasVm: root.vm !== null
     readonly property int sourceCount: root.controller.sourceCount
-    readonly property bool hdy: root.hasVm && root.vm.selectedTypeKey === "6"
-    readonly property bool dashboard: root.hasVm && root.vm.selectedTypeKey === "0"
+    readonly property bool hdy: root.controller.tileKind === StockKnowledgeSectionController.QuestionAnswer
+    readonly property bool dashboard: root.controller.tileKind === StockKnowledgeSectionController.Dashboard
 
     // What shows in place of the tiles, if anything.
     enum ListFace { Tiles, Loading, Error, Empty }
@@ -68,12 +68,12 @@ Item {
         FilterCategoryTabs {
             width: parent.width
             visible: root.hasVm && root.vm.sourceTypeLabels.length > 0
-            items: root.hasVm ? root.vm.sourceTypeLabels : []
-            selectedItem: root.hasVm && root.vm.selectedTypeIndex >= 0 ? root.vm.sourceTypeLabels[root.vm.selectedTypeIndex] : null
-            keyOf: item => item
-            labelOf: item => item
+            // The labels are the tabs' keys too: object names and tests address tabs by label.
+            keys: root.hasVm ? root.vm.sourceTypeLabels : []
+            labels: root.hasVm ? root.vm.sourceTypeLabels : []
+            selectedKey: root.hasVm && root.vm.selectedTypeIndex >= 0 ? root.vm.sourceTypeLabels[root.vm.selectedTypeIndex] : ""
             keyPrefix: "stock-detail-database"
-            onSelected: item => root.controller.selectTypeAt(root.vm.sourceTypeLabels.indexOf(item))
+            onSelected: key => root.controller.selectTypeAt(root.vm.sourceTypeLabels.indexOf(key))
         }
         TvrText {
             x: 16 * root.unit

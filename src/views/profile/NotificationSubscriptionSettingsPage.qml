@@ -45,18 +45,17 @@ ProfileSubpageScaffold {
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         moveDuration: 220
-        items: page.controller.tabKeys
-        selectedItem: page.controller.selectedTabKey
-        keyOf: key => key
-        labelOf: key => page.controller.tabLabel(key)
+        keys: page.controller.tabKeys
+        labels: page.controller.tabLabels
+        selectedKey: page.controller.selectedTabKey
         keyPrefix: "subscription"
         onSelected: key => page.controller.selectTab(key)
         pageDelegate: Component {
             SubscriptionTabPage {
-                property var item
+                property string key
                 property int index
                 property bool isSelected
-                sections: page.controller.sectionsForTab(String(item))
+                sections: page.controller.sectionsForTab(key)
                 onItemToggled: (itemId, enabled) => page.controller.setItemEnabled(itemId, enabled)
                 onSectionToggled: (sectionKey, enabled) => page.controller.setSectionEnabled(sectionKey, enabled)
             }

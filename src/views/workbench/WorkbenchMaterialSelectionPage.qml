@@ -234,10 +234,9 @@ Page {
                                     embedded: true
                                     horizontalPadding: 0
                                     verticalPadding: 6
-                                    items: page.vm.sourceTypeKeys
-                                    selectedItem: page.vm.selectedTypeKey
-                                    keyOf: key => key
-                                    labelOf: key => page.vm.sourceTypeLabels[page.vm.sourceTypeKeys.indexOf(key)]
+                                    keys: page.vm.sourceTypeKeys
+                                    labels: page.vm.sourceTypeLabels
+                                    selectedKey: page.vm.selectedTypeKey
                                     keyPrefix: "workbench-material"
                                     onSelected: key => page.vm.requestSelectType(key)
                                 }

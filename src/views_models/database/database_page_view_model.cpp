@@ -107,40 +107,34 @@ void DatabasePageViewModel::handleViewModelChanged()
 
 void DatabasePageViewModel::updateCategories()
 {
-    QVariantList categories;
-    QVariantMap selected;
+    QStringList keys;
+    QStringList labels;
+    QStringList requestKeys;
+    QString selectedKey;
+    QString selectedRequestKey;
     if (m_viewModel) {
-        const QString selectedKey = m_viewModel->selectedType().key();
+        const KnowledgeSourceType &selectedType = m_viewModel->selectedType();
+        selectedKey = selectedType.key();
+        // The current category carries its chosen child.
+        selectedRequestKey = selectedType.requestKey();
         for (const KnowledgeSourceType &type : m_viewModel->displaySourceTypes()) {
-            const bool current = type.key() == selectedKey;
-            // The current category carries its chosen child.
-            const KnowledgeSourceType &shown = current ? m_viewModel->selectedType() : type;
-            QVariantMap entry{{QStringLiteral("key"), shown.key()},
-                              {QStringLiteral("label"), shown.label},
-                              {QStringLiteral("requestKey"), shown.requestKey()}};
-            categories.append(entry);
-            if (current)
-                selected = entry;
+            const KnowledgeSourceType &shown = type.key() == selectedKey ? selectedType : type;
+            keys << shown.key();
+            labels << shown.label;
+            requestKeys << shown.requestKey();
         }
-        if (selected.isEmpty())
-            selected = QVariantMap{{QStringLiteral("key"), selectedKey},
-                                   {QStringLiteral("label"), m_viewModel->selectedType().label},
-                                   {QStringLiteral("requestKey"), m_viewModel->selectedType().requestKey()}};
     }
     // Only keys and labels make the tabs: request keys of other categories do not change.
-    const auto tabsOf = [](const QVariantList &list) {
-        QStringList out;
-        for (const QVariant &entry : list)
-            out << entry.toMap().value(QStringLiteral("key")).toString()
-                       + QLatin1Char('\n') + entry.toMap().value(QStringLiteral("label")).toString();
-        return out;
-    };
-    const bool tabsChanged = tabsOf(categories) != tabsOf(m_categories);
-    if (!tabsChanged && selected == m_selectedCategory)
+    const bool tabsChanged = keys != m_categoryKeys || labels != m_categoryLabels;
+    if (!tabsChanged && selectedKey == m_selectedCategoryKey && selectedRequestKey == m_selectedRequestKey)
         return;
-    if (tabsChanged)
-        m_categories = categories;
-    m_selectedCategory = selected;
+    if (tabsChanged) {
+        m_categoryKeys = keys;
+        m_categoryLabels = labels;
+        m_categoryRequestKeys = requestKeys;
+    }
+    m_selectedCategoryKey = selectedKey;
+    m_selectedRequestKey = selectedRequestKey;
     emit categoriesChanged();
 }
 

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QVariant>
 
@@ -42,10 +43,13 @@ class DatabasePageViewModel : public QObject
     Q_PROPERTY(bool openingDetail READ openingDetail NOTIFY openingDetailChanged)
     // What the search field shows, as far as the page knows.
     Q_PROPERTY(QString fieldText READ fieldText NOTIFY fieldTextRequested)
-    // The category tabs: {key, requestKey, label} per displayed category; a
-    // new list only when a category came or went, so pages are not rebuilt.
-    Q_PROPERTY(QVariantList categories READ categories NOTIFY categoriesChanged)
-    Q_PROPERTY(QVariantMap selectedCategory READ selectedCategory NOTIFY categoriesChanged)
+    // The category tabs: key, label and request key per displayed category, in
+    // parallel lists; new lists only when a category came or went, so pages are
+    // not rebuilt.
+    Q_PROPERTY(QStringList categoryKeys READ categoryKeys NOTIFY categoriesChanged)
+    Q_PROPERTY(QStringList categoryLabels READ categoryLabels NOTIFY categoriesChanged)
+    Q_PROPERTY(QStringList categoryRequestKeys READ categoryRequestKeys NOTIFY categoriesChanged)
+    Q_PROPERTY(QString selectedCategoryKey READ selectedCategoryKey NOTIFY categoriesChanged)
     Q_PROPERTY(QString selectedRequestKey READ selectedRequestKey NOTIFY categoriesChanged)
     Q_PROPERTY(bool hasChildren READ hasChildren NOTIFY categoriesChanged)
     Q_PROPERTY(tvr::KnowledgeSourceChildrenData childrenData READ childrenData NOTIFY categoriesChanged)
@@ -86,9 +90,11 @@ public:
 
     static QString emptyTextFor(const QString &query);
     QString fieldText() const { return m_fieldText; }
-    QVariantList categories() const { return m_categories; }
-    QVariantMap selectedCategory() const { return m_selectedCategory; }
-    QString selectedRequestKey() const { return m_selectedCategory.value(QStringLiteral("requestKey")).toString(); }
+    QStringList categoryKeys() const { return m_categoryKeys; }
+    QStringList categoryLabels() const { return m_categoryLabels; }
+    QStringList categoryRequestKeys() const { return m_categoryRequestKeys; }
+    QString selectedCategoryKey() const { return m_selectedCategoryKey; }
+    QString selectedRequestKey() const { return m_selectedRequestKey; }
     bool hasChildren() const;
     KnowledgeSourceChildrenData childrenData() const;
 
@@ -147,8 +153,11 @@ private:
     QString m_seenQuery;
     QHash<QString, qreal> m_positions;
     bool m_openingDetail = false;
-    QVariantList m_categories;
-    QVariantMap m_selectedCategory;
+    QStringList m_categoryKeys;
+    QStringList m_categoryLabels;
+    QStringList m_categoryRequestKeys;
+    QString m_selectedCategoryKey;
+    QString m_selectedRequestKey;
 };
 
 } // namespace tvr

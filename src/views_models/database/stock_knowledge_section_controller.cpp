@@ -77,6 +77,20 @@ QString StockKnowledgeSectionController::searchHint() const
     return QStringLiteral("搜索") + (m_viewModel ? m_viewModel->selectedType().label : QString());
 }
 
+StockKnowledgeSectionController::TileKind StockKnowledgeSectionController::tileKindFor(const QString &requestKey)
+{
+    if (requestKey == KnowledgeSourceType::kHdyKey)
+        return QuestionAnswer;
+    if (requestKey == KnowledgeSourceType::kDashboardKey)
+        return Dashboard;
+    return Card;
+}
+
+StockKnowledgeSectionController::TileKind StockKnowledgeSectionController::tileKind() const
+{
+    return m_viewModel ? tileKindFor(m_viewModel->selectedTypeKey()) : Card;
+}
+
 int StockKnowledgeSectionController::sourceCount() const
 {
     return m_viewModel ? m_viewModel->sourcesModel()->count() : 0;

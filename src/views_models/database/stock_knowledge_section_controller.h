@@ -33,9 +33,16 @@ class StockKnowledgeSectionController : public QObject
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY textsChanged)
     Q_PROPERTY(int sourceCount READ sourceCount NOTIFY textsChanged)
     Q_PROPERTY(bool openingDetail READ openingDetail NOTIFY openingDetailChanged)
+    // How every tile of the chosen category is drawn.
+    Q_PROPERTY(TileKind tileKind READ tileKind NOTIFY textsChanged)
 
 public:
+    enum TileKind { Card, QuestionAnswer, Dashboard };
+    Q_ENUM(TileKind)
+
     static constexpr std::chrono::milliseconds kSearchDebounce{350};
+    // The tile kind of a category by the key its list is requested with.
+    static TileKind tileKindFor(const QString &requestKey);
 
     explicit StockKnowledgeSectionController(QObject *parent = nullptr);
     ~StockKnowledgeSectionController() override;
@@ -55,6 +62,7 @@ public:
     QString emptyText() const;
     bool openingDetail() const { return m_openingDetail; }
     int sourceCount() const;
+    TileKind tileKind() const;
 
     // After the section's first frame: loads unless loading was ever asked for.
     Q_INVOKABLE void loadIfNeeded();

@@ -21,7 +21,8 @@ class SessionProfile;
 class HomeTabNavigator : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(tvr::HomeTabListModel *tabs READ tabs CONSTANT)
+    // A plain item model to QML: its tooling does not see HomeTabListModel's base through the class template.
+    Q_PROPERTY(QAbstractItemModel *tabs READ tabs CONSTANT)
     Q_PROPERTY(int initialIndex READ initialIndex WRITE setInitialIndex NOTIFY initialIndexChanged)
     Q_PROPERTY(int pageCount READ pageCount NOTIFY tabsChanged)
     Q_PROPERTY(bool isResearchAssistant READ isResearchAssistant NOTIFY tabsChanged)

@@ -75,6 +75,14 @@ QString NotificationSubscriptionSettingsViewModel::tabLabel(const QString &key) 
     return {};
 }
 
+QStringList NotificationSubscriptionSettingsViewModel::tabLabels() const
+{
+    QStringList labels;
+    for (const QString &key : m_tabKeys)
+        labels << tabLabel(key);
+    return labels;
+}
+
 SubscriptionSectionListModel *NotificationSubscriptionSettingsViewModel::sectionsForTab(const QString &key)
 {
     SubscriptionSectionListModel *&model = m_sectionModels[key];

@@ -25,6 +25,8 @@ class NotificationSubscriptionSettingsViewModel : public QObject, public QQmlPar
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(State state READ state NOTIFY changed)
     Q_PROPERTY(QStringList tabKeys READ tabKeys NOTIFY tabsChanged)
+    // The tabs' labels, in the order of tabKeys.
+    Q_PROPERTY(QStringList tabLabels READ tabLabels NOTIFY tabsChanged)
     Q_PROPERTY(QString selectedTabKey READ selectedTabKey NOTIFY selectedTabKeyChanged)
     // Where a page made by QML takes its repository from.
     Q_PROPERTY(tvr::AppServices *services READ services WRITE setServices NOTIFY servicesChanged REQUIRED)
@@ -57,6 +59,7 @@ public:
     QString selectedTabKey() const { return m_selectedTabKey; }
 
     Q_INVOKABLE QString tabLabel(const QString &key) const;
+    QStringList tabLabels() const;
     Q_INVOKABLE tvr::SubscriptionSectionListModel *sectionsForTab(const QString &key);
     Q_INVOKABLE void selectTab(const QString &key);
     Q_INVOKABLE void reload();

@@ -32,12 +32,11 @@ Item {
     FilterCategoryTabs {
         objectName: "tabs"
         width: 390
-        items: parent.tabItems
-        selectedItem: parent.current
-        keyOf: item => item
-        labelOf: item => item
+        keys: parent.tabItems
+        labels: parent.tabItems
+        selectedKey: parent.current
         keyPrefix: "database"
-        onSelected: item => parent.taps.push(item)
+        onSelected: key => parent.taps.push(key)
     }
 }
 )";
@@ -48,27 +47,27 @@ import TvrTerminal
 Item {
     id: owner
     width: 390; height: 600
-    property var categories: [{ key: "0", label: "超级图表" }, { key: "2", label: "公告" },
-                              { key: "5", label: "我的来源" }, { key: "6", label: "互动易" }]
-    property var current: categories[0]
+    property var categories: ["0", "2", "5", "6"]
+    property var labels: ["超级图表", "公告", "我的来源", "互动易"]
+    property string current: categories.length > 0 ? categories[0] : ""
     property var selections: []
     FilterCategoryPager {
         objectName: "pager"
         anchors.fill: parent
-        items: owner.categories
-        selectedItem: owner.current
-        keyOf: item => item.key
-        labelOf: item => item.label
+        keys: owner.categories
+        labels: owner.labels
+        selectedKey: owner.current
         keyPrefix: "database"
         pageDelegate: Component {
             Rectangle {
-                property var item
+                property string key
                 property int index
                 property bool isSelected
+                objectName: "page-content-" + key
                 color: isSelected ? "orange" : "white"
             }
         }
-        onSelected: item => { owner.selections.push(item.key); owner.current = item }
+        onSelected: key => { owner.selections.push(key); owner.current = key }
     }
 }
 )";
@@ -205,6 +204,19 @@ private slots:
         QVERIFY(pages);
         QTRY_COMPARE(pages->property("contentWidth").toReal(), 4 * pages->width());
         QVERIFY(find(root.get(), QStringLiteral("database-category-page-0")));
+        // Each tab shows the label at its key's position, each page gets its key.
+        const QStringList keys = root->property("categories").toStringList();
+        const QStringList labels = root->property("labels").toStringList();
+        for (int i = 0; i < keys.size(); ++i) {
+            auto *tab = find(root.get(), QStringLiteral("database-category-tab-") + keys.at(i));
+            QVERIFY(tab);
+            QCOMPARE(tab->property("label").toString(), labels.at(i));
+            auto *content = find(root.get(), QStringLiteral("page-content-") + keys.at(i));
+            QVERIFY(content);
+            QCOMPARE(content->property("index").toInt(), i);
+        }
+        QVERIFY(find(root.get(), QStringLiteral("page-content-0"))->property("isSelected").toBool());
+        QVERIFY(!find(root.get(), QStringLiteral("page-content-2"))->property("isSelected").toBool());
 
         // Tapping the third tab animates across the second page without selecting it.
         click(find(root.get(), QStringLiteral("database-category-tab-5")));
@@ -213,8 +225,7 @@ private slots:
         QCOMPARE(root->property("selections").toStringList(), QStringList{QStringLiteral("5")});
 
         // A selection from outside jumps, without reporting a selection back.
-        QVariantList categories = root->property("categories").toList();
-        root->setProperty("current", categories.at(0));
+        root->setProperty("current", QStringLiteral("0"));
         QTRY_COMPARE(pages->property("contentX").toReal(), 0.0);
         QCOMPARE(root->property("selections").toStringList(), QStringList{QStringLiteral("5")});
     }

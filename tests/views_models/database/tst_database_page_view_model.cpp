@@ -98,6 +98,31 @@ private slots:
         QVERIFY2(!seen.contains(QStringLiteral("000001")), qPrintable(seen.join(',')));
     }
 
+    // The tab lists run in parallel: a label and a request key at each key's position.
+    void categoryListsRunInParallel()
+    {
+        PageControllerFixture f;
+        f.controller.setActive(true);
+        QTRY_COMPARE(f.requests.count(), 1);
+        f.requests.replyLast(categoriesReply(Json::parse(R"([
+            {"name":"公告","value":2,"children":[{"name":"定期报告","value":21},{"name":"临时公告","value":22}]},
+            {"name":"我的来源","value":5}])")));
+        QTRY_VERIFY(f.controller.categoryKeys().contains(QStringLiteral("5")));
+        const QStringList keys = f.controller.categoryKeys();
+        QCOMPARE(f.controller.categoryLabels().size(), keys.size());
+        QCOMPARE(f.controller.categoryRequestKeys().size(), keys.size());
+        const qsizetype announcements = keys.indexOf(QStringLiteral("2"));
+        const qsizetype own = keys.indexOf(QStringLiteral("5"));
+        QVERIFY(announcements >= 0);
+        QCOMPARE(f.controller.categoryLabels().at(announcements), QStringLiteral("公告"));
+        QCOMPARE(f.controller.categoryLabels().at(own), QStringLiteral("我的来源"));
+        QCOMPARE(f.controller.categoryRequestKeys().at(own), QStringLiteral("5"));
+        // The selection is one of the tabs, and its request key is the one its page lists.
+        const qsizetype selected = keys.indexOf(f.controller.selectedCategoryKey());
+        QVERIFY(selected >= 0);
+        QCOMPARE(f.controller.categoryRequestKeys().at(selected), f.controller.selectedRequestKey());
+    }
+
     void composingSendsNothing()
     {
         PageControllerFixture f;

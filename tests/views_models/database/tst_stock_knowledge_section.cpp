@@ -68,6 +68,39 @@ private slots:
         QCOMPARE(f.section.tileAt(1).sourceId, QStringLiteral("a2"));
     }
 
+    void tileKindByCategory_data()
+    {
+        QTest::addColumn<QString>("requestKey");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("charts") << "0" << int(StockKnowledgeSectionController::Dashboard);
+        QTest::newRow("interaction") << "6" << int(StockKnowledgeSectionController::QuestionAnswer);
+        QTest::newRow("announcements") << "2" << int(StockKnowledgeSectionController::Card);
+        QTest::newRow("with a child") << "2,21" << int(StockKnowledgeSectionController::Card);
+        QTest::newRow("prefix only") << "60" << int(StockKnowledgeSectionController::Card);
+        QTest::newRow("none") << "" << int(StockKnowledgeSectionController::Card);
+    }
+    void tileKindByCategory()
+    {
+        QFETCH(QString, requestKey);
+        QFETCH(int, kind);
+        QCOMPARE(int(StockKnowledgeSectionController::tileKindFor(requestKey)), kind);
+    }
+
+    // The section's tile kind follows the chosen category.
+    void tileKindFollowsTheSelection()
+    {
+        StockKnowledgeFixture f;
+        // Charts are the category shown first.
+        QCOMPARE(f.section.tileKind(), StockKnowledgeSectionController::Dashboard);
+        f.onAnnouncements(1, 1);
+        QCOMPARE(f.section.tileKind(), StockKnowledgeSectionController::Card);
+        f.section.selectTypeAt(2);
+        QCOMPARE(f.vm().selectedTypeKey(), QStringLiteral("6"));
+        QCOMPARE(f.section.tileKind(), StockKnowledgeSectionController::QuestionAnswer);
+        f.section.selectTypeAt(0);
+        QCOMPARE(f.section.tileKind(), StockKnowledgeSectionController::Dashboard);
+    }
+
     // "重试加载": after a failed further page with items listed, the same page
     // is asked for again and appended; nothing else would load it.
     void retryLoadAsksForTheFailedPageAgain()

@@ -39,8 +39,7 @@ Rectangle {
         layoutWidth: shell.width
         navIndex: shell.navIndex
         paneAreaWidth: paneArea.width
-        // A HomeTabListModel is a QAbstractItemModel; qmllint 6.4 does not see through its class template.
-        navItems: shell.home.navigator.tabs // qmllint disable type
+        navItems: shell.home.navigator.tabs
         onMainPaneRestoreRequested: index => shell.home.navigator.selectTab(index)
     }
     FeedCategorySelection {
@@ -54,9 +53,13 @@ Rectangle {
     // does not grow in from zero when it appears.
     property bool animationsArmed: false
     function armAnimations() {
-        // Qt.callLater is a method; qmllint 6.4 takes it for a QJSValue property.
         if (!animationsArmed && width > 0)
-            Qt.callLater(() => { shell.animationsArmed = true }) // qmllint disable type
+            armLater.restart()
+    }
+    Timer {
+        id: armLater
+        interval: 0
+        onTriggered: shell.animationsArmed = true
     }
     onWidthChanged: armAnimations()
 
@@ -117,10 +120,14 @@ Rectangle {
     Connections {
         target: shellLayout
         function onSplitJustCommittedChanged() {
-            // Qt.callLater is a method; qmllint 6.4 takes it for a QJSValue property.
             if (shellLayout.splitJustCommitted && !shell.Window.window)
-                Qt.callLater(() => shellLayout.clearSplitJustCommitted()) // qmllint disable type
+                clearSplitLater.restart()
         }
+    }
+    Timer {
+        id: clearSplitLater
+        interval: 0
+        onTriggered: shellLayout.clearSplitJustCommitted()
     }
 
     // ---- Sidebar column -----------------------------------------------------

@@ -39,9 +39,13 @@ Item {
         services: root.home.services
         onStockSwitched: root.home.actions.handleStockSwitched()
         onStockSearchRequested: root.home.actions.openStockSearch()
-        // After this frame, and only while the sidebar is still shown. Qt.callLater
-        // is a method; qmllint 6.4 takes it for a QJSValue property.
-        onStockSwitcherOpened: Qt.callLater(root.focusSwitcherField) // qmllint disable type
+        // After this frame, and only while the sidebar is still shown.
+        onStockSwitcherOpened: focusLater.restart()
+    }
+    Timer {
+        id: focusLater
+        interval: 0
+        onTriggered: root.focusSwitcherField()
     }
 
     function focusSwitcherField() {
