@@ -239,13 +239,9 @@ void collectDelegates(QQuickItem *item, QSet<QQuickItem *> &out)
         collectDelegates(child, out);
 }
 
-bool runLayout(QQmlEngine &engine, const char *name, QSize size)
+// The database tab over `vm` in `window`, shown at `size`; none when it fails to load.
+std::unique_ptr<QQuickItem> showDatabasePage(QQmlEngine &engine, QQuickWindow &window, QSize size, DatabaseViewModel &vm)
 {
-    std::printf("== %s, %dx%d\n", name, size.width(), size.height());
-    KnowledgeSourceRepository repository(std::make_shared<KnowledgeSourceService>(knowledgeRequests()));
-    DatabaseViewModel vm(&repository, QStringLiteral("600519"), QStringLiteral("201"));
-
-    QQuickWindow window;
     window.resize(size);
     window.show();
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/database/DatabasePage.qml")));
@@ -255,10 +251,23 @@ bool runLayout(QQmlEngine &engine, const char *name, QSize size)
          {QStringLiteral("stockCode"), QStringLiteral("600519")}})));
     if (!page) {
         std::fprintf(stderr, "DatabasePage: %s\n", qPrintable(component.errorString()));
-        return false;
+        return nullptr;
     }
     page->setParentItem(window.contentItem());
     page->setSize(window.size());
+    return page;
+}
+
+bool runLayout(QQmlEngine &engine, const char *name, QSize size)
+{
+    std::printf("== %s, %dx%d\n", name, size.width(), size.height());
+    KnowledgeSourceRepository repository(std::make_shared<KnowledgeSourceService>(knowledgeRequests()));
+    DatabaseViewModel vm(&repository, QStringLiteral("600519"), QStringLiteral("201"));
+
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> page = showDatabasePage(engine, window, size, vm);
+    if (!page)
+        return false;
     if (!waitUntil([&] { return vm.sourcesModel()->count() == kPageSize; }, 5000)) {
         std::fprintf(stderr, "the first page did not arrive\n");
         return false;
@@ -333,7 +342,7 @@ bool runLayout(QQmlEngine &engine, const char *name, QSize size)
     return true;
 }
 
-// The dashboard flung to its end and back, each fling left to come to rest.
+// The dashboard flung down and back up, each fling left to come to rest.
 bool runDashboardFling(QQmlEngine &engine, const char *name, QSize size)
 {
     std::printf("== dashboard of %d charts, %s, %dx%d\n", kDashboardCharts, name, size.width(), size.height());
@@ -342,19 +351,9 @@ bool runDashboardFling(QQmlEngine &engine, const char *name, QSize size)
     DatabaseViewModel vm(&repository, QStringLiteral("600519"), QStringLiteral("201"));
 
     QQuickWindow window;
-    window.resize(size);
-    window.show();
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/database/DatabasePage.qml")));
-    std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
-        {{QStringLiteral("viewModel"), QVariant::fromValue(&vm)},
-         {QStringLiteral("active"), true},
-         {QStringLiteral("stockCode"), QStringLiteral("600519")}})));
-    if (!page) {
-        std::fprintf(stderr, "DatabasePage: %s\n", qPrintable(component.errorString()));
+    std::unique_ptr<QQuickItem> page = showDatabasePage(engine, window, size, vm);
+    if (!page)
         return false;
-    }
-    page->setParentItem(window.contentItem());
-    page->setSize(window.size());
     if (!waitUntil([&] { return vm.sourcesModel()->count() == kDashboardCharts; }, 5000)) {
         std::fprintf(stderr, "the dashboard did not arrive (%d)\n", vm.sourcesModel()->count());
         return false;
