@@ -9,9 +9,6 @@ Flickable {
     id: root
     // Rows of cell texts (rich text), the header first.
     property var rows: []
-    readonly property MarkdownTableRowModel rowModel: MarkdownTableRowModel {
-        rows: root.rows
-    }
     property bool scrollsWideContent: false
     // Where the text of the last row's last filled cell ends (the streaming
     // cursor goes there), in this item's coordinates; set by that cell.
@@ -29,24 +26,23 @@ Flickable {
 
     Column {
         id: table
-        readonly property int columns: Math.max(1, root.rowModel.columns)
+        readonly property int columns: root.rows.length > 0 ? Math.max(1, root.rows[0].length) : 1
         readonly property real columnWidth: root.scrollsWideContent ? Math.max(root.width / columns, 112)
                                                                     : root.width / columns
         width: columnWidth * columns
-        // A streamed table changes at its end: the rows before keep their items
-        // and bindings; a row's cell texts are read by index, so a growing last
-        // cell keeps its cells too, and only a new column rebuilds a row.
+        // Counts as models, and cell texts read by index: a streamed table whose
+        // last cell grows keeps its cells; only a new row or column rebuilds them.
         Repeater {
-            model: root.rowModel
+            model: root.rows.length
             delegate: Row {
                 id: tableRow
                 required property int index
-                required property list<string> cells
-                readonly property bool isLastRow: index === root.rowModel.count - 1
+                readonly property var cells: root.rows[index] ?? []
+                readonly property bool isLastRow: index === root.rows.length - 1
                 // Trailing empty cells leave the end after the text before them.
                 readonly property int lastFilledCell: {
                     for (let i = cells.length - 1; i > 0; --i) {
-                        if (cells[i].length > 0)
+                        if (String(cells[i]).length > 0)
                             return i;
                     }
                     return 0;
@@ -56,7 +52,7 @@ Flickable {
                     delegate: Rectangle {
                         id: cell
                         required property int index
-                        readonly property string source: tableRow.cells[index] ?? ""
+                        readonly property string source: String(tableRow.cells[index] ?? "")
                         width: table.columnWidth
                         height: cellText.implicitHeight + 2 * TvrSpacing.x2
                         color: tableRow.index === 0 ? TvrPalette.surfaceMuted : "transparent"

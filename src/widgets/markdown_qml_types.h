@@ -1,6 +1,5 @@
 #pragma once
 
-#include "views_models/documents/markdown_table_row_model.h"
 #include "views_models/documents/markdown_view_model.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -21,14 +20,6 @@ struct MarkdownBlockListModelForeign
     QML_FOREIGN(tvr::MarkdownBlockListModel)
     QML_NAMED_ELEMENT(MarkdownBlockListModel)
     QML_UNCREATABLE("Owned by MarkdownViewModel")
-};
-
-// A table block's rows, made by MarkdownTableBlock.
-struct MarkdownTableRowModelForeign
-{
-    Q_GADGET
-    QML_FOREIGN(tvr::MarkdownTableRowModel)
-    QML_NAMED_ELEMENT(MarkdownTableRowModel)
 };
 
 } // namespace tvr

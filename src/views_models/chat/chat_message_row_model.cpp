@@ -147,7 +147,7 @@ QVariant ChatMessageRowModel::data(const QModelIndex &index, int role) const
             case PlainTextRole:
                 return QString();
             case TableRowsRole:
-                return QVariant::fromValue(QList<QStringList>());
+                return QVariantList();
             default:
                 return 0;
             }

@@ -34,9 +34,12 @@ QVariant MarkdownBlockListModel::itemData(const MarkdownBlock &block, int role) 
         return block.plainText;
     case CodeLanguageRole:
         return block.codeLanguage;
-    case TableRowsRole:
-        // Shared, not copied: a streamed table's rows reach its row model as they are.
-        return QVariant::fromValue(block.tableRows);
+    case TableRowsRole: {
+        QVariantList rows;
+        for (const QStringList &row : block.tableRows)
+            rows.append(row);
+        return rows;
+    }
     default:
         return {};
     }
