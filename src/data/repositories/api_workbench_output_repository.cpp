@@ -59,7 +59,8 @@ WorkbenchOutputPage ApiWorkbenchOutputRepository::outputPage(const Json &envelop
     WorkbenchOutputPage result;
     for (const Json &row : outputRows(envelope))
         result.items.append(WorkbenchOutputItem::fromMap(workbench::asMap(row)));
-    const Json data = workbench::asMap(json::valueAt(envelope, "data"));
+    // Read in place: a copy of "data" would copy the whole list.
+    const Json &data = json::valueAt(envelope, "data");
     result.total = workbench::asInt(json::valueAt(data, "total"));
     const bool serverHasMore = workbench::asBool(json::valueAt(data, "has_more"));
     result.hasMore = serverHasMore
@@ -69,7 +70,7 @@ WorkbenchOutputPage ApiWorkbenchOutputRepository::outputPage(const Json &envelop
 
 ReportTaskCreationResult ApiWorkbenchOutputRepository::creationResult(const Json &envelope)
 {
-    const Json data = workbench::asMap(json::valueAt(envelope, "data"));
+    const Json &data = json::valueAt(envelope, "data");
     const QString taskId = workbench::asString(json::valueAt(data, "id")).trimmed();
     const HttpResult whole = HttpResult::fromEnvelope(envelope);
     if (taskId.isEmpty())
@@ -89,7 +90,8 @@ ReportTaskPollResult ApiWorkbenchOutputRepository::pollResult(const Json &envelo
         errorType.is_string() && errorType.get<std::string>() == "timeout")
         return {ReportTaskPollState::terminalFailure, {}, orDefault(kPollTimeout)};
     if (code == 1) {
-        const Json data = workbench::asMap(valueAt(envelope, "data"));
+        // Read in place: "data" holds the finished report's whole HTML.
+        const Json &data = valueAt(envelope, "data");
         return {ReportTaskPollState::completed, workbench::asString(json::firstPresent(data, {"title", "name"})),
                 message};
     }
