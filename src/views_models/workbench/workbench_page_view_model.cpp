@@ -198,42 +198,84 @@ void WorkbenchPageViewModel::handleViewModelChanged()
     m_redrawScheduled = true;
     QTimer::singleShot(0, this, [this] {
         m_redrawScheduled = false;
-        rebuildCards();
+        applyCards(true);
         rebuildAgents();
-        emit changed();
+        emitChangedIfRedrawn();
         scheduleLoadMoreCheck();
         scheduleApplyTarget();
     });
 }
 
+WorkbenchPageViewModel::DrawnState WorkbenchPageViewModel::drawnState() const
+{
+    return {listState(), stateMessage(), footerText(), busy(), selectedAgentId(), agentFilterState(), agentLabel(),
+            shownAgentId(), m_dateStart, m_dateEnd};
+}
+
+void WorkbenchPageViewModel::emitChanged()
+{
+    m_drawn = drawnState();
+    emit changed();
+}
+
+void WorkbenchPageViewModel::emitChangedIfRedrawn()
+{
+    // Every binding of the page follows changed(): a view-model change that
+    // leaves what the page draws as it was (a poll, a relisting) wakes none.
+    if (m_drawn && *m_drawn == drawnState())
+        return;
+    emitChanged();
+}
+
 void WorkbenchPageViewModel::rebuildCards()
+{
+    applyCards(false);
+}
+
+void WorkbenchPageViewModel::applyCards(bool reuseUnchanged)
 {
     const QList<WorkbenchOutputItem> items = m_viewModel->items();
     const QSet<QString> selected = m_selectedKeys ? m_selectedKeys() : QSet<QString>();
+    const QList<WorkshopPresetType> presets = m_viewModel->presets();
+    const QDateTime now = m_deps.now();
+    const QDate today = now.toLocalTime().date();
+    // A card depends on its output, the presets, the day (its time label) and
+    // the commands; polling changes a few outputs at a time, so the others
+    // keep the card they have.
+    const bool reuse = reuseUnchanged && presets == m_cardPresets && today == m_cardDay;
+    const QList<WorkbenchOutputCardData> &shown = m_outputs->items();
     QList<WorkbenchOutputCardData> cards;
     cards.reserve(items.size());
-    for (const WorkbenchOutputItem &item : items)
-        cards.append(cardFor(item, selected));
-    const QList<WorkbenchOutputCardData> &shown = m_outputs->items();
-    bool sameKeys = shown.size() <= cards.size();
-    for (qsizetype i = 0; sameKeys && i < shown.size(); ++i)
-        sameKeys = shown.at(i).key == cards.at(i).key;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const WorkbenchOutputItem &item = items.at(i);
+        if (reuse && i < m_items.size() && i < shown.size() && m_items.at(i) == item) {
+            WorkbenchOutputCardData card = shown.at(i);
+            card.selected = selected.contains(card.key);
+            cards.append(std::move(card));
+        } else {
+            cards.append(cardFor(item, selected, presets, now));
+        }
+    }
+    m_cardPresets = presets;
+    m_cardDay = today;
     m_items = items;
+    bool sameKeys = true;
+    for (qsizetype i = 0; sameKeys && i < std::min(shown.size(), cards.size()); ++i)
+        sameKeys = shown.at(i).key == cards.at(i).key;
     if (!sameKeys || shown.isEmpty()) {
         m_outputs->resetItems(cards);
         return;
     }
-    // The same list, maybe longer: changed rows update, a next page inserts.
-    const qsizetype common = shown.size();
-    for (qsizetype i = 0; i < common; ++i)
-        m_outputs->updateItem(int(i), cards.at(i));
-    m_outputs->appendItems(cards.mid(common));
+    // The same outputs, maybe more or fewer: changed rows update in place, a
+    // next page inserts, a shorter first page drops the rest.
+    m_outputs->assign(cards);
 }
 
 WorkbenchOutputCardData WorkbenchPageViewModel::cardFor(const WorkbenchOutputItem &item,
-                                                         const QSet<QString> &selected) const
+                                                         const QSet<QString> &selected,
+                                                         const QList<WorkshopPresetType> &presets,
+                                                         const QDateTime &now) const
 {
-    const QList<WorkshopPresetType> presets = m_viewModel->presets();
     WorkbenchOutputCardData card;
     card.key = workbenchSelectionKey(item);
     card.title = item.displayTitle();
@@ -242,7 +284,7 @@ WorkbenchOutputCardData WorkbenchPageViewModel::cardFor(const WorkbenchOutputIte
     card.logoUrl = logoUrlOf(item);
     card.statusText = item.statusText.trimmed();
     card.badgeKind = int(workbench::badgeKind(card.statusText));
-    card.timeLabel = workbench::outputTimeLabel(item, m_deps.now());
+    card.timeLabel = workbench::outputTimeLabel(item, now);
     card.generating = item.isGenerating;
     if (item.isGenerating)
         card.generatingHint = workbench::generatingHint(workbench::expectedTime(item, presets));
@@ -410,7 +452,7 @@ void WorkbenchPageViewModel::selectAgent(int agentId)
     m_selectedPrimaryAgentId = preset->agentId;
     m_loadMorePaused = false;
     launchTask(m_viewModel->selectPreset(*preset), QStringLiteral("workbench select preset"));
-    emit changed();
+    emitChanged();
 }
 
 void WorkbenchPageViewModel::setDateRange(QDate start, QDate end)
@@ -421,7 +463,7 @@ void WorkbenchPageViewModel::setDateRange(QDate start, QDate end)
         std::swap(start, end);
     m_dateStart = start;
     m_dateEnd = end;
-    emit changed();
+    emitChanged();
     launchTask(m_viewModel->updateDateRange(workbench::apiDate(start), workbench::apiDate(end)),
                QStringLiteral("workbench date range"));
 }
@@ -445,7 +487,7 @@ void WorkbenchPageViewModel::clearDateRange()
 {
     m_dateStart = {};
     m_dateEnd = {};
-    emit changed();
+    emitChanged();
     launchTask(m_viewModel->updateDateRange(), QStringLiteral("workbench date range"));
 }
 
@@ -597,7 +639,7 @@ QCoro::Task<void> WorkbenchPageViewModel::applyTarget()
         if (primary != m_selectedPrimaryAgentId) {
             m_selectedPrimaryAgentId = primary;
             rebuildAgents();
-            emit changed();
+            emitChanged();
         }
         m_lastHandledRequest = request;
         co_return;

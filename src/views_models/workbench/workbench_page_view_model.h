@@ -165,10 +165,32 @@ signals:
     void confirmRequested(int requestId, const QString &title, const QString &text, bool danger);
 
 private:
+    // The values of the properties that follow changed().
+    struct DrawnState
+    {
+        int listState = 0;
+        QString stateMessage;
+        QString footerText;
+        bool busy = false;
+        int selectedAgentId = 0;
+        int agentFilterState = 0;
+        QString agentLabel;
+        int shownAgentId = 0;
+        QDate dateStart;
+        QDate dateEnd;
+        bool operator==(const DrawnState &) const = default;
+    };
+    DrawnState drawnState() const;
+    void emitChanged();
+    void emitChangedIfRedrawn();
     void handleViewModelChanged();
     void rebuildCards();
+    // `reuseUnchanged`: rows whose output did not change keep their card
+    // (only the outputs changed since the last build).
+    void applyCards(bool reuseUnchanged);
     void rebuildAgents();
-    WorkbenchOutputCardData cardFor(const WorkbenchOutputItem &item, const QSet<QString> &selected) const;
+    WorkbenchOutputCardData cardFor(const WorkbenchOutputItem &item, const QSet<QString> &selected,
+                                    const QList<WorkshopPresetType> &presets, const QDateTime &now) const;
     void maybeLoadInitial();
     void scheduleApplyTarget();
     QCoro::Task<void> applyTarget();
@@ -184,6 +206,9 @@ private:
     WorkbenchOutputCardListModel *m_outputs;
     WorkbenchAgentEntryListModel *m_agentEntries;
     QList<WorkbenchOutputItem> m_items;
+    // What the shown cards were built with.
+    QList<WorkshopPresetType> m_cardPresets;
+    QDate m_cardDay;
     ToggleSelection m_toggle;
     SelectedKeys m_selectedKeys;
 
@@ -192,6 +217,8 @@ private:
     QString m_pendingStockCode;
     int m_refreshTick = 0;
     std::optional<WorkshopPresetType> m_target;
+    // What the page was last told; empty until the first changed().
+    std::optional<DrawnState> m_drawn;
     int m_targetRequest = 0;
     int m_lastHandledRequest = 0;
     bool m_targetScheduled = false;

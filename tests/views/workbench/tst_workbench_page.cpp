@@ -81,9 +81,14 @@ public:
     {
         throw WorkbenchOutputException(QStringLiteral("unexpected"));
     }
-    QCoro::Task<ReportTaskPollResult> fetchReportTaskStatus(QString, QString) override
+    // Report ids whose status poll answers "completed"; the others are pending.
+    QSet<QString> completedReports;
+    QCoro::Task<ReportTaskPollResult> fetchReportTaskStatus(QString id, QString) override
     {
-        throw WorkbenchOutputException(QStringLiteral("unexpected"));
+        ReportTaskPollResult result;
+        if (completedReports.contains(id))
+            result.state = ReportTaskPollState::completed;
+        co_return result;
     }
 };
 
@@ -356,6 +361,85 @@ private slots:
         QQuickItem *entry = find(QStringLiteral("workbench-action-download"));
         QVERIFY(entry);
         QCOMPARE(entry->height(), qreal(48));
+    }
+
+    // A polling round redraws the rows whose output changed, nothing else:
+    // the other rows keep their delegates, and a round with no change wakes
+    // neither the list nor the page's bindings.
+    void pollingRedrawsChangedRowsOnly()
+    {
+        QVERIFY(makePage(3));
+        m_outputs->pageSize = 10;
+        for (int i : {1, 2}) {
+            m_outputs->all[i].isGenerating = true;
+            m_outputs->all[i].statusText = QStringLiteral("生成中");
+        }
+        settle();
+        WorkbenchOutputCardListModel *model = m_controller->outputs();
+        QCOMPARE(model->count(), 3);
+        QCOMPARE(m_controller->viewModel()->watchedReportIds(), (QStringList{"r-2", "r-3"}));
+        QPointer<QQuickItem> first = find(QStringLiteral("workbench-output-item-1"));
+        QPointer<QQuickItem> third = find(QStringLiteral("workbench-output-item-3"));
+        QVERIFY(first && third);
+
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changedRows(model, &QAbstractItemModel::dataChanged);
+        QSignalSpy pageChanges(m_controller.get(), &WorkbenchPageViewModel::changed);
+        // Report 2 finishes; the server lists it as finished from now on.
+        m_outputs->completedReports = {QStringLiteral("r-2")};
+        m_outputs->all[1].isGenerating = false;
+        m_outputs->all[1].statusText = QStringLiteral("已完成");
+        QCOMPARE(m_timers.fireAll(), 2);
+        settle();
+        QCOMPARE(m_controller->viewModel()->watchedReportIds(), QStringList{"r-3"});
+        QVERIFY(!model->at(1).generating);
+        QVERIFY(model->at(2).generating);
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(removed.size(), 0);
+        QVERIFY(!changedRows.isEmpty());
+        for (const QList<QVariant> &signal : std::as_const(changedRows)) {
+            QCOMPARE(signal.at(0).toModelIndex().row(), 1);
+            QCOMPARE(signal.at(1).toModelIndex().row(), 1);
+        }
+        QCOMPARE(find(QStringLiteral("workbench-output-item-1")), first.data());
+        QCOMPARE(find(QStringLiteral("workbench-output-item-3")), third.data());
+
+        // Report 3 is still being generated: nothing to redraw.
+        changedRows.clear();
+        pageChanges.clear();
+        QCOMPARE(m_timers.fireAll(), 1);
+        settle();
+        QCOMPARE(m_timers.pending(), 1);
+        QCOMPARE(changedRows.size(), 0);
+        QCOMPARE(pageChanges.size(), 0);
+        QCOMPARE(resets.size(), 0);
+    }
+
+    // A first page again (a refresh after two pages) keeps the rows it shares
+    // with the list shown and drops the rest, without a reset.
+    void firstPageAgainDropsTheRest()
+    {
+        QVERIFY(makePage(4));
+        settle();
+        // The short first page filled itself with the second.
+        WorkbenchOutputCardListModel *model = m_controller->outputs();
+        QTRY_COMPARE(m_outputs->pagesAsked, (QList<int>{1, 2}));
+        QCOMPARE(model->count(), 4);
+        QPointer<QQuickItem> first = find(QStringLiteral("workbench-output-item-1"));
+        QVERIFY(first);
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+        m_outputs->all[0].title = QStringLiteral("改名");
+        m_controller->refresh();
+        settle();
+        // (The short list then fills itself with the second page again.)
+        QCOMPARE(model->at(0).title, QStringLiteral("改名"));
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.first().at(1).toInt(), 2);
+        QCOMPARE(removed.first().at(2).toInt(), 3);
+        QCOMPARE(find(QStringLiteral("workbench-output-item-1")), first.data());
     }
 
     void declinedDeleteSendsNothing()
