@@ -224,53 +224,63 @@ Item {
                 padding: 0
                 ToolTip.text: "更多操作"
                 ToolTip.visible: hovered
-                onClicked: menu.open()
+                // Made on the first tap: a list scrolling past creates many
+                // cards and opens few menus.
+                property Popup menu: null
+                onClicked: {
+                    if (!menuButton.menu)
+                        menuButton.menu = menuComponent.createObject(menuButton) as Popup
+                    menuButton.menu.open()
+                }
                 contentItem: TvrIcon {
                     glyph: "\ue5d3" // more_horiz
                     size: 20
                     color: TvrPalette.textSecondary
                 }
 
-                Popup {
-                    id: menu
-                    objectName: "workbench-card-action-menu"
-                    y: menuButton.height
-                    x: menuButton.width - width
-                    width: 148
-                    padding: 4
-                    background: TvrPanel { radius: 12 }
-                    Column {
-                        Repeater {
-                            model: root.card.actions.length
-                            delegate: ItemDelegate {
-                                id: entry
-                                required property int index
-                                readonly property workbenchCardAction entryAction: root.card.actions[entry.index]
-                                readonly property bool loading: entry.entryAction.loading
-                                objectName: "workbench-action-" + entry.entryAction.key
-                                width: 140
-                                height: 48
-                                enabled: entry.entryAction.enabled && !entry.loading
-                                onClicked: {
-                                    menu.close()
-                                    root.commandRequested(entry.entryAction.key)
-                                }
-                                contentItem: Row {
-                                    spacing: TvrSpacing.x2
-                                    BusyIndicator {
-                                        visible: entry.loading
-                                        running: visible
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        width: 14
-                                        height: 14
-                                        padding: 0
+                Component {
+                    id: menuComponent
+                    Popup {
+                        id: menu
+                        objectName: "workbench-card-action-menu"
+                        y: menuButton.height
+                        x: menuButton.width - width
+                        width: 148
+                        padding: 4
+                        background: TvrPanel { radius: 12 }
+                        Column {
+                            Repeater {
+                                model: root.card.actions.length
+                                delegate: ItemDelegate {
+                                    id: entry
+                                    required property int index
+                                    readonly property workbenchCardAction entryAction: root.card.actions[entry.index]
+                                    readonly property bool loading: entry.entryAction.loading
+                                    objectName: "workbench-action-" + entry.entryAction.key
+                                    width: 140
+                                    height: 48
+                                    enabled: entry.entryAction.enabled && !entry.loading
+                                    onClicked: {
+                                        menu.close()
+                                        root.commandRequested(entry.entryAction.key)
                                     }
-                                    TvrText {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        text: entry.entryAction.label
-                                        textStyle: TvrTypography.body
-                                        color: entry.entryAction.destructive ? TvrPalette.accent : TvrPalette.textBody
-                                        opacity: entry.enabled ? 1 : 0.4
+                                    contentItem: Row {
+                                        spacing: TvrSpacing.x2
+                                        BusyIndicator {
+                                            visible: entry.loading
+                                            running: visible
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            width: 14
+                                            height: 14
+                                            padding: 0
+                                        }
+                                        TvrText {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            text: entry.entryAction.label
+                                            textStyle: TvrTypography.body
+                                            color: entry.entryAction.destructive ? TvrPalette.accent : TvrPalette.textBody
+                                            opacity: entry.enabled ? 1 : 0.4
+                                        }
                                     }
                                 }
                             }
