@@ -4,7 +4,9 @@
 // - status requests per report per interval (expected: 1, never a second
 //   request while one is out or before the interval has passed);
 // - the UI thread's longest stall per polling round (a 1 ms heartbeat);
-// - frame times of the list while it scrolls and the polls complete.
+// - frame times of the list while it scrolls and the polls complete;
+// - the work the polls cause, which load does not change: model resets, rows
+//   changed and rounds in which the page woke its bindings (changed()).
 // Prints numbers and budgets; it never fails on a timing.
 // Run under a real platform: xvfb-run -a build/bench/bench_workbench_polling
 
@@ -28,6 +30,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -128,6 +131,15 @@ private:
     QTimer *m_timer;
 };
 
+// CPU time of the calling thread: a figure that other processes' load changes
+// far less than wall-clock stalls.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
 double percentile(std::vector<double> values, double p)
 {
     if (values.empty())
@@ -194,6 +206,29 @@ int main(int argc, char **argv)
         currentStall = 0;
     });
 
+    // What the list and the page were told, in total and per round.
+    WorkbenchOutputCardListModel *model = controller.outputs();
+    int resets = 0, rowsChanged = 0, rowsInserted = 0, rowsRemoved = 0, pageChanges = 0;
+    int roundsWithChanges = 0, roundChanges = 0;
+    QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(model, &QAbstractItemModel::dataChanged, [&](const QModelIndex &from, const QModelIndex &to) {
+        rowsChanged += to.row() - from.row() + 1;
+        ++roundChanges;
+    });
+    QObject::connect(model, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex &, int first, int last) { rowsInserted += last - first + 1; });
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved,
+                     [&](const QModelIndex &, int first, int last) { rowsRemoved += last - first + 1; });
+    QObject::connect(&controller, &WorkbenchPageViewModel::changed, [&] {
+        ++pageChanges;
+        ++roundChanges;
+    });
+    QObject::connect(&roundMark, &QTimer::timeout, [&] {
+        if (roundChanges > 0)
+            ++roundsWithChanges;
+        roundChanges = 0;
+    });
+
     std::vector<double> frames;
     qint64 lastFrame = -1;
     QObject::connect(&window, &QQuickWindow::frameSwapped, [&] {
@@ -218,6 +253,8 @@ int main(int argc, char **argv)
     });
 
     const bool loaded = tvr::bench::waitUntil([&] { return controller.outputs()->count() == kReports; }, 10000);
+    resets = rowsChanged = rowsInserted = rowsRemoved = pageChanges = 0;
+    const double cpuAtStart = threadCpuMs();
     heartbeat.start();
     roundMark.start();
     scroller.start();
@@ -226,6 +263,14 @@ int main(int argc, char **argv)
             return controller.viewModel()->watchedReportIds().isEmpty() && outputs->polls.size() == kReports;
         },
         60000);
+    // The last completions redraw on a later turn.
+    tvr::bench::waitUntil(
+        [&] {
+            const auto &cards = model->items();
+            return std::none_of(cards.begin(), cards.end(), [](const auto &card) { return card.generating; });
+        },
+        5000);
+    const double cpuWhilePolling = threadCpuMs() - cpuAtStart;
     heartbeat.stop();
     roundMark.stop();
     scroller.stop();
@@ -264,6 +309,12 @@ int main(int argc, char **argv)
                 "(budget %.1f ms)\n",
                 percentile(stallsPerRound, 0.5), percentile(stallsPerRound, 0.95), percentile(stallsPerRound, 1.0),
                 stallsPerRound.size(), kFrameBudgetMs);
+    std::printf("  UI-thread CPU while polling: %.0f ms, %.1f ms per round\n", cpuWhilePolling,
+                stallsPerRound.empty() ? 0.0 : cpuWhilePolling / double(stallsPerRound.size()));
+    std::printf("  while polling: model resets %d, rows changed %d, inserted %d, removed %d (of %d); page changed() "
+                "%d; rounds with any of them %d of %zu\n",
+                resets, rowsChanged, rowsInserted, rowsRemoved, kReports, pageChanges, roundsWithChanges,
+                stallsPerRound.size());
     std::printf("  frame interval while scrolling and polling: median %.1f ms, p95 %.1f ms, worst %.1f ms over %zu "
                 "frames (budget %.1f ms)\n",
                 percentile(frames, 0.5), percentile(frames, 0.95), percentile(frames, 1.0), frames.size(),
