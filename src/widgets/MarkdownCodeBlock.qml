@@ -1,20 +1,33 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import TvrTerminal
 
 // A Markdown code block: monospace text on a muted panel, selectable.
 // Documents wrap it to the width; an answer lets wide code scroll sideways.
+// The text is shown in chunks of lines (MarkdownCodeChunkListModel): a text
+// item redraws all of its text on each change, so a long block that streams
+// in changes only its last chunk. A selection stays within one chunk.
 Rectangle {
     id: root
     property string text
     property bool scrollsWideContent: false
-    // The text item's name, for tests and accessibility tools.
+    // The chunks' column's name, for tests and accessibility tools.
     property string textName
+    readonly property MarkdownCodeChunkListModel chunks: MarkdownCodeChunkListModel {
+        text: root.text
+    }
+    // The widest chunk's laid-out width (wide code scrolls sideways).
+    property real widestChunk: 0
     // Where the code ends (the streaming cursor goes there), in this item's coordinates.
     readonly property rect endRect: {
-        const r = codeText.positionToRectangle(codeText.length);
-        // Reads of the text's size make the value follow its layout.
-        return codeText.contentHeight >= 0
-               ? Qt.rect(codeFlick.x + codeText.x + r.x - codeFlick.contentX, codeFlick.y + r.y, r.width, r.height)
+        const last = chunkRepeater.count > 0 ? chunkRepeater.itemAt(chunkRepeater.count - 1) as TextEdit : null;
+        if (!last)
+            return Qt.rect(0, 0, 0, 0);
+        const r = last.positionToRectangle(last.length);
+        // Reads of the text's size and place make the value follow its layout.
+        return last.contentHeight >= 0 && last.y >= 0
+               ? Qt.rect(codeFlick.x + codeColumn.x + last.x + r.x - codeFlick.contentX, codeFlick.y + last.y + r.y,
+                         r.width, r.height)
                : Qt.rect(0, 0, 0, 0);
     }
 
@@ -23,24 +36,23 @@ Rectangle {
         codeFlick.contentX = 0;
     }
 
-    // A streamed block grows at its end: the new lines are inserted after
-    // those shown, so only they are laid out, not the whole block again.
-    property string shownText
-    function showText() {
-        const next = root.text;
-        const shown = root.shownText;
-        if (next === shown)
+    // A chunk that grew may only widen the block; one that narrowed (a new
+    // text) has every chunk measured again.
+    function chunkWidthChanged(width: real) {
+        if (width >= root.widestChunk) {
+            root.widestChunk = width;
             return;
-        if (shown.length > 0 && next.length > shown.length && next.startsWith(shown))
-            codeText.insert(codeText.length, next.substring(shown.length));
-        else
-            codeText.text = next;
-        root.shownText = next;
+        }
+        let widest = 0;
+        for (let i = 0; i < chunkRepeater.count; ++i) {
+            const chunk = chunkRepeater.itemAt(i) as TextEdit;
+            if (chunk)
+                widest = Math.max(widest, chunk.contentWidth);
+        }
+        root.widestChunk = widest;
     }
-    onTextChanged: showText()
-    Component.onCompleted: showText()
 
-    height: codeText.implicitHeight + 2 * TvrSpacing.x3
+    height: codeColumn.height + 2 * TvrSpacing.x3
     radius: 10
     color: TvrPalette.surfaceMuted
     border.color: TvrPalette.borderSubtle
@@ -53,22 +65,57 @@ Rectangle {
         // The text's laid-out width, not its implicit width: reading that makes
         // the edit lay its whole text out twice on every change (unbounded,
         // then at its width), which a long streamed block cannot afford.
-        contentWidth: root.scrollsWideContent ? Math.max(width, codeText.contentWidth) : width
+        contentWidth: root.scrollsWideContent ? Math.max(width, root.widestChunk) : width
         contentHeight: height
         flickableDirection: Flickable.HorizontalFlick
         boundsBehavior: Flickable.StopAtBounds
         interactive: contentWidth > width
-        TextEdit {
-            id: codeText
+        Column {
+            id: codeColumn
             objectName: root.textName
+            // The whole code, as its chunks show it.
+            readonly property string text: root.chunks.text
             width: codeFlick.contentWidth
-            readOnly: true
-            selectByMouse: true
-            wrapMode: root.scrollsWideContent ? TextEdit.NoWrap : TextEdit.Wrap
-            textFormat: TextEdit.PlainText
-            font.family: "monospace"
-            font.pixelSize: 13
-            color: TvrPalette.textPrimary
+            Repeater {
+                id: chunkRepeater
+                model: root.chunks
+                delegate: TextEdit {
+                    id: chunk
+                    required property int index
+                    required property string chunkText
+                    objectName: "code-chunk-" + index
+                    width: codeColumn.width
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: root.scrollsWideContent ? TextEdit.NoWrap : TextEdit.Wrap
+                    textFormat: TextEdit.PlainText
+                    font.family: "monospace"
+                    font.pixelSize: 13
+                    color: TvrPalette.textPrimary
+
+                    // The last chunk grows at its end: the new lines are inserted
+                    // after those shown, so only they are laid out, and what is
+                    // selected in it stays.
+                    property string shownText
+                    function showText() {
+                        const next = chunk.chunkText;
+                        const shown = chunk.shownText;
+                        if (next === shown)
+                            return;
+                        if (shown.length > 0 && next.length > shown.length && next.startsWith(shown))
+                            chunk.insert(chunk.length, next.substring(shown.length));
+                        else
+                            chunk.text = next;
+                        chunk.shownText = next;
+                    }
+                    onChunkTextChanged: showText()
+                    onContentWidthChanged: root.chunkWidthChanged(contentWidth)
+                    Component.onCompleted: {
+                        showText();
+                        root.chunkWidthChanged(contentWidth);
+                    }
+                }
+            }
         }
     }
 }

@@ -13,6 +13,11 @@ Flickable {
     // Where the text of the last row's last filled cell ends (the streaming
     // cursor goes there), in this item's coordinates; set by that cell.
     property rect endRect: Qt.rect(0, Math.max(0, height - 18), 0, 18)
+    // A row's cells are built when the row is new or changed: a table that
+    // streams in builds its new rows only.
+    readonly property MarkdownTableRowListModel rowModel: MarkdownTableRowListModel {
+        rows: root.rows
+    }
 
     signal linkActivated(string link)
 
@@ -26,19 +31,17 @@ Flickable {
 
     Column {
         id: table
-        readonly property int columns: root.rows.length > 0 ? Math.max(1, root.rows[0].length) : 1
+        readonly property int columns: root.rowModel.columns
         readonly property real columnWidth: root.scrollsWideContent ? Math.max(root.width / columns, 112)
                                                                     : root.width / columns
         width: columnWidth * columns
-        // Counts as models, and cell texts read by index: a streamed table whose
-        // last cell grows keeps its cells; only a new row or column rebuilds them.
         Repeater {
-            model: root.rows.length
+            model: root.rowModel
             delegate: Row {
                 id: tableRow
                 required property int index
-                readonly property var cells: root.rows[index] ?? []
-                readonly property bool isLastRow: index === root.rows.length - 1
+                required property var cells
+                required property bool isLast
                 // Trailing empty cells leave the end after the text before them.
                 readonly property int lastFilledCell: {
                     for (let i = cells.length - 1; i > 0; --i) {
@@ -47,6 +50,8 @@ Flickable {
                     }
                     return 0;
                 }
+                // Cell counts as the model, cell texts read by index: a row
+                // whose last cell grows keeps its cells.
                 Repeater {
                     model: tableRow.cells.length
                     delegate: Rectangle {
@@ -71,7 +76,10 @@ Flickable {
                             onLinkActivated: link => root.linkActivated(link)
                         }
                         Binding {
-                            when: tableRow.isLastRow && cell.index === tableRow.lastFilledCell
+                            // Whichever cell is last sets it; one that is last no
+                            // more leaves it to the next.
+                            restoreMode: Binding.RestoreNone
+                            when: tableRow.isLast && cell.index === tableRow.lastFilledCell
                             target: root
                             property: "endRect"
                             value: {

@@ -19,8 +19,12 @@ ListView {
     rightMargin: TvrSpacing.x5
     spacing: TvrSpacing.x3
     boundsBehavior: Flickable.StopAtBounds
+    // Blocks scrolled out are reused for those scrolled in: building a
+    // screen of blocks anew per frame does not fit in one.
+    reuseItems: true
 
     delegate: MarkdownBlockDelegate {
         width: root.contentWidthAvailable
+        ListView.onReused: resetView()
     }
 }

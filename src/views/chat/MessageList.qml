@@ -87,6 +87,12 @@ ListView {
         return Math.max(originY - topMargin, last.y + last.height + bottomMargin - height)
     }
     function jumpToEnd() {
+        // The last row pushed out by a row that grew is built again by a
+        // move to that row's end: a jump to a row not built drops and
+        // rebuilds every row in view, a long streamed table or code block too.
+        const before = itemAtIndex(count - 1) ? null : itemAtIndex(count - 2)
+        if (before)
+            contentY = Math.max(contentY, before.y + before.height - height)
         positionViewAtIndex(count - 1, ListView.End)
         const target = endContentY()
         if (!isNaN(target) && Math.abs(contentY - target) >= 0.5)

@@ -34,12 +34,11 @@ QVariant MarkdownBlockListModel::itemData(const MarkdownBlock &block, int role) 
         return block.plainText;
     case CodeLanguageRole:
         return block.codeLanguage;
-    case TableRowsRole: {
-        QVariantList rows;
-        for (const QStringList &row : block.tableRows)
-            rows.append(row);
-        return rows;
-    }
+    case TableRowsRole:
+        // Handed on whole, not as a list of lists: scripts only pass it to a
+        // table's row model, and a streamed table would otherwise be copied
+        // into script arrays, every row, on each piece.
+        return QVariant::fromValue(block.tableRows);
     default:
         return {};
     }

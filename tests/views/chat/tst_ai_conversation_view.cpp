@@ -535,12 +535,20 @@ private slots:
         QTRY_VERIFY(item(QStringLiteral("markdown-code-0")));
         QQuickItem *code = item(QStringLiteral("markdown-code-0"));
         QTRY_COMPARE(code->property("text").toString(), QStringLiteral("price = 186.40"));
-        QVERIFY(QMetaObject::invokeMethod(code, "select", Q_ARG(int, 0), Q_ARG(int, 5)));
-        QCOMPARE(code->property("selectedText").toString(), QStringLiteral("price"));
+        // The lines are shown in chunks; a selection lies within one.
+        const QList<QQuickItem *> chunks = code->childItems();
+        const auto first = std::find_if(chunks.begin(), chunks.end(), [](QQuickItem *at) {
+            return at->objectName() == QLatin1String("code-chunk-0");
+        });
+        QVERIFY(first != chunks.end());
+        QQuickItem *chunk = *first;
+        QVERIFY(QMetaObject::invokeMethod(chunk, "select", Q_ARG(int, 0), Q_ARG(int, 5)));
+        QCOMPARE(chunk->property("selectedText").toString(), QStringLiteral("price"));
 
         m_chat->session().send(answerEvent(QStringLiteral("dividend = 28.60 / 10\n"), 7, QStringLiteral("q1")));
-        QTRY_COMPARE(code->property("text").toString(), QStringLiteral("price = 186.40\ndividend = 28.60 / 10"));
-        QCOMPARE(code->property("selectedText").toString(), QStringLiteral("price"));
+        QTRY_COMPARE(chunk->property("text").toString(), QStringLiteral("price = 186.40\ndividend = 28.60 / 10"));
+        QCOMPARE(code->property("text").toString(), QStringLiteral("price = 186.40\ndividend = 28.60 / 10"));
+        QCOMPARE(chunk->property("selectedText").toString(), QStringLiteral("price"));
 
         // Closed, it holds its whole text; the next block starts on its own.
         m_chat->session().send(answerEvent(QStringLiteral("```\n\n```js\nlet a = 1\n"), 7, QStringLiteral("q1")));
