@@ -6,7 +6,8 @@ import TvrTerminal
 // Documents wrap it to the width; an answer lets wide code scroll sideways.
 // The text is shown in chunks of lines (MarkdownCodeChunkListModel): a text
 // item redraws all of its text on each change, so a long block that streams
-// in changes only its last chunk. A selection stays within one chunk.
+// in changes only its last chunk. A block given whole is one chunk; in one
+// that streamed in, a selection stays within a chunk.
 Rectangle {
     id: root
     property string text

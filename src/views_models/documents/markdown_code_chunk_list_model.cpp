@@ -15,17 +15,22 @@ void MarkdownCodeChunkListModel::setText(const QString &text)
 {
     if (text == m_text)
         return;
-    // Only the new part of an appended text is read; anything else is read whole.
     const bool appended = !m_text.isEmpty() && text.size() > m_text.size() && text.startsWith(m_text);
-    qsizetype from = m_text.size();
     if (!appended) {
+        // A text given whole is one chunk, so a selection can span all of it;
+        // only what streams in after it is cut into chunks.
         m_lastStart = 0;
-        m_lastLineEnds = 0;
-        from = 0;
+        m_lastLineEnds = int(std::min<qsizetype>(text.count(QLatin1Char('\n')), m_linesPerChunk));
+        m_text = text;
+        replaceFrom(0, {text});
+        emit textChanged();
+        return;
     }
-    const int firstRow = appended ? count() - 1 : 0;
+    // Only the new part of an appended text is read.
+    const int firstRow = count() - 1;
     QList<QString> chunks;
-    for (qsizetype at = text.indexOf(QLatin1Char('\n'), from); at >= 0; at = text.indexOf(QLatin1Char('\n'), at + 1)) {
+    for (qsizetype at = text.indexOf(QLatin1Char('\n'), m_text.size()); at >= 0;
+         at = text.indexOf(QLatin1Char('\n'), at + 1)) {
         if (++m_lastLineEnds < m_linesPerChunk)
             continue;
         // This line end closes the chunk's last line: it is the gap to the next chunk.

@@ -10,9 +10,10 @@ namespace tvr {
 // item redraws its whole text on any change, so a block that streams in
 // keeps its finished lines in chunks that no longer change and grows only
 // the last one. An appended text touches the last chunk and adds new ones;
-// any other text replaces the chunks in place. The chunks joined with line
-// ends are the text exactly; there is always at least one (an empty text
-// shows one empty line, as a single text item does).
+// any other text (a block shown whole: documents, answers read back) is one
+// chunk, so that a selection can span it. The chunks joined with line ends
+// are the text exactly; there is always at least one (an empty text shows
+// one empty line, as a single text item does).
 class MarkdownCodeChunkListModel : public ItemListModel<QString>
 {
     Q_OBJECT

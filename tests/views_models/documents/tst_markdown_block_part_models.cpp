@@ -58,8 +58,9 @@ class TstMarkdownBlockPartModels : public QObject
     Q_OBJECT
 
 private slots:
-    // However a text arrives, its chunks joined with line ends are the text,
-    // and no chunk holds more lines than a chunk's share.
+    // However a text arrives, its chunks joined with line ends are the text.
+    // A text given whole is one chunk (a selection spans it); one streamed in
+    // is cut so that no chunk after the first holds more than a chunk's share.
     void chunksJoinToTheText_data()
     {
         QTest::addColumn<QString>("text");
@@ -68,9 +69,10 @@ private slots:
         QTest::newRow("empty") << QString() << 0 << 1;
         QTest::newRow("one line, no line end") << QStringLiteral("x = 1") << 0 << 1;
         QTest::newRow("exactly one chunk of lines") << codeLines(3).chopped(1) << 0 << 1;
+        QTest::newRow("whole, ends with a line end") << codeLines(3) << 0 << 1;
+        QTest::newRow("whole, many lines") << codeLines(20) << 0 << 1;
         // The third line end separates the chunks: an empty last line follows.
-        QTest::newRow("ends with a line end") << codeLines(3) << 0 << 2;
-        QTest::newRow("whole, many chunks") << codeLines(20) << 0 << 7;
+        QTest::newRow("streamed, ends with a line end") << codeLines(3) << 1 << 2;
         QTest::newRow("streamed by characters") << codeLines(20) << 1 << 7;
         QTest::newRow("streamed in pieces across chunk ends") << codeLines(20) << 7 << 7;
         QTest::newRow("blank lines and CJK") << QStringLiteral("\n\n\n# 第一期\n\n\n\npayout = 1\n") << 5 << 3;
@@ -91,7 +93,7 @@ private slots:
         QCOMPARE(chunks.join(QLatin1Char('\n')), text);
         QCOMPARE(model.text(), text);
         QCOMPARE(chunks.size(), expectedChunks);
-        for (const QString &chunk : chunks)
+        for (const QString &chunk : chunks.mid(1))
             QVERIFY2(chunk.count(QLatin1Char('\n')) < 3, qPrintable(chunk));
     }
 
@@ -101,7 +103,8 @@ private slots:
     {
         MarkdownCodeChunkListModel model(nullptr, 3);
         const QString text = codeLines(30);
-        model.setText(text.left(100));
+        for (qsizetype at = 10; at <= 100; at += 10)
+            model.setText(text.left(at));
         const int before = model.count();
         QVERIFY(before > 2);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
