@@ -64,6 +64,21 @@ struct DiagnosticCardViewModelForeign
     QML_UNCREATABLE("Kept by the feed list section")
 };
 
+struct DiagnosticBlockListModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::DiagnosticBlockListModel)
+    QML_NAMED_ELEMENT(DiagnosticBlockListModel)
+    QML_UNCREATABLE("Owned by DiagnosticCardViewModel")
+};
+
+// The diagnosis card's block kinds by name: DiagnosticBlockKind.Diagnosis ...
+namespace DiagnosticBlockKindsForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(tvr::DiagnosticBlockKinds)
+QML_NAMED_ELEMENT(DiagnosticBlockKind)
+} // namespace DiagnosticBlockKindsForeign
+
 struct DiagnosticInfoBlockForeign
 {
     Q_GADGET

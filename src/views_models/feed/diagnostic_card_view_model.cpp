@@ -20,6 +20,7 @@ bool isGeneratingButton(const FeedItemAction &action)
 
 DiagnosticCardViewModel::DiagnosticCardViewModel(QObject *parent)
     : QObject(parent)
+    , m_blocks(new DiagnosticBlockListModel(this))
 {
 }
 
@@ -33,11 +34,11 @@ void DiagnosticCardViewModel::setCard(const FeedItem &item, const DiagnosticLink
 {
     m_item = item;
     m_data = data;
-    m_blocks.clear();
-    const auto block = [this](const QString &section) {
-        const bool diagnosis = section == kDiagnosisSection;
+    const auto block = [this](DiagnosticBlockKinds::Kind kind) {
+        const bool diagnosis = kind == DiagnosticBlockKinds::Kind::Diagnosis;
+        const QString section = DiagnosticBlockKinds::sectionOf(kind);
         DiagnosticInfoBlock result;
-        result.section = section;
+        result.kind = kind;
         result.title = diagnosis ? m_data.diagnosisTitle : m_data.dailyPushTitle;
         result.tags = diagnosis ? m_data.tags : QStringList();
         result.summary = diagnosis ? m_data.diagnosisSummary : m_data.dailyPushSummary;
@@ -46,7 +47,6 @@ void DiagnosticCardViewModel::setCard(const FeedItem &item, const DiagnosticLink
         result.openable = isOpenable(section);
         // Only where a tap opens something: a link that does nothing is worse than none.
         result.showsTrailingLink = result.openable && result.summary.trimmed() != QStringLiteral("暂无数据");
-        result.framed = diagnosis;
         const QList<FeedItemAction> &actions = actionsOf(section);
         for (int i = 0; i < actions.size(); ++i) {
             const FeedItemAction &action = actions.at(i);
@@ -60,24 +60,18 @@ void DiagnosticCardViewModel::setCard(const FeedItem &item, const DiagnosticLink
         }
         return result;
     };
+    QList<DiagnosticInfoBlock> blocks;
     if (m_data.showsDiagnosisSection)
-        m_blocks.append(block(kDiagnosisSection));
+        blocks.append(block(DiagnosticBlockKinds::Kind::Diagnosis));
     if (m_data.showsDailyPushSection)
-        m_blocks.append(block(kDailyPushSection));
+        blocks.append(block(DiagnosticBlockKinds::Kind::DailyPush));
+    m_blocks->setBlocks(std::move(blocks));
     emit changed();
 }
 
 bool DiagnosticCardViewModel::coverOnRight() const
 {
     return m_data.placeholderPosition == DiagnosticLinkCompliancePlaceholderPosition::Right;
-}
-
-QVariantList DiagnosticCardViewModel::blocks() const
-{
-    QVariantList list;
-    for (const DiagnosticInfoBlock &block : m_blocks)
-        list.append(QVariant::fromValue(block));
-    return list;
 }
 
 QList<DiagnosticTrackedReport> DiagnosticCardViewModel::trackedReports() const

@@ -4,73 +4,16 @@
 #include "domain/models/feed_item.h"
 #include "domain/models/feed_item_action_context.h"
 #include "views_models/database/investor_knowledge_list_target.h"
+#include "views_models/feed/diagnostic_block_list_model.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
-#include <QStringList>
-#include <QList>
 
 #include <functional>
 #include <optional>
 
 namespace tvr {
-
-// One action button of an information block of the diagnosis card.
-struct DiagnosticBlockButton
-{
-    Q_GADGET
-    Q_PROPERTY(QString key MEMBER key)
-    Q_PROPERTY(QString label MEMBER label)
-    Q_PROPERTY(bool generating MEMBER generating)
-    // False when a tap would do nothing (the action is disabled): drawn greyed.
-    Q_PROPERTY(bool enabled MEMBER enabled)
-    // The index among the section's actions, which a tap names.
-    Q_PROPERTY(int actionIndex MEMBER actionIndex)
-
-public:
-    QString key;
-    QString label;
-    bool generating = false;
-    bool enabled = true;
-    int actionIndex = -1;
-};
-
-// One information block: the diagnosis result or the daily push.
-struct DiagnosticInfoBlock
-{
-    Q_GADGET
-    Q_PROPERTY(QString section MEMBER section)
-    Q_PROPERTY(QString title MEMBER title)
-    Q_PROPERTY(QStringList tags MEMBER tags)
-    Q_PROPERTY(QString summary MEMBER summary)
-    Q_PROPERTY(bool empty MEMBER empty)
-    Q_PROPERTY(QString updateTime MEMBER updateTime)
-    Q_PROPERTY(bool generating MEMBER generating)
-    // Disabled, not empty and with a report to open.
-    Q_PROPERTY(bool openable MEMBER openable)
-    // The trailing "查阅 ›" after the description.
-    Q_PROPERTY(bool showsTrailingLink MEMBER showsTrailingLink)
-    // The daily push block: the whole block opens its report and has a hover colour.
-    Q_PROPERTY(bool framed MEMBER framed)
-    Q_PROPERTY(QList<tvr::DiagnosticBlockButton> buttons READ buttonList)
-
-public:
-    QString section;
-    QString title;
-    QStringList tags;
-    QString summary;
-    bool empty = false;
-    QString updateTime;
-    bool generating = false;
-    bool openable = false;
-    bool showsTrailingLink = false;
-    bool framed = false;
-    QList<DiagnosticBlockButton> buttons;
-
-    QList<DiagnosticBlockButton> buttonList() const { return buttons; }
-};
 
 // A tracked report as the marquee shows it.
 struct DiagnosticTrackedReport
@@ -100,9 +43,7 @@ class DiagnosticCardViewModel : public QObject
     Q_PROPERTY(QString placeholderText READ placeholderText NOTIFY changed)
     Q_PROPERTY(QString diagnosisTitle READ diagnosisTitle NOTIFY changed)
     Q_PROPERTY(bool coverOnRight READ coverOnRight NOTIFY changed)
-    // Left a variant list: the delegates read their block as modelData, which
-    // stays valid while the card tears down (an index into the card's list does not).
-    Q_PROPERTY(QVariantList blocks READ blocks NOTIFY changed)
+    Q_PROPERTY(tvr::DiagnosticBlockListModel *blocks READ blocks CONSTANT)
     Q_PROPERTY(bool hasTrackedReports READ hasTrackedReports NOTIFY changed)
     Q_PROPERTY(bool hasStat READ hasStat NOTIFY changed)
     Q_PROPERTY(QString statLabel READ statLabel NOTIFY changed)
@@ -145,8 +86,8 @@ public:
     QString placeholderText() const { return m_data.placeholderText; }
     QString diagnosisTitle() const { return m_data.diagnosisTitle; }
     bool coverOnRight() const;
-    QVariantList blocks() const;
-    const QList<DiagnosticInfoBlock> &blockList() const { return m_blocks; }
+    DiagnosticBlockListModel *blocks() const { return m_blocks; }
+    const QList<DiagnosticInfoBlock> &blockList() const { return m_blocks->items(); }
     bool hasTrackedReports() const { return m_data.hasTrackedReports; }
     bool hasStat() const { return m_data.stat.has_value(); }
     QString statLabel() const { return m_data.stat ? m_data.stat->label : QString(); }
@@ -186,7 +127,7 @@ private:
 
     FeedItem m_item;
     DiagnosticLinkComplianceCardData m_data;
-    QList<DiagnosticInfoBlock> m_blocks;
+    DiagnosticBlockListModel *m_blocks = nullptr;
     Handlers m_handlers;
 };
 

@@ -66,22 +66,4 @@ FeedItemCardData FeedItemCardData::from(const FeedItem &item, const QDateTime &n
     return card;
 }
 
-QVariantList FeedItemCardData::metricList() const
-{
-    QVariantList list;
-    list.reserve(metrics.size());
-    for (const FeedMetricChipData &metric : metrics)
-        list << QVariant::fromValue(metric);
-    return list;
-}
-
-QVariantList FeedItemCardData::actionList() const
-{
-    QVariantList list;
-    list.reserve(actions.size());
-    for (const FeedActionButtonData &action : actions)
-        list << QVariant::fromValue(action);
-    return list;
-}
-
 } // namespace tvr

@@ -7,7 +7,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 
 namespace tvr {
 
@@ -73,8 +72,8 @@ struct FeedItemCardData
     Q_PROPERTY(QString accessibleName MEMBER accessibleName)
     // The first primary button, or -1.
     Q_PROPERTY(int primaryActionIndex MEMBER primaryActionIndex)
-    Q_PROPERTY(QVariantList metrics READ metricList)
-    Q_PROPERTY(QVariantList actions READ actionList)
+    Q_PROPERTY(QList<tvr::FeedMetricChipData> metrics MEMBER metrics)
+    Q_PROPERTY(QList<tvr::FeedActionButtonData> actions MEMBER actions)
     Q_PROPERTY(bool pushLogStyle MEMBER pushLogStyle)
     Q_PROPERTY(bool colorizeMetricValues MEMBER colorizeMetricValues)
 
@@ -107,8 +106,6 @@ public:
     // `now` decides how the sort time reads (today, this year, earlier).
     static FeedItemCardData from(const FeedItem &item, const QDateTime &now, Options options);
 
-    QVariantList metricList() const;
-    QVariantList actionList() const;
     bool operator==(const FeedItemCardData &) const = default;
 };
 

@@ -517,6 +517,102 @@ private slots:
         QCOMPARE(m_timers.pending(), 0);
         QTRY_VERIFY(guard.isNull());
     }
+
+    // The card shows the first two sections the server sends (both when it
+    // sends none), each under its own kind, which the view picks its look by
+    // and which names the section its taps go to.
+    void blockKindsFollowTheSections_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QList<int>>("kinds");
+        QTest::addColumn<QStringList>("titles");
+        const int diagnosis = int(DiagnosticBlockKinds::Kind::Diagnosis);
+        const int dailyPush = int(DiagnosticBlockKinds::Kind::DailyPush);
+        QTest::newRow("no sections: both, default titles")
+            << QByteArray("{}") << QList<int>{diagnosis, dailyPush} << QStringList{"诊断链接合规结果", "每日推送"};
+        QTest::newRow("empty sections: none") << QByteArray(R"({"sections":[]})") << QList<int>{} << QStringList{};
+        QTest::newRow("one: the diagnosis") << QByteArray(R"({"sections":[{"title":"甲"}]})") << QList<int>{diagnosis}
+                                            << QStringList{"甲"};
+        QTest::newRow("two") << QByteArray(R"({"sections":[{"title":"甲"},{"title":"乙"}]})")
+                             << QList<int>{diagnosis, dailyPush} << QStringList{"甲", "乙"};
+        QTest::newRow("a third is not shown") << QByteArray(R"({"sections":[{"title":"甲"},{"title":"乙"},{"title":"丙"}]})")
+                                              << QList<int>{diagnosis, dailyPush} << QStringList{"甲", "乙"};
+    }
+
+    void blockKindsFollowTheSections()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QList<int>, kinds);
+        QFETCH(QStringList, titles);
+        FeedItem item;
+        item.objectType = QStringLiteral("aggregate_card");
+        item.contentSubtype = QStringLiteral("diagnostic_link_compliance");
+        item.data = Json::parse(data.toStdString());
+        DiagnosticCardViewModel card;
+        card.setCard(item, DiagnosticLinkComplianceCardData::fromFeedItem(item));
+
+        const DiagnosticBlockListModel *blocks = card.blocks();
+        QCOMPARE(blocks->rowCount(), kinds.size());
+        const QHash<int, QByteArray> roles = blocks->roleNames();
+        const int kindRole = roles.key("kind");
+        const int blockRole = roles.key("block");
+        QList<int> shownKinds;
+        QStringList shownTitles;
+        for (int row = 0; row < blocks->rowCount(); ++row) {
+            const QModelIndex index = blocks->index(row);
+            const int kind = blocks->data(index, kindRole).toInt();
+            const auto block = blocks->data(index, blockRole).value<DiagnosticInfoBlock>();
+            shownKinds << kind;
+            shownTitles << block.title;
+            QCOMPARE(block.kindValue(), kind);
+            // The section a tap names leads back to the same kind.
+            QCOMPARE(DiagnosticBlockKinds::kindOfSection(block.section()), block.kind);
+        }
+        QCOMPARE(shownKinds, kinds);
+        QCOMPARE(shownTitles, titles);
+    }
+
+    // Taps name a section by the card state's words; nothing else is a block.
+    void blockSectionNames()
+    {
+        using DiagnosticBlockKinds::Kind;
+        QCOMPARE(DiagnosticBlockKinds::sectionOf(Kind::Diagnosis), State::kDiagnosisSection);
+        QCOMPARE(DiagnosticBlockKinds::sectionOf(Kind::DailyPush), State::kDailyPushSection);
+        QCOMPARE(DiagnosticBlockKinds::kindOfSection(State::kDailyPushSection), Kind::DailyPush);
+        for (const QString &other : {QStringLiteral(""), QStringLiteral("Diagnosis"), QStringLiteral(" daily_push")})
+            QVERIFY(!DiagnosticBlockKinds::kindOfSection(other));
+    }
+
+    // A delegate keeps the look of its kind, so blocks that change kind in a
+    // place are made anew; blocks keeping their kinds are updated in place.
+    void blockModelReshapesOnlyForNewKinds()
+    {
+        using DiagnosticBlockKinds::Kind;
+        const auto block = [](Kind kind, const QString &title) {
+            DiagnosticInfoBlock result;
+            result.kind = kind;
+            result.title = title;
+            return result;
+        };
+        DiagnosticBlockListModel blocks;
+        blocks.setBlocks({block(Kind::Diagnosis, "甲"), block(Kind::DailyPush, "乙")});
+        QSignalSpy resets(&blocks, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&blocks, &QAbstractItemModel::dataChanged);
+        QSignalSpy removals(&blocks, &QAbstractItemModel::rowsRemoved);
+
+        blocks.setBlocks({block(Kind::Diagnosis, "甲"), block(Kind::DailyPush, "乙二")});
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.first().first().toModelIndex().row(), 1);
+
+        blocks.setBlocks({block(Kind::Diagnosis, "甲")});
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(removals.size(), 1);
+
+        blocks.setBlocks({block(Kind::DailyPush, "乙")});
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(blocks.at(0).kind, Kind::DailyPush);
+    }
 };
 
 TVR_TEST_GUILESS_MAIN(TstDiagnosticLinkComplianceCardState)

@@ -492,7 +492,10 @@ private slots:
         QCOMPARE(enabled, (QList<bool>{true, true, true, false}));
         QCOMPARE(fixedWidths, fixed);
         QCOMPARE(card.actions.at(0).iconGlyph, QString(QChar(0xe5ca)));
-        QCOMPARE(card.actionList().size(), 4);
+        // What QML reads: the card's property, as typed as the member.
+        const QMetaObject &meta = FeedItemCardData::staticMetaObject;
+        const QVariant shown = meta.property(meta.indexOfProperty("actions")).readOnGadget(&card);
+        QCOMPARE(shown.value<QList<FeedActionButtonData>>(), card.actions);
     }
 };
 

@@ -10,11 +10,14 @@ Rectangle {
     objectName: "diagnostic-block-" + root.block.section
     required property diagnosticInfoBlock block
     required property DiagnosticCardViewModel card
+    // The diagnosis result's look: the description framed, the block itself
+    // neither tappable nor lit on hover (the daily push's are).
+    required property bool framed
 
     readonly property real pad: TvrScreenUtil.spacingValue(12)
     readonly property real innerWidth: Math.max(0, root.width - 2 * pad)
-    readonly property bool hasHoverColour: !root.block.framed
-    readonly property bool blockTappable: !root.block.framed && root.block.openable
+    readonly property bool hasHoverColour: !root.framed
+    readonly property bool blockTappable: !root.framed && root.block.openable
     readonly property color baseFill: TvrPalette.dark ? TvrPalette.surfaceMuted : "#FDFBFA"
     readonly property color hoverFill: Qt.tint(baseFill, Qt.rgba(TvrPalette.accent.r, TvrPalette.accent.g, TvrPalette.accent.b, 0.12))
 
@@ -177,16 +180,16 @@ Rectangle {
             visible: !root.block.empty
             width: parent.width
             height: visible ? descriptionText.implicitHeight + 2 * vpad : 0
-            readonly property real hpad: root.block.framed ? TvrScreenUtil.spacingValue(14) : 0
-            readonly property real vpad: root.block.framed ? TvrScreenUtil.spacingValue(10) : 0
+            readonly property real hpad: root.framed ? TvrScreenUtil.spacingValue(14) : 0
+            readonly property real vpad: root.framed ? TvrScreenUtil.spacingValue(10) : 0
             readonly property color framedFill: TvrPalette.dark ? TvrPalette.surfaceSubtle : "#F4F1EB"
             radius: 10
-            color: !root.block.framed ? "transparent"
+            color: !root.framed ? "transparent"
                  : descriptionHover.hovered ? Qt.tint(framedFill, Qt.rgba(TvrPalette.textPrimary.r, TvrPalette.textPrimary.g, TvrPalette.textPrimary.b, 0.045))
                  : framedFill
 
             Rectangle {
-                visible: root.block.framed
+                visible: root.framed
                 width: 2
                 height: parent.height - 2 * parent.radius
                 y: parent.radius
@@ -205,7 +208,7 @@ Rectangle {
                          ? " <font color=\"" + TvrPalette.accent + "\"><b>查阅 ›</b></font>" : "")
                 font: TvrTypography.font(TvrScreenUtil.fontValue(13), Font.Medium)
                 lineHeight: 1.55
-                color: root.block.framed ? TvrPalette.textBody : TvrPalette.textPrimary
+                color: root.framed ? TvrPalette.textBody : TvrPalette.textPrimary
             }
             HoverHandler {
                 id: descriptionHover

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Qt.labs.qmlmodels
 import TvrTerminal
 
 // The compliance-diagnosis card: the agent header, the cover beside the two
@@ -127,11 +128,26 @@ Rectangle {
                 spacing: root.gap
                 Repeater {
                     model: root.card.blocks
-                    delegate: DiagnosticInfoBlock {
-                        required property var modelData
-                        width: blocks.width
-                        block: modelData
-                        card: root.card
+                    // The diagnosis result's description is framed; the daily
+                    // push opens its report from anywhere on it.
+                    delegate: DelegateChooser {
+                        role: "kind"
+                        DelegateChoice {
+                            roleValue: DiagnosticBlockKind.Diagnosis
+                            DiagnosticInfoBlock {
+                                width: blocks.width
+                                card: root.card
+                                framed: true
+                            }
+                        }
+                        DelegateChoice {
+                            roleValue: DiagnosticBlockKind.DailyPush
+                            DiagnosticInfoBlock {
+                                width: blocks.width
+                                card: root.card
+                                framed: false
+                            }
+                        }
                     }
                 }
             }
