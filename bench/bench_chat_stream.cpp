@@ -15,7 +15,7 @@
 #include "data/repositories/default_chat_repository.h"
 #include "fake_platform/fake_platform.h"
 #include "state/chat/chat_message_list_model.h"
-#include "views_models/chat/chat_view_model.h"
+#include "state/chat/chat_session.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -125,7 +125,7 @@ RunResult runOnce(bench::ThreadedFakePlatform &platform, qsizetype characters, i
     platform.setReply("POST", kPath, streamReply(text, eventDelayMs));
 
     auto repository = std::make_shared<DefaultChatRepository>(std::make_shared<DefaultChatService>());
-    ChatViewModel viewModel(repository);
+    ChatSession chat(repository);
 
     const qint64 rssBeforeKb = bench::statusKb("VmRSS");
     StallMeter stalls;
@@ -142,13 +142,13 @@ RunResult runOnce(bench::ThreadedFakePlatform &platform, qsizetype characters, i
     bool started = false;
     bool sent = false;
     auto sending = [&]() -> QCoro::Task<void> {
-        QCoro::Task<bool> sendingQuestion = viewModel.send(QStringLiteral("请分析公司本期经营情况"), QStringLiteral("600519"));
+        QCoro::Task<bool> sendingQuestion = chat.send(QStringLiteral("请分析公司本期经营情况"), QStringLiteral("600519"));
         sent = co_await std::move(sendingQuestion);
         started = true;
     };
     QCoro::Task<void> pending = sending();
     const int timeoutMs = int(characters / 50 * (eventDelayMs + 5)) + 30'000;
-    bench::waitUntil([&] { return started && !viewModel.isGenerating(); }, timeoutMs);
+    bench::waitUntil([&] { return started && !chat.isGenerating(); }, timeoutMs);
     RunResult result;
     result.cpuMs = threadCpuMs() - cpuBefore;
     result.wallMs = wall.nsecsElapsed() / 1e6;
@@ -156,7 +156,7 @@ RunResult runOnce(bench::ThreadedFakePlatform &platform, qsizetype characters, i
     memoryProbe.stop();
     peakKb = std::max(peakKb, bench::statusKb("VmRSS"));
 
-    const ChatMessageListModel *messages = viewModel.messages();
+    const ChatMessageListModel *messages = chat.messages();
     const QString received = messages->count() > 0 ? messages->at(messages->count() - 1).content : QString();
     result.ok = sent && received == text;
     // The answer is held once in the message (UTF-16); everything else is overhead.

@@ -17,8 +17,7 @@ Item {
         + "| 营收（亿元） | 120.1 | 135.0 | +12.4% | +3.1% | 主营增长 |\n| 净利润（亿元） | 20.3 | 22.8 | +12.3% | +1.2% | |\n\n"
         + "```python\nrevenue = [120.1, 135.0]\nprint(f\"growth: {revenue[1] / revenue[0] - 1:.1%}\")  # a deliberately long line to scroll\n```\n\n---\n\n"
         + "<b>原文 HTML 以文本显示</b>"
-    readonly property var citations: [{ title: "三季度报告", url: "https://ir.example.test/q3" },
-                                      { title: "业绩说明会", url: "https://ir.example.test/call" }]
+    required property var citations // chatCitation values
 
     Component.onCompleted: TvrPalette.controller = root.themeController
 

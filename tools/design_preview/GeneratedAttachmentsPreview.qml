@@ -8,6 +8,7 @@ Item {
     id: root
     objectName: "preview-root"
     required property ThemeModeController themeController
+    required property var attachments // chatGeneratedAttachment values
     readonly property bool wide: width >= 1024
 
     Component.onCompleted: TvrPalette.controller = root.themeController
@@ -45,15 +46,7 @@ Item {
                 }
                 GeneratedAttachmentSection {
                     width: parent.width
-                    attachments: [
-                        { id: "1", title: "2024 年第三季度经营纪要.md", url: "https://files.test/a.md", kind: "markdown", size: 18432 },
-                        { id: "2", title: "", url: "https://files.test/r", kind: "pdf", size: 2516582 },
-                        { id: "3", title: "董事会决议公告（全文，含附件与补充说明）", url: "https://files.test/b.docx", kind: "word", size: 98304 },
-                        { id: "4", title: "财务摘要.xlsx", url: "https://files.test/c.xlsx", kind: "excel", size: 51200 },
-                        { id: "5", title: "业绩说明会录音", url: "https://files.test/d.mp3", kind: "audio", size: 7340032 },
-                        { id: "6", title: "投资者关系页面", url: "https://ir.test/", kind: "url", size: 0 },
-                        { id: "7", title: "", url: "https://files.test/e.zip", kind: "unknown", size: 512 }
-                    ]
+                    attachments: root.attachments
                 }
                 GeneratedAttachmentCard {
                     width: parent.width

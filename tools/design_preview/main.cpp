@@ -16,6 +16,8 @@
 #include "common/http_utils.h"
 #include "views_models/market/desktop_market_board_view_model.h"
 #include "views_models/market/financial_telegraph_view_model.h"
+#include "domain/models/chat_citation.h"
+#include "domain/models/chat_generated_attachment.h"
 #include "domain/models/feed_item.h"
 #include "views_models/feed/feed_item_card_data.h"
 #include "views_models/database/knowledge_source_tile_data.h"
@@ -275,6 +277,10 @@ int main(int argc, char *argv[])
         source = QStringLiteral("qrc:/design_preview/FeedCardsPreview.qml");
     } else if (scene == QLatin1String("answer-markdown")) {
         properties.insert(QStringLiteral("scrollY"), parser.value(QStringLiteral("scroll")).toDouble());
+        properties.insert(QStringLiteral("citations"),
+                          QVariant::fromValue(QList<ChatCitation>{
+                              {QStringLiteral("三季度报告"), QStringLiteral("https://ir.example.test/q3")},
+                              {QStringLiteral("业绩说明会"), QStringLiteral("https://ir.example.test/call")}}));
         source = QStringLiteral("qrc:/design_preview/AnswerMarkdownPreview.qml");
     }
     if (scene == QLatin1String("question-input"))
@@ -289,6 +295,22 @@ int main(int argc, char *argv[])
         AppQmlInstances instances;
         instances.services = services.get();
         AppQmlInstances::install(instances);
+        using Kind = ChatGeneratedAttachmentKind;
+        const auto file = [](const char *id, const QString &title, const QString &url, Kind kind, qint64 size) {
+            return ChatGeneratedAttachment{QString::fromLatin1(id), title, url, kind, size};
+        };
+        properties.insert(
+            QStringLiteral("attachments"),
+            QVariant::fromValue(QList<ChatGeneratedAttachment>{
+                file("1", QStringLiteral("2024 年第三季度经营纪要.md"), QStringLiteral("https://files.test/a.md"),
+                     Kind::markdown, 18432),
+                file("2", QString(), QStringLiteral("https://files.test/r"), Kind::pdf, 2516582),
+                file("3", QStringLiteral("董事会决议公告（全文，含附件与补充说明）"),
+                     QStringLiteral("https://files.test/b.docx"), Kind::word, 98304),
+                file("4", QStringLiteral("财务摘要.xlsx"), QStringLiteral("https://files.test/c.xlsx"), Kind::excel, 51200),
+                file("5", QStringLiteral("业绩说明会录音"), QStringLiteral("https://files.test/d.mp3"), Kind::audio, 7340032),
+                file("6", QStringLiteral("投资者关系页面"), QStringLiteral("https://ir.test/"), Kind::url, 0),
+                file("7", QString(), QStringLiteral("https://files.test/e.zip"), Kind::unknown, 512)}));
         source = QStringLiteral("qrc:/design_preview/GeneratedAttachmentsPreview.qml");
     }
     if (scene == QLatin1String("share-bar"))

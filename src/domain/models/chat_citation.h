@@ -2,6 +2,7 @@
 
 #include "common/json.h"
 
+#include <QObject>
 #include <QString>
 
 namespace tvr {
@@ -9,6 +10,11 @@ namespace tvr {
 // A source the answer cites.
 struct ChatCitation
 {
+    Q_GADGET
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString url MEMBER url)
+
+public:
     QString title;
     QString url;
 

@@ -2,6 +2,7 @@
 
 #include "common/json.h"
 
+#include <QObject>
 #include <QString>
 
 namespace tvr {
@@ -14,11 +15,22 @@ QString chatGeneratedAttachmentKindName(ChatGeneratedAttachmentKind kind);
 // addresses are resolved where the attachment is opened.
 struct ChatGeneratedAttachment
 {
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString url MEMBER url)
+    // The kind's name (chatGeneratedAttachmentKindName).
+    Q_PROPERTY(QString kind READ kindName)
+    Q_PROPERTY(qint64 size MEMBER size)
+
+public:
     QString id;
     QString title;
     QString url;
     ChatGeneratedAttachmentKind kind = ChatGeneratedAttachmentKind::unknown;
     qint64 size = 0; // bytes
+
+    QString kindName() const { return chatGeneratedAttachmentKindName(kind); }
 
     static ChatGeneratedAttachment fromJson(const Json &map);
     Json toJson() const;

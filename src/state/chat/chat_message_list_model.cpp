@@ -43,26 +43,6 @@ QVariantList referenceList(const QList<ChatReferenceItem> &items)
     return out;
 }
 
-QVariantList citationList(const QList<ChatCitation> &citations)
-{
-    QVariantList out;
-    for (const ChatCitation &citation : citations)
-        out.append(QVariantMap{{QStringLiteral("title"), citation.title}, {QStringLiteral("url"), citation.url}});
-    return out;
-}
-
-QVariantList generatedList(const QList<ChatGeneratedAttachment> &attachments)
-{
-    QVariantList out;
-    for (const ChatGeneratedAttachment &attachment : attachments)
-        out.append(QVariantMap{{QStringLiteral("id"), attachment.id},
-                               {QStringLiteral("title"), attachment.title},
-                               {QStringLiteral("url"), attachment.url},
-                               {QStringLiteral("kind"), chatGeneratedAttachmentKindName(attachment.kind)},
-                               {QStringLiteral("size"), attachment.size}});
-    return out;
-}
-
 } // namespace
 
 bool ChatMessageListModel::showsDisclaimer(const ChatMessage &message)
@@ -115,9 +95,9 @@ QVariant ChatMessageListModel::data(const QModelIndex &index, int role) const
     case ReferenceItemsRole:
         return referenceList(message.referenceItems);
     case CitationsRole:
-        return citationList(message.citations);
+        return QVariant::fromValue(message.citations);
     case GeneratedAttachmentsRole:
-        return generatedList(message.generatedAttachments);
+        return QVariant::fromValue(message.generatedAttachments);
     case ShowsDisclaimerRole:
         return showsDisclaimer(message);
     default:

@@ -21,8 +21,8 @@ Item {
     required property var skillList
     required property var attachments
     required property var referenceItems
-    required property var generatedAttachments
-    required property var citations
+    required property var generatedAttachments // chatGeneratedAttachment values
+    required property var citations // chatCitation values
     // The answer's blocks and cursor; none for a question.
     required property StreamingAnswerMarkdownState markdownState
     required property int blockIndex

@@ -7,7 +7,8 @@ import TvrTerminal
 Column {
     id: root
     objectName: "chat-generated-attachment-section"
-    // The message's generated attachments as the message list exposes them.
+    // The message's generated attachments as the message list exposes them
+    // (chatGeneratedAttachment values).
     required property var attachments
 
     readonly property GeneratedAttachmentListModel cards: GeneratedAttachmentListModel {

@@ -20,7 +20,7 @@ Item {
     property string messageId
     property bool streaming: false
     property bool showCursor: streaming
-    // Sources the markers cite: objects or maps with "title" and "url".
+    // Sources the markers cite: chatCitation values.
     property var citations: []
     // The part on screen, in this item's coordinates; everything by default.
     property real viewportY: 0

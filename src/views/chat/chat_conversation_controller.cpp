@@ -44,21 +44,36 @@ void ChatConversationController::setViewModel(ChatViewModel *viewModel)
             emit agentChanged();
             emit canSubmitChanged();
         });
-        PendingCitationListModel *chips = viewModel->pendingCitationItems();
-        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-            m_connections << connect(chips, signal, this, &ChatConversationController::refreshChips);
-        m_connections << connect(chips, &QAbstractItemModel::modelReset, this, &ChatConversationController::refreshChips);
-        m_connections << connect(chips, &QAbstractItemModel::dataChanged, this, &ChatConversationController::refreshChips);
-        m_connections << connect(viewModel, &ChatViewModel::presetQuestionChanged, this,
-                                 &ChatConversationController::applyPresetQuestion);
-        applyPresetQuestion();
+        m_connections << connect(viewModel, &ChatViewModel::sessionChanged, this,
+                                 &ChatConversationController::followSession);
     }
+    followSession();
     emit viewModelChanged();
     emit agentChanged();
     emit canSubmitChanged();
-    refreshChips();
     if (m_componentComplete)
         initializeViewModelSoon();
+}
+
+// The chips and the preset question come from the state the view shows.
+void ChatConversationController::followSession()
+{
+    for (const auto &connection : std::as_const(m_sessionConnections))
+        disconnect(connection);
+    m_sessionConnections.clear();
+    if (ChatSession *chat = session()) {
+        PendingCitationListModel *chips = chat->pendingCitationItems();
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            m_sessionConnections << connect(chips, signal, this, &ChatConversationController::refreshChips);
+        m_sessionConnections << connect(chips, &QAbstractItemModel::modelReset, this,
+                                        &ChatConversationController::refreshChips);
+        m_sessionConnections << connect(chips, &QAbstractItemModel::dataChanged, this,
+                                        &ChatConversationController::refreshChips);
+        m_sessionConnections << connect(chat, &ChatSession::presetQuestionChanged, this,
+                                        &ChatConversationController::applyPresetQuestion);
+        applyPresetQuestion();
+    }
+    refreshChips();
 }
 
 void ChatConversationController::componentComplete()
@@ -72,8 +87,8 @@ void ChatConversationController::initializeViewModelSoon()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (m_viewModel)
-                m_viewModel->requestInitialize();
+            if (ChatSession *chat = session())
+                chat->requestInitialize();
         },
         Qt::QueuedConnection);
 }
@@ -82,11 +97,12 @@ void ChatConversationController::initializeViewModelSoon()
 // one the screen already applied is not applied again.
 void ChatConversationController::applyPresetQuestion()
 {
-    if (!m_viewModel || m_viewModel->presetQuestionRevision() == m_lastPresetRevision)
+    ChatSession *chat = session();
+    if (!chat || chat->presetQuestionRevision() == m_lastPresetRevision)
         return;
-    m_lastPresetRevision = m_viewModel->presetQuestionRevision();
-    if (!m_viewModel->presetQuestion().isEmpty())
-        m_textModel->setUserText(m_viewModel->presetQuestion());
+    m_lastPresetRevision = chat->presetQuestionRevision();
+    if (!chat->presetQuestion().isEmpty())
+        m_textModel->setUserText(chat->presetQuestion());
 }
 
 void ChatConversationController::setStockCode(const QString &code)
@@ -140,7 +156,8 @@ QList<PendingCitationItem> ChatConversationController::mergePendingCitationItems
 
 int ChatConversationController::extraCitationCount() const
 {
-    return m_chips->count() - (m_viewModel ? m_viewModel->pendingCitationItems()->count() : 0);
+    const ChatSession *chat = session();
+    return m_chips->count() - (chat ? chat->pendingCitationItems()->count() : 0);
 }
 
 int ChatConversationController::citationCount() const
@@ -160,30 +177,34 @@ AppNavigation *ChatConversationController::navigation() const
 
 bool ChatConversationController::hasAttachmentChips() const
 {
-    return m_viewModel && !m_viewModel->pendingAttachmentList().isEmpty();
+    const ChatSession *chat = session();
+    return chat && !chat->pendingAttachmentList().isEmpty();
 }
 
 bool ChatConversationController::canSubmit() const
 {
-    if (!m_viewModel)
+    const ChatSession *chat = session();
+    if (!chat)
         return false;
-    if (m_viewModel->isGenerating())
+    if (chat->isGenerating())
         return true; // the button stops the answer
     if (!m_textModel->userText().trimmed().isEmpty())
         return true;
-    return !m_viewModel->selectedChatAgentNeedsQuestion();
+    return !chat->selectedChatAgentNeedsQuestion();
 }
 
 QString ChatConversationController::selectedAgentLabel() const
 {
-    return m_viewModel ? m_viewModel->selectedChatAgentLabel() : QString();
+    const ChatSession *chat = session();
+    return chat ? chat->selectedChatAgentLabel() : QString();
 }
 
 void ChatConversationController::refreshChips()
 {
     const QList<PendingCitationItem> home = m_homeChips ? m_homeChips->items() : QList<PendingCitationItem>();
-    const QList<PendingCitationItem> own = m_viewModel ? m_viewModel->pendingCitationItems()->items()
-                                                       : QList<PendingCitationItem>();
+    const ChatSession *chat = session();
+    const QList<PendingCitationItem> own = chat ? chat->pendingCitationItems()->items()
+                                                : QList<PendingCitationItem>();
     m_chips->assign(mergePendingCitationItems(home, own));
     // The screen's chip-limit message goes once the limit is kept again.
     if (!m_localError.isEmpty() && citationCount() <= kMaxCitations)
@@ -211,20 +232,20 @@ void ChatConversationController::submit()
 
 QCoro::Task<bool> ChatConversationController::submitAsync()
 {
-    QPointer<ChatViewModel> viewModel = m_viewModel;
-    if (!viewModel)
+    QPointer<ChatSession> chat = session();
+    if (!chat)
         co_return false;
-    if (viewModel->isGenerating()) {
-        viewModel->stopAnswer();
+    if (chat->isGenerating()) {
+        chat->stopAnswer();
         co_return false;
     }
     if (citationCount() > kMaxCitations) {
         setLocalError(kTooManyCitations);
         co_return false;
     }
-    if (viewModel->selectedChatAgentNeedsFile() && !viewModel->chatAgentMaterialSelected()) {
+    if (chat->selectedChatAgentNeedsFile() && !chat->chatAgentMaterialSelected()) {
         AppToast::warning(kMaterialRequired);
-        emit materialSelectionRequested(viewModel->selectedChatAgentKeyOrEmpty());
+        emit materialSelectionRequested(chat->selectedChatAgentKeyOrEmpty());
         QCoro::Task<bool> selecting = openSelectedAgentMaterialSelection();
         co_await std::move(selecting);
         co_return false;
@@ -233,11 +254,11 @@ QCoro::Task<bool> ChatConversationController::submitAsync()
     const auto guard = LatestRequest::ownerGuard(this);
     const QString question = m_textModel->userText();
     const QString stockCode = m_stockCode;
-    const bool ok = co_await viewModel->send(question, stockCode);
-    if (!ok || !guard || !viewModel)
+    const bool ok = co_await chat->send(question, stockCode);
+    if (!ok || !guard || !chat)
         co_return ok;
-    viewModel->clearSelectedChatAgent();
-    viewModel->clearAgentSources();
+    chat->clearSelectedChatAgent();
+    chat->clearAgentSources();
     emit referencesCleared();
     m_textModel->setText(QString());
     emit submitted();
@@ -251,8 +272,8 @@ void ChatConversationController::uploadFiles(const QList<QUrl> &files)
 
 QCoro::Task<int> ChatConversationController::uploadFilesAsync(QList<QUrl> files)
 {
-    QPointer<ChatViewModel> viewModel = m_viewModel;
-    if (!viewModel || viewModel->isGenerating() || viewModel->isUploading() || files.isEmpty())
+    QPointer<ChatSession> chat = session();
+    if (!chat || chat->isGenerating() || chat->isUploading() || files.isEmpty())
         co_return 0;
     QList<ChatUploadInput> inputs;
     for (const QUrl &url : std::as_const(files)) {
@@ -265,11 +286,11 @@ QCoro::Task<int> ChatConversationController::uploadFilesAsync(QList<QUrl> files)
         inputs.append(input);
     }
     const auto guard = LatestRequest::ownerGuard(this);
-    const int count = co_await viewModel->uploadFiles(inputs);
-    if (!guard || !viewModel)
+    const int count = co_await chat->uploadFiles(inputs);
+    if (!guard || !chat)
         co_return count;
     // A default question only for an empty input: what the user typed stays.
-    if (count > 0 && !viewModel->pendingAttachmentList().isEmpty() && m_textModel->userText().trimmed().isEmpty())
+    if (count > 0 && !chat->pendingAttachmentList().isEmpty() && m_textModel->userText().trimmed().isEmpty())
         m_textModel->setUserText(kUploadedQuestion);
     co_return count;
 }
@@ -279,13 +300,14 @@ void ChatConversationController::removeCitationChip(int row)
     if (row < 0 || row >= m_chips->count())
         return;
     const PendingCitationItem chip = m_chips->at(row);
+    ChatSession *chat = session();
     if (chip.kind == PendingCitationKind::attachment) {
-        if (m_viewModel)
-            m_viewModel->removePendingAttachment(chip.id);
+        if (chat)
+            chat->removePendingAttachment(chip.id);
         return;
     }
-    if (m_viewModel)
-        m_viewModel->removePendingCitation(chip);
+    if (chat)
+        chat->removePendingCitation(chip);
     emit citationRemoved(chip.id, chip.sourceKind ? chatReferenceSourceKindName(*chip.sourceKind) : QString());
 }
 
@@ -296,19 +318,19 @@ void ChatConversationController::openMaterialSelection()
 
 QCoro::Task<bool> ChatConversationController::openSelectedAgentMaterialSelection()
 {
-    QPointer<ChatViewModel> viewModel = m_viewModel;
-    if (!viewModel)
+    QPointer<ChatSession> chat = session();
+    if (!chat)
         co_return false;
-    const std::optional<ChatAgentOption> option = viewModel->selectedChatAgentOption();
+    const std::optional<ChatAgentOption> option = chat->selectedChatAgentOption();
     if (!option || !option->needFile)
         co_return false;
     const auto guard = LatestRequest::ownerGuard(this);
     QCoro::Task<std::optional<QList<WorkbenchMaterialItem>>> showing =
         ChatMaterialSelection::showMaterialSelectionForAgent(navigation(), *option);
     const std::optional<QList<WorkbenchMaterialItem>> materials = co_await std::move(showing);
-    if (!guard || !viewModel || !materials || materials->isEmpty())
+    if (!guard || !chat || !materials || materials->isEmpty())
         co_return false;
-    ChatMaterialSelection::applyChatAgentMaterials(*viewModel, *option, *materials);
+    ChatMaterialSelection::applyChatAgentMaterials(*chat, *option, *materials);
     co_return true;
 }
 
@@ -316,11 +338,12 @@ void ChatConversationController::clearAgentAndReferences()
 {
     m_textModel->clearLeadingAgent();
     m_textModel->setText(QString());
-    if (!m_viewModel)
+    ChatSession *chat = session();
+    if (!chat)
         return;
-    m_viewModel->clearSelectedChatAgent();
-    m_viewModel->clearAgentSources();
-    m_viewModel->clearPendingAttachments();
+    chat->clearSelectedChatAgent();
+    chat->clearAgentSources();
+    chat->clearPendingAttachments();
     emit referencesCleared();
 }
 
@@ -337,16 +360,16 @@ void ChatConversationController::likeAnswer(const QString &answerId)
 
 QCoro::Task<bool> ChatConversationController::likeAnswerAsync(QString answerId)
 {
-    QPointer<ChatViewModel> viewModel = m_viewModel;
-    if (!viewModel)
+    QPointer<ChatSession> chat = session();
+    if (!chat)
         co_return false;
-    const int row = viewModel->messages()->rowOf(answerId);
+    const int row = chat->messages()->rowOf(answerId);
     if (row < 0)
         co_return false;
-    const ChatMessage answer = viewModel->messages()->at(row);
+    const ChatMessage answer = chat->messages()->at(row);
     const bool wasLiked = answer.isLiked;
     const auto guard = LatestRequest::ownerGuard(this);
-    const bool ok = co_await viewModel->likeAnswer(answer);
+    const bool ok = co_await chat->likeAnswer(answer);
     if (ok && guard)
         AppToast::success(wasLiked ? QStringLiteral("已取消点赞") : QStringLiteral("已点赞"));
     co_return ok;
@@ -355,12 +378,13 @@ QCoro::Task<bool> ChatConversationController::likeAnswerAsync(QString answerId)
 QVariantList ChatConversationController::messageChips(const QString &messageId) const
 {
     QVariantList chips;
-    if (!m_viewModel)
+    const ChatSession *chat = session();
+    if (!chat)
         return chips;
-    const int row = m_viewModel->messages()->rowOf(messageId);
+    const int row = chat->messages()->rowOf(messageId);
     if (row < 0)
         return chips;
-    const ChatMessage &message = m_viewModel->messages()->at(row);
+    const ChatMessage &message = chat->messages()->at(row);
     for (const PendingCitationItem &chip : PendingCitationItem::fromSources(message.attachments, message.referenceItems))
         chips.append(QVariantMap{
             {QStringLiteral("id"), chip.id},
@@ -375,8 +399,8 @@ QVariantList ChatConversationController::messageChips(const QString &messageId) 
 
 void ChatConversationController::regenerateAnswer(const QString &answerId)
 {
-    if (m_viewModel)
-        m_viewModel->regenerateAnswer(answerId, m_stockCode);
+    if (ChatSession *chat = session())
+        chat->regenerateAnswer(answerId, m_stockCode);
 }
 
 } // namespace tvr

@@ -132,6 +132,9 @@ private:
     void setLocalError(const QString &message);
     void applyPresetQuestion();
     void refreshChips();
+    void followSession();
+    // The state behind the view model: what this controller reads and drives.
+    ChatSession *session() const { return m_viewModel ? m_viewModel->session() : nullptr; }
 
     QPointer<ChatViewModel> m_viewModel;
     ChatQuestionTextModel *m_textModel;
@@ -144,6 +147,7 @@ private:
     bool m_componentComplete = false;
     QString m_localError;
     QList<QMetaObject::Connection> m_connections;
+    QList<QMetaObject::Connection> m_sessionConnections;
 };
 
 } // namespace tvr

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/models/chat_citation.h"
+#include "domain/models/chat_generated_attachment.h"
 #include "state/chat/chat_agent_option_list_model.h"
 #include "state/chat/chat_attachment_list_model.h"
 #include "state/chat/chat_conversation_list_model.h"
@@ -46,6 +48,22 @@ public:
     {
         return ChatKinds::previewBodyOf(previewKindName);
     }
+};
+
+// A source an answer cites, as the answer's markdown state takes it.
+struct ChatCitationForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::ChatCitation)
+    QML_VALUE_TYPE(chatCitation)
+};
+
+// A file or link generated for an answer, as its cards take it.
+struct ChatGeneratedAttachmentForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::ChatGeneratedAttachment)
+    QML_VALUE_TYPE(chatGeneratedAttachment)
 };
 
 // A page's view of the application's one chat state: ChatViewModel { services: AppServices }.

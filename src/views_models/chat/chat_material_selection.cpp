@@ -3,7 +3,7 @@
 #include "navigation/app_navigation.h"
 #include "navigation/app_route_locations.h"
 #include "navigation/app_route_payloads.h"
-#include "views_models/chat/chat_view_model.h"
+#include "state/chat/chat_session.h"
 
 namespace tvr::ChatMaterialSelection {
 
@@ -41,7 +41,7 @@ QCoro::Task<std::optional<QList<WorkbenchMaterialItem>>> showMaterialSelectionFo
     co_return workbenchMaterialsFromPageResult(result);
 }
 
-void applyChatAgentMaterials(ChatViewModel &chat, const ChatAgentOption &option,
+void applyChatAgentMaterials(ChatSession &chat, const ChatAgentOption &option,
                              const QList<WorkbenchMaterialItem> &materials)
 {
     QList<ChatAgentSource> sources;

@@ -12,7 +12,7 @@
 namespace tvr {
 
 class AppNavigation;
-class ChatViewModel;
+class ChatSession;
 
 // The round trip of a skill that cannot answer without material: the
 // workbench's material page opened for the skill, and the materials it
@@ -33,7 +33,7 @@ QCoro::Task<std::optional<QList<WorkbenchMaterialItem>>> showMaterialSelectionFo
 
 // Replaces the chat's context sources with the materials and marks the skill's
 // material as present when there is any.
-void applyChatAgentMaterials(ChatViewModel &chat, const ChatAgentOption &option,
+void applyChatAgentMaterials(ChatSession &chat, const ChatAgentOption &option,
                              const QList<WorkbenchMaterialItem> &materials);
 
 } // namespace ChatMaterialSelection

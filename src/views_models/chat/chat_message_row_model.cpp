@@ -206,7 +206,7 @@ ChatMessageRowModel::Entry ChatMessageRowModel::makeEntry(int messageIndex)
         state->setFrameInterval(m_frameIntervalMs);
     // Flags first: a finished answer is parsed once, at once; a streaming
     // one waits for its frame.
-    state->setCitationList(message.citations);
+    state->setCitations(message.citations);
     state->setStreaming(streams(message));
     state->setShowCursor(streams(message));
     state->setMessages(m_messages);
@@ -222,7 +222,7 @@ void ChatMessageRowModel::syncState(int messageIndex)
     if (!state)
         return;
     const ChatMessage &message = m_messages->at(messageIndex);
-    state->setCitationList(message.citations);
+    state->setCitations(message.citations);
     state->setStreaming(streams(message));
     state->setShowCursor(streams(message));
 }

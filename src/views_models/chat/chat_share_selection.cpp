@@ -55,7 +55,8 @@ void ChatShareSelection::setChat(ChatViewModel *chat)
 const QList<ChatMessage> &ChatShareSelection::messages() const
 {
     static const QList<ChatMessage> none;
-    return m_chat ? m_chat->messages()->messages() : none;
+    const ChatSession *chat = session();
+    return chat ? chat->messages()->messages() : none;
 }
 
 void ChatShareSelection::watchMessages()
@@ -65,8 +66,16 @@ void ChatShareSelection::watchMessages()
     m_messageConnections.clear();
     if (!m_chat)
         return;
-    m_lastTid = m_chat->tid();
-    ChatMessageListModel *model = m_chat->messages();
+    // The view may come to show another state: its messages are watched then.
+    m_messageConnections << connect(m_chat, &ChatViewModel::sessionChanged, this, [this] {
+        watchMessages();
+        bumpGroups();
+    });
+    ChatSession *chat = session();
+    if (!chat)
+        return;
+    m_lastTid = chat->tid();
+    ChatMessageListModel *model = chat->messages();
     const auto bump = [this] { bumpGroups(); };
     // A reset list is another conversation (opened, new or deleted), even when
     // the id stays -1.
@@ -74,14 +83,16 @@ void ChatShareSelection::watchMessages()
         bumpGroups();
         endSoon();
     });
-    m_messageConnections << connect(m_chat, &ChatViewModel::conversationChanged, this, [this] {
-        const qint64 tid = m_chat ? m_chat->tid() : -1;
+    m_messageConnections << connect(chat, &ChatSession::conversationChanged, this, [this] {
+        const ChatSession *chat = session();
+        const qint64 tid = chat ? chat->tid() : -1;
         if (tid != m_lastTid)
             endSoon();
         m_lastTid = tid;
     });
-    m_messageConnections << connect(m_chat, &ChatViewModel::activityChanged, this, [this] {
-        if (m_chat && m_chat->isLoading())
+    m_messageConnections << connect(chat, &ChatSession::activityChanged, this, [this] {
+        const ChatSession *chat = session();
+        if (chat && chat->isLoading())
             endSoon();
     });
     m_messageConnections << connect(model, &QAbstractItemModel::rowsInserted, this, bump)
@@ -196,7 +207,7 @@ void ChatShareSelection::create()
 
 QCoro::Task<bool> ChatShareSelection::createShareLink()
 {
-    if (m_isCreating || m_selectedKeys.isEmpty() || !m_chat)
+    if (m_isCreating || m_selectedKeys.isEmpty() || !session())
         co_return false;
     QList<ChatShareTarget> targets = selectedTargets();
     if (targets.isEmpty())
@@ -205,7 +216,7 @@ QCoro::Task<bool> ChatShareSelection::createShareLink()
     emit creatingChanged();
 
     const auto guard = LatestRequest::ownerGuard(this);
-    QPointer<ChatViewModel> chat = m_chat;
+    QPointer<ChatSession> chat = session();
     QCoro::Task<std::optional<QString>> request = chat->createShareLink(std::move(targets));
     const std::optional<QString> link = co_await std::move(request);
     if (!guard)

@@ -98,6 +98,8 @@ private:
     void bumpGroups();
     // Ends recommend mode once control returns to the event loop, if it is still on.
     void endSoon();
+    // The state behind the screen's view: its messages and the share request.
+    ChatSession *session() const { return m_chat ? m_chat->session() : nullptr; }
 
     QPointer<ChatViewModel> m_chat;
     QList<QMetaObject::Connection> m_messageConnections;

@@ -26,8 +26,9 @@ void ConversationHistoryViewModel::setChat(ChatViewModel *chat)
 
 void ConversationHistoryViewModel::reportFailure()
 {
-    if (m_chat && m_chat->hasError())
-        ToastController::instance().error(m_chat->errorMessageOrEmpty());
+    const ChatSession *chat = session();
+    if (chat && chat->hasError())
+        ToastController::instance().error(chat->errorMessageOrEmpty());
 }
 
 void ConversationHistoryViewModel::search(const QString &keywords)
@@ -50,8 +51,9 @@ bool ConversationHistoryViewModel::canLoadMore() const
 {
     // No next page before a first one: the list's own settling scroll at
     // creation must not load page 1 ahead of the first search.
-    return m_chat && !m_chat->isDisposed() && !m_chat->isLoadingConversations()
-        && !m_chat->isLoadingMoreConversations() && m_chat->hasMoreConversations() && m_chat->conversationPage() >= 1;
+    const ChatSession *chat = session();
+    return chat && !chat->isDisposed() && !chat->isLoadingConversations() && !chat->isLoadingMoreConversations()
+        && chat->hasMoreConversations() && chat->conversationPage() >= 1;
 }
 
 void ConversationHistoryViewModel::open(int row)
@@ -66,14 +68,15 @@ void ConversationHistoryViewModel::remove(qint64 conversationId)
 
 QCoro::Task<void> ConversationHistoryViewModel::load(QString keywords)
 {
-    if (!m_chat || m_chat->isDisposed())
+    QPointer<ChatSession> chat = session();
+    if (!chat || chat->isDisposed())
         co_return;
     m_pagingHeld = false;
     // A search asked for during a load is queued by the view model and runs
     // after it; the running load reports its own failure.
-    const bool runs = !m_chat->isLoadingConversations() && !m_chat->isLoadingMoreConversations();
+    const bool runs = !chat->isLoadingConversations() && !chat->isLoadingMoreConversations();
     const auto guard = LatestRequest::ownerGuard(this);
-    QCoro::Task<void> loading = m_chat->loadConversations(std::move(keywords));
+    QCoro::Task<void> loading = chat->loadConversations(std::move(keywords));
     co_await std::move(loading);
     if (guard && runs)
         reportFailure();
@@ -81,12 +84,13 @@ QCoro::Task<void> ConversationHistoryViewModel::load(QString keywords)
 
 QCoro::Task<void> ConversationHistoryViewModel::loadMore()
 {
+    QPointer<ChatSession> chat = session();
     if (!canLoadMore())
         co_return;
     const auto guard = LatestRequest::ownerGuard(this);
-    QCoro::Task<void> loading = m_chat->loadMoreConversations();
+    QCoro::Task<void> loading = chat->loadMoreConversations();
     co_await std::move(loading);
-    if (!guard || !m_chat || !m_chat->hasError())
+    if (!guard || !chat || !chat->hasError())
         co_return;
     // A failed page is not asked for again by every further scroll step near
     // the end (one toast each): only after the list left the end and came back.
@@ -96,17 +100,18 @@ QCoro::Task<void> ConversationHistoryViewModel::loadMore()
 
 QCoro::Task<bool> ConversationHistoryViewModel::openRow(int row)
 {
-    if (!m_chat || m_chat->isDisposed())
+    QPointer<ChatSession> chat = session();
+    if (!chat || chat->isDisposed())
         co_return false;
-    if (m_chat->isGenerating()) {
+    if (chat->isGenerating()) {
         ToastController::instance().info(kBusy);
         co_return false;
     }
-    ChatConversationListModel *list = m_chat->conversations();
+    ChatConversationListModel *list = chat->conversations();
     if (row < 0 || row >= list->count())
         co_return false;
     const auto guard = LatestRequest::ownerGuard(this);
-    QCoro::Task<bool> opening = m_chat->openConversation(list->at(row));
+    QCoro::Task<bool> opening = chat->openConversation(list->at(row));
     const bool opened = co_await std::move(opening);
     if (!guard)
         co_return false;
@@ -119,14 +124,15 @@ QCoro::Task<bool> ConversationHistoryViewModel::openRow(int row)
 
 QCoro::Task<void> ConversationHistoryViewModel::deleteConversation(qint64 conversationId)
 {
+    QPointer<ChatSession> chat = session();
     // Refused by the view model while these run, which sets no error.
-    if (!m_chat || m_chat->isDisposed() || m_chat->isGenerating() || m_chat->isLoadingConversations())
+    if (!chat || chat->isDisposed() || chat->isGenerating() || chat->isLoadingConversations())
         co_return;
     // The deletion sets no error of its own when it succeeds: a stale banner
     // must not read as its failure.
-    m_chat->clearError();
+    chat->clearError();
     const auto guard = LatestRequest::ownerGuard(this);
-    QCoro::Task<void> deleting = m_chat->deleteConversation(conversationId);
+    QCoro::Task<void> deleting = chat->deleteConversation(conversationId);
     co_await std::move(deleting);
     if (guard)
         reportFailure();

@@ -54,6 +54,8 @@ private:
     // An error toast with the view model's text, when it set one.
     void reportFailure();
     bool canLoadMore() const;
+    // The state behind the page's view: what this object drives.
+    ChatSession *session() const { return m_chat ? m_chat->session() : nullptr; }
 
     QPointer<ChatViewModel> m_chat;
     bool m_pagingHeld = false;

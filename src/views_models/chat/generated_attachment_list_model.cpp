@@ -10,23 +10,7 @@
 #include "navigation/app_navigation.h"
 #include "navigation/routes/chat_pages.h"
 
-
 namespace tvr {
-
-namespace {
-
-ChatGeneratedAttachmentKind kindFromName(const QString &name)
-{
-    using Kind = ChatGeneratedAttachmentKind;
-    for (Kind kind : {Kind::url, Kind::text, Kind::pdf, Kind::html, Kind::markdown, Kind::audio, Kind::video,
-                      Kind::word, Kind::excel}) {
-        if (chatGeneratedAttachmentKindName(kind) == name)
-            return kind;
-    }
-    return Kind::unknown;
-}
-
-} // namespace
 
 GeneratedAttachmentListModel::GeneratedAttachmentListModel(QObject *parent)
     : ItemListModel(parent)
@@ -69,16 +53,11 @@ QVariant GeneratedAttachmentListModel::itemData(const ChatGeneratedAttachment &a
     }
 }
 
-void GeneratedAttachmentListModel::setAttachments(const QVariantList &attachments)
+void GeneratedAttachmentListModel::setAttachments(const QList<ChatGeneratedAttachment> &attachments)
 {
-    if (m_attachments == attachments)
+    if (items() == attachments)
         return;
-    m_attachments = attachments;
-    QList<ChatGeneratedAttachment> items;
-    items.reserve(attachments.size());
-    for (const QVariant &value : attachments)
-        items.append(fromVariant(value.toMap()));
-    assign(std::move(items));
+    assign(attachments);
     emit attachmentsChanged();
 }
 
@@ -148,17 +127,6 @@ void GeneratedAttachmentListModel::announceDownloading(const QString &id)
         if (at(row).id == id)
             emit dataChanged(index(row), index(row), {IsDownloadingRole});
     }
-}
-
-ChatGeneratedAttachment GeneratedAttachmentListModel::fromVariant(const QVariantMap &map)
-{
-    ChatGeneratedAttachment attachment;
-    attachment.id = map.value(QStringLiteral("id")).toString();
-    attachment.title = map.value(QStringLiteral("title")).toString();
-    attachment.url = map.value(QStringLiteral("url")).toString();
-    attachment.kind = kindFromName(map.value(QStringLiteral("kind")).toString());
-    attachment.size = map.value(QStringLiteral("size")).toLongLong();
-    return attachment;
 }
 
 QString GeneratedAttachmentListModel::iconGlyph(const QString &typeKeyOrExtension)

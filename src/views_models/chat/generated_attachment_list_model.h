@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
-#include <QVariantList>
 
 namespace tvr {
 
@@ -16,14 +15,15 @@ class AppNavigation;
 class SaveFileDialog;
 
 // The cards of an answer's generated attachments: what each card shows, and
-// its preview and download. Reads the list as the message list exposes it
-// (maps of id, title, url, kind name and size). Several cards can download at
+// its preview and download. Reads the list as the message list exposes it.
+// Several cards can download at
 // once, each with its own flag; a card whose section is gone shows no outcome.
 class GeneratedAttachmentListModel : public ItemListModel<ChatGeneratedAttachment>
 {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
-    Q_PROPERTY(QVariantList attachments READ attachments WRITE setAttachments NOTIFY attachmentsChanged)
+    Q_PROPERTY(QList<tvr::ChatGeneratedAttachment> attachments READ attachments WRITE setAttachments
+                   NOTIFY attachmentsChanged)
     // Where the save dialog and the navigation come from.
     Q_PROPERTY(tvr::AppServices *services READ services WRITE setServices NOTIFY servicesChanged)
 
@@ -45,8 +45,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
-    QVariantList attachments() const { return m_attachments; }
-    void setAttachments(const QVariantList &attachments);
+    QList<ChatGeneratedAttachment> attachments() const { return items(); }
+    void setAttachments(const QList<ChatGeneratedAttachment> &attachments);
     AppServices *services() const { return m_services; }
     void setServices(AppServices *services);
 
@@ -61,8 +61,6 @@ public:
     // Saves the attachment where the user chooses; the outcome is a toast.
     Q_INVOKABLE void download(int row);
 
-    // A map of the message list's generated attachment role, read back.
-    static ChatGeneratedAttachment fromVariant(const QVariantMap &map);
     // The Material icon glyph of a type key or file extension.
     static QString iconGlyph(const QString &typeKeyOrExtension);
 
@@ -86,7 +84,6 @@ private:
     SaveFileDialog *saveDialog() const;
     AppNavigation *navigation() const;
 
-    QVariantList m_attachments;
     QPointer<AppServices> m_services;
     SaveFileDialog *m_saveDialog = nullptr;
     AppNavigation *m_navigation = nullptr;

@@ -13,21 +13,6 @@
 
 namespace tvr {
 
-namespace {
-
-ChatCitation citationFrom(const QVariant &value)
-{
-    if (value.canConvert<QVariantMap>()) {
-        const QVariantMap map = value.toMap();
-        return ChatCitation{map.value(QStringLiteral("title")).toString(), map.value(QStringLiteral("url")).toString()};
-    }
-    if (auto *object = value.value<QObject *>())
-        return ChatCitation{object->property("title").toString(), object->property("url").toString()};
-    return {};
-}
-
-} // namespace
-
 StreamingAnswerMarkdownState::StreamingAnswerMarkdownState(QObject *parent)
     : QObject(parent)
     , m_document(MarkdownParseOptions{.activeLinks = true, .taskLists = true})
@@ -127,25 +112,13 @@ void StreamingAnswerMarkdownState::takeTextChange(int row, const QString &append
     scheduleUpdate();
 }
 
-void StreamingAnswerMarkdownState::setCitations(const QVariantList &citations)
+void StreamingAnswerMarkdownState::setCitations(const QList<ChatCitation> &citations)
 {
-    if (m_citationValues == citations)
+    if (m_citations == citations)
         return;
-    m_citationValues = citations;
-    QList<ChatCitation> list;
-    for (const QVariant &value : citations)
-        list.append(citationFrom(value));
-    m_citations = list;
+    m_citations = citations;
     emit citationsChanged();
     scheduleUpdate();
-}
-
-void StreamingAnswerMarkdownState::setCitationList(const QList<ChatCitation> &citations)
-{
-    QVariantList values;
-    for (const ChatCitation &citation : citations)
-        values.append(QVariantMap{{QStringLiteral("title"), citation.title}, {QStringLiteral("url"), citation.url}});
-    setCitations(values);
 }
 
 void StreamingAnswerMarkdownState::setStreaming(bool streaming)

@@ -9,7 +9,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 
 class QTimer;
 
@@ -32,8 +31,8 @@ class StreamingAnswerMarkdownState : public QObject
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(tvr::ChatMessageListModel *messages READ messages WRITE setMessages NOTIFY messagesChanged)
     Q_PROPERTY(QString messageId READ messageId WRITE setMessageId NOTIFY messageIdChanged)
-    // Sources the answer cites: objects or maps with "title" and "url".
-    Q_PROPERTY(QVariantList citations READ citations WRITE setCitations NOTIFY citationsChanged)
+    // Sources the answer cites.
+    Q_PROPERTY(QList<tvr::ChatCitation> citations READ citations WRITE setCitations NOTIFY citationsChanged)
     Q_PROPERTY(bool streaming READ isStreaming WRITE setStreaming NOTIFY streamingChanged)
     Q_PROPERTY(bool showCursor READ showsCursor WRITE setShowCursor NOTIFY showCursorChanged)
     Q_PROPERTY(bool cursorOn READ isCursorOn NOTIFY cursorOnChanged)
@@ -56,9 +55,8 @@ public:
     void setMessages(ChatMessageListModel *messages);
     QString messageId() const { return m_messageId; }
     void setMessageId(const QString &id);
-    QVariantList citations() const { return m_citationValues; }
-    void setCitations(const QVariantList &citations);
-    void setCitationList(const QList<ChatCitation> &citations);
+    QList<ChatCitation> citations() const { return m_citations; }
+    void setCitations(const QList<ChatCitation> &citations);
     bool isStreaming() const { return m_streaming; }
     void setStreaming(bool streaming);
     bool showsCursor() const { return m_showCursor; }
@@ -116,7 +114,6 @@ private:
     QString m_messageId;
     int m_messageRow = -1;
     QList<QMetaObject::Connection> m_messageConnections;
-    QVariantList m_citationValues;
     QList<ChatCitation> m_citations;
     bool m_streaming = false;
     bool m_showCursor = false;

@@ -43,12 +43,12 @@ private:
         QQmlComponent component(&m_engine,
                                 QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/chat/AiConversationView.qml")));
         m_view.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
-            {{QStringLiteral("viewModel"), QVariant::fromValue(m_chat->viewModel.get())},
+            {{QStringLiteral("viewModel"), QVariant::fromValue(&m_chat->view())},
              {QStringLiteral("stockCode"), QStringLiteral("600000")}})));
         QVERIFY2(m_view, qPrintable(component.errorString()));
         m_view->setParentItem(m_window.contentItem());
         m_view->setSize(m_window.size());
-        QTRY_VERIFY(m_chat->vm().isInitialized());
+        QTRY_VERIFY(m_chat->chat().isInitialized());
     }
 
     QQuickItem *item(const QString &name) { return test::findItem(m_view.get(), name); }
@@ -127,7 +127,7 @@ private:
                                       Q_ARG(bool, false));
         } else {
             const ChatKinds::Mode mode = row == QLatin1String("agent") ? ChatKinds::Mode::Agent : ChatKinds::Mode::Chat;
-            QVERIFY(QMetaObject::invokeMethod(m_chat->viewModel.get(), "selectChatMode", Q_ARG(tvr::ChatKinds::Mode, mode)));
+            QVERIFY(QMetaObject::invokeMethod(&m_chat->view(), "selectChatMode", Q_ARG(tvr::ChatKinds::Mode, mode)));
         }
     }
 
@@ -212,7 +212,7 @@ private:
         });
         ChatConversationSummary summary;
         summary.tid = 77;
-        QVERIFY(QCoro::waitFor(m_chat->vm().openConversation(summary)));
+        QVERIFY(QCoro::waitFor(m_chat->chat().openConversation(summary)));
         QTRY_COMPARE(m_chat->messages().count(), 2);
     }
 
@@ -255,7 +255,7 @@ private slots:
 
         tap(QStringLiteral("chat-empty-mode-agent"));
 
-        QCOMPARE(m_chat->vm().chatModeName(), QStringLiteral("agent"));
+        QCOMPARE(m_chat->chat().chatModeName(), QStringLiteral("agent"));
         QTRY_COMPARE(item(QStringLiteral("chat-empty-mode-agent"))->property("selected").toBool(), true);
     }
 
@@ -287,7 +287,7 @@ private slots:
         tap(QStringLiteral("chat-send-button"));
 
         QCOMPARE(m_chat->repository->stopsOfLastSession(), 1);
-        QTRY_VERIFY(!m_chat->vm().isGenerating());
+        QTRY_VERIFY(!m_chat->chat().isGenerating());
         QCOMPARE(m_chat->repository->requests.size(), 1);
         QTRY_COMPARE(send->property("label").toString(), QStringLiteral("发送"));
         QVERIFY(!send->isEnabled()); // empty input, no skill
@@ -315,8 +315,8 @@ private slots:
         typeQuestion(QStringLiteral("问题"));
         QTest::keyClick(&m_window, Qt::Key_Return);
         QTRY_COMPARE(m_chat->repository->requests.size(), 1);
-        QTRY_VERIFY(m_chat->vm().isGenerating());
-        m_chat->vm().stopAnswer();
+        QTRY_VERIFY(m_chat->chat().isGenerating());
+        m_chat->chat().stopAnswer();
 
         QTRY_COMPARE(lastAnswerShown(), QStringLiteral("已停止生成"));
         QTRY_VERIFY(shownInLast(QStringLiteral("chat-answer-action-bar")));
@@ -334,7 +334,7 @@ private slots:
             sources << source(Json(i), Json(1), QStringLiteral("公告%1").arg(i));
             items << reference(QString::number(i), QStringLiteral("公告%1").arg(i));
         }
-        m_chat->vm().setAgentSources(sources, items);
+        m_chat->chat().setAgentSources(sources, items);
         QTRY_COMPARE(controller()->citationCount(), 6);
         QTRY_VERIFY(shown(QStringLiteral("chat-pending-reference-item-1")));
         typeQuestion(QStringLiteral("总结"));
@@ -355,9 +355,9 @@ private slots:
         create([](ScriptedChatRepository &repository) {
             repository.agentOptions.reply({skill(12, QStringLiteral("公告解读"), true, true)});
         });
-        QTRY_COMPARE(m_chat->vm().chatAgentOptions()->count(), 1);
-        m_chat->vm().setChatMode(ChatMode::agent);
-        m_chat->vm().selectChatAgent(QStringLiteral("12"));
+        QTRY_COMPARE(m_chat->chat().chatAgentOptions()->count(), 1);
+        m_chat->chat().setChatMode(ChatMode::agent);
+        m_chat->chat().selectChatAgent(QStringLiteral("12"));
         QTRY_COMPARE(controller()->textModel()->leadingAgentLabel(), QStringLiteral("公告解读"));
         QSignalSpy material(m_view.get(), SIGNAL(materialSelectionRequested(QString)));
         typeQuestion(QStringLiteral("解读"));
@@ -394,7 +394,7 @@ private slots:
         });
         ChatConversationSummary summary;
         summary.tid = 77;
-        QVERIFY(QCoro::waitFor(m_chat->vm().openConversation(summary)));
+        QVERIFY(QCoro::waitFor(m_chat->chat().openConversation(summary)));
         QQuickItem *list = item(QStringLiteral("chat-message-list"));
         QTRY_COMPARE(m_chat->messages().count(), 24);
         QTRY_VERIFY(list->property("distanceToEnd").toReal() < 1);
@@ -597,7 +597,7 @@ private slots:
         ChatStreamEvent last = answerEvent(text, 7, QStringLiteral("q1"), true);
         last.citations = {{QStringLiteral("年度报告"), QStringLiteral("https://example.com/a/1.pdf")}};
         m_chat->session().send(last);
-        QTRY_VERIFY(!m_chat->vm().isGenerating());
+        QTRY_VERIFY(!m_chat->chat().isGenerating());
 
         QQuickItem *list = item(QStringLiteral("chat-message-list"));
         auto *rows = qobject_cast<ChatMessageRowModel *>(list->property("model").value<QObject *>());
@@ -695,7 +695,7 @@ private slots:
             QVERIFY2(flickOf(code)->property("contentX").toReal() == 0, qPrintable(code->objectName()));
 
         // Leaving the conversation lets the rows kept for reuse go, hidden or not.
-        m_chat->vm().startNewConversation();
+        m_chat->chat().startNewConversation();
         QTRY_VERIFY(!anyItemNamedLike(QStringLiteral("markdown-block-")));
     }
 
@@ -710,11 +710,11 @@ private slots:
 
         QTRY_VERIFY(shown(QStringLiteral("chat-error-banner")));
         QCOMPARE(item(QStringLiteral("chat-error-banner"))->property("message").toString(),
-                 m_chat->vm().errorMessageOrEmpty());
-        QVERIFY(m_chat->vm().hasError());
+                 m_chat->chat().errorMessageOrEmpty());
+        QVERIFY(m_chat->chat().hasError());
 
         tap(QStringLiteral("chat-error-banner-close"));
-        QVERIFY(!m_chat->vm().hasError());
+        QVERIFY(!m_chat->chat().hasError());
         QTRY_VERIFY(!shown(QStringLiteral("chat-error-banner")));
     }
 
@@ -759,13 +759,13 @@ private slots:
     {
         create();
         typeQuestion(QStringLiteral("旧问题"));
-        QCoro::waitFor(m_chat->vm().prepareAgentConversation(QStringLiteral("投资者问答智能体"), QString(), QString(),
+        QCoro::waitFor(m_chat->chat().prepareAgentConversation(QStringLiteral("投资者问答智能体"), QString(), QString(),
                                                               QStringLiteral("预置的问题"), QString()));
         QCOMPARE(controller()->textModel()->userText(), QStringLiteral("预置的问题"));
         QTRY_VERIFY(shown(QStringLiteral("active-chat-agent-chip")));
 
         controller()->textModel()->setUserText(QStringLiteral("改过"));
-        m_chat->vm().clearError(); // another notification, same revision
+        m_chat->chat().clearError(); // another notification, same revision
         QCOMPARE(controller()->textModel()->userText(), QStringLiteral("改过"));
     }
 
@@ -776,19 +776,19 @@ private slots:
         create([](ScriptedChatRepository &repository) {
             repository.agentOptions.reply({skill(7, QStringLiteral("公告撰写"))});
         });
-        QTRY_COMPARE(m_chat->vm().chatAgentOptions()->count(), 1);
+        QTRY_COMPARE(m_chat->chat().chatAgentOptions()->count(), 1);
 
         chooseInSheet(QStringLiteral("chat-agent"), QStringLiteral("7"));
-        QTRY_COMPARE(m_chat->vm().selectedChatAgentKeyOrEmpty(), QStringLiteral("7"));
-        QCOMPARE(m_chat->vm().chatModeName(), QStringLiteral("agent"));
+        QTRY_COMPARE(m_chat->chat().selectedChatAgentKeyOrEmpty(), QStringLiteral("7"));
+        QCOMPARE(m_chat->chat().chatModeName(), QStringLiteral("agent"));
         QTRY_COMPARE(controller()->textModel()->leadingAgentLabel(), QStringLiteral("公告撰写"));
 
         chooseInSheet(QStringLiteral("chat-agent"), QStringLiteral("7"));
-        QTRY_COMPARE(m_chat->vm().selectedChatAgentKeyOrEmpty(), QString());
-        QCOMPARE(m_chat->vm().chatModeName(), QStringLiteral("agent"));
+        QTRY_COMPARE(m_chat->chat().selectedChatAgentKeyOrEmpty(), QString());
+        QCOMPARE(m_chat->chat().chatModeName(), QStringLiteral("agent"));
 
         chooseInSheet(QStringLiteral("chat-mode"), QStringLiteral("chat"));
-        QTRY_COMPARE(m_chat->vm().chatModeName(), QStringLiteral("chat"));
+        QTRY_COMPARE(m_chat->chat().chatModeName(), QStringLiteral("chat"));
     }
 
     void visibleAnswer_data()

@@ -123,7 +123,7 @@ private slots:
     {
         testing::ChatFixture f;
         ConversationHistoryViewModel controller;
-        controller.setChat(&f.vm());
+        controller.setChat(&f.view());
         const auto pages = [&] {
             QList<int> asked;
             for (const auto &query : std::as_const(f.repository->conversationQueries))
@@ -155,14 +155,14 @@ private slots:
         QCOMPARE(pages(), (QList<int>{1, 2}));
         controller.scrolled(1150, 2000, 800);
         QTRY_COMPARE(pages(), (QList<int>{1, 2, 2}));
-        QTRY_COMPARE(f.vm().conversations()->count(), 40);
-        QCOMPARE(f.vm().conversationPage(), 2);
+        QTRY_COMPARE(f.chat().conversations()->count(), 40);
+        QCOMPARE(f.chat().conversationPage(), 2);
 
         // An empty page ends the paging.
         f.repository->conversations.reply({});
         controller.scrolled(3200, 4000, 800);
         QTRY_COMPARE(pages(), (QList<int>{1, 2, 2, 3}));
-        QTRY_VERIFY(!f.vm().hasMoreConversations());
+        QTRY_VERIFY(!f.chat().hasMoreConversations());
         controller.scrolled(3300, 4000, 800);
         QCOMPARE(pages(), (QList<int>{1, 2, 2, 3}));
         QCOMPARE(test::shownToasts().size(), 1);

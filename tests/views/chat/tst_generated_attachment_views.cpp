@@ -25,13 +25,18 @@ namespace {
 
 const QString kModule = QStringLiteral("qrc:/qt/qml/TvrTerminal/");
 
-QVariantMap card(const QString &id, const QString &title, const QString &url, const QString &kind, qint64 size = 0)
+// An attachment as the message list gives it; `kind` by its name, anything else unknown.
+ChatGeneratedAttachment card(const QString &id, const QString &title, const QString &url, const QString &kind,
+                             qint64 size = 0)
 {
-    return {{QStringLiteral("id"), id},
-            {QStringLiteral("title"), title},
-            {QStringLiteral("url"), url},
-            {QStringLiteral("kind"), kind},
-            {QStringLiteral("size"), size}};
+    using Kind = ChatGeneratedAttachmentKind;
+    Kind resolved = Kind::unknown;
+    for (Kind known : {Kind::url, Kind::text, Kind::pdf, Kind::html, Kind::markdown, Kind::audio, Kind::video,
+                       Kind::word, Kind::excel}) {
+        if (chatGeneratedAttachmentKindName(known) == kind)
+            resolved = known;
+    }
+    return ChatGeneratedAttachment{id, title, url, resolved, size};
 }
 
 ChatGeneratedAttachment attachment(const QString &title, const QString &url, ChatGeneratedAttachmentKind kind)
@@ -110,9 +115,9 @@ private slots:
         std::unique_ptr<QQuickItem> section = create(
             QStringLiteral("views/chat/GeneratedAttachmentSection.qml"),
             {{QStringLiteral("attachments"),
-              QVariantList{card("1", "纪要.md", "/files/a.md", "markdown", 1536),
+              QVariant::fromValue(QList<ChatGeneratedAttachment>{card("1", "纪要.md", "/files/a.md", "markdown", 1536),
                            card("2", "", "https://b.test/r", "pdf"),
-                           card("3", "季度报告", "https://b.test/r.docx", "word", 2097152)}}});
+                           card("3", "季度报告", "https://b.test/r.docx", "word", 2097152)})}});
         QVERIFY(section);
         QCOMPARE(section->objectName(), QStringLiteral("chat-generated-attachment-section"));
         const QStringList titles{QStringLiteral("纪要.md"), QStringLiteral("生成PDF附件"), QStringLiteral("季度报告")};
@@ -130,16 +135,17 @@ private slots:
         QVERIFY(!findItem(section.get(), QStringLiteral("chat-generated-attachment-3")));
 
         // The list grows with the message's attachments.
-        section->setProperty("attachments", QVariantList{card("1", "纪要.md", "/files/a.md", "markdown", 1536),
+        section->setProperty("attachments", QVariant::fromValue(QList<ChatGeneratedAttachment>{
+                                                             card("1", "纪要.md", "/files/a.md", "markdown", 1536),
                                                          card("2", "", "https://b.test/r", "pdf"),
                                                          card("3", "季度报告", "https://b.test/r.docx", "word"),
-                                                         card("4", "表.xlsx", "https://b.test/t.xlsx", "excel")});
+                                                         card("4", "表.xlsx", "https://b.test/t.xlsx", "excel")}));
         QQuickItem *excel = findItem(section.get(), QStringLiteral("chat-generated-attachment-3"));
         QVERIFY(excel);
         QVERIFY(shown(findItem(excel, QStringLiteral("preview-generated-attachment-3"))));
 
         // An answer without attachments shows no section.
-        section->setProperty("attachments", QVariantList());
+        section->setProperty("attachments", QVariant::fromValue(QList<ChatGeneratedAttachment>()));
         QVERIFY(!section->isVisible());
     }
 
@@ -148,7 +154,8 @@ private slots:
     {
         std::unique_ptr<QQuickItem> section =
             create(QStringLiteral("views/chat/GeneratedAttachmentSection.qml"),
-                   {{QStringLiteral("attachments"), QVariantList{card("1", "纪要.md", "/files/a.md", "markdown")}}});
+                   {{QStringLiteral("attachments"),
+                     QVariant::fromValue(QList<ChatGeneratedAttachment>{card("1", "纪要.md", "/files/a.md", "markdown")})}});
         QVERIFY(section);
         // A navigator stands in for the window's StackView.
         QObject navigator;

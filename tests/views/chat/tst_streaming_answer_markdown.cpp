@@ -158,8 +158,8 @@ private slots:
     {
         Fixture f({{QStringLiteral("text"), QStringLiteral("见[citation:1]")},
                    {QStringLiteral("citations"),
-                    QVariantList{QVariantMap{{QStringLiteral("title"), QStringLiteral("公告")},
-                                             {QStringLiteral("url"), QStringLiteral("javascript:alert(1)")}}}}});
+                    QVariant::fromValue(QList<ChatCitation>{
+                        {QStringLiteral("公告"), QStringLiteral("javascript:alert(1)")}})}});
         QVERIFY(f.view);
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         QCOMPARE(f.view->objectName(), QStringLiteral("chat-answer-complete-markdown"));

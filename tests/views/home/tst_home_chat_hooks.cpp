@@ -13,7 +13,7 @@
 #include "support/shown_toasts.h"
 #include "views/chat/chat_conversation_controller.h"
 #include "views_models/chat/chat_material_selection.h"
-#include "views_models/chat/chat_view_model.h"
+#include "state/chat/chat_session.h"
 #include "views_models/home/home_view_model.h"
 
 #include <QCoroTask>
@@ -327,8 +327,7 @@ private slots:
             material.id = QStringLiteral("9002");
             material.type = 2;
             material.title = QStringLiteral("临时公告");
-            ChatViewModel view(&chat());
-            ChatMaterialSelection::applyChatAgentMaterials(view, chat().chatAgentOptions()->at(0), {material});
+            ChatMaterialSelection::applyChatAgentMaterials(chat(), chat().chatAgentOptions()->at(0), {material});
             remaining << material.id;
         }
         QCOMPARE(dropped.size(), 1);

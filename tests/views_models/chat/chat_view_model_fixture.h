@@ -76,23 +76,26 @@ inline ChatUploadInput uploadInput(const QString &title, qint64 size = 10)
     return input;
 }
 
-// A view model over a scripted repository, with a fixed clock and token.
+// A chat state over a scripted repository, with a fixed clock and token, and
+// a page's view of it for the screens and the objects a page hands it to.
 struct ChatFixture
 {
     std::shared_ptr<ScriptedChatRepository> repository = std::make_shared<ScriptedChatRepository>();
     QDateTime now = QDateTime::fromSecsSinceEpoch(1'700'000'000);
-    std::unique_ptr<ChatViewModel> viewModel = std::make_unique<ChatViewModel>(
-        repository, ChatViewModel::Options{[this] { return now; }, [] { return QStringLiteral("token-1"); }});
+    std::unique_ptr<ChatSession> state = std::make_unique<ChatSession>(
+        repository, ChatSession::Options{[this] { return now; }, [] { return QStringLiteral("token-1"); }});
+    std::unique_ptr<ChatViewModel> viewModel = std::make_unique<ChatViewModel>(state.get());
 
-    ChatViewModel &vm() { return *viewModel; }
-    ChatMessageListModel &messages() { return *viewModel->messages(); }
+    ChatSession &chat() { return *state; }
+    ChatViewModel &view() { return *viewModel; }
+    ChatMessageListModel &messages() { return *state->messages(); }
     const ChatMessage &last() { return messages().at(messages().count() - 1); }
 
     bool send(const QString &question, const QString &stockCode = QStringLiteral("600000"))
     {
-        return QCoro::waitFor(viewModel->send(question, stockCode));
+        return QCoro::waitFor(state->send(question, stockCode));
     }
-    void initialize() { QCoro::waitFor(viewModel->initialize()); }
+    void initialize() { QCoro::waitFor(state->initialize()); }
     ScriptedAnswerSession &session() { return *repository->lastSession(); }
     // A sent question whose answer is complete with the given text and question id.
     void answered(const QString &question, const QString &text, const QString &questionId)

@@ -158,23 +158,23 @@ private slots:
         ChatFixture f;
         ChatReferenceItem feed{QStringLiteral("feed-1"), QStringLiteral("经营分析"), ChatReferenceSourceKind::homeFeed,
                                QStringLiteral("首页"), QStringLiteral("经营分析")};
-        f.vm().setContextAgentSources({}, {feed});
-        QSignalSpy dropped(&f.vm(), &ChatViewModel::stagedSourcesDropped);
+        f.chat().setContextAgentSources({}, {feed});
+        QSignalSpy dropped(&f.chat(), &ChatSession::stagedSourcesDropped);
 
         ChatMaterialSelection::applyChatAgentMaterials(
-            f.vm(), needFileSkill(),
+            f.chat(), needFileSkill(),
             {material(QStringLiteral("9001"), QStringLiteral("年报"), WorkbenchMaterialOrigin::announcement),
              material(QStringLiteral("kb-1"), QString(), WorkbenchMaterialOrigin::upload)});
         QCOMPARE(dropped.size(), 1); // the feed card went
-        QVERIFY(f.vm().chatAgentMaterialSelected());
-        const QList<ChatAgentSource> &sources = f.vm().contextAgentSources();
+        QVERIFY(f.chat().chatAgentMaterialSelected());
+        const QList<ChatAgentSource> &sources = f.chat().contextAgentSources();
         QCOMPARE(sources.size(), 2);
         QCOMPARE(sources.at(0).sourceLabel, QStringLiteral("公告"));
         QCOMPARE(sources.at(1).sourceLabel, QStringLiteral("上传素材"));
         QVERIFY(sources.at(0).isMaterial && sources.at(1).isMaterial);
         QVERIFY(!sources.at(0).payload);
         QCOMPARE(agentSourceRequestJson(sources.at(1)), Json::parse(R"({"id":"kb-1","type":5,"title":""})"));
-        const QList<ChatReferenceItem> &items = f.vm().contextReferenceItems();
+        const QList<ChatReferenceItem> &items = f.chat().contextReferenceItems();
         QCOMPARE(items.size(), 2);
         QCOMPARE(items.at(0).label, QStringLiteral("年报"));
         QCOMPARE(items.at(1).label, QStringLiteral("披露材料审阅"));
@@ -184,9 +184,9 @@ private slots:
 
         // An empty choice stages nothing and leaves the material flag alone.
         ChatFixture other;
-        ChatMaterialSelection::applyChatAgentMaterials(other.vm(), needFileSkill(), {});
-        QVERIFY(!other.vm().chatAgentMaterialSelected());
-        QVERIFY(other.vm().contextAgentSources().isEmpty());
+        ChatMaterialSelection::applyChatAgentMaterials(other.chat(), needFileSkill(), {});
+        QVERIFY(!other.chat().chatAgentMaterialSelected());
+        QVERIFY(other.chat().contextAgentSources().isEmpty());
     }
 };
 

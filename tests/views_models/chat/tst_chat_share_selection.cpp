@@ -127,7 +127,7 @@ private slots:
         // Three pairs and a question whose answer still streams.
         f.messages().resetMessages(messages(pair("q1") + pair("q2") + pair("q3") + QStringList{"q:q4:7", "a:~:7"}));
         ChatShareSelection selection;
-        selection.setChat(&f.vm());
+        selection.setChat(&f.view());
         for (const QString &step : std::as_const(steps)) {
             const QString key = step.section(QLatin1Char(':'), 1);
             if (step.startsWith(QLatin1String("begin:")))
@@ -151,7 +151,7 @@ private slots:
     {
         ChatFixture f;
         ChatShareSelection selection;
-        selection.setChat(&f.vm());
+        selection.setChat(&f.view());
         QSignalSpy groups(&selection, &ChatShareSelection::groupsChanged);
         f.send(QStringLiteral("问题"));
         QCOMPARE(selection.groupKeyAt(0), QString());
@@ -217,7 +217,7 @@ private slots:
         if (serverMessage != QLatin1String("~"))
             f.repository->shareMessage = serverMessage;
         ChatShareSelection selection;
-        selection.setChat(&f.vm());
+        selection.setChat(&f.view());
         QSignalSpy recommended(&selection, &ChatShareSelection::recommended);
         for (int i = 0; i < selectKeys.size(); ++i) {
             if (i == 0)
@@ -244,7 +244,7 @@ private slots:
         QCOMPARE(selection.selectedKeys().isEmpty(), !selectingAfter);
         QVERIFY(!selection.isCreating());
         // The toast told why; the banner does not repeat it.
-        QCOMPARE(f.vm().errorMessageOrEmpty(), QString());
+        QCOMPARE(f.chat().errorMessageOrEmpty(), QString());
     }
 
     // Recommend mode ends once the event loop turns after the conversation
@@ -267,19 +267,19 @@ private slots:
         ChatFixture f;
         f.messages().resetMessages(messages(pair("q1") + pair("q2")));
         ChatShareSelection selection;
-        selection.setChat(&f.vm());
+        selection.setChat(&f.view());
         selection.begin(QStringLiteral("7:q1"));
         std::shared_ptr<QPromise<void>> hold;
         std::optional<QCoro::Task<bool>> opening;
         if (change == QLatin1String("new")) {
-            f.vm().startNewConversation();
+            f.chat().startNewConversation();
         } else if (change == QLatin1String("open") || change == QLatin1String("loading")) {
             ChatConversationSummary other;
             other.tid = 8;
             f.repository->history.reply(messages(pair("q9")));
             if (change == QLatin1String("loading"))
                 hold = f.repository->history.holdNext();
-            opening.emplace(f.vm().openConversation(other));
+            opening.emplace(f.chat().openConversation(other));
         } else {
             f.messages().append(shapedMessage(QStringLiteral("q:q3:7"), 4));
         }
@@ -304,7 +304,7 @@ private slots:
         f.repository->share.reply(QStringLiteral("https://x/s/1"));
         auto hold = f.repository->share.holdNext();
         auto selection = std::make_unique<ChatShareSelection>();
-        selection->setChat(&f.vm());
+        selection->setChat(&f.view());
         selection->begin(QStringLiteral("7:q1"));
         selection->create();
         QVERIFY(selection->isCreating());

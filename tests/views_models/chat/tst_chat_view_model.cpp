@@ -36,8 +36,8 @@ private slots:
         QTest::addColumn<bool>("sent");
         QTest::addColumn<QString>("error");
         QTest::newRow("5000 characters") << QString(5000, u'问') << false << true << QString();
-        QTest::newRow("5001 characters") << QString(5001, u'问') << false << false << ChatViewModel::kQuestionTooLong;
-        QTest::newRow("blank without a skill") << QStringLiteral("   ") << false << false << ChatViewModel::kEmptyQuestion;
+        QTest::newRow("5001 characters") << QString(5001, u'问') << false << false << ChatSession::kQuestionTooLong;
+        QTest::newRow("blank without a skill") << QStringLiteral("   ") << false << false << ChatSession::kEmptyQuestion;
         QTest::newRow("empty with a skill that needs none") << QString() << true << true << QString();
     }
 
@@ -51,14 +51,14 @@ private slots:
         f.repository->agentOptions.fallback = {skill(7, QStringLiteral("写作"), false)};
         f.initialize();
         if (skillWithoutQuestion)
-            f.vm().selectChatAgent(QStringLiteral("7"));
-        QCOMPARE(f.vm().selectedChatAgentNeedsQuestion(), !skillWithoutQuestion);
+            f.chat().selectChatAgent(QStringLiteral("7"));
+        QCOMPARE(f.chat().selectedChatAgentNeedsQuestion(), !skillWithoutQuestion);
 
         QCOMPARE(f.send(question), sent);
-        QCOMPARE(f.vm().errorMessageOrEmpty(), error);
+        QCOMPARE(f.chat().errorMessageOrEmpty(), error);
         QCOMPARE(f.repository->requests.size(), sent ? 1 : 0);
         QCOMPARE(f.messages().count(), sent ? 2 : 0);
-        QCOMPARE(f.vm().isGenerating(), sent);
+        QCOMPARE(f.chat().isGenerating(), sent);
         if (sent) {
             const ChatMessage &asked = f.messages().at(0);
             QCOMPARE(asked.role, ChatMessageRole::user);
@@ -79,7 +79,7 @@ private slots:
         ChatFixture f;
         QVERIFY(f.send(QStringLiteral("问题")));
         f.session().send(answerEvent(QStringLiteral("回答的开头"), 5, QStringLiteral("q1")));
-        QVERIFY(f.vm().isGenerating());
+        QVERIFY(f.chat().isGenerating());
         f.initialize();
         QVERIFY(f.repository->historyTids.isEmpty());
         QCOMPARE(f.messages().count(), 2);
@@ -108,7 +108,7 @@ private slots:
         QCOMPARE(segmentsText(f.last()), QStringLiteral("answer:") + content);
         QCOMPARE(f.last().isLoading, false);
         QCOMPARE(f.last().isComplete, false);
-        QVERIFY(f.vm().isGenerating());
+        QVERIFY(f.chat().isGenerating());
     }
 
     void actionAndAnswerSegmentsInterleave()
@@ -138,12 +138,12 @@ private slots:
         f.send(QStringLiteral("问题"));
         const int answerRow = f.messages().count() - 1;
         f.session().send(readyEvent(5, QStringLiteral("q-9")));
-        QCOMPARE(f.vm().tid(), 5);
+        QCOMPARE(f.chat().tid(), 5);
         QCOMPARE(f.messages().at(0).questionId, std::optional<QString>(QStringLiteral("q-9")));
         QCOMPARE(f.last().conversationId, 5);
 
         QSignalSpy rows(&f.messages(), &QAbstractItemModel::dataChanged);
-        QSignalSpy changed(&f.vm(), &ChatViewModel::changed);
+        QSignalSpy changed(&f.chat(), &ChatSession::changed);
         f.session().send(answerEvent(QStringLiteral("别的对话"), 6));
         f.session().send(actionEvent(QStringLiteral("别的动作"), 6));
         QCOMPARE(rows.count(), 0);
@@ -152,7 +152,7 @@ private slots:
 
         f.session().send(answerEvent(QStringLiteral("本对话"), -1));
         QCOMPARE(f.last().content, QStringLiteral("本对话"));
-        QCOMPARE(f.vm().tid(), 5);
+        QCOMPARE(f.chat().tid(), 5);
         QVERIFY(rows.count() >= 1);
         for (const QList<QVariant> &signal : rows)
             QCOMPARE(signal.at(0).toModelIndex().row(), answerRow);
@@ -188,7 +188,7 @@ private slots:
         QTest::addColumn<QString>("content");
         // Only an answer with text of its own carries the AI disclaimer.
         QTest::addColumn<bool>("disclaimer");
-        QTest::newRow("before any text") << QString() << ChatViewModel::kStopped << false;
+        QTest::newRow("before any text") << QString() << ChatSession::kStopped << false;
         QTest::newRow("after some text") << QStringLiteral("一半") << QStringLiteral("一半") << true;
     }
 
@@ -205,7 +205,7 @@ private slots:
         const QModelIndex lastRow = f.messages().index(f.messages().count() - 1);
         QVERIFY(!f.messages().data(lastRow, ChatMessageListModel::ShowsDisclaimerRole).toBool());
         QSignalSpy changes(&f.messages(), &QAbstractItemModel::dataChanged);
-        f.vm().stopAnswer();
+        f.chat().stopAnswer();
         QCOMPARE(f.last().content, content);
         QVERIFY(f.last().isComplete);
         QCOMPARE(f.messages().data(lastRow, ChatMessageListModel::ShowsDisclaimerRole).toBool(), disclaimer);
@@ -213,7 +213,7 @@ private slots:
             return change.at(2).value<QList<int>>().contains(ChatMessageListModel::ShowsDisclaimerRole);
         }));
         QVERIFY(!f.last().isLoading);
-        QVERIFY(!f.vm().isGenerating());
+        QVERIFY(!f.chat().isGenerating());
         QCOMPARE(f.repository->stopsOfLastSession(), 1);
 
         // Late events of the stopped stream change nothing.
@@ -223,7 +223,7 @@ private slots:
         session->end();
         QCOMPARE(rows.count(), 0);
         QCOMPARE(f.last().content, content);
-        QVERIFY(f.vm().errorMessageOrEmpty().isEmpty());
+        QVERIFY(f.chat().errorMessageOrEmpty().isEmpty());
     }
 
     void normalCompletionLoadsGeneratedAttachments_data()
@@ -252,7 +252,7 @@ private slots:
         else
             f.session().end();
 
-        QVERIFY(!f.vm().isGenerating());
+        QVERIFY(!f.chat().isGenerating());
         QVERIFY(f.last().isComplete);
         QVERIFY(!f.last().isLoading);
         QCOMPARE(f.last().content, ending == 0 ? QStringLiteral("收到了") : QStringLiteral("收到"));
@@ -268,7 +268,7 @@ private slots:
         QTest::addColumn<bool>("authExpired");
         QTest::addColumn<QString>("error");
         QTest::newRow("server text") << QStringLiteral("服务繁忙") << false << QStringLiteral("服务繁忙");
-        QTest::newRow("blank text") << QStringLiteral(" ") << false << ChatViewModel::kAnswerFailed;
+        QTest::newRow("blank text") << QStringLiteral(" ") << false << ChatSession::kAnswerFailed;
         QTest::newRow("expired login") << QStringLiteral("登录过期，请重新登录") << true << QString();
     }
 
@@ -280,14 +280,14 @@ private slots:
         ChatFixture f;
         f.send(QStringLiteral("问题"));
         f.session().fail(message, authExpired);
-        QCOMPARE(f.vm().errorMessageOrEmpty(), error);
-        QCOMPARE(f.vm().hasError(), !error.isEmpty());
-        QCOMPARE(f.last().content, ChatViewModel::kStopped);
+        QCOMPARE(f.chat().errorMessageOrEmpty(), error);
+        QCOMPARE(f.chat().hasError(), !error.isEmpty());
+        QCOMPARE(f.last().content, ChatSession::kStopped);
         QVERIFY(f.last().isComplete);
         QVERIFY(!f.messages()
                      .data(f.messages().index(f.messages().count() - 1), ChatMessageListModel::ShowsDisclaimerRole)
                      .toBool());
-        QVERIFY(!f.vm().isGenerating());
+        QVERIFY(!f.chat().isGenerating());
         QCOMPARE(f.repository->stopsOfLastSession(), 1);
         QVERIFY(f.repository->generatedQuestionIds.isEmpty());
     }
@@ -297,9 +297,9 @@ private slots:
         ChatFixture f;
         f.repository->refuseStart = true;
         QCOMPARE(f.send(QStringLiteral("问题")), false);
-        QCOMPARE(f.vm().errorMessageOrEmpty(), QStringLiteral("无法连接"));
-        QCOMPARE(f.last().content, ChatViewModel::kStopped);
-        QVERIFY(!f.vm().isGenerating());
+        QCOMPARE(f.chat().errorMessageOrEmpty(), QStringLiteral("无法连接"));
+        QCOMPARE(f.last().content, ChatSession::kStopped);
+        QVERIFY(!f.chat().isGenerating());
     }
 
     void onlyTheAnswerRowChangesPerEvent()
@@ -340,9 +340,9 @@ private slots:
         QCOMPARE(f.messages().data(f.messages().index(answerRow), ChatMessageListModel::ContentRole).toString(),
                  QStringLiteral("ABCD"));
 
-        f.vm().stopAnswer();
+        f.chat().stopAnswer();
         text.clear();
-        QVERIFY(QCoro::waitFor(f.vm().regenerate(f.last(), QStringLiteral("600000"))));
+        QVERIFY(QCoro::waitFor(f.chat().regenerate(f.last(), QStringLiteral("600000"))));
         QCOMPARE(text.count(), 1);
         QCOMPARE(text.at(0).at(2).toBool(), true);
     }
@@ -373,7 +373,7 @@ private slots:
             f.repository->history.fallback = {a1, a2};
             ChatConversationSummary summary;
             summary.tid = 3;
-            QVERIFY(QCoro::waitFor(f.vm().openConversation(summary)));
+            QVERIFY(QCoro::waitFor(f.chat().openConversation(summary)));
             target = f.messages().at(which == QStringLiteral("first") ? 0 : 1);
         } else if (which == QStringLiteral("question")) {
             f.answered(QStringLiteral("问"), QStringLiteral("答"), QStringLiteral("q"));
@@ -389,7 +389,7 @@ private slots:
         }
         const QList<ChatMessage> before = f.messages().messages();
         const qsizetype requests = f.repository->requests.size();
-        QCOMPARE(QCoro::waitFor(f.vm().regenerate(target, QStringLiteral("600000"))), false);
+        QCOMPARE(QCoro::waitFor(f.chat().regenerate(target, QStringLiteral("600000"))), false);
         QCOMPARE(f.messages().messages(), before);
         QCOMPARE(f.repository->requests.size(), requests);
     }
@@ -397,13 +397,13 @@ private slots:
     void regenerateResendsTheOriginalSources()
     {
         ChatFixture f;
-        f.vm().setAgentSources({source("k1", 8, QStringLiteral("底稿"))}, {reference("k1", QStringLiteral("底稿"))});
+        f.chat().setAgentSources({source("k1", 8, QStringLiteral("底稿"))}, {reference("k1", QStringLiteral("底稿"))});
         f.answered(QStringLiteral("  原问题 "), QStringLiteral("旧答"), QStringLiteral("q-1"));
         // The conversation screen clears the staged sources after sending.
-        f.vm().clearAgentSources();
-        f.vm().setAgentSources({source("other", 8)}, {});
+        f.chat().clearAgentSources();
+        f.chat().setAgentSources({source("other", 8)}, {});
 
-        QVERIFY(QCoro::waitFor(f.vm().regenerate(f.last(), QStringLiteral("000001"))));
+        QVERIFY(QCoro::waitFor(f.chat().regenerate(f.last(), QStringLiteral("000001"))));
         QCOMPARE(f.repository->requests.size(), 2);
         const ChatAnswerRequest &again = f.repository->requests.at(1);
         QCOMPARE(again.question, QStringLiteral("原问题"));
@@ -420,44 +420,44 @@ private slots:
     {
         ChatFixture f;
         f.answered(QStringLiteral("问"), QStringLiteral("答"), QStringLiteral(" q-1 "));
-        QVERIFY(QCoro::waitFor(f.vm().likeAnswer(f.last())));
+        QVERIFY(QCoro::waitFor(f.chat().likeAnswer(f.last())));
         QCOMPARE(f.repository->likedQuestionIds, QStringList{QStringLiteral("q-1")});
         QVERIFY(f.last().isLiked);
-        QVERIFY(!f.vm().isLiking(f.last().id));
+        QVERIFY(!f.chat().isLiking(f.last().id));
         // A like on a liked answer takes it back.
-        QVERIFY(QCoro::waitFor(f.vm().likeAnswer(f.last())));
+        QVERIFY(QCoro::waitFor(f.chat().likeAnswer(f.last())));
         QVERIFY(!f.last().isLiked);
 
         f.repository->like.fail<ChatRepositoryException>(QStringLiteral("点赞太频繁"));
-        QCOMPARE(QCoro::waitFor(f.vm().likeAnswer(f.last())), false);
-        QCOMPARE(f.vm().errorMessageOrEmpty(), QStringLiteral("点赞太频繁"));
+        QCOMPARE(QCoro::waitFor(f.chat().likeAnswer(f.last())), false);
+        QCOMPARE(f.chat().errorMessageOrEmpty(), QStringLiteral("点赞太频繁"));
         QVERIFY(!f.last().isLiked);
 
         f.repository->like.fail<ChatAuthenticationException>(QStringLiteral("登录过期"));
-        f.vm().clearError();
-        QCOMPARE(QCoro::waitFor(f.vm().likeAnswer(f.last())), false);
-        QVERIFY(!f.vm().hasError());
+        f.chat().clearError();
+        QCOMPARE(QCoro::waitFor(f.chat().likeAnswer(f.last())), false);
+        QVERIFY(!f.chat().hasError());
     }
 
     void likeRefusedWithoutQuestionIdOrWhileInFlight()
     {
         ChatFixture f;
         f.send(QStringLiteral("问"));
-        f.vm().stopAnswer();
-        QCOMPARE(QCoro::waitFor(f.vm().likeAnswer(f.last())), false);
+        f.chat().stopAnswer();
+        QCOMPARE(QCoro::waitFor(f.chat().likeAnswer(f.last())), false);
         QVERIFY(f.repository->likedQuestionIds.isEmpty());
 
         ChatFixture g;
         g.answered(QStringLiteral("问"), QStringLiteral("答"), QStringLiteral("q-1"));
         auto hold = g.repository->like.holdNext();
-        auto first = g.vm().likeAnswer(g.last());
-        QVERIFY(g.vm().isLiking(g.last().id));
+        auto first = g.chat().likeAnswer(g.last());
+        QVERIFY(g.chat().isLiking(g.last().id));
         QCOMPARE(g.messages().data(g.messages().index(1), ChatMessageListModel::IsLikingRole).toBool(), true);
-        QCOMPARE(QCoro::waitFor(g.vm().likeAnswer(g.last())), false);
+        QCOMPARE(QCoro::waitFor(g.chat().likeAnswer(g.last())), false);
         release(hold);
         QVERIFY(QCoro::waitFor(std::move(first)));
         QCOMPARE(g.repository->likedQuestionIds.size(), 1);
-        QVERIFY(!g.vm().isLiking(g.last().id));
+        QVERIFY(!g.chat().isLiking(g.last().id));
     }
 
     void requestIsBuilt_data()
@@ -485,24 +485,24 @@ private slots:
         f.repository->configuration.fallback = {QStringLiteral("model-a"), QStringLiteral("plugin-a"), deepResearch};
         f.repository->agentOptions.fallback = {skill(7, QStringLiteral("writer")), skill(0, QStringLiteral("x"))};
         if (preset) {
-            QCoro::waitFor(f.vm().prepareAgentConversation(QStringLiteral(" 研报助手 "), QStringLiteral(" model-b "),
+            QCoro::waitFor(f.chat().prepareAgentConversation(QStringLiteral(" 研报助手 "), QStringLiteral(" model-b "),
                                                            QStringLiteral("plugin-b"), QStringLiteral(" 预置问题 "),
                                                            QStringLiteral("{\"a\":1}")));
-            QCOMPARE(f.vm().presetQuestion(), QStringLiteral("预置问题"));
-            QCOMPARE(f.vm().presetQuestionRevision(), 1);
-            QCOMPARE(f.vm().activeAgentNameOrEmpty(), QStringLiteral("研报助手"));
+            QCOMPARE(f.chat().presetQuestion(), QStringLiteral("预置问题"));
+            QCOMPARE(f.chat().presetQuestionRevision(), 1);
+            QCOMPARE(f.chat().activeAgentNameOrEmpty(), QStringLiteral("研报助手"));
             QVERIFY(f.repository->requests.isEmpty());
         } else {
             f.initialize();
         }
-        QCOMPARE(f.vm().deepResearch(), deepResearch);
-        f.vm().selectChatAgent(QStringLiteral(" 7 "));
-        QCOMPARE(f.vm().selectedChatAgentKeyOrEmpty(), QStringLiteral("7"));
+        QCOMPARE(f.chat().deepResearch(), deepResearch);
+        f.chat().selectChatAgent(QStringLiteral(" 7 "));
+        QCOMPARE(f.chat().selectedChatAgentKeyOrEmpty(), QStringLiteral("7"));
         ChatAgentSource feed = source("n1", "feed_action", QStringLiteral(" 快讯 "));
         ChatAgentSource sameFeed = source("n2", "feed_action", QStringLiteral("快讯"));
-        f.vm().setAgentSources({source("w1", 8, QStringLiteral("底稿")), feed}, {});
-        f.vm().setContextAgentSources({sameFeed, source("file-a.pdf", 5, QStringLiteral("a"))}, {});
-        QVERIFY(QCoro::waitFor(f.vm().uploadFiles({uploadInput(QStringLiteral("a.pdf")), uploadInput(QStringLiteral("b.pdf"))})) == 2);
+        f.chat().setAgentSources({source("w1", 8, QStringLiteral("底稿")), feed}, {});
+        f.chat().setContextAgentSources({sameFeed, source("file-a.pdf", 5, QStringLiteral("a"))}, {});
+        QVERIFY(QCoro::waitFor(f.chat().uploadFiles({uploadInput(QStringLiteral("a.pdf")), uploadInput(QStringLiteral("b.pdf"))})) == 2);
 
         QVERIFY(f.send(QStringLiteral("问题"), QStringLiteral("600519")));
         const ChatAnswerRequest &request = f.repository->requests.at(0);
@@ -530,28 +530,28 @@ private slots:
         // Both messages carry the skill; the question carries the uploads.
         QCOMPARE(f.messages().at(0).attachments.size(), 2);
         QCOMPARE(f.last().skillList, QStringList{QStringLiteral("writer")});
-        QVERIFY(f.vm().pendingAttachmentList().isEmpty());
-        QVERIFY(!f.vm().chatAgentMaterialSelected());
+        QVERIFY(f.chat().pendingAttachmentList().isEmpty());
+        QVERIFY(!f.chat().chatAgentMaterialSelected());
     }
 
     void startAgentConversationSendsAsReplyAgent()
     {
         ChatFixture f;
-        f.vm().setAgentSources({source("w1", 8)}, {});
-        QVERIFY(QCoro::waitFor(f.vm().startAgentConversation(QString(), QStringLiteral("m-9"), QStringLiteral(" 如何回复？ "),
+        f.chat().setAgentSources({source("w1", 8)}, {});
+        QVERIFY(QCoro::waitFor(f.chat().startAgentConversation(QString(), QStringLiteral("m-9"), QStringLiteral(" 如何回复？ "),
                                                              QStringLiteral("600000"), QStringLiteral("{}"))));
         const ChatAnswerRequest &request = f.repository->requests.at(0);
-        QCOMPARE(request.plugin, ChatViewModel::kReplyAgentPlugin);
+        QCOMPARE(request.plugin, ChatSession::kReplyAgentPlugin);
         QCOMPARE(request.modelType, QStringLiteral("m-9"));
         QCOMPARE(request.tvt, QStringLiteral("{}"));
         QCOMPARE(request.agentSources.size(), 1);
-        QCOMPARE(f.vm().activeAgentNameOrEmpty(), ChatViewModel::kReplyAgentName);
+        QCOMPARE(f.chat().activeAgentNameOrEmpty(), ChatSession::kReplyAgentName);
         QCOMPARE(f.messages().at(0).content, QStringLiteral("如何回复？"));
 
         ChatFixture g;
-        QCOMPARE(QCoro::waitFor(g.vm().startAgentConversation(QStringLiteral("显示"), {}, QStringLiteral("  "), {}, {})),
+        QCOMPARE(QCoro::waitFor(g.chat().startAgentConversation(QStringLiteral("显示"), {}, QStringLiteral("  "), {}, {})),
                  false);
-        QCOMPARE(g.vm().errorMessageOrEmpty(), ChatViewModel::kReplySuggestionEmpty);
+        QCOMPARE(g.chat().errorMessageOrEmpty(), ChatSession::kReplySuggestionEmpty);
         QCOMPARE(g.repository->configuration.calls, 0);
     }
 
@@ -559,10 +559,10 @@ private slots:
     {
         ChatFixture f;
         f.answered(QStringLiteral("问"), QStringLiteral("答"), QStringLiteral("q"));
-        QCoro::waitFor(f.vm().prepareAgentConversation(QStringLiteral("a"), {}, {}, QStringLiteral(" "), {}));
-        QCOMPARE(f.vm().errorMessageOrEmpty(), ChatViewModel::kPresetQuestionEmpty);
+        QCoro::waitFor(f.chat().prepareAgentConversation(QStringLiteral("a"), {}, {}, QStringLiteral(" "), {}));
+        QCOMPARE(f.chat().errorMessageOrEmpty(), ChatSession::kPresetQuestionEmpty);
         QCOMPARE(f.messages().count(), 2);
-        QCOMPARE(f.vm().tid(), 5);
+        QCOMPARE(f.chat().tid(), 5);
     }
 
     void initializeFailures_data()
@@ -583,19 +583,19 @@ private slots:
         else
             f.repository->configuration.fail<ChatRepositoryException>(QStringLiteral("配置出错"));
         f.initialize();
-        QCOMPARE(f.vm().errorMessageOrEmpty(), error);
-        QVERIFY(!f.vm().isInitialized());
-        QVERIFY(!f.vm().isLoading());
+        QCOMPARE(f.chat().errorMessageOrEmpty(), error);
+        QVERIFY(!f.chat().isInitialized());
+        QVERIFY(!f.chat().isLoading());
         // Any failed start runs again on the next call.
         f.repository->configuration.fallback = {QStringLiteral("m"), QStringLiteral("p"), true};
         f.repository->agentOptions.fail<ChatRepositoryException>(QStringLiteral("列表出错"));
         f.initialize();
-        QVERIFY(f.vm().isInitialized());
+        QVERIFY(f.chat().isInitialized());
         QCOMPARE(f.repository->configuration.calls, 2);
-        QVERIFY(f.vm().deepResearch());
-        QCOMPARE(f.vm().chatAgentOptions()->count(), 0);
+        QVERIFY(f.chat().deepResearch());
+        QCOMPARE(f.chat().chatAgentOptions()->count(), 0);
         // A failed option list is not reported.
-        QCOMPARE(f.vm().errorMessageOrEmpty(), error);
+        QCOMPARE(f.chat().errorMessageOrEmpty(), error);
         f.initialize();
         QCOMPARE(f.repository->configuration.calls, 2);
     }
@@ -603,34 +603,34 @@ private slots:
     void modeSwitchAndResets()
     {
         ChatFixture f;
-        QSignalSpy dropped(&f.vm(), &ChatViewModel::stagedSourcesDropped);
-        f.vm().setAgentSources({source("w1", 8)}, {reference("w1", QStringLiteral("底稿"))});
+        QSignalSpy dropped(&f.chat(), &ChatSession::stagedSourcesDropped);
+        f.chat().setAgentSources({source("w1", 8)}, {reference("w1", QStringLiteral("底稿"))});
         f.answered(QStringLiteral("问"), QStringLiteral("答"), QStringLiteral("q"));
-        QCOMPARE(f.vm().setChatMode(ChatMode::chat), false);
+        QCOMPARE(f.chat().setChatMode(ChatMode::chat), false);
         f.send(QStringLiteral("又问"));
-        QCOMPARE(f.vm().setChatMode(ChatMode::agent), false);
+        QCOMPARE(f.chat().setChatMode(ChatMode::agent), false);
         QCOMPARE(f.messages().count(), 4);
-        f.vm().stopAnswer();
+        f.chat().stopAnswer();
 
-        QVERIFY(f.vm().selectChatMode(ChatKinds::Mode::Agent));
-        QCOMPARE(f.vm().chatMode(), ChatMode::agent);
-        QCOMPARE(f.vm().tid(), -1);
+        QVERIFY(f.view().selectChatMode(ChatKinds::Mode::Agent));
+        QCOMPARE(f.chat().chatMode(), ChatMode::agent);
+        QCOMPARE(f.chat().tid(), -1);
         QCOMPARE(f.messages().count(), 0);
-        QVERIFY(f.vm().confirmedAgentSources().isEmpty());
-        QCOMPARE(f.vm().referenceItems()->count(), 0);
+        QVERIFY(f.chat().confirmedAgentSources().isEmpty());
+        QCOMPARE(f.chat().referenceItems()->count(), 0);
         QCOMPARE(dropped.count(), 1);
 
         // A reset keeps the confirmed sources unless asked.
-        f.vm().setAgentSources({source("w2", 8)}, {});
-        f.vm().setContextAgentSources({source("c1", "feed_action", QStringLiteral("卡片"))}, {});
-        QVERIFY(f.vm().startNewConversation());
-        QCOMPARE(f.vm().confirmedAgentSources().size(), 1);
-        QVERIFY(f.vm().contextAgentSources().isEmpty());
+        f.chat().setAgentSources({source("w2", 8)}, {});
+        f.chat().setContextAgentSources({source("c1", "feed_action", QStringLiteral("卡片"))}, {});
+        QVERIFY(f.chat().startNewConversation());
+        QCOMPARE(f.chat().confirmedAgentSources().size(), 1);
+        QVERIFY(f.chat().contextAgentSources().isEmpty());
         QCOMPARE(dropped.count(), 2);
-        QVERIFY(f.vm().startNewConversation(true));
-        QVERIFY(f.vm().confirmedAgentSources().isEmpty());
+        QVERIFY(f.chat().startNewConversation(true));
+        QVERIFY(f.chat().confirmedAgentSources().isEmpty());
         QCOMPARE(dropped.count(), 3);
-        QCOMPARE(f.vm().chatMode(), ChatMode::agent);
+        QCOMPARE(f.chat().chatMode(), ChatMode::agent);
     }
 
     void selectChatAgent()
@@ -638,19 +638,19 @@ private slots:
         ChatFixture f;
         f.repository->agentOptions.fallback = {skill(7, QStringLiteral("writer"), true, true)};
         f.initialize();
-        QCoro::waitFor(f.vm().uploadFiles({uploadInput(QStringLiteral("a.pdf"))}));
-        f.vm().setChatAgentMaterialSelected(false);
-        f.vm().selectChatAgent(QStringLiteral("7"));
-        QVERIFY(f.vm().selectedChatAgentNeedsFile());
-        QVERIFY(f.vm().chatAgentMaterialSelected());
-        QCOMPARE(f.vm().selectedChatAgentOption()->name, QStringLiteral("writer"));
-        f.vm().selectChatAgent(QStringLiteral("99"));
-        QVERIFY(!f.vm().selectedChatAgentKey());
-        QVERIFY(!f.vm().selectedChatAgentNeedsFile());
-        f.vm().selectChatAgent(QStringLiteral("7"));
-        f.vm().clearSelectedChatAgent();
-        QVERIFY(!f.vm().selectedChatAgentKey());
-        QVERIFY(!f.vm().chatAgentMaterialSelected());
+        QCoro::waitFor(f.chat().uploadFiles({uploadInput(QStringLiteral("a.pdf"))}));
+        f.chat().setChatAgentMaterialSelected(false);
+        f.chat().selectChatAgent(QStringLiteral("7"));
+        QVERIFY(f.chat().selectedChatAgentNeedsFile());
+        QVERIFY(f.chat().chatAgentMaterialSelected());
+        QCOMPARE(f.chat().selectedChatAgentOption()->name, QStringLiteral("writer"));
+        f.chat().selectChatAgent(QStringLiteral("99"));
+        QVERIFY(!f.chat().selectedChatAgentKey());
+        QVERIFY(!f.chat().selectedChatAgentNeedsFile());
+        f.chat().selectChatAgent(QStringLiteral("7"));
+        f.chat().clearSelectedChatAgent();
+        QVERIFY(!f.chat().selectedChatAgentKey());
+        QVERIFY(!f.chat().chatAgentMaterialSelected());
     }
 
     void appServicesOwnOneChatSession()
@@ -688,51 +688,100 @@ private slots:
         AppServices::Repositories repositories;
         repositories.chat = repository;
         AppServices services(repositories);
+        ChatSession *chat = services.chatSession();
 
         auto home = std::make_unique<ChatViewModel>();
         QSignalSpy homeSession(home.get(), &ChatViewModel::sessionChanged);
         home->setServices(&services);
         QCOMPARE(homeSession.count(), 1);
-        QCOMPARE(home->session(), services.chatSession());
+        QCOMPARE(home->session(), chat);
         ChatViewModel history;
         history.setServices(&services);
         QCOMPARE(history.messages(), home->messages());
         QCOMPARE(history.conversations(), home->conversations());
         QSignalSpy historyActivity(&history, &ChatViewModel::activityChanged);
+        QSignalSpy historyConversation(&history, &ChatViewModel::conversationChanged);
 
-        QVERIFY(QCoro::waitFor(home->send(QStringLiteral("问"), {})));
+        QVERIFY(QCoro::waitFor(chat->send(QStringLiteral("问"), {})));
         QVERIFY(history.isGenerating());
         QVERIFY(historyActivity.count() > 0);
         repository->lastSession()->send(readyEvent(42));
+        QVERIFY(historyConversation.count() > 0);
         repository->lastSession()->send(answerEvent(QStringLiteral("答"), 42));
-        QCOMPARE(history.tid(), 42);
         QCOMPARE(history.messages()->at(history.messages()->count() - 1).content, QStringLiteral("答"));
 
         // The home page goes; the answer keeps streaming for the others.
         home.reset();
         QCOMPARE(repository->stopsOfLastSession(), 0);
         QVERIFY(history.isGenerating());
-        history.stopAnswer();
+        chat->stopAnswer();
         QCOMPARE(repository->stopsOfLastSession(), 1);
         QVERIFY(!history.isGenerating());
-        // Disposing a view of a shared state leaves the state running.
-        history.dispose();
-        QVERIFY(!services.chatSession()->isDisposed());
+        QVERIFY(!chat->isDisposed());
+    }
+
+    // What QML calls reaches the state the view shows.
+    void callsFromQmlReachTheState()
+    {
+        ChatFixture f;
+        f.repository->agentOptions.fallback = {skill(7, QStringLiteral("writer"))};
+        f.initialize();
+        ChatViewModel &view = f.view();
+        QSignalSpy agent(&view, &ChatViewModel::agentChanged);
+        QVERIFY(view.selectChatMode(ChatKinds::Mode::Agent));
+        QCOMPARE(f.chat().chatMode(), ChatMode::agent);
+        QCOMPARE(view.chatMode(), ChatKinds::Mode::Agent);
+        view.selectChatAgent(QStringLiteral("7"));
+        QCOMPARE(f.chat().selectedChatAgentKeyOrEmpty(), QStringLiteral("7"));
+        QCOMPARE(view.selectedChatAgentKey(), QStringLiteral("7"));
+        QCOMPARE(view.selectedChatAgentLabel(), f.chat().selectedChatAgentLabel());
+        QVERIFY(agent.count() > 0);
+
+        QVERIFY(!f.send(QString()));
+        QVERIFY(view.hasError());
+        QCOMPARE(view.errorMessage(), f.chat().errorMessageOrEmpty());
+        view.clearError();
+        QVERIFY(!f.chat().hasError());
+        QVERIFY(!view.hasError());
     }
 
     // A view whose state is not there (yet, or any more) reads as empty and
-    // ignores what QML asks of it.
+    // ignores every call QML may make: each property and each invokable of
+    // the view is tried, so that a new one that needs the state shows here.
     void viewWithoutStateIsEmpty()
     {
         m_sandbox.reset();
         ChatViewModel view;
         QVERIFY(!view.session());
+        const QMetaObject &meta = ChatViewModel::staticMetaObject;
+        const auto readAndCallEverything = [&] {
+            for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
+                meta.property(i).read(&view);
+            for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+                const QMetaMethod method = meta.method(i);
+                if (method.methodType() != QMetaMethod::Method)
+                    continue;
+                QVERIFY2(method.parameterCount() <= 2, method.methodSignature().constData());
+                QList<QVariant> values;
+                for (int p = 0; p < method.parameterCount(); ++p)
+                    values << QVariant(method.parameterMetaType(p));
+                QList<QGenericArgument> arguments(2);
+                for (int p = 0; p < values.size(); ++p)
+                    arguments[p] = QGenericArgument(values[p].typeName(), values[p].constData());
+                QVariant result(method.returnMetaType());
+                const QGenericReturnArgument returned =
+                    method.returnMetaType().id() == QMetaType::Void
+                        ? QGenericReturnArgument()
+                        : QGenericReturnArgument(result.typeName(), result.data());
+                QVERIFY2(method.invoke(&view, Qt::DirectConnection, returned, arguments[0], arguments[1]),
+                         method.methodSignature().constData());
+            }
+        };
+        readAndCallEverything();
         QVERIFY(!view.messages());
-        QCOMPARE(view.tid(), qint64(-1));
         QVERIFY(!view.isGenerating());
-        QVERIFY(!view.startNewConversation());
-        view.submit(QStringLiteral("问"), {});
-        view.stopAnswer();
+        QVERIFY(!view.selectChatMode(ChatKinds::Mode::Agent));
+        QCOMPARE(view.chatMode(), ChatKinds::Mode::Chat);
         {
             AppServices services;
             view.setServices(&services);
@@ -740,6 +789,7 @@ private slots:
         }
         // The services went first: their state went with them.
         QVERIFY(!view.session());
+        readAndCallEverything();
         QVERIFY(!view.messages());
         QVERIFY(!view.hasError());
     }
@@ -749,14 +799,16 @@ private slots:
         ChatFixture f;
         f.send(QStringLiteral("问"));
         QPointer<ScriptedAnswerSession> session = &f.session();
-        QSignalSpy changed(&f.vm(), &ChatViewModel::changed);
-        f.vm().dispose();
+        QSignalSpy changed(&f.chat(), &ChatSession::changed);
+        QSignalSpy viewActivity(&f.view(), &ChatViewModel::activityChanged);
+        f.chat().dispose();
         QCOMPARE(f.repository->stopsOfLastSession(), 1);
         QVERIFY(session);
         session->send(answerEvent(QStringLiteral("迟到")));
-        f.vm().clearError();
-        f.vm().startNewConversation();
+        f.chat().clearError();
+        f.chat().startNewConversation();
         QCOMPARE(changed.count(), 0);
+        QCOMPARE(viewActivity.count(), 0);
     }
 };
 

@@ -116,7 +116,7 @@ public:
 
 // Runs the event loop until the answer is over; quits on the change itself, so
 // a run per byte offset stays fast.
-bool waitUntilIdle(ChatViewModel &viewModel)
+bool waitUntilIdle(ChatSession &viewModel)
 {
     if (!viewModel.isGenerating())
         return true;
@@ -124,7 +124,7 @@ bool waitUntilIdle(ChatViewModel &viewModel)
     QTimer limit;
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(&viewModel, &ChatViewModel::activityChanged, &loop, [&] {
+    QObject::connect(&viewModel, &ChatSession::activityChanged, &loop, [&] {
         if (!viewModel.isGenerating())
             loop.quit();
     });
@@ -155,9 +155,9 @@ private:
         reply.announceLength = announceLength;
         m_fake.setReply("POST", kAnswerPath, reply);
 
-        ChatViewModel viewModel(m_repository, ChatViewModel::Options{{}, [this] { return m_profile.token(); }});
+        ChatSession viewModel(m_repository, ChatSession::Options{{}, [this] { return m_profile.token(); }});
         QStringList errors;
-        connect(&viewModel, &ChatViewModel::errorMessageChanged, &viewModel, [&] {
+        connect(&viewModel, &ChatSession::errorMessageChanged, &viewModel, [&] {
             if (!viewModel.errorMessage().value_or(QString()).isEmpty())
                 errors << *viewModel.errorMessage();
         });

@@ -41,13 +41,18 @@ public:
     }
 };
 
-QVariantMap card(const QString &id, const QString &title, const QString &url, const QString &kind, qint64 size = 0)
+// An attachment as the message list gives it; `kind` by its name, anything else unknown.
+ChatGeneratedAttachment card(const QString &id, const QString &title, const QString &url, const QString &kind,
+                             qint64 size = 0)
 {
-    return {{QStringLiteral("id"), id},
-            {QStringLiteral("title"), title},
-            {QStringLiteral("url"), url},
-            {QStringLiteral("kind"), kind},
-            {QStringLiteral("size"), size}};
+    using Kind = ChatGeneratedAttachmentKind;
+    Kind resolved = Kind::unknown;
+    for (Kind known : {Kind::url, Kind::text, Kind::pdf, Kind::html, Kind::markdown, Kind::audio, Kind::video,
+                       Kind::word, Kind::excel}) {
+        if (chatGeneratedAttachmentKindName(known) == kind)
+            resolved = known;
+    }
+    return ChatGeneratedAttachment{id, title, url, resolved, size};
 }
 
 } // namespace

@@ -57,7 +57,7 @@ struct StreamingAnswerFixture
         state.setFrameInterval(60 * 60 * 1000);
         state.setStreaming(true);
         state.setShowCursor(true);
-        state.setCitationList(kCitations);
+        state.setCitations(kCitations);
     }
     StreamingAnswerMarkdownState state;
 };

@@ -65,7 +65,7 @@ struct Home
     {
         tabs.start();
         actions.setLayoutWidth(width);
-        staging.start({&navigation, nullptr, chat.vm().session(), &database.vm, &badge, &pushes});
+        staging.start({&navigation, nullptr, &chat.chat(), &database.vm, &badge, &pushes});
     }
 };
 
@@ -171,11 +171,11 @@ private slots:
         for (int i = 0; i < staged; ++i)
             QVERIFY(home.staging.openFeedAskAi(askContext(QStringLiteral("fi-%1").arg(i))));
         for (int i = 0; i < uploads; ++i)
-            QCOMPARE(QCoro::waitFor(home.chat.vm().uploadFiles({testing::uploadInput(QStringLiteral("a%1.pdf").arg(i))})),
+            QCOMPARE(QCoro::waitFor(home.chat.chat().uploadFiles({testing::uploadInput(QStringLiteral("a%1.pdf").arg(i))})),
                      1);
         home.tabs.selectTab(0);
         ToastController::instance().reset();
-        const QList<ChatReferenceItem> chatItemsBefore = home.chat.vm().contextReferenceItems();
+        const QList<ChatReferenceItem> chatItemsBefore = home.chat.chat().contextReferenceItems();
         const QStringList keysBefore = home.staging.homeFeedReferences().keys();
 
         const QString card = sameCard ? QStringLiteral("fi-0") : QStringLiteral("fi-new");
@@ -184,7 +184,7 @@ private slots:
         if (!accepted) {
             QCOMPARE(shownToasts(), QStringList{kLimitToast});
             QCOMPARE(home.staging.homeFeedReferences().keys(), keysBefore);
-            QCOMPARE(home.chat.vm().contextReferenceItems(), chatItemsBefore);
+            QCOMPARE(home.chat.chat().contextReferenceItems(), chatItemsBefore);
             QCOMPARE(home.tabs.currentTabIndex(), 0);
             return;
         }
@@ -194,7 +194,7 @@ private slots:
         if (!sameCard)
             expected << feedId(card);
         QCOMPARE(home.staging.homeFeedReferences().keys(), expected);
-        QCOMPARE(referenceIds(home.chat.vm().contextReferenceItems()), expected);
+        QCOMPARE(referenceIds(home.chat.chat().contextReferenceItems()), expected);
         // A replaced reference keeps its place and takes the new title.
         QCOMPARE(home.staging.homeFeedReferences().find(feedId(card))->title, QStringLiteral("新标题"));
     }
@@ -232,9 +232,9 @@ private slots:
             8, QStringLiteral(" 报告标题诊断链接合规 ")));
         const ChatReferenceItem first{feedId("fi-a"), QStringLiteral("业绩快报"), ChatReferenceSourceKind::homeFeed,
                                       QStringLiteral("首页"), QStringLiteral("报告标题")};
-        QCOMPARE(home.chat.vm().contextReferenceItems(), QList<ChatReferenceItem>{first});
-        QCOMPARE(home.chat.vm().contextAgentSources().size(), 1);
-        const ChatAgentSource &source = home.chat.vm().contextAgentSources().first();
+        QCOMPARE(home.chat.chat().contextReferenceItems(), QList<ChatReferenceItem>{first});
+        QCOMPARE(home.chat.chat().contextAgentSources().size(), 1);
+        const ChatAgentSource &source = home.chat.chat().contextAgentSources().first();
         QCOMPARE(jsonText(source.id), feedId("fi-a"));
         QCOMPARE(jsonText(source.type), QStringLiteral("feed_action"));
         QCOMPARE(source.title, QStringLiteral("报告标题"));
@@ -246,15 +246,15 @@ private slots:
         QCOMPARE(home.staging.pendingCitationItems()->count(), 1);
 
         QVERIFY(home.staging.openFeedAskAi(askContext(QStringLiteral("fi-b"), Json::object(), QStringLiteral("舆情"))));
-        QCOMPARE(referenceIds(home.chat.vm().contextReferenceItems()), (QStringList{feedId("fi-a"), feedId("fi-b")}));
-        QVERIFY(home.chat.vm().contextAgentSources().isEmpty());
+        QCOMPARE(referenceIds(home.chat.chat().contextReferenceItems()), (QStringList{feedId("fi-a"), feedId("fi-b")}));
+        QVERIFY(home.chat.chat().contextAgentSources().isEmpty());
 
         QVERIFY(home.staging.openFeedAskAi(askContext(QStringLiteral("fi-c"))));
-        QCOMPARE(sourceIds(home.chat.vm().contextAgentSources()), QStringList{feedId("fi-c")});
-        QCOMPARE(referenceIds(home.chat.vm().contextReferenceItems()),
+        QCOMPARE(sourceIds(home.chat.chat().contextAgentSources()), QStringList{feedId("fi-c")});
+        QCOMPARE(referenceIds(home.chat.chat().contextReferenceItems()),
                  (QStringList{feedId("fi-a"), feedId("fi-b"), feedId("fi-c")}));
         // The chat loads its configuration once.
-        QTRY_VERIFY(home.chat.vm().isInitialized());
+        QTRY_VERIFY(home.chat.chat().isInitialized());
         QCOMPARE(home.chat.repository->configuration.calls, 1);
     }
 
@@ -272,9 +272,9 @@ private slots:
         QVERIFY(home.staging.openFeedDetailAskAi(action, detail, item));
         const ChatReferenceItem expected{feedId("fi-9"), QStringLiteral("舆情"), ChatReferenceSourceKind::homeFeed,
                                          QStringLiteral("首页"), QStringLiteral("舆情周报")};
-        QCOMPARE(home.chat.vm().contextReferenceItems(), QList<ChatReferenceItem>{expected});
-        QCOMPARE(home.chat.vm().contextAgentSources().size(), 1);
-        QCOMPARE(home.chat.vm().contextAgentSources().first().title, QStringLiteral("舆情周报"));
+        QCOMPARE(home.chat.chat().contextReferenceItems(), QList<ChatReferenceItem>{expected});
+        QCOMPARE(home.chat.chat().contextAgentSources().size(), 1);
+        QCOMPARE(home.chat.chat().contextAgentSources().first().title, QStringLiteral("舆情周报"));
         QCOMPARE(home.tabs.currentTabIndex(), 1);
     }
 
@@ -353,13 +353,13 @@ private slots:
         confirmed.insert(QStringLiteral("2::s1"), knowledge(QStringLiteral("s1"), QStringLiteral("年报")));
         QVERIFY(home.staging.toggleWorkbenchSelection(stagedOutput(QStringLiteral("o1"), QStringLiteral("纪要")), true));
         QVERIFY(home.staging.confirmDatabaseSources(confirmed));
-        QCOMPARE(sourceIds(home.chat.vm().confirmedAgentSources()), (QStringList{"s1", "o1"}));
-        QCOMPARE(referenceIds(home.chat.vm().confirmedReferenceItems()), (QStringList{"2::s1", "o1"}));
+        QCOMPARE(sourceIds(home.chat.chat().confirmedAgentSources()), (QStringList{"s1", "o1"}));
+        QCOMPARE(referenceIds(home.chat.chat().confirmedReferenceItems()), (QStringList{"2::s1", "o1"}));
         QCOMPARE(referenceIds(home.staging.aiReferences()), (QStringList{"2::s1", "o1"}));
         QCOMPARE(home.tabs.currentTabIndex(), 1);
 
         QVERIFY(home.staging.toggleWorkbenchSelection(stagedOutput(QStringLiteral("o1"), QStringLiteral("纪要")), false));
-        QCOMPARE(sourceIds(home.chat.vm().confirmedAgentSources()), QStringList{"s1"});
+        QCOMPARE(sourceIds(home.chat.chat().confirmedAgentSources()), QStringList{"s1"});
         QVERIFY(home.staging.selectedWorkbenchItems().isEmpty());
         QVERIFY(home.staging.confirmedWorkbenchItems().isEmpty());
     }
@@ -387,18 +387,18 @@ private slots:
 
         home.staging.removePendingCitation(chipOf(references.at(0)));
         QCOMPARE(home.staging.homeFeedReferences().keys(), QStringList{feedId("fi-b")});
-        QCOMPARE(referenceIds(home.chat.vm().contextReferenceItems()), QStringList{feedId("fi-b")});
-        QCOMPARE(sourceIds(home.chat.vm().contextAgentSources()), QStringList{feedId("fi-b")});
+        QCOMPARE(referenceIds(home.chat.chat().contextReferenceItems()), QStringList{feedId("fi-b")});
+        QCOMPARE(sourceIds(home.chat.chat().contextAgentSources()), QStringList{feedId("fi-b")});
 
         home.staging.removeReferenceChip(QStringLiteral("2::s1"), QStringLiteral("database"));
         QVERIFY(!home.database.vm.selectedSourcesByKey().contains(QStringLiteral("2::s1")));
         QVERIFY(home.staging.confirmedDatabaseSources().isEmpty());
-        QCOMPARE(sourceIds(home.chat.vm().confirmedAgentSources()), QStringList{"o1"});
+        QCOMPARE(sourceIds(home.chat.chat().confirmedAgentSources()), QStringList{"o1"});
 
         home.staging.removePendingCitation(chipOf(references.at(3)));
         QVERIFY(home.staging.confirmedWorkbenchItems().isEmpty());
         QVERIFY(home.staging.selectedWorkbenchItems().isEmpty());
-        QVERIFY(home.chat.vm().confirmedAgentSources().isEmpty());
+        QVERIFY(home.chat.chat().confirmedAgentSources().isEmpty());
         QCOMPARE(home.staging.pendingCitationItems()->count(), 1);
 
         home.database.tick(knowledge(QStringLiteral("s2"), QStringLiteral("季报")));
@@ -412,13 +412,13 @@ private slots:
     {
         Home home;
         QVERIFY(home.chat.send(QStringLiteral("今年的营收？")));
-        QVERIFY(home.chat.vm().isGenerating());
+        QVERIFY(home.chat.chat().isGenerating());
         home.staging.openConversationHistory();
         QCOMPARE(shownToasts(), QStringList{toastText(ToastController::Info, QStringLiteral("回答生成中，请先停止生成"))});
         QVERIFY(home.navigation.pushed.isEmpty());
 
         home.chat.session().send(testing::answerEvent(QStringLiteral("答"), 5, QStringLiteral("q-1"), true));
-        QVERIFY(!home.chat.vm().isGenerating());
+        QVERIFY(!home.chat.chat().isGenerating());
         home.staging.openConversationHistory();
         QTRY_COMPARE(home.navigation.pushed, QStringList{AppRouteLocations::conversationHistory});
     }
@@ -448,8 +448,8 @@ private slots:
         QVERIFY(home.staging.aiReferences().isEmpty());
         QVERIFY(home.database.isEmpty());
         QCOMPARE(home.chat.messages().count(), 0);
-        QVERIFY(home.chat.vm().referenceItemList().isEmpty());
-        QVERIFY(home.chat.vm().requestSources().isEmpty());
+        QVERIFY(home.chat.chat().referenceItemList().isEmpty());
+        QVERIFY(home.chat.chat().requestSources().isEmpty());
     }
 
     // When the chat drops its staged sources the matching chips go as well, so
@@ -471,14 +471,14 @@ private slots:
         confirmed.insert(QStringLiteral("2::s1"), knowledge(QStringLiteral("s1"), QStringLiteral("年报")));
         QVERIFY(home.staging.confirmDatabaseSources(confirmed));
         QVERIFY(home.staging.toggleWorkbenchSelection(stagedOutput(QStringLiteral("o1"), QStringLiteral("纪要")), true));
-        QSignalSpy dropped(&home.chat.vm(), &ChatViewModel::stagedSourcesDropped);
+        QSignalSpy dropped(&home.chat.chat(), &ChatSession::stagedSourcesDropped);
         if (modeSwitch)
-            QVERIFY(home.chat.vm().setChatMode(ChatMode::agent));
+            QVERIFY(home.chat.chat().setChatMode(ChatMode::agent));
         else
-            home.chat.vm().startNewConversation(false);
+            home.chat.chat().startNewConversation(false);
         QCOMPARE(dropped.size(), 1);
         QCOMPARE(referenceIds(home.staging.aiReferences()), remaining);
-        QCOMPARE(referenceIds(home.chat.vm().referenceItemList()), remaining);
+        QCOMPARE(referenceIds(home.chat.chat().referenceItemList()), remaining);
         QCOMPARE(home.staging.pendingCitationItems()->count(), remaining.size());
     }
 
@@ -494,24 +494,24 @@ private slots:
         action.agent.prompt = QStringLiteral("公司近期经营情况如何？");
         action.agent.stockCode = QStringLiteral("600519");
         home.pushes.openIrConversation(action);
-        QTRY_COMPARE(home.chat.vm().activeAgentNameOrEmpty(), QStringLiteral("数字 IR 官"));
+        QTRY_COMPARE(home.chat.chat().activeAgentNameOrEmpty(), QStringLiteral("数字 IR 官"));
         QCOMPARE(home.tabs.currentTabIndex(), 1);
         QVERIFY(home.staging.homeFeedReferences().isEmpty());
-        QVERIFY(home.chat.vm().contextReferenceItems().isEmpty());
-        QCOMPARE(home.chat.vm().presetQuestion(), QStringLiteral("公司近期经营情况如何？"));
-        QCOMPARE(home.chat.vm().tvt(), QStringLiteral(R"({"agent_name":"600519"})"));
-        QCOMPARE(home.chat.vm().modelTypeOverride(), QStringLiteral("ir-model"));
+        QVERIFY(home.chat.chat().contextReferenceItems().isEmpty());
+        QCOMPARE(home.chat.chat().presetQuestion(), QStringLiteral("公司近期经营情况如何？"));
+        QCOMPARE(home.chat.chat().tvt(), QStringLiteral(R"({"agent_name":"600519"})"));
+        QCOMPARE(home.chat.chat().modelTypeOverride(), QStringLiteral("ir-model"));
 
         // Another kind of request leaves the handled conversation alone.
-        home.chat.vm().startNewConversation(true);
+        home.chat.chat().startNewConversation(true);
         home.pushes.openFeedTab(QStringLiteral("news"));
         QCoreApplication::processEvents();
-        QCOMPARE(home.chat.vm().activeAgentNameOrEmpty(), QString());
+        QCOMPARE(home.chat.chat().activeAgentNameOrEmpty(), QString());
 
         // A later home screen acts on the stored request once.
         HomeAiStaging later(&home.tabs, &home.actions);
-        later.start({&home.navigation, nullptr, home.chat.vm().session(), nullptr, nullptr, &home.pushes});
-        QTRY_COMPARE(home.chat.vm().activeAgentNameOrEmpty(), QStringLiteral("数字 IR 官"));
+        later.start({&home.navigation, nullptr, &home.chat.chat(), nullptr, nullptr, &home.pushes});
+        QTRY_COMPARE(home.chat.chat().activeAgentNameOrEmpty(), QStringLiteral("数字 IR 官"));
     }
 
     void replySuggestionStartsTheAgentConversation()
@@ -526,7 +526,7 @@ private slots:
         QVERIFY(home.staging.homeFeedReferences().isEmpty());
         QCOMPARE(home.chat.repository->requests.size(), 1);
         QCOMPARE(home.chat.messages().at(0).content, QStringLiteral("投资者提问"));
-        QCOMPARE(home.chat.vm().tvt(), QStringLiteral(R"({"agent_name":"600519"})"));
+        QCOMPARE(home.chat.chat().tvt(), QStringLiteral(R"({"agent_name":"600519"})"));
     }
 
     void assistantChangeDropsTheStagedMaterial()
@@ -539,7 +539,7 @@ private slots:
         QVERIFY(home.staging.aiReferences().isEmpty());
         QCOMPARE(home.database.vm.assistantAgentId(), QStringLiteral("77"));
         QVERIFY(home.database.isEmpty());
-        QVERIFY(home.chat.vm().referenceItemList().isEmpty());
+        QVERIFY(home.chat.chat().referenceItemList().isEmpty());
     }
 
     void boundCompanyChangeDropsTheStagedMaterial()
@@ -552,8 +552,8 @@ private slots:
         QVERIFY(home.staging.aiReferences().isEmpty());
         QVERIFY(home.staging.selectedWorkbenchItems().isEmpty());
         QVERIFY(home.database.isEmpty());
-        QVERIFY(home.chat.vm().referenceItemList().isEmpty());
-        QVERIFY(home.chat.vm().requestSources().isEmpty());
+        QVERIFY(home.chat.chat().referenceItemList().isEmpty());
+        QVERIFY(home.chat.chat().requestSources().isEmpty());
     }
 
     void recommendationMark_data()

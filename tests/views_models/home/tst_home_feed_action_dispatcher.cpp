@@ -162,7 +162,7 @@ private:
         m_actions->setLayoutWidth(layoutWidth);
         m_chat = std::make_unique<testing::ChatFixture>();
         m_staging = std::make_unique<HomeAiStaging>(m_tabs.get(), m_actions.get());
-        m_staging->start({m_navigation.get(), m_stockContext.get(), m_chat->vm().session(), nullptr, nullptr, nullptr});
+        m_staging->start({m_navigation.get(), m_stockContext.get(), &m_chat->chat(), nullptr, nullptr, nullptr});
         m_dispatcher = std::make_unique<HomeFeedActionDispatcher>(m_tabs.get(), m_actions.get());
         // Feed repositories over the platform's own service, as the app services make them.
         m_dispatcher->start({m_navigation.get(), m_stockContext.get(), nullptr, nullptr,
@@ -385,8 +385,8 @@ private slots:
         QCOMPARE(askAi.first().at(1).value<std::optional<int>>(), std::optional<int>(8));
         QCOMPARE(askAi.first().at(2).toString(), QStringLiteral("董事会决议公告解读"));
         QCOMPARE(m_tabs->currentTabIndex(), 1);
-        QCOMPARE(m_chat->vm().contextAgentSources().size(), 1);
-        QCOMPARE(m_chat->vm().contextAgentSources().first().payload->value("type", 0), 8);
+        QCOMPARE(m_chat->chat().contextAgentSources().size(), 1);
+        QCOMPARE(m_chat->chat().contextAgentSources().first().payload->value("type", 0), 8);
     }
 
     void reportWithoutIdsWarns()
@@ -419,8 +419,8 @@ private slots:
         QCOMPARE(askAi.first().at(1).value<FeedDetail>().title, QStringLiteral("舆情周报"));
         QCOMPARE(m_tabs->currentTabIndex(), tab);
         // Staged in the chat at every width.
-        QCOMPARE(m_chat->vm().contextReferenceItems().size(), 1);
-        QCOMPARE(m_chat->vm().contextReferenceItems().first().title, QStringLiteral("舆情周报"));
+        QCOMPARE(m_chat->chat().contextReferenceItems().size(), 1);
+        QCOMPARE(m_chat->chat().contextReferenceItems().first().title, QStringLiteral("舆情周报"));
         QCOMPARE(shownToasts(), QStringList());
     }
 
