@@ -29,9 +29,6 @@ ListView {
 
     model: root.section.rows
     clip: true
-    // About a screen of rows kept made above and below the view: they are
-    // made between frames ahead of a fling, not in the frame that shows them.
-    cacheBuffer: Math.max(0, Math.round(root.height))
     boundsBehavior: Flickable.DragAndOvershootBounds
     header: root.headerContent
 
