@@ -2,9 +2,12 @@
 // platform: every special kind (the four agent workbenches, the daily brief,
 // value communication) and the diagnosis cards the cards endpoint yields.
 // - Frame work while the feed is scrolled to its end and back, one 100 px
-//   step per frame: the step's delegate work plus polish, sync and software
-//   render, against one frame (16.7 ms): median, 95th percentile and worst,
-//   the rows in view in the worst frames and each special card's worst frame.
+//   step per 60 Hz frame: the UI thread's work in each frame (the step's
+//   delegate work, delegates incubated ahead of view between frames, polish,
+//   sync and software render) against one frame (16.7 ms): median, 95th
+//   percentile and worst, the rows in view in the worst frames and each
+//   special card's worst frame. The window's incubation controller serves
+//   the engine, as the client's window does.
 // - The requests each special card sends while it is scrolled out of view and
 //   back ten times after the first loads settled (expected: none), and the
 //   frame work of each jump back (the card and the rows around it created
@@ -39,6 +42,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QScopeGuard>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <unistd.h>
@@ -50,6 +54,7 @@
 Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
 
 using namespace tvr;
+using tvr::bench::FrameMeter;
 using tvr::bench::FrameWork;
 using tvr::bench::frameWork;
 using tvr::bench::percentile;
@@ -61,6 +66,7 @@ using tvr::bench::waitUntil;
 namespace {
 
 constexpr double kFrameBudgetMs = 16.7;
+constexpr qint64 kFrameIntervalNs = 16'666'667;
 constexpr qreal kScrollStep = 100; // a brisk fling: 6,000 px/s at 60 Hz
 constexpr int kRoundTrips = 10;
 const QString kUnreadCountPath = QStringLiteral("/agent_output/get_output_type_list");
@@ -227,15 +233,21 @@ QStringList rowsInView(QQuickItem *list)
 struct Frame
 {
     FrameWork work;
+    // The UI thread's work in the frame (the step, incubation, render).
     double ms = 0;
     QStringList inView;
     const char *direction = "";
 };
 
-// One scroll pass, one step per frame, from the current position to `targetY`.
-void scrollTo(QQuickWindow &window, QQuickItem *list, bool down, std::vector<Frame> &frames)
+// One scroll pass, one step per 60 Hz frame, from the current position to
+// either end. Between frames the event loop runs as it would while waiting for
+// the next one, so delegates incubated ahead of view get their time.
+void scrollTo(QQuickWindow &window, QQuickItem *list, bool down, std::vector<Frame> &frames, FrameMeter &meter)
 {
+    QElapsedTimer clock;
     while (true) {
+        clock.start();
+        const size_t measuredBefore = meter.work().size();
         const qreal minY = list->property("originY").toReal();
         const qreal maxY = list->property("contentHeight").toReal() - list->height() + minY;
         const qreal y = list->property("contentY").toReal();
@@ -244,7 +256,12 @@ void scrollTo(QQuickWindow &window, QQuickItem *list, bool down, std::vector<Fra
         const qreal next = down ? std::min(maxY, y + kScrollStep) : std::max(minY, y - kScrollStep);
         Frame frame;
         frame.work = frameWork(window, [&] { list->setProperty("contentY", next); });
-        frame.ms = frame.work.totalMs();
+        const qint64 rest = kFrameIntervalNs - clock.nsecsElapsed();
+        if (rest > 0)
+            waitUntil([&] { return clock.nsecsElapsed() >= kFrameIntervalNs; }, int(rest / 1'000'000) + 1);
+        // The frames swapped meanwhile (the step's, and any an animation asked for).
+        for (size_t i = measuredBefore; i < meter.work().size(); ++i)
+            frame.ms = std::max(frame.ms, meter.work()[i]);
         frame.inView = rowsInView(list);
         frame.direction = down ? "down" : "up";
         frames.push_back(std::move(frame));
@@ -253,9 +270,10 @@ void scrollTo(QQuickWindow &window, QQuickItem *list, bool down, std::vector<Fra
 
 void reportFrames(const std::vector<Frame> &frames)
 {
-    std::vector<double> ms, steps, renders;
+    std::vector<double> ms, steps, renders, stepAndRender;
     for (const Frame &frame : frames) {
         ms.push_back(frame.ms);
+        stepAndRender.push_back(frame.work.totalMs());
         steps.push_back(frame.work.changeMs);
         renders.push_back(frame.work.renderMs);
     }
@@ -268,6 +286,10 @@ void reportFrames(const std::vector<Frame> &frames)
     std::printf("          of which the scroll step (delegates) median %.2f ms, p95 %.2f ms; polish, sync and render "
                 "median %.2f ms, p95 %.2f ms\n",
                 percentile(steps, 0.5), percentile(steps, 0.95), percentile(renders, 0.5), percentile(renders, 0.95));
+    std::printf("          the step with its polish, sync and render alone (no incubation between frames) median "
+                "%.2f ms, p95 %.2f ms, worst %.2f ms\n",
+                percentile(stepAndRender, 0.5), percentile(stepAndRender, 0.95),
+                stepAndRender.empty() ? 0 : *std::max_element(stepAndRender.begin(), stepAndRender.end()));
 
     std::vector<const Frame *> sorted;
     for (const Frame &frame : frames)
@@ -378,6 +400,11 @@ bool run(ThreadedFakePlatform &platform, QQmlEngine &engine, const char *name, Q
         std::printf("  home page not created: %s\n", qPrintable(component.errorString()));
         return false;
     }
+    // As for the client's window, made by its engine: delegates made ahead of
+    // view are incubated between frames rather than at once. Given back
+    // before the window goes.
+    engine.setIncubationController(window.incubationController());
+    const auto incubation = qScopeGuard([&] { engine.setIncubationController(nullptr); });
     page->setParentItem(window.contentItem());
     page->setSize(size);
     window.show();
@@ -408,8 +435,12 @@ bool run(ThreadedFakePlatform &platform, QQmlEngine &engine, const char *name, Q
     const qsizetype countedBefore = sortRequests(platform.requests()).counted.size();
     g_warnings.clear();
     std::vector<Frame> frames;
-    scrollTo(window, list, true, frames);
-    scrollTo(window, list, false, frames);
+    {
+        FrameMeter meter(window);
+        meter.start();
+        scrollTo(window, list, true, frames, meter);
+        scrollTo(window, list, false, frames, meter);
+    }
     reportFrames(frames);
     reportWarnings("while scrolling");
 

@@ -120,6 +120,7 @@ private slots:
     void cleanup()
     {
         m_list.reset();
+        m_engine.setIncubationController(nullptr);
         m_state.reset();
         m_context.reset();
         m_feed.reset();
@@ -179,6 +180,37 @@ private slots:
         QCOMPARE(m_feed->last().path, FeedService::kCardsPath);
         QTRY_VERIFY(item(QStringLiteral("feed-list-footer-loading")));
         QVERIFY(item(QStringLiteral("feed-special-card-c199")));
+    }
+
+    // With the client's incubation, a special card scrolled just out of view
+    // stays made (out of view, so without its web view) and is the same card
+    // when it comes back; scrolled far away it goes.
+    void specialCardKeptNearView()
+    {
+        m_engine.setIncubationController(m_window.incubationController());
+        m_list->setSize(QSizeF(390, 844));
+        QVERIFY(answerLast(kTabs));
+        QVERIFY(answerLast(cardsReply(40)));
+        QTRY_VERIFY(item(QStringLiteral("diagnostic-card-c0")));
+        QQuickItem *card = item(QStringLiteral("feed-special-card-c0"));
+        QVERIFY(card);
+        QTRY_VERIFY(card->height() > 0);
+        QVERIFY(card->property("inView").toBool());
+        const QPointer<QQuickItem> kept(card);
+
+        const qreal below = card->mapToItem(m_list.get(), QPointF(0, card->height())).y();
+        m_list->setProperty("contentY", m_list->property("contentY").toReal() + below + 10);
+        QTRY_VERIFY(!card->property("inView").toBool());
+        QVERIFY(kept);
+        QCOMPARE(item(QStringLiteral("feed-special-card-c0")), card);
+
+        QMetaObject::invokeMethod(m_list.get(), "positionViewAtBeginning");
+        QTRY_VERIFY(card->property("inView").toBool());
+        QVERIFY(kept);
+        QVERIFY(findItem(card, QStringLiteral("diagnostic-card-c0")));
+
+        QMetaObject::invokeMethod(m_list.get(), "positionViewAtEnd");
+        QTRY_VERIFY(!kept);
     }
 
     // Ordinary cards: two side by side on a wide desktop list, else one per row.
