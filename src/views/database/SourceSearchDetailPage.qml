@@ -14,7 +14,6 @@ Page {
     // `title` is the page's own: the result's title.
     // A SourceSearchDetailKind, and its name for the view key.
     required property int kind
-    // The kind's name chooses the body ("content", "markdown", else the viewer).
     required property string kindName
     required property string url
     property string contentText
@@ -63,7 +62,7 @@ Page {
         anchors.fill: parent
 
         Repeater {
-            model: page.kindName === "content" ? 1 : 0
+            model: page.kind === SourceSearchDetailKind.Content ? 1 : 0
             delegate: KnowledgeSourceDetailContent {
                 width: body.width
                 height: body.height
@@ -112,7 +111,7 @@ Page {
             }
         }
         Repeater {
-            model: page.kindName === "markdown" ? 1 : 0
+            model: page.kind === SourceSearchDetailKind.Markdown ? 1 : 0
             delegate: SourceSearchMarkdownDocument {
                 width: body.width
                 height: body.height
@@ -120,7 +119,7 @@ Page {
             }
         }
         Repeater {
-            model: page.kindName !== "content" && page.kindName !== "markdown" ? 1 : 0
+            model: page.kind !== SourceSearchDetailKind.Content && page.kind !== SourceSearchDetailKind.Markdown ? 1 : 0
             delegate: PlatformUrlDocument {
                 width: body.width
                 height: body.height
