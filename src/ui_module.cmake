@@ -237,6 +237,8 @@ set(TVR_QML_FILES
   views/database/DatabaseSourceDetailPage.qml
   views/database/DatabaseSearchRow.qml
   views/database/DatabaseCategoryPage.qml
+  views/database/DatabaseSourceListDecorations.qml
+  views/database/DatabaseSourceDetailStatusRows.qml
   views/database/DatabaseListStateView.qml
   views/database/KnowledgeSourceDetailContent.qml
   views/database/KnowledgeSourceDetailText.qml

@@ -9,13 +9,13 @@ import TvrTerminal
 // past the first or last page is handed to the owner when it handles it.
 Item {
     id: root
-    // The categories' stable keys (strings) in order, and their labels in the same order.
-    required property var keys
-    required property var labels
+    // The categories in order, each with its stable key, its label and its request key.
+    required property FilterCategoryListModel model
     // "" while none is selected.
     required property string selectedKey
     required property string keyPrefix
-    // One page; created with `key` (the page's key), `index` and `isSelected`.
+    // One page; created with `key` (the page's key), `requestKey` (the key its
+    // content is requested with), `index` and `isSelected`.
     property Component pageDelegate: null
     property bool handlesBeforeFirstPage: false
     property bool handlesAfterLastPage: false
@@ -28,7 +28,7 @@ Item {
 
     readonly property alias controller: controller
     readonly property alias pageView: pages
-    readonly property int count: root.keys ? root.keys.length : 0
+    readonly property int count: root.model ? root.model.count : 0
     // The page view's fractional page; NaN before it has a size.
     readonly property real currentPage: pages.width > 0 ? pages.contentX / pages.width : NaN
     property int lastReportedPage: -1
@@ -51,7 +51,7 @@ Item {
             root.jumpTo(page)
     }
     function handleTabSelected(key: string) {
-        const index = root.keys.indexOf(key)
+        const index = root.model.indexOf(key)
         if (index < 0)
             return
         root.selected(key)
@@ -65,13 +65,13 @@ Item {
     }
     function handlePageChanged(page) {
         if (controller.pageChanged(page))
-            root.selected(controller.keys[page])
+            root.selected(root.model.keyAt(page))
     }
 
     FilterCategoryPagerController {
         id: controller
-        keys: tabStrip.keys
-        selectedKey: tabStrip.selectedKey
+        model: root.model
+        selectedKey: root.selectedKey
         onPageSyncRequested: syncLater.restart()
     }
 
@@ -87,8 +87,7 @@ Item {
         id: tabStrip
         visible: root.count > 0
         width: root.width
-        keys: root.keys
-        labels: root.labels
+        model: root.model
         selectedKey: root.selectedKey
         keyPrefix: root.keyPrefix
         onSelected: key => root.handleTabSelected(key)
@@ -137,13 +136,13 @@ Item {
                 onWidthChanged: placeLater.restart()
 
                 Repeater {
-                    model: root.keys
+                    model: root.model
                     // Every page is built once and kept, so a list keeps its position.
                     delegate: Item {
                         id: slot
-                        required property string modelData
+                        required property string key
+                        required property string requestKey
                         required property int index
-                        readonly property string key: slot.modelData
                         objectName: root.keyPrefix + "-category-page-" + slot.key
                         x: slot.index * pages.width
                         width: pages.width
@@ -157,6 +156,7 @@ Item {
                                 width: Qt.binding(() => slot.width),
                                 height: Qt.binding(() => slot.height),
                                 key: slot.key,
+                                requestKey: Qt.binding(() => slot.requestKey),
                                 index: slot.index,
                                 isSelected: Qt.binding(() => slot.key === controller.selectedKey)
                             })

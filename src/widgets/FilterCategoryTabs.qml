@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import TvrTerminal
 
-// A sideways scrolling strip of pill tabs, one per key. The selection lives
+// A sideways scrolling strip of pill tabs, one per category. The selection lives
 // with the owner: it passes `selectedKey` in and receives taps through
 // `selected`, also on the selected tab. The
 // selected tab is scrolled into view after the first frame and whenever the
@@ -10,9 +10,8 @@ import TvrTerminal
 // can move, else the enclosing list gets it.
 Item {
     id: root
-    // The tabs' stable keys (strings) in order, and their labels in the same order.
-    required property var keys
-    required property var labels
+    // The tabs in order, each with its stable key and its label.
+    required property FilterCategoryListModel model
     // "" while none is selected.
     required property string selectedKey
     required property string keyPrefix
@@ -29,7 +28,7 @@ Item {
 
     function maxOffset() { return Math.max(0, strip.contentWidth - strip.width) }
     function revealSelected() {
-        const index = root.keys ? root.keys.indexOf(root.selectedKey) : -1
+        const index = root.model ? root.model.indexOf(root.selectedKey) : -1
         const tab = index >= 0 ? tabs.itemAt(index) : null
         if (!tab || strip.width <= 0)
             return
@@ -45,7 +44,7 @@ Item {
 
     implicitHeight: 30 + 2 * verticalPadding
     onSelectedKeyChanged: revealLater.restart()
-    onKeysChanged: revealLater.restart()
+    onModelChanged: revealLater.restart()
     Component.onCompleted: revealLater.restart()
 
     // Once the tabs are laid out; several changes in one turn reveal once.
@@ -81,19 +80,20 @@ Item {
                 // The tabs start at the left edge even when they do not fill the strip.
                 width: Math.max(implicitWidth, strip.width - 2 * root.horizontalPadding)
                 spacing: 10 * TvrScreenUtil.spacingScale
+                // New tabs or labels move the tabs.
+                onImplicitWidthChanged: revealLater.restart()
 
                 Repeater {
                     id: tabs
-                    model: root.keys
+                    model: root.model
                     delegate: TvrPillTab {
                         id: tab
-                        required property string modelData
-                        required property int index
-                        objectName: root.keyPrefix + "-category-tab-" + tab.modelData
-                        label: root.labels && tab.index < root.labels.length ? root.labels[tab.index] : ""
-                        selected: tab.modelData === root.selectedKey
+                        required property string key
+                        required label
+                        objectName: root.keyPrefix + "-category-tab-" + tab.key
+                        selected: tab.key === root.selectedKey
                         horizontalPadding: 14
-                        onTapped: root.selected(tab.modelData)
+                        onTapped: root.selected(tab.key)
                     }
                 }
             }

@@ -25,6 +25,13 @@ struct KnowledgeSourceChildrenDataForeign
     QML_VALUE_TYPE(knowledgeSourceChildrenData)
 };
 
+struct FilterCategoryListModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::FilterCategoryListModel)
+    QML_NAMED_ELEMENT(FilterCategoryListModel)
+};
+
 struct FilterCategoryPagerControllerForeign
 {
     Q_GADGET

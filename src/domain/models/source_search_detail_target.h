@@ -8,14 +8,13 @@
 namespace tvr {
 
 // How a source search result that no knowledge category governs is shown.
-struct SourceSearchDetailKinds
-{
-    Q_GADGET
+namespace SourceSearchDetailKinds {
+Q_NAMESPACE
 
-public:
-    enum Kind { Content, Web, Pdf, Html, Word, Markdown };
-    Q_ENUM(Kind)
-};
+enum Kind { Content, Web, Pdf, Html, Word, Markdown };
+Q_ENUM_NS(Kind)
+
+} // namespace SourceSearchDetailKinds
 using SourceSearchDetailKind = SourceSearchDetailKinds::Kind;
 
 // The body of a search result's detail page: its kind and the address to load

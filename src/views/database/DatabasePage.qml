@@ -41,8 +41,7 @@ Item {
         objectName: "database-single-column-layout"
         anchors.fill: parent
         visible: root.active
-        keys: controller.categoryKeys
-        labels: controller.categoryLabels
+        model: controller.categories
         selectedKey: controller.selectedCategoryKey
         keyPrefix: "database"
         handlesBeforeFirstPage: root.handsOffTabs && !root.wide

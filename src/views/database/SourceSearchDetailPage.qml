@@ -1,11 +1,8 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import TvrTerminal
-
-// The content view's header and footer are created by a list in another
-// file, which a 6.4 bound component cannot be; they reach the page by id.
-// qmllint disable unqualified
 
 // One search result outside the knowledge categories: its own text when it
 // has no address, a Markdown file fetched and rendered here, or the address
@@ -17,7 +14,7 @@ Page {
     // `title` is the page's own: the result's title.
     // A SourceSearchDetailKind, and its name for the view key.
     required property int kind
-    property string kindName
+    required property string kindName
     required property string url
     property string contentText
     property string answer
@@ -57,48 +54,30 @@ Page {
         }
     }
 
-    Loader {
+    // One body for the result's kind (a 6.4 Loader cannot create components of
+    // a bound file: repeaters of at most one).
+    Item {
         id: body
         objectName: "source-search-detail-" + page.kindName
         anchors.fill: parent
-        sourceComponent: {
-            switch (page.kind) {
-            case SourceSearchDetailKind.Content: return contentView
-            case SourceSearchDetailKind.Markdown: return markdownView
-            default: return urlView
-            }
-        }
-    }
 
-    Component {
-        id: urlView
-        PlatformUrlDocument {
-            url: page.url
-        }
-    }
-
-    Component {
-        id: markdownView
-        SourceSearchMarkdownDocument {
-            url: page.url
-        }
-    }
-
-    Component {
-        id: contentView
-        KnowledgeSourceDetailContent {
-            objectName: "source-search-interaction-detail-content"
-            content: page.contentText
-            answer: page.answer
-            showAnswer: true
-            contentKey: "source-search-detail-content-text"
-            answerKey: "source-search-detail-answer"
-            emptyText: "暂无来源内容"
-            markdown: false
-            topInset: 16 * page.unit
-            bottomInset: 24 * page.unit
-            header: Component {
-                Item {
+        Repeater {
+            model: page.kind === SourceSearchDetailKind.Content ? 1 : 0
+            delegate: KnowledgeSourceDetailContent {
+                width: body.width
+                height: body.height
+                objectName: "source-search-interaction-detail-content"
+                content: page.contentText
+                answer: page.answer
+                showAnswer: true
+                contentKey: "source-search-detail-content-text"
+                answerKey: "source-search-detail-answer"
+                emptyText: "暂无来源内容"
+                markdown: false
+                topInset: 16 * page.unit
+                bottomInset: 24 * page.unit
+                header: Item {
+                    width: parent ? parent.width : 0
                     implicitHeight: titleText.implicitHeight + 14 * page.unit
                     TvrText {
                         id: titleText
@@ -110,9 +89,8 @@ Page {
                         wrapMode: Text.Wrap
                     }
                 }
-            }
-            footer: Component {
-                Item {
+                footer: Item {
+                    width: parent ? parent.width : 0
                     implicitHeight: page.referenceTarget ? referenceButton.height + 16 * page.unit : 0
                     Button {
                         id: referenceButton
@@ -130,6 +108,22 @@ Page {
                         }
                     }
                 }
+            }
+        }
+        Repeater {
+            model: page.kind === SourceSearchDetailKind.Markdown ? 1 : 0
+            delegate: SourceSearchMarkdownDocument {
+                width: body.width
+                height: body.height
+                url: page.url
+            }
+        }
+        Repeater {
+            model: page.kind !== SourceSearchDetailKind.Content && page.kind !== SourceSearchDetailKind.Markdown ? 1 : 0
+            delegate: PlatformUrlDocument {
+                width: body.width
+                height: body.height
+                url: page.url
             }
         }
     }

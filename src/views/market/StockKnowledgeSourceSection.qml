@@ -57,7 +57,7 @@ Item {
         Item {
             width: parent.width
             height: 42
-            visible: root.hasVm && root.vm.loadingSourceTypes && root.vm.sourceTypeLabels.length === 0
+            visible: root.hasVm && root.vm.loadingSourceTypes && root.controller.categories.count === 0
             Row {
                 anchors.centerIn: parent
                 spacing: 8
@@ -67,17 +67,15 @@ Item {
         }
         FilterCategoryTabs {
             width: parent.width
-            visible: root.hasVm && root.vm.sourceTypeLabels.length > 0
-            // The labels are the tabs' keys too: object names and tests address tabs by label.
-            keys: root.hasVm ? root.vm.sourceTypeLabels : []
-            labels: root.hasVm ? root.vm.sourceTypeLabels : []
-            selectedKey: root.hasVm && root.vm.selectedTypeIndex >= 0 ? root.vm.sourceTypeLabels[root.vm.selectedTypeIndex] : ""
+            visible: root.hasVm && root.controller.categories.count > 0
+            model: root.controller.categories
+            selectedKey: root.controller.selectedCategoryKey
             keyPrefix: "stock-detail-database"
-            onSelected: key => root.controller.selectTypeAt(root.vm.sourceTypeLabels.indexOf(key))
+            onSelected: key => root.controller.selectTypeAt(root.controller.categories.indexOf(key))
         }
         TvrText {
             x: 16 * root.unit
-            visible: root.hasVm && !root.vm.loadingSourceTypes && root.vm.sourceTypeLabels.length === 0
+            visible: root.hasVm && !root.vm.loadingSourceTypes && root.controller.categories.count === 0
             text: "暂无来源分类"
             textStyle: TvrTypography.body
             color: TvrPalette.textTertiary

@@ -45,14 +45,14 @@ ProfileSubpageScaffold {
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         moveDuration: 220
-        keys: page.controller.tabKeys
-        labels: page.controller.tabLabels
+        model: page.controller.tabs
         selectedKey: page.controller.selectedTabKey
         keyPrefix: "subscription"
         onSelected: key => page.controller.selectTab(key)
         pageDelegate: Component {
             SubscriptionTabPage {
                 property string key
+                property string requestKey
                 property int index
                 property bool isSelected
                 sections: page.controller.sectionsForTab(key)

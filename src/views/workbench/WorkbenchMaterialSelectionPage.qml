@@ -218,11 +218,11 @@ Page {
                                 objectName: "workbench-material-category-row"
                                 Layout.fillWidth: true
                                 visible: !page.vm.announcementValidationAgent
-                                         && (page.vm.sourceTypeKeys.length > 0 || page.vm.loadingSourceTypes)
-                                implicitHeight: page.vm.sourceTypeKeys.length > 0 ? tabs.implicitHeight : 24
+                                         && (page.vm.sourceTypeCategories.count > 0 || page.vm.loadingSourceTypes)
+                                implicitHeight: page.vm.sourceTypeCategories.count > 0 ? tabs.implicitHeight : 24
                                 CircularProgress {
                                     anchors.centerIn: parent
-                                    visible: page.vm.sourceTypeKeys.length === 0
+                                    visible: page.vm.sourceTypeCategories.count === 0
                                     size: 18
                                     strokeWidth: 2
                                 }
@@ -230,12 +230,11 @@ Page {
                                     id: tabs
                                     objectName: "workbench-material-category-tabs-widget"
                                     width: parent.width
-                                    visible: page.vm.sourceTypeKeys.length > 0
+                                    visible: page.vm.sourceTypeCategories.count > 0
                                     embedded: true
                                     horizontalPadding: 0
                                     verticalPadding: 6
-                                    keys: page.vm.sourceTypeKeys
-                                    labels: page.vm.sourceTypeLabels
+                                    model: page.vm.sourceTypeCategories
                                     selectedKey: page.vm.selectedTypeKey
                                     keyPrefix: "workbench-material"
                                     onSelected: key => page.vm.requestSelectType(key)

@@ -18,6 +18,7 @@ namespace tvr {
 
 DatabasePageViewModel::DatabasePageViewModel(QObject *parent)
     : QObject(parent)
+    , m_categories(new FilterCategoryListModel(this))
 {
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(kDefaultDebounceMs);
@@ -107,9 +108,7 @@ void DatabasePageViewModel::handleViewModelChanged()
 
 void DatabasePageViewModel::updateCategories()
 {
-    QStringList keys;
-    QStringList labels;
-    QStringList requestKeys;
+    QList<FilterCategory> categories;
     QString selectedKey;
     QString selectedRequestKey;
     if (m_viewModel) {
@@ -119,20 +118,19 @@ void DatabasePageViewModel::updateCategories()
         selectedRequestKey = selectedType.requestKey();
         for (const KnowledgeSourceType &type : m_viewModel->displaySourceTypes()) {
             const KnowledgeSourceType &shown = type.key() == selectedKey ? selectedType : type;
-            keys << shown.key();
-            labels << shown.label;
-            requestKeys << shown.requestKey();
+            categories.append({shown.key(), shown.label, shown.requestKey()});
         }
     }
     // Only keys and labels make the tabs: request keys of other categories do not change.
-    const bool tabsChanged = keys != m_categoryKeys || labels != m_categoryLabels;
+    bool tabsChanged = categories.size() != m_categories->count();
+    for (qsizetype i = 0; !tabsChanged && i < categories.size(); ++i) {
+        const FilterCategory &shown = m_categories->at(int(i));
+        tabsChanged = categories.at(i).key != shown.key || categories.at(i).label != shown.label;
+    }
     if (!tabsChanged && selectedKey == m_selectedCategoryKey && selectedRequestKey == m_selectedRequestKey)
         return;
-    if (tabsChanged) {
-        m_categoryKeys = keys;
-        m_categoryLabels = labels;
-        m_categoryRequestKeys = requestKeys;
-    }
+    if (tabsChanged)
+        m_categories->setCategories(categories);
     m_selectedCategoryKey = selectedKey;
     m_selectedRequestKey = selectedRequestKey;
     emit categoriesChanged();

@@ -2,6 +2,7 @@
 
 #include "views_models/database/database_view_model.h"
 #include "views_models/database/knowledge_source_tile_data.h"
+#include "views_models/filter_category_list_model.h"
 #include "views_models/home/home_view_model.h"
 
 #include <QHash>
@@ -43,12 +44,9 @@ class DatabasePageViewModel : public QObject
     Q_PROPERTY(bool openingDetail READ openingDetail NOTIFY openingDetailChanged)
     // What the search field shows, as far as the page knows.
     Q_PROPERTY(QString fieldText READ fieldText NOTIFY fieldTextRequested)
-    // The category tabs: key, label and request key per displayed category, in
-    // parallel lists; new lists only when a category came or went, so pages are
-    // not rebuilt.
-    Q_PROPERTY(QStringList categoryKeys READ categoryKeys NOTIFY categoriesChanged)
-    Q_PROPERTY(QStringList categoryLabels READ categoryLabels NOTIFY categoriesChanged)
-    Q_PROPERTY(QStringList categoryRequestKeys READ categoryRequestKeys NOTIFY categoriesChanged)
+    // The category tabs: key, label and request key per displayed category;
+    // taken only when a key or a label changed, so pages are not rebuilt.
+    Q_PROPERTY(tvr::FilterCategoryListModel *categories READ categories CONSTANT)
     Q_PROPERTY(QString selectedCategoryKey READ selectedCategoryKey NOTIFY categoriesChanged)
     Q_PROPERTY(QString selectedRequestKey READ selectedRequestKey NOTIFY categoriesChanged)
     Q_PROPERTY(bool hasChildren READ hasChildren NOTIFY categoriesChanged)
@@ -90,9 +88,7 @@ public:
 
     static QString emptyTextFor(const QString &query);
     QString fieldText() const { return m_fieldText; }
-    QStringList categoryKeys() const { return m_categoryKeys; }
-    QStringList categoryLabels() const { return m_categoryLabels; }
-    QStringList categoryRequestKeys() const { return m_categoryRequestKeys; }
+    FilterCategoryListModel *categories() const { return m_categories; }
     QString selectedCategoryKey() const { return m_selectedCategoryKey; }
     QString selectedRequestKey() const { return m_selectedRequestKey; }
     bool hasChildren() const;
@@ -153,9 +149,7 @@ private:
     QString m_seenQuery;
     QHash<QString, qreal> m_positions;
     bool m_openingDetail = false;
-    QStringList m_categoryKeys;
-    QStringList m_categoryLabels;
-    QStringList m_categoryRequestKeys;
+    FilterCategoryListModel *m_categories = nullptr;
     QString m_selectedCategoryKey;
     QString m_selectedRequestKey;
 };

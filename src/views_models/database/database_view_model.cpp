@@ -47,14 +47,6 @@ QList<KnowledgeSourceType> DatabaseViewModel::displaySourceTypes() const
     return builtIns;
 }
 
-QStringList DatabaseViewModel::sourceTypeLabels() const
-{
-    QStringList labels;
-    for (const KnowledgeSourceType &type : displaySourceTypes())
-        labels << type.label;
-    return labels;
-}
-
 int DatabaseViewModel::selectedTypeIndex() const
 {
     const QList<KnowledgeSourceType> types = displaySourceTypes();

@@ -73,7 +73,6 @@ class DatabaseViewModel : public QObject
     Q_PROPERTY(tvr::KnowledgeSourceListModel *sources READ sourcesModel CONSTANT)
     // The category tabs: labels of displaySourceTypes, the current one's index
     // (-1 when it is not among them) and the current category's children.
-    Q_PROPERTY(QStringList sourceTypeLabels READ sourceTypeLabels NOTIFY changed)
     Q_PROPERTY(int selectedTypeIndex READ selectedTypeIndex NOTIFY changed)
     Q_PROPERTY(QStringList childLabels READ childLabels NOTIFY changed)
     Q_PROPERTY(int selectedChildIndex READ selectedChildIndex NOTIFY changed)
@@ -118,7 +117,6 @@ public:
     bool noMore() const;
     QString errorMessage() const;
     bool hasActiveSearch() const { return !m_query.isEmpty(); }
-    QStringList sourceTypeLabels() const;
     int selectedTypeIndex() const;
     QStringList childLabels() const;
     int selectedChildIndex() const;

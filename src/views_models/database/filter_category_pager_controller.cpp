@@ -9,12 +9,31 @@ FilterCategoryPagerController::FilterCategoryPagerController(QObject *parent)
 {
 }
 
-void FilterCategoryPagerController::setKeys(const QStringList &keys)
+void FilterCategoryPagerController::setModel(FilterCategoryListModel *model)
 {
+    if (m_model == model)
+        return;
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    if (model) {
+        connect(model, &QAbstractItemModel::modelReset, this, &FilterCategoryPagerController::takeKeys);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &FilterCategoryPagerController::takeKeys);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &FilterCategoryPagerController::takeKeys);
+        connect(model, &QAbstractItemModel::rowsMoved, this, &FilterCategoryPagerController::takeKeys);
+        connect(model, &QAbstractItemModel::dataChanged, this, &FilterCategoryPagerController::takeKeys);
+        connect(model, &QObject::destroyed, this, &FilterCategoryPagerController::takeKeys);
+    }
+    emit modelChanged();
+    takeKeys();
+}
+
+void FilterCategoryPagerController::takeKeys()
+{
+    const QStringList keys = m_model ? m_model->keys() : QStringList();
     if (m_keys == keys)
         return;
     const QStringList oldKeys = std::exchange(m_keys, keys);
-    emit keysChanged();
     if (oldKeys.indexOf(m_selectedKey) != m_keys.indexOf(m_selectedKey))
         emit selectedKeyChanged();
     inputsChanged(oldKeys, m_selectedKey);

@@ -1,19 +1,22 @@
 #pragma once
 
+#include "views_models/filter_category_list_model.h"
+
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 namespace tvr {
 
 // Keeps a category pager's pages in step with its tab selection. The caller
-// owns the selection: it passes the item keys and the selected key in and
+// owns the selection: it passes the items and the selected key in and
 // reports tab taps and settled pages; the controller says when the pages
 // animate, when a settled page is a new selection and when the pages must
 // jump because the selection changed from outside.
 class FilterCategoryPagerController : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QStringList keys READ keys WRITE setKeys NOTIFY keysChanged)
+    Q_PROPERTY(tvr::FilterCategoryListModel *model READ model WRITE setModel NOTIFY modelChanged)
     Q_PROPERTY(QString selectedKey READ selectedKey WRITE setSelectedKey NOTIFY selectedKeyChanged)
     // The first index whose key is the selected key, or -1.
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedKeyChanged)
@@ -25,8 +28,8 @@ public:
 
     explicit FilterCategoryPagerController(QObject *parent = nullptr);
 
-    QStringList keys() const { return m_keys; }
-    void setKeys(const QStringList &keys);
+    FilterCategoryListModel *model() const { return m_model; }
+    void setModel(FilterCategoryListModel *model);
     QString selectedKey() const { return m_selectedKey; }
     void setSelectedKey(const QString &key);
     int selectedIndex() const { return m_keys.indexOf(m_selectedKey); }
@@ -45,16 +48,19 @@ public:
     Q_INVOKABLE int pageToSync() const;
 
 signals:
-    void keysChanged();
+    void modelChanged();
     void selectedKeyChanged();
     void pendingPageChanged();
     // The selection or the items changed from outside.
     void pageSyncRequested();
 
 private:
+    // The model's keys as they are now.
+    void takeKeys();
     void inputsChanged(const QStringList &oldKeys, const QString &oldSelectedKey);
     void setPendingPage(int page);
 
+    QPointer<FilterCategoryListModel> m_model;
     QStringList m_keys;
     QString m_selectedKey;
     int m_pendingPage = -1;

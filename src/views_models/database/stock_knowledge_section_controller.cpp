@@ -11,6 +11,7 @@ namespace tvr {
 
 StockKnowledgeSectionController::StockKnowledgeSectionController(QObject *parent)
     : QObject(parent)
+    , m_categories(new FilterCategoryListModel(this))
 {
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(kSearchDebounce);
@@ -36,6 +37,7 @@ void StockKnowledgeSectionController::bind(std::shared_ptr<KnowledgeSourceReposi
     m_viewModel = new DatabaseViewModel(m_repository.get(), m_stockCode, {}, {KnowledgeSourceType::kMySourceKey}, this);
     m_lastQuery = m_viewModel->query();
     connect(m_viewModel, &DatabaseViewModel::changed, this, &StockKnowledgeSectionController::handleViewModelChanged);
+    updateCategories();
     emit viewModelChanged();
     emit textsChanged();
 }
@@ -69,7 +71,24 @@ void StockKnowledgeSectionController::handleViewModelChanged()
     if (query.isEmpty() && !m_lastQuery.isEmpty())
         emit fieldClearRequested();
     m_lastQuery = query;
+    updateCategories();
     emit textsChanged();
+}
+
+void StockKnowledgeSectionController::updateCategories()
+{
+    QList<FilterCategory> categories;
+    if (m_viewModel) {
+        for (const KnowledgeSourceType &type : m_viewModel->displaySourceTypes())
+            categories.append({type.label, type.label, {}});
+    }
+    m_categories->setCategories(categories);
+}
+
+QString StockKnowledgeSectionController::selectedCategoryKey() const
+{
+    const int index = m_viewModel ? m_viewModel->selectedTypeIndex() : -1;
+    return index >= 0 && index < m_categories->count() ? m_categories->at(index).key : QString();
 }
 
 QString StockKnowledgeSectionController::searchHint() const

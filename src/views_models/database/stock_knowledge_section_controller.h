@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views_models/database/knowledge_source_tile_data.h"
+#include "views_models/filter_category_list_model.h"
 #include "app/app_services.h"
 
 #include <QObject>
@@ -33,6 +34,10 @@ class StockKnowledgeSectionController : public QObject
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY textsChanged)
     Q_PROPERTY(int sourceCount READ sourceCount NOTIFY textsChanged)
     Q_PROPERTY(bool openingDetail READ openingDetail NOTIFY openingDetailChanged)
+    // The category tabs. Their labels are their keys too: object names and
+    // tests address the tabs by label.
+    Q_PROPERTY(tvr::FilterCategoryListModel *categories READ categories CONSTANT)
+    Q_PROPERTY(QString selectedCategoryKey READ selectedCategoryKey NOTIFY textsChanged)
     // How every tile of the chosen category is drawn.
     Q_PROPERTY(TileKind tileKind READ tileKind NOTIFY textsChanged)
 
@@ -61,6 +66,8 @@ public:
     QString searchHint() const;
     QString emptyText() const;
     bool openingDetail() const { return m_openingDetail; }
+    FilterCategoryListModel *categories() const { return m_categories; }
+    QString selectedCategoryKey() const;
     int sourceCount() const;
     TileKind tileKind() const;
 
@@ -96,9 +103,11 @@ signals:
 private:
     void handleViewModelChanged();
     void setOpeningDetail(bool value);
+    void updateCategories();
 
     std::shared_ptr<KnowledgeSourceRepository> m_repository;
     QPointer<DatabaseViewModel> m_viewModel;
+    FilterCategoryListModel *m_categories = nullptr;
     QString m_stockCode;
     QPointer<AppServices> m_services;
     AppNavigation *m_navigation = nullptr;

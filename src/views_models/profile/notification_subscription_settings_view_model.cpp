@@ -75,14 +75,6 @@ QString NotificationSubscriptionSettingsViewModel::tabLabel(const QString &key) 
     return {};
 }
 
-QStringList NotificationSubscriptionSettingsViewModel::tabLabels() const
-{
-    QStringList labels;
-    for (const QString &key : m_tabKeys)
-        labels << tabLabel(key);
-    return labels;
-}
-
 SubscriptionSectionListModel *NotificationSubscriptionSettingsViewModel::sectionsForTab(const QString &key)
 {
     SubscriptionSectionListModel *&model = m_sectionModels[key];
@@ -122,18 +114,15 @@ QList<SubscriptionSectionCard> NotificationSubscriptionSettingsViewModel::cardsF
 
 void NotificationSubscriptionSettingsViewModel::refresh()
 {
-    QStringList keys;
+    QList<FilterCategory> tabs;
     if (m_viewModel->settings()) {
         for (const SubscriptionTab &tab : m_viewModel->settings()->tabs)
-            keys.append(tab.key);
+            tabs.append({tab.key, tab.label, {}});
     }
-    if (keys != m_tabKeys) {
-        m_tabKeys = keys;
-        emit tabsChanged();
-    }
+    m_tabs->setCategories(tabs);
     // The selection stays while its tab exists; else "all" when present, else the first tab.
-    if (!m_tabKeys.isEmpty() && !m_tabKeys.contains(m_selectedTabKey)) {
-        m_selectedTabKey = m_tabKeys.contains(QStringLiteral("all")) ? QStringLiteral("all") : m_tabKeys.first();
+    if (m_tabs->count() > 0 && m_tabs->indexOf(m_selectedTabKey) < 0) {
+        m_selectedTabKey = m_tabs->indexOf(QStringLiteral("all")) >= 0 ? QStringLiteral("all") : m_tabs->keyAt(0);
         emit selectedTabKeyChanged();
     }
     for (auto it = m_sectionModels.begin(); it != m_sectionModels.end(); ++it)
@@ -143,7 +132,7 @@ void NotificationSubscriptionSettingsViewModel::refresh()
 
 void NotificationSubscriptionSettingsViewModel::selectTab(const QString &key)
 {
-    if (key == m_selectedTabKey || !m_tabKeys.contains(key))
+    if (key == m_selectedTabKey || m_tabs->indexOf(key) < 0)
         return;
     m_selectedTabKey = key;
     emit selectedTabKeyChanged();

@@ -2,6 +2,7 @@
 
 #include "views_models/profile/subscription_section_list_model.h"
 #include "views_models/profile/subscription_settings_view_model.h"
+#include "views_models/filter_category_list_model.h"
 
 #include <QHash>
 #include <QObject>
@@ -24,9 +25,7 @@ class NotificationSubscriptionSettingsViewModel : public QObject, public QQmlPar
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(State state READ state NOTIFY changed)
-    Q_PROPERTY(QStringList tabKeys READ tabKeys NOTIFY tabsChanged)
-    // The tabs' labels, in the order of tabKeys.
-    Q_PROPERTY(QStringList tabLabels READ tabLabels NOTIFY tabsChanged)
+    Q_PROPERTY(tvr::FilterCategoryListModel *tabs READ tabs CONSTANT)
     Q_PROPERTY(QString selectedTabKey READ selectedTabKey NOTIFY selectedTabKeyChanged)
     // Where a page made by QML takes its repository from.
     Q_PROPERTY(tvr::AppServices *services READ services WRITE setServices NOTIFY servicesChanged REQUIRED)
@@ -55,11 +54,10 @@ public:
     void start();
 
     State state() const;
-    QStringList tabKeys() const { return m_tabKeys; }
+    FilterCategoryListModel *tabs() const { return m_tabs; }
     QString selectedTabKey() const { return m_selectedTabKey; }
 
     Q_INVOKABLE QString tabLabel(const QString &key) const;
-    QStringList tabLabels() const;
     Q_INVOKABLE tvr::SubscriptionSectionListModel *sectionsForTab(const QString &key);
     Q_INVOKABLE void selectTab(const QString &key);
     Q_INVOKABLE void reload();
@@ -69,7 +67,6 @@ public:
 signals:
     void servicesChanged();
     void changed();
-    void tabsChanged();
     void selectedTabKeyChanged();
 
 private:
@@ -82,7 +79,7 @@ private:
     QPointer<AppServices> m_services;
     SubscriptionSettingsViewModel *m_viewModel = nullptr;
     bool m_started = false;
-    QStringList m_tabKeys;
+    FilterCategoryListModel *m_tabs = new FilterCategoryListModel(this);
     QString m_selectedTabKey = QStringLiteral("all");
     QHash<QString, SubscriptionSectionListModel *> m_sectionModels;
 };

@@ -146,22 +146,6 @@ bool WorkbenchMaterialSelectionViewModel::isAnnouncementValidationAgent() const
                || m_preset.id == QString::number(kAnnouncementValidationAgentId));
 }
 
-QStringList WorkbenchMaterialSelectionViewModel::sourceTypeKeys() const
-{
-    QStringList keys;
-    for (const KnowledgeSourceType &type : m_sourceTypes)
-        keys << type.key();
-    return keys;
-}
-
-QStringList WorkbenchMaterialSelectionViewModel::sourceTypeLabels() const
-{
-    QStringList labels;
-    for (const KnowledgeSourceType &type : m_sourceTypes)
-        labels << type.label;
-    return labels;
-}
-
 QString WorkbenchMaterialSelectionViewModel::submitText() const
 {
     if (m_submitting)
@@ -244,6 +228,10 @@ QCoro::Task<void> WorkbenchMaterialSelectionViewModel::fetchSourceTypes()
             kept << type;
         }
         m_sourceTypes = kept;
+        QList<FilterCategory> categories;
+        for (const KnowledgeSourceType &type : kept)
+            categories.append({type.key(), type.label, {}});
+        m_sourceTypeCategories->setCategories(categories);
         if (!kept.isEmpty()) {
             const auto same = std::find_if(kept.begin(), kept.end(),
                                            [&](const KnowledgeSourceType &t) { return t.key() == m_selectedType.key(); });

@@ -8,6 +8,7 @@
 #include "domain/models/workbench_material_item.h"
 #include "domain/models/workshop_preset_type.h"
 #include "views_models/database/knowledge_source_tile_data.h"
+#include "views_models/filter_category_list_model.h"
 #include "common/item_list_model.h"
 
 #include <QCoroTask>
@@ -89,8 +90,7 @@ class WorkbenchMaterialSelectionViewModel : public QObject, public QQmlParserSta
     Q_PROPERTY(QString presetName READ presetName NOTIFY changed)
     Q_PROPERTY(bool returnSelection READ returnSelection NOTIFY changed)
     Q_PROPERTY(bool announcementValidationAgent READ isAnnouncementValidationAgent NOTIFY changed)
-    Q_PROPERTY(QStringList sourceTypeKeys READ sourceTypeKeys NOTIFY changed)
-    Q_PROPERTY(QStringList sourceTypeLabels READ sourceTypeLabels NOTIFY changed)
+    Q_PROPERTY(tvr::FilterCategoryListModel *sourceTypeCategories READ sourceTypeCategories CONSTANT)
     Q_PROPERTY(QString selectedTypeKey READ selectedTypeKey NOTIFY changed)
     Q_PROPERTY(tvr::KnowledgeSourceChildrenData childCategories READ childCategories NOTIFY changed)
     Q_PROPERTY(QString searchQuery READ searchQuery NOTIFY changed)
@@ -146,8 +146,7 @@ public:
     QList<KnowledgeSourceType> sourceTypes() const { return m_sourceTypes; }
     const KnowledgeSourceType &selectedType() const { return m_selectedType; }
     const QList<KnowledgeSource> &announcements() const { return m_announcements; }
-    QStringList sourceTypeKeys() const;
-    QStringList sourceTypeLabels() const;
+    FilterCategoryListModel *sourceTypeCategories() const { return m_sourceTypeCategories; }
     QString selectedTypeKey() const { return m_selectedType.key(); }
     KnowledgeSourceChildrenData childCategories() const { return KnowledgeSourceChildrenData::from(m_selectedType); }
     QString searchQuery() const { return m_searchQuery; }
@@ -232,6 +231,7 @@ private:
     bool m_returnSelection = false;
 
     QList<KnowledgeSourceType> m_sourceTypes;
+    FilterCategoryListModel *m_sourceTypeCategories = new FilterCategoryListModel(this);
     KnowledgeSourceType m_selectedType;
     QList<KnowledgeSource> m_announcements;
     QHash<QString, KnowledgeSource> m_chosen;

@@ -121,6 +121,10 @@ private slots:
     void startsOnAllWithCountsAndSwitches()
     {
         openLoaded();
+        const FilterCategoryListModel *tabs = controller()->tabs();
+        QCOMPARE(tabs->keys(), (QStringList{"all", "公告", "舆情"}));
+        QCOMPARE(tabs->at(0).label, QStringLiteral("全部"));
+        QCOMPARE(tabs->at(2).label, QStringLiteral("舆情"));
         QCOMPARE(controller()->selectedTabKey(), QStringLiteral("all"));
         QCOMPARE(find("subscription-count-text-research")->property("text").toString(), QStringLiteral("2 项"));
         QCOMPARE(find("subscription-count-text-interaction")->property("text").toString(), QStringLiteral("0 项"));
@@ -224,6 +228,7 @@ private slots:
                          {"id": "2", "key": "s2", "tabLabel": "乙", "title": "乙组", "items": []}]})"));
         open();
         QTRY_COMPARE(controller()->state(), NotificationSubscriptionSettingsViewModel::Loaded);
+        QCOMPARE(controller()->tabs()->keys(), (QStringList{"a", "b"}));
         QCOMPARE(controller()->selectedTabKey(), QStringLiteral("a"));
         QTRY_VERIFY(shown("subscription-section-s1"));
         QVERIFY(!shown("subscription-section-s2"));

@@ -1,6 +1,7 @@
 #include "support/quick_items.h"
 #include "support/test_main.h"
 #include "views_models/database/knowledge_source_tile_data.h"
+#include "views_models/filter_category_list_model.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -19,8 +20,7 @@ import QtQuick
 import TvrTerminal
 Item {
     width: 390; height: 600
-    property var tabItems: ["互动易", "公告", "研报", "我的来源", "超级图表", "媒体报道", "机构调研",
-                            "负面舆情", "业绩说明会", "股东大会", "问询函", "交易所公告"]
+    required property FilterCategoryListModel categories
     property string current: "互动易"
     property var taps: []
     // What an enclosing list would get: the wheel events the strip leaves.
@@ -32,8 +32,7 @@ Item {
     FilterCategoryTabs {
         objectName: "tabs"
         width: 390
-        keys: parent.tabItems
-        labels: parent.tabItems
+        model: parent.categories
         selectedKey: parent.current
         keyPrefix: "database"
         onSelected: key => parent.taps.push(key)
@@ -47,20 +46,19 @@ import TvrTerminal
 Item {
     id: owner
     width: 390; height: 600
-    property var categories: ["0", "2", "5", "6"]
-    property var labels: ["超级图表", "公告", "我的来源", "互动易"]
-    property string current: categories.length > 0 ? categories[0] : ""
+    required property FilterCategoryListModel categories
+    property string current: categories.keyAt(0)
     property var selections: []
     FilterCategoryPager {
         objectName: "pager"
         anchors.fill: parent
-        keys: owner.categories
-        labels: owner.labels
+        model: owner.categories
         selectedKey: owner.current
         keyPrefix: "database"
         pageDelegate: Component {
             Rectangle {
                 property string key
+                property string requestKey
                 property int index
                 property bool isSelected
                 objectName: "page-content-" + key
@@ -71,6 +69,24 @@ Item {
     }
 }
 )";
+
+// Twelve categories whose labels are their keys.
+QList<FilterCategory> manyTabs()
+{
+    QList<FilterCategory> tabs;
+    for (const char *label : {"互动易", "公告", "研报", "我的来源", "超级图表", "媒体报道", "机构调研", "负面舆情",
+                              "业绩说明会", "股东大会", "问询函", "交易所公告"})
+        tabs.append({QString::fromUtf8(label), QString::fromUtf8(label), {}});
+    return tabs;
+}
+
+QList<FilterCategory> databaseCategories()
+{
+    return {{QStringLiteral("0"), QStringLiteral("超级图表"), {}},
+            {QStringLiteral("2"), QStringLiteral("公告"), QStringLiteral("2,21")},
+            {QStringLiteral("5"), QStringLiteral("我的来源"), {}},
+            {QStringLiteral("6"), QStringLiteral("互动易"), {}}};
+}
 
 QPointF centreOf(QQuickItem *item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)); }
 
@@ -95,6 +111,15 @@ private:
         }
         root->setParentItem(m_window.contentItem());
         return root;
+    }
+
+    // The categories of the scene made last.
+    FilterCategoryListModel m_categories;
+
+    std::unique_ptr<QQuickItem> createWith(const QByteArray &qml, const QList<FilterCategory> &categories)
+    {
+        m_categories.setCategories(categories);
+        return create(qml, {{QStringLiteral("categories"), QVariant::fromValue(&m_categories)}});
     }
 
     QQuickItem *find(QQuickItem *root, const QString &name) { return test::findItem(root, name); }
@@ -129,6 +154,7 @@ private slots:
     void initTestCase()
     {
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlEngine::setObjectOwnership(&m_categories, QQmlEngine::CppOwnership);
         m_window.resize(390, 600);
         m_window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&m_window));
@@ -136,7 +162,7 @@ private slots:
 
     void selectedTabIsKeptInView()
     {
-        auto root = create(kTabStripScene);
+        auto root = createWith(kTabStripScene, manyTabs());
         QVERIFY(root);
         auto *strip = find(root.get(), QStringLiteral("database-category-tabs"));
         QVERIFY(strip);
@@ -170,7 +196,7 @@ private slots:
 
     void wheelIsClaimedOnlyWhileTheStripMoves()
     {
-        auto root = create(kTabStripScene);
+        auto root = createWith(kTabStripScene, manyTabs());
         QVERIFY(root);
         auto *strip = find(root.get(), QStringLiteral("database-category-tabs"));
         QTRY_VERIFY(strip->property("contentWidth").toReal() > strip->width() * 2);
@@ -198,22 +224,24 @@ private slots:
 
     void pagerFollowsTabsAndOutsideChanges()
     {
-        auto root = create(kPager);
+        auto root = createWith(kPager, databaseCategories());
         QVERIFY(root);
         auto *pages = find(root.get(), QStringLiteral("database-category-pager"));
         QVERIFY(pages);
         QTRY_COMPARE(pages->property("contentWidth").toReal(), 4 * pages->width());
         QVERIFY(find(root.get(), QStringLiteral("database-category-page-0")));
-        // Each tab shows the label at its key's position, each page gets its key.
-        const QStringList keys = root->property("categories").toStringList();
-        const QStringList labels = root->property("labels").toStringList();
-        for (int i = 0; i < keys.size(); ++i) {
-            auto *tab = find(root.get(), QStringLiteral("database-category-tab-") + keys.at(i));
+        // Each tab shows its category's label, each page gets its key and request key.
+        const QList<FilterCategory> categories = databaseCategories();
+        for (int i = 0; i < categories.size(); ++i) {
+            const FilterCategory &category = categories.at(i);
+            auto *tab = find(root.get(), QStringLiteral("database-category-tab-") + category.key);
             QVERIFY(tab);
-            QCOMPARE(tab->property("label").toString(), labels.at(i));
-            auto *content = find(root.get(), QStringLiteral("page-content-") + keys.at(i));
+            QCOMPARE(tab->property("label").toString(), category.label);
+            auto *content = find(root.get(), QStringLiteral("page-content-") + category.key);
             QVERIFY(content);
             QCOMPARE(content->property("index").toInt(), i);
+            QCOMPARE(content->property("requestKey").toString(),
+                     category.requestKey.isEmpty() ? category.key : category.requestKey);
         }
         QVERIFY(find(root.get(), QStringLiteral("page-content-0"))->property("isSelected").toBool());
         QVERIFY(!find(root.get(), QStringLiteral("page-content-2"))->property("isSelected").toBool());
@@ -242,7 +270,7 @@ private slots:
     void pagerSwipes()
     {
         QFETCH(bool, handles);
-        auto root = create(kPager);
+        auto root = createWith(kPager, databaseCategories());
         QVERIFY(root);
         auto *pager = find(root.get(), QStringLiteral("pager"));
         auto *pages = find(root.get(), QStringLiteral("database-category-pager"));
@@ -274,7 +302,7 @@ private slots:
 
     void emptyPagerShowsASpinner()
     {
-        auto root = create(kPager, {{QStringLiteral("categories"), QVariantList{}}});
+        auto root = createWith(kPager, {});
         QVERIFY(root);
         QVERIFY(find(root.get(), QStringLiteral("database-category-pager-loading"))->isVisible());
         QVERIFY(!find(root.get(), QStringLiteral("database-category-pager"))->isVisible());

@@ -98,8 +98,8 @@ private slots:
         QVERIFY2(!seen.contains(QStringLiteral("000001")), qPrintable(seen.join(',')));
     }
 
-    // The tab lists run in parallel: a label and a request key at each key's position.
-    void categoryListsRunInParallel()
+    // Each tab has its label and request key; the current one carries its chosen child.
+    void categoriesCarryLabelsAndRequestKeys()
     {
         PageControllerFixture f;
         f.controller.setActive(true);
@@ -107,20 +107,19 @@ private slots:
         f.requests.replyLast(categoriesReply(Json::parse(R"([
             {"name":"公告","value":2,"children":[{"name":"定期报告","value":21},{"name":"临时公告","value":22}]},
             {"name":"我的来源","value":5}])")));
-        QTRY_VERIFY(f.controller.categoryKeys().contains(QStringLiteral("5")));
-        const QStringList keys = f.controller.categoryKeys();
-        QCOMPARE(f.controller.categoryLabels().size(), keys.size());
-        QCOMPARE(f.controller.categoryRequestKeys().size(), keys.size());
-        const qsizetype announcements = keys.indexOf(QStringLiteral("2"));
-        const qsizetype own = keys.indexOf(QStringLiteral("5"));
+        const FilterCategoryListModel *categories = f.controller.categories();
+        QTRY_VERIFY(categories->indexOf(QStringLiteral("5")) >= 0);
+        const int announcements = categories->indexOf(QStringLiteral("2"));
+        const int own = categories->indexOf(QStringLiteral("5"));
         QVERIFY(announcements >= 0);
-        QCOMPARE(f.controller.categoryLabels().at(announcements), QStringLiteral("公告"));
-        QCOMPARE(f.controller.categoryLabels().at(own), QStringLiteral("我的来源"));
-        QCOMPARE(f.controller.categoryRequestKeys().at(own), QStringLiteral("5"));
+        QVERIFY(announcements < own);
+        QCOMPARE(categories->at(announcements).label, QStringLiteral("公告"));
+        QCOMPARE(categories->at(own).label, QStringLiteral("我的来源"));
+        QCOMPARE(categories->at(own).requestKey, QStringLiteral("5"));
         // The selection is one of the tabs, and its request key is the one its page lists.
-        const qsizetype selected = keys.indexOf(f.controller.selectedCategoryKey());
+        const int selected = categories->indexOf(f.controller.selectedCategoryKey());
         QVERIFY(selected >= 0);
-        QCOMPARE(f.controller.categoryRequestKeys().at(selected), f.controller.selectedRequestKey());
+        QCOMPARE(categories->at(selected).requestKey, f.controller.selectedRequestKey());
     }
 
     void composingSendsNothing()

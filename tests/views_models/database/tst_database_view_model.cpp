@@ -165,7 +165,10 @@ private slots:
     {
         Fixture f;
         f.loaded();
-        QCOMPARE(f.vm.sourceTypeLabels(), (QStringList{"超级图表", "公告", "我的来源", "互动易"}));
+        QStringList labels;
+        for (const KnowledgeSourceType &type : f.vm.displaySourceTypes())
+            labels << type.label;
+        QCOMPARE(labels, (QStringList{"超级图表", "公告", "我的来源", "互动易"}));
         QCOMPARE(f.vm.selectedTypeIndex(), 0);
         QVERIFY(f.vm.childLabels().isEmpty());
         f.vm.requestSelectType(1);

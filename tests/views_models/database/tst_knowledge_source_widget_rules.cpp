@@ -19,6 +19,14 @@ constexpr qreal kNone = std::numeric_limits<qreal>::quiet_NaN();
 
 qreal orNan(std::optional<qreal> value) { return value.value_or(kNone); }
 
+void showKeys(FilterCategoryListModel &items, const QStringList &keys)
+{
+    QList<FilterCategory> categories;
+    for (const QString &key : keys)
+        categories.append({key, QStringLiteral("标签") + key, {}});
+    items.setCategories(categories);
+}
+
 KnowledgeSource source(std::initializer_list<std::pair<const char *, QString>> fields)
 {
     KnowledgeSource s;
@@ -126,8 +134,10 @@ private slots:
 
     void tabTapAnimatesPastPagesWithoutSelectingThem()
     {
+        FilterCategoryListModel items;
         FilterCategoryPagerController pager;
-        pager.setKeys({"0", "2", "5", "6"});
+        pager.setModel(&items);
+        showKeys(items, {"0", "2", "5", "6"});
         pager.setSelectedKey("0");
 
         // The owner selects the tapped "5" first, as the pager reports it.
@@ -146,8 +156,10 @@ private slots:
 
     void tabTapOnTheShownPageOrWithoutPositionDoesNotAnimate()
     {
+        FilterCategoryListModel items;
         FilterCategoryPagerController pager;
-        pager.setKeys({"0", "2", "5"});
+        pager.setModel(&items);
+        showKeys(items, {"0", "2", "5"});
         pager.setSelectedKey("2");
         QCOMPARE(pager.tabTapped(2, 1.0), 2);
         // Tapping the tab of the page already shown clears the pending page.
@@ -160,8 +172,10 @@ private slots:
 
     void swipeSelectsTheNewPage()
     {
+        FilterCategoryListModel items;
         FilterCategoryPagerController pager;
-        pager.setKeys({"0", "2", "5"});
+        pager.setModel(&items);
+        showKeys(items, {"0", "2", "5"});
         pager.setSelectedKey("0");
         QVERIFY(pager.pageChanged(1));
         QVERIFY(!pager.pageChanged(0)); // already selected
@@ -171,8 +185,10 @@ private slots:
 
     void outsideChangeAsksForAJump()
     {
+        FilterCategoryListModel items;
         FilterCategoryPagerController pager;
-        pager.setKeys({"0", "2", "5"});
+        pager.setModel(&items);
+        showKeys(items, {"0", "2", "5"});
         pager.setSelectedKey("0");
         QSignalSpy sync(&pager, &FilterCategoryPagerController::pageSyncRequested);
 
@@ -181,12 +197,12 @@ private slots:
         QCOMPARE(pager.pageToSync(), 2);
 
         // The category list reloads with a new first item: the same key moved.
-        pager.setKeys({"9", "0", "2", "5"});
+        showKeys(items, {"9", "0", "2", "5"});
         QCOMPARE(sync.count(), 2);
         QCOMPARE(pager.pageToSync(), 3);
 
         // Same keys, same selection: nothing to do.
-        pager.setKeys({"9", "0", "2", "5"});
+        showKeys(items, {"9", "0", "2", "5"});
         QCOMPARE(sync.count(), 2);
 
         // A selection that is not among the items: nothing to jump to.
@@ -197,8 +213,10 @@ private slots:
 
     void selectionHeadingForThePendingPageDoesNotJump()
     {
+        FilterCategoryListModel items;
         FilterCategoryPagerController pager;
-        pager.setKeys({"0", "2", "5"});
+        pager.setModel(&items);
+        showKeys(items, {"0", "2", "5"});
         pager.setSelectedKey("0");
         QCOMPARE(pager.tabTapped(2, 0.0), 2);
         QSignalSpy sync(&pager, &FilterCategoryPagerController::pageSyncRequested);

@@ -60,7 +60,10 @@ private slots:
         StockKnowledgeFixture f;
         QCOMPARE(f.vm().stockCode(), QStringLiteral("600519"));
         f.onAnnouncements(3, 3);
-        QCOMPARE(f.vm().sourceTypeLabels(), (QStringList{"超级图表", "公告", "互动易"}));
+        // The tabs go by their labels.
+        QCOMPARE(f.section.categories()->keys(), (QStringList{"超级图表", "公告", "互动易"}));
+        QCOMPARE(f.section.categories()->at(1).label, QStringLiteral("公告"));
+        QCOMPARE(f.section.selectedCategoryKey(), QStringLiteral("公告"));
         const qsizetype before = f.requests.count();
         f.section.loadIfNeeded();
         QCOMPARE(f.requests.count(), before);

@@ -154,7 +154,11 @@ private slots:
     {
         MaterialSelectionFixture f;
         f.loaded();
-        QCOMPARE(f.vm->sourceTypeLabels(), (QStringList{"公告", "互动易"}));
+        const FilterCategoryListModel *categories = f.vm->sourceTypeCategories();
+        QCOMPARE(categories->keys(), (QStringList{"2", "6"}));
+        QCOMPARE(categories->at(0).label, QStringLiteral("公告"));
+        QCOMPARE(categories->at(1).label, QStringLiteral("互动易"));
+        QCOMPARE(f.vm->selectedTypeKey(), QStringLiteral("2"));
         QCOMPARE(f.vm->selectedType().label, QStringLiteral("公告"));
         QCOMPARE(f.vm->selectedType().requestKey(), QStringLiteral("2,21"));
         QCOMPARE(f.requests.at(1).path, kMaterialList);
