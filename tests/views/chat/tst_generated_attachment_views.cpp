@@ -6,6 +6,7 @@
 #include "navigation/routes/chat_pages.h"
 #include "support/navigation_harness.h"
 #include "support/quick_items.h"
+#include "support/generated_attachment_cards.h"
 #include "support/session_sandbox.h"
 #include "support/web_view_test_main.h"
 
@@ -19,25 +20,13 @@
 Q_DECLARE_METATYPE(tvr::ChatGeneratedAttachmentKind)
 
 using namespace tvr;
+using tvr::test::generatedAttachment;
 using tvr::test::findItem;
 
 namespace {
 
 const QString kModule = QStringLiteral("qrc:/qt/qml/TvrTerminal/");
 
-// An attachment as the message list gives it; `kind` by its name, anything else unknown.
-ChatGeneratedAttachment card(const QString &id, const QString &title, const QString &url, const QString &kind,
-                             qint64 size = 0)
-{
-    using Kind = ChatGeneratedAttachmentKind;
-    Kind resolved = Kind::unknown;
-    for (Kind known : {Kind::url, Kind::text, Kind::pdf, Kind::html, Kind::markdown, Kind::audio, Kind::video,
-                       Kind::word, Kind::excel}) {
-        if (chatGeneratedAttachmentKindName(known) == kind)
-            resolved = known;
-    }
-    return ChatGeneratedAttachment{id, title, url, resolved, size};
-}
 
 ChatGeneratedAttachment attachment(const QString &title, const QString &url, ChatGeneratedAttachmentKind kind)
 {
@@ -115,9 +104,9 @@ private slots:
         std::unique_ptr<QQuickItem> section = create(
             QStringLiteral("views/chat/GeneratedAttachmentSection.qml"),
             {{QStringLiteral("attachments"),
-              QVariant::fromValue(QList<ChatGeneratedAttachment>{card("1", "纪要.md", "/files/a.md", "markdown", 1536),
-                           card("2", "", "https://b.test/r", "pdf"),
-                           card("3", "季度报告", "https://b.test/r.docx", "word", 2097152)})}});
+              QVariant::fromValue(QList<ChatGeneratedAttachment>{generatedAttachment("1", "纪要.md", "/files/a.md", "markdown", 1536),
+                           generatedAttachment("2", "", "https://b.test/r", "pdf"),
+                           generatedAttachment("3", "季度报告", "https://b.test/r.docx", "word", 2097152)})}});
         QVERIFY(section);
         QCOMPARE(section->objectName(), QStringLiteral("chat-generated-attachment-section"));
         const QStringList titles{QStringLiteral("纪要.md"), QStringLiteral("生成PDF附件"), QStringLiteral("季度报告")};
@@ -136,10 +125,10 @@ private slots:
 
         // The list grows with the message's attachments.
         section->setProperty("attachments", QVariant::fromValue(QList<ChatGeneratedAttachment>{
-                                                             card("1", "纪要.md", "/files/a.md", "markdown", 1536),
-                                                         card("2", "", "https://b.test/r", "pdf"),
-                                                         card("3", "季度报告", "https://b.test/r.docx", "word"),
-                                                         card("4", "表.xlsx", "https://b.test/t.xlsx", "excel")}));
+                                                             generatedAttachment("1", "纪要.md", "/files/a.md", "markdown", 1536),
+                                                         generatedAttachment("2", "", "https://b.test/r", "pdf"),
+                                                         generatedAttachment("3", "季度报告", "https://b.test/r.docx", "word"),
+                                                         generatedAttachment("4", "表.xlsx", "https://b.test/t.xlsx", "excel")}));
         QQuickItem *excel = findItem(section.get(), QStringLiteral("chat-generated-attachment-3"));
         QVERIFY(excel);
         QVERIFY(shown(findItem(excel, QStringLiteral("preview-generated-attachment-3"))));
@@ -155,7 +144,7 @@ private slots:
         std::unique_ptr<QQuickItem> section =
             create(QStringLiteral("views/chat/GeneratedAttachmentSection.qml"),
                    {{QStringLiteral("attachments"),
-                     QVariant::fromValue(QList<ChatGeneratedAttachment>{card("1", "纪要.md", "/files/a.md", "markdown")})}});
+                     QVariant::fromValue(QList<ChatGeneratedAttachment>{generatedAttachment("1", "纪要.md", "/files/a.md", "markdown")})}});
         QVERIFY(section);
         // A navigator stands in for the window's StackView.
         QObject navigator;

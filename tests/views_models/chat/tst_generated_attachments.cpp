@@ -5,6 +5,7 @@
 #include "fake_platform/fake_platform.h"
 #include "navigation/app_navigation.h"
 #include "support/answering_save_dialog.h"
+#include "support/generated_attachment_cards.h"
 #include "support/session_sandbox.h"
 #include "support/shown_toasts.h"
 #include "support/test_main.h"
@@ -16,6 +17,7 @@
 #include <QtTest>
 
 using namespace tvr;
+using tvr::test::generatedAttachment;
 using tvr::test::shownToasts;
 using tvr::test::toastText;
 
@@ -41,19 +43,6 @@ public:
     }
 };
 
-// An attachment as the message list gives it; `kind` by its name, anything else unknown.
-ChatGeneratedAttachment card(const QString &id, const QString &title, const QString &url, const QString &kind,
-                             qint64 size = 0)
-{
-    using Kind = ChatGeneratedAttachmentKind;
-    Kind resolved = Kind::unknown;
-    for (Kind known : {Kind::url, Kind::text, Kind::pdf, Kind::html, Kind::markdown, Kind::audio, Kind::video,
-                       Kind::word, Kind::excel}) {
-        if (chatGeneratedAttachmentKindName(known) == kind)
-            resolved = known;
-    }
-    return ChatGeneratedAttachment{id, title, url, resolved, size};
-}
 
 } // namespace
 
@@ -230,10 +219,10 @@ private slots:
     void cardsFromTheMessageList()
     {
         GeneratedAttachmentListModel model;
-        model.setAttachments({card("1", "纪要.md", "/files/a.md", "markdown", 1536),
-                              card("2", "", "https://b.test/r", "pdf"),
-                              card("3", "季度报告", "https://b.test/r.docx", "word", 2097152),
-                              card("4", "", "", "something")});
+        model.setAttachments({generatedAttachment("1", "纪要.md", "/files/a.md", "markdown", 1536),
+                              generatedAttachment("2", "", "https://b.test/r", "pdf"),
+                              generatedAttachment("3", "季度报告", "https://b.test/r.docx", "word", 2097152),
+                              generatedAttachment("4", "", "", "something")});
         QCOMPARE(model.count(), 4);
         const auto value = [&model](int row, int role) { return model.data(model.index(row), role); };
         using M = GeneratedAttachmentListModel;
@@ -287,7 +276,7 @@ private slots:
 
         GeneratedAttachmentListModel model;
         model.setSaveDialog(&dialog);
-        model.setAttachments({card("1", "Q1:纪要", url, "pdf")});
+        model.setAttachments({generatedAttachment("1", "Q1:纪要", url, "pdf")});
         QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
         model.download(0);
         QTRY_COMPARE(shownToasts().size(), 1);
@@ -323,7 +312,7 @@ private slots:
         dialog.answer = m_dir.filePath(QStringLiteral("side.pdf"));
         GeneratedAttachmentListModel model;
         model.setSaveDialog(&dialog);
-        model.setAttachments({card("1", "慢.pdf", "/files/slow.pdf", "pdf"), card("2", "快.pdf", "/files/r.pdf", "pdf")});
+        model.setAttachments({generatedAttachment("1", "慢.pdf", "/files/slow.pdf", "pdf"), generatedAttachment("2", "快.pdf", "/files/r.pdf", "pdf")});
         model.download(0);
         model.download(1);
         model.download(0);
@@ -346,7 +335,7 @@ private slots:
         dialog.answer = m_dir.filePath(QStringLiteral("gone.pdf"));
         auto model = std::make_unique<GeneratedAttachmentListModel>();
         model->setSaveDialog(&dialog);
-        model->setAttachments({card("1", "a.pdf", "/files/slow.pdf", "pdf")});
+        model->setAttachments({generatedAttachment("1", "a.pdf", "/files/slow.pdf", "pdf")});
         model->download(0);
         QTRY_COMPARE(m_platform.requestsTo(QStringLiteral("/files/slow.pdf")).size(), 1);
         model.reset();
@@ -360,8 +349,8 @@ private slots:
         NamedPageRecordingNavigation navigation;
         GeneratedAttachmentListModel model;
         model.setNavigation(&navigation);
-        model.setAttachments({card("1", "", "/files/%E7%BA%AA%E8%A6%81.md", "markdown"),
-                              card("2", "表", "https://b.test/t.xlsx", "excel")});
+        model.setAttachments({generatedAttachment("1", "", "/files/%E7%BA%AA%E8%A6%81.md", "markdown"),
+                              generatedAttachment("2", "表", "https://b.test/t.xlsx", "excel")});
         model.preview(0);
         model.preview(1);
         model.preview(7);
