@@ -1,5 +1,7 @@
 #include "common/save_file_dialog_service.h"
 
+#include "common/latest_request.h"
+
 #include <QCoroSignal>
 #include <QDebug>
 #include <QDir>
@@ -37,7 +39,7 @@ QCoro::Task<std::optional<QString>> SaveFileDialogService::chooseSavePath(QStrin
         emit answered(m_lastRequest, QString());
     const int id = ++m_lastRequest;
     const QUrl folder = QUrl::fromLocalFile(downloadFolder());
-    const QPointer<SaveFileDialogService> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     emit dialogRequested(id, title, suggestedName, folder, nameFiltersFor(extension));
     while (self) {
         // Named before the co_await (g++ 12 mishandles temporaries inside it).

@@ -209,7 +209,7 @@ QCoro::Task<void> PushOpenCoordinator::drain()
     if (m_draining || !canRun())
         co_return;
     m_draining = true;
-    QPointer<PushOpenCoordinator> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     try {
         while (self && canRun() && !m_queue.isEmpty()) {
             const Entry head = m_queue.first();

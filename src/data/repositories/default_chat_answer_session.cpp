@@ -1,6 +1,7 @@
 #include "data/repositories/default_chat_answer_session.h"
 
 #include "common/http_utils.h"
+#include "common/latest_request.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -53,7 +54,7 @@ void DefaultChatAnswerSession::onRawEvent(const QString &name, const QString &da
         return;
     const bool last = decoded.event->type == ChatStreamEventType::end;
     // The listener may stop or delete the session from its slot.
-    const QPointer<DefaultChatAnswerSession> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     emit eventReceived(*decoded.event);
     if (!last || !self || m_closed)
         return;

@@ -2,6 +2,7 @@
 
 #include "app/app_services.h"
 #include "common/app_toast.h"
+#include "common/latest_request.h"
 #include "common/task_launcher.h"
 #include "data/repositories/subscription_settings_repository.h"
 
@@ -158,7 +159,7 @@ QCoro::Task<void> NotificationSubscriptionSettingsViewModel::runItemSave(QString
 {
     if (!m_viewModel)
         co_return;
-    const QPointer<NotificationSubscriptionSettingsViewModel> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     QCoro::Task<bool> pending = m_viewModel->updateSetting(std::move(itemId), enabled);
     const bool ok = co_await std::move(pending);
     if (self && !ok)
@@ -169,7 +170,7 @@ QCoro::Task<void> NotificationSubscriptionSettingsViewModel::runSectionSave(QStr
 {
     if (!m_viewModel)
         co_return;
-    const QPointer<NotificationSubscriptionSettingsViewModel> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     QCoro::Task<bool> pending = m_viewModel->updateSectionSettings(std::move(sectionKey), enabled);
     const bool ok = co_await std::move(pending);
     if (self && !ok)

@@ -284,7 +284,7 @@ QCoro::Task<void> ProfileViewModel::runSelectAgent(QString id)
 {
     if (id == m_selectedAgentId)
         co_return;
-    QPointer<ProfileViewModel> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     m_selectedAgentId = id;
     emit selectedAgentIdChanged();
     const auto store = m_deps.updateAgentId;
@@ -303,7 +303,7 @@ QCoro::Task<void> ProfileViewModel::runClearCache()
 {
     if (m_clearingCache)
         co_return;
-    QPointer<ProfileViewModel> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     m_clearingCache = true;
     emit cacheChanged();
     bool cleared = false;

@@ -1,6 +1,7 @@
 #include "views_models/workbench/workbench_output_commands.h"
 
 #include "common/app_exception.h"
+#include "common/latest_request.h"
 #include "common/user_safe_error_message.h"
 #include "domain/services/workbench_output_repository.h"
 
@@ -107,7 +108,7 @@ QCoro::Task<WorkbenchOutputCommands::Outcome> WorkbenchOutputCommands::run(Workb
     if (!output.stockCode.isEmpty())
         stockCode = output.stockCode;
 
-    const QPointer<WorkbenchOutputCommands> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     const QString key = loadingKey(output, action);
     m_loading.insert(key);
     emit loadingChanged();

@@ -539,7 +539,7 @@ QCoro::Task<void> WorkbenchPageViewModel::openOutput(WorkbenchOutputItem output)
     else if (const std::optional<WorkshopPresetType> selected = m_viewModel->selectedPreset())
         agentId = QString::number(selected->agentId);
     const QString code = commandStockCode(output);
-    const QPointer<WorkbenchPageViewModel> self(this);
+    const auto self = LatestRequest::ownerGuard(this);
     try {
         QCoro::Task<void> opening = m_deps.openReport(output, agentId, code);
         co_await std::move(opening);
