@@ -12,14 +12,15 @@ Item {
     required property var ordinaryTiles
     required property var hdyTiles
     required property knowledgeSourceChildrenData announcementChildren
+    // The database's categories in its order (key, label).
+    required property FilterCategoryListModel categories
     property string startKey: "2"
 
     Component.onCompleted: TvrPalette.controller = root.themeController
 
-    property var categories: [{ key: "0", label: "超级图表" }, { key: "2", label: "公告" }, { key: "3", label: "研报" },
-                              { key: "5", label: "我的来源" }, { key: "6", label: "互动易" }, { key: "1", label: "媒体报道" },
-                              { key: "4", label: "机构调研" }]
-    property var current: categories[1]
+    property string currentKey: root.startKey.length > 0 ? root.startKey : "2"
+    readonly property var labels: ({ "0": "超级图表", "1": "媒体报道", "2": "公告", "3": "研报", "4": "机构调研",
+                                     "5": "我的来源", "6": "互动易" })
 
     TvrScreenUtilScope {
         anchors.fill: parent
@@ -30,19 +31,18 @@ Item {
 
             FilterCategoryPager {
                 anchors.fill: parent
-                items: root.categories
-                selectedItem: root.current
-                keyOf: item => item.key
-                labelOf: item => item.label
+                model: root.categories
+                selectedKey: root.currentKey
                 keyPrefix: "database"
-                onSelected: item => root.current = item
+                onSelected: key => root.currentKey = key
                 pageDelegate: Component {
                     Flickable {
                         id: page
-                        property var item
+                        property string key
+                        property string requestKey
                         property int index
                         property bool isSelected
-                        readonly property bool hdy: page.item.key === "6"
+                        readonly property bool hdy: page.key === "6"
                         contentHeight: column.implicitHeight + 24
                         clip: true
 
@@ -66,7 +66,7 @@ Item {
                                     TvrText {
                                         anchors.verticalCenter: parent.verticalCenter
                                         x: 12
-                                        text: "搜索" + page.item.label
+                                        text: "搜索" + (root.labels[page.key] ?? "")
                                         color: TvrPalette.textTertiary
                                     }
                                 }
@@ -104,15 +104,6 @@ Item {
                     }
                 }
             }
-        }
-    }
-    Timer {
-        interval: 1
-        running: root.startKey !== "2"
-        onTriggered: {
-            for (let i = 0; i < root.categories.length; ++i)
-                if (root.categories[i].key === root.startKey)
-                    root.current = root.categories[i]
         }
     }
 }

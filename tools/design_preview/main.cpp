@@ -22,6 +22,7 @@
 #include "views_models/feed/feed_item_card_data.h"
 #include "views_models/database/knowledge_source_tile_data.h"
 #include "views_models/database/database_view_model.h"
+#include "views_models/filter_category_list_model.h"
 #include "data/repositories/knowledge_source_repository.h"
 #include "views_models/market/stock_chart_input.h"
 #include "views/app/app_qml_types.h"
@@ -362,6 +363,16 @@ int main(int argc, char *argv[])
         properties.insert(QStringLiteral("announcementChildren"),
                           QVariant::fromValue(KnowledgeSourceChildrenData::from(announcements)));
         properties.insert(QStringLiteral("startKey"), parser.value(QStringLiteral("category")));
+        auto *categories = new FilterCategoryListModel(&app);
+        QList<FilterCategory> list;
+        for (const auto &[key, label] : {std::pair{"0", "超级图表"}, std::pair{"2", "公告"}, std::pair{"3", "研报"},
+                                         std::pair{"5", "我的来源"}, std::pair{"6", "互动易"},
+                                         std::pair{"1", "媒体报道"}, std::pair{"4", "机构调研"}}) {
+            const QString k = QString::fromUtf8(key);
+            list.append({k, QString::fromUtf8(label), k});
+        }
+        categories->setCategories(list);
+        properties.insert(QStringLiteral("categories"), QVariant::fromValue(categories));
         source = QStringLiteral("qrc:/design_preview/KnowledgeSourcesPreview.qml");
     }
     std::shared_ptr<KnowledgeSourceRepository> chartRepository;
