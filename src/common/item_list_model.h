@@ -89,20 +89,7 @@ public:
     // Takes `items` with the smallest change that gets there: rows that stay
     // are updated in place, rows past the common length are inserted or
     // removed; only a list that is neither reshapes the model.
-    void assign(QList<T> items)
-    {
-        const int common = int(std::min(items.size(), m_items.size()));
-        for (int row = 0; row < common; ++row)
-            updateItem(row, items.at(row));
-        if (items.size() > m_items.size()) {
-            appendItems(items.mid(common));
-        } else if (items.size() < m_items.size()) {
-            beginRemoveRows({}, int(items.size()), count() - 1);
-            m_items.resize(items.size());
-            endRemoveRows();
-            emit countChanged();
-        }
-    }
+    void assign(QList<T> items) { replaceFrom(0, std::move(items)); }
 
     // Rows from `firstRow` on become `items`: equal rows stay untouched, the
     // rest is updated, inserted or removed (a streamed text's open end).
