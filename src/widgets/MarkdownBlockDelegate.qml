@@ -19,6 +19,10 @@ Item {
     required property var tableRows
     // Wide code and tables scroll sideways instead of wrapping.
     property bool scrollsWideContent: false
+    // The part on screen, in the block's coordinates: a long code block or
+    // table keeps only its parts near it in the scene. All of it by default.
+    property real viewportY: 0
+    property real viewportHeight: 1e9
     // Where the text ends, in the block's coordinates (the streaming cursor goes there).
     readonly property rect endRect: isText ? textEndRect(text, text.length, text.width, text.contentHeight)
                                   : isCode && codeLoader.item ? codeEndRect(codeLoader.item as MarkdownCodeBlock)
@@ -113,6 +117,8 @@ Item {
             // The wrapping first: text laid out for the other mode would loop the width.
             code.scrollsWideContent = Qt.binding(() => block.scrollsWideContent);
             code.textName = Qt.binding(() => "markdown-code-" + block.index);
+            code.viewportY = Qt.binding(() => block.viewportY - codeLoader.y);
+            code.viewportHeight = Qt.binding(() => block.viewportHeight);
             code.text = Qt.binding(() => block.plainText);
         }
     }
@@ -134,6 +140,8 @@ Item {
             table.scrollsWideContent = Qt.binding(() => block.scrollsWideContent);
             table.objectName = Qt.binding(() => "markdown-table-" + block.index);
             table.rows = Qt.binding(() => block.tableRows);
+            table.viewportY = Qt.binding(() => block.viewportY - tableLoader.y);
+            table.viewportHeight = Qt.binding(() => block.viewportHeight);
             table.linkActivated.connect(block.linkActivated);
         }
     }

@@ -7,11 +7,16 @@ import TvrTerminal
 // The text is shown in chunks of lines (MarkdownCodeChunkListModel): a text
 // item redraws all of its text on each change, so a long block that streams
 // in changes only its last chunk. A block given whole is one chunk; in one
-// that streamed in, a selection stays within a chunk.
+// that streamed in, a selection stays within a chunk, and only the chunks
+// near the part on screen are kept in the scene.
 Rectangle {
     id: root
     property string text
     property bool scrollsWideContent: false
+    // The part on screen, in this item's coordinates: only the chunks near
+    // it are kept in the scene. All of it by default.
+    property real viewportY: 0
+    property real viewportHeight: 1e9
     // The chunks' column's name, for tests and accessibility tools.
     property string textName
     readonly property MarkdownCodeChunkListModel chunks: MarkdownCodeChunkListModel {
@@ -37,17 +42,21 @@ Rectangle {
         codeFlick.contentX = 0;
     }
 
-    // A chunk that grew may only widen the block; one that narrowed (a new
-    // text) has every chunk measured again.
-    function chunkWidthChanged(width: real) {
-        if (width >= root.widestChunk) {
-            root.widestChunk = width;
-            return;
-        }
+    // A chunk that grew may only widen the block. Only the widest chunk
+    // narrowing or going (a new text) has every chunk measured again: a new
+    // chunk starts narrow, and a block that streams in adds one every few
+    // lines.
+    function chunkWidthChanged(before: real, after: real) {
+        if (after >= root.widestChunk)
+            root.widestChunk = after;
+        else if (before >= root.widestChunk)
+            measureChunks(null);
+    }
+    function measureChunks(gone: Item) {
         let widest = 0;
         for (let i = 0; i < chunkRepeater.count; ++i) {
             const chunk = chunkRepeater.itemAt(i) as TextEdit;
-            if (chunk)
+            if (chunk && chunk !== gone)
                 widest = Math.max(widest, chunk.contentWidth);
         }
         root.widestChunk = widest;
@@ -71,15 +80,21 @@ Rectangle {
         flickableDirection: Flickable.HorizontalFlick
         boundsBehavior: Flickable.StopAtBounds
         interactive: contentWidth > width
-        Column {
+        ViewportColumn {
             id: codeColumn
             objectName: root.textName
             // The whole code, as its chunks show it.
             readonly property string text: root.chunks.text
             width: codeFlick.contentWidth
+            viewportY: root.viewportY - codeFlick.y
+            viewportHeight: root.viewportHeight
             Repeater {
                 id: chunkRepeater
                 model: root.chunks
+                onItemRemoved: (index, item) => {
+                    if ((item as TextEdit).contentWidth >= root.widestChunk)
+                        root.measureChunks(item);
+                }
                 delegate: TextEdit {
                     id: chunk
                     required property int index
@@ -110,10 +125,17 @@ Rectangle {
                         chunk.shownText = next;
                     }
                     onChunkTextChanged: showText()
-                    onContentWidthChanged: root.chunkWidthChanged(contentWidth)
+                    // The width last reported to the block.
+                    property real reportedWidth: 0
+                    function reportWidth() {
+                        const before = chunk.reportedWidth;
+                        chunk.reportedWidth = chunk.contentWidth;
+                        root.chunkWidthChanged(before, chunk.contentWidth);
+                    }
+                    onContentWidthChanged: reportWidth()
                     Component.onCompleted: {
                         showText();
-                        root.chunkWidthChanged(contentWidth);
+                        reportWidth();
                     }
                 }
             }

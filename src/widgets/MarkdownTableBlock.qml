@@ -4,12 +4,17 @@ import TvrTerminal
 
 // A Markdown table block: a header row and body rows of rich-text cells,
 // selectable per cell. Documents fit the columns to the width; an answer
-// keeps them readable and lets the table scroll sideways.
+// keeps them readable and lets the table scroll sideways. Only the rows near
+// the part on screen are kept in the scene.
 Flickable {
     id: root
     // Rows of cell texts (rich text), the header first.
     property var rows: []
     property bool scrollsWideContent: false
+    // The part on screen, in this item's coordinates: only the rows near it
+    // are kept in the scene. All of it by default.
+    property real viewportY: 0
+    property real viewportHeight: 1e9
     // Where the text of the last row's last filled cell ends (the streaming
     // cursor goes there), in this item's coordinates; set by that cell.
     property rect endRect: Qt.rect(0, Math.max(0, height - 18), 0, 18)
@@ -29,12 +34,14 @@ Flickable {
     boundsBehavior: Flickable.StopAtBounds
     interactive: contentWidth > width
 
-    Column {
+    ViewportColumn {
         id: table
         readonly property int columns: root.rowModel.columns
         readonly property real columnWidth: root.scrollsWideContent ? Math.max(root.width / columns, 112)
                                                                     : root.width / columns
         width: columnWidth * columns
+        viewportY: root.viewportY
+        viewportHeight: root.viewportHeight
         Repeater {
             model: root.rowModel
             delegate: Row {
@@ -42,6 +49,7 @@ Flickable {
                 required property int index
                 required property var cells
                 required property bool isLast
+                objectName: "markdown-table-row-" + index
                 // Trailing empty cells leave the end after the text before them.
                 readonly property int lastFilledCell: {
                     for (let i = cells.length - 1; i > 0; --i) {

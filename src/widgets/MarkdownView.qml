@@ -25,6 +25,8 @@ ListView {
 
     delegate: MarkdownBlockDelegate {
         width: root.contentWidthAvailable
+        viewportY: root.contentY - y
+        viewportHeight: root.height
         ListView.onReused: resetView()
     }
 }

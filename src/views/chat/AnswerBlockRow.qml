@@ -38,5 +38,7 @@ Item {
         tableRows: root.row.tableRows
         markdownState: root.row.markdownState
         isLastBlock: root.row.isLastBlock
+        viewportY: root.row.viewportY - root.row.topGap - y
+        viewportHeight: root.row.viewportHeight
     }
 }

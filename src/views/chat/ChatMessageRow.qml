@@ -8,6 +8,8 @@ ChatMessageRowBase {
     id: listRow
 
     height: topGap + content.height
+    viewportY: ListView.view ? ListView.view.contentY - y : 0
+    viewportHeight: ListView.view ? ListView.view.height : 1e9
 
     // The list reuses rows. One waiting for reuse is hidden, so neither
     // accessibility tools nor searches of the scene find its stale content;

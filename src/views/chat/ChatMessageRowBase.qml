@@ -36,6 +36,10 @@ Item {
     required property string plainText
     required property var tableRows
 
+    // The part of the list on screen, in this row's coordinates.
+    property real viewportY: 0
+    property real viewportHeight: 1e9
+
     required property ChatConversationController controller
     required property ChatViewModel viewModel
     // The screen's recommend mode; none where the list has no recommendation.

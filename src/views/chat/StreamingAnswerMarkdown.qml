@@ -90,6 +90,8 @@ Item {
             width: list.width
             markdownState: root.markdownState
             isLastBlock: index === list.count - 1
+            viewportY: root.viewportY - y + list.contentY
+            viewportHeight: root.viewportHeight
             opensLinks: root.opensLinks
             onLinkTapped: href => root.linkTapped(href)
         }

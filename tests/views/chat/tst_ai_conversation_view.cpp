@@ -665,6 +665,43 @@ private slots:
         QVERIFY(code->width() > list->width());
     }
 
+    // A long table in an answer keeps only its rows near the screen in the
+    // scene: its last ones at the end of the list, its first ones at the start,
+    // on screen and at the same height either way.
+    void aLongTableShowsOnlyTheRowsNearTheScreen()
+    {
+        QString text = QStringLiteral("近期交易日数据如下：\n\n| 日期 | 收盘价 | 涨跌幅 |\n|---|---:|---:|\n");
+        for (int n = 1; n <= 2000; ++n)
+            text += QStringLiteral("| 第 %1 日 | %2 | +%3% |\n").arg(n).arg(1500 + n % 300).arg(n % 7);
+        openAnswered(text);
+        QQuickItem *list = item(QStringLiteral("chat-message-list"));
+        QTRY_VERIFY(list->property("distanceToEnd").toReal() < 1);
+        const auto onScreen = [&](const QString &name) {
+            QQuickItem *row = shownItem(name);
+            if (!row)
+                return false;
+            const qreal y = row->mapToItem(list, QPointF()).y();
+            return y + row->height() > 0 && y < list->height();
+        };
+        QTRY_VERIFY(shownItem(QStringLiteral("markdown-table-row-2000")));
+        QTRY_VERIFY(onScreen(QStringLiteral("markdown-table-row-2000")));
+        QVERIFY(!shownItem(QStringLiteral("markdown-table-row-0")));
+        const qsizetype shown = itemsNamed(QStringLiteral("markdown-table-row-")).size();
+        QVERIFY2(shown > 10 && shown < 120, qPrintable(QString::number(shown)));
+        QQuickItem *table = item(QStringLiteral("markdown-table-1"));
+        QVERIFY(table);
+        const qreal height = table->height();
+        QVERIFY2(height > 40 * list->height(), qPrintable(QString::number(height)));
+
+        list->setProperty("followingBottom", false);
+        QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtBeginning"));
+        QTRY_VERIFY(shownItem(QStringLiteral("markdown-table-row-0")));
+        QTRY_VERIFY(onScreen(QStringLiteral("markdown-table-row-1")));
+        QVERIFY(!shownItem(QStringLiteral("markdown-table-row-2000")));
+        QVERIFY(itemsNamed(QStringLiteral("markdown-table-row-")).size() < 120);
+        QCOMPARE(item(QStringLiteral("markdown-table-1"))->height(), height);
+    }
+
     // Rows are reused as the list scrolls: a code block scrolled sideways up
     // here does not hand its scroll to the code block it is reused for.
     void reusedRowsStartAtTheLeftEdge()
