@@ -688,18 +688,26 @@ private slots:
         QVERIFY(!shownItem(QStringLiteral("markdown-table-row-0")));
         const qsizetype shown = itemsNamed(QStringLiteral("markdown-table-row-")).size();
         QVERIFY2(shown > 10 && shown < 120, qPrintable(QString::number(shown)));
-        QQuickItem *table = item(QStringLiteral("markdown-table-1"));
+        QQuickItem *table = shownItem(QStringLiteral("markdown-table-1"));
         QVERIFY(table);
         const qreal height = table->height();
         QVERIFY2(height > 40 * list->height(), qPrintable(QString::number(height)));
 
+        // Once the list has landed on the end: a glide still running would take it back there.
+        const QObject *glide = list->findChild<QObject *>(QStringLiteral("chat-message-list-glide"));
+        QVERIFY(glide);
+        QTRY_VERIFY(!glide->property("running").toBool());
         list->setProperty("followingBottom", false);
         QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtBeginning"));
-        QTRY_VERIFY(shownItem(QStringLiteral("markdown-table-row-0")));
+        QTRY_VERIFY2(shownItem(QStringLiteral("markdown-table-row-0")),
+                     qPrintable(QStringLiteral("list at %1, %2 rows shown")
+                                    .arg(list->property("contentY").toReal())
+                                    .arg(itemsNamed(QStringLiteral("markdown-table-row-")).size())));
         QTRY_VERIFY(onScreen(QStringLiteral("markdown-table-row-1")));
         QVERIFY(!shownItem(QStringLiteral("markdown-table-row-2000")));
         QVERIFY(itemsNamed(QStringLiteral("markdown-table-row-")).size() < 120);
-        QCOMPARE(item(QStringLiteral("markdown-table-1"))->height(), height);
+        QVERIFY(shownItem(QStringLiteral("markdown-table-1")));
+        QCOMPARE(shownItem(QStringLiteral("markdown-table-1"))->height(), height);
     }
 
     // Rows are reused as the list scrolls: a code block scrolled sideways up
