@@ -5,6 +5,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <algorithm>
+
 namespace tvr {
 
 namespace {
@@ -47,7 +49,9 @@ QVariantList referenceList(const QList<ChatReferenceItem> &items)
 
 bool ChatMessageListModel::showsDisclaimer(const ChatMessage &message)
 {
-    return message.role != ChatMessageRole::user && message.isComplete && !message.content.trimmed().isEmpty()
+    // Read per announced change of a long answer: scanned, not copied.
+    return message.role != ChatMessageRole::user && message.isComplete
+           && std::any_of(message.content.cbegin(), message.content.cend(), [](QChar c) { return !c.isSpace(); })
            && message.content != kStoppedText;
 }
 
@@ -185,7 +189,8 @@ void ChatMessageListModel::announce(int row, QList<int> roles, const QString *ap
     const bool textChanged = roles.contains(ContentRole);
     if (textChanged && m_messages.at(row).role == ChatMessageRole::user)
         roles << UserTextRole;
-    if (textChanged || roles.contains(IsCompleteRole))
+    // Only a complete answer carries it: a text still streaming cannot change it.
+    if (roles.contains(IsCompleteRole) || (textChanged && m_messages.at(row).isComplete))
         roles << ShowsDisclaimerRole;
     if (roles.isEmpty())
         return;

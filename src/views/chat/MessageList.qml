@@ -147,6 +147,19 @@ ListView {
         interval: 0
         onTriggered: root.followEnd()
     }
+    // A streamed frame's blocks are laid out and followed at once, before the
+    // frame that shows them: followed later, every streamed frame would be
+    // drawn twice, once with the new text and once scrolled to it.
+    Connections {
+        target: root.model as ChatMessageRowModel
+        function onAnswerBlocksUpdated() {
+            if (!root.followingBottom || !root.viewModel.isGenerating || root.dragging || root.flicking
+                    || scrollAnimation.running)
+                return
+            root.forceLayout()
+            root.scrollToBottom(false)
+        }
+    }
     function followEnd() {
         scrollToBottomIfFollowing(!viewModel.isGenerating)
     }

@@ -245,6 +245,11 @@ void ChatMessageRowModel::shiftFrom(int entry, int delta)
 
 void ChatMessageRowModel::connectBlocks(StreamingAnswerMarkdownState *state)
 {
+    // The frame that ends the stream lands as any other change does.
+    connect(state, &StreamingAnswerMarkdownState::blocksUpdated, this, [this, state] {
+        if (state->isStreaming())
+            emit answerBlocksUpdated();
+    });
     MarkdownBlockListModel *blocks = state->blocks();
     connect(blocks, &QAbstractItemModel::rowsAboutToBeInserted, this, [this, state](const QModelIndex &, int first, int last) {
         const int e = entryOf(state);
@@ -330,6 +335,7 @@ void ChatMessageRowModel::dropStates(QList<Entry> &entries)
         if (!entry.state)
             continue;
         entry.state->blocks()->disconnect(this);
+        entry.state->disconnect(this);
         entry.state->setMessages(nullptr);
         // Rows being released may still read it this turn.
         entry.state->deleteLater();
@@ -394,17 +400,28 @@ void ChatMessageRowModel::messageDataChanged(int top, int bottom, const QList<in
     const bool flags = roles.isEmpty() || roles.contains(ChatMessageListModel::IsCompleteRole)
                        || roles.contains(ChatMessageListModel::IsThinkingRole)
                        || roles.contains(ChatMessageListModel::CitationsRole);
+    // The text reaches the rows through the answer's blocks (a question's as
+    // its userText): a streamed piece alone announces nothing here, so the
+    // list is not laid out again per piece, only per frame of new blocks.
+    QList<int> rowRoles = roles;
+    if (!roles.isEmpty()) {
+        rowRoles.removeAll(ChatMessageListModel::ContentRole);
+        rowRoles.removeAll(Qt::DisplayRole);
+        rowRoles.removeAll(ChatMessageListModel::SegmentsRole);
+    }
     for (int i = std::max(0, top); i <= bottom && i < m_entries.size(); ++i) {
         // The answer's text reaches its state by itself; its flags from here.
         if (flags)
             syncState(i);
+        if (!roles.isEmpty() && rowRoles.isEmpty())
+            continue;
         // Head and end rows carry the message; block rows only its blocks.
         const Entry &entry = m_entries.at(i);
         const QModelIndex head = index(entry.firstRow);
-        emit dataChanged(head, head, roles);
+        emit dataChanged(head, head, rowRoles);
         if (entry.state) {
             const QModelIndex end = index(entry.firstRow + entry.rows() - 1);
-            emit dataChanged(end, end, roles);
+            emit dataChanged(end, end, rowRoles);
         }
     }
 }

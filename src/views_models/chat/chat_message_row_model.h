@@ -66,6 +66,8 @@ public:
 signals:
     void messagesChanged();
     void countChanged();
+    // A streaming answer's blocks were applied (at most once per frame).
+    void answerBlocksUpdated();
 
 private:
     struct Entry

@@ -181,6 +181,55 @@ private slots:
         QVERIFY(!streamed.rows.data(streamed.rows.index(lastBlock - 1), ChatMessageRowModel::IsLastBlockRole).toBool());
     }
 
+    // A streamed piece reaches the rows through the answer's blocks alone: the
+    // head and end rows hear nothing of it, the open block once per frame, and
+    // the frame's update is announced only while the answer streams. Flags and
+    // the disclaimer they decide still reach the head and end rows.
+    void aStreamedPieceTouchesOnlyTheOpenBlock()
+    {
+        Conversation c;
+        c.ask(QString(), false);
+        c.stream(QStringLiteral("第一段"));
+        c.last()->flush();
+        const int head = c.rows.firstRowOf(1);
+        QCOMPARE(c.rows.count(), head + 3);
+        QSignalSpy rowChanges(&c.rows, &QAbstractItemModel::dataChanged);
+        QSignalSpy messageChanges(&c.messages, &QAbstractItemModel::dataChanged);
+        QSignalSpy frames(&c.rows, &ChatMessageRowModel::answerBlocksUpdated);
+
+        c.messages.appendText(1, QStringLiteral("，接着写"), [](ChatMessage &m) {
+            m.responseSegments.append({ChatMessageSegmentType::answer, QStringLiteral("，接着写")});
+            return QList<int>{ChatMessageListModel::SegmentsRole};
+        });
+        QCOMPARE(rowChanges.count(), 0);
+        QCOMPARE(messageChanges.count(), 1);
+        QVERIFY(!messageChanges.at(0).at(2).value<QList<int>>().contains(ChatMessageListModel::ShowsDisclaimerRole));
+        c.last()->flush();
+        QCOMPARE(frames.count(), 1);
+        QCOMPARE(rowChanges.count(), 1);
+        QCOMPARE(rowChanges.at(0).at(0).toModelIndex().row(), head + 1);
+        QCOMPARE(rowChanges.at(0).at(1).toModelIndex().row(), head + 1);
+        QCOMPARE(c.rows.data(c.rows.index(head + 1), ChatMessageRowModel::RichTextRole).toString(),
+                 QStringLiteral("第一段，接着写"));
+
+        rowChanges.clear();
+        messageChanges.clear();
+        c.stream(QStringLiteral("。"));
+        c.complete();
+        // The last frame lands with the answer complete, not as a streamed one.
+        QCOMPARE(frames.count(), 1);
+        QVERIFY(messageChanges.last().at(2).value<QList<int>>().contains(ChatMessageListModel::ShowsDisclaimerRole));
+        QVERIFY(c.rows.data(c.rows.index(head + 2), ChatMessageListModel::ShowsDisclaimerRole).toBool());
+        QList<int> announced;
+        for (const QList<QVariant> &change : std::as_const(rowChanges)) {
+            const int row = change.at(0).toModelIndex().row();
+            if ((row == head || row == head + 2)
+                && change.at(2).value<QList<int>>().contains(ChatMessageListModel::ShowsDisclaimerRole))
+                announced << row;
+        }
+        QCOMPARE(announced, (QList<int>{head, head + 2}));
+    }
+
     // A change that is not an append (a rewritten answer) re-renders from the
     // block it touches; the rows follow, fewer or more.
     void aRewrittenAnswerReplacesItsRows()
