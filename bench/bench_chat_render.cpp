@@ -336,12 +336,17 @@ public:
         QQuickItem *list = test::findItem(m_window.contentItem(), QStringLiteral("chat-message-list"));
         if (!list)
             return 0;
-        // The answer's end glides in once it completed: let it land first.
+        // The answer's end glides in once it completed: let it land first, or
+        // the glide carries the list back to the end and nothing is read.
         settle();
+        const QObject *glide = list->findChild<QObject *>(QStringLiteral("chat-message-list-glide"));
+        waitUntil([glide] { return !glide || !glide->property("running").toBool(); }, 10'000);
         const double before = processCpuMs();
         list->setProperty("followingBottom", false);
         QMetaObject::invokeMethod(list, "positionViewAtBeginning");
         waitFrames(m_window, 1);
+        if (list->property("distanceToEnd").toReal() < 1)
+            std::fprintf(stderr, "read-through: the list did not move to its start\n");
         for (int screen = 0; screen < 100'000 && list->property("distanceToEnd").toReal() >= 1; ++screen) {
             list->setProperty("contentY", list->property("contentY").toReal() + list->height());
             waitFrames(m_window, 1);
