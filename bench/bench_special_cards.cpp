@@ -11,9 +11,13 @@
 // - The requests each special card sends while it is scrolled out of view and
 //   back ten times after the first loads settled (expected: none), and the
 //   frame work of each jump back (the card and the rows around it created
-//   again at once). Periodic requests that are not the cards' (the unread-count
+//   again at once, or shown again where the list kept them).
+// - The process's resident memory once the feed loaded, after the scroll
+//   passes and after the round trips (freed heap given back first). Periodic requests that are not the cards' (the unread-count
 //   poll, chat start-up, the desktop sidebar's boards) are listed apart.
 // - Script warnings printed meanwhile.
+// Beside wall time, the UI thread's CPU time of each frame and each jump back,
+// which the load of a shared machine does not stretch.
 // Both at 390x844 and 1440x900. Prints numbers and budgets; it never fails on
 // a timing. As root, the web engine's sandbox is turned off for the run.
 //
@@ -45,6 +49,8 @@
 #include <QScopeGuard>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <malloc.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -58,6 +64,7 @@ using tvr::bench::FrameMeter;
 using tvr::bench::FrameWork;
 using tvr::bench::frameWork;
 using tvr::bench::percentile;
+using tvr::bench::statusKb;
 using tvr::bench::ThreadedFakePlatform;
 using tvr::bench::verdict;
 using tvr::bench::waitFrames;
@@ -92,6 +99,13 @@ void reportWarnings(const char *during)
     for (auto it = g_warnings.begin(); it != g_warnings.end(); ++it)
         std::printf("    x%-4d %s\n", it.value(), qPrintable(it.key().left(160)));
     g_warnings.clear();
+}
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 // Why a request is not one of the cards' (empty: it is counted).
@@ -235,6 +249,8 @@ struct Frame
     FrameWork work;
     // The UI thread's work in the frame (the step, incubation, render).
     double ms = 0;
+    // The UI thread's CPU time from this step to the next.
+    double cpuMs = 0;
     QStringList inView;
     const char *direction = "";
 };
@@ -247,6 +263,7 @@ void scrollTo(QQuickWindow &window, QQuickItem *list, bool down, std::vector<Fra
     QElapsedTimer clock;
     while (true) {
         clock.start();
+        const double cpuBefore = threadCpuMs();
         const size_t measuredBefore = meter.work().size();
         const qreal minY = list->property("originY").toReal();
         const qreal maxY = list->property("contentHeight").toReal() - list->height() + minY;
@@ -262,6 +279,7 @@ void scrollTo(QQuickWindow &window, QQuickItem *list, bool down, std::vector<Fra
         // The frames swapped meanwhile (the step's, and any an animation asked for).
         for (size_t i = measuredBefore; i < meter.work().size(); ++i)
             frame.ms = std::max(frame.ms, meter.work()[i]);
+        frame.cpuMs = threadCpuMs() - cpuBefore;
         frame.inView = rowsInView(list);
         frame.direction = down ? "down" : "up";
         frames.push_back(std::move(frame));
@@ -270,9 +288,10 @@ void scrollTo(QQuickWindow &window, QQuickItem *list, bool down, std::vector<Fra
 
 void reportFrames(const std::vector<Frame> &frames)
 {
-    std::vector<double> ms, steps, renders, stepAndRender;
+    std::vector<double> ms, cpu, steps, renders, stepAndRender;
     for (const Frame &frame : frames) {
         ms.push_back(frame.ms);
+        cpu.push_back(frame.cpuMs);
         stepAndRender.push_back(frame.work.totalMs());
         steps.push_back(frame.work.changeMs);
         renders.push_back(frame.work.renderMs);
@@ -290,6 +309,9 @@ void reportFrames(const std::vector<Frame> &frames)
                 "%.2f ms, p95 %.2f ms, worst %.2f ms\n",
                 percentile(stepAndRender, 0.5), percentile(stepAndRender, 0.95),
                 stepAndRender.empty() ? 0 : *std::max_element(stepAndRender.begin(), stepAndRender.end()));
+
+    std::printf("          UI thread CPU per frame median %.2f ms, p95 %.2f ms, worst %.2f ms\n", percentile(cpu, 0.5),
+                percentile(cpu, 0.95), cpu.empty() ? 0 : *std::max_element(cpu.begin(), cpu.end()));
 
     std::vector<const Frame *> sorted;
     for (const Frame &frame : frames)
@@ -352,14 +374,16 @@ int roundTrips(ThreadedFakePlatform &platform, QQuickWindow &window, QQuickItem 
 
         int released = 0;
         int shownAgain = 0;
-        std::vector<double> returns;
+        std::vector<double> returns, returnsCpu;
         const bool nearTop = row < rows.count() / 2;
         for (int trip = 0; trip < kRoundTrips; ++trip) {
             QMetaObject::invokeMethod(list, nearTop ? "positionViewAtEnd" : "positionViewAtBeginning");
             waitFrames(window, 3);
             waitUntil([] { return false; }, 30);
             released += !delegateAlive(list, id);
+            const double cpuBefore = threadCpuMs();
             returns.push_back(frameWork(window, [&] { positionAt(list, row); }).totalMs());
+            returnsCpu.push_back(threadCpuMs() - cpuBefore);
             waitFrames(window, 2);
             waitUntil([] { return false; }, 30);
             shownAgain += delegateAlive(list, id);
@@ -371,10 +395,11 @@ int roundTrips(ThreadedFakePlatform &platform, QQuickWindow &window, QQuickItem 
             ignoredTotal[it.key()] += it.value();
         cardsWithRequests += !seen.counted.isEmpty();
         std::printf("    %-28s %-12s requests %d%s%s; card destroyed out of view %d and shown again %d of %d "
-                    "times; frame work of the jump back median %.2f ms, worst %.2f ms\n",
+                    "times; frame work of the jump back median %.2f ms, worst %.2f ms; CPU median %.2f ms, worst %.2f ms\n",
                     qPrintable(rows.specialKind(row)), qPrintable(id), int(seen.counted.size()),
                     seen.counted.isEmpty() ? "" : ": ", qPrintable(pathCounts(seen.counted)), released, shownAgain,
-                    kRoundTrips, percentile(returns, 0.5), *std::max_element(returns.begin(), returns.end()));
+                    kRoundTrips, percentile(returns, 0.5), *std::max_element(returns.begin(), returns.end()),
+                    percentile(returnsCpu, 0.5), *std::max_element(returnsCpu.begin(), returnsCpu.end()));
     }
     QStringList ignored;
     for (auto it = ignoredTotal.begin(); it != ignoredTotal.end(); ++it)
@@ -432,6 +457,11 @@ bool run(ThreadedFakePlatform &platform, QQmlEngine &engine, const char *name, Q
                 int(sortRequests(platform.requests()).counted.size()),
                 qPrintable(pathCounts(sortRequests(platform.requests()).counted)));
 
+    const auto residentMb = [] {
+        malloc_trim(0);
+        return double(statusKb("VmRSS")) / 1024.0;
+    };
+    const double loadedMb = residentMb();
     const qsizetype countedBefore = sortRequests(platform.requests()).counted.size();
     g_warnings.clear();
     std::vector<Frame> frames;
@@ -443,12 +473,17 @@ bool run(ThreadedFakePlatform &platform, QQmlEngine &engine, const char *name, Q
     }
     reportFrames(frames);
     reportWarnings("while scrolling");
+    const double scrolledMb = residentMb();
 
     settle(platform, window, 800, 15000);
     std::printf("  requests while scrolling (the cards' first loads): %s\n",
                 qPrintable(pathCounts(sortRequests(platform.requests()).counted.mid(countedBefore))));
     roundTrips(platform, window, list);
     reportWarnings("during the round trips");
+    const double returnedMb = residentMb();
+    std::printf("  resident memory: %.1f MB loaded, %.1f MB after the scroll passes (%+.1f), %.1f MB after the "
+                "round trips (%+.1f)\n",
+                loadedMb, scrolledMb, scrolledMb - loadedMb, returnedMb, returnedMb - loadedMb);
     page->setVisible(false);
     object.reset();
     return true;

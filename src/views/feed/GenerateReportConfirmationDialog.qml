@@ -50,12 +50,17 @@ Popup {
 
     onClosed: dialog.finish(false)
 
+    // Asks with the request's texts; the card calls it for the request that made the dialog.
+    function ask(texts: var) {
+        dialog.texts = texts
+        dialog.answered = false
+        dialog.open()
+    }
+
     Connections {
         target: dialog.cardState
         function onConfirmationRequested(texts: var) {
-            dialog.texts = texts
-            dialog.answered = false
-            dialog.open()
+            dialog.ask(texts)
         }
     }
 

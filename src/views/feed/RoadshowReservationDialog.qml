@@ -37,13 +37,18 @@ Popup {
         messageField.text = ""
     }
 
+    // Opens for that reservation; the card calls it for the request that made the dialog.
+    function reserve(reservation: RoadshowReservationDialogState) {
+        dialog.dialogState = reservation
+        messageField.text = ""
+        dialog.open()
+        messageField.forceActiveFocus()
+    }
+
     Connections {
         target: dialog.cardState
         function onRoadshowReservationRequested(dialogState: RoadshowReservationDialogState) {
-            dialog.dialogState = dialogState
-            messageField.text = ""
-            dialog.open()
-            messageField.forceActiveFocus()
+            dialog.reserve(dialogState)
         }
     }
 

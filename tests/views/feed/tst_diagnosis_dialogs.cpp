@@ -207,7 +207,8 @@ private slots:
         }
     }
 
-    // The card itself opens both dialogs when its state asks for them.
+    // The card itself opens both dialogs when its state asks for them; it
+    // makes none before.
     void cardShowsBothDialogs()
     {
         auto state = makeState();
@@ -222,19 +223,27 @@ private slots:
         QVERIFY(card);
         card->setParentItem(m_window.contentItem());
         card->setWidth(900);
-        QObject *confirmation = object->findChild<QObject *>(QStringLiteral("diagnosis-generate-confirmation-dialog"));
-        QObject *roadshow = object->findChild<QObject *>(QStringLiteral("diagnosis-roadshow-dialog"));
-        QVERIFY(confirmation);
-        QVERIFY(roadshow);
-        state->card()->tapButton(State::kDiagnosisSection, 0);
-        QTRY_VERIFY(confirmation->property("opened").toBool());
-        QMetaObject::invokeMethod(confirmation, "close");
-        QTRY_VERIFY(!confirmation->property("visible").toBool());
+        const auto made = [&](const char *name) { return object->findChildren<QObject *>(QLatin1String(name)); };
+        QVERIFY(made("diagnosis-generate-confirmation-dialog").isEmpty());
+        QVERIFY(made("diagnosis-roadshow-dialog").isEmpty());
+        // The first request makes the dialog and opens it; a later one opens
+        // the same dialog.
+        for (int request = 0; request < 2; ++request) {
+            state->card()->tapButton(State::kDiagnosisSection, 0);
+            QCOMPARE(made("diagnosis-generate-confirmation-dialog").size(), 1);
+            QObject *confirmation = made("diagnosis-generate-confirmation-dialog").constFirst();
+            QTRY_VERIFY(confirmation->property("opened").toBool());
+            QMetaObject::invokeMethod(confirmation, "close");
+            QTRY_VERIFY(!confirmation->property("visible").toBool());
+
+            state->openRoadshowReservationDialog();
+            QCOMPARE(made("diagnosis-roadshow-dialog").size(), 1);
+            QObject *roadshow = made("diagnosis-roadshow-dialog").constFirst();
+            QTRY_VERIFY(roadshow->property("opened").toBool());
+            QMetaObject::invokeMethod(roadshow, "close");
+            QTRY_VERIFY(!roadshow->property("visible").toBool());
+        }
         QCOMPARE(m_outputs->created, 0);
-        state->openRoadshowReservationDialog();
-        QTRY_VERIFY(roadshow->property("opened").toBool());
-        QMetaObject::invokeMethod(roadshow, "close");
-        QTRY_VERIFY(!roadshow->property("visible").toBool());
         QVERIFY(m_actions.isEmpty());
     }
 

@@ -165,10 +165,35 @@ Rectangle {
         }
     }
 
-    GenerateReportConfirmationDialog {
-        cardState: root.cardState
+    // The dialogs are made with the card's first request for them: most cards
+    // never ask, and each dialog is a tree of controls that would be made with
+    // every card scrolled in. Made, a dialog follows the card state's later
+    // requests itself.
+    Loader {
+        id: confirmationDialog
+        objectName: "diagnosis-generate-confirmation-loader"
     }
-    RoadshowReservationDialog {
-        cardState: root.cardState
+    Loader {
+        id: roadshowDialog
+        objectName: "diagnosis-roadshow-loader"
+    }
+    Connections {
+        target: root.cardState
+        function onConfirmationRequested(texts: var) {
+            if (confirmationDialog.item)
+                return
+            confirmationDialog.setSource(Qt.resolvedUrl("../GenerateReportConfirmationDialog.qml"),
+                                         { cardState: root.cardState })
+            const dialog = confirmationDialog.item as GenerateReportConfirmationDialog
+            dialog.ask(texts)
+        }
+        function onRoadshowReservationRequested(dialogState: RoadshowReservationDialogState) {
+            if (roadshowDialog.item)
+                return
+            roadshowDialog.setSource(Qt.resolvedUrl("../RoadshowReservationDialog.qml"),
+                                     { cardState: root.cardState })
+            const dialog = roadshowDialog.item as RoadshowReservationDialog
+            dialog.reserve(dialogState)
+        }
     }
 }
