@@ -493,6 +493,8 @@ bool run(ThreadedFakePlatform &platform, QQmlEngine &engine, const char *name, Q
 
 int main(int argc, char **argv)
 {
+    // Line by line, so that a log cut short by a crash ends where it happened.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // The diagnosis covers are web views: the web engine needs its process
     // settings first; the scene is still drawn by the software renderer.
     WebViewProfileProvider::prepareProcess();
