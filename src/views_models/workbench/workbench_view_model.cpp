@@ -68,6 +68,20 @@ bool WorkbenchViewModel::isStale(const LatestRequest::Ticket &ticket, const QStr
     return !ticket || stockCode != m_stockCode;
 }
 
+const QList<qsizetype> &WorkbenchViewModel::PresetState::rowsOfReport(const QString &id)
+{
+    if (!reportRows) {
+        reportRows.emplace();
+        for (qsizetype row = 0; row < items.size(); ++row) {
+            if (const QString reportId = outputReportId(items.at(row)); !reportId.isEmpty())
+                (*reportRows)[reportId].append(row);
+        }
+    }
+    static const QList<qsizetype> none;
+    const auto found = reportRows->constFind(id);
+    return found == reportRows->cend() ? none : *found;
+}
+
 std::shared_ptr<WorkbenchViewModel::PresetState> WorkbenchViewModel::findState(int agentId) const
 {
     for (const auto &[key, state] : m_states) {
@@ -228,6 +242,7 @@ QCoro::Task<void> WorkbenchViewModel::fetch(WorkshopPresetType preset, bool refr
     const std::shared_ptr<PresetState> state = stateFor(preset);
     if (m_stockCode.isEmpty()) {
         state->items.clear();
+        state->reportRows.reset();
         state->total = 0;
         state->hasMore = false;
         state->errorMessage = kMissingCompany;
@@ -284,6 +299,7 @@ QCoro::Task<void> WorkbenchViewModel::fetch(WorkshopPresetType preset, bool refr
                     state->items.append(item);
             }
         }
+        state->reportRows.reset();
         // A page that arrived ends an earlier next-page failure.
         state->errorMessage.reset();
         state->total = page->total;
@@ -296,8 +312,10 @@ QCoro::Task<void> WorkbenchViewModel::fetch(WorkshopPresetType preset, bool refr
     } else {
         state->errorMessage = userSafeErrorMessage(failure, kLoadFailure);
         state->loaded = true;
-        if (refresh)
+        if (refresh) {
             state->items.clear();
+            state->reportRows.reset();
+        }
     }
     state->loading = false;
     state->loadingMore = false;
@@ -548,18 +566,17 @@ QCoro::Task<void> WorkbenchViewModel::pollReportTask(QString id, std::shared_ptr
 QList<int> WorkbenchViewModel::markReportTaskCompleted(const QString &id, const QString &title)
 {
     QList<int> affected;
-    bool changedAny = false;
     for (const auto &[agentId, state] : m_states) {
-        for (WorkbenchOutputItem &item : state->items) {
-            if (outputReportId(item) != id)
-                continue;
+        // Completing keeps every report id, so the index stays valid.
+        const QList<qsizetype> &rows = state->rowsOfReport(id);
+        for (const qsizetype row : rows) {
+            WorkbenchOutputItem &item = state->items[row];
             item = item.copyWith(title.isEmpty() ? std::nullopt : std::optional<QString>(title));
-            changedAny = true;
-            if (!affected.contains(agentId))
-                affected.append(agentId);
         }
+        if (!rows.isEmpty() && !affected.contains(agentId))
+            affected.append(agentId);
     }
-    if (changedAny)
+    if (!affected.isEmpty())
         notify();
     return affected;
 }

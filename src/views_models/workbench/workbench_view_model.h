@@ -6,6 +6,7 @@
 #include "domain/models/workshop_preset_type.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -102,6 +103,11 @@ private:
         int page = 1;
         int total = 0;
         std::optional<QString> errorMessage;
+        // Rows by report id, made on first use after `items` was replaced or
+        // grown: a burst of completions finds its rows without a scan each.
+        std::optional<QHash<QString, QList<qsizetype>>> reportRows;
+
+        const QList<qsizetype> &rowsOfReport(const QString &id);
     };
     struct PollContext
     {

@@ -195,6 +195,47 @@ private slots:
         QVERIFY(f.model->watchedReportIds().isEmpty());
     }
 
+    // A completion marks the rows that hold its report now: a relisting that
+    // moved the outputs around leaves no row found by its old place.
+    void completionFindsItsRowAfterRelisting()
+    {
+        WorkbenchFixture f;
+        QVERIFY(f.start(Json::array({generatingRow("a", "r1"), generatingRow("b", "r2"), generatingRow("c", "r3")})));
+        QCOMPARE(f.timers.fireAll(), 3);
+        const auto replyPoll = [&](const char *id, const Json &body) {
+            for (qsizetype i = 0; i < f.requests.count(); ++i) {
+                if (f.requests.at(i).path == kPollPath && !f.requests.isAnswered(i)
+                    && f.requests.at(i).params["id"] == id) {
+                    f.requests.reply(i, body);
+                    WorkbenchFixture::settle();
+                    return true;
+                }
+            }
+            return false;
+        };
+        const auto answerLists = [&](const Json &rows) {
+            while (f.lastOpen(kListPath) >= 0) {
+                if (!f.reply(kListPath, listReply(rows)))
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(replyPoll("r3", Json{{"state", 1}, {"data", {{"title", "三"}}}}));
+        // The reload lists the outputs in another order, r3 finished.
+        Json moved = Json::array({generatingRow("b", "r2"), generatingRow("a", "r1"),
+                                  {{"id", "c"}, {"name", "三"}, {"ytdd_html_id", "r3"}, {"agent_id", 11}}});
+        QVERIFY(answerLists(moved));
+        QVERIFY(replyPoll("r1", Json{{"state", 1}, {"data", {{"title", "一"}}}}));
+        QCOMPARE(f.titles(), (QStringList{"生成中", "一", "三"}));
+        const QList<WorkbenchOutputItem> items = f.model->items();
+        QCOMPARE(items.at(0).ytddHtmlId, "r2");
+        QVERIFY(items.at(0).isGenerating);
+        QVERIFY(!items.at(1).isGenerating);
+        QVERIFY(!items.at(2).isGenerating);
+        QCOMPARE(f.model->watchedReportIds(), QStringList{"r2"});
+        QVERIFY(answerLists(moved));
+    }
+
     void completionWithoutTitleKeepsTitle()
     {
         WorkbenchFixture f;
