@@ -6,6 +6,10 @@
 
 #include <QDebug>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace tvr {
 
 QCoro::Task<void> runStartup(StartupSteps &steps)
@@ -21,10 +25,20 @@ QCoro::Task<void> runStartup(StartupSteps &steps)
     steps.runApplication();
 }
 
-StartupCallbacks::StartupCallbacks(PushOpenCoordinator &coordinator, JPushService &push, PostFrameScheduler scheduler)
+void releaseFreedHeapMemory()
+{
+#if defined(__GLIBC__)
+    // Every arena, not only the main one: the render thread has its own.
+    malloc_trim(0);
+#endif
+}
+
+StartupCallbacks::StartupCallbacks(PushOpenCoordinator &coordinator, JPushService &push, PostFrameScheduler scheduler,
+                                   PostFrameWork afterFirstFrame)
     : m_coordinator(coordinator)
     , m_push(push)
     , m_scheduler(std::move(scheduler))
+    , m_afterFirstFrame(afterFirstFrame ? std::move(afterFirstFrame) : PostFrameWork(&releaseFreedHeapMemory))
 {
 }
 
@@ -34,6 +48,8 @@ void StartupCallbacks::handleStartupReady()
     if (!m_postFrameScheduled) {
         m_postFrameScheduled = true;
         m_scheduler([this] {
+            // The first page is on screen: what building it freed goes back now.
+            m_afterFirstFrame();
             launchTask(initializePlatformServicesAfterFirstFrame(), QStringLiteral("platform services after the first frame"));
         });
     }

@@ -30,6 +30,12 @@ public:
 
 QCoro::Task<void> runStartup(StartupSteps &steps);
 
+// Hands the pages that the allocator holds free back to the system. Start-up
+// frees much of what it allocates (the QML compiler's and the shader
+// compilers' working memory, on the UI and the render thread); the allocator
+// keeps those pages mapped until told otherwise. A no-op outside glibc.
+void releaseFreedHeapMemory();
+
 // The two callbacks that connect start-up with push.
 class StartupCallbacks
 {
@@ -37,7 +43,12 @@ public:
     // Registers a callback for the end of the next frame.
     using PostFrameScheduler = std::function<void(std::function<void()>)>;
 
-    StartupCallbacks(PushOpenCoordinator &coordinator, JPushService &push, PostFrameScheduler scheduler);
+    // Runs once after the first frame of the entered application.
+    using PostFrameWork = std::function<void()>;
+
+    // Without `afterFirstFrame`, freed heap memory is handed back (releaseFreedHeapMemory).
+    StartupCallbacks(PushOpenCoordinator &coordinator, JPushService &push, PostFrameScheduler scheduler,
+                     PostFrameWork afterFirstFrame = {});
 
     // Called by the update gate when the user may enter the application.
     void handleStartupReady();
@@ -51,6 +62,7 @@ private:
     PushOpenCoordinator &m_coordinator;
     JPushService &m_push;
     PostFrameScheduler m_scheduler;
+    PostFrameWork m_afterFirstFrame;
     bool m_postFrameScheduled = false;
 };
 

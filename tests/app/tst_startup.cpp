@@ -17,6 +17,9 @@
 #include <QtTest>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 using namespace tvr;
 
@@ -63,6 +66,16 @@ public:
         co_return true;
     }
 };
+
+// Resident pages of this process, in bytes.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().simplified().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * 4096 : -1;
+}
 
 JPushNotificationPayload reportOpen(const QString &messageId)
 {
@@ -122,6 +135,52 @@ private slots:
         QVERIFY(!push.isInitialized());
         scheduled.first()();
         QTRY_VERIFY(push.isInitialized());
+    }
+
+    // The work after the first frame runs once, and only once that frame is over.
+    void postFrameWorkRunsOnceAfterTheFirstFrame()
+    {
+        PushOpenCoordinator coordinator;
+        QList<std::function<void()>> scheduled;
+        int released = 0;
+        StartupCallbacks callbacks(
+            coordinator, JPushService::instance(), [&](std::function<void()> f) { scheduled.append(std::move(f)); },
+            [&] { ++released; });
+        callbacks.handleStartupReady();
+        callbacks.handleStartupReady();
+        QCOMPARE(scheduled.size(), 1);
+        QCOMPARE(released, 0);
+        scheduled.first()();
+        QCOMPARE(released, 1);
+    }
+
+    // Freed heap pages that the allocator keeps below a live block go back to the system.
+    void freedHeapMemoryIsReturned()
+    {
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+        QSKIP("the allocator is not glibc's");
+#else
+        constexpr int kBlocks = 4096;
+        constexpr size_t kBlockSize = 16 * 1024; // below the allocator's mmap threshold: from the heap
+        std::vector<void *> blocks;
+        blocks.reserve(kBlocks);
+        for (int i = 0; i < kBlocks; ++i) {
+            void *block = std::malloc(kBlockSize);
+            QVERIFY(block);
+            std::memset(block, 0x5a, kBlockSize);
+            blocks.push_back(block);
+        }
+        // The last block stays: the freed ones lie below it, so free() alone cannot trim them.
+        for (int i = 0; i + 1 < kBlocks; ++i)
+            std::free(blocks[i]);
+        const qint64 before = residentBytes();
+        QVERIFY(before > 0);
+        releaseFreedHeapMemory();
+        const qint64 after = residentBytes();
+        std::free(blocks.back());
+        QVERIFY2(before - after > qint64(kBlocks) * qint64(kBlockSize) / 2,
+                 qPrintable(QStringLiteral("resident %1 -> %2 bytes").arg(before).arg(after)));
+#endif
     }
 
     void pushOpenWaitsForEveryGate()

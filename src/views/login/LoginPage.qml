@@ -24,8 +24,16 @@ Page {
     LoginViewModel {
         id: vm
         services: AppServices
-        onAgreementConfirmationRequested: agreementDialog.open()
+        onAgreementConfirmationRequested: page.openAgreementDialog()
         onLoginSucceeded: SessionService.completeLogin(page.location)
+    }
+
+    // Made the first time the form asks: a sign-in with the agreement ticked never needs it.
+    property Dialog agreementDialog: null
+    function openAgreementDialog() {
+        if (!page.agreementDialog)
+            page.agreementDialog = agreementDialogComponent.createObject(page) as Dialog
+        page.agreementDialog.open()
     }
 
     function openServiceAgreement() { AppNavigation.pushAppRoute("/legal/service-agreement") }
@@ -216,30 +224,34 @@ Page {
         }
     }
 
-    Dialog {
-        id: agreementDialog
-        objectName: "login-agreement-dialog"
-        title: "提示"
-        modal: true
-        anchors.centerIn: parent
-        width: Math.min(320, page.width - 48)
-        Label {
-            width: parent.width
-            wrapMode: Text.Wrap
-            text: "登录成功即同意用户协议和隐私协议"
-        }
-        footer: DialogButtonBox {
-            Button {
-                objectName: "login-agreement-cancel"
-                text: "取消"
-                onClicked: agreementDialog.reject()
+    Component {
+        id: agreementDialogComponent
+
+        Dialog {
+            id: agreementDialog
+            objectName: "login-agreement-dialog"
+            title: "提示"
+            modal: true
+            anchors.centerIn: parent
+            width: Math.min(320, page.width - 48)
+            Label {
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: "登录成功即同意用户协议和隐私协议"
             }
-            Button {
-                objectName: "login-agreement-confirm"
-                text: "确定"
-                onClicked: agreementDialog.accept()
+            footer: DialogButtonBox {
+                Button {
+                    objectName: "login-agreement-cancel"
+                    text: "取消"
+                    onClicked: agreementDialog.reject()
+                }
+                Button {
+                    objectName: "login-agreement-confirm"
+                    text: "确定"
+                    onClicked: agreementDialog.accept()
+                }
             }
+            onAccepted: vm.confirmAgreementAndLogin()
         }
-        onAccepted: vm.confirmAgreementAndLogin()
     }
 }

@@ -132,6 +132,8 @@ private slots:
         QTRY_VERIFY(shown(QStringLiteral("test-navigator")));
         QTRY_COMPARE(m_frame->property("entries").toInt(), 1);
         QVERIFY(!findItem(m_frame.get(), QStringLiteral("startup-agreement-dialog")));
+        // Signed out: the subscription prompt is never asked, so its layer is never made.
+        QVERIFY(!findItem(m_frame.get(), QStringLiteral("startup-subscription-prompt-layer")));
         QVERIFY(!shown(QStringLiteral("startup-waiting-page")));
         QCOMPARE(m_platform.requestsTo(QStringLiteral("/set_api/version")).size(), 1);
         QTest::qWait(50);
