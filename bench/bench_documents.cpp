@@ -11,6 +11,7 @@
 #include "bench_support.h"
 #include "common/file_download.h"
 #include "common/http_utils.h"
+#include "domain/models/markdown_document.h"
 #include "fake_platform/fake_platform.h"
 #include "views/app/app_qml_types.h"
 #include "views/app/web_view_profile_provider.h"
@@ -262,6 +263,21 @@ public:
         return loaded;
     }
 
+    // Loading the view's types and the fonts' engines is a one-off of the
+    // process (the client's first screen has loaded its fonts), not of a
+    // document: a short text with every kind of block is shown first.
+    bool warmUpMarkdown(const QString &text)
+    {
+        auto view = create(QStringLiteral("MarkdownView"), {{QStringLiteral("markdown"), text}});
+        if (!view)
+            return false;
+        const bool shown = waitUntil([&view] { return view->property("count").toInt() > 0; }, 10'000);
+        waitFrame(m_window);
+        view.reset();
+        waitFrame(m_window);
+        return shown;
+    }
+
     std::optional<CaseResult> html(const QString &text)
     {
         CaseResult r;
@@ -311,6 +327,7 @@ public:
 
     std::optional<CaseResult> markdown(const QString &text)
     {
+        const qsizetype blocks = MarkdownDocument::parse(text).size();
         CaseResult r;
         StallMeter meter;
         QElapsedTimer clock;
@@ -321,7 +338,9 @@ public:
         if (!m_view)
             return std::nullopt;
         QQuickItem *list = m_view.get();
-        if (!waitUntil([list] { return list->property("count").toInt() > 0; }, 60'000)) {
+        // Open once every block is in the list: a view may take a long text's
+        // blocks over a few frames.
+        if (!waitUntil([list, blocks] { return list->property("count").toInt() == blocks; }, 60'000)) {
             std::fprintf(stderr, "the Markdown text did not show\n");
             return std::nullopt;
         }
@@ -675,6 +694,9 @@ int main(int argc, char **argv)
             ++failures;
         }
         if (!runs("markdown")) {
+        } else if (!bench.warmUpMarkdown(markdownText(4000))) {
+            std::fprintf(stderr, "the short Markdown text did not show\n");
+            ++failures;
         } else if (const auto r = bench.markdown(md)) {
             printCase("Markdown 2 MB (MarkdownView)", *r);
         } else {

@@ -67,6 +67,20 @@ public:
         emit countChanged();
     }
 
+    // A next page given with the rows before it: `items` begins with the rows
+    // there are, and is taken whole rather than its new rows moved one by one
+    // (the rest of a long text is thousands of rows).
+    void extendTo(QList<T> items)
+    {
+        Q_ASSERT(items.size() >= m_items.size());
+        if (items.size() <= m_items.size())
+            return;
+        beginInsertRows({}, count(), int(items.size()) - 1);
+        m_items = std::move(items);
+        endInsertRows();
+        emit countChanged();
+    }
+
     void updateItem(int row, T item)
     {
         if (row < 0 || row >= count() || m_items.at(row) == item)

@@ -8,8 +8,30 @@ ListView {
     id: root
     objectName: "markdown-view"
     required property string markdown
-    readonly property MarkdownViewModel viewModel: MarkdownViewModel { markdown: root.markdown }
+    readonly property MarkdownViewModel viewModel: MarkdownViewModel {
+        markdown: root.markdown
+        incremental: true
+    }
     readonly property real contentWidthAvailable: width - leftMargin - rightMargin
+    // Of a frame, the part that building a large text's first blocks may take.
+    readonly property int fillBudgetMs: 6
+
+    // A large text's blocks come a few per frame until the view is full: a
+    // screen of rich-text blocks built in one turn does not fit in a frame.
+    // The rest then comes at once, as rows out of view cost nothing to add.
+    function fillFrame() {
+        const start = Date.now();
+        while (viewModel.hasMore) {
+            if (contentHeight > height) {
+                viewModel.showAll();
+                return;
+            }
+            viewModel.showMore(1);
+            forceLayout();
+            if (Date.now() - start >= fillBudgetMs)
+                return;
+        }
+    }
 
     model: viewModel.blocks
     clip: true
@@ -28,5 +50,10 @@ ListView {
         viewportY: root.contentY - y
         viewportHeight: root.height
         ListView.onReused: resetView()
+    }
+
+    FrameAnimation {
+        running: root.viewModel.hasMore
+        onTriggered: root.fillFrame()
     }
 }

@@ -5,6 +5,9 @@
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <limits>
+#include <utility>
+
 namespace tvr {
 
 QHash<int, QByteArray> MarkdownBlockListModel::roleNames() const
@@ -56,6 +59,7 @@ void MarkdownViewModel::setMarkdown(const QString &markdown)
         return;
     m_markdown = markdown;
     emit markdownChanged();
+    dropHeldBack();
     launchTask(parse(markdown), QStringLiteral("markdown"));
 }
 
@@ -74,8 +78,62 @@ QCoro::Task<void> MarkdownViewModel::parse(QString markdown)
             co_return;
     }
     setParsing(false);
-    // A new text is a new first page.
-    m_blocks->resetItems(std::move(blocks));
+    publish(std::move(blocks), m_incremental && markdown.size() >= kWorkerThreshold);
+}
+
+void MarkdownViewModel::dropHeldBack()
+{
+    if (!hasMore())
+        return;
+    m_pending.clear();
+    m_next = 0;
+    emit hasMoreChanged();
+}
+
+void MarkdownViewModel::publish(QList<MarkdownBlock> blocks, bool heldBack)
+{
+    dropHeldBack();
+    if (heldBack && blocks.size() > 1) {
+        m_pending = std::move(blocks);
+        m_next = 1;
+        // A new text is a new first page.
+        m_blocks->resetItems(m_pending.first(1));
+    } else {
+        m_blocks->resetItems(std::move(blocks));
+    }
+    if (hasMore())
+        emit hasMoreChanged();
+}
+
+void MarkdownViewModel::showMore(int count)
+{
+    if (!hasMore() || count <= 0)
+        return;
+    const qsizetype end = std::min(m_pending.size(), m_next + qsizetype(count));
+    if (end == m_pending.size()) {
+        // The list takes the whole text: moving its thousands of blocks over
+        // one by one would stall the frame.
+        m_next = 0;
+        m_blocks->extendTo(std::exchange(m_pending, {}));
+    } else {
+        const qsizetype first = std::exchange(m_next, end);
+        m_blocks->appendItems(m_pending.sliced(first, end - first));
+    }
+    if (!hasMore())
+        emit hasMoreChanged();
+}
+
+void MarkdownViewModel::showAll()
+{
+    showMore(int(std::min<qsizetype>(m_pending.size() - m_next, std::numeric_limits<int>::max())));
+}
+
+void MarkdownViewModel::setIncremental(bool incremental)
+{
+    if (m_incremental == incremental)
+        return;
+    m_incremental = incremental;
+    emit incrementalChanged();
 }
 
 void MarkdownViewModel::setParsing(bool parsing)

@@ -1,5 +1,6 @@
 #include "support/quick_items.h"
 #include "support/test_main.h"
+#include "domain/models/markdown_document.h"
 #include "views_models/documents/markdown_view_model.h"
 
 #include <QQmlComponent>
@@ -9,6 +10,8 @@
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace tvr;
 using tvr::test::findItem;
@@ -23,6 +26,9 @@ QString longReport(int count)
         text += QStringLiteral("第%1段：营业收入同比增长 **12.4%**，毛利率保持稳定。\n\n").arg(i);
     return text;
 }
+
+// Asks for every block held back.
+constexpr int kAll = -1000;
 
 int delegatesIn(QQuickItem *item)
 {
@@ -63,6 +69,100 @@ private slots:
         QCOMPARE(viewModel.blocks()->count(), 2);
         QVERIFY(!viewModel.isParsing());
         QCOMPARE(viewModel.blocks()->at(0).plainText, QStringLiteral("摘要"));
+    }
+
+    // Held back for a view that builds a row per block, a large text's
+    // blocks reach the list in order, as many as asked and never more.
+    void heldBackBlocksArriveInOrder_data()
+    {
+        QTest::addColumn<QList<int>>("asks");
+        QTest::newRow("one at a time, then the rest") << QList<int>{1, 1, 1, kAll};
+        QTest::newRow("past the end") << QList<int>{5, 5000};
+        QTest::newRow("none or fewer than none") << QList<int>{0, -3, 2};
+    }
+    void heldBackBlocksArriveInOrder()
+    {
+        QFETCH(QList<int>, asks);
+        const QString text = longReport(3000);
+        const QList<MarkdownBlock> parsed = MarkdownDocument::parse(text);
+        QCOMPARE(parsed.size(), 3000);
+        MarkdownViewModel viewModel;
+        viewModel.setIncremental(true);
+        QSignalSpy more(&viewModel, &MarkdownViewModel::hasMoreChanged);
+        viewModel.setMarkdown(text);
+        QTRY_VERIFY(!viewModel.isParsing());
+        QCOMPARE(viewModel.blocks()->count(), 1);
+        QVERIFY(viewModel.hasMore());
+        int expected = 1;
+        for (int ask : asks) {
+            if (ask == kAll)
+                viewModel.showAll();
+            else
+                viewModel.showMore(ask);
+            expected = ask == kAll ? 3000 : std::min(3000, expected + std::max(0, ask));
+            QCOMPARE(viewModel.blocks()->count(), expected);
+            QCOMPARE(viewModel.hasMore(), expected < 3000);
+        }
+        QCOMPARE(viewModel.blocks()->items(), parsed.first(expected));
+        QCOMPARE(more.count(), expected < 3000 ? 1 : 2);
+    }
+
+    // A newer text drops what is held back of an older one at once, also
+    // while the newer one is parsed; a short text is shown whole.
+    void newerTextDropsHeldBackBlocks()
+    {
+        MarkdownViewModel viewModel;
+        viewModel.setIncremental(true);
+        viewModel.setMarkdown(longReport(3000));
+        QTRY_VERIFY(viewModel.hasMore());
+        const QString newer = QStringLiteral("# 新版\n\n") + longReport(3200);
+        viewModel.setMarkdown(newer);
+        QVERIFY(viewModel.isParsing());
+        QVERIFY(!viewModel.hasMore());
+        viewModel.showAll();
+        QCOMPARE(viewModel.blocks()->count(), 1);
+        QTRY_VERIFY(!viewModel.isParsing());
+        QVERIFY(viewModel.hasMore());
+        viewModel.showAll();
+        QCOMPARE(viewModel.blocks()->items(), MarkdownDocument::parse(newer));
+
+        viewModel.setMarkdown(longReport(3000));
+        QTRY_VERIFY(viewModel.hasMore());
+        viewModel.setMarkdown(QStringLiteral("# 摘要\n\n短文"));
+        QVERIFY(!viewModel.hasMore());
+        QCOMPARE(viewModel.blocks()->count(), 2);
+    }
+
+    // The view takes a large text's blocks as it fills: its count reaches
+    // the whole text, in order, and the last block shows at the end.
+    void largeTextReachesTheViewWhole()
+    {
+        QQuickWindow window;
+        window.resize(390, 844);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/widgets/MarkdownView.qml")));
+        const QString text = longReport(4000);
+        QVERIFY(text.size() >= MarkdownViewModel::kWorkerThreshold);
+        std::unique_ptr<QObject> object(component.createWithInitialProperties({{QStringLiteral("markdown"), text}}));
+        QVERIFY2(object, qPrintable(component.errorString()));
+        auto *view = qobject_cast<QQuickItem *>(object.get());
+        view->setParentItem(window.contentItem());
+        view->setSize(window.size());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(view->property("count").toInt(), 4000);
+        auto *viewModel = view->property("viewModel").value<MarkdownViewModel *>();
+        QVERIFY(viewModel);
+        QVERIFY(!viewModel->hasMore());
+        QCOMPARE(viewModel->blocks()->items(), MarkdownDocument::parse(text));
+        QVERIFY(findItem(view, QStringLiteral("markdown-text-0")));
+        QMetaObject::invokeMethod(view, "positionViewAtEnd");
+        QTRY_VERIFY(findItem(view, QStringLiteral("markdown-text-3999")));
+        QVERIFY(findItem(view, QStringLiteral("markdown-text-3999"))
+                    ->property("text")
+                    .toString()
+                    .contains(QStringLiteral("第3999段")));
     }
 
     // Only the blocks in view exist, whatever the length of the text.
