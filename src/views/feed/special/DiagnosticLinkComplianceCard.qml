@@ -185,6 +185,8 @@ Rectangle {
             confirmationDialog.setSource(Qt.resolvedUrl("../GenerateReportConfirmationDialog.qml"),
                                          { cardState: root.cardState })
             const dialog = confirmationDialog.item as GenerateReportConfirmationDialog
+            // Follows the card's state as the binding it replaces did.
+            dialog.cardState = Qt.binding(() => root.cardState)
             dialog.ask(texts)
         }
         function onRoadshowReservationRequested(dialogState: RoadshowReservationDialogState) {
@@ -193,6 +195,8 @@ Rectangle {
             roadshowDialog.setSource(Qt.resolvedUrl("../RoadshowReservationDialog.qml"),
                                      { cardState: root.cardState })
             const dialog = roadshowDialog.item as RoadshowReservationDialog
+            // Follows the card's state as the binding it replaces did.
+            dialog.cardState = Qt.binding(() => root.cardState)
             dialog.reserve(dialogState)
         }
     }
