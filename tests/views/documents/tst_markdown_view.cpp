@@ -38,6 +38,29 @@ int delegatesIn(QQuickItem *item)
     return n;
 }
 
+// The client's MarkdownView over `markdown`, filling a phone-sized window.
+struct ShownMarkdownView
+{
+    explicit ShownMarkdownView(const QString &markdown)
+    {
+        window.resize(390, 844);
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        object.reset(component.createWithInitialProperties({{QStringLiteral("markdown"), markdown}}));
+        if (QQuickItem *item = view()) {
+            item->setParentItem(window.contentItem());
+            item->setSize(window.size());
+        }
+        window.show();
+    }
+    QQuickItem *view() const { return qobject_cast<QQuickItem *>(object.get()); }
+    QString error() const { return component.errorString(); }
+
+    QQuickWindow window;
+    QQmlEngine engine;
+    QQmlComponent component{&engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/widgets/MarkdownView.qml"))};
+    std::unique_ptr<QObject> object;
+};
+
 } // namespace
 
 class TstMarkdownView : public QObject
@@ -137,20 +160,12 @@ private slots:
     // the whole text, in order, and the last block shows at the end.
     void largeTextReachesTheViewWhole()
     {
-        QQuickWindow window;
-        window.resize(390, 844);
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/widgets/MarkdownView.qml")));
         const QString text = longReport(4000);
         QVERIFY(text.size() >= MarkdownViewModel::kWorkerThreshold);
-        std::unique_ptr<QObject> object(component.createWithInitialProperties({{QStringLiteral("markdown"), text}}));
-        QVERIFY2(object, qPrintable(component.errorString()));
-        auto *view = qobject_cast<QQuickItem *>(object.get());
-        view->setParentItem(window.contentItem());
-        view->setSize(window.size());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownMarkdownView markdownView(text);
+        QQuickItem *view = markdownView.view();
+        QVERIFY2(view, qPrintable(markdownView.error()));
+        QVERIFY(QTest::qWaitForWindowExposed(&markdownView.window));
         QTRY_COMPARE(view->property("count").toInt(), 4000);
         auto *viewModel = view->property("viewModel").value<MarkdownViewModel *>();
         QVERIFY(viewModel);
@@ -168,19 +183,10 @@ private slots:
     // Only the blocks in view exist, whatever the length of the text.
     void onlyVisibleBlocksAreBuilt()
     {
-        QQuickWindow window;
-        window.resize(390, 844);
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/widgets/MarkdownView.qml")));
-        std::unique_ptr<QObject> object(
-            component.createWithInitialProperties({{QStringLiteral("markdown"), longReport(2000)}}));
-        QVERIFY2(object, qPrintable(component.errorString()));
-        auto *view = qobject_cast<QQuickItem *>(object.get());
-        view->setParentItem(window.contentItem());
-        view->setSize(window.size());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownMarkdownView markdownView(longReport(2000));
+        QQuickItem *view = markdownView.view();
+        QVERIFY2(view, qPrintable(markdownView.error()));
+        QVERIFY(QTest::qWaitForWindowExposed(&markdownView.window));
         QTRY_COMPARE(view->property("count").toInt(), 2000);
         QTRY_VERIFY(delegatesIn(view) > 0);
         QVERIFY2(delegatesIn(view) < 60, qPrintable(QString::number(delegatesIn(view))));
