@@ -5,6 +5,7 @@
 #include "navigation/push_open_coordinator.h"
 
 #include <QDebug>
+#include <QThreadPool>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -38,7 +39,10 @@ StartupCallbacks::StartupCallbacks(PushOpenCoordinator &coordinator, JPushServic
     : m_coordinator(coordinator)
     , m_push(push)
     , m_scheduler(std::move(scheduler))
-    , m_afterFirstFrame(afterFirstFrame ? std::move(afterFirstFrame) : PostFrameWork(&releaseFreedHeapMemory))
+    , m_afterFirstFrame(afterFirstFrame ? std::move(afterFirstFrame) : PostFrameWork([] {
+        // Walking every arena takes a while: off the UI thread, which draws on.
+        QThreadPool::globalInstance()->start(&releaseFreedHeapMemory);
+    }))
 {
 }
 

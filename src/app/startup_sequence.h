@@ -46,7 +46,7 @@ public:
     // Runs once after the first frame of the entered application.
     using PostFrameWork = std::function<void()>;
 
-    // Without `afterFirstFrame`, freed heap memory is handed back (releaseFreedHeapMemory).
+    // Without `afterFirstFrame`, freed heap memory is handed back (releaseFreedHeapMemory, on a worker).
     StartupCallbacks(PushOpenCoordinator &coordinator, JPushService &push, PostFrameScheduler scheduler,
                      PostFrameWork afterFirstFrame = {});
 
