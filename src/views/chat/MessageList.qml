@@ -103,8 +103,14 @@ ListView {
     function scrollToBottom(animated: bool) {
         if (count === 0)
             return
-        scrollAnimation.stop()
+        // Rows that grew since the last frame are placed first: a glide aimed
+        // at their old places would end in a jump.
+        forceLayout()
         const target = endContentY()
+        // A glide already on its way there goes on at its own pace.
+        if (animated && scrollAnimation.running && Math.abs(scrollAnimation.to - target) < 0.5)
+            return
+        scrollAnimation.stop()
         if (!isNaN(target) && Math.abs(contentY - target) < 0.5)
             return
         // A long way, or to a row not built yet, is jumped: the rows in
@@ -131,8 +137,9 @@ ListView {
             scrollToBottom(animated)
     }
 
-    // A running glide lands on the end itself (onFinished).
-    onContentHeightChanged: if (!dragging && !flicking && !scrollAnimation.running) followEndLater.restart()
+    // Rows that grow during a glide (the sources reaching an answer's blocks a
+    // frame after its end) move its end: the glide is aimed again.
+    onContentHeightChanged: if (!dragging && !flicking) followEndLater.restart()
     onCountChanged: {
         // Rows kept for reuse are let go once the conversation is left, not
         // held for one that may never come.

@@ -593,19 +593,21 @@ private slots:
             m_chat->session().send(answerEvent(text.left(at), 7, QStringLiteral("q1")));
             QTest::qWait(4);
         }
-        // The sources come with the last piece: every block citing them changes.
+        QQuickItem *list = item(QStringLiteral("chat-message-list"));
+        const QObject *glide = list->findChild<QObject *>(QStringLiteral("chat-message-list-glide"));
+        QVERIFY(glide);
+        QSignalSpy glides(glide, SIGNAL(runningChanged(bool)));
+        // The sources come with the last piece: every block citing them grows
+        // (its citation mark), and the answer's end gains its action bar.
         ChatStreamEvent last = answerEvent(text, 7, QStringLiteral("q1"), true);
         last.citations = {{QStringLiteral("年度报告"), QStringLiteral("https://example.com/a/1.pdf")}};
         m_chat->session().send(last);
         QTRY_VERIFY(!m_chat->chat().isGenerating());
 
-        QQuickItem *list = item(QStringLiteral("chat-message-list"));
         auto *rows = qobject_cast<ChatMessageRowModel *>(list->property("model").value<QObject *>());
         QVERIFY(rows);
         StreamingAnswerMarkdownState *state = rows->answerState(m_chat->last().id);
         QVERIFY(state);
-        const QObject *glide = list->findChild<QObject *>(QStringLiteral("chat-message-list-glide"));
-        QVERIFY(glide);
         // The answer's rows end with its last block and its end row.
         const auto lastBlockInView = [&] {
             const int lastBlockRow = rows->count() - 2;
@@ -620,9 +622,25 @@ private slots:
             const QRectF block = lastBlock->mapRectToScene(QRectF(0, 0, lastBlock->width(), lastBlock->height()));
             return block.top() >= view.top() - 0.5 && block.bottom() <= view.bottom() + 0.5;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(lastBlockInView() && list->property("distanceToEnd").toReal() < 1
-                                     && !glide->property("running").toBool(),
-                                 10000);
+        // The final frame reaches the rows a frame after the stream ends, and
+        // rows that grew in a frame are laid out in the next: at the end holds
+        // across two frames.
+        const auto atEnd = [&] {
+            return shownInLast(QStringLiteral("chat-answer-disclaimer")) && lastBlockInView()
+                && list->property("distanceToEnd").toReal() < 1 && !glide->property("running").toBool();
+        };
+        const auto atEndAfterTwoFrames = [&] {
+            for (int frame = 0; frame < 2; ++frame) {
+                if (!atEnd())
+                    return false;
+                QSignalSpy swapped(&m_window, &QQuickWindow::frameSwapped);
+                m_window.update();
+                if (!swapped.wait(5000))
+                    return false;
+            }
+            return atEnd();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(atEndAfterTwoFrames(), 10000);
 
         // At rest: several glides' time later nothing has moved.
         const qreal contentY = list->property("contentY").toReal();
@@ -634,6 +652,10 @@ private slots:
         QCOMPARE(list->property("contentHeight").toReal(), contentHeight);
         QVERIFY(!glide->property("running").toBool());
         QVERIFY(lastBlockInView());
+        // Only the answer's end glided in, and the glide landed where the list
+        // rests: aimed at rows not laid out yet, it would end in a jump.
+        QVERIFY(!glides.isEmpty());
+        QCOMPARE(glide->property("to").toReal(), contentY);
     }
 
     // Inside a long answer only the blocks on screen exist, wherever the list
