@@ -16,6 +16,45 @@ Item {
     objectName: "workbench-output-item-" + card.key
     implicitHeight: body.implicitHeight + 2 * TvrSpacing.x4
 
+    // The spinner and the selection box are made when a card first needs
+    // them: a card shows one or the other, and a list scrolling past creates
+    // many cards.
+    property BusyIndicator spinner: null
+    property CheckBox selectionBox: null
+    function makeParts() {
+        if (!root.spinner && root.card.badgeKind === 0)
+            root.spinner = spinnerPart.createObject(statusRow) as BusyIndicator
+        if (!root.selectionBox && !root.card.generating)
+            root.selectionBox = selectionPart.createObject(trailing) as CheckBox
+    }
+    onCardChanged: makeParts()
+    Component.onCompleted: makeParts()
+    Component {
+        id: spinnerPart
+        BusyIndicator {
+            objectName: "workbench-card-status-loading"
+            visible: root.card.badgeKind === 0
+            running: visible
+            anchors.verticalCenter: parent.verticalCenter
+            width: 12
+            height: 12
+            padding: 0
+        }
+    }
+    Component {
+        id: selectionPart
+        CheckBox {
+            objectName: "workbench-card-selection"
+            visible: !root.card.generating
+            anchors.verticalCenter: parent.verticalCenter
+            width: 22
+            height: 22
+            padding: 0
+            checked: root.card.selected
+            onClicked: root.selectionToggled(checked)
+        }
+    }
+
     TvrPanel {
         anchors.fill: parent
         radius: 16
@@ -112,15 +151,9 @@ Item {
                         id: statusRow
                         anchors.centerIn: parent
                         spacing: 4
-                        BusyIndicator {
-                            objectName: "workbench-card-status-loading"
-                            visible: root.card.badgeKind === 0
-                            running: visible
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 12
-                            height: 12
-                            padding: 0
-                        }
+                        // The spinner, made later, is the last child and
+                        // sits left of the text.
+                        layoutDirection: Qt.RightToLeft
                         TvrText {
                             anchors.verticalCenter: parent.verticalCenter
                             text: root.card.statusText
@@ -135,16 +168,6 @@ Item {
                     text: root.card.timeLabel
                     textStyle: TvrTypography.body
                     color: TvrPalette.textTertiary
-                }
-                CheckBox {
-                    objectName: "workbench-card-selection"
-                    visible: !root.card.generating
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 22
-                    height: 22
-                    padding: 0
-                    checked: root.card.selected
-                    onClicked: root.selectionToggled(checked)
                 }
             }
         }
