@@ -16,19 +16,17 @@ Item {
     objectName: "workbench-output-item-" + card.key
     implicitHeight: body.implicitHeight + 2 * TvrSpacing.x4
 
-    // The spinner and the selection box are made when a card first needs
-    // them: a card shows one or the other, and a list scrolling past creates
-    // many cards.
+    // The spinner is made when a card first shows a report being generated:
+    // a list scrolling past creates many cards, most of them finished. (The
+    // selection box is not: made on completion instead, a burst of finished
+    // reports would build one for every card alive at once.)
     property BusyIndicator spinner: null
-    property CheckBox selectionBox: null
-    function makeParts() {
+    function makeSpinner() {
         if (!root.spinner && root.card.badgeKind === 0)
             root.spinner = spinnerPart.createObject(statusRow) as BusyIndicator
-        if (!root.selectionBox && !root.card.generating)
-            root.selectionBox = selectionPart.createObject(trailing) as CheckBox
     }
-    onCardChanged: makeParts()
-    Component.onCompleted: makeParts()
+    onCardChanged: makeSpinner()
+    Component.onCompleted: makeSpinner()
     Component {
         id: spinnerPart
         BusyIndicator {
@@ -39,19 +37,6 @@ Item {
             width: 12
             height: 12
             padding: 0
-        }
-    }
-    Component {
-        id: selectionPart
-        CheckBox {
-            objectName: "workbench-card-selection"
-            visible: !root.card.generating
-            anchors.verticalCenter: parent.verticalCenter
-            width: 22
-            height: 22
-            padding: 0
-            checked: root.card.selected
-            onClicked: root.selectionToggled(checked)
         }
     }
 
@@ -168,6 +153,16 @@ Item {
                     text: root.card.timeLabel
                     textStyle: TvrTypography.body
                     color: TvrPalette.textTertiary
+                }
+                CheckBox {
+                    objectName: "workbench-card-selection"
+                    visible: !root.card.generating
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 22
+                    height: 22
+                    padding: 0
+                    checked: root.card.selected
+                    onClicked: root.selectionToggled(checked)
                 }
             }
         }

@@ -496,11 +496,12 @@ private slots:
         QQuickItem *generating = find(QStringLiteral("workbench-output-item-2"));
         QVERIFY(generating);
         QQuickItem *box = test::findItem(generating, QStringLiteral("workbench-card-selection"));
-        QVERIFY(!box || !box->isVisible());
+        QVERIFY(box && !box->isVisible());
     }
 
     // The spinner and the selection box follow the report: a card that
-    // finishes while shown gets its box, which shows and sends the selection.
+    // finishes while shown hides its spinner and shows its box, which shows
+    // and sends the selection.
     void cardPartsFollowTheReport()
     {
         QVERIFY(makePage(2));
