@@ -537,7 +537,8 @@ private slots:
         selected = {finished};
         m_controller->selectionChanged();
         settle();
-        QVERIFY(shown(finished, QStringLiteral("workbench-card-selection"))->property("checked").toBool());
+        QQuickItem *chosen = shown(finished, QStringLiteral("workbench-card-selection"));
+        QVERIFY(chosen && chosen->property("checked").toBool());
 
         m_outputs->completedReports = {QStringLiteral("r-2")};
         m_outputs->all[1].isGenerating = false;
