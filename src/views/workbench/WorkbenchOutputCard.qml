@@ -16,30 +16,6 @@ Item {
     objectName: "workbench-output-item-" + card.key
     implicitHeight: body.implicitHeight + 2 * TvrSpacing.x4
 
-    // The spinner is made when a card first shows a report being generated:
-    // a list scrolling past creates many cards, most of them finished. (The
-    // selection box is not: made on completion instead, a burst of finished
-    // reports would build one for every card alive at once.)
-    property BusyIndicator spinner: null
-    function makeSpinner() {
-        if (!root.spinner && root.card.badgeKind === 0)
-            root.spinner = spinnerPart.createObject(statusRow) as BusyIndicator
-    }
-    onCardChanged: makeSpinner()
-    Component.onCompleted: makeSpinner()
-    Component {
-        id: spinnerPart
-        BusyIndicator {
-            objectName: "workbench-card-status-loading"
-            visible: root.card.badgeKind === 0
-            running: visible
-            anchors.verticalCenter: parent.verticalCenter
-            width: 12
-            height: 12
-            padding: 0
-        }
-    }
-
     TvrPanel {
         anchors.fill: parent
         radius: 16
@@ -136,9 +112,15 @@ Item {
                         id: statusRow
                         anchors.centerIn: parent
                         spacing: 4
-                        // The spinner, made later, is the last child and
-                        // sits left of the text.
-                        layoutDirection: Qt.RightToLeft
+                        BusyIndicator {
+                            objectName: "workbench-card-status-loading"
+                            visible: root.card.badgeKind === 0
+                            running: visible
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 12
+                            height: 12
+                            padding: 0
+                        }
                         TvrText {
                             anchors.verticalCenter: parent.verticalCenter
                             text: root.card.statusText
