@@ -3,14 +3,23 @@
 // completes after kPollsToComplete polls, measured in a real window:
 // - status requests per report per interval (expected: 1, never a second
 //   request while one is out or before the interval has passed);
-// - the UI thread's longest stall per polling round (a 1 ms heartbeat);
-// - frame times of the list while it scrolls and the polls complete;
+// - the UI thread's longest stall per polling round (a 1 ms heartbeat), and
+//   what the longest gaps were made of: the UI thread's own CPU time, or
+//   waiting, with the frame handed over, for the render thread to finish the
+//   previous one (the threaded render loop blocks the UI thread there, as a
+//   frame throttled to the display would);
+// - the render thread's sync, render and swap times per frame, frame times of
+//   the list while it scrolls and the polls complete, and the frames over
+//   budget: what the user sees;
 // - the work the polls cause, which load does not change: model resets, rows
 //   changed and rounds in which the page woke its bindings (changed()).
+// The polls start once the loaded list has been drawn: its first frames are
+// the load's cost (printed apart), not the polling's.
 // Prints numbers and budgets; it never fails on a timing.
 // Run under a real platform: xvfb-run -a build/bench/bench_workbench_polling
 
 #include "bench_support.h"
+#include "design/design_system.h"
 #include "data/repositories/workbench_output_exception.h"
 #include "data/repositories/workshop_preset_repository.h"
 #include "data/services/workshop_preset_service.h"
@@ -22,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHash>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -33,6 +43,8 @@
 #include <ctime>
 #include <cstdio>
 #include <memory>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
@@ -153,6 +165,8 @@ double percentile(std::vector<double> values, double p)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    // The client's control style and fonts: the cards draw as they do there.
+    installDesignSystem();
     g_clock.start();
 
     auto outputs = std::make_shared<BenchOutputs>();
@@ -160,12 +174,20 @@ int main(int argc, char **argv)
     WorkbenchPageViewModel::Dependencies deps;
     deps.outputs = outputs;
     deps.presets = std::make_shared<BenchPresets>();
-    deps.timers = [&requestedIntervals](std::chrono::milliseconds interval, std::function<void()> fire) {
+    // The polls the first listing starts wait until the list is on screen:
+    // its first frames are the load's cost, not the polling's.
+    bool polling = false;
+    std::vector<QPointer<QTimer>> heldPolls;
+    deps.timers = [&](std::chrono::milliseconds interval, std::function<void()> fire) {
         requestedIntervals.push_back(interval.count());
         auto *timer = new QTimer;
         timer->setSingleShot(true);
+        timer->setInterval(kIntervalMs);
         QObject::connect(timer, &QTimer::timeout, timer, std::move(fire));
-        timer->start(kIntervalMs);
+        if (polling)
+            timer->start();
+        else
+            heldPolls.emplace_back(timer);
         return std::unique_ptr<OneShotTimerHandle>(new TimerHandle(timer));
     };
     WorkbenchPageViewModel controller(std::move(deps), QStringLiteral("600519"), QStringLiteral("1"));
@@ -190,21 +212,63 @@ int main(int argc, char **argv)
     std::vector<double> stallsPerRound;
     double currentStall = 0;
     qint64 lastTick = -1;
+    // Where each round's longest gap began and ended, and the UI thread's CPU
+    // time within it, to tell our own work from waiting on the render thread.
+    struct Gap
+    {
+        double from = 0, to = 0, cpu = 0;
+    };
+    std::vector<Gap> worstGaps;
+    Gap currentGap;
+    double lastTickMs = 0, lastTickCpu = 0;
     QTimer heartbeat;
     heartbeat.setInterval(1);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
         const qint64 now = g_clock.elapsed();
-        if (lastTick >= 0)
-            currentStall = std::max(currentStall, double(now - lastTick) - 1.0);
+        const double nowMs = g_clock.nsecsElapsed() / 1e6;
+        const double cpu = threadCpuMs();
+        if (lastTick >= 0) {
+            const double gap = double(now - lastTick) - 1.0;
+            if (gap > currentStall || currentGap.to == 0)
+                currentGap = {lastTickMs, nowMs, cpu - lastTickCpu};
+            currentStall = std::max(currentStall, gap);
+        }
         lastTick = now;
+        lastTickMs = nowMs;
+        lastTickCpu = cpu;
     });
     // A round is one interval.
     QTimer roundMark;
     roundMark.setInterval(kIntervalMs);
     QObject::connect(&roundMark, &QTimer::timeout, [&] {
         stallsPerRound.push_back(currentStall);
+        worstGaps.push_back(currentGap);
         currentStall = 0;
+        currentGap = {};
     });
+
+    // The frame's phases: the UI thread hands over after its animations and
+    // polish, then is blocked from the render thread's sync start to its end;
+    // render and swap run on the render thread alone.
+    enum Phase { Animated, SyncStart, SyncEnd, Rendered, Swapped };
+    std::mutex phaseLock;
+    std::vector<std::pair<double, Phase>> phases;
+    const auto mark = [&](Phase phase) {
+        const double at = g_clock.nsecsElapsed() / 1e6;
+        std::lock_guard lock(phaseLock);
+        phases.emplace_back(at, phase);
+    };
+    const QList<QMetaObject::Connection> phaseMarks{
+        QObject::connect(&window, &QQuickWindow::afterAnimating, &window, [&] { mark(Animated); },
+                         Qt::DirectConnection),
+        QObject::connect(&window, &QQuickWindow::beforeSynchronizing, &window, [&] { mark(SyncStart); },
+                         Qt::DirectConnection),
+        QObject::connect(&window, &QQuickWindow::afterSynchronizing, &window, [&] { mark(SyncEnd); },
+                         Qt::DirectConnection),
+        QObject::connect(&window, &QQuickWindow::afterRendering, &window, [&] { mark(Rendered); },
+                         Qt::DirectConnection),
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { mark(Swapped); },
+                         Qt::DirectConnection)};
 
     // What the list and the page were told, in total and per round.
     WorkbenchOutputCardListModel *model = controller.outputs();
@@ -253,8 +317,22 @@ int main(int argc, char **argv)
     });
 
     const bool loaded = tvr::bench::waitUntil([&] { return controller.outputs()->count() == kReports; }, 10000);
+    const double listedAt = g_clock.nsecsElapsed() / 1e6;
+    const double cpuAtListed = threadCpuMs();
+    tvr::bench::waitFrames(window, 2);
+    const double firstFramesMs = g_clock.nsecsElapsed() / 1e6 - listedAt;
+    const double firstFramesCpu = threadCpuMs() - cpuAtListed;
     resets = rowsChanged = rowsInserted = rowsRemoved = pageChanges = 0;
+    frames.clear();
+    lastFrame = -1;
+    const double pollingFrom = g_clock.nsecsElapsed() / 1e6;
     const double cpuAtStart = threadCpuMs();
+    polling = true;
+    for (const QPointer<QTimer> &timer : std::as_const(heldPolls)) {
+        if (timer)
+            timer->start();
+    }
+    heldPolls.clear();
     heartbeat.start();
     roundMark.start();
     scroller.start();
@@ -319,5 +397,81 @@ int main(int argc, char **argv)
                 "frames (budget %.1f ms)\n",
                 percentile(frames, 0.5), percentile(frames, 0.95), percentile(frames, 1.0), frames.size(),
                 kFrameBudgetMs);
+    for (const QMetaObject::Connection &connection : phaseMarks)
+        QObject::disconnect(connection);
+    std::lock_guard lock(phaseLock);
+    std::sort(phases.begin(), phases.end());
+    // The frames drawn while polling, phase by phase: sync (the UI thread is
+    // blocked), render, and swap (the render thread alone).
+    struct Frame
+    {
+        double handedOver = -1, syncStart = -1, syncEnd = -1, rendered = -1, swapped = -1;
+    };
+    std::vector<Frame> drawn;
+    Frame next;
+    // The UI thread hands the next frame over while the render thread may
+    // still swap the last one.
+    double handedOver = -1;
+    for (const auto &[at, phase] : phases) {
+        switch (phase) {
+        case Animated:
+            handedOver = at;
+            break;
+        case SyncStart:
+            next.handedOver = std::exchange(handedOver, -1);
+            next.syncStart = at;
+            break;
+        case SyncEnd:
+            next.syncEnd = at;
+            break;
+        case Rendered:
+            next.rendered = at;
+            break;
+        case Swapped:
+            next.swapped = at;
+            if (next.syncStart >= pollingFrom && next.syncEnd >= 0 && next.rendered >= 0)
+                drawn.push_back(next);
+            next = {};
+            break;
+        }
+    }
+    std::vector<double> syncs, renders, swaps;
+    for (const Frame &frame : drawn) {
+        syncs.push_back(frame.syncEnd - frame.syncStart);
+        renders.push_back(frame.rendered - frame.syncEnd);
+        swaps.push_back(frame.swapped - frame.rendered);
+    }
+    // What each round's longest gap was made of: the UI thread's own work, or
+    // waiting, after handing a frame over, for the render thread to finish the
+    // one before (with a continuous scroll the threaded loop always does).
+    const auto overlap = [](double a, double b, const Gap &gap) {
+        return std::max(0.0, std::min(b, gap.to) - std::max(a, gap.from));
+    };
+    std::vector<double> gapCpu, gapWaiting, gapSync;
+    for (const Gap &gap : worstGaps) {
+        double waiting = 0, inSync = 0;
+        for (const Frame &frame : drawn) {
+            if (frame.handedOver >= 0)
+                waiting += overlap(frame.handedOver, frame.syncStart, gap);
+            inSync += overlap(frame.syncStart, frame.syncEnd, gap);
+        }
+        gapCpu.push_back(gap.cpu);
+        gapWaiting.push_back(waiting);
+        gapSync.push_back(inSync);
+    }
+    const long overBudget = std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > kFrameBudgetMs; });
+    std::printf("  longest gap per round, made of (median / worst round): UI-thread CPU %.1f / %.1f ms, waiting for "
+                "the render thread's previous frame %.1f / %.1f ms, blocked in sync %.1f / %.1f ms\n",
+                percentile(gapCpu, 0.5), percentile(gapCpu, 1.0), percentile(gapWaiting, 0.5),
+                percentile(gapWaiting, 1.0), percentile(gapSync, 0.5), percentile(gapSync, 1.0));
+    std::printf("  render thread per frame while polling (median / p95 / worst of %zu): sync %.1f / %.1f / %.1f ms, "
+                "render %.1f / %.1f / %.1f ms, swap %.1f / %.1f / %.1f ms\n",
+                drawn.size(), percentile(syncs, 0.5), percentile(syncs, 0.95), percentile(syncs, 1.0),
+                percentile(renders, 0.5), percentile(renders, 0.95), percentile(renders, 1.0), percentile(swaps, 0.5),
+                percentile(swaps, 0.95), percentile(swaps, 1.0));
+    std::printf("  frames over budget while polling: %ld of %zu\n", overBudget, frames.size());
+    std::printf("  before polling, the loaded list's first frames: %.1f ms, UI-thread CPU %.1f ms (not in the "
+                "rounds)\n",
+                firstFramesMs, firstFramesCpu);
     return 0;
 }

@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QUrl>
 
+#include <utility>
+
 namespace tvr::workbench {
 
 namespace {
@@ -20,17 +22,50 @@ QString presetExpectedTime(const WorkshopPresetType &preset)
     return preset.expectedTime >= 1 ? QString::number(preset.expectedTime) : QString();
 }
 
-QString twoDigits(int value)
+void appendTwoDigits(QString &out, int value)
 {
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+    out.append(QChar(u'0' + value / 10 % 10));
+    out.append(QChar(u'0' + value % 10));
 }
 
-std::optional<QDateTime> parseTime(const QString &text)
+// The digits of text[from, from + count) as a number; -1 when one is not a digit.
+int digitsAt(QStringView text, qsizetype from, qsizetype count)
 {
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// The server's usual form, "yyyy-MM-dd HH:mm:ss" (or with a "T") in local
+// time, read digit by digit: a burst of completions rebuilds every card, and
+// the general ISO parser with its time-zone conversion was most of the cost.
+std::optional<std::pair<QDate, QTime>> parsePlainLocalTime(QStringView text)
+{
+    if (text.size() != 19 || text[4] != u'-' || text[7] != u'-' || (text[10] != u' ' && text[10] != u'T')
+        || text[13] != u':' || text[16] != u':')
+        return std::nullopt;
+    const QDate date(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
+    const QTime time(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return std::pair{date, time};
+}
+
+// Day and time of day, in local time.
+std::optional<std::pair<QDate, QTime>> parseTime(const QString &text)
+{
+    if (auto plain = parsePlainLocalTime(text))
+        return plain;
     const QDateTime parsed = parseIsoDateTime(text);
     if (!parsed.isValid())
         return std::nullopt;
-    return parsed.toLocalTime();
+    const QDateTime local = parsed.toLocalTime();
+    return std::pair{local.date(), local.time()};
 }
 
 } // namespace
@@ -91,20 +126,25 @@ QString outputTimeLabel(const WorkbenchOutputItem &output, const QDateTime &now)
     const QString text = output.createdAt.trimmed();
     if (text.isEmpty())
         return QStringLiteral("时间未知");
-    const std::optional<QDateTime> parsed = parseTime(text);
+    const std::optional<std::pair<QDate, QTime>> parsed = parseTime(text);
     if (!parsed)
         return text;
-    const QDate day = parsed->date();
+    const auto &[day, time] = *parsed;
     const QDate today = now.toLocalTime().date();
-    const QString hhmm = twoDigits(parsed->time().hour()) + QLatin1Char(':') + twoDigits(parsed->time().minute());
-    if (day == today)
-        return hhmm;
-    if (day.daysTo(today) == 1)
-        return QStringLiteral("昨日 ") + hhmm;
-    const QString monthDay = QStringLiteral("%1月%2日 ").arg(day.month()).arg(day.day());
-    if (day.year() == today.year())
-        return monthDay + hhmm;
-    return QStringLiteral("%1年").arg(day.year()) + monthDay + hhmm;
+    QString label;
+    label.reserve(20);
+    if (day.daysTo(today) == 1) {
+        label.append(QStringLiteral("昨日 "));
+    } else if (day != today) {
+        if (day.year() != today.year())
+            label.append(QString::number(day.year())).append(u'年');
+        label.append(QString::number(day.month())).append(u'月');
+        label.append(QString::number(day.day())).append(QStringLiteral("日 "));
+    }
+    appendTwoDigits(label, time.hour());
+    label.append(u':');
+    appendTwoDigits(label, time.minute());
+    return label;
 }
 
 QString outputTypeIcon(const QString &text)

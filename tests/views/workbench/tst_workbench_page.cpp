@@ -499,6 +499,60 @@ private slots:
         QVERIFY(box && !box->isVisible());
     }
 
+    // The spinner and the selection box follow the report: a card that
+    // finishes while shown hides its spinner and shows its box, which shows
+    // and sends the selection.
+    void cardPartsFollowTheReport()
+    {
+        QVERIFY(makePage(2));
+        m_outputs->all[1].isGenerating = true;
+        m_outputs->all[1].statusText = QStringLiteral("生成中");
+        QStringList toggled;
+        QSet<QString> selected;
+        m_controller->setSelectionHooks(
+            [&](const WorkbenchOutputItem &item, bool on) {
+                toggled << item.id + (on ? QStringLiteral(":on") : QStringLiteral(":off"));
+                return true;
+            },
+            [&] { return selected; });
+        settle();
+        const auto shown = [&](const QString &card, const QString &part) {
+            QQuickItem *item = test::findItem(find(QStringLiteral("workbench-output-item-") + card), part);
+            return item && item->isVisible() ? item : nullptr;
+        };
+        const QString finished = m_controller->outputs()->at(0).key;
+        const QString generating = m_controller->outputs()->at(1).key;
+        QVERIFY(shown(finished, QStringLiteral("workbench-card-selection")));
+        QVERIFY(!shown(finished, QStringLiteral("workbench-card-status-loading")));
+        QVERIFY(!shown(generating, QStringLiteral("workbench-card-selection")));
+        QQuickItem *spinner = shown(generating, QStringLiteral("workbench-card-status-loading"));
+        QVERIFY(spinner && spinner->property("running").toBool());
+        // The spinner sits left of the status text.
+        const QList<QQuickItem *> statusParts = spinner->parentItem()->childItems();
+        const auto text = std::find_if(statusParts.begin(), statusParts.end(),
+                                       [](QQuickItem *item) { return item->inherits("QQuickText"); });
+        QVERIFY(text != statusParts.end());
+        QVERIFY(spinner->x() + spinner->width() <= (*text)->x());
+
+        selected = {finished};
+        m_controller->selectionChanged();
+        settle();
+        QQuickItem *chosen = shown(finished, QStringLiteral("workbench-card-selection"));
+        QVERIFY(chosen && chosen->property("checked").toBool());
+
+        m_outputs->completedReports = {QStringLiteral("r-2")};
+        m_outputs->all[1].isGenerating = false;
+        m_outputs->all[1].statusText = QStringLiteral("已完成");
+        QCOMPARE(m_timers.fireAll(), 1);
+        settle();
+        QVERIFY(!shown(generating, QStringLiteral("workbench-card-status-loading")));
+        QQuickItem *box = shown(generating, QStringLiteral("workbench-card-selection"));
+        QVERIFY(box);
+        QVERIFY(!box->property("checked").toBool());
+        click(box);
+        QCOMPARE(toggled, QStringList{"2:on"});
+    }
+
     // A target given while the tab is hidden is applied once it shows.
     void targetWaitsForTheTab()
     {

@@ -46,6 +46,11 @@ private slots:
         QTest::newRow("this year") << "2026-01-02 09:05:00" << "1月2日 09:05";
         QTest::newRow("later this year is not yesterday") << "2026-03-06 10:00:00" << "3月6日 10:00";
         QTest::newRow("earlier year") << "2025-12-31 18:00:00" << "2025年12月31日 18:00";
+        QTest::newRow("milliseconds") << "2026-03-05 08:07:00.250" << "08:07";
+        QTest::newRow("ISO midnight at 24:00 is the next day") << "2026-03-04 24:00:00" << "00:00";
+        QTest::newRow("padded") << " 2026-01-02 09:05:00 " << "1月2日 09:05";
+        QTest::newRow("no such month kept") << "2026-13-05 08:07:00" << "2026-13-05 08:07:00";
+        QTest::newRow("not a digit kept") << "2026-03-0x 08:07:00" << "2026-03-0x 08:07:00";
         QTest::newRow("unparsable kept") << " 上周三 " << "上周三";
         QTest::newRow("empty") << "  " << "时间未知";
     }
