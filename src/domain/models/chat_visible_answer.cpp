@@ -48,8 +48,12 @@ void IncrementalVisibleAnswer::append(const QString &chunk)
 QString IncrementalVisibleAnswer::visible() const
 {
     // Undecided text outside a thinking block shows as it stands (a "<thi"
-    // that never completes is text); inside one it stays hidden.
-    return m_inThink ? m_shown : m_shown + m_raw.mid(m_scanned);
+    // that never completes is text); inside one it stays hidden. Mostly
+    // nothing is undecided: the text is then shared, not copied.
+    if (m_inThink || m_scanned == m_raw.size())
+        return m_shown;
+    QString visible = m_shown;
+    return visible.append(QStringView(m_raw).mid(m_scanned));
 }
 
 void IncrementalVisibleAnswer::scan()

@@ -140,10 +140,15 @@ StreamingMarkdownDocument::Change StreamingMarkdownDocument::setText(const QStri
 {
     const qsizetype common = std::min(text.size(), m_text.size());
     qsizetype unchanged = 0;
-    const QChar *a = text.constData();
-    const QChar *b = m_text.constData();
-    while (unchanged < common && a[unchanged] == b[unchanged])
-        ++unchanged;
+    // A streamed text mostly only grew: one block compare finds that.
+    if (QStringView(text).first(common) == QStringView(m_text).first(common)) {
+        unchanged = common;
+    } else {
+        const QChar *a = text.constData();
+        const QChar *b = m_text.constData();
+        while (unchanged < common && a[unchanged] == b[unchanged])
+            ++unchanged;
+    }
     if (unchanged == text.size() && unchanged == m_text.size())
         return {};
     m_text = text;

@@ -7,6 +7,9 @@ import TvrTerminal
 // A slice that goes on below reaches one pixel into the next row, under the
 // same bubble there: two clipped slices meeting at a fractional position
 // could otherwise round apart and let a line of the page show through.
+// A slice that rounds neither end shows only straight sides, and draws them
+// so: a rounded rectangle costs the software renderer its corners again
+// whenever it is resized, as a streamed answer's open block is every frame.
 Item {
     id: root
     property bool roundsTop: false
@@ -25,7 +28,7 @@ Item {
             y: root.roundsTop ? 0 : -2 * root.radius
             width: root.width
             height: parent.height + (root.roundsTop ? 0 : 2 * root.radius) + (root.roundsBottom ? 0 : 2 * root.radius)
-            radius: root.radius
+            radius: root.roundsTop || root.roundsBottom ? root.radius : 0
             color: root.selected ? TvrPalette.accentSoftStrong : TvrPalette.surface
             border.width: 1
             border.color: root.selected ? "#D97757" : TvrPalette.border

@@ -87,12 +87,22 @@ ListView {
         return Math.max(originY - topMargin, last.y + last.height + bottomMargin - height)
     }
     function jumpToEnd() {
-        // The last row pushed out by a row that grew is built again by a
-        // move to that row's end: a jump to a row not built drops and
-        // rebuilds every row in view, a long streamed table or code block too.
-        const before = itemAtIndex(count - 1) ? null : itemAtIndex(count - 2)
-        if (before)
-            contentY = Math.max(contentY, before.y + before.height - height)
+        // Rows pushed out below by a row that grew, or inserted there (a
+        // streamed frame's new blocks), are walked down to, each built as it
+        // comes into view: a jump to a row not built drops and rebuilds every
+        // row in view, a long streamed table or code block too. The end of the
+        // last row built goes just inside the view, so the next one is in view
+        // (one that starts on the view's edge is left for later); a long way
+        // is jumped.
+        for (let step = 0; step < 8 && !itemAtIndex(count - 1); ++step) {
+            let row = count - 2
+            while (row > count - 10 && row >= 0 && !itemAtIndex(row))
+                --row
+            const built = row >= 0 ? itemAtIndex(row) : null
+            if (!built || built.y + built.height - height + 1 <= contentY)
+                break
+            contentY = built.y + built.height - height + 1
+        }
         positionViewAtIndex(count - 1, ListView.End)
         const target = endContentY()
         if (!isNaN(target) && Math.abs(contentY - target) >= 0.5)

@@ -35,6 +35,29 @@ int blockRole(int role)
     }
 }
 
+// The row roles in which two versions of a block differ.
+QList<int> changedRoles(const MarkdownBlock &before, const MarkdownBlock &after)
+{
+    QList<int> roles;
+    if (before.kind != after.kind)
+        roles << ChatMessageRowModel::BlockKindRole;
+    if (before.headingLevel != after.headingLevel)
+        roles << ChatMessageRowModel::HeadingLevelRole;
+    if (before.listDepth != after.listDepth)
+        roles << ChatMessageRowModel::ListDepthRole;
+    if (before.listMarker != after.listMarker)
+        roles << ChatMessageRowModel::ListMarkerRole;
+    if (before.quoteDepth != after.quoteDepth)
+        roles << ChatMessageRowModel::QuoteDepthRole;
+    if (before.richText != after.richText)
+        roles << ChatMessageRowModel::RichTextRole;
+    if (before.plainText != after.plainText)
+        roles << ChatMessageRowModel::PlainTextRole;
+    if (before.tableRows != after.tableRows)
+        roles << ChatMessageRowModel::TableRowsRole;
+    return roles;
+}
+
 bool streams(const ChatMessage &message)
 {
     return !message.isComplete && !message.isThinking;
@@ -264,6 +287,8 @@ void ChatMessageRowModel::connectBlocks(StreamingAnswerMarkdownState *state)
             return;
         const int wasCount = m_entries.at(e).blockCount;
         m_entries[e].blockCount += last - first + 1;
+        m_entries[e].toldBlock = last;
+        m_entries[e].told = state->blocks()->at(last);
         shiftFrom(e + 1, last - first + 1);
         endInsertRows();
         emit countChanged();
@@ -285,6 +310,7 @@ void ChatMessageRowModel::connectBlocks(StreamingAnswerMarkdownState *state)
         if (e < 0)
             return;
         m_entries[e].blockCount -= last - first + 1;
+        m_entries[e].toldBlock = -1;
         shiftFrom(e + 1, -(last - first + 1));
         endRemoveRows();
         emit countChanged();
@@ -294,13 +320,25 @@ void ChatMessageRowModel::connectBlocks(StreamingAnswerMarkdownState *state)
             emit dataChanged(lastBlock, lastBlock, {IsLastBlockRole});
         }
     });
+    // The open block's row hears only of what changed in it (its text as it
+    // grows, not a kind, depth or table rows that stayed); other rows of all.
     connect(blocks, &QAbstractItemModel::dataChanged, this,
             [this, state](const QModelIndex &top, const QModelIndex &bottom) {
                 const int e = entryOf(state);
                 if (e < 0)
                     return;
-                const int base = m_entries.at(e).firstRow + 1;
-                emit dataChanged(index(base + top.row()), index(base + bottom.row()), kBlockRoles);
+                Entry &entry = m_entries[e];
+                const int base = entry.firstRow + 1;
+                QList<int> roles = kBlockRoles;
+                if (top.row() == bottom.row()) {
+                    const MarkdownBlock &now = state->blocks()->at(top.row());
+                    if (entry.toldBlock == top.row())
+                        roles = changedRoles(entry.told, now);
+                    entry.toldBlock = top.row();
+                    entry.told = now;
+                }
+                if (!roles.isEmpty())
+                    emit dataChanged(index(base + top.row()), index(base + bottom.row()), roles);
             });
     // A reset (not used by the streaming state today) is a removal of every
     // block row and an insertion of the new ones.
@@ -312,6 +350,7 @@ void ChatMessageRowModel::connectBlocks(StreamingAnswerMarkdownState *state)
         const int n = m_entries.at(e).blockCount;
         beginRemoveRows({}, base, base + n - 1);
         m_entries[e].blockCount = 0;
+        m_entries[e].toldBlock = -1;
         shiftFrom(e + 1, -n);
         endRemoveRows();
     });

@@ -45,6 +45,7 @@ void StreamingAnswerMarkdownState::applyText(const QString &text)
     if (m_text == text)
         return;
     m_text = text;
+    m_visible.setText(text);
     emit textChanged();
     scheduleUpdate();
 }
@@ -108,6 +109,7 @@ void StreamingAnswerMarkdownState::takeTextChange(int row, const QString &append
     if (appended.isEmpty())
         return;
     m_text.append(appended);
+    m_visible.append(appended);
     emit textChanged();
     scheduleUpdate();
 }
@@ -178,14 +180,16 @@ void StreamingAnswerMarkdownState::flush()
     if (!m_dirty)
         return;
     m_dirty = false;
-    const QString before = m_visible.visible();
-    m_visible.setText(m_text);
+    // The visible text followed every change as it came, a piece scanned on
+    // its own: a frame copies and compares no more of the answer than it must.
     const QString visible = m_visible.visible();
     const QString markdown = renderChatCitationMarkdown(visible, m_citations);
     const StreamingMarkdownDocument::Change change = m_document.setText(markdown);
     if (!change.isEmpty())
         m_blocks->replaceFrom(change.firstRow, m_document.blocks().mid(change.firstRow));
-    if (visible != before) {
+    // Grown, as it mostly is: told apart by its length alone.
+    if (visible != m_appliedVisible) {
+        m_appliedVisible = visible;
         emit visibleTextChanged();
         // Blanks lead only briefly: the scan stops at the first other character.
         const bool hasText = std::any_of(visible.cbegin(), visible.cend(),

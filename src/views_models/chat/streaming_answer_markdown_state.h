@@ -63,8 +63,9 @@ public:
     void setShowCursor(bool show);
     bool isCursorOn() const { return m_streaming && m_showCursor; }
     bool isCursorVisible() const { return m_cursorVisible; }
-    // The answer as the user reads it: no thinking blocks, citation markers as written.
-    QString visibleText() const { return m_visible.visible(); }
+    // The answer as the user reads it, as of the last frame: no thinking
+    // blocks, citation markers as written.
+    QString visibleText() const { return m_appliedVisible; }
     bool hasVisibleText() const { return m_hasVisibleText; }
     MarkdownBlockListModel *blocks() const { return m_blocks; }
     const StreamingMarkdownDocument &document() const { return m_document; }
@@ -118,8 +119,8 @@ private:
     bool m_streaming = false;
     bool m_showCursor = false;
     bool m_cursorVisible = true;
-    IncrementalVisibleAnswer m_visible;
-    QString m_appliedVisible;
+    IncrementalVisibleAnswer m_visible; // follows m_text
+    QString m_appliedVisible;           // as of the last frame
     StreamingMarkdownDocument m_document;
     MarkdownBlockListModel *m_blocks;
     QTimer *m_frameTimer;

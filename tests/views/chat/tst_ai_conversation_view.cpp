@@ -658,6 +658,57 @@ private slots:
         QCOMPARE(glide->property("to").toReal(), contentY);
     }
 
+    // A frame whose text pushes the answer's new rows and its end below the
+    // view is followed by walking down to them: the rows in view are not
+    // dropped and built again, the open block's row keeps its item.
+    void aFrameThatAddsRowsBelowTheViewKeepsTheRowsInView()
+    {
+        create();
+        typeQuestion(QStringLiteral("长文"));
+        QTest::keyClick(&m_window, Qt::Key_Return);
+        QTRY_COMPARE(m_chat->repository->requests.size(), 1);
+        QString text;
+        for (int i = 0; i < 30; ++i)
+            text += QStringLiteral("第%1段：营业收入同比增长，毛利率保持稳定，现金流持续改善。\n\n").arg(i);
+        text += QStringLiteral("正在写的一段");
+        m_chat->session().send(answerEvent(text, 7, QStringLiteral("q1")));
+        QQuickItem *list = item(QStringLiteral("chat-message-list"));
+        auto *rows = qobject_cast<ChatMessageRowModel *>(list->property("model").value<QObject *>());
+        QVERIFY(rows);
+        // The answer's last block is the row before its end.
+        const auto lastBlockText = [&] {
+            return rows->data(rows->index(rows->count() - 2), ChatMessageRowModel::PlainTextRole).toString();
+        };
+        QTRY_COMPARE(lastBlockText(), QStringLiteral("正在写的一段"));
+        QTRY_VERIFY(list->property("distanceToEnd").toReal() < 1);
+        const auto rowItem = [&](int row) {
+            QQuickItem *found = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, found), Q_ARG(int, row));
+            return found;
+        };
+        const int count = list->property("count").toInt();
+        QPointer<QQuickItem> open = rowItem(count - 2);
+        QPointer<QQuickItem> above = rowItem(count - 3);
+        QVERIFY(open && above);
+        QSignalSpy swapped(&m_window, &QQuickWindow::frameSwapped);
+
+        // One frame: the open paragraph grows by a screen of lines, then new blocks.
+        QString grown = text;
+        for (int i = 0; i < 12; ++i)
+            grown += QStringLiteral("，营业收入同比增长，毛利率保持稳定，现金流持续改善");
+        grown += QStringLiteral("。\n\n- 要点一\n- 要点二\n\n新的一段");
+        m_chat->session().send(answerEvent(grown, 7, QStringLiteral("q1")));
+        QTRY_COMPARE(lastBlockText(), QStringLiteral("新的一段"));
+        QCOMPARE(list->property("count").toInt(), count + 3);
+        QTRY_VERIFY(list->property("distanceToEnd").toReal() < 1);
+        QVERIFY(swapped.wait(5000));
+        QVERIFY(open);
+        QCOMPARE(rowItem(count - 2), open.data());
+        QVERIFY(open->isVisible());
+        // The row above it left the view and the buffer, or kept its item.
+        QVERIFY(!rowItem(count - 3) || rowItem(count - 3) == above.data());
+    }
+
     // Inside a long answer only the blocks on screen exist, wherever the list
     // is; wide tables and code scroll sideways.
     void longAnswersBuildOnlyTheBlocksOnScreen()

@@ -89,6 +89,17 @@ private slots:
                          qPrintable(QStringLiteral("(%1, %2) is %3").arg(x).arg(y).arg(image.pixelColor(x, y).name())));
             }
         }
+        // The bubble's sides run unbroken down the middle, every slice's the
+        // same line, whether the slice rounds an end or not.
+        const QColor background = DesignState::instance().palette().background;
+        for (const int x : {20, 179}) {
+            const QColor side = image.pixelColor(x, top);
+            QVERIFY2(side != surface && side != background, qPrintable(side.name()));
+            for (int y = top; y <= bottom; ++y) {
+                QVERIFY2(image.pixelColor(x, y) == side,
+                         qPrintable(QStringLiteral("(%1, %2) is %3").arg(x).arg(y).arg(image.pixelColor(x, y).name())));
+            }
+        }
     }
 };
 

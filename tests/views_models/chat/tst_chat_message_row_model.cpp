@@ -230,6 +230,66 @@ private slots:
         QCOMPARE(announced, (QList<int>{head, head + 2}));
     }
 
+    // A frame announces on the open block's row the roles that changed and
+    // no other, and the row then reads the new values: a paragraph or list
+    // item that grows changes its text, a table its rows, a paragraph that
+    // turns into a heading its kind and level too.
+    void aFrameAnnouncesTheRolesThatChanged_data()
+    {
+        using R = ChatMessageRowModel;
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("piece");
+        QTest::addColumn<QList<int>>("roles");
+        QTest::newRow("paragraph") << QStringLiteral("第一段") << QStringLiteral("，接着写")
+                                   << QList<int>{R::RichTextRole, R::PlainTextRole};
+        QTest::newRow("list item") << QStringLiteral("- 风险") << QStringLiteral("一")
+                                   << QList<int>{R::RichTextRole, R::PlainTextRole};
+        QTest::newRow("open code") << QStringLiteral("```python\nprint(1)") << QStringLiteral("\nprint(2)")
+                                   << QList<int>{R::RichTextRole, R::PlainTextRole};
+        QTest::newRow("table row") << QStringLiteral("| 指标 | 同比 |\n|---|---|\n| 营收 | +1")
+                                   << QStringLiteral("2% |")
+                                   << QList<int>{R::TableRowsRole};
+        QTest::newRow("heading") << QStringLiteral("结论") << QStringLiteral("\n===")
+                                 << QList<int>{R::BlockKindRole, R::HeadingLevelRole};
+    }
+    void aFrameAnnouncesTheRolesThatChanged()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, piece);
+        QFETCH(QList<int>, roles);
+        Conversation c;
+        c.ask(QString(), false);
+        c.stream(before);
+        c.last()->flush();
+        const int open = c.rows.count() - 2;
+        QCOMPARE(c.rows.data(c.rows.index(open), ChatMessageRowModel::RowKindRole).toInt(), int(Kind::AnswerBlockRow));
+        const QVariantList was = blockRows(c.rows).at(open);
+        QSignalSpy rowChanges(&c.rows, &QAbstractItemModel::dataChanged);
+        c.stream(piece);
+        c.last()->flush();
+
+        QCOMPARE(c.rows.count(), open + 2);
+        QCOMPARE(rowChanges.count(), 1);
+        QCOMPARE(rowChanges.at(0).at(0).toModelIndex().row(), open);
+        QCOMPARE(rowChanges.at(0).at(1).toModelIndex().row(), open);
+        QList<int> announced = rowChanges.at(0).at(2).value<QList<int>>();
+        std::sort(announced.begin(), announced.end());
+        std::sort(roles.begin(), roles.end());
+        QCOMPARE(announced, roles);
+        // What the row reads now is the block as the state has it; the roles
+        // not announced read as before.
+        const MarkdownBlock &block = c.last()->document().blocks().constLast();
+        QCOMPARE(c.rows.data(c.rows.index(open), ChatMessageRowModel::RichTextRole).toString(), block.richText);
+        QCOMPARE(c.rows.data(c.rows.index(open), ChatMessageRowModel::PlainTextRole).toString(), block.plainText);
+        QCOMPARE(c.rows.data(c.rows.index(open), ChatMessageRowModel::TableRowsRole).value<QList<QStringList>>(),
+                 block.tableRows);
+        const QVariantList now = blockRows(c.rows).at(open);
+        for (qsizetype i = 0; i < kBlockRoles.size(); ++i) {
+            if (!roles.contains(kBlockRoles.at(i)))
+                QVERIFY2(now.at(i) == was.at(i), qPrintable(QString::number(kBlockRoles.at(i))));
+        }
+    }
+
     // A change that is not an append (a rewritten answer) re-renders from the
     // block it touches; the rows follow, fewer or more.
     void aRewrittenAnswerReplacesItsRows()
