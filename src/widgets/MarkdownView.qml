@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Qt.labs.qmlmodels
 import TvrTerminal
 
 // A Markdown text as a virtualised list of selectable blocks: only the blocks
@@ -45,11 +46,37 @@ ListView {
     // screen of blocks anew per frame does not fit in one.
     reuseItems: true
 
-    delegate: MarkdownBlockDelegate {
-        width: root.contentWidthAvailable
-        viewportY: root.contentY - y
-        viewportHeight: root.height
-        ListView.onReused: resetView()
+    // One pool of reused blocks per kind (MarkdownBlock::Kind): a table or
+    // code block scrolled in takes over one of its own kind and keeps its
+    // items, where one of another kind would build them anew.
+    delegate: DelegateChooser {
+        role: "kind"
+        DelegateChoice {
+            roleValue: 2
+            MarkdownBlockDelegate {
+                width: root.contentWidthAvailable
+                viewportY: root.contentY - y
+                viewportHeight: root.height
+                ListView.onReused: resetView()
+            }
+        }
+        DelegateChoice {
+            roleValue: 4
+            MarkdownBlockDelegate {
+                width: root.contentWidthAvailable
+                viewportY: root.contentY - y
+                viewportHeight: root.height
+                ListView.onReused: resetView()
+            }
+        }
+        DelegateChoice {
+            MarkdownBlockDelegate {
+                width: root.contentWidthAvailable
+                viewportY: root.contentY - y
+                viewportHeight: root.height
+                ListView.onReused: resetView()
+            }
+        }
     }
 
     FrameAnimation {
