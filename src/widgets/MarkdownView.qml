@@ -45,6 +45,10 @@ ListView {
     // Blocks scrolled out are reused for those scrolled in: building a
     // screen of blocks anew per frame does not fit in one.
     reuseItems: true
+    // No blocks built ahead of the view: a jump or fast scroll past them
+    // would build them for nothing in the same frame, and a block scrolled
+    // into view comes from the reused ones at once anyway.
+    cacheBuffer: 0
 
     // One pool of reused blocks per kind (MarkdownBlock::Kind): a table or
     // code block scrolled in takes over one of its own kind and keeps its
