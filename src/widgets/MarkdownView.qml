@@ -61,6 +61,7 @@ ListView {
                 width: root.contentWidthAvailable
                 viewportY: root.contentY - y
                 viewportHeight: root.height
+                tracksEnd: false
                 ListView.onReused: resetView()
             }
         }
@@ -70,6 +71,7 @@ ListView {
                 width: root.contentWidthAvailable
                 viewportY: root.contentY - y
                 viewportHeight: root.height
+                tracksEnd: false
                 ListView.onReused: resetView()
             }
         }
@@ -78,6 +80,7 @@ ListView {
                 width: root.contentWidthAvailable
                 viewportY: root.contentY - y
                 viewportHeight: root.height
+                tracksEnd: false
                 ListView.onReused: resetView()
             }
         }
