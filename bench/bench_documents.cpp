@@ -231,10 +231,17 @@ public:
             std::fprintf(stderr, "scene graph error: %s\n", qPrintable(m));
         });
         m_window.show();
+        // As in the client, whose window is made by its application engine:
+        // delegates a list builds ahead of its view are made over idle frames.
+        m_engine.setIncubationController(m_window.incubationController());
     }
 
 
-    ~DocumentBench() { m_view.reset(); }
+    ~DocumentBench()
+    {
+        m_view.reset();
+        m_engine.setIncubationController(nullptr);
+    }
 
     std::unique_ptr<QQuickItem> create(const QString &component, const QVariantMap &properties)
     {

@@ -23,8 +23,13 @@ Item {
     // table keeps only its parts near it in the scene. All of it by default.
     property real viewportY: 0
     property real viewportHeight: 1e9
+    // Whether endRect follows the text. A document has no cursor to place:
+    // working the end out again on every new text of a reused block is a
+    // layout query and script garbage per block scrolled in.
+    property bool tracksEnd: true
     // Where the text ends, in the block's coordinates (the streaming cursor goes there).
-    readonly property rect endRect: isText ? textEndRect(text, text.length, text.width, text.contentHeight)
+    readonly property rect endRect: !tracksEnd ? Qt.rect(0, 0, 0, 0)
+                                  : isText ? textEndRect(text, text.length, text.width, text.contentHeight)
                                   : isCode && codeLoader.item ? codeEndRect(codeLoader.item as MarkdownCodeBlock)
                                   : isTable && tableLoader.item ? tableEndRect(tableLoader.item as MarkdownTableBlock)
                                   : Qt.rect(indent, Math.max(0, height - 18), 0, 18)

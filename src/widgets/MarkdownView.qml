@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Qt.labs.qmlmodels
 import TvrTerminal
 
 // A Markdown text as a virtualised list of selectable blocks: only the blocks
@@ -44,12 +45,45 @@ ListView {
     // Blocks scrolled out are reused for those scrolled in: building a
     // screen of blocks anew per frame does not fit in one.
     reuseItems: true
+    // No blocks built ahead of the view: a jump or fast scroll past them
+    // would build them for nothing in the same frame, and a block scrolled
+    // into view comes from the reused ones at once anyway.
+    cacheBuffer: 0
 
-    delegate: MarkdownBlockDelegate {
-        width: root.contentWidthAvailable
-        viewportY: root.contentY - y
-        viewportHeight: root.height
-        ListView.onReused: resetView()
+    // One pool of reused blocks per kind (MarkdownBlock::Kind): a table or
+    // code block scrolled in takes over one of its own kind and keeps its
+    // items, where one of another kind would build them anew.
+    delegate: DelegateChooser {
+        role: "kind"
+        DelegateChoice {
+            roleValue: 2
+            MarkdownBlockDelegate {
+                width: root.contentWidthAvailable
+                viewportY: root.contentY - y
+                viewportHeight: root.height
+                tracksEnd: false
+                ListView.onReused: resetView()
+            }
+        }
+        DelegateChoice {
+            roleValue: 4
+            MarkdownBlockDelegate {
+                width: root.contentWidthAvailable
+                viewportY: root.contentY - y
+                viewportHeight: root.height
+                tracksEnd: false
+                ListView.onReused: resetView()
+            }
+        }
+        DelegateChoice {
+            MarkdownBlockDelegate {
+                width: root.contentWidthAvailable
+                viewportY: root.contentY - y
+                viewportHeight: root.height
+                tracksEnd: false
+                ListView.onReused: resetView()
+            }
+        }
     }
 
     FrameAnimation {

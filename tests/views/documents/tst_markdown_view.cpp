@@ -3,6 +3,7 @@
 #include "domain/models/markdown_document.h"
 #include "views_models/documents/markdown_view_model.h"
 
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -25,6 +26,29 @@ QString longReport(int count)
     for (int i = 0; i < count; ++i)
         text += QStringLiteral("第%1段：营业收入同比增长 **12.4%**，毛利率保持稳定。\n\n").arg(i);
     return text;
+}
+
+// `count` sections of every kind of block but rules: heading, paragraph,
+// table and code, each naming its section.
+QString mixedReport(int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i) {
+        text += QStringLiteral("## 第%1节\n\n营业收入同比增长 **%1%**。\n\n"
+                               "| 指标 | 本期 |\n|---|---|\n| 营收%1 | %1.2 |\n\n"
+                               "```\nrevenue = %1\n```\n\n")
+                    .arg(i);
+    }
+    return text;
+}
+
+// What a text edit shows, without markup.
+QString shownText(QQuickItem *edit)
+{
+    QString shown;
+    QMetaObject::invokeMethod(edit, "getText", Q_RETURN_ARG(QString, shown), Q_ARG(int, 0),
+                              Q_ARG(int, edit->property("length").toInt()));
+    return shown;
 }
 
 // Asks for every block held back.
@@ -178,6 +202,78 @@ private slots:
                     ->property("text")
                     .toString()
                     .contains(QStringLiteral("第3999段")));
+    }
+
+    // Scrolled through, a view reuses its tables and code blocks for their
+    // own kind only (a block of another kind would build them anew), and a
+    // reused block shows its new row: a table its new cells, code its new lines.
+    void reusedBlocksKeepTheirKindAndShowTheirRow()
+    {
+        const QString text = mixedReport(120);
+        const QList<MarkdownBlock> blocks = MarkdownDocument::parse(text);
+        ShownMarkdownView markdownView(text);
+        QQuickItem *view = markdownView.view();
+        QVERIFY2(view, qPrintable(markdownView.error()));
+        QVERIFY(QTest::qWaitForWindowExposed(&markdownView.window));
+        QTRY_COMPARE(view->property("count").toInt(), int(blocks.size()));
+
+        // Kinds by item; an item gone may leave its address to a new one.
+        QHash<QQuickItem *, std::pair<QPointer<QQuickItem>, int>> kindOf;
+        int made = 0;
+        int checkedTables = 0;
+        int checkedCode = 0;
+        const auto atEnd = [view] { return view->property("atYEnd").toBool(); };
+        for (int step = 0; step < 400 && !atEnd(); ++step) {
+            view->setProperty("contentY", view->property("contentY").toReal() + view->height() * 0.75);
+            // A frame: a table or code block places its parts as it is polished.
+            QSignalSpy frame(&markdownView.window, &QQuickWindow::frameSwapped);
+            markdownView.window.update();
+            QTRY_VERIFY(frame.count() > 0);
+            auto *content = view->property("contentItem").value<QQuickItem *>();
+            QVERIFY(content);
+            for (QQuickItem *item : content->childItems()) {
+                if (!item->objectName().startsWith(QLatin1String("markdown-block-")))
+                    continue;
+                const int kind = item->property("kind").toInt();
+                // Text blocks (paragraphs, headings, rules) share one kind of item.
+                const int itemKind = kind == int(MarkdownBlock::Kind::Code) || kind == int(MarkdownBlock::Kind::Table)
+                    ? kind : -1;
+                const auto known = kindOf.constFind(item);
+                if (known == kindOf.cend() || known->first.isNull()) {
+                    kindOf.insert(item, {item, itemKind});
+                    ++made;
+                } else {
+                    QCOMPARE(itemKind, known->second);
+                }
+                // Those in view (a table or code block keeps only its parts near the view).
+                const qreal top = view->property("contentY").toReal();
+                if (!item->isVisible() || item->y() < top || item->y() + item->height() > top + view->height())
+                    continue;
+                const int index = item->property("index").toInt();
+                const MarkdownBlock &block = blocks.at(index);
+                QCOMPARE(kind, int(block.kind));
+                if (block.kind == MarkdownBlock::Kind::Table) {
+                    QQuickItem *table = findItem(item, QStringLiteral("markdown-table-%1").arg(index));
+                    QVERIFY(table);
+                    QStringList cells;
+                    for (QQuickItem *below : tvr::test::itemsBelow(table)) {
+                        if (below->inherits("QQuickTextEdit") && below->isVisible())
+                            cells << shownText(below);
+                    }
+                    QCOMPARE(cells, blocks.at(index).tableRows.at(0) + blocks.at(index).tableRows.at(1));
+                    ++checkedTables;
+                } else if (block.kind == MarkdownBlock::Kind::Code) {
+                    QQuickItem *code = findItem(item, QStringLiteral("markdown-code-%1").arg(index));
+                    QVERIFY(code);
+                    QCOMPARE(code->property("text").toString(), block.plainText);
+                    ++checkedCode;
+                }
+            }
+        }
+        QVERIFY(atEnd());
+        QVERIFY(checkedTables > 0 && checkedCode > 0);
+        // Reuse, not a block per row: far fewer blocks than rows were ever made.
+        QVERIFY2(made < blocks.size() / 4, qPrintable(QString::number(made)));
     }
 
     // Only the blocks in view exist, whatever the length of the text.
