@@ -53,36 +53,25 @@ ListView {
     // One pool of reused blocks per kind (MarkdownBlock::Kind): a table or
     // code block scrolled in takes over one of its own kind and keeps its
     // items, where one of another kind would build them anew.
+    component Block: MarkdownBlockDelegate {
+        width: root.contentWidthAvailable
+        viewportY: root.contentY - y
+        viewportHeight: root.height
+        tracksEnd: false
+        ListView.onReused: resetView()
+    }
     delegate: DelegateChooser {
         role: "kind"
         DelegateChoice {
-            roleValue: 2
-            MarkdownBlockDelegate {
-                width: root.contentWidthAvailable
-                viewportY: root.contentY - y
-                viewportHeight: root.height
-                tracksEnd: false
-                ListView.onReused: resetView()
-            }
+            roleValue: 2 // code
+            Block {}
         }
         DelegateChoice {
-            roleValue: 4
-            MarkdownBlockDelegate {
-                width: root.contentWidthAvailable
-                viewportY: root.contentY - y
-                viewportHeight: root.height
-                tracksEnd: false
-                ListView.onReused: resetView()
-            }
+            roleValue: 4 // table
+            Block {}
         }
         DelegateChoice {
-            MarkdownBlockDelegate {
-                width: root.contentWidthAvailable
-                viewportY: root.contentY - y
-                viewportHeight: root.height
-                tracksEnd: false
-                ListView.onReused: resetView()
-            }
+            Block {}
         }
     }
 
