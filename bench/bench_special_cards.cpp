@@ -11,9 +11,7 @@
 // - The requests each special card sends while it is scrolled out of view and
 //   back ten times after the first loads settled (expected: none), and the
 //   frame work of each jump back (the card and the rows around it created
-//   again at once, or shown again where the list kept them), and the frames
-//   from it, at 60 Hz, until the card is drawn whole: a body made between
-//   frames is counted where it is made.
+//   again at once, or shown again where the list kept them).
 // - The process's resident memory once the feed loaded, after the scroll
 //   passes and after the round trips (freed heap given back first). Periodic requests that are not the cards' (the unread-count
 //   poll, chat start-up, the desktop sidebar's boards) are listed apart.
@@ -345,61 +343,14 @@ void reportFrames(const std::vector<Frame> &frames)
                     perCard.value(label).second, verdict(perCard.value(label).second, kFrameBudgetMs));
 }
 
-void positionAt(QQuickItem *list, int row)
-{
-    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 0 /* Beginning */));
-}
-
 bool delegateAlive(QQuickItem *list, const QString &id)
 {
     return test::findItem(list, QStringLiteral("feed-special-card-") + id) != nullptr;
 }
 
-// The card is drawn in full: its body made (a card without that flag is made
-// whole with its delegate).
-bool cardWhole(QQuickItem *list, const QString &id)
+void positionAt(QQuickItem *list, int row)
 {
-    QQuickItem *card = test::findItem(list, QStringLiteral("feed-special-card-") + id);
-    if (!card)
-        return false;
-    const QVariant ready = card->property("bodyReady");
-    return !ready.isValid() || ready.toBool();
-}
-
-struct Return
-{
-    // The jump's own frame (the step, polish, sync and render).
-    double jumpMs = 0;
-    double jumpCpuMs = 0;
-    // The frames from the jump until the one that draws the card whole, at
-    // 60 Hz, with what is incubated between them.
-    int frames = 0;
-    double worstFrameMs = 0;
-    double cpuMs = 0;
-};
-
-// A jump back to `row`, then frames paced at 60 Hz until the card is whole.
-Return jumpBack(QQuickWindow &window, QQuickItem *list, int row, const QString &id)
-{
-    Return result;
-    FrameMeter meter(window);
-    meter.start();
-    const double cpuBefore = threadCpuMs();
-    QElapsedTimer clock;
-    clock.start();
-    result.jumpMs = frameWork(window, [&] { positionAt(list, row); }).totalMs();
-    result.jumpCpuMs = threadCpuMs() - cpuBefore;
-    for (int frame = 1; frame < 60 && !cardWhole(list, id); ++frame) {
-        const qint64 next = frame * kFrameIntervalNs;
-        waitUntil([&] { return clock.nsecsElapsed() >= next; }, int((next - clock.nsecsElapsed()) / 1'000'000) + 1);
-        waitFrames(window, 1);
-    }
-    result.cpuMs = threadCpuMs() - cpuBefore;
-    meter.stop();
-    result.frames = int(meter.work().size());
-    for (double ms : meter.work())
-        result.worstFrameMs = std::max(result.worstFrameMs, ms);
-    return result;
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 0 /* Beginning */));
 }
 
 // Each special card: scrolled into view, settled, then out of view and back
@@ -423,19 +374,16 @@ int roundTrips(ThreadedFakePlatform &platform, QQuickWindow &window, QQuickItem 
 
         int released = 0;
         int shownAgain = 0;
-        std::vector<double> returns, returnsCpu, framesToWhole, worstToWhole, cpuToWhole;
+        std::vector<double> returns, returnsCpu;
         const bool nearTop = row < rows.count() / 2;
         for (int trip = 0; trip < kRoundTrips; ++trip) {
             QMetaObject::invokeMethod(list, nearTop ? "positionViewAtEnd" : "positionViewAtBeginning");
             waitFrames(window, 3);
             waitUntil([] { return false; }, 30);
             released += !delegateAlive(list, id);
-            const Return back = jumpBack(window, list, row, id);
-            returns.push_back(back.jumpMs);
-            returnsCpu.push_back(back.jumpCpuMs);
-            framesToWhole.push_back(back.frames);
-            worstToWhole.push_back(back.worstFrameMs);
-            cpuToWhole.push_back(back.cpuMs);
+            const double cpuBefore = threadCpuMs();
+            returns.push_back(frameWork(window, [&] { positionAt(list, row); }).totalMs());
+            returnsCpu.push_back(threadCpuMs() - cpuBefore);
             waitFrames(window, 2);
             waitUntil([] { return false; }, 30);
             shownAgain += delegateAlive(list, id);
@@ -452,10 +400,6 @@ int roundTrips(ThreadedFakePlatform &platform, QQuickWindow &window, QQuickItem 
                     seen.counted.isEmpty() ? "" : ": ", qPrintable(pathCounts(seen.counted)), released, shownAgain,
                     kRoundTrips, percentile(returns, 0.5), *std::max_element(returns.begin(), returns.end()),
                     percentile(returnsCpu, 0.5), *std::max_element(returnsCpu.begin(), returnsCpu.end()));
-        std::printf("    %-41s whole after median %.0f frames; worst frame until then median %.2f ms, worst %.2f ms; "
-                    "CPU until then median %.2f ms\n",
-                    "", percentile(framesToWhole, 0.5), percentile(worstToWhole, 0.5),
-                    *std::max_element(worstToWhole.begin(), worstToWhole.end()), percentile(cpuToWhole, 0.5));
     }
     QStringList ignored;
     for (auto it = ignoredTotal.begin(); it != ignoredTotal.end(); ++it)
