@@ -85,9 +85,10 @@ public:
     {
         if (row < 0 || row >= count() || m_items.at(row) == item)
             return;
+        const QList<int> roles = changedRoles(m_items.at(row), item);
         m_items[row] = std::move(item);
         const QModelIndex changed = index(row);
-        emit dataChanged(changed, changed);
+        emit dataChanged(changed, changed, roles);
     }
 
     void removeItem(int row)
@@ -129,6 +130,8 @@ public:
 
 protected:
     virtual QVariant itemData(const T &item, int role) const = 0;
+    // The roles in which two versions of an item differ; none named is all.
+    virtual QList<int> changedRoles(const T &, const T &) const { return {}; }
 
 private:
     QList<T> m_items;

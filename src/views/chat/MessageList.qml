@@ -173,7 +173,6 @@ ListView {
             if (!root.followingBottom || !root.viewModel.isGenerating || root.dragging || root.flicking
                     || scrollAnimation.running)
                 return
-            root.forceLayout()
             root.scrollToBottom(false)
         }
     }

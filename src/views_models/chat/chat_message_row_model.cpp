@@ -35,26 +35,16 @@ int blockRole(int role)
     }
 }
 
-// The row roles in which two versions of a block differ.
-QList<int> changedRoles(const MarkdownBlock &before, const MarkdownBlock &after)
+// The row roles a change of the answer's block list touches; none is all.
+QList<int> rowRoles(const QList<int> &blockRoles)
 {
+    if (blockRoles.isEmpty())
+        return kBlockRoles;
     QList<int> roles;
-    if (before.kind != after.kind)
-        roles << ChatMessageRowModel::BlockKindRole;
-    if (before.headingLevel != after.headingLevel)
-        roles << ChatMessageRowModel::HeadingLevelRole;
-    if (before.listDepth != after.listDepth)
-        roles << ChatMessageRowModel::ListDepthRole;
-    if (before.listMarker != after.listMarker)
-        roles << ChatMessageRowModel::ListMarkerRole;
-    if (before.quoteDepth != after.quoteDepth)
-        roles << ChatMessageRowModel::QuoteDepthRole;
-    if (before.richText != after.richText)
-        roles << ChatMessageRowModel::RichTextRole;
-    if (before.plainText != after.plainText)
-        roles << ChatMessageRowModel::PlainTextRole;
-    if (before.tableRows != after.tableRows)
-        roles << ChatMessageRowModel::TableRowsRole;
+    for (int role : kBlockRoles) {
+        if (blockRoles.contains(blockRole(role)))
+            roles << role;
+    }
     return roles;
 }
 
@@ -287,8 +277,6 @@ void ChatMessageRowModel::connectBlocks(StreamingAnswerMarkdownState *state)
             return;
         const int wasCount = m_entries.at(e).blockCount;
         m_entries[e].blockCount += last - first + 1;
-        m_entries[e].toldBlock = last;
-        m_entries[e].told = state->blocks()->at(last);
         shiftFrom(e + 1, last - first + 1);
         endInsertRows();
         emit countChanged();
@@ -310,7 +298,6 @@ void ChatMessageRowModel::connectBlocks(StreamingAnswerMarkdownState *state)
         if (e < 0)
             return;
         m_entries[e].blockCount -= last - first + 1;
-        m_entries[e].toldBlock = -1;
         shiftFrom(e + 1, -(last - first + 1));
         endRemoveRows();
         emit countChanged();
@@ -321,24 +308,17 @@ void ChatMessageRowModel::connectBlocks(StreamingAnswerMarkdownState *state)
         }
     });
     // The open block's row hears only of what changed in it (its text as it
-    // grows, not a kind, depth or table rows that stayed); other rows of all.
+    // grows, not a kind, depth or table rows that stayed).
     connect(blocks, &QAbstractItemModel::dataChanged, this,
-            [this, state](const QModelIndex &top, const QModelIndex &bottom) {
+            [this, state](const QModelIndex &top, const QModelIndex &bottom, const QList<int> &changed) {
                 const int e = entryOf(state);
                 if (e < 0)
                     return;
-                Entry &entry = m_entries[e];
-                const int base = entry.firstRow + 1;
-                QList<int> roles = kBlockRoles;
-                if (top.row() == bottom.row()) {
-                    const MarkdownBlock &now = state->blocks()->at(top.row());
-                    if (entry.toldBlock == top.row())
-                        roles = changedRoles(entry.told, now);
-                    entry.toldBlock = top.row();
-                    entry.told = now;
-                }
-                if (!roles.isEmpty())
-                    emit dataChanged(index(base + top.row()), index(base + bottom.row()), roles);
+                const QList<int> roles = rowRoles(changed);
+                if (roles.isEmpty())
+                    return;
+                const int base = m_entries.at(e).firstRow + 1;
+                emit dataChanged(index(base + top.row()), index(base + bottom.row()), roles);
             });
     // A reset (not used by the streaming state today) is a removal of every
     // block row and an insertion of the new ones.
@@ -350,7 +330,6 @@ void ChatMessageRowModel::connectBlocks(StreamingAnswerMarkdownState *state)
         const int n = m_entries.at(e).blockCount;
         beginRemoveRows({}, base, base + n - 1);
         m_entries[e].blockCount = 0;
-        m_entries[e].toldBlock = -1;
         shiftFrom(e + 1, -n);
         endRemoveRows();
     });

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "domain/models/markdown_document.h"
 #include "state/chat/chat_message_list_model.h"
 
 #include <QAbstractListModel>
@@ -76,10 +75,6 @@ private:
         StreamingAnswerMarkdownState *state = nullptr; // answers only
         int firstRow = 0;
         int blockCount = 0;
-        // The block its row was last told of (the open end while it streams),
-        // so a change announces only the roles that differ from it.
-        int toldBlock = -1;
-        MarkdownBlock told;
         int rows() const { return state ? blockCount + 2 : 1; }
     };
     struct Position

@@ -47,6 +47,30 @@ QVariant MarkdownBlockListModel::itemData(const MarkdownBlock &block, int role) 
     }
 }
 
+QList<int> MarkdownBlockListModel::changedRoles(const MarkdownBlock &before, const MarkdownBlock &after) const
+{
+    QList<int> roles;
+    if (before.kind != after.kind)
+        roles << KindRole;
+    if (before.headingLevel != after.headingLevel)
+        roles << HeadingLevelRole;
+    if (before.listDepth != after.listDepth)
+        roles << ListDepthRole;
+    if (before.listMarker != after.listMarker)
+        roles << ListMarkerRole;
+    if (before.quoteDepth != after.quoteDepth)
+        roles << QuoteDepthRole;
+    if (before.richText != after.richText)
+        roles << RichTextRole << Qt::DisplayRole;
+    if (before.plainText != after.plainText)
+        roles << PlainTextRole;
+    if (before.codeLanguage != after.codeLanguage)
+        roles << CodeLanguageRole;
+    if (before.tableRows != after.tableRows)
+        roles << TableRowsRole;
+    return roles;
+}
+
 MarkdownViewModel::MarkdownViewModel(QObject *parent)
     : QObject(parent)
     , m_blocks(new MarkdownBlockListModel(this))

@@ -35,6 +35,8 @@ public:
 
 protected:
     QVariant itemData(const MarkdownBlock &block, int role) const override;
+    // A growing block (a streamed answer's open end) changes its text only.
+    QList<int> changedRoles(const MarkdownBlock &before, const MarkdownBlock &after) const override;
 };
 
 // Shows a Markdown text: parses it (on a worker when it is large, so the UI
