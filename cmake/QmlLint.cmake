@@ -14,12 +14,19 @@ foreach(module IN LISTS QMLLINT_MODULES)
     continue()
   endif()
   set(json "${CMAKE_CURRENT_BINARY_DIR}/qmllint-${module}.json")
-  file(REMOVE "${json}")
-  execute_process(
-    COMMAND ${QMLLINT} --bare ${QMLLINT_${module}_ARGS} --json ${json} ${QMLLINT_${module}_FILES}
-    RESULT_VARIABLE result
-    OUTPUT_VARIABLE output
-    ERROR_VARIABLE output)
+  # Qt 6.4's qmllint now and then crashes before it writes its report; a
+  # crash is run again (twice at most), findings never are.
+  foreach(attempt RANGE 2)
+    file(REMOVE "${json}")
+    execute_process(
+      COMMAND ${QMLLINT} --bare ${QMLLINT_${module}_ARGS} --json ${json} ${QMLLINT_${module}_FILES}
+      RESULT_VARIABLE result
+      OUTPUT_VARIABLE output
+      ERROR_VARIABLE output)
+    if(EXISTS "${json}")
+      break()
+    endif()
+  endforeach()
   if(NOT EXISTS "${json}")
     message(FATAL_ERROR "qmllint did not run for ${module} (${result}):\n${output}")
   endif()
