@@ -6,12 +6,13 @@
 //   delegate work, delegates incubated ahead of view between frames, polish,
 //   sync and software render) against one frame (16.7 ms): median, 95th
 //   percentile and worst, the rows in view in the worst frames and each
-//   special card's worst frame. The window's incubation controller serves
-//   the engine, as the client's window does.
+//   special card's worst frame; and frames in which a row in view moved
+//   other than by the scroll (expected: none). The window's incubation
+//   controller serves the engine, as the client's window does.
 // - The requests each special card sends while it is scrolled out of view and
 //   back ten times after the first loads settled (expected: none), and the
 //   frame work of each jump back (the card and the rows around it created
-//   again at once, or shown again where the list kept them).
+//   again at once, or shown again by rows the list kept for reuse).
 // - The process's resident memory once the feed loaded, after the scroll
 //   passes and after the round trips (freed heap given back first). Periodic requests that are not the cards' (the unread-count
 //   poll, chat start-up, the desktop sidebar's boards) are listed apart.
@@ -53,6 +54,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -244,6 +246,20 @@ QStringList rowsInView(QQuickItem *list)
     return labels;
 }
 
+// The top of each row in view, in the view, by row index.
+QMap<int, qreal> rowTops(QQuickItem *list)
+{
+    auto *content = list->property("contentItem").value<QQuickItem *>();
+    const qreal top = list->property("contentY").toReal();
+    QMap<int, qreal> tops;
+    for (QQuickItem *row : content->childItems()) {
+        const QVariant index = row->property("index");
+        if (index.isValid() && row->isVisible() && row->y() + row->height() > top && row->y() < top + list->height())
+            tops.insert(index.toInt(), row->y() - top);
+    }
+    return tops;
+}
+
 struct Frame
 {
     FrameWork work;
@@ -252,6 +268,9 @@ struct Frame
     // The UI thread's CPU time from this step to the next.
     double cpuMs = 0;
     QStringList inView;
+    // How far a row in view before and after the step moved other than by
+    // the step (a row above it placed before it was laid out).
+    qreal strayPx = 0;
     const char *direction = "";
 };
 
@@ -272,7 +291,14 @@ void scrollTo(QQuickWindow &window, QQuickItem *list, bool down, std::vector<Fra
             break;
         const qreal next = down ? std::min(maxY, y + kScrollStep) : std::max(minY, y - kScrollStep);
         Frame frame;
+        const QMap<int, qreal> before = rowTops(list);
         frame.work = frameWork(window, [&] { list->setProperty("contentY", next); });
+        const qreal moved = list->property("contentY").toReal() - y;
+        const QMap<int, qreal> after = rowTops(list);
+        for (auto it = before.begin(); it != before.end(); ++it) {
+            if (after.contains(it.key()))
+                frame.strayPx = std::max(frame.strayPx, std::abs(after.value(it.key()) - (it.value() - moved)));
+        }
         const qint64 rest = kFrameIntervalNs - clock.nsecsElapsed();
         if (rest > 0)
             waitUntil([&] { return clock.nsecsElapsed() >= kFrameIntervalNs; }, int(rest / 1'000'000) + 1);
@@ -312,6 +338,14 @@ void reportFrames(const std::vector<Frame> &frames)
 
     std::printf("          UI thread CPU per frame median %.2f ms, p95 %.2f ms, worst %.2f ms\n", percentile(cpu, 0.5),
                 percentile(cpu, 0.95), cpu.empty() ? 0 : *std::max_element(cpu.begin(), cpu.end()));
+    int strayFrames = 0;
+    qreal strayWorst = 0;
+    for (const Frame &frame : frames) {
+        strayFrames += frame.strayPx > 0.5;
+        strayWorst = std::max(strayWorst, frame.strayPx);
+    }
+    std::printf("          frames in which a row in view moved other than by the scroll: %d (expected 0)%s\n",
+                strayFrames, strayFrames ? qPrintable(QStringLiteral(", worst %1 px").arg(strayWorst, 0, 'f', 1)) : "");
 
     std::vector<const Frame *> sorted;
     for (const Frame &frame : frames)
@@ -343,9 +377,14 @@ void reportFrames(const std::vector<Frame> &frames)
                     perCard.value(label).second, verdict(perCard.value(label).second, kFrameBudgetMs));
 }
 
-bool delegateAlive(QQuickItem *list, const QString &id)
+// The card is shown by a row of the list: a row kept for reuse is hidden and
+// may still carry the last card it showed.
+bool cardShown(QQuickItem *list, const QString &id)
 {
-    return test::findItem(list, QStringLiteral("feed-special-card-") + id) != nullptr;
+    const QString name = QStringLiteral("feed-special-card-") + id;
+    const QList<QQuickItem *> items = test::itemsBelow(list);
+    return std::any_of(items.begin(), items.end(),
+                       [&](QQuickItem *item) { return item->objectName() == name && item->isVisible(); });
 }
 
 void positionAt(QQuickItem *list, int row)
@@ -380,13 +419,13 @@ int roundTrips(ThreadedFakePlatform &platform, QQuickWindow &window, QQuickItem 
             QMetaObject::invokeMethod(list, nearTop ? "positionViewAtEnd" : "positionViewAtBeginning");
             waitFrames(window, 3);
             waitUntil([] { return false; }, 30);
-            released += !delegateAlive(list, id);
+            released += !cardShown(list, id);
             const double cpuBefore = threadCpuMs();
             returns.push_back(frameWork(window, [&] { positionAt(list, row); }).totalMs());
             returnsCpu.push_back(threadCpuMs() - cpuBefore);
             waitFrames(window, 2);
             waitUntil([] { return false; }, 30);
-            shownAgain += delegateAlive(list, id);
+            shownAgain += cardShown(list, id);
         }
         // A reload asked for by the last return gets its chance to show.
         waitUntil([] { return false; }, 500);
@@ -394,7 +433,7 @@ int roundTrips(ThreadedFakePlatform &platform, QQuickWindow &window, QQuickItem 
         for (auto it = seen.ignoredReasons.begin(); it != seen.ignoredReasons.end(); ++it)
             ignoredTotal[it.key()] += it.value();
         cardsWithRequests += !seen.counted.isEmpty();
-        std::printf("    %-28s %-12s requests %d%s%s; card destroyed out of view %d and shown again %d of %d "
+        std::printf("    %-28s %-12s requests %d%s%s; card out of view %d and shown again %d of %d "
                     "times; frame work of the jump back median %.2f ms, worst %.2f ms; CPU median %.2f ms, worst %.2f ms\n",
                     qPrintable(rows.specialKind(row)), qPrintable(id), int(seen.counted.size()),
                     seen.counted.isEmpty() ? "" : ": ", qPrintable(pathCounts(seen.counted)), released, shownAgain,

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Qt.labs.qmlmodels
 import TvrTerminal
 
 // The home feed: one virtualised list of the section's rows (one or two
@@ -40,7 +41,24 @@ ListView {
 
     onContentYChanged: root.section.maybeLoadMore(root.contentHeight, root.contentY - root.originY, root.height)
 
-    delegate: Item {
+    // Rows scrolled out are kept for the rows scrolled in, in one pool per
+    // special kind: a row taken over by another of its kind keeps the card's
+    // items and only reads the new item into them (the same item when it is
+    // scrolled back to), where making a special card costs more than a frame.
+    reuseItems: true
+
+    // Lays out `item` and everything in it now, innermost first. A reused row
+    // would otherwise keep the last card's height until the frame's layout
+    // pass, after the list placed it: a row scrolled in above the view would
+    // then push the rows in view by the difference.
+    function layOutNow(item: Item) {
+        const children = item.children
+        for (let i = 0; i < children.length; ++i)
+            root.layOutNow(children[i])
+        item.ensurePolished()
+    }
+
+    component FeedRow: Item {
         id: rowItem
 
         required property int index
@@ -54,6 +72,8 @@ ListView {
         required property int topSpacing
 
         readonly property bool special: rowItem.rowKind === FeedListRowModel.SpecialRow
+
+        ListView.onReused: root.layOutNow(rowItem)
 
         width: root.width
         height: body.y + body.height
@@ -91,14 +111,50 @@ ListView {
                         feedItemId: rowItem.specialItemId
                         title: rowItem.specialTitle
                         summary: rowItem.specialSummary
-                        // Out of view (kept by the cache) or in a hidden window: no web
-                        // view, no animation. The row is gone first when it is released.
-                        inView: root.windowShown && rowItem !== null
+                        // Out of view (kept by the cache or the pool) or in a hidden
+                        // window: no web view, no animation. The row is gone first
+                        // when it is released.
+                        inView: root.windowShown && rowItem !== null && rowItem.visible
                                   && rowItem.y + rowItem.height > root.contentY
                                   && rowItem.y < root.contentY + root.height
                     }
                 }
             }
+        }
+    }
+    delegate: DelegateChooser {
+        role: "specialKind"
+        DelegateChoice {
+            roleValue: "diagnosticLinkCompliance"
+            FeedRow {}
+        }
+        DelegateChoice {
+            roleValue: "investorRelations"
+            FeedRow {}
+        }
+        DelegateChoice {
+            roleValue: "informationDisclosure"
+            FeedRow {}
+        }
+        DelegateChoice {
+            roleValue: "sentimentMonitoring"
+            FeedRow {}
+        }
+        DelegateChoice {
+            roleValue: "intelligenceMining"
+            FeedRow {}
+        }
+        DelegateChoice {
+            roleValue: "marketValueManagement"
+            FeedRow {}
+        }
+        DelegateChoice {
+            roleValue: "valueCommunicationWorkbench"
+            FeedRow {}
+        }
+        // Ordinary rows.
+        DelegateChoice {
+            FeedRow {}
         }
     }
 

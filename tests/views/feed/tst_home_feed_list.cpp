@@ -15,6 +15,8 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace tvr;
 using tvr::test::findItem;
 
@@ -25,12 +27,17 @@ const Json kTabs{{"state", 1},
                   Json::array({Json{{"key", "all"}, {"label", "全部"}, {"request_value", "all_v"}},
                                Json{{"key", "notice"}, {"label", "公告"}, {"request_value", "notice_v"}}})}};
 
-Json cardsReply(int count)
+// Diagnosis cards c0, c1, …; with `varied`, descriptions of one to six lines.
+Json cardsReply(int count, bool varied = false)
 {
     Json cards = Json::array();
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
+        std::string desc = "今日诊断已完成";
+        for (int line = 0; varied && line < i % 6; ++line)
+            desc += "，估值修复空间主要来自分红政策与产能释放预期";
         cards.push_back(Json{{"id", "c" + std::to_string(i)},
-                             {"agent", {{"name", "智能体 " + std::to_string(i)}, {"desc", "今日诊断已完成"}}}});
+                             {"agent", {{"name", "智能体 " + std::to_string(i)}, {"desc", desc}}}});
+    }
     return Json{{"state", 1}, {"data", {{"cards", cards}}}};
 }
 
@@ -74,6 +81,50 @@ private:
     }
 
     QQuickItem *item(const QString &name) { return findItem(m_list.get(), name); }
+
+    // Waits for the window's next frame (polished, laid out and drawn).
+    [[nodiscard]] bool nextFrame()
+    {
+        QSignalSpy swapped(&m_window, &QQuickWindow::frameSwapped);
+        m_window.requestUpdate();
+        return swapped.wait(5000);
+    }
+
+    // The item of that name in view: a row kept out of view (for reuse, or
+    // just made ahead) may still hold the last card it showed.
+    QQuickItem *shown(const QString &name)
+    {
+        const QList<QQuickItem *> items = test::itemsBelow(m_list.get());
+        const auto it = std::find_if(items.begin(), items.end(), [&](QQuickItem *item) {
+            const QVariant inView = item->property("inView");
+            return item->objectName() == name && item->isVisible() && (!inView.isValid() || inView.toBool());
+        });
+        return it == items.end() ? nullptr : *it;
+    }
+
+    // Every shown diagnosis card ("cN") draws item N: its title and the
+    // section's state of row N (one card per row here).
+    bool showsItsOwnCards()
+    {
+        static const QRegularExpression name(QStringLiteral("^feed-special-card-c(\\d+)$"));
+        int checked = 0;
+        for (QQuickItem *row : test::itemsBelow(m_list.get())) {
+            const QRegularExpressionMatch match = name.match(row->objectName());
+            if (!match.hasMatch() || !row->isVisible() || !row->property("inView").toBool())
+                continue;
+            const int n = match.captured(1).toInt();
+            QQuickItem *card = findItem(row, QStringLiteral("diagnostic-card-c%1").arg(n));
+            QQuickItem *title = card ? findItem(card, QStringLiteral("diagnostic-card-title")) : nullptr;
+            if (!title || title->property("text").toString() != QStringLiteral("智能体 %1").arg(n)
+                || card->property("cardState").value<QObject *>() != m_state->rows()->diagnosticCardState(n)) {
+                qWarning() << "row" << row->objectName() << "draws" << (card ? card->objectName() : QStringLiteral("nothing"))
+                           << (title ? title->property("text").toString() : QString());
+                return false;
+            }
+            ++checked;
+        }
+        return checked > 0;
+    }
 
     QString stateMessage()
     {
@@ -184,7 +235,7 @@ private slots:
 
     // With the client's incubation, a special card scrolled just out of view
     // stays made (out of view, so without its web view) and is the same card
-    // when it comes back; scrolled far away it goes.
+    // when it comes back; scrolled far away it is no longer shown.
     void specialCardKeptNearView()
     {
         m_engine.setIncubationController(m_window.incubationController());
@@ -210,7 +261,82 @@ private slots:
         QVERIFY(findItem(card, QStringLiteral("diagnostic-card-c0")));
 
         QMetaObject::invokeMethod(m_list.get(), "positionViewAtEnd");
-        QTRY_VERIFY(!kept);
+        QTRY_VERIFY(shown(QStringLiteral("feed-special-card-c39")));
+        QVERIFY(!shown(QStringLiteral("feed-special-card-c0")));
+    }
+
+    // Scrolling back, a row taken over for a card of another height is laid
+    // out before the list places it: no row in view moves but by the scroll.
+    void scrollingBackMovesNoRowInView()
+    {
+        m_list->setSize(QSizeF(390, 844));
+        QVERIFY(answerLast(kTabs));
+        QVERIFY(answerLast(cardsReply(40, true)));
+        QTRY_VERIFY(shown(QStringLiteral("diagnostic-card-c0")));
+        QMetaObject::invokeMethod(m_list.get(), "positionViewAtEnd");
+        QTRY_VERIFY(shown(QStringLiteral("diagnostic-card-c39")));
+        QVERIFY(nextFrame());
+
+        // Each row in view: its top in the view, by index.
+        const auto rowsInView = [&] {
+            QMap<int, qreal> tops;
+            auto *content = m_list->property("contentItem").value<QQuickItem *>();
+            const qreal top = m_list->property("contentY").toReal();
+            for (QQuickItem *row : content->childItems()) {
+                const QVariant index = row->property("index");
+                if (index.isValid() && row->isVisible() && row->y() + row->height() > top
+                    && row->y() < top + m_list->height())
+                    tops.insert(index.toInt(), row->y() - top);
+            }
+            return tops;
+        };
+        int compared = 0;
+        for (int step = 0; step < 200 && m_list->property("contentY").toReal() > m_list->property("originY").toReal() + 1;
+             ++step) {
+            const QMap<int, qreal> before = rowsInView();
+            const qreal from = m_list->property("contentY").toReal();
+            m_list->setProperty("contentY", std::max(m_list->property("originY").toReal(), from - 150));
+            QVERIFY(nextFrame());
+            const qreal moved = from - m_list->property("contentY").toReal();
+            const QMap<int, qreal> after = rowsInView();
+            for (auto it = before.begin(); it != before.end(); ++it) {
+                if (!after.contains(it.key()))
+                    continue;
+                ++compared;
+                QVERIFY2(qAbs(after.value(it.key()) - (it.value() + moved)) < 0.5,
+                         qPrintable(QStringLiteral("row %1 moved from %2 to %3 on a %4 px scroll")
+                                        .arg(it.key()).arg(it.value()).arg(after.value(it.key())).arg(moved)));
+            }
+        }
+        QVERIFY(compared > 40);
+        QVERIFY(showsItsOwnCards());
+    }
+
+    // Far out of view, a special card's row is kept for the rows of its kind
+    // that scroll in, card and all: each row shows its own item's card and
+    // state, also the first card back on a row that showed another.
+    void rowsOfAKindAreReusedWithTheirOwnItem()
+    {
+        // A card must not read a removed row's item (none) on its way to reuse.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("TypeError")));
+        m_engine.setIncubationController(m_window.incubationController());
+        m_list->setSize(QSizeF(390, 844));
+        QVERIFY(answerLast(kTabs));
+        QVERIFY(answerLast(cardsReply(40)));
+        QTRY_VERIFY(shown(QStringLiteral("diagnostic-card-c0")));
+        QVERIFY(showsItsOwnCards());
+
+        QMetaObject::invokeMethod(m_list.get(), "positionViewAtEnd");
+        QTRY_VERIFY(shown(QStringLiteral("diagnostic-card-c39")));
+        QVERIFY(showsItsOwnCards());
+        QMetaObject::invokeMethod(m_list.get(), "positionViewAtBeginning");
+        QTRY_VERIFY(shown(QStringLiteral("diagnostic-card-c0")));
+        QVERIFY(showsItsOwnCards());
+
+        // Fewer items: the rows in view are removed and made again.
+        m_state->rows()->setItems(m_state->rows()->items().mid(0, 3));
+        QTRY_VERIFY(shown(QStringLiteral("diagnostic-card-c2")));
+        QVERIFY(showsItsOwnCards());
     }
 
     // Ordinary cards: two side by side on a wide desktop list, else one per row.

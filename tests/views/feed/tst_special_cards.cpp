@@ -11,6 +11,7 @@
 #include <QCoroSignal>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace tvr;
@@ -389,6 +390,39 @@ private slots:
         QVERIFY(a.enabled);
         if (!ext.isEmpty())
             QCOMPARE(QString::fromStdString(a.ext.dump()), QString::fromStdString(Json::parse(ext.toStdString()).dump()));
+    }
+
+    // A card scrolled out of view is kept hidden for the next row of its kind:
+    // a menu left open on it closes with it, not floating over the list.
+    void menusCloseWithTheirHiddenCard_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("entryPrefix");
+        QTest::newRow("row menu") << "investor" << "agent-workbench-row-menu-m-1" << "special-card-menu-entry-";
+        QTest::newRow("material filter") << "value" << "value-communication-distribution-filter"
+                                         << "special-card-filter-option-";
+    }
+    void menusCloseWithTheirHiddenCard()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, opener);
+        QFETCH(QString, entryPrefix);
+        std::unique_ptr<QQuickItem> view =
+            createCard(card == u"value" ? card : QStringLiteral("workbench"), fixture(card), 1100);
+        QVERIFY(view);
+        QTRY_VERIFY(view->height() > 100);
+        const auto menuShown = [&] {
+            const QList<QQuickItem *> items = test::itemsBelow(m_window.contentItem());
+            return std::any_of(items.begin(), items.end(), [&](QQuickItem *item) {
+                return item->objectName().startsWith(entryPrefix) && item->isVisible();
+            });
+        };
+        QVERIFY(click(opener));
+        QTRY_VERIFY(menuShown());
+
+        view->setVisible(false);
+        QTRY_VERIFY(!menuShown());
     }
 
     // The material filter shows a spinner and "正在加载物料" while a query

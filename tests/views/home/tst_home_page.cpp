@@ -24,6 +24,8 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace tvr;
 using tvr::test::findItem;
 
@@ -296,8 +298,9 @@ private slots:
         QCOMPARE(m_platform.requestsTo(QStringLiteral("/api/v2/feed/stats")).size(), 0);
     }
 
-    // Every special card of the demo's first tab is created as it scrolls
-    // into view and destroyed as it leaves; neither raises script errors.
+    // Every special card of the demo's first tab is shown as it scrolls into
+    // view and leaves it (kept hidden for reuse, or destroyed); neither raises
+    // script errors.
     void scrollingTheDemoFeedRaisesNoScriptErrors()
     {
         QVERIFY(m_platform.loadScenario(qEnvironmentVariable("TVR_SCENARIOS_DIR") + QStringLiteral("/demo.json")));
@@ -320,10 +323,17 @@ private slots:
                 QTest::qWait(5);
             }
         };
+        // In view: shown, not just kept by the list (hidden for reuse, or made ahead).
+        const auto inView = [&](const QString &name) {
+            const QList<QQuickItem *> items = test::itemsBelow(page);
+            return std::any_of(items.begin(), items.end(), [&](QQuickItem *item) {
+                return item->objectName() == name && item->isVisible() && item->property("inView").toBool();
+            });
+        };
         scrollTo(true);
-        QTRY_VERIFY(findItem(page, "feed-special-card-agg-vc-01"));
+        QTRY_VERIFY(inView(QStringLiteral("feed-special-card-agg-vc-01")));
         scrollTo(false);
-        QTRY_VERIFY(!findItem(page, "feed-special-card-agg-mv-01"));
+        QTRY_VERIFY(!inView(QStringLiteral("feed-special-card-agg-mv-01")));
     }
 };
 

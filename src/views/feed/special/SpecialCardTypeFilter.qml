@@ -75,6 +75,11 @@ Rectangle {
         onTapped: popup.open()
     }
 
+    // Hidden with its card (a list keeps a card scrolled out of view hidden,
+    // for the next row of its kind), the menu closes: left open, it would float
+    // over the list and come back on another card.
+    onVisibleChanged: if (!root.visible) popup.close()
+
     Popup {
         id: popup
         y: root.height + 2

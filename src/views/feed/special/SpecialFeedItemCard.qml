@@ -26,9 +26,12 @@ Item {
                                                             ? root.section.marketValueBriefCardState(root.row) : null
     readonly property ValueCommunicationCardState valueState: root.card === FeedListRowModel.ValueCommunicationCard
                                                               ? root.section.valueCommunicationCardState(root.row) : null
-    // The card drawn: none while its state is missing.
-    readonly property int shownCard: root.card === FeedListRowModel.DiagnosisCard || root.workbenchState !== null
-                                     || root.briefState !== null || root.valueState !== null
+    // The card drawn: none while its state is missing, or while the row is
+    // gone from the list (its index reads -1 when its item is removed, before
+    // the list reuses or releases it).
+    readonly property int shownCard: root.row >= 0 && (root.card === FeedListRowModel.DiagnosisCard
+                                                        || root.workbenchState !== null || root.briefState !== null
+                                                        || root.valueState !== null)
                                      ? root.card : FeedListRowModel.NoSpecialCard
 
     implicitHeight: content.height
