@@ -111,9 +111,9 @@ ListView {
                         feedItemId: rowItem.specialItemId
                         title: rowItem.specialTitle
                         summary: rowItem.specialSummary
-                        // Out of view (kept by the cache or the pool) or in a hidden
-                        // window: no web view, no animation. The row is gone first
-                        // when it is released.
+                        // Out of view (made ahead by the cache, or hidden while kept
+                        // for reuse) or in a hidden window: no web view, no
+                        // animation. The row is gone first when it is released.
                         inView: root.windowShown && rowItem !== null && rowItem.visible
                                   && rowItem.y + rowItem.height > root.contentY
                                   && rowItem.y < root.contentY + root.height

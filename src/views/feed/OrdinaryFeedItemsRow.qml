@@ -26,11 +26,12 @@ Item {
         spacing: root.gap
 
         Repeater {
-            model: root.cards
+            // By count: a row given other cards (a list reuses rows) keeps its
+            // card views and reads the new cards into them.
+            model: root.cards.length
             delegate: FeedItemCard {
-                required property var modelData
                 required property int index
-                card: modelData
+                card: root.cards[index]
                 width: root.cardWidth
                 onTapped: root.cardTapped(index)
                 onActionTriggered: actionIndex => root.actionTriggered(index, actionIndex)

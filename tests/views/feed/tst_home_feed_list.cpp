@@ -339,6 +339,45 @@ private slots:
         QVERIFY(showsItsOwnCards());
     }
 
+    // Rows of ordinary cards are reused too: scrolled far and back, each card
+    // in view shows its own item.
+    void reusedOrdinaryRowsShowTheirOwnCards()
+    {
+        QVERIFY(answerLast(kTabs));
+        QVERIFY(answerLast(cardsReply(1)));
+        QList<FeedItem> items;
+        for (int i = 0; i < 60; ++i) {
+            FeedItem card;
+            card.feedItemId = QStringLiteral("o%1").arg(i);
+            card.title = QStringLiteral("卡片 %1").arg(i);
+            items << card;
+        }
+        m_state->rows()->setItems(items);
+        static const QRegularExpression name(QStringLiteral("^feed-card-o(\\d+)$"));
+        const auto showsOwnCards = [&] {
+            int checked = 0;
+            for (QQuickItem *card : test::itemsBelow(m_list.get())) {
+                const QRegularExpressionMatch match = name.match(card->objectName());
+                const QPointF at = card->mapToItem(m_list.get(), QPointF());
+                if (!match.hasMatch() || !card->isVisible() || at.y() + card->height() <= 0 || at.y() >= m_list->height())
+                    continue;
+                QQuickItem *title = findItem(card, QStringLiteral("feed-card-title"));
+                if (!title || title->property("text").toString() != QStringLiteral("卡片 %1").arg(match.captured(1)))
+                    return false;
+                ++checked;
+            }
+            return checked > 0;
+        };
+        QTRY_VERIFY(item(QStringLiteral("feed-card-o0")));
+        QVERIFY(showsOwnCards());
+        QMetaObject::invokeMethod(m_list.get(), "positionViewAtEnd");
+        QTRY_VERIFY(shown(QStringLiteral("feed-card-o59")));
+        QVERIFY(showsOwnCards());
+        QMetaObject::invokeMethod(m_list.get(), "positionViewAtBeginning");
+        QTRY_VERIFY(shown(QStringLiteral("feed-card-o0")));
+        QVERIFY(showsOwnCards());
+    }
+
     // Ordinary cards: two side by side on a wide desktop list, else one per row.
     void ordinaryCardColumns_data()
     {
