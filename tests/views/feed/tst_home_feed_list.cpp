@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 
 using namespace tvr;
 using tvr::test::findItem;
@@ -100,6 +101,19 @@ private:
             return item->objectName() == name && item->isVisible() && (!inView.isValid() || inView.toBool());
         });
         return it == items.end() ? nullptr : *it;
+    }
+
+    // `check` holds with `first` in view, after a jump to the end (`last` in
+    // view) and after the jump back.
+    [[nodiscard]] bool holdsAtEndAndBack(const QString &first, const QString &last, const std::function<bool()> &check)
+    {
+        if (!QTest::qWaitFor([&] { return shown(first) != nullptr; }) || !check())
+            return false;
+        QMetaObject::invokeMethod(m_list.get(), "positionViewAtEnd");
+        if (!QTest::qWaitFor([&] { return shown(last) != nullptr; }) || !check())
+            return false;
+        QMetaObject::invokeMethod(m_list.get(), "positionViewAtBeginning");
+        return QTest::qWaitFor([&] { return shown(first) != nullptr; }) && check();
     }
 
     // Every shown diagnosis card ("cN") draws item N: its title and the
@@ -323,15 +337,8 @@ private slots:
         m_list->setSize(QSizeF(390, 844));
         QVERIFY(answerLast(kTabs));
         QVERIFY(answerLast(cardsReply(40)));
-        QTRY_VERIFY(shown(QStringLiteral("diagnostic-card-c0")));
-        QVERIFY(showsItsOwnCards());
-
-        QMetaObject::invokeMethod(m_list.get(), "positionViewAtEnd");
-        QTRY_VERIFY(shown(QStringLiteral("diagnostic-card-c39")));
-        QVERIFY(showsItsOwnCards());
-        QMetaObject::invokeMethod(m_list.get(), "positionViewAtBeginning");
-        QTRY_VERIFY(shown(QStringLiteral("diagnostic-card-c0")));
-        QVERIFY(showsItsOwnCards());
+        QVERIFY(holdsAtEndAndBack(QStringLiteral("diagnostic-card-c0"), QStringLiteral("diagnostic-card-c39"),
+                                  [&] { return showsItsOwnCards(); }));
 
         // Fewer items: the rows in view are removed and made again.
         m_state->rows()->setItems(m_state->rows()->items().mid(0, 3));
@@ -368,14 +375,7 @@ private slots:
             }
             return checked > 0;
         };
-        QTRY_VERIFY(item(QStringLiteral("feed-card-o0")));
-        QVERIFY(showsOwnCards());
-        QMetaObject::invokeMethod(m_list.get(), "positionViewAtEnd");
-        QTRY_VERIFY(shown(QStringLiteral("feed-card-o59")));
-        QVERIFY(showsOwnCards());
-        QMetaObject::invokeMethod(m_list.get(), "positionViewAtBeginning");
-        QTRY_VERIFY(shown(QStringLiteral("feed-card-o0")));
-        QVERIFY(showsOwnCards());
+        QVERIFY(holdsAtEndAndBack(QStringLiteral("feed-card-o0"), QStringLiteral("feed-card-o59"), showsOwnCards));
     }
 
     // Ordinary cards: two side by side on a wide desktop list, else one per row.
