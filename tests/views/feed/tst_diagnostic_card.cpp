@@ -361,8 +361,11 @@ private slots:
         QQuickItem *cover = findItem(view.get(), QStringLiteral("diagnostic-cover-panel"));
         QQuickItem *blocks = findItem(view.get(), QStringLiteral("diagnostic-card-blocks"));
         const bool sideBySide = body.endsWith(QStringLiteral("desktop"));
-        QCOMPARE(cover->y() < blocks->y() && cover->x() == blocks->x(), !sideBySide);
-        QCOMPARE(cover->x() < blocks->x(), sideBySide);
+        // Each is made in a part of the card's body: compared where they are drawn.
+        const QPointF coverAt = cover->mapToScene(QPointF());
+        const QPointF blocksAt = blocks->mapToScene(QPointF());
+        QCOMPARE(coverAt.y() < blocksAt.y() && coverAt.x() == blocksAt.x(), !sideBySide);
+        QCOMPARE(coverAt.x() < blocksAt.x(), sideBySide);
     }
 
     void coverHeights()

@@ -9,6 +9,9 @@ Rectangle {
     id: root
     objectName: "agent-workbench-" + root.cardState.variantName
     required property AgentWorkbenchCardState cardState
+    // False while the card is made ahead of a scroll: its panels are then made
+    // over the next frames.
+    property bool inView: true
 
     readonly property bool wide: root.cardState.isWide(root.width)
     readonly property real sideMargin: TvrScreenUtil.spacingValue(root.wide ? 18 : 14)
@@ -131,25 +134,35 @@ Rectangle {
             readonly property real rowHeight: Math.max(first.implicitHeight, second.implicitHeight)
             height: root.wide ? rowHeight : first.implicitHeight + root.gap + second.implicitHeight
 
-            AgentWorkbenchPanel {
+            IncubatedPart {
                 id: first
                 width: panels.panelWidth
                 height: root.wide ? panels.rowHeight : implicitHeight
-                cardState: root.cardState
-                panel: root.cardState.firstPanel
-                wide: root.wide
-                windowWidth: root.windowWidth
+                needed: root.inView
+                sourceComponent: Component {
+                    AgentWorkbenchPanel {
+                        cardState: root.cardState
+                        panel: root.cardState.firstPanel
+                        wide: root.wide
+                        windowWidth: root.windowWidth
+                    }
+                }
             }
-            AgentWorkbenchPanel {
+            IncubatedPart {
                 id: second
                 x: root.wide ? panels.panelWidth + root.gap : 0
                 y: root.wide ? 0 : first.implicitHeight + root.gap
                 width: panels.panelWidth
                 height: root.wide ? panels.rowHeight : implicitHeight
-                cardState: root.cardState
-                panel: root.cardState.secondPanel
-                wide: root.wide
-                windowWidth: root.windowWidth
+                needed: root.inView
+                sourceComponent: Component {
+                    AgentWorkbenchPanel {
+                        cardState: root.cardState
+                        panel: root.cardState.secondPanel
+                        wide: root.wide
+                        windowWidth: root.windowWidth
+                    }
+                }
             }
         }
     }

@@ -103,49 +103,59 @@ Rectangle {
 
             // Side by side the cover takes the row's full height: beside taller
             // blocks it would otherwise float between empty bands.
-            ChartAnalysisPanel {
+            IncubatedPart {
                 id: cover
                 width: body.coverWidth
                 height: root.sideBySide ? body.height : root.coverHeight
                 x: root.sideBySide && root.card.coverOnRight ? body.blocksWidth + root.gap : 0
                 y: root.sideBySide || !root.card.coverOnRight ? 0 : blocks.implicitHeight + root.gap
-                html: root.card.coverHtml
-                agentLogo: root.card.agentLogo
-                diagnosisTitle: root.card.diagnosisTitle
-                placeholderText: root.card.placeholderText
-                webViewAllowed: root.inView
-                animationsEnabled: root.animating
-                onTapped: root.card.tapCover()
+                needed: root.inView
+                sourceComponent: Component {
+                    ChartAnalysisPanel {
+                        html: root.card.coverHtml
+                        agentLogo: root.card.agentLogo
+                        diagnosisTitle: root.card.diagnosisTitle
+                        placeholderText: root.card.placeholderText
+                        webViewAllowed: root.inView
+                        animationsEnabled: root.animating
+                        onTapped: root.card.tapCover()
+                    }
+                }
             }
 
-            Column {
+            IncubatedPart {
                 id: blocks
-                objectName: "diagnostic-card-blocks"
                 width: body.blocksWidth
                 x: root.sideBySide && !root.card.coverOnRight ? body.coverWidth + root.gap : 0
                 y: root.sideBySide ? (body.height - implicitHeight) / 2
                                    : (root.card.coverOnRight ? 0 : root.coverHeight + root.gap)
-                spacing: root.gap
-                Repeater {
-                    model: root.card.blocks
-                    // The diagnosis result's description is framed; the daily
-                    // push opens its report from anywhere on it.
-                    delegate: DelegateChooser {
-                        role: "kind"
-                        DelegateChoice {
-                            roleValue: DiagnosticBlockKind.Diagnosis
-                            DiagnosticInfoBlock {
-                                width: blocks.width
-                                card: root.card
-                                framed: true
-                            }
-                        }
-                        DelegateChoice {
-                            roleValue: DiagnosticBlockKind.DailyPush
-                            DiagnosticInfoBlock {
-                                width: blocks.width
-                                card: root.card
-                                framed: false
+                needed: root.inView
+                sourceComponent: Component {
+                    Column {
+                        objectName: "diagnostic-card-blocks"
+                        spacing: root.gap
+                        Repeater {
+                            model: root.card.blocks
+                            // The diagnosis result's description is framed; the daily
+                            // push opens its report from anywhere on it.
+                            delegate: DelegateChooser {
+                                role: "kind"
+                                DelegateChoice {
+                                    roleValue: DiagnosticBlockKind.Diagnosis
+                                    DiagnosticInfoBlock {
+                                        width: blocks.width
+                                        card: root.card
+                                        framed: true
+                                    }
+                                }
+                                DelegateChoice {
+                                    roleValue: DiagnosticBlockKind.DailyPush
+                                    DiagnosticInfoBlock {
+                                        width: blocks.width
+                                        card: root.card
+                                        framed: false
+                                    }
+                                }
                             }
                         }
                     }

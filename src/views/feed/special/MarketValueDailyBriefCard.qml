@@ -10,6 +10,9 @@ Rectangle {
     id: root
     objectName: "market-value-daily-brief-card"
     required property MarketValueBriefCardState cardState
+    // False while the card is made ahead of a scroll: its heavy parts are then
+    // made over the next frames.
+    property bool inView: true
 
     readonly property MarketValueOverviewState overview: root.cardState.overview
     readonly property bool wide: root.cardState.isWide(root.width)
@@ -277,26 +280,31 @@ Rectangle {
                 }
             }
 
-            Item {
+            IncubatedPart {
                 width: parent.width
-                height: root.wide ? Math.max(timePanel.implicitHeight, klinePanel.implicitHeight)
-                                  : (root.overview.mobileChartTab === MarketValueOverviewState.Time ? timePanel.implicitHeight : klinePanel.implicitHeight)
-                MarketValueChartPanel {
-                    id: timePanel
-                    visible: root.wide || root.overview.mobileChartTab === MarketValueOverviewState.Time
-                    width: root.wide ? (parent.width - root.gap) / 2 : parent.width
-                    overview: root.overview
-                    kind: MarketValueChartPanel.Time
-                    wide: root.wide
-                }
-                MarketValueChartPanel {
-                    id: klinePanel
-                    visible: root.wide || root.overview.mobileChartTab === MarketValueOverviewState.Kline
-                    x: root.wide ? (parent.width + root.gap) / 2 : 0
-                    width: root.wide ? (parent.width - root.gap) / 2 : parent.width
-                    overview: root.overview
-                    kind: MarketValueChartPanel.Kline
-                    wide: root.wide
+                needed: root.inView
+                sourceComponent: Component {
+                    Item {
+                        implicitHeight: root.wide ? Math.max(timePanel.implicitHeight, klinePanel.implicitHeight)
+                                          : (root.overview.mobileChartTab === MarketValueOverviewState.Time ? timePanel.implicitHeight : klinePanel.implicitHeight)
+                        MarketValueChartPanel {
+                            id: timePanel
+                            visible: root.wide || root.overview.mobileChartTab === MarketValueOverviewState.Time
+                            width: root.wide ? (parent.width - root.gap) / 2 : parent.width
+                            overview: root.overview
+                            kind: MarketValueChartPanel.Time
+                            wide: root.wide
+                        }
+                        MarketValueChartPanel {
+                            id: klinePanel
+                            visible: root.wide || root.overview.mobileChartTab === MarketValueOverviewState.Kline
+                            x: root.wide ? (parent.width + root.gap) / 2 : 0
+                            width: root.wide ? (parent.width - root.gap) / 2 : parent.width
+                            overview: root.overview
+                            kind: MarketValueChartPanel.Kline
+                            wide: root.wide
+                        }
+                    }
                 }
             }
         }
@@ -304,448 +312,453 @@ Rectangle {
         Item { width: 1; height: TvrScreenUtil.spacingValue(14) }
 
         // The daily brief and the analysis report.
-        Item {
-            id: panels
-            objectName: root.wide ? "market-value-brief-desktop-layout" : "market-value-brief-mobile-layout"
+        IncubatedPart {
             width: parent.width
-            readonly property real panelWidth: root.wide ? (width - root.gap) / 2 : width
-            readonly property real rowHeight: Math.max(briefPanel.implicitHeight, reportPanel.implicitHeight)
-            height: root.wide ? rowHeight : briefPanel.implicitHeight + root.gap + reportPanel.implicitHeight
+            needed: root.inView
+            sourceComponent: Component {
+                Item {
+                    id: panels
+                    objectName: root.wide ? "market-value-brief-desktop-layout" : "market-value-brief-mobile-layout"
+                    readonly property real panelWidth: root.wide ? (width - root.gap) / 2 : width
+                    readonly property real rowHeight: Math.max(briefPanel.implicitHeight, reportPanel.implicitHeight)
+                    implicitHeight: root.wide ? rowHeight : briefPanel.implicitHeight + root.gap + reportPanel.implicitHeight
 
-            Rectangle {
-                id: briefPanel
-                objectName: "market-value-brief-daily-panel"
-                width: panels.panelWidth
-                height: root.wide ? panels.rowHeight : implicitHeight
-                implicitHeight: briefColumn.implicitHeight + 2 * TvrScreenUtil.spacingValue(14)
-                radius: 14
-                color: root.panelFill
-                border.width: 1
-                border.color: TvrPalette.border
-
-                Column {
-                    id: briefColumn
-                    x: TvrScreenUtil.spacingValue(14)
-                    y: TvrScreenUtil.spacingValue(14)
-                    width: parent.width - 2 * x
-                    spacing: TvrScreenUtil.spacingValue(10)
-
-                    Item {
-                        id: briefHeader
-                        readonly property bool stacked: root.cardState.stacksHeader(root.windowWidth, root.cardState.latestTime)
-                        objectName: briefHeader.stacked ? "market-value-brief-daily-header-stacked" : "market-value-brief-daily-header-inline"
-                        width: parent.width
-                        height: briefHeader.stacked ? briefLead.height + 6 + briefTrail.height : Math.max(briefLead.height, briefTrail.height)
-                        Row {
-                            id: briefLead
-                            spacing: 6
-                            TvrIcon {
-                                objectName: "market-value-brief-daily-icon"
-                                anchors.verticalCenter: parent.verticalCenter
-                                glyph: "\uf071" // summarize
-                                size: 18
-                                color: TvrPalette.accent
-                            }
-                            Text {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: "每日简报"
-                                font: TvrTypography.font(TvrScreenUtil.fontValue(14), Font.Bold)
-                                color: TvrPalette.textPrimary
-                            }
-                        }
-                        Row {
-                            id: briefTrail
-                            anchors.right: parent.right
-                            y: briefHeader.stacked ? briefLead.height + 6 : (parent.height - height) / 2
-                            spacing: 6
-                            Text {
-                                objectName: "market-value-brief-daily-time"
-                                visible: root.cardState.latestTime.length > 0
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: root.cardState.latestTime
-                                textFormat: Text.PlainText
-                                maximumLineCount: 1
-                                font: TvrTypography.font(TvrScreenUtil.fontValue(12), Font.Normal)
-                                color: TvrPalette.textTertiary
-                            }
-                            SpecialCardGeneratedStatusChip {
-                                objectName: "market-value-brief-daily-status"
-                                text: root.cardState.latestStatusText
-                            }
-                        }
-                    }
-                    Rectangle { width: parent.width; height: 1; color: TvrPalette.borderSubtle }
                     Rectangle {
-                        objectName: "market-value-brief-latest"
-                        width: parent.width
-                        height: latestColumn.implicitHeight + 12
-                        radius: 8
-                        color: !root.cardState.latestHasReport ? "transparent"
-                             : latestTap.pressed ? "#24D97757" : latestHover.hovered ? "#18D97757" : "transparent"
+                        id: briefPanel
+                        objectName: "market-value-brief-daily-panel"
+                        width: panels.panelWidth
+                        height: root.wide ? panels.rowHeight : implicitHeight
+                        implicitHeight: briefColumn.implicitHeight + 2 * TvrScreenUtil.spacingValue(14)
+                        radius: 14
+                        color: root.panelFill
+                        border.width: 1
+                        border.color: TvrPalette.border
+
                         Column {
-                            id: latestColumn
-                            x: 6
-                            y: 6
-                            width: parent.width - 12
-                            spacing: 4
-                            Text {
+                            id: briefColumn
+                            x: TvrScreenUtil.spacingValue(14)
+                            y: TvrScreenUtil.spacingValue(14)
+                            width: parent.width - 2 * x
+                            spacing: TvrScreenUtil.spacingValue(10)
+
+                            Item {
+                                id: briefHeader
+                                readonly property bool stacked: root.cardState.stacksHeader(root.windowWidth, root.cardState.latestTime)
+                                objectName: briefHeader.stacked ? "market-value-brief-daily-header-stacked" : "market-value-brief-daily-header-inline"
                                 width: parent.width
-                                text: root.cardState.latestSummary
-                                textFormat: Text.PlainText
-                                wrapMode: Text.Wrap
-                                maximumLineCount: 3
-                                elide: Text.ElideRight
-                                lineHeight: 1.4
-                                font: TvrTypography.font(TvrScreenUtil.fontValue(14), Font.Normal)
-                                color: TvrPalette.textBody
-                            }
-                            Row {
-                                visible: root.cardState.latestHasReport
-                                anchors.right: parent.right
-                                SpecialCardButtonLabel {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    label: "查阅"
-                                    color: TvrPalette.accent
-                                }
-                                TvrIcon {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    glyph: "\ue5cc" // chevron_right
-                                    size: 20
-                                    color: TvrPalette.accent
-                                }
-                            }
-                        }
-                        HoverHandler {
-                            id: latestHover
-                            enabled: root.cardState.latestHasReport
-                            cursorShape: Qt.PointingHandCursor
-                        }
-                        TapHandler {
-                            id: latestTap
-                            enabled: root.cardState.latestHasReport
-                            onTapped: root.cardState.tapLatest()
-                        }
-                    }
-                    Rectangle { width: parent.width; height: 1; color: TvrPalette.borderSubtle }
-                    Item {
-                        width: parent.width
-                        height: Math.max(historyHeading.implicitHeight, showAll.implicitHeight)
-                        Text {
-                            id: historyHeading
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: "历史报告"
-                            font: TvrTypography.font(TvrScreenUtil.fontValue(13), Font.Bold)
-                            color: TvrPalette.textSecondary
-                        }
-                        SpecialCardViewAllButton {
-                            id: showAll
-                            objectName: "market-value-brief-show-all-history"
-                            visible: root.cardState.historyCount > 0
-                            anchors.right: parent.right
-                            anchors.verticalCenter: parent.verticalCenter
-                            onPressed: root.cardState.viewHistory()
-                        }
-                    }
-                    Column {
-                        objectName: "market-value-brief-history-table"
-                        width: parent.width
-                        Item {
-                            objectName: "market-value-brief-history-empty"
-                            visible: root.cardState.historyRows.length === 0
-                            width: parent.width
-                            height: visible ? 42 : 0
-                            Text {
-                                anchors.centerIn: parent
-                                text: "暂无数据"
-                                font: TvrTypography.font(TvrScreenUtil.fontValue(12), Font.Normal)
-                                color: TvrPalette.textTertiary
-                            }
-                        }
-                        Repeater {
-                            model: root.cardState.historyRows.length
-                            delegate: Rectangle {
-                                id: historyRow
-                                required property int index
-                                readonly property marketValueHistoryRowView row: root.cardState.historyRows[historyRow.index]
-                                objectName: "market-value-brief-history-" + historyRow.row.time
-                                width: parent ? parent.width : 0
-                                height: 42
-                                color: historyTap.pressed ? "#24D97757" : historyHover.hovered ? "#18D97757" : "transparent"
-                                Rectangle {
-                                    visible: historyRow.index > 0
-                                    width: parent.width
-                                    height: 1
-                                    color: TvrPalette.borderSubtle
-                                }
+                                height: briefHeader.stacked ? briefLead.height + 6 + briefTrail.height : Math.max(briefLead.height, briefTrail.height)
                                 Row {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    x: 4
-                                    width: parent.width - 8
+                                    id: briefLead
                                     spacing: 6
-                                    Rectangle {
+                                    TvrIcon {
+                                        objectName: "market-value-brief-daily-icon"
                                         anchors.verticalCenter: parent.verticalCenter
-                                        width: 6
-                                        height: 6
-                                        radius: 3
-                                        color: TvrPalette.borderStrong
-                                    }
-                                    Text {
-                                        id: historyTime
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        text: historyRow.row.time
-                                        textFormat: Text.PlainText
-                                        font: TvrTypography.font(TvrScreenUtil.fontValue(13), Font.DemiBold)
-                                        color: TvrPalette.textBody
-                                    }
-                                    Text {
-                                        objectName: "market-value-brief-history-separator"
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        text: " · "
-                                        color: TvrPalette.textTertiary
-                                    }
-                                    Text {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        width: Math.max(0, parent.width - x)
-                                        text: historyRow.row.summary
-                                        textFormat: Text.PlainText
-                                        elide: Text.ElideRight
-                                        maximumLineCount: 1
-                                        font: TvrTypography.font(TvrScreenUtil.fontValue(13), Font.Normal)
-                                        color: TvrPalette.textBody
-                                    }
-                                }
-                                HoverHandler {
-                                    id: historyHover
-                                    cursorShape: Qt.PointingHandCursor
-                                }
-                                TapHandler {
-                                    id: historyTap
-                                    onTapped: root.cardState.tapHistory(historyRow.index)
-                                }
-                            }
-                        }
-                    }
-                }
-            }
-
-            Rectangle {
-                id: reportPanel
-                objectName: "market-value-brief-report-panel"
-                x: root.wide ? panels.panelWidth + root.gap : 0
-                y: root.wide ? 0 : briefPanel.implicitHeight + root.gap
-                width: panels.panelWidth
-                height: root.wide ? panels.rowHeight : implicitHeight
-                implicitHeight: reportColumn.implicitHeight + TvrScreenUtil.spacingValue(12) + actionArea.implicitHeight + 2 * TvrScreenUtil.spacingValue(14)
-                radius: 14
-                color: root.panelFill
-                border.width: 1
-                border.color: TvrPalette.border
-
-                Column {
-                    id: reportColumn
-                    x: TvrScreenUtil.spacingValue(14)
-                    y: TvrScreenUtil.spacingValue(14)
-                    width: parent.width - 2 * x
-                    spacing: TvrScreenUtil.spacingValue(8)
-
-                    Item {
-                        width: parent.width
-                        height: Math.max(reportTitle.implicitHeight, updatedTag.height)
-                        Row {
-                            width: parent.width - updatedTag.width - 8
-                            spacing: 6
-                            TvrIcon {
-                                objectName: "market-value-brief-report-icon"
-                                glyph: "\uef3e" // analytics
-                                size: 18
-                                color: TvrPalette.accent
-                            }
-                            Text {
-                                id: reportTitle
-                                width: parent.width - x
-                                text: root.cardState.reportTitle
-                                textFormat: Text.PlainText
-                                wrapMode: Text.Wrap
-                                maximumLineCount: 2
-                                elide: Text.ElideRight
-                                font: TvrTypography.font(TvrScreenUtil.fontValue(14), Font.Bold)
-                                color: TvrPalette.textPrimary
-                            }
-                        }
-                        Rectangle {
-                            id: updatedTag
-                            anchors.right: parent.right
-                            width: updatedText.implicitWidth + 12
-                            height: updatedText.implicitHeight + 4
-                            radius: 6
-                            color: TvrPalette.surface
-                            border.width: 1
-                            border.color: TvrPalette.accentBorder
-                            Text {
-                                id: updatedText
-                                anchors.centerIn: parent
-                                text: "已更新"
-                                font: TvrTypography.font(TvrScreenUtil.fontValue(11), Font.Bold)
-                                color: TvrPalette.accent
-                            }
-                        }
-                    }
-                    Text {
-                        objectName: "market-value-brief-report-meta"
-                        visible: root.cardState.hasCoreConclusion && text.length > 0
-                        width: parent.width
-                        text: root.cardState.reportMeta
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        maximumLineCount: 2
-                        elide: Text.ElideRight
-                        font: TvrTypography.font(TvrScreenUtil.fontValue(12), Font.Normal)
-                        color: TvrPalette.textSecondary
-                    }
-                    Rectangle {
-                        visible: root.cardState.hasCoreConclusion
-                        width: parent.width
-                        height: 1
-                        color: TvrPalette.borderSubtle
-                    }
-                    Column {
-                        objectName: "market-value-brief-core-section"
-                        width: parent.width
-                        spacing: 4
-                        Text {
-                            objectName: "market-value-brief-core-heading"
-                            text: "核心结论"
-                            font: TvrTypography.font(TvrScreenUtil.fontValue(13), Font.Bold)
-                            color: TvrPalette.accent
-                        }
-                        Text {
-                            width: parent.width
-                            text: root.cardState.coreConclusion
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            lineHeight: 1.4
-                            font: TvrTypography.font(TvrScreenUtil.fontValue(14), Font.Normal)
-                            color: TvrPalette.textBody
-                        }
-                    }
-                    Text {
-                        objectName: "market-value-brief-suggestions-heading"
-                        text: root.cardState.suggestionsHeading
-                        font: TvrTypography.font(TvrScreenUtil.fontValue(13), Font.Bold)
-                        color: TvrPalette.textSecondary
-                    }
-                    Text {
-                        objectName: "market-value-brief-suggestions-empty"
-                        visible: root.cardState.suggestionTitles.length === 0
-                        text: "暂无数据"
-                        font: TvrTypography.font(TvrScreenUtil.fontValue(12), Font.Normal)
-                        color: TvrPalette.textTertiary
-                    }
-                    Column {
-                        width: parent.width
-                        Repeater {
-                            model: root.cardState.suggestionTitles
-                            delegate: Item {
-                                id: suggestion
-                                required property int index
-                                required property string modelData
-                                width: parent ? parent.width : 0
-                                height: 34
-                                Rectangle {
-                                    visible: suggestion.index > 0
-                                    width: parent.width
-                                    height: 1
-                                    color: TvrPalette.borderSubtle
-                                }
-                                Row {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: parent.width
-                                    spacing: 8
-                                    Rectangle {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        width: 6
-                                        height: 6
-                                        radius: 3
+                                        glyph: "\uf071" // summarize
+                                        size: 18
                                         color: TvrPalette.accent
                                     }
                                     Text {
                                         anchors.verticalCenter: parent.verticalCenter
-                                        width: parent.width - 14
-                                        text: suggestion.modelData
-                                        textFormat: Text.PlainText
-                                        elide: Text.ElideRight
-                                        maximumLineCount: 1
-                                        font: TvrTypography.font(TvrScreenUtil.fontValue(13), Font.Bold)
+                                        text: "每日简报"
+                                        font: TvrTypography.font(TvrScreenUtil.fontValue(14), Font.Bold)
                                         color: TvrPalette.textPrimary
+                                    }
+                                }
+                                Row {
+                                    id: briefTrail
+                                    anchors.right: parent.right
+                                    y: briefHeader.stacked ? briefLead.height + 6 : (parent.height - height) / 2
+                                    spacing: 6
+                                    Text {
+                                        objectName: "market-value-brief-daily-time"
+                                        visible: root.cardState.latestTime.length > 0
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: root.cardState.latestTime
+                                        textFormat: Text.PlainText
+                                        maximumLineCount: 1
+                                        font: TvrTypography.font(TvrScreenUtil.fontValue(12), Font.Normal)
+                                        color: TvrPalette.textTertiary
+                                    }
+                                    SpecialCardGeneratedStatusChip {
+                                        objectName: "market-value-brief-daily-status"
+                                        text: root.cardState.latestStatusText
+                                    }
+                                }
+                            }
+                            Rectangle { width: parent.width; height: 1; color: TvrPalette.borderSubtle }
+                            Rectangle {
+                                objectName: "market-value-brief-latest"
+                                width: parent.width
+                                height: latestColumn.implicitHeight + 12
+                                radius: 8
+                                color: !root.cardState.latestHasReport ? "transparent"
+                                     : latestTap.pressed ? "#24D97757" : latestHover.hovered ? "#18D97757" : "transparent"
+                                Column {
+                                    id: latestColumn
+                                    x: 6
+                                    y: 6
+                                    width: parent.width - 12
+                                    spacing: 4
+                                    Text {
+                                        width: parent.width
+                                        text: root.cardState.latestSummary
+                                        textFormat: Text.PlainText
+                                        wrapMode: Text.Wrap
+                                        maximumLineCount: 3
+                                        elide: Text.ElideRight
+                                        lineHeight: 1.4
+                                        font: TvrTypography.font(TvrScreenUtil.fontValue(14), Font.Normal)
+                                        color: TvrPalette.textBody
+                                    }
+                                    Row {
+                                        visible: root.cardState.latestHasReport
+                                        anchors.right: parent.right
+                                        SpecialCardButtonLabel {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            label: "查阅"
+                                            color: TvrPalette.accent
+                                        }
+                                        TvrIcon {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            glyph: "\ue5cc" // chevron_right
+                                            size: 20
+                                            color: TvrPalette.accent
+                                        }
+                                    }
+                                }
+                                HoverHandler {
+                                    id: latestHover
+                                    enabled: root.cardState.latestHasReport
+                                    cursorShape: Qt.PointingHandCursor
+                                }
+                                TapHandler {
+                                    id: latestTap
+                                    enabled: root.cardState.latestHasReport
+                                    onTapped: root.cardState.tapLatest()
+                                }
+                            }
+                            Rectangle { width: parent.width; height: 1; color: TvrPalette.borderSubtle }
+                            Item {
+                                width: parent.width
+                                height: Math.max(historyHeading.implicitHeight, showAll.implicitHeight)
+                                Text {
+                                    id: historyHeading
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: "历史报告"
+                                    font: TvrTypography.font(TvrScreenUtil.fontValue(13), Font.Bold)
+                                    color: TvrPalette.textSecondary
+                                }
+                                SpecialCardViewAllButton {
+                                    id: showAll
+                                    objectName: "market-value-brief-show-all-history"
+                                    visible: root.cardState.historyCount > 0
+                                    anchors.right: parent.right
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    onPressed: root.cardState.viewHistory()
+                                }
+                            }
+                            Column {
+                                objectName: "market-value-brief-history-table"
+                                width: parent.width
+                                Item {
+                                    objectName: "market-value-brief-history-empty"
+                                    visible: root.cardState.historyRows.length === 0
+                                    width: parent.width
+                                    height: visible ? 42 : 0
+                                    Text {
+                                        anchors.centerIn: parent
+                                        text: "暂无数据"
+                                        font: TvrTypography.font(TvrScreenUtil.fontValue(12), Font.Normal)
+                                        color: TvrPalette.textTertiary
+                                    }
+                                }
+                                Repeater {
+                                    model: root.cardState.historyRows.length
+                                    delegate: Rectangle {
+                                        id: historyRow
+                                        required property int index
+                                        readonly property marketValueHistoryRowView row: root.cardState.historyRows[historyRow.index]
+                                        objectName: "market-value-brief-history-" + historyRow.row.time
+                                        width: parent ? parent.width : 0
+                                        height: 42
+                                        color: historyTap.pressed ? "#24D97757" : historyHover.hovered ? "#18D97757" : "transparent"
+                                        Rectangle {
+                                            visible: historyRow.index > 0
+                                            width: parent.width
+                                            height: 1
+                                            color: TvrPalette.borderSubtle
+                                        }
+                                        Row {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            x: 4
+                                            width: parent.width - 8
+                                            spacing: 6
+                                            Rectangle {
+                                                anchors.verticalCenter: parent.verticalCenter
+                                                width: 6
+                                                height: 6
+                                                radius: 3
+                                                color: TvrPalette.borderStrong
+                                            }
+                                            Text {
+                                                id: historyTime
+                                                anchors.verticalCenter: parent.verticalCenter
+                                                text: historyRow.row.time
+                                                textFormat: Text.PlainText
+                                                font: TvrTypography.font(TvrScreenUtil.fontValue(13), Font.DemiBold)
+                                                color: TvrPalette.textBody
+                                            }
+                                            Text {
+                                                objectName: "market-value-brief-history-separator"
+                                                anchors.verticalCenter: parent.verticalCenter
+                                                text: " · "
+                                                color: TvrPalette.textTertiary
+                                            }
+                                            Text {
+                                                anchors.verticalCenter: parent.verticalCenter
+                                                width: Math.max(0, parent.width - x)
+                                                text: historyRow.row.summary
+                                                textFormat: Text.PlainText
+                                                elide: Text.ElideRight
+                                                maximumLineCount: 1
+                                                font: TvrTypography.font(TvrScreenUtil.fontValue(13), Font.Normal)
+                                                color: TvrPalette.textBody
+                                            }
+                                        }
+                                        HoverHandler {
+                                            id: historyHover
+                                            cursorShape: Qt.PointingHandCursor
+                                        }
+                                        TapHandler {
+                                            id: historyTap
+                                            onTapped: root.cardState.tapHistory(historyRow.index)
+                                        }
                                     }
                                 }
                             }
                         }
                     }
-                }
 
-                // The action bar sits at the bottom of the panel.
-                Column {
-                    id: actionArea
-                    x: TvrScreenUtil.spacingValue(14)
-                    y: parent.height - implicitHeight - TvrScreenUtil.spacingValue(14)
-                    width: parent.width - 2 * x
-                    spacing: 8
                     Rectangle {
-                        objectName: "market-value-brief-action-divider"
-                        width: parent.width
-                        height: 1
-                        color: TvrPalette.borderSubtle
-                    }
-                    Item {
-                        id: actionBar
-                        width: parent.width
-                        height: Math.max(planLeft.visible ? planLeft.height : 0, others.implicitHeight)
-                        readonly property marketValueBriefButtonView plan: root.cardState.planButton
-                        MarketValueBriefActionButton {
-                            id: planLeft
-                            objectName: "market-value-brief-restructuring-plan-action"
-                            visible: root.cardState.hasPlanButton && root.cardState.planAtLeft
-                            label: actionBar.plan.label
-                            accent: true
-                            enabled_: actionBar.plan.enabled
-                            tappable: actionBar.plan.tappable
-                            feedbackKey: "market-value-brief-restructuring-plan-action-feedback"
-                            onTapped: root.cardState.tapPlan()
-                        }
-                        Flow {
-                            id: others
-                            x: planLeft.visible ? planLeft.width + 8 : 0
-                            width: parent.width - x
-                            spacing: 8
-                            layoutDirection: Qt.RightToLeft
-                            Repeater {
-                                model: root.cardState.actionButtons.length
-                                delegate: MarketValueBriefActionButton {
-                                    id: actionButton
-                                    required property int index
-                                    // Right-to-left flow: the first button stands at the right end, so take them from the end.
-                                    readonly property int buttonIndex: root.cardState.actionButtons.length - 1 - actionButton.index
-                                    readonly property marketValueBriefButtonView button: root.cardState.actionButtons[actionButton.buttonIndex]
-                                    objectName: "market-value-brief-action-" + actionButton.button.key
-                                    label: actionButton.button.label
-                                    primary: actionButton.button.primary
-                                    accent: actionButton.button.accent
-                                    enabled_: actionButton.button.enabled
-                                    tappable: actionButton.button.tappable
-                                    feedbackKey: "market-value-brief-action-feedback-" + actionButton.button.key
-                                    onTapped: root.cardState.tapAction(actionButton.buttonIndex)
+                        id: reportPanel
+                        objectName: "market-value-brief-report-panel"
+                        x: root.wide ? panels.panelWidth + root.gap : 0
+                        y: root.wide ? 0 : briefPanel.implicitHeight + root.gap
+                        width: panels.panelWidth
+                        height: root.wide ? panels.rowHeight : implicitHeight
+                        implicitHeight: reportColumn.implicitHeight + TvrScreenUtil.spacingValue(12) + actionArea.implicitHeight + 2 * TvrScreenUtil.spacingValue(14)
+                        radius: 14
+                        color: root.panelFill
+                        border.width: 1
+                        border.color: TvrPalette.border
+
+                        Column {
+                            id: reportColumn
+                            x: TvrScreenUtil.spacingValue(14)
+                            y: TvrScreenUtil.spacingValue(14)
+                            width: parent.width - 2 * x
+                            spacing: TvrScreenUtil.spacingValue(8)
+
+                            Item {
+                                width: parent.width
+                                height: Math.max(reportTitle.implicitHeight, updatedTag.height)
+                                Row {
+                                    width: parent.width - updatedTag.width - 8
+                                    spacing: 6
+                                    TvrIcon {
+                                        objectName: "market-value-brief-report-icon"
+                                        glyph: "\uef3e" // analytics
+                                        size: 18
+                                        color: TvrPalette.accent
+                                    }
+                                    Text {
+                                        id: reportTitle
+                                        width: parent.width - x
+                                        text: root.cardState.reportTitle
+                                        textFormat: Text.PlainText
+                                        wrapMode: Text.Wrap
+                                        maximumLineCount: 2
+                                        elide: Text.ElideRight
+                                        font: TvrTypography.font(TvrScreenUtil.fontValue(14), Font.Bold)
+                                        color: TvrPalette.textPrimary
+                                    }
+                                }
+                                Rectangle {
+                                    id: updatedTag
+                                    anchors.right: parent.right
+                                    width: updatedText.implicitWidth + 12
+                                    height: updatedText.implicitHeight + 4
+                                    radius: 6
+                                    color: TvrPalette.surface
+                                    border.width: 1
+                                    border.color: TvrPalette.accentBorder
+                                    Text {
+                                        id: updatedText
+                                        anchors.centerIn: parent
+                                        text: "已更新"
+                                        font: TvrTypography.font(TvrScreenUtil.fontValue(11), Font.Bold)
+                                        color: TvrPalette.accent
+                                    }
                                 }
                             }
-                            MarketValueBriefActionButton {
-                                objectName: "market-value-brief-restructuring-plan-action"
-                                visible: root.cardState.hasPlanButton && !root.cardState.planAtLeft
-                                label: actionBar.plan.label
-                                primary: true
-                                enabled_: actionBar.plan.enabled
-                                tappable: actionBar.plan.tappable
-                                feedbackKey: "market-value-brief-restructuring-plan-action-feedback"
-                                onTapped: root.cardState.tapPlan()
+                            Text {
+                                objectName: "market-value-brief-report-meta"
+                                visible: root.cardState.hasCoreConclusion && text.length > 0
+                                width: parent.width
+                                text: root.cardState.reportMeta
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 2
+                                elide: Text.ElideRight
+                                font: TvrTypography.font(TvrScreenUtil.fontValue(12), Font.Normal)
+                                color: TvrPalette.textSecondary
+                            }
+                            Rectangle {
+                                visible: root.cardState.hasCoreConclusion
+                                width: parent.width
+                                height: 1
+                                color: TvrPalette.borderSubtle
+                            }
+                            Column {
+                                objectName: "market-value-brief-core-section"
+                                width: parent.width
+                                spacing: 4
+                                Text {
+                                    objectName: "market-value-brief-core-heading"
+                                    text: "核心结论"
+                                    font: TvrTypography.font(TvrScreenUtil.fontValue(13), Font.Bold)
+                                    color: TvrPalette.accent
+                                }
+                                Text {
+                                    width: parent.width
+                                    text: root.cardState.coreConclusion
+                                    textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    lineHeight: 1.4
+                                    font: TvrTypography.font(TvrScreenUtil.fontValue(14), Font.Normal)
+                                    color: TvrPalette.textBody
+                                }
+                            }
+                            Text {
+                                objectName: "market-value-brief-suggestions-heading"
+                                text: root.cardState.suggestionsHeading
+                                font: TvrTypography.font(TvrScreenUtil.fontValue(13), Font.Bold)
+                                color: TvrPalette.textSecondary
+                            }
+                            Text {
+                                objectName: "market-value-brief-suggestions-empty"
+                                visible: root.cardState.suggestionTitles.length === 0
+                                text: "暂无数据"
+                                font: TvrTypography.font(TvrScreenUtil.fontValue(12), Font.Normal)
+                                color: TvrPalette.textTertiary
+                            }
+                            Column {
+                                width: parent.width
+                                Repeater {
+                                    model: root.cardState.suggestionTitles
+                                    delegate: Item {
+                                        id: suggestion
+                                        required property int index
+                                        required property string modelData
+                                        width: parent ? parent.width : 0
+                                        height: 34
+                                        Rectangle {
+                                            visible: suggestion.index > 0
+                                            width: parent.width
+                                            height: 1
+                                            color: TvrPalette.borderSubtle
+                                        }
+                                        Row {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            width: parent.width
+                                            spacing: 8
+                                            Rectangle {
+                                                anchors.verticalCenter: parent.verticalCenter
+                                                width: 6
+                                                height: 6
+                                                radius: 3
+                                                color: TvrPalette.accent
+                                            }
+                                            Text {
+                                                anchors.verticalCenter: parent.verticalCenter
+                                                width: parent.width - 14
+                                                text: suggestion.modelData
+                                                textFormat: Text.PlainText
+                                                elide: Text.ElideRight
+                                                maximumLineCount: 1
+                                                font: TvrTypography.font(TvrScreenUtil.fontValue(13), Font.Bold)
+                                                color: TvrPalette.textPrimary
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+
+                        // The action bar sits at the bottom of the panel.
+                        Column {
+                            id: actionArea
+                            x: TvrScreenUtil.spacingValue(14)
+                            y: parent.height - implicitHeight - TvrScreenUtil.spacingValue(14)
+                            width: parent.width - 2 * x
+                            spacing: 8
+                            Rectangle {
+                                objectName: "market-value-brief-action-divider"
+                                width: parent.width
+                                height: 1
+                                color: TvrPalette.borderSubtle
+                            }
+                            Item {
+                                id: actionBar
+                                width: parent.width
+                                height: Math.max(planLeft.visible ? planLeft.height : 0, others.implicitHeight)
+                                readonly property marketValueBriefButtonView plan: root.cardState.planButton
+                                MarketValueBriefActionButton {
+                                    id: planLeft
+                                    objectName: "market-value-brief-restructuring-plan-action"
+                                    visible: root.cardState.hasPlanButton && root.cardState.planAtLeft
+                                    label: actionBar.plan.label
+                                    accent: true
+                                    enabled_: actionBar.plan.enabled
+                                    tappable: actionBar.plan.tappable
+                                    feedbackKey: "market-value-brief-restructuring-plan-action-feedback"
+                                    onTapped: root.cardState.tapPlan()
+                                }
+                                Flow {
+                                    id: others
+                                    x: planLeft.visible ? planLeft.width + 8 : 0
+                                    width: parent.width - x
+                                    spacing: 8
+                                    layoutDirection: Qt.RightToLeft
+                                    Repeater {
+                                        model: root.cardState.actionButtons.length
+                                        delegate: MarketValueBriefActionButton {
+                                            id: actionButton
+                                            required property int index
+                                            // Right-to-left flow: the first button stands at the right end, so take them from the end.
+                                            readonly property int buttonIndex: root.cardState.actionButtons.length - 1 - actionButton.index
+                                            readonly property marketValueBriefButtonView button: root.cardState.actionButtons[actionButton.buttonIndex]
+                                            objectName: "market-value-brief-action-" + actionButton.button.key
+                                            label: actionButton.button.label
+                                            primary: actionButton.button.primary
+                                            accent: actionButton.button.accent
+                                            enabled_: actionButton.button.enabled
+                                            tappable: actionButton.button.tappable
+                                            feedbackKey: "market-value-brief-action-feedback-" + actionButton.button.key
+                                            onTapped: root.cardState.tapAction(actionButton.buttonIndex)
+                                        }
+                                    }
+                                    MarketValueBriefActionButton {
+                                        objectName: "market-value-brief-restructuring-plan-action"
+                                        visible: root.cardState.hasPlanButton && !root.cardState.planAtLeft
+                                        label: actionBar.plan.label
+                                        primary: true
+                                        enabled_: actionBar.plan.enabled
+                                        tappable: actionBar.plan.tappable
+                                        feedbackKey: "market-value-brief-restructuring-plan-action-feedback"
+                                        onTapped: root.cardState.tapPlan()
+                                    }
+                                }
                             }
                         }
                     }

@@ -61,6 +61,7 @@ Item {
                         width: content.width
                         height: implicitHeight
                         cardState: root.workbenchState
+                        inView: root.inView
                     }
                 }
                 DelegateChoice {
@@ -69,6 +70,7 @@ Item {
                         width: content.width
                         height: implicitHeight
                         cardState: root.briefState
+                        inView: root.inView
                     }
                 }
                 DelegateChoice {
@@ -77,6 +79,7 @@ Item {
                         width: content.width
                         height: implicitHeight
                         cardState: root.valueState
+                        inView: root.inView
                     }
                 }
             }

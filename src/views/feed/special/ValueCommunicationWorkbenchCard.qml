@@ -10,6 +10,9 @@ Rectangle {
     id: root
     objectName: "value-communication-workbench-card"
     required property ValueCommunicationCardState cardState
+    // False while the card is made ahead of a scroll: its two sections are
+    // then made over the next frames.
+    property bool inView: true
 
     readonly property bool wide: root.cardState.isWide(root.width)
     readonly property real sideMargin: TvrScreenUtil.spacingValue(root.wide ? 18 : 14)
@@ -129,274 +132,279 @@ Rectangle {
             height: root.wide ? rowHeight : leftSection.implicitHeight + root.gap + materials.implicitHeight
 
             // Narrative and site.
-            Column {
+            IncubatedPart {
                 id: leftSection
                 width: body.columnWidth
-                spacing: TvrScreenUtil.spacingValue(12)
-                Rectangle {
-                    objectName: "value-communication-section-top-border"
-                    width: parent.width
-                    height: 1
-                    color: TvrPalette.border
-                }
-                Rectangle {
-                    id: narrative
-                    objectName: "value-communication-narrative-tap"
-                    width: parent.width
-                    height: narrativeColumn.implicitHeight + 2 * TvrScreenUtil.spacingValue(12)
-                    radius: root.wide ? 12 : 8
-                    // A share of accentSoft's own alpha: the dark one is translucent accent.
-                    color: Qt.rgba(TvrPalette.accentSoft.r, TvrPalette.accentSoft.g, TvrPalette.accentSoft.b,
-                                   (root.wide ? 1 : 0.42) * TvrPalette.accentSoft.a)
-                    border.width: 1
-                    border.color: root.wide ? Qt.rgba(TvrPalette.accent.r, TvrPalette.accent.g, TvrPalette.accent.b, 0.28)
-                                            : TvrPalette.borderSubtle
-                    Accessible.role: Accessible.Button
-                    Accessible.name: root.cardState.narrativeTitle
-                    Rectangle {
-                        anchors.fill: parent
-                        radius: parent.radius
-                        color: narrativeTap.pressed ? "#24D97757" : narrativeHover.hovered ? "#18D97757" : "transparent"
-                    }
+                needed: root.inView
+                sourceComponent: Component {
                     Column {
-                        id: narrativeColumn
-                        objectName: "value-communication-narrative-card"
-                        x: TvrScreenUtil.spacingValue(12)
-                        y: TvrScreenUtil.spacingValue(12)
-                        width: parent.width - 2 * x
-                        spacing: TvrScreenUtil.spacingValue(8)
-                        Row {
+                        spacing: TvrScreenUtil.spacingValue(12)
+                        Rectangle {
+                            objectName: "value-communication-section-top-border"
                             width: parent.width
-                            spacing: TvrScreenUtil.spacingValue(6)
-                            TvrIcon {
-                                id: pencil
-                                anchors.verticalCenter: parent.verticalCenter
-                                glyph: "\ue3c9" // edit
-                                size: TvrScreenUtil.spacingValue(18)
-                                color: TvrPalette.accent
-                            }
-                            Text {
-                                id: narrativeTitle
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: root.cardState.narrativeTitle
-                                textFormat: Text.PlainText
-                                font: TvrTypography.font(TvrScreenUtil.fontValue(14), Font.Bold)
-                                color: TvrPalette.textPrimary
-                            }
-                            Text {
-                                objectName: "value-communication-narrative-time"
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: Math.max(0, parent.width - pencil.width - narrativeTitle.width - chevron.width - 3 * parent.spacing)
-                                horizontalAlignment: Text.AlignRight
-                                text: root.cardState.narrativeUpdatedAt
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                maximumLineCount: 1
-                                font: TvrTypography.font(TvrScreenUtil.fontValue(11), Font.Normal)
-                                color: TvrPalette.textSecondary
-                            }
-                            TvrIcon {
-                                id: chevron
-                                anchors.verticalCenter: parent.verticalCenter
-                                glyph: "\ue5cc" // chevron_right
-                                size: 20
-                                color: TvrPalette.accent
-                            }
-                        }
-                        Text {
-                            width: parent.width
-                            text: root.cardState.narrativeContent.length > 0 ? root.cardState.narrativeContent : "暂无叙事建议。"
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            maximumLineCount: 3
-                            elide: Text.ElideRight
-                            lineHeight: 1.48
-                            font: TvrTypography.font(TvrScreenUtil.fontValue(14), Font.Bold)
-                            color: TvrPalette.textPrimary
-                        }
-                    }
-                    HoverHandler {
-                        id: narrativeHover
-                        cursorShape: Qt.PointingHandCursor
-                    }
-                    TapHandler {
-                        id: narrativeTap
-                        onTapped: root.cardState.tapNarrative()
-                    }
-                }
-
-                // Site block.
-                Column {
-                    objectName: "value-communication-site-card"
-                    width: parent.width
-                    spacing: TvrScreenUtil.spacingValue(8)
-                    Flow {
-                        width: parent.width
-                        spacing: TvrScreenUtil.spacingValue(6)
-                        TvrIcon {
-                            glyph: "\ue80b" // public
-                            size: TvrScreenUtil.spacingValue(18)
-                            color: TvrPalette.accent
-                        }
-                        Text {
-                            objectName: "value-communication-site-title"
-                            width: Math.min(implicitWidth, parent.width - TvrScreenUtil.spacingValue(24))
-                            text: root.cardState.siteTitle
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            maximumLineCount: 2
-                            elide: Text.ElideRight
-                            font: TvrTypography.font(TvrScreenUtil.fontValue(14), Font.Bold)
-                            color: TvrPalette.textPrimary
-                        }
-                        ValueCommunicationStatusLabel {
-                            visible: root.cardState.runStatusText.length > 0
-                            text: root.cardState.runStatusText
-                            tint: root.toneColor(root.cardState.runStatusTone)
-                            fontSize: 11
-                        }
-                        ValueCommunicationStatusLabel {
-                            visible: root.cardState.geoStatusText.length > 0
-                            text: root.cardState.geoStatusText
-                            tint: root.toneColor(root.cardState.geoStatusTone)
-                            fontSize: 11
-                        }
-                    }
-                    Text {
-                        objectName: "value-communication-site-description"
-                        visible: root.cardState.siteSubtitle.length > 0
-                        width: parent.width
-                        text: root.cardState.siteSubtitle
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        maximumLineCount: 2
-                        elide: Text.ElideRight
-                        font: TvrTypography.font(TvrScreenUtil.fontValue(12), Font.Normal)
-                        color: TvrPalette.textTertiary
-                    }
-                    Rectangle {
-                        objectName: "value-communication-site-url-bar"
-                        width: parent.width
-                        height: Math.max(visit.height, TvrScreenUtil.spacingValue(32)) + TvrScreenUtil.spacingValue(8)
-                        radius: 8
-                        color: TvrPalette.surface
-                        border.width: 1
-                        border.color: TvrPalette.borderSubtle
-                        Row {
-                            id: dots
-                            x: TvrScreenUtil.spacingValue(10)
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: TvrScreenUtil.spacingValue(4)
-                            Repeater {
-                                model: [TvrPalette.accent, TvrPalette.warning, root.green]
-                                delegate: Rectangle {
-                                    required property color modelData
-                                    width: TvrScreenUtil.spacingValue(7)
-                                    height: width
-                                    radius: width / 2
-                                    color: Qt.rgba(modelData.r, modelData.g, modelData.b, 0.65)
-                                }
-                            }
-                        }
-                        Text {
-                            objectName: "value-communication-site-url"
-                            anchors.verticalCenter: parent.verticalCenter
-                            x: dots.x + dots.width + TvrScreenUtil.spacingValue(10)
-                            width: visit.x - x - TvrScreenUtil.spacingValue(8)
-                            text: root.cardState.siteUrl
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
-                            font: TvrTypography.font(TvrScreenUtil.fontValue(12), Font.Normal)
-                            color: root.cardState.siteUrl.length > 0 ? TvrPalette.textSecondary : TvrPalette.textTertiary
+                            height: 1
+                            color: TvrPalette.border
                         }
                         Rectangle {
-                            id: visit
-                            objectName: "value-communication-site-visit"
-                            anchors.right: parent.right
-                            anchors.rightMargin: TvrScreenUtil.spacingValue(4)
-                            anchors.verticalCenter: parent.verticalCenter
-                            readonly property bool active: root.cardState.canVisitSite
-                            enabled: visit.active
-                            width: Math.max(44, visitLabel.implicitWidth + 2 * TvrScreenUtil.spacingValue(12))
-                            height: 32
-                            radius: 8
-                            color: visit.active ? (visitTap.pressed ? TvrPalette.accentPressed : TvrPalette.accent)
-                                                : Qt.rgba(TvrPalette.accent.r, TvrPalette.accent.g, TvrPalette.accent.b, 0.38)
+                            id: narrative
+                            objectName: "value-communication-narrative-tap"
+                            width: parent.width
+                            height: narrativeColumn.implicitHeight + 2 * TvrScreenUtil.spacingValue(12)
+                            radius: root.wide ? 12 : 8
+                            // A share of accentSoft's own alpha: the dark one is translucent accent.
+                            color: Qt.rgba(TvrPalette.accentSoft.r, TvrPalette.accentSoft.g, TvrPalette.accentSoft.b,
+                                           (root.wide ? 1 : 0.42) * TvrPalette.accentSoft.a)
+                            border.width: 1
+                            border.color: root.wide ? Qt.rgba(TvrPalette.accent.r, TvrPalette.accent.g, TvrPalette.accent.b, 0.28)
+                                                    : TvrPalette.borderSubtle
                             Accessible.role: Accessible.Button
-                            Accessible.name: "访问"
-                            SpecialCardButtonLabel {
-                                id: visitLabel
-                                anchors.centerIn: parent
-                                label: "访问"
-                                color: visit.active ? "white" : Qt.rgba(1, 1, 1, 0.72)
+                            Accessible.name: root.cardState.narrativeTitle
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: parent.radius
+                                color: narrativeTap.pressed ? "#24D97757" : narrativeHover.hovered ? "#18D97757" : "transparent"
                             }
-                            HoverHandler { cursorShape: Qt.PointingHandCursor }
+                            Column {
+                                id: narrativeColumn
+                                objectName: "value-communication-narrative-card"
+                                x: TvrScreenUtil.spacingValue(12)
+                                y: TvrScreenUtil.spacingValue(12)
+                                width: parent.width - 2 * x
+                                spacing: TvrScreenUtil.spacingValue(8)
+                                Row {
+                                    width: parent.width
+                                    spacing: TvrScreenUtil.spacingValue(6)
+                                    TvrIcon {
+                                        id: pencil
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        glyph: "\ue3c9" // edit
+                                        size: TvrScreenUtil.spacingValue(18)
+                                        color: TvrPalette.accent
+                                    }
+                                    Text {
+                                        id: narrativeTitle
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: root.cardState.narrativeTitle
+                                        textFormat: Text.PlainText
+                                        font: TvrTypography.font(TvrScreenUtil.fontValue(14), Font.Bold)
+                                        color: TvrPalette.textPrimary
+                                    }
+                                    Text {
+                                        objectName: "value-communication-narrative-time"
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: Math.max(0, parent.width - pencil.width - narrativeTitle.width - chevron.width - 3 * parent.spacing)
+                                        horizontalAlignment: Text.AlignRight
+                                        text: root.cardState.narrativeUpdatedAt
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                        maximumLineCount: 1
+                                        font: TvrTypography.font(TvrScreenUtil.fontValue(11), Font.Normal)
+                                        color: TvrPalette.textSecondary
+                                    }
+                                    TvrIcon {
+                                        id: chevron
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        glyph: "\ue5cc" // chevron_right
+                                        size: 20
+                                        color: TvrPalette.accent
+                                    }
+                                }
+                                Text {
+                                    width: parent.width
+                                    text: root.cardState.narrativeContent.length > 0 ? root.cardState.narrativeContent : "暂无叙事建议。"
+                                    textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    maximumLineCount: 3
+                                    elide: Text.ElideRight
+                                    lineHeight: 1.48
+                                    font: TvrTypography.font(TvrScreenUtil.fontValue(14), Font.Bold)
+                                    color: TvrPalette.textPrimary
+                                }
+                            }
+                            HoverHandler {
+                                id: narrativeHover
+                                cursorShape: Qt.PointingHandCursor
+                            }
                             TapHandler {
-                                id: visitTap
-                                onTapped: root.cardState.visitSite()
+                                id: narrativeTap
+                                onTapped: root.cardState.tapNarrative()
                             }
                         }
-                    }
-                    Rectangle {
-                        objectName: "value-communication-site-channels"
-                        visible: root.cardState.channels.length > 0
-                        width: parent.width
-                        height: visible ? channelRow.height : 0
-                        radius: 8
-                        color: "transparent"
-                        border.width: 1
-                        border.color: TvrPalette.borderSubtle
-                        clip: true
-                        Row {
-                            id: channelRow
+
+                        // Site block.
+                        Column {
+                            objectName: "value-communication-site-card"
                             width: parent.width
-                            Repeater {
-                                model: root.cardState.channels.length
-                                delegate: Item {
-                                    id: cell
-                                    required property int index
-                                    readonly property valueCommunicationChannelView channel: root.cardState.channels[cell.index]
-                                    readonly property color tint: root.toneColor(cell.channel.tone)
-                                    objectName: "value-communication-site-channel-" + cell.channel.key
-                                    width: channelRow.width / Math.max(1, root.cardState.channels.length)
-                                    height: Math.max(TvrScreenUtil.spacingValue(67), cellColumn.implicitHeight + TvrScreenUtil.spacingValue(16))
-                                    Rectangle {
-                                        visible: cell.index > 0
-                                        width: 1
-                                        height: parent.height
-                                        color: TvrPalette.borderSubtle
+                            spacing: TvrScreenUtil.spacingValue(8)
+                            Flow {
+                                width: parent.width
+                                spacing: TvrScreenUtil.spacingValue(6)
+                                TvrIcon {
+                                    glyph: "\ue80b" // public
+                                    size: TvrScreenUtil.spacingValue(18)
+                                    color: TvrPalette.accent
+                                }
+                                Text {
+                                    objectName: "value-communication-site-title"
+                                    width: Math.min(implicitWidth, parent.width - TvrScreenUtil.spacingValue(24))
+                                    text: root.cardState.siteTitle
+                                    textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    maximumLineCount: 2
+                                    elide: Text.ElideRight
+                                    font: TvrTypography.font(TvrScreenUtil.fontValue(14), Font.Bold)
+                                    color: TvrPalette.textPrimary
+                                }
+                                ValueCommunicationStatusLabel {
+                                    visible: root.cardState.runStatusText.length > 0
+                                    text: root.cardState.runStatusText
+                                    tint: root.toneColor(root.cardState.runStatusTone)
+                                    fontSize: 11
+                                }
+                                ValueCommunicationStatusLabel {
+                                    visible: root.cardState.geoStatusText.length > 0
+                                    text: root.cardState.geoStatusText
+                                    tint: root.toneColor(root.cardState.geoStatusTone)
+                                    fontSize: 11
+                                }
+                            }
+                            Text {
+                                objectName: "value-communication-site-description"
+                                visible: root.cardState.siteSubtitle.length > 0
+                                width: parent.width
+                                text: root.cardState.siteSubtitle
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 2
+                                elide: Text.ElideRight
+                                font: TvrTypography.font(TvrScreenUtil.fontValue(12), Font.Normal)
+                                color: TvrPalette.textTertiary
+                            }
+                            Rectangle {
+                                objectName: "value-communication-site-url-bar"
+                                width: parent.width
+                                height: Math.max(visit.height, TvrScreenUtil.spacingValue(32)) + TvrScreenUtil.spacingValue(8)
+                                radius: 8
+                                color: TvrPalette.surface
+                                border.width: 1
+                                border.color: TvrPalette.borderSubtle
+                                Row {
+                                    id: dots
+                                    x: TvrScreenUtil.spacingValue(10)
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    spacing: TvrScreenUtil.spacingValue(4)
+                                    Repeater {
+                                        model: [TvrPalette.accent, TvrPalette.warning, root.green]
+                                        delegate: Rectangle {
+                                            required property color modelData
+                                            width: TvrScreenUtil.spacingValue(7)
+                                            height: width
+                                            radius: width / 2
+                                            color: Qt.rgba(modelData.r, modelData.g, modelData.b, 0.65)
+                                        }
                                     }
-                                    Column {
-                                        id: cellColumn
-                                        x: TvrScreenUtil.spacingValue(10)
-                                        y: TvrScreenUtil.spacingValue(8)
-                                        width: parent.width - 2 * x
-                                        spacing: TvrScreenUtil.spacingValue(6)
-                                        Rectangle {
-                                            width: TvrScreenUtil.spacingValue(24)
-                                            height: 3
-                                            radius: 1.5
-                                            color: cell.tint
-                                        }
-                                        Text {
-                                            width: parent.width
-                                            text: cell.channel.title
-                                            textFormat: Text.PlainText
-                                            elide: Text.ElideRight
-                                            maximumLineCount: 1
-                                            font: TvrTypography.font(TvrScreenUtil.fontValue(12), Font.Bold)
-                                            color: TvrPalette.textPrimary
-                                        }
-                                        Text {
-                                            visible: cell.channel.statusText.length > 0
-                                            width: parent.width
-                                            text: cell.channel.statusText
-                                            textFormat: Text.PlainText
-                                            elide: Text.ElideRight
-                                            maximumLineCount: 1
-                                            font: TvrTypography.font(TvrScreenUtil.fontValue(11), Font.Bold)
-                                            color: cell.tint
+                                }
+                                Text {
+                                    objectName: "value-communication-site-url"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    x: dots.x + dots.width + TvrScreenUtil.spacingValue(10)
+                                    width: visit.x - x - TvrScreenUtil.spacingValue(8)
+                                    text: root.cardState.siteUrl
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
+                                    font: TvrTypography.font(TvrScreenUtil.fontValue(12), Font.Normal)
+                                    color: root.cardState.siteUrl.length > 0 ? TvrPalette.textSecondary : TvrPalette.textTertiary
+                                }
+                                Rectangle {
+                                    id: visit
+                                    objectName: "value-communication-site-visit"
+                                    anchors.right: parent.right
+                                    anchors.rightMargin: TvrScreenUtil.spacingValue(4)
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    readonly property bool active: root.cardState.canVisitSite
+                                    enabled: visit.active
+                                    width: Math.max(44, visitLabel.implicitWidth + 2 * TvrScreenUtil.spacingValue(12))
+                                    height: 32
+                                    radius: 8
+                                    color: visit.active ? (visitTap.pressed ? TvrPalette.accentPressed : TvrPalette.accent)
+                                                        : Qt.rgba(TvrPalette.accent.r, TvrPalette.accent.g, TvrPalette.accent.b, 0.38)
+                                    Accessible.role: Accessible.Button
+                                    Accessible.name: "访问"
+                                    SpecialCardButtonLabel {
+                                        id: visitLabel
+                                        anchors.centerIn: parent
+                                        label: "访问"
+                                        color: visit.active ? "white" : Qt.rgba(1, 1, 1, 0.72)
+                                    }
+                                    HoverHandler { cursorShape: Qt.PointingHandCursor }
+                                    TapHandler {
+                                        id: visitTap
+                                        onTapped: root.cardState.visitSite()
+                                    }
+                                }
+                            }
+                            Rectangle {
+                                objectName: "value-communication-site-channels"
+                                visible: root.cardState.channels.length > 0
+                                width: parent.width
+                                height: visible ? channelRow.height : 0
+                                radius: 8
+                                color: "transparent"
+                                border.width: 1
+                                border.color: TvrPalette.borderSubtle
+                                clip: true
+                                Row {
+                                    id: channelRow
+                                    width: parent.width
+                                    Repeater {
+                                        model: root.cardState.channels.length
+                                        delegate: Item {
+                                            id: cell
+                                            required property int index
+                                            readonly property valueCommunicationChannelView channel: root.cardState.channels[cell.index]
+                                            readonly property color tint: root.toneColor(cell.channel.tone)
+                                            objectName: "value-communication-site-channel-" + cell.channel.key
+                                            width: channelRow.width / Math.max(1, root.cardState.channels.length)
+                                            height: Math.max(TvrScreenUtil.spacingValue(67), cellColumn.implicitHeight + TvrScreenUtil.spacingValue(16))
+                                            Rectangle {
+                                                visible: cell.index > 0
+                                                width: 1
+                                                height: parent.height
+                                                color: TvrPalette.borderSubtle
+                                            }
+                                            Column {
+                                                id: cellColumn
+                                                x: TvrScreenUtil.spacingValue(10)
+                                                y: TvrScreenUtil.spacingValue(8)
+                                                width: parent.width - 2 * x
+                                                spacing: TvrScreenUtil.spacingValue(6)
+                                                Rectangle {
+                                                    width: TvrScreenUtil.spacingValue(24)
+                                                    height: 3
+                                                    radius: 1.5
+                                                    color: cell.tint
+                                                }
+                                                Text {
+                                                    width: parent.width
+                                                    text: cell.channel.title
+                                                    textFormat: Text.PlainText
+                                                    elide: Text.ElideRight
+                                                    maximumLineCount: 1
+                                                    font: TvrTypography.font(TvrScreenUtil.fontValue(12), Font.Bold)
+                                                    color: TvrPalette.textPrimary
+                                                }
+                                                Text {
+                                                    visible: cell.channel.statusText.length > 0
+                                                    width: parent.width
+                                                    text: cell.channel.statusText
+                                                    textFormat: Text.PlainText
+                                                    elide: Text.ElideRight
+                                                    maximumLineCount: 1
+                                                    font: TvrTypography.font(TvrScreenUtil.fontValue(11), Font.Bold)
+                                                    color: cell.tint
+                                                }
+                                            }
                                         }
                                     }
                                 }
@@ -406,13 +414,18 @@ Rectangle {
                 }
             }
 
-            ValueCommunicationMaterialSection {
+            IncubatedPart {
                 id: materials
                 x: root.wide ? body.columnWidth + root.gap : 0
                 y: root.wide ? 0 : leftSection.implicitHeight + root.gap
                 width: body.columnWidth
                 height: root.wide ? body.rowHeight : implicitHeight
-                cardState: root.cardState
+                needed: root.inView
+                sourceComponent: Component {
+                    ValueCommunicationMaterialSection {
+                        cardState: root.cardState
+                    }
+                }
             }
         }
     }

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+class QQmlComponent;
+
+namespace tvr {
+
+// A part of a heavy view that is made in steps between frames instead of all
+// at once with the view. The engine creates a view's whole tree in one
+// uninterruptible step, so a card made ahead of a scroll stalled one frame by
+// its whole cost; parts spread that cost over the frames before the card is
+// reached. A part that is `needed` (on screen) is made, or finished, before
+// the next frame is drawn. As with a loader, the part takes this item's size
+// and gives it its implicit size: a part sets its implicit height, not its
+// height.
+class IncubatedPart : public QQuickItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QQmlComponent *sourceComponent READ sourceComponent WRITE setSourceComponent NOTIFY
+                       sourceComponentChanged)
+    // True by default: a part outside a scrolled list is made with its view.
+    Q_PROPERTY(bool needed READ needed WRITE setNeeded NOTIFY neededChanged)
+    Q_PROPERTY(QQuickItem *item READ item NOTIFY itemChanged)
+
+public:
+    explicit IncubatedPart(QQuickItem *parent = nullptr);
+    ~IncubatedPart() override;
+
+    QQmlComponent *sourceComponent() const { return m_component; }
+    void setSourceComponent(QQmlComponent *component);
+    bool needed() const { return m_needed; }
+    void setNeeded(bool needed);
+    QQuickItem *item() const { return m_item; }
+
+signals:
+    void sourceComponentChanged();
+    void neededChanged();
+    void itemChanged();
+
+protected:
+    void componentComplete() override;
+    void updatePolish() override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
+private:
+    class Incubator;
+
+    void begin();
+    void drop();
+    void placeInitially(QObject *object);
+    void finished();
+    void followItemImplicitSize();
+
+    QPointer<QQmlComponent> m_component;
+    bool m_needed = true;
+    std::unique_ptr<Incubator> m_incubator;
+    QPointer<QQuickItem> m_item;
+};
+
+} // namespace tvr
