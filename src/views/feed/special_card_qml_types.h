@@ -69,7 +69,6 @@ struct DiagnosticBlockListModelForeign
     Q_GADGET
     QML_FOREIGN(tvr::DiagnosticBlockListModel)
     QML_NAMED_ELEMENT(DiagnosticBlockListModel)
-    QML_UNCREATABLE("Owned by DiagnosticCardViewModel")
 };
 
 // The diagnosis card's block kinds by name: DiagnosticBlockKind.Diagnosis ...

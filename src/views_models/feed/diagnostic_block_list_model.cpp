@@ -41,6 +41,29 @@ void DiagnosticBlockListModel::setBlocks(QList<DiagnosticInfoBlock> blocks)
         resetItems(std::move(blocks));
 }
 
+void DiagnosticBlockListModel::setSource(DiagnosticBlockListModel *source)
+{
+    if (m_source == source)
+        return;
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
+    m_source = source;
+    if (source) {
+        connect(source, &QAbstractItemModel::modelReset, this, &DiagnosticBlockListModel::followSource);
+        connect(source, &QAbstractItemModel::rowsInserted, this, &DiagnosticBlockListModel::followSource);
+        connect(source, &QAbstractItemModel::rowsRemoved, this, &DiagnosticBlockListModel::followSource);
+        connect(source, &QAbstractItemModel::dataChanged, this, &DiagnosticBlockListModel::followSource);
+        connect(source, &QObject::destroyed, this, &DiagnosticBlockListModel::followSource);
+    }
+    followSource();
+    emit sourceChanged();
+}
+
+void DiagnosticBlockListModel::followSource()
+{
+    setBlocks(m_source ? m_source->items() : QList<DiagnosticInfoBlock>{});
+}
+
 QHash<int, QByteArray> DiagnosticBlockListModel::roleNames() const
 {
     return {{KindRole, "kind"}, {BlockRole, "block"}};

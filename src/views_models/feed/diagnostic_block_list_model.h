@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -89,11 +90,19 @@ public:
 class DiagnosticBlockListModel : public ItemListModel<DiagnosticInfoBlock>
 {
     Q_OBJECT
+    // The blocks of `source`, followed. A card view keeps its own list: given
+    // another card, it reads the new card's blocks into the delegates of
+    // blocks of the same kinds, where the new card's list would have them
+    // made anew (a card view is reused for another card while scrolling).
+    Q_PROPERTY(tvr::DiagnosticBlockListModel *source READ source WRITE setSource NOTIFY sourceChanged)
 
 public:
     enum Role { KindRole = Qt::UserRole + 1, BlockRole };
 
     using ItemListModel::ItemListModel;
+
+    DiagnosticBlockListModel *source() const { return m_source; }
+    void setSource(DiagnosticBlockListModel *source);
 
     // Blocks keeping their kinds in their places are updated in place (and
     // the tail added or removed); a block of another kind in a place makes the
@@ -102,8 +111,16 @@ public:
 
     QHash<int, QByteArray> roleNames() const override;
 
+signals:
+    void sourceChanged();
+
 protected:
     QVariant itemData(const DiagnosticInfoBlock &block, int role) const override;
+
+private:
+    void followSource();
+
+    QPointer<DiagnosticBlockListModel> m_source;
 };
 
 } // namespace tvr

@@ -5,6 +5,7 @@
 #include "support/test_main.h"
 #include "views_models/feed/diagnostic_card_view_model.h"
 
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -341,6 +342,36 @@ private slots:
         QTRY_COMPARE(m_knowledgeLists.size(), 1);
         QCOMPARE(m_knowledgeLists.first(), InvestorKnowledgeListTarget::Kind::opinionNegative);
         QVERIFY(m_actions.isEmpty());
+    }
+
+    // A card view given another card (a row reused while scrolling) keeps
+    // the views of blocks of the same kinds and shows the new card's blocks.
+    void anotherCardKeepsItsBlockViews()
+    {
+        DiagnosticCardViewModel other;
+        FeedItem item = diagnosisItem();
+        item.feedItemId = QStringLiteral("diag-2");
+        item.data["sections"][0]["summary"] = "外部链接 98 条，全部有效。";
+        other.setCard(item, DiagnosticLinkComplianceCardData::fromFeedItem(item));
+        std::unique_ptr<QQuickItem> view = createView(640);
+        QVERIFY(view);
+        QPointer<QQuickItem> diagnosis = findItem(view.get(), QStringLiteral("diagnostic-block-diagnosis"));
+        QPointer<QQuickItem> push = findItem(view.get(), QStringLiteral("diagnostic-block-daily_push"));
+        QVERIFY(diagnosis && push);
+        QCOMPARE(diagnosis->property("block").value<DiagnosticInfoBlock>().summary,
+                 QStringLiteral("外部链接 214 条，失效 3 条。"));
+
+        view->setProperty("card", QVariant::fromValue(&other));
+        QCOMPARE(findItem(view.get(), QStringLiteral("diagnostic-block-diagnosis")), diagnosis.data());
+        QCOMPARE(findItem(view.get(), QStringLiteral("diagnostic-block-daily_push")), push.data());
+        QCOMPARE(diagnosis->property("block").value<DiagnosticInfoBlock>().summary,
+                 QStringLiteral("外部链接 98 条，全部有效。"));
+
+        // A later change of the card shown reaches the view.
+        item.data["sections"][0]["summary"] = "外部链接 99 条。";
+        other.setCard(item, DiagnosticLinkComplianceCardData::fromFeedItem(item));
+        QCOMPARE(diagnosis->property("block").value<DiagnosticInfoBlock>().summary, QStringLiteral("外部链接 99 条。"));
+        view.reset();
     }
 
     void sideBySideFromWidth450_data()

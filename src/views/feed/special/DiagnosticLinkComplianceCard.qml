@@ -135,7 +135,11 @@ Rectangle {
                         objectName: "diagnostic-card-blocks"
                         spacing: root.gap
                         Repeater {
-                            model: root.card.blocks
+                            // Its own list: shown for another card, this card
+                            // keeps the blocks' views and reads the new blocks in.
+                            model: DiagnosticBlockListModel {
+                                source: root.card.blocks
+                            }
                             // The diagnosis result's description is framed; the daily
                             // push opens its report from anywhere on it.
                             delegate: DelegateChooser {
