@@ -10,6 +10,8 @@ Item {
     // A list of tvrShadow values (TvrPalette.cardShadow, ...).
     property var shadows: []
     property real radius: 0
+    // The shadowed item is opaque over its whole shape (BlurredShadowItem).
+    property bool shapeCovered: false
 
     Repeater {
         model: root.shadows
@@ -23,6 +25,7 @@ Item {
             blur: modelData.blur
             spread: modelData.spread
             radius: root.radius
+            shapeCovered: root.shapeCovered
         }
     }
 }

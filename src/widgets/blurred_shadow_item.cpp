@@ -102,10 +102,19 @@ void BlurredShadowItem::setRadius(qreal radius)
     update();
 }
 
+void BlurredShadowItem::setShapeCovered(bool covered)
+{
+    if (m_shapeCovered == covered)
+        return;
+    m_shapeCovered = covered;
+    emit lookChanged();
+    update();
+}
+
 void BlurredShadowItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
+    if (newGeometry.size() != oldGeometry.size() || (m_shapeCovered && newGeometry.topLeft() != oldGeometry.topLeft()))
         update();
 }
 
@@ -235,6 +244,13 @@ QSGNode *BlurredShadowItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeDat
             image->setRect(target);
             image->setSourceRect(source);
         }
+    }
+    // The middle runs from the corners' inner edges, a reach and a radius in
+    // from this item's edges: under the shadowed shape while the shadow is
+    // offset by no more than its reach.
+    if (m_shapeCovered && std::abs(x()) <= patch.reach && std::abs(y()) <= patch.reach) {
+        QSGImageNode *middle = node->patches[4];
+        middle->setRect(QRectF());
     }
     return node;
 }

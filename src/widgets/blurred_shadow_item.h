@@ -20,6 +20,10 @@ class BlurredShadowItem : public QQuickItem
     Q_PROPERTY(qreal blur READ blur WRITE setBlur NOTIFY lookChanged)
     Q_PROPERTY(qreal spread READ spread WRITE setSpread NOTIFY lookChanged)
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY lookChanged)
+    // The shadowed item is opaque over its whole rounded shape: the shadow's
+    // middle, which lies under it, is not drawn. (The software renderer blends
+    // every pixel it is given, hidden or not.)
+    Q_PROPERTY(bool shapeCovered READ shapeCovered WRITE setShapeCovered NOTIFY lookChanged)
 
 public:
     explicit BlurredShadowItem(QQuickItem *parent = nullptr);
@@ -32,6 +36,8 @@ public:
     void setSpread(qreal spread);
     qreal radius() const { return m_radius; }
     void setRadius(qreal radius);
+    bool shapeCovered() const { return m_shapeCovered; }
+    void setShapeCovered(bool covered);
 
     // The nine-patch source: a rounded square of corner `radius` inset by the
     // blur's reach on every side, blurred; its middle row and column are the
@@ -56,6 +62,7 @@ private:
     qreal m_blur = 0;
     qreal m_spread = 0;
     qreal m_radius = 0;
+    bool m_shapeCovered = false;
 };
 
 } // namespace tvr

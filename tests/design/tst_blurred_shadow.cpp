@@ -2,6 +2,7 @@
 #include "widgets/blurred_shadow_item.h"
 
 #include <QImage>
+#include <QQuickWindow>
 #include <QTest>
 
 #include <cmath>
@@ -67,6 +68,48 @@ private slots:
         QCOMPARE(patch.reach, 0.0);
         const int row = patch.image.height() / 2;
         QCOMPARE(qAlpha(patch.image.pixel(patch.image.width() / 2, row)), 128);
+    }
+
+    // Under a shape that covers it the middle is left out, as long as the
+    // shadow is offset by no more than its reach (else the middle shows).
+    void middleLeftOutUnderItsShape_data()
+    {
+        QTest::addColumn<bool>("covered");
+        QTest::addColumn<qreal>("offset");
+        QTest::addColumn<bool>("middleDrawn");
+        QTest::newRow("not covered") << false << 0.0 << true;
+        QTest::newRow("covered") << true << 2.0 << false;
+        QTest::newRow("covered, offset past the reach") << true << 12.0 << true;
+    }
+
+    void middleLeftOutUnderItsShape()
+    {
+        QFETCH(bool, covered);
+        QFETCH(qreal, offset);
+        QFETCH(bool, middleDrawn);
+        QQuickWindow window;
+        window.setColor(Qt::white);
+        window.resize(200, 200);
+        QQuickItem box(window.contentItem());
+        box.setPosition(QPointF(40, 40));
+        box.setSize(QSizeF(120, 120));
+        BlurredShadowItem shadow(&box);
+        shadow.setPosition(QPointF(offset, offset));
+        shadow.setSize(box.size());
+        shadow.setColor(Qt::red);
+        shadow.setBlur(4); // a reach of 6
+        shadow.setRadius(8);
+        shadow.setShapeCovered(covered);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const QImage image = window.grabWindow();
+        const QPoint middle = (box.mapToScene(QPointF(60, 60)) + QPointF(offset, offset)).toPoint();
+        QCOMPARE(image.pixelColor(middle), middleDrawn ? QColor(Qt::red) : QColor(Qt::white));
+        // The edges are drawn either way.
+        const QPoint edge = (box.mapToScene(QPointF(0, 60)) + QPointF(offset, offset)).toPoint();
+        QCOMPARE(image.pixelColor(edge).red(), 255);
+        QVERIFY(image.pixelColor(edge) != QColor(Qt::white));
     }
 };
 

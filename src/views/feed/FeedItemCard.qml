@@ -28,6 +28,7 @@ Item {
         anchors.fill: parent
         radius: 22
         shadows: TvrPalette.cardShadow
+        shapeCovered: true
     }
     Rectangle {
         anchors.fill: parent

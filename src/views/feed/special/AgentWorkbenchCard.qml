@@ -32,6 +32,7 @@ Rectangle {
         z: -1
         radius: root.radius
         shadows: TvrPalette.cardShadow
+        shapeCovered: true
     }
 
     Rectangle {

@@ -38,6 +38,7 @@ Rectangle {
         z: -1
         radius: root.radius
         shadows: TvrPalette.cardShadow
+        shapeCovered: true
     }
 
     Column {

@@ -35,6 +35,7 @@ Rectangle {
         z: -1
         radius: root.radius
         shadows: TvrPalette.cardShadow
+        shapeCovered: true
     }
     Rectangle {
         objectName: "market-value-brief-accent-line"

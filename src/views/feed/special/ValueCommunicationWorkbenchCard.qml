@@ -42,6 +42,7 @@ Rectangle {
         z: -1
         radius: root.radius
         shadows: TvrPalette.cardShadow
+        shapeCovered: true
     }
     Rectangle {
         objectName: "value-communication-accent-line"
