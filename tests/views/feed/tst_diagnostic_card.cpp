@@ -348,10 +348,15 @@ private slots:
     // the views of blocks of the same kinds and shows the new card's blocks.
     void anotherCardKeepsItsBlockViews()
     {
+        // No warning while the blocks' views follow: the new block shows one button of three.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
         DiagnosticCardViewModel other;
         FeedItem item = diagnosisItem();
         item.feedItemId = QStringLiteral("diag-2");
         item.data["sections"][0]["summary"] = "外部链接 98 条，全部有效。";
+        item.data["sections"][0]["buttons"].erase(0);
+        item.data["sections"][0]["buttons"].erase(1);
+        item.data["sections"][0]["buttons"].erase(1);
         other.setCard(item, DiagnosticLinkComplianceCardData::fromFeedItem(item));
         std::unique_ptr<QQuickItem> view = createView(640);
         QVERIFY(view);
@@ -366,6 +371,8 @@ private slots:
         QCOMPARE(findItem(view.get(), QStringLiteral("diagnostic-block-daily_push")), push.data());
         QCOMPARE(diagnosis->property("block").value<DiagnosticInfoBlock>().summary,
                  QStringLiteral("外部链接 98 条，全部有效。"));
+        QVERIFY(findItem(view.get(), QStringLiteral("diagnosis-action-diagnosis-generate")));
+        QTRY_VERIFY(!findItem(view.get(), QStringLiteral("diagnosis-action-diagnosis-ask_ai")));
 
         // A later change of the card shown reaches the view.
         item.data["sections"][0]["summary"] = "外部链接 99 条。";

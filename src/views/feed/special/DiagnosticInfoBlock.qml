@@ -13,6 +13,8 @@ Rectangle {
     // The diagnosis result's look: the description framed, the block itself
     // neither tappable nor lit on hover (the daily push's are).
     required property bool framed
+    // What a button view past the end reads (see the buttons below).
+    property diagnosticBlockButton noButton
 
     readonly property real pad: TvrScreenUtil.spacingValue(12)
     readonly property real innerWidth: Math.max(0, root.width - 2 * pad)
@@ -251,7 +253,9 @@ Rectangle {
                 delegate: DiagnosisActionButton {
                     id: actionButton
                     required property int index
-                    readonly property diagnosticBlockButton button: root.block.buttons[actionButton.index]
+                    // Past the end for a moment when the block is given one with
+                    // fewer buttons, until the repeater drops this one.
+                    readonly property diagnosticBlockButton button: root.block.buttons[actionButton.index] ?? root.noButton
                     objectName: "diagnosis-action-" + root.block.section + "-" + actionButton.button.key
                     width: buttons.buttonWidth
                     label: actionButton.button.label
