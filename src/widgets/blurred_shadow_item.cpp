@@ -196,7 +196,11 @@ QSGNode *BlurredShadowItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeDat
         node = new BlurredShadowNode;
         for (QSGImageNode *&patch : node->patches) {
             patch = window()->createImageNode();
-            patch->setFiltering(QSGTexture::Linear);
+            // The patch is made at the window's scale, so texels meet pixels
+            // one to one and nearest draws what linear would. The software
+            // renderer fetches linear stretches bilinearly, handing each tall
+            // edge to worker threads, in every frame that moves a card.
+            patch->setFiltering(QSGTexture::Nearest);
             node->appendChildNode(patch);
         }
     }
