@@ -17,6 +17,8 @@ Item {
     readonly property real gap: 6 * TvrScreenUtil.spacingScale
     // Minimum width per button, as the buttons measure them.
     property var minimums: []
+    // What a button past the end reads while a shorter list reaches the repeater.
+    property feedActionButtonData noAction
     readonly property var widths: FeedActionBarLayout.widths(
         root.actions.map((action, index) => root.minimums[index] ?? 0), root.card.primaryActionIndex, root.width, root.gap,
         root.actions.map(action => action.fixedPushLogWidth))
@@ -38,11 +40,11 @@ Item {
         spacing: root.gap
 
         Repeater {
-            model: root.actions
+            // By count, as the metrics grid: a reused card keeps its buttons.
+            model: root.actions.length
             delegate: FeedActionButton {
-                required property var modelData
                 required property int index
-                action: modelData
+                action: root.actions[index] ?? root.noAction
                 width: root.widths[index] ?? 0
                 onMinimumWidthChanged: root.setMinimum(index, minimumWidth)
                 Component.onCompleted: root.setMinimum(index, minimumWidth)

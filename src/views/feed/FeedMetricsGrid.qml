@@ -9,6 +9,8 @@ Rectangle {
 
     // FeedMetricChipData values, already cut to the shown ones.
     required property var metrics
+    // What a chip past the end reads while a shorter list reaches the repeater.
+    property feedMetricChipData noMetric
 
     readonly property real inset: 6 * TvrScreenUtil.spacingScale
     readonly property real gap: 6 * TvrScreenUtil.spacingScale
@@ -32,10 +34,12 @@ Rectangle {
         spacing: root.gap
 
         Repeater {
-            model: root.metrics
+            // By count: a card view given another card (a list reuses rows)
+            // keeps its chips and reads the new metrics into them.
+            model: root.metrics.length
             delegate: FeedMetricChip {
-                required property var modelData
-                metric: modelData
+                required property int index
+                metric: root.metrics[index] ?? root.noMetric
                 width: root.chipWidth
             }
         }
