@@ -12,7 +12,7 @@
 // page, so the pages after its first reply go to the section's row model the
 // way a next page does (appended items: inserted rows).
 // Prints numbers and budgets; it never fails on a timing.
-// Run under a real platform: xvfb-run -a build/bench/bench_home_feed_list
+// Run under a real platform: xvfb-run -a build/bench/bench_home_feed_list [phone|desktop]
 
 #include "bench_support.h"
 #include "fake_platform/scenario_path.h"
@@ -478,8 +478,12 @@ int main(int argc, char **argv)
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // An argument names the one layout to run: "phone" or "desktop".
+    const QString only = app.arguments().value(1);
     int failures = 0;
     for (const Layout &layout : {Layout{"phone", QSize(390, 844), false}, Layout{"desktop", QSize(1440, 900), true}}) {
+        if (!only.isEmpty() && only != QLatin1String(layout.name))
+            continue;
         if (!runLayout(engine, layout, templates, dataMb))
             ++failures;
     }
