@@ -17,7 +17,7 @@ Item {
     readonly property real gap: 6 * TvrScreenUtil.spacingScale
     // Minimum width per button, as the buttons measure them.
     property var minimums: []
-    // What a button past the end reads while a shorter list reaches the repeater.
+    // What a button past the end of the actions reads.
     property feedActionButtonData noAction
     readonly property var widths: FeedActionBarLayout.widths(
         root.actions.map((action, index) => root.minimums[index] ?? 0), root.card.primaryActionIndex, root.width, root.gap,
@@ -40,10 +40,12 @@ Item {
         spacing: root.gap
 
         Repeater {
-            // By count, as the metrics grid: a reused card keeps its buttons.
-            model: root.actions.length
+            // By count, and never fewer than three, as the metrics grid: a
+            // reused card keeps its buttons and hides the ones left over.
+            model: Math.max(3, root.actions.length)
             delegate: FeedActionButton {
                 required property int index
+                visible: index < root.actions.length
                 action: root.actions[index] ?? root.noAction
                 width: root.widths[index] ?? 0
                 onMinimumWidthChanged: root.setMinimum(index, minimumWidth)

@@ -9,7 +9,7 @@ Rectangle {
 
     // FeedMetricChipData values, already cut to the shown ones.
     required property var metrics
-    // What a chip past the end reads while a shorter list reaches the repeater.
+    // What a chip past the end of the metrics reads.
     property feedMetricChipData noMetric
 
     readonly property real inset: 6 * TvrScreenUtil.spacingScale
@@ -34,11 +34,14 @@ Rectangle {
         spacing: root.gap
 
         Repeater {
-            // By count: a card view given another card (a list reuses rows)
-            // keeps its chips and reads the new metrics into them.
-            model: root.metrics.length
+            // By count, and never fewer than the four a card shows at most: a
+            // card view given another card (a list reuses rows) keeps its
+            // chips, reads the new metrics into them and hides the rest. A
+            // changed count would make every chip again.
+            model: Math.max(4, root.metrics.length)
             delegate: FeedMetricChip {
                 required property int index
+                visible: index < root.metrics.length
                 metric: root.metrics[index] ?? root.noMetric
                 width: root.chipWidth
             }

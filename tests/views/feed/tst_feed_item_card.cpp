@@ -321,9 +321,9 @@ private slots:
         QVERIFY(sceneRectOf(view).left() > sceneRectOf(bar).left() + 100);
     }
 
-    // A card view given another card with as many metrics and buttons (a
-    // list reuses rows) keeps its chips and buttons and reads the new ones
-    // into them; given shorter lists, it reads nothing past their ends.
+    // A card view given another card (a list reuses rows) keeps its metric
+    // chips and buttons and reads the new ones into them; the ones a card
+    // with fewer leaves over are hidden and read nothing past the ends.
     void anotherCardKeepsItsChipsAndButtons()
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
@@ -332,40 +332,44 @@ private slots:
         QTRY_VERIFY(findItem(card.get(), QStringLiteral("feed-action-ask_ai"))->width() > 0);
         const QList<QPointer<QQuickItem>> chips{findItem(card.get(), QStringLiteral("feed-metric-m0")),
                                                 findItem(card.get(), QStringLiteral("feed-metric-m1"))};
-        const QPointer<QQuickItem> firstButton = findItem(card.get(), QStringLiteral("feed-action-confirm"));
-        QVERIFY(chips[0] && chips[1] && firstButton);
+        const QList<QPointer<QQuickItem>> buttons{findItem(card.get(), QStringLiteral("feed-action-confirm")),
+                                                  findItem(card.get(), QStringLiteral("feed-action-share")),
+                                                  findItem(card.get(), QStringLiteral("feed-action-ask_ai"))};
+        QVERIFY(chips[0] && chips[1] && buttons[0] && buttons[1] && buttons[2]);
 
         FeedItem other = sampleItem(QStringLiteral("fi-11"), 0);
         other.metrics = {FeedItemMetric{QStringLiteral("n0"), QStringLiteral("换手率"), Json(3.1), QStringLiteral("3.1%")},
                          FeedItemMetric{QStringLiteral("n1"), QStringLiteral("量比"), Json(2.4), QStringLiteral("2.4")}};
         other.actionDescriptors = {action(QStringLiteral("subscribe"), QStringLiteral("订阅")),
-                                   action(QStringLiteral("share"), QStringLiteral("分享")),
                                    action(QStringLiteral("ask_ai"), QStringLiteral("问AI"))};
         card->setProperty("card", cardValue(other));
         QCOMPARE(findItem(card.get(), QStringLiteral("feed-metric-n0")), chips[0].data());
         QCOMPARE(findItem(card.get(), QStringLiteral("feed-metric-n1")), chips[1].data());
         QCOMPARE(findItem(chips[1], QStringLiteral("feed-metric-label"))->property("text").toString(),
                  QStringLiteral("量比"));
-        QCOMPARE(findItem(card.get(), QStringLiteral("feed-action-subscribe")), firstButton.data());
-        QVERIFY(!findItem(card.get(), QStringLiteral("feed-action-confirm")));
+        QCOMPARE(findItem(card.get(), QStringLiteral("feed-action-subscribe")), buttons[0].data());
+        QCOMPARE(findItem(card.get(), QStringLiteral("feed-action-ask_ai")), buttons[1].data());
+        QVERIFY(buttons[2] && !buttons[2]->isVisible());
 
         FeedItem shorter = sampleItem(QStringLiteral("fi-12"), 1);
         shorter.actionDescriptors = {action(QStringLiteral("confirm"), QStringLiteral("确认已处置")),
+                                     action(QStringLiteral("share"), QStringLiteral("分享")),
                                      action(QStringLiteral("ask_ai"), QStringLiteral("问AI"))};
         card->setProperty("card", cardValue(shorter));
-        QVERIFY(findItem(card.get(), QStringLiteral("feed-metric-m0")));
-        QVERIFY(!findItem(card.get(), QStringLiteral("feed-metric-n1")));
-        QVERIFY(!findItem(card.get(), QStringLiteral("feed-action-subscribe")));
+        QCOMPARE(findItem(card.get(), QStringLiteral("feed-metric-m0")), chips[0].data());
+        QVERIFY(chips[0]->isVisible());
+        QVERIFY(chips[1] && !chips[1]->isVisible());
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(buttons[i] && buttons[i]->isVisible());
 
-        // The new labels are measured: the two buttons fill the bar again.
+        // The new labels are measured: the buttons fill the bar again, and
+        // each reports its own index.
         QQuickItem *bar = findItem(card.get(), QStringLiteral("feed-action-bar"));
-        QQuickItem *askAi = findItem(card.get(), QStringLiteral("feed-action-ask_ai"));
-        QVERIFY(askAi);
-        QTRY_COMPARE(sceneRectOf(askAi).right(), sceneRectOf(bar).right());
+        QTRY_COMPARE(sceneRectOf(buttons[2]).right(), sceneRectOf(bar).right());
         QSignalSpy triggered(card.get(), SIGNAL(actionTriggered(int)));
-        click(askAi);
+        click(buttons[2]);
         QCOMPARE(triggered.count(), 1);
-        QCOMPARE(triggered.at(0).at(0).toInt(), 1);
+        QCOMPARE(triggered.at(0).at(0).toInt(), 2);
     }
 
     // Two cards side by side: equal widths 12 apart, top-aligned, each reporting its column.
