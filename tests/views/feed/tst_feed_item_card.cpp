@@ -362,10 +362,28 @@ private slots:
         for (int i = 0; i < 3; ++i)
             QVERIFY(buttons[i] && buttons[i]->isVisible());
 
-        // The new labels are measured: the buttons fill the bar again, and
-        // each reports its own index.
+        // The new labels are measured: the buttons fill the bar again, and the
+        // reused card draws as a card made for this one does.
         QQuickItem *bar = findItem(card.get(), QStringLiteral("feed-action-bar"));
         QTRY_COMPARE(sceneRectOf(buttons[2]).right(), sceneRectOf(bar).right());
+        const auto fresh = createCard(cardValue(shorter));
+        QVERIFY(fresh);
+        fresh->setX(450);
+        QQuickItem *freshBar = findItem(fresh.get(), QStringLiteral("feed-action-bar"));
+        QQuickItem *freshLast = findItem(fresh.get(), QStringLiteral("feed-action-ask_ai"));
+        QTRY_VERIFY(std::abs(sceneRectOf(freshLast).right() - sceneRectOf(freshBar).right()) < 0.01);
+        // Sized by their content, as a list row sizes them, with the pointer on neither.
+        card->setHeight(card->implicitHeight());
+        fresh->setHeight(fresh->implicitHeight());
+        QCOMPARE(card->height(), fresh->height());
+        QTest::mouseMove(&m_window, QPoint(m_window.width() - 1, m_window.height() - 1));
+        const auto pixels = [&](QQuickItem *item) {
+            const QImage window = m_window.grabWindow();
+            const qreal dpr = window.devicePixelRatio();
+            return window.copy(QRectF(sceneRectOf(item).topLeft() * dpr, item->size() * dpr).toRect());
+        };
+        QTRY_COMPARE(pixels(card.get()), pixels(fresh.get()));
+
         QSignalSpy triggered(card.get(), SIGNAL(actionTriggered(int)));
         click(buttons[2]);
         QCOMPARE(triggered.count(), 1);
