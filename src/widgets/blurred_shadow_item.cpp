@@ -17,7 +17,7 @@ namespace tvr {
 namespace {
 
 // The middle band of the patch, in logical pixels: its inner pixel is sampled,
-// so linear filtering only ever mixes it with neighbours of the same value.
+// so no filter ever mixes it with neighbours of another value.
 constexpr qreal kShadowBand = 3;
 
 void blurAlphaLine(const std::vector<float> &kernel, const float *in, float *out, int count, int stride)
@@ -197,9 +197,10 @@ QSGNode *BlurredShadowItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeDat
         for (QSGImageNode *&patch : node->patches) {
             patch = window()->createImageNode();
             // The patch is made at the window's scale, so texels meet pixels
-            // one to one and nearest draws what linear would. The software
-            // renderer fetches linear stretches bilinearly, handing each tall
-            // edge to worker threads, in every frame that moves a card.
+            // one to one: nearest draws what linear does, but for a sub-pixel
+            // shift of the blur at fractional positions. The software renderer
+            // fetches linear stretches bilinearly, handing each tall edge to
+            // worker threads, in every frame that moves a card.
             patch->setFiltering(QSGTexture::Nearest);
             node->appendChildNode(patch);
         }
