@@ -163,6 +163,10 @@ private slots:
 
     void init()
     {
+        // No card view may read a row that is gone or not yet its own: a
+        // reused delegate takes its new roles one by one, and parts made in
+        // their own contexts outlive the card's bindings while it is released.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("TypeError")));
         m_sandbox.reset();
         AuthManager::setAuth(QStringLiteral("tk"), QStringLiteral("sec"),
                              Json{{"user_type", 1}, {"stock_code", "600519"}, {"stock_name", "云岭酿造"}});
@@ -331,8 +335,6 @@ private slots:
     // state, also the first card back on a row that showed another.
     void rowsOfAKindAreReusedWithTheirOwnItem()
     {
-        // A card must not read a removed row's item (none) on its way to reuse.
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("TypeError")));
         m_engine.setIncubationController(m_window.incubationController());
         m_list->setSize(QSizeF(390, 844));
         QVERIFY(answerLast(kTabs));
