@@ -68,6 +68,17 @@ private:
         QTest::mouseClick(m_screen.window.get(), Qt::LeftButton, {}, centre.toPoint());
     }
 
+    // A button of the share bar. The bar's slot is placed in the polish
+    // before the next frame, so right after the bar appears its buttons may
+    // still be where the hidden slot was: the click waits for that frame.
+    void clickInShareBar(const QString &name)
+    {
+        QSignalSpy swapped(m_screen.window.get(), &QQuickWindow::frameSwapped);
+        m_screen.window->update();
+        QVERIFY(swapped.wait());
+        click(name);
+    }
+
     bool show(const QString &file, const QVariantMap &properties, QSize size = {390, 844})
     {
         QQmlComponent component(m_screen.open(size),
@@ -245,7 +256,7 @@ private slots:
         QVERIFY(m_api.platform.requestsTo(kSharePath).isEmpty());
 
         QTRY_VERIFY(find(QStringLiteral("chat-share-create"))->isEnabled());
-        click(QStringLiteral("chat-share-create"));
+        clickInShareBar(QStringLiteral("chat-share-create"));
         // As long as the toast may take on a loaded machine.
         QTRY_COMPARE_WITH_TIMEOUT(m_api.platform.requestsTo(kSharePath).size(), 1, 15000);
         QTRY_COMPARE_WITH_TIMEOUT(test::shownToasts(), QStringList{toast}, 15000);
@@ -271,10 +282,10 @@ private slots:
         showConversation(9123);
         revealAndClick(QStringLiteral("q-20261212-0123a"), QStringLiteral("share-q-20261212-0123a"), kEnd);
         QTRY_VERIFY(shown(QStringLiteral("chat-share-selection-bar")));
-        click(QStringLiteral("chat-share-select-all"));
+        clickInShareBar(QStringLiteral("chat-share-select-all"));
         QTRY_COMPARE(find(QStringLiteral("chat-share-selected-count"))->property("text").toString(),
                      QStringLiteral("已选择 2 组对话"));
-        click(QStringLiteral("chat-share-cancel"));
+        clickInShareBar(QStringLiteral("chat-share-cancel"));
         QTRY_VERIFY(!shown(QStringLiteral("chat-share-selection-bar")));
         auto *selection = m_screen.root->property("shareSelection").value<ChatShareSelection *>();
         QVERIFY(selection);
