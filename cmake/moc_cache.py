@@ -68,7 +68,10 @@ def main():
     memo = {}
     moc_stat = os.stat(moc)
     key = hashlib.sha256()
-    for part in (FORMAT, moc, str(moc_stat.st_size), str(moc_stat.st_mtime_ns),
+    # moc includes the file by a path relative to its output, so that path
+    # holds only where the build folder lies as deep from the checkout.
+    layout = os.path.relpath(checkout, build)
+    for part in (FORMAT, moc, str(moc_stat.st_size), str(moc_stat.st_mtime_ns), layout,
                  paths.relative("\0".join(arguments)), build_cache.file_hash(source, memo) or ""):
         key.update(part.encode() + b"\0")
     key = key.hexdigest()
