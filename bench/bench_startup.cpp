@@ -184,5 +184,8 @@ int main(int argc, char *argv[])
     std::printf("%-8s %11.1f ms %7.1f MB\n", "client", clientFrame, clientPss);
     std::printf("%-8s %11.1f ms %7.1f MB\n", "bare", bareFrame, barePss);
     std::printf("%-8s %13.2fx %9.2fx\n", "ratio", clientFrame / bareFrame, clientPss / barePss);
+    // Both processes map the software GL driver's large library, whose resident share follows
+    // the page cache: the ratio moves with it, the difference much less.
+    std::printf("%-8s %+11.1f ms %+7.1f MB\n", "above", clientFrame - bareFrame, clientPss - barePss);
     return 0;
 }
