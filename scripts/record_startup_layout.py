@@ -13,7 +13,8 @@ through the screenshot tool, which starts the client's code from the same
 libraries against the fake platform and ends once the page is drawn: one to
 the login page, one to the home feed with the demo user's session. Functions
 both starts ran come first, then those of the login page, then those of the
-home feed.
+home feed. The compiled data of the QML documents whose bindings ran goes
+along, each followed by the documents it names (the QML sources tell which).
 
 Usage: python3 scripts/record_startup_layout.py [--build BUILD_FOLDER]
 Needs valgrind and, without a display, xvfb-run.
@@ -101,6 +102,49 @@ def qml_document(name):
     return m.group(0) + document, document
 
 
+def qml_data(document):
+    return "_ZN21QmlCacheGeneratedCode%d%s7qmlDataE" % (len(document), document)
+
+
+def loaded_documents(documents):
+    """The documents given, each followed by those it refers to by type, and
+    so on: loading a document loads every type it names, made or not (a
+    dialog a start never opens, say), and reads their compiled data."""
+    sources = {}
+    for folder, _, files in os.walk(os.path.join(CHECKOUT, "src")):
+        for name in files:
+            if name.endswith(".qml"):
+                sources[name[:-len(".qml")]] = os.path.relpath(os.path.join(folder, name), CHECKOUT)
+
+    def compiled_name(type_name):
+        # As qmlcachegen names it after the file's resource path.
+        parts = sources[type_name][:-len(".qml")].split(os.sep)
+        module = ["TvrStyle"] if parts[:3] == ["src", "design", "style"] else ["TvrTerminal"] + parts[1:-1]
+        return "_qt_qml_%s_qml" % "_".join(module + [parts[-1]])
+
+    reference = re.compile(r"(?<![\w.])([A-Z]\w*)\s*[{.]|property\s+([A-Z]\w*)\s")
+    # A compiled document's name ends in its file's: "..._views_login_LoginForm_qml".
+    seen, result = set(), []
+
+    def visit(type_name, document):
+        if type_name in seen:
+            return
+        seen.add(type_name)
+        result.append(document)
+        if type_name in sources:
+            with open(os.path.join(CHECKOUT, sources[type_name]), encoding="utf-8") as f:
+                # A file named in a string is loaded when the string is used, not with the document.
+                code = re.sub(r'"(?:[^"\\\n]|\\.)*"|\'(?:[^\'\\\n]|\\.)*\'|//[^\n]*', '""', f.read())
+                for match in reference.finditer(code):
+                    named = match.group(1) or match.group(2)
+                    if named in sources:
+                        visit(named, compiled_name(named))
+
+    for document in documents:
+        visit(document[:-len("_qml")].rsplit("_", 1)[-1], document)
+    return result
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build", default=os.path.join(CHECKOUT, "build"))
@@ -121,8 +165,9 @@ def main():
 
     names = defined_names(client)
     feed_set, login_set = set(feed), set(login)
-    ordered = ([n for n in login if n in feed_set] + [n for n in login if n not in feed_set]
-               + [n for n in feed if n not in login_set])
+    # Sorted within each group, so that a new recording changes only what changed.
+    ordered = (sorted(n for n in login if n in feed_set) + sorted(n for n in login if n not in feed_set)
+               + sorted(n for n in feed if n not in login_set))
     # Static constructors already lie together in .text.startup.
     ordered = [n for n in ordered if n in names and not n.startswith("_GLOBAL__sub_I_")]
     # A document's bindings go together (a start runs most of those of a
@@ -136,8 +181,7 @@ def main():
             if p not in seen:
                 seen.add(p)
                 patterns.append(p)
-    data = ["_ZN21QmlCacheGeneratedCode%d%s7qmlDataE" % (len(d), d) for d in documents]
-    data = [d for d in data if d in names]
+    data = [n for d in loaded_documents(documents) for n in [qml_data(d)] if n in names]
 
     lines = ["/* Written by scripts/record_startup_layout.py: the code and the compiled QML",
              "   that a start runs, side by side. */",
