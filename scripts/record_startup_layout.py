@@ -123,7 +123,6 @@ def loaded_documents(documents):
         return "_qt_qml_%s_qml" % "_".join(module + [parts[-1]])
 
     reference = re.compile(r"(?<![\w.])([A-Z]\w*)\s*[{.]|property\s+([A-Z]\w*)\s")
-    # A compiled document's name ends in its file's: "..._views_login_LoginForm_qml".
     seen, result = set(), []
 
     def visit(type_name, document):
@@ -141,6 +140,7 @@ def loaded_documents(documents):
                         visit(named, compiled_name(named))
 
     for document in documents:
+        # A compiled document's name ends in its file's: "..._views_login_LoginForm_qml".
         visit(document[:-len("_qml")].rsplit("_", 1)[-1], document)
     return result
 
@@ -192,9 +192,7 @@ def main():
     lines += ["  }", "}", "INSERT AFTER .rodata;", ""]
     with open(OUTPUT, "w") as f:
         f.write("\n".join(lines))
-    print("%d functions (%d of both starts, %d of the login page only), %d QML documents -> %s"
-          % (len(ordered), sum(1 for n in login if n in feed_set), sum(1 for n in login if n not in feed_set),
-             len(data), os.path.relpath(OUTPUT, CHECKOUT)))
+    print("%d functions, %d QML documents -> %s" % (len(ordered), len(data), os.path.relpath(OUTPUT, CHECKOUT)))
 
 
 if __name__ == "__main__":
