@@ -285,14 +285,15 @@ public:
             }
         });
 
-        const double serverBefore = m_platform.threadCpuMs();
-        const double cpuBefore = processCpuMs();
-        if (meter)
-            meter->start();
         // A question sent from the composer has the list follow its answer
         // again, wherever an earlier read-through left it.
         if (QQuickItem *list = test::findItem(m_window.contentItem(), QStringLiteral("chat-message-list")))
             list->setProperty("followingBottom", true);
+
+        const double serverBefore = m_platform.threadCpuMs();
+        const double cpuBefore = processCpuMs();
+        if (meter)
+            meter->start();
         clock.start();
         chat()->submit(QStringLiteral("请详细分析公司本期经营情况 %1").arg(++m_questions), QStringLiteral("600519"));
         const int timeoutMs = int(text.size() / piece * (delayMs + 10)) + 30'000;
