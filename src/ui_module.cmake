@@ -381,6 +381,7 @@ set(TVR_UI_SOURCES
   widgets/horizontal_wheel_scroll_area.cpp widgets/horizontal_wheel_scroll_area.h
   widgets/viewport_column.cpp widgets/viewport_column.h
   widgets/incubated_part.cpp widgets/incubated_part.h
+  widgets/item_layout.cpp widgets/item_layout.h
   widgets/knowledge_source_qml_types.h
   views/database/source_search_qml_types.h
   widgets/super_chart_canvas_item.cpp widgets/super_chart_canvas_item.h

@@ -47,17 +47,6 @@ ListView {
     // scrolled back to), where making a special card costs more than a frame.
     reuseItems: true
 
-    // Lays out `item` and everything in it now, innermost first. A reused row
-    // would otherwise keep the last card's height until the frame's layout
-    // pass, after the list placed it: a row scrolled in above the view would
-    // then push the rows in view by the difference.
-    function layOutNow(item: Item) {
-        const children = item.children
-        for (let i = 0; i < children.length; ++i)
-            root.layOutNow(children[i])
-        item.ensurePolished()
-    }
-
     component FeedRow: Item {
         id: rowItem
 
@@ -73,7 +62,11 @@ ListView {
 
         readonly property bool special: rowItem.rowKind === FeedListRowModel.SpecialRow
 
-        ListView.onReused: root.layOutNow(rowItem)
+        // Laid out at once: a reused row would otherwise keep the last card's
+        // height until the frame's layout pass, after the list placed it, and a
+        // row scrolled in above the view would push the rows in view by the
+        // difference.
+        ListView.onReused: ItemLayout.layOutNow(rowItem)
 
         width: root.width
         height: body.y + body.height
