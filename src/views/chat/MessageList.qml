@@ -31,6 +31,10 @@ ListView {
     clip: true
     boundsBehavior: Flickable.StopAtBounds
     reuseItems: true
+    // No current row. By default the first row is current: it stays built
+    // wherever the list is, and every layout sends an empty highlight after
+    // it, whose animations ask for a frame of their own while an answer streams.
+    currentIndex: -1
     ScrollBar.vertical: ScrollBar {
         id: scrollBar
         policy: ScrollBar.AsNeeded
@@ -78,13 +82,15 @@ ListView {
     // which change whenever rows are built or dropped, so chasing them moves
     // the list every frame without ever reaching its end.
     // The contentY that shows the last row and the bottom margin below it;
-    // NaN while the last row is not built.
+    // NaN while the last row is not built. A whole pixel: the list rounds a
+    // position between pixels itself after every change of its content's
+    // height, and that costs a frame.
     function endContentY(): real {
         const last = itemAtIndex(count - 1)
         if (!last)
             return NaN
         // A list shorter than the view keeps its rows at the top.
-        return Math.max(originY - topMargin, last.y + last.height + bottomMargin - height)
+        return Math.max(originY - topMargin, Math.floor(last.y + last.height + bottomMargin - height))
     }
     function jumpToEnd() {
         // Rows pushed out below by a row that grew, or inserted there (a
@@ -105,7 +111,7 @@ ListView {
         }
         positionViewAtIndex(count - 1, ListView.End)
         const target = endContentY()
-        if (!isNaN(target) && Math.abs(contentY - target) >= 0.5)
+        if (!isNaN(target) && contentY !== target)
             contentY = target
     }
     // Scrolls to the end: a jump, or a 220 ms glide when `animated`. At the
@@ -121,7 +127,7 @@ ListView {
         if (animated && scrollAnimation.running && Math.abs(scrollAnimation.to - target) < 0.5)
             return
         scrollAnimation.stop()
-        if (!isNaN(target) && Math.abs(contentY - target) < 0.5)
+        if (contentY === target)
             return
         // A long way, or to a row not built yet, is jumped: the rows in
         // between are not worth laying out for a glide.
@@ -165,16 +171,40 @@ ListView {
         onTriggered: root.followEnd()
     }
     // A streamed frame's blocks are laid out and followed at once, before the
-    // frame that shows them: followed later, every streamed frame would be
-    // drawn twice, once with the new text and once scrolled to it.
+    // frame that shows them, so that frame has nothing left to place: followed
+    // later, or laid out in the frame, every streamed frame would be drawn
+    // twice, once with the new text and once scrolled to it.
     Connections {
         target: root.model as ChatMessageRowModel
         function onAnswerBlocksUpdated() {
             if (!root.followingBottom || !root.viewModel.isGenerating || root.dragging || root.flicking
                     || scrollAnimation.running)
                 return
-            root.scrollToBottom(false)
+            // Rows the follow brings into view are laid out in turn.
+            for (let pass = 0; pass < 3; ++pass) {
+                root.forceLayout()
+                const grew = root.layOutEnd()
+                const from = root.contentY
+                root.scrollToBottom(false)
+                if (!grew && root.contentY === from)
+                    break
+            }
         }
+    }
+    // Lays out now the rows from the end up to the view's top, whose parts
+    // (a code block's chunks, a table's rows) would otherwise take their
+    // heights in the frame. Returns whether any row's height changed.
+    function layOutEnd(): bool {
+        let grew = false
+        for (let row = count - 1; row >= 0; --row) {
+            const item = itemAtIndex(row)
+            if (!item)
+                continue
+            grew = ItemLayout.layOutNow(item) || grew
+            if (item.y + item.height <= contentY)
+                break
+        }
+        return grew
     }
     function followEnd() {
         scrollToBottomIfFollowing(!viewModel.isGenerating)

@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <optional>
 
 using namespace tvr;
 using namespace tvr::testing;
@@ -707,6 +708,83 @@ private slots:
         QVERIFY(open->isVisible());
         // The row above it left the view and the buffer, or kept its item.
         QVERIFY(!rowItem(count - 3) || rowItem(count - 3) == above.data());
+    }
+
+    // A streamed frame is laid out and followed before it is drawn: the
+    // frame's own layout pass moves nothing, or the list it moved would be
+    // drawn once more. Code blocks and tables place their lines and rows in
+    // that pass unless the list lays them out first.
+    void aStreamedFrameIsLaidOutBeforeItIsDrawn()
+    {
+        create();
+        typeQuestion(QStringLiteral("长文"));
+        QTest::keyClick(&m_window, Qt::Key_Return);
+        QTRY_COMPARE(m_chat->repository->requests.size(), 1);
+        QQuickItem *list = item(QStringLiteral("chat-message-list"));
+        auto *rows = qobject_cast<ChatMessageRowModel *>(list->property("model").value<QObject *>());
+        QVERIFY(rows);
+        // Prose that fills the view, then a code block line by line and a
+        // table row by row, each followed by prose.
+        QStringList pieces;
+        for (int i = 0; i < 12; ++i)
+            pieces << QStringLiteral("第%1段：营业收入同比增长，毛利率保持稳定，现金流持续改善。\n\n").arg(i);
+        pieces << QStringLiteral("```python\n");
+        for (int i = 1; i <= 6; ++i)
+            pieces << QStringLiteral("payout_%1 = net_profit * 0.%1  # 按归母净利润折算\n").arg(i);
+        pieces << QStringLiteral("```\n\n小结一。\n\n| 指标 | 本期 | 上期 |\n|---|---:|---:|\n");
+        for (int i = 0; i < 6; ++i)
+            pieces << QStringLiteral("| 营业收入（亿元） | %1.5 | 107.6 |\n").arg(100 + i);
+        pieces << QStringLiteral("\n小结二。");
+
+        // The list as its handler of a streamed frame left it (that handler is
+        // connected first), read again once the frame's layout pass has run.
+        const auto lastBlockHeight = [&] {
+            QQuickItem *last = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, last),
+                                      Q_ARG(int, rows->rowCount() - 2));
+            return last ? last->height() : -1.0;
+        };
+        struct Placed
+        {
+            qreal contentY;
+            qreal lastBlockHeight;
+        };
+        std::optional<Placed> placed;
+        QStringList moved;
+        int framesChecked = 0;
+        QObject connections;
+        connect(rows, &ChatMessageRowModel::answerBlocksUpdated, &connections, [&] {
+            placed = Placed{list->property("contentY").toReal(), lastBlockHeight()};
+        });
+        connect(&m_window, &QQuickWindow::beforeSynchronizing, &connections, [&] {
+            if (!placed)
+                return;
+            const qreal contentY = list->property("contentY").toReal();
+            const qreal height = lastBlockHeight();
+            const qreal distanceToEnd = list->property("distanceToEnd").toReal();
+            if (contentY != placed->contentY || height != placed->lastBlockHeight || distanceToEnd >= 1) {
+                moved << QStringLiteral("frame %1: contentY %2 -> %3, last block %4 -> %5, %6 from the end")
+                             .arg(framesChecked)
+                             .arg(placed->contentY)
+                             .arg(contentY)
+                             .arg(placed->lastBlockHeight)
+                             .arg(height)
+                             .arg(distanceToEnd);
+            }
+            placed.reset();
+            ++framesChecked;
+        });
+
+        for (const QString &piece : std::as_const(pieces)) {
+            const int before = framesChecked;
+            m_chat->session().send(answerEvent(piece, 7, QStringLiteral("q1")));
+            QTRY_VERIFY(framesChecked > before && !placed);
+        }
+        QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QLatin1Char('\n'))));
+        // The stream scrolled the list, through both kinds of block.
+        QVERIFY(list->property("contentY").toReal() > 0);
+        QVERIFY(anyItemNamedLike(QStringLiteral("markdown-code-")));
+        QVERIFY(anyItemNamedLike(QStringLiteral("markdown-table-")));
     }
 
     // Inside a long answer only the blocks on screen exist, wherever the list
