@@ -7,7 +7,8 @@
 // - render: a 100,000-character answer at 200 events/s: the time from the
 //   last piece reaching the view model until a frame showing the last
 //   character is swapped (goal 20 ms); the longest frame of UI-thread work
-//   during the stream (goal 50 ms);
+//   during the stream (goal 50 ms); the frames drawn with no streamed update
+//   before them, work a streamed frame left over (ideally none);
 // - once: the process CPU time of that stream against the same answer sent
 //   as one event, parsed, rendered and laid out once (goal 2x); as the list
 //   lays out only the rows on screen, also against that event followed by
@@ -185,6 +186,9 @@ struct AnswerRun
     double p95FrameMs = 0;
     int frames = 0;
     int framesOver50 = 0;
+    // Frames with no streamed update of the answer's blocks since the one
+    // before: work a streamed frame left for later, drawn on its own.
+    int framesWithoutUpdate = 0;
 };
 
 class ChatRenderBench
@@ -277,6 +281,18 @@ public:
                     syncAt = clock.nsecsElapsed();
             }
         });
+        QQuickItem *list = test::findItem(m_window.contentItem(), QStringLiteral("chat-message-list"));
+        auto *rows = list ? qobject_cast<ChatMessageRowModel *>(list->property("model").value<QObject *>()) : nullptr;
+        bool updated = false;
+        int framesWithoutUpdate = 0;
+        QMetaObject::Connection updateConnection;
+        if (rows)
+            updateConnection = QObject::connect(rows, &ChatMessageRowModel::answerBlocksUpdated, [&] { updated = true; });
+        const auto updateFrameConnection = QObject::connect(&m_window, &QQuickWindow::frameSwapped, [&] {
+            if (shownAt < 0 && !updated)
+                ++framesWithoutUpdate;
+            updated = false;
+        });
         const auto swapConnection = QObject::connect(&m_window, &QQuickWindow::frameSwapped, [&] {
             if (showingNext && shownAt < 0) {
                 shownAt = clock.nsecsElapsed();
@@ -287,7 +303,7 @@ public:
 
         // A question sent from the composer has the list follow its answer
         // again, wherever an earlier read-through left it.
-        if (QQuickItem *list = test::findItem(m_window.contentItem(), QStringLiteral("chat-message-list")))
+        if (list)
             list->setProperty("followingBottom", true);
 
         const double serverBefore = m_platform.threadCpuMs();
@@ -316,6 +332,9 @@ public:
                 run.framesOver50 = int(std::count_if(work.begin(), work.end(), [](double ms) { return ms > 50; }));
             }
         }
+        QObject::disconnect(updateConnection);
+        QObject::disconnect(updateFrameConnection);
+        run.framesWithoutUpdate = framesWithoutUpdate;
         QObject::disconnect(answerConnection);
         QObject::disconnect(syncConnection);
         QObject::disconnect(swapConnection);
@@ -416,9 +435,9 @@ void runRender(ChatRenderBench &bench, int delayMs, int rate)
     std::printf("\nrender: %lld characters, %d events/s of %lld characters\n", qlonglong(kCharacters), rate, qlonglong(kPiece));
     std::printf("  last piece to last character on screen: %.1f ms (goal 20 ms: %s); to that frame's sync %.1f ms\n",
                 streamed.endToShownMs, verdict(streamed.ok && streamed.endToShownMs <= 20), streamed.endToSyncMs);
-    std::printf("  frames during the stream: %d; UI-thread work per frame p95 %.1f ms, longest %.1f ms, %d over 50 ms"
-                " (goal 50 ms: %s)\n",
-                streamed.frames, streamed.p95FrameMs, streamed.longestFrameMs, streamed.framesOver50,
+    std::printf("  frames during the stream: %d, %d of them with no streamed update before them;"
+                " UI-thread work per frame p95 %.1f ms, longest %.1f ms, %d over 50 ms (goal 50 ms: %s)\n",
+                streamed.frames, streamed.framesWithoutUpdate, streamed.p95FrameMs, streamed.longestFrameMs, streamed.framesOver50,
                 verdict(streamed.ok && streamed.longestFrameMs <= 50));
     std::printf("  the frame showing the last character (sources linked, answer complete): %.1f ms\n",
                 streamed.finalFrameMs);
