@@ -8,9 +8,14 @@ namespace {
 
 void layOutTree(QQuickItem *item)
 {
+    // Hidden items are not drawn, and positioners leave them out; a part
+    // that places hidden children (ViewportColumn) lays them out itself.
+    // Skipping them keeps the walk to what is shown, however long a block.
     const QList<QQuickItem *> children = item->childItems();
-    for (QQuickItem *child : children)
-        layOutTree(child);
+    for (QQuickItem *child : children) {
+        if (child->isVisible())
+            layOutTree(child);
+    }
     item->ensurePolished();
 }
 

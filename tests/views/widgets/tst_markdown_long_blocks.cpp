@@ -1,4 +1,5 @@
 #include "support/test_main.h"
+#include "widgets/item_layout.h"
 #include "widgets/viewport_column.h"
 
 #include <QQmlComponent>
@@ -204,6 +205,39 @@ private slots:
         QTRY_VERIFY(f.stacked());
         QTRY_VERIFY(f.showsAround(0, viewport));
         QVERIFY(f.parts().first()->isVisible());
+    }
+
+    // Laid out at once rather than in the frame (as the chat list does before
+    // it follows a streamed end), a streamed table is placed at its final
+    // heights: new rows, and a last row whose cell grew to more lines.
+    void aStreamedTableIsLaidOutAtOnce()
+    {
+        BlockFixture f(QStringLiteral("MarkdownTableBlock.qml"));
+        QVERIFY(f.block && f.column);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QVariantList rows = tableRows(20);
+        f.block->setProperty("rows", rows);
+        QTRY_COMPARE(f.parts().size(), 21);
+        QTRY_VERIFY(f.stacked());
+        const qreal rowHeight = f.parts().at(1)->height();
+        const ItemLayoutQml layout;
+
+        qreal before = f.block->height();
+        rows.append(tableRow(21));
+        rows.append(tableRow(22));
+        f.block->setProperty("rows", rows);
+        QCOMPARE(f.parts().size(), 23);
+        QVERIFY(layout.layOutNow(f.block));
+        QVERIFY(f.stacked());
+        QCOMPARE(f.block->height(), before + 2 * rowHeight);
+
+        before = f.block->height();
+        rows.last() = tableRow(30);
+        f.block->setProperty("rows", rows);
+        QVERIFY(layout.layOutNow(f.block));
+        QVERIFY(f.stacked());
+        QVERIFY(f.parts().last()->height() > rowHeight);
+        QCOMPARE(f.block->height(), before - rowHeight + f.parts().last()->height());
     }
 
     // The code's width is its widest chunk's, which chunks that stream in
