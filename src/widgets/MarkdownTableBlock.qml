@@ -83,22 +83,29 @@ Flickable {
                             text: cell.source
                             onLinkActivated: link => root.linkActivated(link)
                         }
-                        Binding {
-                            // Whichever cell is last sets it; one that is last no
-                            // more leaves it to the next.
-                            restoreMode: Binding.RestoreNone
-                            when: tableRow.isLast && cell.index === tableRow.lastFilledCell
-                            target: root
-                            property: "endRect"
-                            value: {
-                                const r = cellText.positionToRectangle(cellText.length);
-                                // Reads of the text's size make the value follow its layout.
-                                return cellText.contentWidth >= 0 && cellText.contentHeight >= 0
-                                       ? Qt.rect(table.x - root.contentX + tableRow.x + cell.x + cellText.x + r.x,
-                                                 table.y + tableRow.y + cell.y + cellText.y + r.y, r.width, r.height)
-                                       : Qt.rect(0, 0, 0, 0);
-                            }
+                        // The cell that ends the table hands it where its text
+                        // ends; one that ends it no more leaves that to the next.
+                        // Worked out by that cell alone: a table streams
+                        // thousands of cells, and a text query each was most of
+                        // what a new row cost.
+                        readonly property bool endsTable: tableRow.isLast && index === tableRow.lastFilledCell
+                        readonly property rect textEnd: {
+                            if (!endsTable)
+                                return Qt.rect(0, 0, 0, 0);
+                            const r = cellText.positionToRectangle(cellText.length);
+                            // Reads of the text's size make the value follow its layout.
+                            return cellText.contentWidth >= 0 && cellText.contentHeight >= 0
+                                   ? Qt.rect(table.x - root.contentX + tableRow.x + cell.x + cellText.x + r.x,
+                                             table.y + tableRow.y + cell.y + cellText.y + r.y, r.width, r.height)
+                                   : Qt.rect(0, 0, 0, 0);
                         }
+                        function handTextEnd() {
+                            if (endsTable)
+                                root.endRect = textEnd;
+                        }
+                        onEndsTableChanged: handTextEnd()
+                        onTextEndChanged: handTextEnd()
+                        Component.onCompleted: handTextEnd()
                     }
                 }
             }

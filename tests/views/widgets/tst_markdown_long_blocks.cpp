@@ -240,6 +240,50 @@ private slots:
         QCOMPARE(f.block->height(), before - rowHeight + f.parts().last()->height());
     }
 
+    // The table's end (where the streaming cursor goes) is the end of the last
+    // row's last filled cell, as rows come and cells fill.
+    void theTableEndFollowsItsLastFilledCell()
+    {
+        BlockFixture f(QStringLiteral("MarkdownTableBlock.qml"));
+        QVERIFY(f.block && f.column);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        // The cell of the table's parts (the header is part 0) holding its end.
+        const auto endCell = [&]() -> QPoint {
+            const QRectF end = f.block->property("endRect").toRectF();
+            const QPointF at = f.block->mapToItem(f.column, end.center());
+            const QList<QQuickItem *> parts = f.parts();
+            for (int row = 0; row < parts.size(); ++row) {
+                if (at.y() < parts.at(row)->y() || at.y() >= parts.at(row)->y() + parts.at(row)->height())
+                    continue;
+                const qreal columnWidth = f.column->width() / 3;
+                return {int(at.x() / columnWidth), row};
+            }
+            return {-1, -1};
+        };
+        QVariantList rows = tableRows(3);
+        rows.append(QStringList{QStringLiteral("第 4 日"), QString(), QString()});
+        f.block->setProperty("rows", rows);
+        QTRY_COMPARE(f.parts().size(), 5);
+        QTRY_COMPARE(endCell(), QPoint(0, 4));
+
+        // The next cell of the last row fills.
+        rows.last() = QStringList{QStringLiteral("第 4 日"), QStringLiteral("1504"), QString()};
+        f.block->setProperty("rows", rows);
+        QTRY_COMPARE(endCell(), QPoint(1, 4));
+
+        // A new row: its first cell ends the table.
+        rows.append(QStringList{QStringLiteral("第 5 日"), QString(), QString()});
+        f.block->setProperty("rows", rows);
+        QTRY_COMPARE(f.parts().size(), 6);
+        QTRY_COMPARE(endCell(), QPoint(0, 5));
+        // Its first cell grows: the end stays in it, further on.
+        const qreal x = f.block->property("endRect").toRectF().x();
+        rows.last() = QStringList{QStringLiteral("第 5 日收盘"), QString(), QString()};
+        f.block->setProperty("rows", rows);
+        QTRY_VERIFY(f.block->property("endRect").toRectF().x() > x);
+        QCOMPARE(endCell(), QPoint(0, 5));
+    }
+
     // The code's width is its widest chunk's, which chunks that stream in
     // after it do not narrow; a new text is measured anew.
     void theCodeIsAsWideAsItsWidestChunk()
