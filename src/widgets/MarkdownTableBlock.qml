@@ -66,6 +66,22 @@ Flickable {
                         id: cell
                         required property int index
                         readonly property string source: String(tableRow.cells[index] ?? "")
+                        // The cell that ends the table hands it where its text
+                        // ends; one that ends it no more leaves that to the next.
+                        // Only that cell works it out: a table streams thousands
+                        // of cells, and a text query in each was much of what a
+                        // new row cost.
+                        readonly property bool endsTable: tableRow.isLast && index === tableRow.lastFilledCell
+                        readonly property rect textEnd: {
+                            if (!endsTable)
+                                return Qt.rect(0, 0, 0, 0);
+                            const r = cellText.positionToRectangle(cellText.length);
+                            // Reads of the text's size make the value follow its layout.
+                            return cellText.contentWidth >= 0 && cellText.contentHeight >= 0
+                                   ? Qt.rect(table.x - root.contentX + tableRow.x + cell.x + cellText.x + r.x,
+                                             table.y + tableRow.y + cell.y + cellText.y + r.y, r.width, r.height)
+                                   : Qt.rect(0, 0, 0, 0);
+                        }
                         width: table.columnWidth
                         height: cellText.implicitHeight + 2 * TvrSpacing.x2
                         color: tableRow.index === 0 ? TvrPalette.surfaceMuted : "transparent"
@@ -82,22 +98,6 @@ Flickable {
                             font: tableRow.index === 0 ? TvrTypography.bodyStrong.font : TvrTypography.body.font
                             text: cell.source
                             onLinkActivated: link => root.linkActivated(link)
-                        }
-                        // The cell that ends the table hands it where its text
-                        // ends; one that ends it no more leaves that to the next.
-                        // Worked out by that cell alone: a table streams
-                        // thousands of cells, and a text query each was most of
-                        // what a new row cost.
-                        readonly property bool endsTable: tableRow.isLast && index === tableRow.lastFilledCell
-                        readonly property rect textEnd: {
-                            if (!endsTable)
-                                return Qt.rect(0, 0, 0, 0);
-                            const r = cellText.positionToRectangle(cellText.length);
-                            // Reads of the text's size make the value follow its layout.
-                            return cellText.contentWidth >= 0 && cellText.contentHeight >= 0
-                                   ? Qt.rect(table.x - root.contentX + tableRow.x + cell.x + cellText.x + r.x,
-                                             table.y + tableRow.y + cell.y + cellText.y + r.y, r.width, r.height)
-                                   : Qt.rect(0, 0, 0, 0);
                         }
                         function handTextEnd() {
                             if (endsTable)

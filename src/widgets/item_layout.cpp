@@ -8,9 +8,9 @@ namespace {
 
 void layOutTree(QQuickItem *item)
 {
-    // Hidden items are not drawn, and positioners leave them out; a part
-    // that places hidden children (ViewportColumn) lays them out itself.
-    // Skipping them keeps the walk to what is shown, however long a block.
+    // Hidden items are not drawn and positioners leave them out. Skipping
+    // them keeps the walk to what is shown, however long a block: a
+    // ViewportColumn hides all but its parts near the screen.
     const QList<QQuickItem *> children = item->childItems();
     for (QQuickItem *child : children) {
         if (child->isVisible())
