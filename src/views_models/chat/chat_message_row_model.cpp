@@ -1,6 +1,7 @@
 #include "views_models/chat/chat_message_row_model.h"
 
 #include "views_models/chat/streaming_answer_markdown_state.h"
+#include "views_models/documents/markdown_table_row_list_model.h"
 
 #include <algorithm>
 
@@ -160,7 +161,7 @@ QVariant ChatMessageRowModel::data(const QModelIndex &index, int role) const
             case PlainTextRole:
                 return QString();
             case TableRowsRole:
-                return QVariantList();
+                return QVariant::fromValue(MarkdownTableRows{});
             default:
                 return 0;
             }

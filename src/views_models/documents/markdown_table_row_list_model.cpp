@@ -6,9 +6,11 @@ namespace tvr {
 
 QList<QStringList> MarkdownTableRowListModel::rowsFrom(const QVariant &rows)
 {
-    if (rows.metaType() == QMetaType::fromType<QList<QStringList>>())
-        return rows.value<QList<QStringList>>();
     const QVariant value = rows.metaType() == QMetaType::fromType<QJSValue>() ? rows.value<QJSValue>().toVariant() : rows;
+    if (value.metaType() == QMetaType::fromType<MarkdownTableRows>())
+        return value.value<MarkdownTableRows>().rows;
+    if (value.metaType() == QMetaType::fromType<QList<QStringList>>())
+        return value.value<QList<QStringList>>();
     QList<QStringList> result;
     const QVariantList list = value.toList();
     result.reserve(list.size());

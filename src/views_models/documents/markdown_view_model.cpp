@@ -38,10 +38,7 @@ QVariant MarkdownBlockListModel::itemData(const MarkdownBlock &block, int role) 
     case CodeLanguageRole:
         return block.codeLanguage;
     case TableRowsRole:
-        // Handed on whole, not as a list of lists: scripts only pass it to a
-        // table's row model, and a streamed table would otherwise be copied
-        // into script arrays, every row, on each piece.
-        return QVariant::fromValue(block.tableRows);
+        return QVariant::fromValue(MarkdownTableRows{block.tableRows});
     default:
         return {};
     }

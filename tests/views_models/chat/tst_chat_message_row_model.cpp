@@ -281,7 +281,7 @@ private slots:
         const MarkdownBlock &block = c.last()->document().blocks().constLast();
         QCOMPARE(c.rows.data(c.rows.index(open), ChatMessageRowModel::RichTextRole).toString(), block.richText);
         QCOMPARE(c.rows.data(c.rows.index(open), ChatMessageRowModel::PlainTextRole).toString(), block.plainText);
-        QCOMPARE(c.rows.data(c.rows.index(open), ChatMessageRowModel::TableRowsRole).value<QList<QStringList>>(),
+        QCOMPARE(c.rows.data(c.rows.index(open), ChatMessageRowModel::TableRowsRole).value<MarkdownTableRows>().rows,
                  block.tableRows);
         const QVariantList now = blockRows(c.rows).at(open);
         for (qsizetype i = 0; i < kBlockRoles.size(); ++i) {

@@ -1,7 +1,9 @@
 #include "support/test_main.h"
 #include "views_models/documents/markdown_code_chunk_list_model.h"
 #include "views_models/documents/markdown_table_row_list_model.h"
+#include "views_models/documents/markdown_view_model.h"
 
+#include <QJSEngine>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -184,6 +186,23 @@ private slots:
         model.setRows(QVariant::fromValue(QList<QStringList>()));
         QCOMPARE(model.count(), 0);
         QCOMPARE(model.columns(), 1);
+    }
+
+    // A block's table passes through a script as one value, not copied into
+    // arrays row by row, and the table's row model reads it back whole.
+    void aBlocksTablePassesThroughAScriptWhole()
+    {
+        const QList<QStringList> rows = tableRows(3);
+        MarkdownBlock block;
+        block.kind = MarkdownBlock::Kind::Table;
+        block.tableRows = rows;
+        MarkdownBlockListModel blocks;
+        blocks.assign({block});
+        QJSEngine engine;
+        const QJSValue value = engine.toScriptValue(blocks.data(blocks.index(0), MarkdownBlockListModel::TableRowsRole));
+        QVERIFY(!value.isArray());
+        const QJSValue handedOn = engine.evaluate(QStringLiteral("(function (rows) { return rows; })")).call({value});
+        QCOMPARE(MarkdownTableRowListModel::rowsFrom(QVariant::fromValue(handedOn)), rows);
     }
 
     // The rows as a script hands them (lists of lists of strings) read the same.
