@@ -1,6 +1,7 @@
 #include "views_models/documents/markdown_view_model.h"
 
 #include "common/task_launcher.h"
+#include "views_models/documents/markdown_table_row_list_model.h"
 
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>

@@ -3,7 +3,6 @@
 #include "common/latest_request.h"
 #include "domain/models/markdown_document.h"
 #include "common/item_list_model.h"
-#include "views_models/documents/markdown_table_row_list_model.h"
 
 #include <QCoroTask>
 #include <QObject>

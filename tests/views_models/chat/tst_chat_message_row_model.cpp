@@ -2,6 +2,7 @@
 #include "state/chat/chat_message_list_model.h"
 #include "views_models/chat/chat_message_row_model.h"
 #include "views_models/chat/streaming_answer_markdown_state.h"
+#include "views_models/documents/markdown_table_row_list_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QPointer>
