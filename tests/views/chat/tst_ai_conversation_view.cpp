@@ -53,6 +53,13 @@ private:
     }
 
     QQuickItem *item(const QString &name) { return test::findItem(m_view.get(), name); }
+    // The list's item for `row`, none while that row is not built.
+    static QQuickItem *rowItem(QQuickItem *list, int row)
+    {
+        QQuickItem *found = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, found), Q_ARG(int, row));
+        return found;
+    }
     bool shown(const QString &name)
     {
         QQuickItem *found = item(name);
@@ -615,8 +622,7 @@ private slots:
             const int blocks = state->blocks()->count();
             if (blocks == 0 || rows->data(rows->index(lastBlockRow), ChatMessageRowModel::BlockIndexRole).toInt() != blocks - 1)
                 return false;
-            QQuickItem *lastBlock = nullptr;
-            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, lastBlock), Q_ARG(int, lastBlockRow));
+            QQuickItem *lastBlock = rowItem(list, lastBlockRow);
             if (!lastBlock || lastBlock->height() <= 0)
                 return false;
             const QRectF view = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
@@ -682,14 +688,9 @@ private slots:
         };
         QTRY_COMPARE(lastBlockText(), QStringLiteral("正在写的一段"));
         QTRY_VERIFY(list->property("distanceToEnd").toReal() < 1);
-        const auto rowItem = [&](int row) {
-            QQuickItem *found = nullptr;
-            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, found), Q_ARG(int, row));
-            return found;
-        };
         const int count = list->property("count").toInt();
-        QPointer<QQuickItem> open = rowItem(count - 2);
-        QPointer<QQuickItem> above = rowItem(count - 3);
+        QPointer<QQuickItem> open = rowItem(list, count - 2);
+        QPointer<QQuickItem> above = rowItem(list, count - 3);
         QVERIFY(open && above);
         QSignalSpy swapped(&m_window, &QQuickWindow::frameSwapped);
 
@@ -704,10 +705,10 @@ private slots:
         QTRY_VERIFY(list->property("distanceToEnd").toReal() < 1);
         QVERIFY(swapped.wait(5000));
         QVERIFY(open);
-        QCOMPARE(rowItem(count - 2), open.data());
+        QCOMPARE(rowItem(list, count - 2), open.data());
         QVERIFY(open->isVisible());
         // The row above it left the view and the buffer, or kept its item.
-        QVERIFY(!rowItem(count - 3) || rowItem(count - 3) == above.data());
+        QVERIFY(!rowItem(list, count - 3) || rowItem(list, count - 3) == above.data());
     }
 
     // A streamed frame is laid out and followed before it is drawn: the
@@ -739,9 +740,7 @@ private slots:
         // The list as its handler of a streamed frame left it (that handler is
         // connected first), read again once the frame's layout pass has run.
         const auto lastBlockHeight = [&] {
-            QQuickItem *last = nullptr;
-            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, last),
-                                      Q_ARG(int, rows->rowCount() - 2));
+            QQuickItem *last = rowItem(list, rows->rowCount() - 2);
             return last ? last->height() : -1.0;
         };
         struct Placed
