@@ -14,11 +14,19 @@
 #include <QNetworkRequest>
 #include <QStringList>
 #include <QTimer>
-#include <QUdpSocket>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <array>
+
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#else
+#include <QUdpSocket>
+#endif
 
 namespace tvr {
 
@@ -574,11 +582,38 @@ QString HttpUtils::transportErrorMessage(QNetworkReply::NetworkError error, QAbs
 
 QAbstractSocket::SocketError HttpUtils::newSocketError()
 {
+#ifdef Q_OS_UNIX
+    // A descriptor of our own, not a Qt socket: binding one starts Qt's proxy
+    // lookup thread, which aborts the process when no descriptor is left for
+    // its wake-up pipe, the very case this tells.
+    int flags = SOCK_DGRAM;
+#ifdef SOCK_CLOEXEC
+    flags |= SOCK_CLOEXEC;
+#endif
+    const int probe = ::socket(AF_INET, flags, 0);
+    if (probe >= 0) {
+        ::close(probe);
+        return QAbstractSocket::UnknownSocketError;
+    }
+    switch (errno) {
+    case EMFILE:
+    case ENFILE:
+    case ENOBUFS:
+    case ENOMEM:
+        return QAbstractSocket::SocketResourceError;
+    case EACCES:
+    case EPERM:
+        return QAbstractSocket::SocketAccessError;
+    default:
+        return QAbstractSocket::UnsupportedSocketOperationError;
+    }
+#else
     // Binding makes the socket; nothing is sent.
     QUdpSocket probe;
     if (probe.bind(QHostAddress(QHostAddress::LocalHost), 0))
         return QAbstractSocket::UnknownSocketError;
     return probe.error();
+#endif
 }
 
 bool HttpUtils::isLoopback(const QString &host)

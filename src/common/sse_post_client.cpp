@@ -58,11 +58,9 @@ void SsePostClient::setNetworkAccessManager(QNetworkAccessManager *manager)
 
 QNetworkAccessManager *SsePostClient::manager()
 {
-    if (m_externalManager)
-        return m_externalManager.data();
-    if (!m_ownManager)
-        m_ownManager = new QNetworkAccessManager(this);
-    return m_ownManager;
+    // Not a manager per answer: each one starts a network thread of its own,
+    // whose wake-up pipe aborts the process when no descriptor is left.
+    return m_externalManager ? m_externalManager.data() : HttpUtils::sharedClient();
 }
 
 void SsePostClient::start(const QString &path, const Json &params, Callbacks callbacks)

@@ -68,7 +68,7 @@ public:
 
     void setHeadTimeout(std::chrono::milliseconds timeout) { m_headTimeout = timeout; }
     std::chrono::milliseconds headTimeout() const { return m_headTimeout; }
-    // A client owned by the caller; otherwise one of this object's own.
+    // A client owned by the caller; otherwise the process-wide one.
     void setNetworkAccessManager(QNetworkAccessManager *manager);
 
     // Signs `params` for the API host and posts them to `path` (a path on the
@@ -95,7 +95,6 @@ private:
 
     std::chrono::milliseconds m_headTimeout = kDefaultHeadTimeout;
     QPointer<QNetworkAccessManager> m_externalManager;
-    QNetworkAccessManager *m_ownManager = nullptr;
 
     // Guarded: a caller's client that goes away takes its replies with it.
     QPointer<QNetworkReply> m_reply;

@@ -2,14 +2,18 @@
 #include "common/auth_manager.h"
 #include "common/http_utils.h"
 #include "common/preferences.h"
+#include "common/sse_post_client.h"
 #include "fake_platform/fake_platform.h"
 #include "support/session_sandbox.h"
 #include "support/test_main.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,6 +23,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <vector>
 #endif
 
@@ -65,6 +70,108 @@ Json json(const QByteArray &text)
 }
 
 enum class Transport { Reply, CutMidBody, Refused };
+
+#ifdef Q_OS_UNIX
+// The test program, run again as a child: <program> --exhausted-descriptors <scenario> <closed port>.
+constexpr char kChildSwitch[] = "--exhausted-descriptors";
+constexpr char kFreshScenario[] = "fresh";
+constexpr char kAnswerScenario[] = "answer";
+
+// Opens descriptors until none is left, under a low limit so it is quick;
+// none held when the table did not fill.
+std::vector<int> fillDescriptorTable()
+{
+    const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (lowest < 0)
+        return {};
+    ::close(lowest);
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, rlim_t(lowest) + 64);
+    setrlimit(RLIMIT_NOFILE, &limit);
+    std::vector<int> held;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        held.push_back(fd);
+    if (errno != EMFILE) {
+        for (const int fd : held)
+            ::close(fd);
+        held.clear();
+    }
+    return held;
+}
+
+// What the client shows with no descriptor left, one text a line on the
+// standard output; -1 when this is no child run.
+int descriptorChild(int argc, char *argv[])
+{
+    if (argc != 4 || qstrcmp(argv[1], kChildSwitch) != 0)
+        return -1;
+    QCoreApplication app(argc, argv);
+    test::SessionSandbox sandbox;
+    sandbox.reset();
+    const QByteArray scenario = argv[2];
+    if (!HttpUtils::setApiHost(QStringLiteral("http://127.0.0.1:%1").arg(QString::fromLatin1(argv[3]))))
+        return 3;
+    QStringList shown;
+    if (scenario == kFreshScenario) {
+        // Nothing of the network exists yet.
+        const std::vector<int> held = fillDescriptorTable();
+        if (held.empty())
+            return 4;
+        shown << HttpUtils::transportErrorMessage(QNetworkReply::UnknownNetworkError)
+              << HttpUtils::transportErrorMessage(QNetworkReply::HostNotFoundError)
+              << HttpUtils::transportErrorMessage(QNetworkReply::ConnectionRefusedError);
+        for (const int fd : held)
+            ::close(fd);
+        shown << HttpUtils::transportErrorMessage(QNetworkReply::UnknownNetworkError);
+    } else if (scenario == kAnswerScenario) {
+        // As in the running client: the shared client has sent requests before
+        // and keeps its connection open (a closing one could free a descriptor
+        // at any moment). The answer goes to another host, on a new connection.
+        QTcpServer server;
+        if (!server.listen(QHostAddress::LocalHost))
+            return 5;
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [&server] {
+            QTcpSocket *socket = server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                const QByteArray body = R"({"state":1,"data":{}})";
+                if (!socket->readAll().contains("\r\n\r\n") || socket->property("answered").toBool())
+                    return;
+                socket->setProperty("answered", true);
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                              + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+            });
+        });
+        const QString answerHost = HttpUtils::apiHost();
+        if (!HttpUtils::setApiHost(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()))
+            || !run(post(QStringLiteral("/warm-up"))).isSuccess() || !HttpUtils::setApiHost(answerHost))
+            return 5;
+        SsePostClient client;
+        client.setHeadTimeout(std::chrono::seconds{30});
+        QEventLoop loop;
+        SsePostClient::Callbacks callbacks;
+        callbacks.onError = [&](const SseConnectionError &error) {
+            shown << error.message;
+            loop.quit();
+        };
+        callbacks.onDone = [&] {
+            shown << QStringLiteral("done");
+            loop.quit();
+        };
+        const std::vector<int> held = fillDescriptorTable();
+        if (held.empty())
+            return 4;
+        client.start(SsePostClient::kAnswerPath, Json::object(), std::move(callbacks));
+        loop.exec();
+        for (const int fd : held)
+            ::close(fd);
+    } else {
+        return 2;
+    }
+    std::fputs(qPrintable(shown.join(QLatin1Char('\n')) + QLatin1Char('\n')), stdout);
+    return 0;
+}
+#endif
 
 } // namespace
 
@@ -520,41 +627,45 @@ private slots:
     }
 
 #ifdef Q_OS_UNIX
-    void exhaustedDescriptorsShowTheResourceText()
+    // In a child whose descriptor table is full: Qt aborts a process that
+    // starts a thread then (no descriptor for its wake-up pipe), so telling
+    // the case, or starting an answer, may start none.
+    void exhaustedDescriptorsInAFreshProcess_data()
     {
-        QCOMPARE(HttpUtils::newSocketError(), QAbstractSocket::UnknownSocketError);
-        QCOMPARE(HttpUtils::transportErrorMessage(QNetworkReply::UnknownNetworkError), HttpUtils::kNetworkErrorMessage);
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QStringList>("outcome");
+        const QString resources = HttpUtils::kResourcesExhaustedMessage;
+        const QString network = HttpUtils::kNetworkErrorMessage;
+        // No socket, no lookup, refused; then, with descriptors again, no socket.
+        QTest::newRow("before any network object")
+            << QString::fromLatin1(kFreshScenario) << QStringList{resources, resources, network, network};
+        QTest::newRow("an answer over the client in use")
+            << QString::fromLatin1(kAnswerScenario) << QStringList{resources};
+    }
 
-        rlimit saved{};
-        QCOMPARE(getrlimit(RLIMIT_NOFILE, &saved), 0);
-        const int lowest = ::open("/dev/null", O_RDONLY);
-        QVERIFY(lowest >= 0);
-        ::close(lowest);
-        // A low limit keeps the filling short; descriptors open above it stay valid.
-        rlimit low = saved;
-        low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, rlim_t(lowest) + 64);
-        QCOMPARE(setrlimit(RLIMIT_NOFILE, &low), 0);
-        std::vector<int> held;
-        for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;)
-            held.push_back(fd);
-        const int openError = errno;
-        const QAbstractSocket::SocketError exhausted = HttpUtils::newSocketError();
-        const QString noSocket = HttpUtils::transportErrorMessage(QNetworkReply::UnknownNetworkError);
-        const QString noLookup = HttpUtils::transportErrorMessage(QNetworkReply::HostNotFoundError);
-        const QString refused = HttpUtils::transportErrorMessage(QNetworkReply::ConnectionRefusedError);
-        for (const int fd : held)
-            ::close(fd);
-        QCOMPARE(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    void exhaustedDescriptorsInAFreshProcess()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(QStringList, outcome);
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
 
-        QCOMPARE(openError, EMFILE);
-        QCOMPARE(exhausted, QAbstractSocket::SocketResourceError);
-        QCOMPARE(noSocket, HttpUtils::kResourcesExhaustedMessage);
-        QCOMPARE(noLookup, HttpUtils::kResourcesExhaustedMessage);
-        QCOMPARE(refused, HttpUtils::kNetworkErrorMessage);
-        QCOMPARE(HttpUtils::newSocketError(), QAbstractSocket::UnknownSocketError);
+        QProcess child;
+        child.setProgram(QCoreApplication::applicationFilePath());
+        child.setArguments({QCoreApplication::applicationName(), QString::fromLatin1(kChildSwitch), scenario,
+                            QString::number(port)});
+        child.start();
+        QVERIFY2(child.waitForFinished(60'000), "the child did not end");
+        const QByteArray diagnostics = child.readAllStandardError();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, diagnostics.constData());
+        const QString printed = QString::fromUtf8(child.readAllStandardOutput());
+        QCOMPARE(printed.split(QLatin1Char('\n'), Qt::SkipEmptyParts), outcome);
     }
 #endif
 };
 
-TVR_TEST_GUILESS_MAIN(TstHttpUtils)
+TVR_TEST_MAIN_WRAPPER(TstHttpUtils, if (const int child = descriptorChild(argc, argv); child >= 0) return child;
+                      QTEST_QAPP_SETUP(QCoreApplication))
 #include "tst_http_utils.moc"
