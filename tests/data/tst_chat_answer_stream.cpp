@@ -289,8 +289,9 @@ private slots:
         QCOMPARE(recorder.outcomes(), 1);
     }
 
-    // A whole body decides by its events: none at all ends normally, events
-    // without the end event are a cut one.
+    // Only the end event ends an answer: a body that ends before it, with or
+    // without events, was cut (Qt may take a chunked body cut between events,
+    // or before the first, for a whole one).
     void bodyEndsByItsEvents_data()
     {
         QTest::addColumn<Reply>("reply");
@@ -299,9 +300,9 @@ private slots:
 
         const QByteArray ready = "event: get_tid\ndata: {\"tid\":7,\"question_id\":\"q-7\"}\n\n";
         const QString readyEvent = QStringLiteral("conversationReady|7|q-7|||0|0");
-        QTest::newRow("empty body") << Reply::stream({}) << QStringList() << QString();
-        QTest::newRow("only comments and blank lines")
-            << Reply::stream({{0, ": keep-alive\n\n"}, {0, "\n"}}) << QStringList() << QString();
+        QTest::newRow("empty body") << Reply::stream({}) << QStringList() << HttpUtils::kNetworkErrorMessage;
+        QTest::newRow("only comments and blank lines") << Reply::stream({{0, ": keep-alive\n\n"}, {0, "\n"}})
+                                                       << QStringList() << HttpUtils::kNetworkErrorMessage;
         QTest::newRow("events without the end event")
             << Reply::stream({{0, ready}, {0, "event: answer\ndata: {\"answer\":\"一半\"}\n\n"}})
             << QStringList{readyEvent, QStringLiteral("answer|-1|-|一半||0|0")} << HttpUtils::kNetworkErrorMessage;
@@ -486,10 +487,6 @@ private slots:
             if (cut == joined.size()) {
                 // The end event came whole: the answer is over, the cut is not seen.
                 QCOMPARE(recorder.finishes, 1);
-                QVERIFY(recorder.failures.isEmpty());
-            } else if (cut == 0 && !announceLength && recorder.finishes == 1) {
-                // A chunked body cut before its first byte is an empty body to
-                // Qt when it reports no error, and an empty body ends normally.
                 QVERIFY(recorder.failures.isEmpty());
             } else {
                 QVERIFY2(recorder.finishes == 0 && recorder.failures.size() == 1, where.constData());

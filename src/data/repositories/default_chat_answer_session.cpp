@@ -43,7 +43,6 @@ void DefaultChatAnswerSession::onRawEvent(const QString &name, const QString &da
 {
     if (m_closed)
         return;
-    m_anyEvent = true;
     const ChatStreamDecoding decoded = decodeChatStreamEvent(name, data);
     if (decoded.error) {
         close();
@@ -71,14 +70,13 @@ void DefaultChatAnswerSession::onRawFailed(const SseConnectionError &error)
 
 void DefaultChatAnswerSession::onRawFinished()
 {
+    // The "end" event finishes the session itself: a body that ends before it
+    // was cut, even one without any event (a connection cut before its first
+    // chunk can look like an empty body to Qt).
     if (!close())
         return;
-    if (m_anyEvent) {
-        qDebug().noquote() << "[DefaultChatAnswerSession] the stream ended without its end event";
-        emit failed({HttpUtils::kNetworkErrorMessage, false});
-        return;
-    }
-    emit finished();
+    qDebug().noquote() << "[DefaultChatAnswerSession] the stream ended without its end event";
+    emit failed({HttpUtils::kNetworkErrorMessage, false});
 }
 
 } // namespace tvr

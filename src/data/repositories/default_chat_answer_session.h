@@ -10,10 +10,10 @@ namespace tvr {
 // The typed events of one raw answer stream. Names the chat does not use are
 // skipped; a payload that does not decode fails the session once and closes
 // the connection. The "end" event is the last one: the session finishes after
-// it and drops whatever the server still sends. A body that carried events
-// but ends without "end" was cut (Qt may report a chunked body cut between
-// two events as complete) and fails with the network text; a body without
-// any event finishes.
+// it and drops whatever the server still sends. A body that ends without
+// "end", with or without events before, was cut (Qt may report a chunked body
+// cut between two events, or before the first, as complete) and fails with
+// the network text.
 class DefaultChatAnswerSession final : public ChatAnswerSession
 {
     Q_OBJECT
@@ -33,7 +33,6 @@ private:
 
     std::unique_ptr<ChatRawStreamSession> m_raw;
     bool m_closed = false;
-    bool m_anyEvent = false;
 };
 
 } // namespace tvr

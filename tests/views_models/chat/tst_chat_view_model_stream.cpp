@@ -178,10 +178,6 @@ private:
         if (cut >= answer.completeAt) {
             QVERIFY2(errors.isEmpty() && shown.content == received, seen.constData());
             QVERIFY2(m_repository->attachmentRequests == asked + 1, seen.constData());
-        } else if (cut == 0 && !announceLength && errors.isEmpty()) {
-            // Qt may take a chunked body cut before its first byte for an
-            // empty one, which carries no event and ends normally.
-            QVERIFY2(shown.content.isEmpty() && m_repository->attachmentRequests == asked, seen.constData());
         } else {
             QVERIFY2(errors == QStringList{HttpUtils::kNetworkErrorMessage}, seen.constData());
             QVERIFY2(shown.content == (received.isEmpty() ? kStopped : received), seen.constData());
