@@ -2,6 +2,7 @@
 
 #include "common/task_launcher.h"
 #include "data/repositories/chat_repository.h"
+#include "domain/models/chat_visible_answer.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -50,6 +51,12 @@ bool appendMessageSegment(QList<ChatMessageSegment> &segments, ChatMessageSegmen
         return false;
     current = text;
     return true;
+}
+
+bool hasVisibleText(const QString &content)
+{
+    const QString visible = visibleChatAnswer(content);
+    return std::any_of(visible.cbegin(), visible.cend(), [](QChar c) { return !c.isSpace(); });
 }
 
 } // namespace
@@ -357,7 +364,9 @@ void ChatConversationSession::completeActiveAnswer(bool stopped)
         setMessageField(roles, message.isLoading, false, SessionRoles::IsLoadingRole);
         setMessageField(roles, message.isComplete, true, SessionRoles::IsCompleteRole);
         setMessageField(roles, message.isThinking, false, SessionRoles::IsThinkingRole);
-        if (stopped && message.content.isEmpty()) {
+        // Only thinking text arrived: it stays hidden, so the answer would
+        // show as an empty bubble that looks answered.
+        if (stopped && !hasVisibleText(message.content)) {
             message.content = ChatMessageListModel::kStoppedText;
             roles << SessionRoles::ContentRole;
         }

@@ -9,6 +9,9 @@ Item {
     required property ChatMessageRowBase row
 
     readonly property bool hasSegment: row.markdownState !== null && row.markdownState.hasVisibleText
+    // An answer of its own, not one stopped or failed before any visible
+    // text: the disclaimer and the actions that need an answer go with it.
+    readonly property bool answered: row.showsDisclaimer && hasSegment
 
     height: section.height + (actions.visible ? 6 + actions.height : 0)
 
@@ -30,7 +33,7 @@ Item {
         TvrText {
             id: disclaimer
             objectName: "chat-answer-disclaimer"
-            visible: root.row.showsDisclaimer && root.hasSegment
+            visible: root.answered
             width: body.width
             wrapMode: Text.Wrap
             text: "该内容由澜舟时讯塔维琳AI分析生成，仅供参考"
@@ -52,6 +55,7 @@ Item {
         viewModel: root.row.viewModel
         messageId: root.row.messageId
         isUser: false
+        answered: root.answered
         userText: ""
         questionId: root.row.questionId
         isLiked: root.row.isLiked

@@ -2,13 +2,16 @@ import QtQuick
 import QtQuick.Controls
 import TvrTerminal
 
-// Under a bubble: copy, and for an answer like, regenerate and "推荐".
+// Under a bubble: copy, and for an answer like, regenerate and "推荐". An
+// answer stopped or failed before any visible text offers only regenerate.
 Row {
     id: root
     required property ChatConversationController controller
     required property ChatViewModel viewModel
     required property string messageId
     required property bool isUser
+    // An answer with text of its own (false for a question).
+    required property bool answered
     required property string userText
     required property string questionId
     required property bool isLiked
@@ -23,6 +26,7 @@ Row {
 
     MessageActionButton {
         objectName: "copy-" + root.messageId
+        visible: root.isUser || root.answered
         glyph: "\ue14d" // content_copy
         label: "复制"
         // The whole answer, whichever of its blocks is selected.
@@ -31,7 +35,7 @@ Row {
     }
     MessageActionButton {
         objectName: "like-" + root.messageId
-        visible: !root.isUser
+        visible: root.answered
         glyph: "\ue8dc" // thumb_up
         filled: root.isLiked
         label: "点赞"
@@ -49,7 +53,7 @@ Row {
     Button {
         id: recommend
         objectName: "share-" + root.messageId
-        visible: !root.isUser && root.shareKey.length > 0
+        visible: root.answered && root.shareKey.length > 0
         width: 48
         height: 30
         padding: 0

@@ -179,6 +179,7 @@ Item {
             // hidden set of its buttons (the answer's bar is on its end row).
             messageId: root.isUser ? root.messageId : ""
             isUser: true
+            answered: false
             userText: root.userText
             questionId: ""
             isLiked: false

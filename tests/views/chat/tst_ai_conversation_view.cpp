@@ -316,19 +316,50 @@ private slots:
         QVERIFY(shown(QStringLiteral("chat-question-action-bar")));
     }
 
-    // An answer stopped before any text shows the stop text without the AI disclaimer.
-    void aStoppedAnswerHasNoDisclaimer()
+    // An answer stopped or cut before any visible text (thinking text is
+    // never shown) shows the stop text, without the AI disclaimer and without
+    // the actions that need an answer; regenerate stays.
+    void anAnswerEndedBeforeAnyTextOffersOnlyRegenerate_data()
     {
+        QTest::addColumn<QString>("received");
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<QString>("shownText");
+        QTest::newRow("stopped before any text") << QString() << false << QStringLiteral("已停止生成");
+        QTest::newRow("stopped while thinking") << QStringLiteral("<think>先查阅公告") << false
+                                                << QStringLiteral("已停止生成");
+        QTest::newRow("cut while thinking") << QStringLiteral("<think>先查阅公告") << true
+                                            << QStringLiteral("已停止生成");
+        QTest::newRow("stopped after some text") << QStringLiteral("<think>查阅完毕</think>营收增长") << false
+                                                 << QStringLiteral("营收增长");
+    }
+
+    void anAnswerEndedBeforeAnyTextOffersOnlyRegenerate()
+    {
+        QFETCH(QString, received);
+        QFETCH(bool, cut);
+        QFETCH(QString, shownText);
         create();
         typeQuestion(QStringLiteral("问题"));
         QTest::keyClick(&m_window, Qt::Key_Return);
         QTRY_COMPARE(m_chat->repository->requests.size(), 1);
         QTRY_VERIFY(m_chat->chat().isGenerating());
-        m_chat->chat().stopAnswer();
+        if (!received.isEmpty())
+            m_chat->session().send(answerEvent(received, 7, QStringLiteral("q1")));
+        if (cut)
+            m_chat->session().fail(QStringLiteral("网络连接异常，请稍后重试"), false);
+        else
+            m_chat->chat().stopAnswer();
 
-        QTRY_COMPARE(lastAnswerShown(), QStringLiteral("已停止生成"));
+        const bool answered = shownText != QStringLiteral("已停止生成");
+        const QString id = m_chat->last().id;
+        QTRY_COMPARE(lastAnswerShown(), shownText);
         QTRY_VERIFY(shownInLast(QStringLiteral("chat-answer-action-bar")));
-        QVERIFY(!shownInLast(QStringLiteral("chat-answer-disclaimer")));
+        QVERIFY(shownInLast(QStringLiteral("regenerate-answer-button")));
+        QCOMPARE(shownInLast(QStringLiteral("chat-answer-disclaimer")), answered);
+        QCOMPARE(shownInLast(QStringLiteral("copy-") + id), answered);
+        QCOMPARE(shownInLast(QStringLiteral("like-") + id), answered);
+        // Where the pair has its ids, only a missing answer hides "推荐".
+        QCOMPARE(shownInLast(QStringLiteral("share-") + id), answered);
     }
 
     // More than five chips never reach the view model; the screen says why

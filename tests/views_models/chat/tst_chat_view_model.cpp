@@ -190,6 +190,12 @@ private slots:
         QTest::addColumn<bool>("disclaimer");
         QTest::newRow("before any text") << QString() << ChatSession::kStopped << false;
         QTest::newRow("after some text") << QStringLiteral("一半") << QStringLiteral("一半") << true;
+        // Thinking text is never shown: the answer has nothing visible yet.
+        QTest::newRow("while thinking") << QStringLiteral("<think>先查阅公告") << ChatSession::kStopped << false;
+        QTest::newRow("after thinking, before text")
+            << QStringLiteral("<think>查阅完毕</think>\n ") << ChatSession::kStopped << false;
+        QTest::newRow("after thinking and text")
+            << QStringLiteral("<think>查阅完毕</think>结论") << QStringLiteral("<think>查阅完毕</think>结论") << true;
     }
 
     void stopAnswer()
@@ -264,21 +270,27 @@ private slots:
 
     void streamFailures_data()
     {
+        QTest::addColumn<QString>("received");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("authExpired");
         QTest::addColumn<QString>("error");
-        QTest::newRow("server text") << QStringLiteral("服务繁忙") << false << QStringLiteral("服务繁忙");
-        QTest::newRow("blank text") << QStringLiteral(" ") << false << ChatSession::kAnswerFailed;
-        QTest::newRow("expired login") << QStringLiteral("登录过期，请重新登录") << true << QString();
+        QTest::newRow("server text") << QString() << QStringLiteral("服务繁忙") << false << QStringLiteral("服务繁忙");
+        QTest::newRow("blank text") << QString() << QStringLiteral(" ") << false << ChatSession::kAnswerFailed;
+        QTest::newRow("expired login") << QString() << QStringLiteral("登录过期，请重新登录") << true << QString();
+        QTest::newRow("cut while thinking") << QStringLiteral("<think>先查阅公告") << HttpUtils::kNetworkErrorMessage
+                                            << false << HttpUtils::kNetworkErrorMessage;
     }
 
     void streamFailures()
     {
+        QFETCH(QString, received);
         QFETCH(QString, message);
         QFETCH(bool, authExpired);
         QFETCH(QString, error);
         ChatFixture f;
         f.send(QStringLiteral("问题"));
+        if (!received.isEmpty())
+            f.session().send(answerEvent(received));
         f.session().fail(message, authExpired);
         QCOMPARE(f.chat().errorMessageOrEmpty(), error);
         QCOMPARE(f.chat().hasError(), !error.isEmpty());
