@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Fails on a co_await that builds a temporary other than the awaitable.
+"""Fails on a co_await that builds a temporary other than the awaitable, and on
+a coroutine's braced default argument, which builds one out of sight.
 
 g++ 12 mishandles temporaries built inside a co_await operand: an aggregate
 initialised there ({...} or T{...}) that holds a member with a destructor
@@ -29,6 +30,16 @@ twice as well:
   if ([!]co_await x)   while ([!]co_await x)
 each possibly after if/while/for/switch (...), else, do, case X: or default:.
 Its result is named first and used in a statement after it.
+
+A coroutine's braced default argument is refused for the same reason: a
+call that leaves the parameter out builds the default inside the co_await
+operand (`co_await nav->pushPage(page)` with `AppRouteSettings settings = {}`
+or `= {name, arguments}`), where it is destroyed twice. A declaration returning
+Task<...> may not give a parameter a default `= {...}` or `= T{...}` unless its
+type is a library class (std::..., Q...; aliases of such types defined in the
+checked folders count too), whose constructors came out right; an aggregate of
+ours takes an overload without the parameter, or a named default
+(`= kNoRouteSettings`).
 
 Limits (no types are known): an implicit conversion of a named argument to a
 parameter's type (a const char * name passed as QString) and a by-value
@@ -408,18 +419,103 @@ def check_statement(tokens, i, end):
     return problems + ["co_await inside a larger expression (name its result first)"]
 
 
+BUILTIN_TYPES = {"bool", "char", "char16_t", "char32_t", "wchar_t", "short", "int", "long", "signed",
+                 "unsigned", "float", "double", "auto", "size_t", "qint64", "quint64", "qsizetype", "qreal"}
+TYPE_QUALIFIERS = {"const", "volatile", "typename", "struct", "class", "enum", "::"}
+
+
+def collect_aliases(tokens, aliases):
+    """`using Name = type;` and `typedef type Name;`: name -> the type's tokens."""
+    for i, tok in enumerate(tokens):
+        if tok[1] == "using" and i + 2 < len(tokens) and tokens[i + 1][0] == "id" and tokens[i + 2][1] == "=":
+            end = next((j for j in range(i + 3, len(tokens)) if tokens[j][1] == ";"), len(tokens))
+            aliases.setdefault(tokens[i + 1][1], tokens[i + 3:end])
+        elif tok[1] == "typedef":
+            end = next((j for j in range(i + 1, len(tokens)) if tokens[j][1] == ";"), len(tokens))
+            if end - 1 > i + 1 and tokens[end - 1][0] == "id":
+                aliases.setdefault(tokens[end - 1][1], tokens[i + 1:end - 1])
+
+
+def is_library_type(type_tokens, aliases, seen=()):
+    """Whether a parameter's type is a std:: or Qt class (or a builtin), read
+    through the aliases; anything else may be an aggregate of ours."""
+    values = [t[1] for t in type_tokens if t[1] not in TYPE_QUALIFIERS]
+    if not values:
+        return False
+    first = values[0]
+    if first == "std" or re.match(r"Q[A-Z]", first) or first in BUILTIN_TYPES:
+        return True
+    # A (qualified) name, maybe a reference or pointer: follow an alias.
+    names = [v for v in values if v not in ("&", "&&", "*")]
+    if all(v == "::" or re.match(r"[A-Za-z_]\w*$", v) for v in names):
+        last = names[-1]
+        if last in aliases and last not in seen:
+            return is_library_type(aliases[last], aliases, seen + (last,))
+    return False
+
+
+def is_braced_default(tokens, start, end):
+    """tokens[start:end] is `{...}` or `T{...}` (T a name path)."""
+    if start >= end:
+        return False
+    if tokens[start][1] == "{":
+        return True
+    after = parse_name_path(tokens, start)
+    return after is not None and after < end and tokens[after][1] == "{"
+
+
+def check_coroutine_defaults(tokens, aliases):
+    """Returns [(line, message)] for the braced default arguments of declarations returning Task<...>."""
+    findings = []
+    for i, tok in enumerate(tokens):
+        if tok[1] != "Task" or i + 1 >= len(tokens) or tokens[i + 1][1] != "<":
+            continue
+        after = skip_template_args(tokens, i + 1)
+        if after is None or after >= len(tokens) or tokens[after][0] != "id":
+            continue
+        name_end = parse_name_path(tokens, after)
+        if name_end is None or name_end >= len(tokens) or tokens[name_end][1] != "(":
+            continue
+        close = skip_balanced(tokens, name_end) - 1
+        for p_start, p_end in split_arguments(tokens, name_end, close):
+            equals = next((j for j in range(p_start, p_end) if tokens[j][1] == "="), None)
+            if equals is None or not is_braced_default(tokens, equals + 1, p_end):
+                continue
+            declarator = tokens[p_start:equals]
+            named = len(declarator) > 1 and declarator[-1][0] == "id" and declarator[-2][1] != "::"
+            type_tokens = declarator[:-1] if named else declarator
+            if is_library_type(type_tokens, aliases):
+                continue
+            text = " ".join(t[1] for t in tokens[p_start:p_end])
+            findings.append((tokens[p_start][2],
+                             "braced default argument of a coroutine: '%s' (an overload without it, "
+                             "or a named default)" % shorten(text)))
+    return findings
+
+
 def shorten(text, limit=60):
     text = re.sub(r"\x00S\d+\x00", '"…"', text)
     return text if len(text) <= limit else text[: limit - 1] + "…"
 
 
-def check_text(text):
-    """Returns [(line, message)] for the offending co_await expressions of one file."""
+def file_tokens(text):
     cleaned = strip_comments_and_strings(text)
     # Preprocessor lines (with continuations) are left out.
     cleaned = re.sub(r"(?m)^[ \t]*#(?:[^\n\\]|\\.|\\\n)*", lambda m: "\n" * m.group().count("\n"), cleaned)
-    tokens = tokenize(cleaned)
-    findings = []
+    return tokenize(cleaned)
+
+
+def check_text(text):
+    """Returns [(line, message)] for the offending co_await expressions and
+    coroutine defaults of one file, with the type aliases it defines."""
+    tokens = file_tokens(text)
+    aliases = {}
+    collect_aliases(tokens, aliases)
+    return check_tokens(tokens, aliases)
+
+
+def check_tokens(tokens, aliases):
+    findings = check_coroutine_defaults(tokens, aliases)
     for i, tok in enumerate(tokens):
         if tok[1] != "co_await":
             continue
@@ -432,7 +528,7 @@ def check_text(text):
 
 
 def check_tree(root, folders):
-    findings = []
+    texts = {}
     for folder in folders:
         base = os.path.join(root, folder)
         if os.path.isfile(base):
@@ -448,11 +544,23 @@ def check_tree(root, folders):
                     continue
                 path = os.path.join(dirpath, name)
                 with open(path, encoding="utf-8", errors="replace") as f:
-                    text = f.read()
-                if "co_await" not in text:
-                    continue
-                for line, message in check_text(text):
-                    findings.append("%s:%d: %s" % (os.path.relpath(path, root), line, message))
+                    texts[os.path.relpath(path, root)] = f.read()
+    return check_texts(texts)
+
+
+def check_texts(texts):
+    """Checks files given as {path: text}; aliases are read from all of them."""
+    tokens = {path: file_tokens(text) for path, text in texts.items()
+              if "co_await" in text or "Task<" in text or "using" in text or "typedef" in text}
+    aliases = {}
+    for file in tokens.values():
+        collect_aliases(file, aliases)
+    findings = []
+    for path, text in texts.items():
+        if "co_await" not in text and "Task<" not in text:
+            continue
+        for line, message in check_tokens(tokens[path], aliases):
+            findings.append("%s:%d: %s" % (path, line, message))
     return findings
 
 
@@ -489,6 +597,18 @@ SELF_TEST_ALLOWED = [
     "if (x) co_await f(x); else co_await g(y);",
     "switch (k) { case Kind::A: co_await f(x); break; default: co_await g(y); }",
     "co_await g(std::move(*queued), &Gate::opened);",
+    # Coroutine parameters: an overload without the aggregate, a named default,
+    # library classes (directly or through an alias), functions that are not coroutines.
+    "QCoro::Task<QVariant> pushPage(AppPage page, AppRouteSettings settings);\n"
+    "QCoro::Task<QVariant> pushPage(AppPage page) { return pushPage(page, AppRouteSettings{}); }",
+    "virtual QCoro::Task<QVariant> pushPage(AppPage page, AppRouteSettings settings = kNoRouteSettings) = 0;",
+    "QCoro::Task<void> load(QString keywords = {}, const QVariant &extra = {}, std::optional<int> tab = {},\n"
+    "                       QPointer<QObject> context = {}, int limit = 3, bool force = false);",
+    "using HttpRequestFunction = std::function<void(int)>;\n"
+    "static QCoro::Task<QString> resolve(QString address, HttpRequestFunction request = {});",
+    "std::function<QCoro::Task<void>(Settings)> run = {};",
+    "void go(const QString &location, AppRouteSettings settings = {});",
+    "QCoro::Task<void> loading = open(id, Settings{});",
 ]
 
 SELF_TEST_REFUSED = [
@@ -521,6 +641,11 @@ SELF_TEST_REFUSED = [
     "co_return co_await select(std::move(item)) == Outcome::Switched;",
     "co_return Result::from(co_await future);",
     "if (ready) co_return QString(co_await std::move(task));",
+    "virtual QCoro::Task<QVariant> pushPage(AppPage page, AppRouteSettings settings = {}) = 0;",
+    "QCoro::Task<void> openReport(AppNavigation *navigation, QString reportId,\n"
+    "                             DirectReportOpening direct = DirectReportOpening{nullptr});",
+    "QCoro::Task<> show(int id, const tvr::Settings &settings = {name, arguments});",
+    "QCoro::Task<int> Page::f(int x, Rules rules = {}) { co_return x; }",
 ]
 
 
@@ -556,8 +681,9 @@ def main(argv):
     for finding in findings:
         print(finding)
     if findings:
-        print("%d co_await expression(s) build a temporary beside the awaitable: name each value "
-              "in a local before co_await, and its result after (g++ 12 mishandles such temporaries)."
+        print("%d co_await expression(s) or coroutine default(s) build a temporary beside the awaitable: "
+              "name each value in a local before co_await, and its result after; give a coroutine an "
+              "overload or a named default in place of a braced one (g++ 12 mishandles such temporaries)."
               % len(findings))
         return 1
     print("co_await expressions: no temporaries beside the awaitable in %s" % ", ".join(folders))

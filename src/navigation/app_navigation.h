@@ -26,6 +26,10 @@ struct AppRouteSettings
     QVariant arguments;
 };
 
+// No name, no arguments. A coroutine's default argument is named, never
+// braced: g++ 12 destroys a braced default built in a co_await operand twice.
+inline const AppRouteSettings kNoRouteSettings{};
+
 // The navigation service through which features open pages by location.
 // `extra` is a route payload (see app_route_payloads.h) or empty.
 class AppNavigation
@@ -38,7 +42,7 @@ public:
     // Pushes the page of the location; completes with what the page returns when it closes.
     virtual QCoro::Task<QVariant> push(QString location, QVariant extra = {}) = 0;
     // Pushes a page the caller built.
-    virtual QCoro::Task<QVariant> pushPage(AppPage page, AppRouteSettings settings = {}) = 0;
+    virtual QCoro::Task<QVariant> pushPage(AppPage page, AppRouteSettings settings = kNoRouteSettings) = 0;
     // Closes every page above the first one.
     virtual void popToFirst() = 0;
 };

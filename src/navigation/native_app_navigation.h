@@ -35,7 +35,7 @@ public:
 
     void go(const QString &location, const QVariant &extra) override;
     QCoro::Task<QVariant> push(QString location, QVariant extra = {}) override;
-    QCoro::Task<QVariant> pushPage(AppPage page, AppRouteSettings settings = {}) override;
+    QCoro::Task<QVariant> pushPage(AppPage page, AppRouteSettings settings = kNoRouteSettings) override;
 
     // For QML: go and push without waiting for a result.
     Q_INVOKABLE void go(const QString &location) { go(location, QVariant()); }

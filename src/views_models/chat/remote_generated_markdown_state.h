@@ -55,6 +55,9 @@ public:
     static inline const QString kFailedMessage = QStringLiteral("附件加载失败");
 
     using FetchRules = RemoteMarkdownFetchRules;
+    // No https rule, no cap; named because g++ 12 destroys a braced default
+    // built in a co_await operand twice.
+    static inline const FetchRules kOpenFetchRules{};
 
     explicit RemoteGeneratedMarkdownState(QObject *parent = nullptr);
     ~RemoteGeneratedMarkdownState() override;
@@ -86,7 +89,7 @@ public:
     static QCoro::Task<QString> loadGeneratedMarkdown(QString address,
                                                       std::chrono::milliseconds limit = kTimeLimit,
                                                       HttpRequestFunction signingRequest = {},
-                                                      FetchRules rules = {});
+                                                      FetchRules rules = kOpenFetchRules);
 
 signals:
     void urlChanged();

@@ -34,6 +34,10 @@ struct DirectReportOpening
     LoadingDialogService *loadingDialog = nullptr;
 };
 
+// Nothing to open with: the default of `openReport`, named because g++ 12
+// destroys a braced default built in a co_await operand twice.
+inline const DirectReportOpening kNoDirectReportOpening{};
+
 // Opens a report for reading. A missing id, agent or company is a warning
 // toast and nothing opens. With a navigation service: the report preview page
 // of its ids, which loads it. Without one: a modal spinner while the detail
@@ -43,7 +47,7 @@ struct DirectReportOpening
 QCoro::Task<void> openReport(AppNavigation *navigation, QString agentId, QString title, QString reportId,
                              QString stockCode, Json extraParams = Json::object(),
                              std::function<void(const QString &)> onAskAiWithTitle = {},
-                             DirectReportOpening direct = {});
+                             DirectReportOpening direct = kNoDirectReportOpening);
 
 // An Office file is saved, not shown.
 bool shouldDownloadReportDetailDirectly(const ReportDetail &detail);

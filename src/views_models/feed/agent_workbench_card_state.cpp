@@ -375,6 +375,9 @@ void AgentWorkbenchCardState::changeQuery(const QString &type, int page)
     // One query at a time: the filter is disabled and page taps are ignored meanwhile.
     if (m_materialLoading || m_disposed || !m_card.onInvestorMaterialQueryChanged)
         return;
+    // The list shows the reply's page, which may not be the one last asked for.
+    if (type == m_materialType && page == m_data.investorMaterials.page)
+        return;
     m_materialLoading = true;
     emit loadingChanged();
     launchTask(runQuery(type, page), QStringLiteral("investor material query"));

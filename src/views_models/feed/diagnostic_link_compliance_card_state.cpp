@@ -124,10 +124,12 @@ FeedItemAction DiagnosticLinkComplianceCardState::shownAction(const FeedItemActi
 {
     const QString actionKey = generationActionKey(parsed, section);
     const QString taskId = Data::reportTaskIdFromExt(parsed.ext);
+    const bool generating = m_generatingActionKeys.contains(actionKey);
+    // The task the button names completing elsewhere only settles the
+    // server's flag: a generation started here since runs another task.
     const bool completed = m_completedGenerationKeys.contains(actionKey)
         || m_completedGenerationKeys.contains(generationSlotKey(parsed, section))
-        || (!taskId.isEmpty() && isTaskCompletedElsewhere(taskId));
-    const bool generating = m_generatingActionKeys.contains(actionKey);
+        || (!generating && !taskId.isEmpty() && isTaskCompletedElsewhere(taskId));
     if (!completed && !generating)
         return parsed;
     FeedItemAction shown = parsed;
@@ -189,6 +191,9 @@ void DiagnosticLinkComplianceCardState::handleAction(const FeedItemActionContext
             m_deps.onAction(context);
         return;
     }
+    // A spinning button's task is on its way: nothing to ask or create.
+    if (shownAction(context.action, section).isGenerating)
+        return;
     const bool sectionEmpty = section == kDiagnosisSection ? m_lastData.diagnosisEmpty : m_lastData.dailyPushEmpty;
     if (sectionEmpty) {
         launchTask(createAndPollReport(context.action, section), QStringLiteral("[Diagnosis] create report"),

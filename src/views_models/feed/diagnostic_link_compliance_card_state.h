@@ -38,11 +38,13 @@ class WorkbenchOutputRepository;
 //   (item replaced, a generation started or finished); bind to it.
 // - `isActionGenerating(section, index)`: the generating flag of button
 //   `index` of "diagnosis" or "daily_push" as shown (server flag with the
-//   local overlay; a completion seen here wins).
+//   local overlay; a completion seen here wins, and the button's task
+//   completing elsewhere settles the server's flag, not a local generation).
 // - `triggerAction(section, index)`: a tap on that button: "book_roadshow"
-//   opens the reservation, "generate" generates (maybe after confirming),
-//   anything else goes to the feed action handler. A disabled button still
-//   routes (the dispatcher ignores it; roadshow opens regardless).
+//   opens the reservation, "generate" generates (maybe after confirming;
+//   nothing while it shows generating), anything else goes to the feed action
+//   handler. A disabled button still routes (the dispatcher ignores it;
+//   roadshow opens regardless).
 // - `openRoadshowReservationDialog()`.
 // - `confirmationRequested(texts)`: show the regenerate dialog; `texts` has
 //   "title", "documentTitle", "updateTime" (trimmed), "expectedTime" (display

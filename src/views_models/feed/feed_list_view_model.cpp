@@ -364,7 +364,10 @@ QCoro::Task<void> FeedListViewModel::updateWorkbenchMaterialQuery(WorkbenchMater
                                       pageOr(update.valuePage, m_materialQuery.valuePage),
                                       typeOr(update.investorType, m_materialQuery.investorType),
                                       pageOr(update.investorPage, m_materialQuery.investorPage)};
-    if (next == m_materialQuery)
+    // The reply decides the page and type a card shows, whatever was asked:
+    // the cards leave out a choice of what they show, and only a repeat of
+    // the query whose cards are on their way is dropped here.
+    if (next == m_materialQuery && m_isLoading)
         co_return;
     m_materialQuery = next;
     // The cards request carries no material query: reloading the tab is its effect.

@@ -105,7 +105,8 @@ public:
     // the tabs arrive.
     QCoro::Task<void> selectTabByTarget(QString target);
     QCoro::Task<void> updateStockCode(QString stockCode);
-    // Remembers a special card's material query and reloads the current tab.
+    // Remembers a special card's material query and reloads the current tab,
+    // unless that query's reload is already on its way.
     QCoro::Task<void> updateWorkbenchMaterialQuery(WorkbenchMaterialQueryUpdate update);
     // Every later reply and operation does nothing; listeners are dropped.
     Q_INVOKABLE void dispose();

@@ -184,6 +184,9 @@ void ValueCommunicationCardState::changeMaterials(const QString &type, int page)
 {
     if (m_disposed || !m_card.onValueMaterialQueryChanged)
         return;
+    // The list shows the reply's page, which may not be the one last asked for.
+    if (type == m_data.materials.filterValue && page == m_data.materials.page)
+        return;
     ++m_pendingQueries;
     if (m_pendingQueries == 1)
         emit loadingChanged();

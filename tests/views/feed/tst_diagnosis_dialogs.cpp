@@ -41,7 +41,8 @@ public:
     }
 };
 
-FeedItem diagnosisItem(const QString &stockCode)
+// `taskId`: the report task the generate button names.
+FeedItem diagnosisItem(const QString &stockCode, const QString &taskId)
 {
     FeedItem item;
     item.feedItemId = QStringLiteral("card-1");
@@ -55,6 +56,8 @@ FeedItem diagnosisItem(const QString &stockCode)
                        {"buttons", Json::array({{{"key", "generate"},
                                                  {"ext", {{"report_type", 7}, {"agent_id", 3}, {"expected_time", "5"}}}}})}}})},
     };
+    if (!taskId.isEmpty())
+        item.data["sections"][0]["buttons"][0]["ext"]["task_id"] = toStdString(taskId);
     return item;
 }
 
@@ -73,16 +76,40 @@ private:
     std::shared_ptr<RecordingOutputs> m_outputs;
     QList<FeedItemActionContext> m_actions;
 
-    std::unique_ptr<State> makeState(const QString &stockCode = QStringLiteral("600001"))
+    // `completedTaskId`: a task the feed list saw complete, named by the generate button.
+    std::unique_ptr<State> makeState(const QString &stockCode = QStringLiteral("600001"),
+                                     const QString &completedTaskId = {})
     {
         State::Dependencies deps;
         deps.outputRepository = m_outputs;
         deps.onAction = [this](const FeedItemActionContext &context) { m_actions.append(context); };
         deps.timers = m_timers.factory();
         deps.frameScheduler = [](std::function<void()>) {};
+        deps.isReportTaskCompleted = [completedTaskId](const QString &taskId) {
+            return !completedTaskId.isEmpty() && taskId == completedTaskId;
+        };
         // Reservations go to the fake platform, as the app services' repository sends them.
         deps.roadshowRepository = std::make_shared<RoadshowReservationRepository>(std::make_shared<RoadshowReservationService>());
-        return std::make_unique<State>(deps, diagnosisItem(stockCode));
+        return std::make_unique<State>(deps, diagnosisItem(stockCode, completedTaskId));
+    }
+
+    // The card over `state`, 900 wide in the window.
+    std::unique_ptr<QObject> createCard(State &state)
+    {
+        QQmlComponent component(
+            &m_engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/feed/special/DiagnosticLinkComplianceCard.qml")));
+        std::unique_ptr<QObject> object(component.createWithInitialProperties(
+            {{QStringLiteral("card"), QVariant::fromValue(state.card())},
+             {QStringLiteral("cardState"), QVariant::fromValue(&state)},
+             {QStringLiteral("inView"), false}}));
+        auto *card = qobject_cast<QQuickItem *>(object.get());
+        if (!card) {
+            qWarning() << component.errorString();
+            return nullptr;
+        }
+        card->setParentItem(m_window.contentItem());
+        card->setWidth(900);
+        return object;
     }
 
     std::unique_ptr<QObject> createDialog(const char *file, State &state)
@@ -212,17 +239,8 @@ private slots:
     void cardShowsBothDialogs()
     {
         auto state = makeState();
-        QQmlComponent component(
-            &m_engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/feed/special/DiagnosticLinkComplianceCard.qml")));
-        std::unique_ptr<QObject> object(component.createWithInitialProperties(
-            {{QStringLiteral("card"), QVariant::fromValue(state->card())},
-             {QStringLiteral("cardState"), QVariant::fromValue(state.get())},
-             {QStringLiteral("inView"), false}}));
-        QVERIFY2(object, qPrintable(component.errorString()));
-        auto *card = qobject_cast<QQuickItem *>(object.get());
-        QVERIFY(card);
-        card->setParentItem(m_window.contentItem());
-        card->setWidth(900);
+        const std::unique_ptr<QObject> object = createCard(*state);
+        QVERIFY(object);
         const auto made = [&](const char *name) { return object->findChildren<QObject *>(QLatin1String(name)); };
         QVERIFY(made("diagnosis-generate-confirmation-dialog").isEmpty());
         QVERIFY(made("diagnosis-roadshow-dialog").isEmpty());
@@ -245,6 +263,37 @@ private slots:
         }
         QCOMPARE(m_outputs->created, 0);
         QVERIFY(m_actions.isEmpty());
+    }
+
+    // The button names a task the feed saw complete (the server still flags
+    // it generating): it takes a tap, and the generation confirmed then spins
+    // it; a tap on the spinning button asks nothing more.
+    void regenerationSpinsOverATaskCompletedElsewhere()
+    {
+        auto state = makeState(QStringLiteral("600001"), QStringLiteral("t-old"));
+        const std::unique_ptr<QObject> object = createCard(*state);
+        QVERIFY(object);
+        QQuickItem *button = test::findItem(qobject_cast<QQuickItem *>(object.get()),
+                                            QStringLiteral("diagnosis-action-diagnosis-generate"));
+        QVERIFY(button);
+        QTRY_VERIFY(button->width() > 0 && button->isVisible());
+        QVERIFY(!button->property("generating").toBool());
+        QSignalSpy asked(state.get(), &State::confirmationRequested);
+
+        click(button);
+        QCOMPARE(asked.size(), 1);
+        const QList<QObject *> dialogs = object->findChildren<QObject *>(QStringLiteral("diagnosis-generate-confirmation-dialog"));
+        QCOMPARE(dialogs.size(), 1);
+        QTRY_VERIFY(dialogs.first()->property("opened").toBool());
+        click(find(dialogs.first(), QStringLiteral("diagnosis-generate-confirmation-confirm")));
+        QTRY_VERIFY(!dialogs.first()->property("visible").toBool());
+        QTRY_COMPARE(m_outputs->created, 1);
+        QTRY_VERIFY(button->property("generating").toBool());
+
+        click(button);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(!dialogs.first()->property("visible").toBool());
+        QCOMPARE(m_outputs->created, 1);
     }
 
     void roadshowSubmits()

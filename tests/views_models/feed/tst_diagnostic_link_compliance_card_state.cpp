@@ -319,6 +319,49 @@ private slots:
         QVERIFY(test::shownToasts().isEmpty());
     }
 
+    // The button names a task the feed saw complete (an earlier generation,
+    // as the server still flags it): idle until tapped, then the new local
+    // generation spins, a tap on the spinning button asks nothing, and once it
+    // ends the next confirmation creates again.
+    void regenerationOverATaskCompletedElsewhereSpins()
+    {
+        const QString diagnosis = State::kDiagnosisSection;
+        m_completedTasks = {QStringLiteral("task-old")};
+        State state(dependencies(), diagnosisItem({.stockCode = QStringLiteral("600013"),
+                                                   .generateExt = {{"task_id", "task-old"}},
+                                                   .generating = true}));
+        DiagnosticCardViewModel *card = state.card();
+        runFrames();
+        QCOMPARE(m_timers.pending(), 0);
+        QVERIFY(!state.isActionGenerating(diagnosis, 0));
+        QVERIFY(!card->blockList().first().generating);
+
+        QSignalSpy confirmations(&state, &State::confirmationRequested);
+        card->tapButton(diagnosis, 0);
+        QCOMPARE(confirmations.size(), 1);
+        state.resolveConfirmation(true);
+        QVERIFY(state.isActionGenerating(diagnosis, 0));
+        QVERIFY(card->blockList().first().generating);
+        QTRY_COMPARE(m_timers.pending(), 1);
+        QCOMPARE(requestsTo(kCreate), 1);
+
+        card->tapButton(diagnosis, 0);
+        state.triggerAction(diagnosis, 0);
+        QCOMPARE(confirmations.size(), 1);
+
+        firePoll(1);
+        QTRY_COMPARE(m_reloads, 1);
+        QVERIFY(!state.isActionGenerating(diagnosis, 0));
+        QVERIFY(!card->blockList().first().generating);
+
+        card->tapButton(diagnosis, 0);
+        QCOMPARE(confirmations.size(), 2);
+        state.resolveConfirmation(true);
+        QVERIFY(state.isActionGenerating(diagnosis, 0));
+        QTRY_COMPARE(requestsTo(kCreate), 2);
+        QVERIFY(test::shownToasts().isEmpty());
+    }
+
     void resumesServerGenerationAfterFrame()
     {
         State state(dependencies(), diagnosisItem({}));

@@ -157,6 +157,22 @@ private:
             && m_state->listState() == SectionState::Cards;
     }
 
+    // The special cards' states of the rows shown, found by kind.
+    AgentWorkbenchCardState *investorCard() const
+    {
+        for (int row = 0; row < m_state->rows()->rowCount(); ++row)
+            if (AgentWorkbenchCardState *card = m_state->agentWorkbenchCardState(row))
+                return card;
+        return nullptr;
+    }
+    ValueCommunicationCardState *valueCard() const
+    {
+        for (int row = 0; row < m_state->rows()->rowCount(); ++row)
+            if (ValueCommunicationCardState *card = m_state->valueCommunicationCardState(row))
+                return card;
+        return nullptr;
+    }
+
 private slots:
     void init() { m_sandbox.reset(); }
 
@@ -416,19 +432,6 @@ private slots:
         QVERIFY(answer(0, kTabs));
         QVERIFY(answer(1, workbenchCardsReply()));
         QCOMPARE(m_state->rows()->rowCount(), 2);
-
-        const auto investorCard = [&]() -> AgentWorkbenchCardState * {
-            for (int row = 0; row < m_state->rows()->rowCount(); ++row)
-                if (AgentWorkbenchCardState *card = m_state->agentWorkbenchCardState(row))
-                    return card;
-            return nullptr;
-        };
-        const auto valueCard = [&]() -> ValueCommunicationCardState * {
-            for (int row = 0; row < m_state->rows()->rowCount(); ++row)
-                if (ValueCommunicationCardState *card = m_state->valueCommunicationCardState(row))
-                    return card;
-            return nullptr;
-        };
         QVERIFY(investorCard());
         QVERIFY(valueCard());
 
@@ -475,6 +478,44 @@ private slots:
         m_context.reset();
         m_feed.reset(); // fails the pending request: the suspended queries resume and end
         QTest::qWait(0);
+    }
+
+    // "›" asks for page 2 and the reply shows page 1 again: choosing "2" then
+    // asks again, while choosing the page shown asks nothing.
+    void pageChoiceComparesWithThePageShown_data()
+    {
+        QTest::addColumn<bool>("investor");
+        QTest::newRow("investor materials") << true;
+        QTest::newRow("value materials") << false;
+    }
+
+    void pageChoiceComparesWithThePageShown()
+    {
+        QFETCH(bool, investor);
+        build();
+        QVERIFY(answer(0, kTabs));
+        QVERIFY(answer(1, workbenchCardsReply()));
+        const auto choose = [&](int page) {
+            if (investor)
+                investorCard()->selectMaterialPage(page);
+            else
+                valueCard()->selectMaterialPage(page);
+        };
+        const auto shownPage = [&] { return investor ? investorCard()->materialPage() : valueCard()->page(); };
+        const auto loading = [&] { return investorCard()->materialLoading() || valueCard()->materialsLoading(); };
+
+        for (int round = 1; round <= 2; ++round) {
+            const qsizetype sent = m_feed->count();
+            choose(2);
+            QCOMPARE(m_feed->count(), sent + 1);
+            QCOMPARE(m_feed->last().path, kCardsPath);
+            QVERIFY(answerLast(workbenchCardsReply()));
+            QTRY_VERIFY(!loading());
+            QCOMPARE(shownPage(), 1);
+        }
+        choose(1);
+        QCOMPARE(m_feed->count(), 4);
+        QVERIFY(!loading());
     }
 
     void reportGenerationAfterDisposeDoesNothing()

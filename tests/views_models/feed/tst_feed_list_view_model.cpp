@@ -455,32 +455,43 @@ private slots:
             QVERIFY(!m_vm->isLoadingMore());
     }
 
+    // The reply decides the page a card shows, so a query equal to the one
+    // asked before reloads again; only a repeat of the one on its way does not.
     void materialQuery_data()
     {
         QTest::addColumn<std::optional<MaterialUpdate>>("first");
+        QTest::addColumn<bool>("firstAnswered");
         QTest::addColumn<MaterialUpdate>("second");
         QTest::addColumn<MaterialQuery>("stored");
         QTest::addColumn<bool>("reloads");
         const MaterialQuery start;
-        QTest::newRow("same values") << std::optional<MaterialUpdate>()
+        const std::optional<MaterialUpdate> none;
+        const std::optional<MaterialUpdate> page2(MaterialUpdate{{}, 2, {}, {}});
+        QTest::newRow("same values") << none << true
                                      << MaterialUpdate{QStringLiteral("all"), 1, QStringLiteral(" all "), 1} << start
-                                     << false;
-        QTest::newRow("nothing given") << std::optional<MaterialUpdate>() << MaterialUpdate{} << start << false;
-        QTest::newRow("blank type keeps") << std::optional(MaterialUpdate{QStringLiteral("a"), {}, {}, {}})
+                                     << true;
+        QTest::newRow("nothing given") << none << true << MaterialUpdate{} << start << true;
+        QTest::newRow("blank type keeps") << std::optional(MaterialUpdate{QStringLiteral("a"), {}, {}, {}}) << true
                                           << MaterialUpdate{QStringLiteral("  "), {}, QStringLiteral(""), {}}
-                                          << MaterialQuery{"a", 1, "all", 1} << false;
-        QTest::newRow("page 0 is 1") << std::optional(MaterialUpdate{{}, 3, {}, {}}) << MaterialUpdate{{}, 0, {}, {}}
-                                     << MaterialQuery{"all", 1, "all", 1} << true;
-        QTest::newRow("page -5 is 1") << std::optional(MaterialUpdate{{}, {}, {}, 4})
+                                          << MaterialQuery{"a", 1, "all", 1} << true;
+        QTest::newRow("page 0 is 1") << std::optional(MaterialUpdate{{}, 3, {}, {}}) << true
+                                     << MaterialUpdate{{}, 0, {}, {}} << MaterialQuery{"all", 1, "all", 1} << true;
+        QTest::newRow("page -5 is 1") << std::optional(MaterialUpdate{{}, {}, {}, 4}) << true
                                       << MaterialUpdate{{}, {}, {}, -5} << MaterialQuery{"all", 1, "all", 1} << true;
-        QTest::newRow("trimmed type") << std::optional<MaterialUpdate>()
-                                      << MaterialUpdate{{}, {}, QStringLiteral(" b "), 2}
+        QTest::newRow("trimmed type") << none << true << MaterialUpdate{{}, {}, QStringLiteral(" b "), 2}
                                       << MaterialQuery{"all", 1, "b", 2} << true;
+        QTest::newRow("same page after its reply") << page2 << true << MaterialUpdate{{}, 2, {}, {}}
+                                                   << MaterialQuery{"all", 2, "all", 1} << true;
+        QTest::newRow("same page on its way") << page2 << false << MaterialUpdate{{}, 2, {}, {}}
+                                              << MaterialQuery{"all", 2, "all", 1} << false;
+        QTest::newRow("other page on its way") << page2 << false << MaterialUpdate{{}, 3, {}, {}}
+                                               << MaterialQuery{"all", 3, "all", 1} << true;
     }
 
     void materialQuery()
     {
         QFETCH(std::optional<MaterialUpdate>, first);
+        QFETCH(bool, firstAnswered);
         QFETCH(MaterialUpdate, second);
         QFETCH(MaterialQuery, stored);
         QFETCH(bool, reloads);
@@ -490,7 +501,8 @@ private slots:
         if (first) {
             m_vm->updateWorkbenchMaterialQuery(*first);
             QCOMPARE(m_requests->count(), 4);
-            QVERIFY(answer(3, listCardsReply({"n1"})));
+            if (firstAnswered)
+                QVERIFY(answer(3, listCardsReply({"n1"})));
         }
         const qsizetype before = m_requests->count();
         m_vm->updateWorkbenchMaterialQuery(second);
