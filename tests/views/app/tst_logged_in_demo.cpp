@@ -13,9 +13,13 @@
 #include "support/quick_items.h"
 #include "support/web_view_test_main.h"
 #include "views/app/client_bootstrap.h"
+#include "views_models/documents/pdf_document_loader.h"
 #include "views_models/startup/startup_subscription_prompt_controller.h"
+#include "widgets/pdf_document_keeper.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -47,6 +51,19 @@ QQuickItem *visibleBackControl(QQuickItem *page)
             return item;
     }
     return nullptr;
+}
+
+// The process's open files in `folder` (deleted ones included).
+int filesOpenIn(const QString &folder)
+{
+    const QString prefix = QFileInfo(folder).absoluteFilePath() + QLatin1Char('/');
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    int open = 0;
+    for (const QString &fd : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (QFileInfo(descriptors.filePath(fd)).symLinkTarget().startsWith(prefix))
+            ++open;
+    }
+    return open;
 }
 
 } // namespace
@@ -90,6 +107,21 @@ private:
             return false;
         m_client->app()->navigation()->popToFirst();
         return QTest::qWaitFor([this] { return navigator() && depth() == 1 && settled(); }, 20000);
+    }
+    int pdfPageCount() const
+    {
+        QQuickItem *viewer = find(*m_client, QStringLiteral("pdf-document-viewer"));
+        QObject *document = viewer ? viewer->findChild<QObject *>(QStringLiteral("pdf-document")) : nullptr;
+        return document ? document->property("pageCount").toInt() : 0;
+    }
+    int pdfPagesDrawn() const
+    {
+        int drawn = 0;
+        for (QQuickItem *item : test::itemsBelow(find(*m_client, QStringLiteral("pdf-document-viewer")))) {
+            if (item->inherits("QQuickImage") && item->property("status").toInt() == 1) // Image.Ready
+                ++drawn;
+        }
+        return drawn;
     }
     // The top page once its push transition ended.
     bool settled() const
@@ -222,6 +254,29 @@ private slots:
             QTest::mouseClick(window, Qt::BackButton, {}, QPoint(window->width() / 2, window->height() / 2));
         QTRY_COMPARE(depth(), 1);
         QCOMPARE(topPage(), home);
+    }
+
+    // A PDF report closed leaves no file of it open once its document is let
+    // go, and its pages print no warning.
+    void pdfReportsLeaveNoFileOpen()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("PdfMultiPageView|TableView")));
+        QVERIFY(startedAtHome());
+        NativeAppNavigation *navigation = m_client->app()->navigation();
+        PdfDocumentKeeper *keeper = PdfDocumentKeeper::create(nullptr, nullptr);
+        for (int i = 0; i < 3; ++i) {
+            navigation->pushAppRoute(AppRouteLocations::reportPreview("r-4020", "202", "600519"));
+            QTRY_VERIFY_WITH_TIMEOUT(depth() == 2 && settled(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(pdfPageCount() == 3, 20000);
+            QVERIFY(filesOpenIn(PdfDocumentLoader::cacheFolder()) > 0);
+            // Its first page drawn, as the user sees it.
+            QTRY_VERIFY_WITH_TIMEOUT(pdfPagesDrawn() > 0, 20000);
+            navigation->pop();
+            QTRY_COMPARE(depth(), 1);
+            QTRY_VERIFY(settled());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(keeper->keptCount(), 0, PdfDocumentKeeper::kGraceMs * 3);
+        QTRY_COMPARE(filesOpenIn(PdfDocumentLoader::cacheFolder()), 0);
     }
 
     // Backspace edits a focused text field, and a modal dialog over the page
