@@ -15,6 +15,15 @@ QStringList &hostOverride()
     return hosts;
 }
 
+// One form for comparing: lower case, without the dot that ends a fully qualified name.
+QString comparableHost(QString host)
+{
+    host = host.trimmed().toLower();
+    if (host.endsWith(QLatin1Char('.')))
+        host.chop(1);
+    return host;
+}
+
 const QString kInvalidSignedUrl = QStringLiteral("签名后的文件地址无效");
 const QString kSigningFailed = QStringLiteral("文件地址签名失败");
 
@@ -24,14 +33,15 @@ QStringList OssUrlSigning::hosts()
 {
     if (!hostOverride().isEmpty())
         return hostOverride();
-    return {QString::fromLatin1(build::ossPublicHost), QString::fromLatin1(build::ossInternalHost)};
+    return {comparableHost(QString::fromLatin1(build::ossPublicHost)),
+            comparableHost(QString::fromLatin1(build::ossInternalHost))};
 }
 
 void OssUrlSigning::setHosts(const QStringList &hosts)
 {
     QStringList lower;
     for (const QString &host : hosts)
-        lower << host.trimmed().toLower();
+        lower << comparableHost(host);
     hostOverride() = lower;
 }
 
@@ -41,7 +51,7 @@ bool OssUrlSigning::requiresSigning(const QString &address)
     // Another scheme on the bucket's host is not a bucket address: never sent.
     if (!isWebAddress(url))
         return false;
-    const QString host = url.host().toLower();
+    const QString host = comparableHost(url.host());
     return !host.isEmpty() && hosts().contains(host);
 }
 

@@ -24,12 +24,14 @@ class OssUrlSigning
 public:
     static inline const QString kSignPath = QStringLiteral("/api/v2/feed/oss/sign-url");
 
-    // The public and the internal endpoint of the bucket, lower case.
+    // The public and the internal endpoint of the bucket, lower case and
+    // without the dot that may end a fully qualified name.
     static QStringList hosts();
     // Tests and the local demo point the hosts elsewhere; empty restores the build's.
     static void setHosts(const QStringList &hosts);
 
-    // The trimmed address is a web address whose host is exactly one of the bucket's hosts.
+    // The trimmed address is a web address whose host is exactly one of the
+    // bucket's hosts, in the same form.
     static bool requiresSigning(const QString &address);
 
     // The address to load: the signed one for the bucket's hosts, else the

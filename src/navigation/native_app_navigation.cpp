@@ -112,6 +112,36 @@ void NativeAppNavigation::pop(const QVariant &result)
         emit popRequested(result);
 }
 
+bool NativeAppNavigation::goBack()
+{
+    QObject *page = currentPage();
+    if (!page || m_navigator->property("depth").toInt() <= 1)
+        return false;
+    if (page->metaObject()->indexOfMethod("goBack()") >= 0)
+        QMetaObject::invokeMethod(page, "goBack");
+    else
+        pop();
+    return true;
+}
+
+bool NativeAppNavigation::isBackKey(int key, int modifiers, QObject *focusItem)
+{
+    const auto mods = Qt::KeyboardModifiers(modifiers) & ~Qt::KeypadModifier;
+    switch (key) {
+    case Qt::Key_Escape:
+    case Qt::Key_Back:
+        return mods == Qt::NoModifier;
+    case Qt::Key_Left:
+        return mods == Qt::AltModifier;
+    case Qt::Key_Backspace:
+        // Backspace belongs to a focused text field, even an empty or read-only one.
+        return mods == Qt::NoModifier
+            && !(focusItem && (focusItem->inherits("QQuickTextInput") || focusItem->inherits("QQuickTextEdit")));
+    default:
+        return false;
+    }
+}
+
 void NativeAppNavigation::popToFirst()
 {
     if (m_navigator)

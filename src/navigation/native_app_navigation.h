@@ -42,6 +42,14 @@ public:
     Q_INVOKABLE void pushAppRoute(const QString &location);
     // Closes the top page with a result for whoever pushed it.
     Q_INVOKABLE void pop(const QVariant &result = {});
+    // The system back action (the back keys, the mouse's back button) on the
+    // top page: its own `goBack()` when it has one (a result for the opener,
+    // refused while busy), else it closes. Nothing on the first page; returns
+    // whether there was a page to go back from.
+    Q_INVOKABLE bool goBack();
+    // Escape, the back key, Alt+Left, and Backspace unless a text field
+    // (`focusItem`) would take it.
+    Q_INVOKABLE static bool isBackKey(int key, int modifiers, QObject *focusItem);
     void popToFirst() override;
     // The navigator's first route, "/" unless another is asked for.
     Q_INVOKABLE void showInitialRoute(const QString &initialRoute = QStringLiteral("/"));

@@ -27,6 +27,8 @@ Popup {
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? parent.height - height : 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    // Escape closes the sheet, not the page below it.
+    focus: true
     height: sheetBody.implicitHeight
     background: Item {}
 

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Pdf
 import TvrTerminal
 
@@ -26,29 +27,48 @@ Item {
     // Pages may still be read through the document as the viewer goes.
     Component.onDestruction: PdfDocumentKeeper.keep(pdfDocument)
 
-    // The view spaces its pages itself; the margin is kept around them.
-    // Only a file that opened is shown: Qt's page images read the file
-    // again on a thread of their own, and crash on a broken one.
-    Repeater {
-        model: pdfDocument.status === PdfDocument.Ready ? 1 : 0
-        Item {
-            x: 10
-            y: 10
-            width: viewer.width - 20
-            height: viewer.height - 20
-            PdfMultiPageView {
-                id: pages
-                anchors.fill: parent
-                document: pdfDocument
+    // The pages, each an image the image reader draws from the file on a
+    // thread of its own, opening and closing the file itself: Qt 6.4's own
+    // PDF page view opens the document's file a second time and never closes
+    // it, nor frees the file object. Only a file that opened is shown.
+    ListView {
+        id: pages
+        objectName: "pdf-document-pages"
+        anchors.fill: parent
+        anchors.margins: 10
+        clip: true
+        spacing: 10
+        boundsBehavior: Flickable.StopAtBounds
+        model: pdfDocument.status === PdfDocument.Ready ? pdfDocument.pageCount : 0
+        // Pages fit the width on a phone; on a wide window they stay readable, not huge.
+        readonly property real pageScale: pdfDocument.maxPageWidth > 0 && pages.width > 0
+                                          ? Math.min(1.5, pages.width / pdfDocument.maxPageWidth) : 1
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: Item {
+            id: page
+            required property int index
+            readonly property size pointSize: pdfDocument.pagePointSize(page.index)
+            width: pages.width
+            height: Math.max(1, page.pointSize.height * pages.pageScale)
+
+            Rectangle {
+                id: paper
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: page.pointSize.width * pages.pageScale
+                height: page.height
+                color: "white"
             }
-            // Pages fit the width on a phone; on a wide window they stay
-            // readable, not huge. The view sets its scale itself as it
-            // starts: a binding element outlasts that.
-            Binding {
-                target: pages
-                property: "renderScale"
-                when: pdfDocument.maxPageWidth > 0
-                value: Math.min(1.5, (pages.width - 16) / pdfDocument.maxPageWidth)
+            Image {
+                objectName: "pdf-document-page-" + page.index
+                anchors.fill: paper
+                source: viewer.loader.localFile
+                currentFrame: page.index
+                sourceSize.width: paper.width * Screen.devicePixelRatio
+                fillMode: Image.PreserveAspectFit
+                asynchronous: true
+                // A closed report keeps no page in memory.
+                cache: false
             }
         }
     }

@@ -69,6 +69,11 @@ private slots:
                                                            << true;
         QTest::newRow("already signed is signed again") << "https://durevarir.oss-public.durevarir.com/a?Expires=1&Signature=s"
                                                         << true;
+        // A fully qualified name is the same host: "name." must not pass as another one.
+        QTest::newRow("public host with a trailing dot") << "https://durevarir.oss-public.durevarir.com./a.docx" << true;
+        QTest::newRow("internal host, upper case, trailing dot")
+            << "https://DUREVARIR.OSS-INTERNAL.DUREVARIR.COM.:443/a.doc" << true;
+        QTest::newRow("two trailing dots") << "https://durevarir.oss-public.durevarir.com../a" << false;
         QTest::newRow("other host") << "https://www.example.com/a.pdf" << false;
         QTest::newRow("host with the bucket as prefix") << "https://durevarir.oss-public.durevarir.com.evil.test/a" << false;
         QTest::newRow("bucket host in the path") << "https://evil.test/durevarir.oss-public.durevarir.com/a" << false;
@@ -141,8 +146,9 @@ private slots:
     // The hosts are a setting: the demo and tests point them at their own.
     void hostsCanBeOverridden()
     {
-        OssUrlSigning::setHosts({QStringLiteral(" Bucket.Test ")});
+        OssUrlSigning::setHosts({QStringLiteral(" Bucket.Test. ")});
         QVERIFY(requiresOssUrlSigning(QStringLiteral("https://bucket.test/a")));
+        QVERIFY(requiresOssUrlSigning(QStringLiteral("https://bucket.test./a")));
         QVERIFY(!requiresOssUrlSigning(QStringLiteral("https://durevarir.oss-public.durevarir.com/a")));
         OssUrlSigning::setHosts({});
         QVERIFY(requiresOssUrlSigning(QStringLiteral("https://durevarir.oss-public.durevarir.com/a")));

@@ -86,6 +86,7 @@ private slots:
         QTest::newRow("docx on the storage host") << "https://bucket.test/kb/%E5%AD%A3%E6%8A%A5.docx" << "";
         QTest::newRow("Word by type, storage host in capitals") << "HTTPS://Bucket.Test/kb/77" << "word";
         QTest::newRow("doc on the storage host over http") << "http://bucket.test/kb/a.doc?v=2" << "";
+        QTest::newRow("docx on the storage host written with a trailing dot") << "https://bucket.test./kb/a.docx" << "";
         QTest::newRow("file address") << "file:///etc/a.docx" << "";
         QTest::newRow("ftp address") << "ftp://files.example.test/a.docx" << "";
     }

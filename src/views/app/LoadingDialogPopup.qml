@@ -10,6 +10,8 @@ Popup {
     modal: true
     dim: true
     closePolicy: Popup.NoAutoClose
+    // Keys stop here: none reaches the page below, whose back keys would close it.
+    focus: true
     visible: true
     padding: TvrSpacing.x6
     background: Rectangle {

@@ -31,6 +31,8 @@ ApplicationWindow {
             PageFrame {
                 id: frame
                 anchors.fill: parent
+                // Keys reach the gates and the navigator's top page.
+                focus: true
                 saveDialog: AppServices.saveFileDialog
                 pushDebugFolder: Startup.pushDebugFolder
                 // The update gate's entry is the start-up-ready handler.
@@ -42,6 +44,22 @@ ApplicationWindow {
                         id: navigator
                         objectName: "root-navigator"
                         anchors.fill: parent
+                        // The top page has the focus, so the back keys it leaves reach the navigator.
+                        focus: true
+
+                        // Every pushed page answers the system back action.
+                        Keys.onPressed: event => {
+                            if (AppNavigation.isBackKey(event.key, event.modifiers, navigator.Window.activeFocusItem))
+                                event.accepted = AppNavigation.goBack()
+                        }
+                        MouseArea {
+                            objectName: "root-navigator-back-button"
+                            anchors.fill: parent
+                            z: 1
+                            enabled: navigator.depth > 1
+                            acceptedButtons: Qt.BackButton
+                            onPressed: mouse => { mouse.accepted = AppNavigation.goBack() }
+                        }
 
                         // Pages pushed for a result: request id, the page, and what it returns.
                         property var pending: []

@@ -26,6 +26,7 @@ FocusScope {
             focus: true
             content: Component {
                 StartupSubscriptionPromptGate {
+                    focus: true
                     StartupUpdateGate {
                         anchors.fill: parent
                         focus: true
@@ -35,6 +36,7 @@ FocusScope {
                             DismissKeyboardOnTapOutside {
                                 Loader {
                                     anchors.fill: parent
+                                    focus: true
                                     sourceComponent: root.navigator /* made by a gate's loader: a bound file's content would not be */ // qmllint disable unqualified
                                 }
                             }

@@ -26,6 +26,7 @@ Page {
     readonly property color accentColor: "#FFD97757"
     readonly property real sideMargin: (page.width >= 720 ? 28 : 16) * page.unit
 
+    // Also the navigator's back keys: refused while the selection is submitted.
     function goBack() {
         if (!page.vm.busy)
             AppNavigation.pop()
@@ -34,8 +35,6 @@ Page {
     title: "在网络中搜索新来源"
     background: Rectangle { color: TvrPalette.background }
     focus: true
-    Keys.onEscapePressed: event => { event.accepted = true; page.goBack() }
-    Keys.onBackPressed: event => { event.accepted = true; page.goBack() }
 
     header: ToolBar {
         objectName: "source-search-app-bar"

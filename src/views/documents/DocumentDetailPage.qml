@@ -22,6 +22,8 @@ Page {
     property bool downloading: false
     // Empty: no ask-AI bar.
     property string askAiLabel
+    // The way back: on a pushed page, or given by the pushed page that made this one.
+    property bool showsBack: page.StackView.index > 0
 
     signal openRequested
     signal downloadRequested
@@ -42,7 +44,7 @@ Page {
                 id: back
                 objectName: "document-detail-back"
                 Layout.leftMargin: 4
-                visible: page.StackView.index > 0
+                visible: page.showsBack
                 Accessible.name: "返回"
                 contentItem: TvrIcon { glyph: "\ue5c4"; size: 22; color: TvrPalette.textPrimary } // arrow_back
                 onClicked: AppNavigation.pop()

@@ -92,7 +92,8 @@ Page {
 
     // The report view is made with its report (a new report only arrives while
     // none is shown), from its address: a component of this file made by the
-    // loader could not reach the page.
+    // loader could not reach the page. Not pushed itself, it is told whether
+    // this page has a way back.
     Loader {
         id: reportLoader
         objectName: "report-preview-report"
@@ -100,7 +101,8 @@ Page {
         readonly property bool shown: page.vm.showsReport
         function showReport() {
             if (reportLoader.shown)
-                reportLoader.setSource(Qt.resolvedUrl("ViewReport.qml"), { report: page.vm.report })
+                reportLoader.setSource(Qt.resolvedUrl("ViewReport.qml"),
+                                       { report: page.vm.report, showsBack: page.StackView.index > 0 })
             else
                 reportLoader.source = ""
         }

@@ -19,6 +19,8 @@ Popup {
     x: 0
     y: parent ? parent.height - height : 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    // Escape closes the sheet, not the page below it.
+    focus: true
 
     background: Rectangle {
         color: TvrPalette.surface

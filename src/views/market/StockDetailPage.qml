@@ -46,7 +46,8 @@ Page {
             AppNavigation.pop(suggestion)
     }
 
-    function closePage() {
+    // The back control's action, which the navigator's back keys take too.
+    function goBack() {
         if (page.embedded)
             page.closeRequested()
         else
@@ -66,7 +67,7 @@ Page {
                 ToolTip.text: "返回"
                 ToolTip.visible: hovered
                 contentItem: TvrIcon { glyph: "\ue5c4"; size: 22; color: TvrPalette.textPrimary } // arrow_back
-                onClicked: page.closePage()
+                onClicked: page.goBack()
             }
             Column {
                 Layout.fillWidth: true
