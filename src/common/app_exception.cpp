@@ -22,10 +22,27 @@ QString envelopeRequestId(const Json &envelope)
 
 AppException::AppException(QString message, std::optional<int> resultCode, QString requestId)
     : m_message(std::move(message))
-    , m_resultCode(resultCode)
+    , m_resultCode(resultCode ? std::optional<QString>(QString::number(*resultCode)) : std::nullopt)
     , m_requestId(std::move(requestId))
     , m_utf8(m_message.toUtf8())
 {
+}
+
+AppException::AppException(QString message, CodeText resultCode, QString requestId)
+    : m_message(std::move(message))
+    , m_resultCode(std::move(resultCode.text))
+    , m_requestId(std::move(requestId))
+    , m_utf8(m_message.toUtf8())
+{
+}
+
+std::optional<int> AppException::resultCode() const
+{
+    if (!m_resultCode)
+        return std::nullopt;
+    bool ok = false;
+    const int code = m_resultCode->toInt(&ok);
+    return ok ? std::optional<int>(code) : std::nullopt;
 }
 
 AppException::AppException(const HttpResult &result, const QString &fallback)

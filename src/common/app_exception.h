@@ -16,19 +16,29 @@ class HttpResult;
 class AppException : public std::exception
 {
 public:
+    // A result code as the reply sent it, numeric or not ("E403").
+    struct CodeText
+    {
+        QString text;
+    };
+
     explicit AppException(QString message, std::optional<int> resultCode = std::nullopt, QString requestId = {});
+    AppException(QString message, CodeText resultCode, QString requestId = {});
 
     // A failed result: its message, or `fallback` when "msg" is missing or blank.
     AppException(const HttpResult &result, const QString &fallback);
 
     const QString &message() const { return m_message; }
-    const std::optional<int> &resultCode() const { return m_resultCode; }
+    // The result code when it is a whole number.
+    std::optional<int> resultCode() const;
+    // The result code as sent ("4031", "E403"); none when the reply had none.
+    const std::optional<QString> &resultCodeText() const { return m_resultCode; }
     const QString &requestId() const { return m_requestId; }
     const char *what() const noexcept override { return m_utf8.constData(); }
 
 private:
     QString m_message;
-    std::optional<int> m_resultCode;
+    std::optional<QString> m_resultCode;
     QString m_requestId;
     QByteArray m_utf8;
 };

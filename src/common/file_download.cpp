@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 #include <QUrl>
 
@@ -67,6 +68,88 @@ QCoro::Task<QUrl> fetchAddress(QString address)
     co_return url;
 }
 
+// Characters that draw nothing: controls, format characters (bidi
+// controls, zero-width characters, tags, musical beams), line and paragraph
+// separators, and the other default-ignorable ones (fillers, variation
+// selectors).
+bool isInvisible(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        break;
+    }
+    return c == 0x034F || c == 0x115F || c == 0x1160 || c == 0x17B4 || c == 0x17B5 || (c >= 0x180B && c <= 0x180F)
+        || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFFA0 || (c >= 0xFFF0 && c <= 0xFFF8)
+        || (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
+// What may not start or end a name: dots and blanks, the blank braille
+// pattern included.
+bool isEndTrimmed(char16_t c)
+{
+    return c == u'.' || c == 0x2800 || QChar::isSpace(c);
+}
+
+bool isDeviceName(QStringView stem)
+{
+    static const QStringList devices{QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
+                                     QStringLiteral("NUL"), QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")};
+    if (devices.contains(stem, Qt::CaseInsensitive))
+        return true;
+    // COM0-COM9 and LPT0-LPT9, with the superscript digits Windows counts too.
+    if (stem.size() != 4)
+        return false;
+    const QStringView prefix = stem.left(3);
+    const char16_t digit = stem.at(3).unicode();
+    return (prefix.compare(QLatin1String("COM"), Qt::CaseInsensitive) == 0
+            || prefix.compare(QLatin1String("LPT"), Qt::CaseInsensitive) == 0)
+        && ((digit >= u'0' && digit <= u'9') || digit == u'¹' || digit == u'²' || digit == u'³');
+}
+
+qsizetype utf8Size(QStringView text)
+{
+    return text.toUtf8().size();
+}
+
+// The longest start of `text` within `limit` bytes that ends between two
+// characters as the user sees them (never inside a surrogate pair or
+// between a letter and its mark).
+QString graphemePrefix(const QString &text, qsizetype limit)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    qsizetype bytes = 0;
+    for (qsizetype next = finder.toNextBoundary(); next > 0; next = finder.toNextBoundary()) {
+        bytes += utf8Size(QStringView(text).mid(end, next - end));
+        if (bytes > limit)
+            break;
+        end = next;
+    }
+    return text.left(end);
+}
+
+// A name within the file system's limit, kept whole when it fits; otherwise
+// its stem is cut and the extension kept, so the type stays.
+QString shortenedToNameLimit(const QString &name)
+{
+    constexpr qsizetype limit = FileDownload::kMaxFileNameBytes;
+    if (utf8Size(name) <= limit)
+        return name;
+    const std::optional<QString> extension = FileDownload::fileExtension(name);
+    // An extension that leaves little room for a stem is no type worth keeping.
+    const QString suffix =
+        extension && utf8Size(*extension) < limit / 2 ? QLatin1Char('.') + *extension : QString();
+    QString cut = graphemePrefix(name.left(name.size() - suffix.size()), limit - utf8Size(suffix));
+    while (!cut.isEmpty() && isEndTrimmed(cut.back().unicode()))
+        cut.chop(1);
+    return (cut.isEmpty() ? QStringLiteral("_") : cut) + suffix;
+}
+
 } // namespace
 
 void FileDownload::setStallLimit(std::chrono::milliseconds limit)
@@ -91,27 +174,30 @@ QString FileDownload::cleanFileName(const QString &fileName)
 {
     QString clean;
     clean.reserve(fileName.size());
-    for (const QChar c : fileName) {
-        // Controls and invisible format characters go: a line feed splits the
-        // name, a bidi override ("\u202Efdp.exe") makes it read as another.
-        switch (c.category()) {
-        case QChar::Other_Control:
-        case QChar::Other_Format:
-        case QChar::Separator_Line:
-        case QChar::Separator_Paragraph:
+    for (const char32_t c : fileName.toUcs4()) {
+        // Controls and invisible characters go: a line feed splits the name,
+        // a bidi override ("\u202Efdp.exe") makes it read as another, a tag
+        // or filler hides what the name holds.
+        if (isInvisible(c))
             continue;
-        default:
-            break;
-        }
-        const bool reserved = QStringLiteral("/\\:*?\"<>|").contains(c);
-        clean.append(reserved ? QLatin1Char('_') : c);
+        if (c < 0x80 && QStringLiteral("/\\:*?\"<>|").contains(QLatin1Char(char(c))))
+            clean.append(QLatin1Char('_'));
+        else
+            clean.append(QChar::fromUcs4(c));
     }
-    // No leading or trailing dots or spaces: never ".", ".." or a hidden name by accident.
-    while (!clean.isEmpty() && (clean.front() == QLatin1Char('.') || clean.front().isSpace()))
+    // No leading or trailing dots or blanks: never ".", "..", a hidden name or
+    // one that shows nothing by accident.
+    while (!clean.isEmpty() && isEndTrimmed(clean.front().unicode()))
         clean.remove(0, 1);
-    while (!clean.isEmpty() && (clean.back() == QLatin1Char('.') || clean.back().isSpace()))
+    while (!clean.isEmpty() && isEndTrimmed(clean.back().unicode()))
         clean.chop(1);
-    return clean.isEmpty() ? QStringLiteral("_") : clean;
+    if (clean.isEmpty())
+        return QStringLiteral("_");
+    // "CON" or "nul.txt" names a device on Windows, whatever the extension.
+    const qsizetype dot = clean.indexOf(QLatin1Char('.'));
+    if (isDeviceName(QStringView(clean).left(dot < 0 ? clean.size() : dot).trimmed()))
+        clean.replace(0, dot < 0 ? clean.size() : dot, QStringLiteral("_"));
+    return shortenedToNameLimit(clean);
 }
 
 QString FileDownload::baseFileName(const QString &fileName)

@@ -67,10 +67,15 @@ public:
     // The text after the last "." of a name; none without a dot, for a name
     // whose only dot comes first, or for one that ends with a dot.
     static std::optional<QString> fileExtension(const QString &fileName);
+    // The longest name, in UTF-8 bytes, that common file systems take.
+    static constexpr qsizetype kMaxFileNameBytes = 255;
+
     // A name without path separators or reserved characters (each becomes
-    // "_"), without control or invisible format characters (bidi overrides,
-    // marks, isolates), and without dots or spaces at its ends; "_" for a name
-    // with nothing left (".", ".." included).
+    // "_"), without control or invisible characters (bidi controls, marks,
+    // isolates, tags, fillers; read by code point), and without dots or blanks
+    // at its ends; "_" for a name with nothing left (".", ".." included) and
+    // in place of a device name's stem ("CON", "nul.txt"). A name over
+    // kMaxFileNameBytes is cut between two characters, its extension kept.
     static QString cleanFileName(const QString &fileName);
     // A name from the server or an address: its last path component ("/" or
     // "\\"), cleaned. What the save dialog offers.

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QUrl>
 
@@ -214,14 +215,12 @@ bool isValidOpaqueRouteId(const QString &id)
 
 bool isValidStockCode(const QString &code)
 {
-    // "." and ".." would become dot segments of the location built from the code.
-    if (code.isEmpty() || code.size() > 32 || code == QLatin1String(".") || code == QLatin1String(".."))
-        return false;
-    for (const QChar c : code) {
-        if (c.category() == QChar::Other_Control)
-            return false;
-    }
-    return true;
+    // Codes come from pushes, profiles and locations and go into locations and
+    // requests: only what real codes use ("600519", "000001.SZ", "BRK.B",
+    // "BF-B"). Anything else (a "/", "?", "#", a space, markup, bidi or
+    // zero-width characters, dot segments) would change what they name.
+    static const QRegularExpression pattern(QStringLiteral("\\A[A-Za-z0-9]+(?:[.-][A-Za-z0-9]+)*\\z"));
+    return code.size() <= 32 && pattern.match(code).hasMatch();
 }
 
 bool isValidInteractionId(const QString &id)

@@ -65,8 +65,9 @@ QString decodeRouteComponent(const QString &component);
 bool isValidNumericRouteId(const QString &id);
 // After trimming: 1 to 128 characters and no "/".
 bool isValidOpaqueRouteId(const QString &id);
-// 1 to 32 characters, not "." or "..", no control characters. Every stock
-// code that goes into a location passes this one rule.
+// 1 to 32 characters: ASCII letters and digits, runs joined by single "." or
+// "-". Every stock code from outside (pushes, locations, the profile) passes
+// this one rule before it names a page or goes into a request.
 bool isValidStockCode(const QString &code);
 // "hdy_" followed by one or more ASCII digits.
 bool isValidInteractionId(const QString &id);

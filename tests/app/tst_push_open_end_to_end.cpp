@@ -169,8 +169,9 @@ private slots:
     }
 
     // As the demo user: one open before start-up readiness, one live; both
-    // end on their landing route.
-    void coldAndLiveOpensReachTheirLandingRoutes()
+    // end on their landing route. Then the hostile envelopes of the findings,
+    // opened live: none opens a page or sends a company switch.
+    void coldLiveAndHostileOpens()
     {
         const Json profile{{"uid", "10001"}, {"stock_code", "600519"}, {"stock_name", "云岭酿造"}};
         QCoro::waitFor(AuthManager::persistAuth(QStringLiteral("demo-token"), QStringLiteral("demo-secret"), {}, profile));
@@ -210,8 +211,25 @@ private slots:
         QVERIFY(!Preferences::instance().contains(SharedPreferencesPushPendingStore::kKey));
         // The bound company was the report's: no switch went out.
         QVERIFY(m_platform.requestsTo(QStringLiteral("/set_api/set_bind_company")).isEmpty());
+
+        const QDir findings(qEnvironmentVariable("TVR_FIXTURES_DIR") + QStringLiteral("/findings"));
+        const QStringList files = findings.entryList({QStringLiteral("push_*.json")}, QDir::Files, QDir::Name);
+        QVERIFY(!files.isEmpty());
+        for (const QString &file : files) {
+            const auto payload = DesktopPushSdk::readNotificationOpenFile(findings.filePath(file));
+            QVERIFY2(payload, qPrintable(file));
+            desktop->deliverNotificationOpen(*payload);
+        }
+        // One good open after them: once it lands, they all had their turn.
+        desktop->deliverNotificationOpen(payloadFromScenario(QStringLiteral("sentiment_detail.json")));
+        QTRY_COMPARE(pushedLocations(pushed),
+                     (QStringList{"/reports/42", "/interactions/hdy_1001",
+                                  "/sentiment/70002?tab=%E8%88%86%E6%83%85%E7%9B%91%E6%8E%A7"}));
+        QCOMPARE(coordinator.queuedCount(), 0);
+        QVERIFY(m_platform.requestsTo(QStringLiteral("/set_api/set_bind_company")).isEmpty());
         push.setOpenHandler({});
     }
+
 };
 
 TVR_TEST_MAIN(TstPushOpenEndToEnd)

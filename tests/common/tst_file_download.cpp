@@ -8,6 +8,7 @@
 #include "support/test_main.h"
 
 #include <QCoroTask>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -120,6 +121,44 @@ private slots:
         QTest::newRow("only controls") << QString::fromUtf8("\u202E\r\n") << "_" << "_";
         QTest::newRow("dots and spaces at the ends") << " ..报告.pdf. " << "报告.pdf" << "报告.pdf";
         QTest::newRow("empty") << "" << "_" << "_";
+        // Read by code point: format characters outside the BMP go too.
+        QTest::newRow("tag characters") << QString::fromUtf8("x\U000E0001\U000E0041.pdf") << "x.pdf" << "x.pdf";
+        QTest::newRow("musical format character")
+            << QString::fromUtf8("\U0001D173report\U0001D17A.pdf") << "report.pdf" << "report.pdf";
+        QTest::newRow("fillers inside") << QString::fromUtf8("a\u3164b\uFFA0c\uFE0F.pdf") << "abc.pdf" << "abc.pdf";
+        QTest::newRow("only a hangul filler") << QString::fromUtf8("\u3164") << "_" << "_";
+        QTest::newRow("only blank braille") << QString::fromUtf8("\u2800\u2800") << "_" << "_";
+        QTest::newRow("blank braille around a name") << QString::fromUtf8("\u2800a.pdf\u2800") << "a.pdf" << "a.pdf";
+        QTest::newRow("astral letters kept") << QString::fromUtf8("\U00020BB7\U0001F600.txt")
+                                             << QString::fromUtf8("\U00020BB7\U0001F600.txt")
+                                             << QString::fromUtf8("\U00020BB7\U0001F600.txt");
+        // Device names, whatever the case and extension; names that only start like one stay.
+        QTest::newRow("device") << "CON" << "_" << "_";
+        QTest::newRow("device with extension") << "NUL.txt" << "_.txt" << "_.txt";
+        QTest::newRow("device in lower case, two extensions") << "com1.tar.gz" << "_.tar.gz" << "_.tar.gz";
+        QTest::newRow("device with a space before the dot") << "lpt9 .log" << "_.log" << "_.log";
+        QTest::newRow("device with superscript digit") << QString::fromUtf8("COM\u00B9.txt") << "_.txt" << "_.txt";
+        QTest::newRow("device in a folder") << "a/aux.pdf" << "a_aux.pdf" << "_.pdf";
+        QTest::newRow("device after invisible characters") << QString::fromUtf8("\u200BCON\u200B") << "_" << "_";
+        QTest::newRow("starts like a device") << "CONsole.txt" << "CONsole.txt" << "CONsole.txt";
+        QTest::newRow("COM10 is a name") << "COM10" << "COM10" << "COM10";
+        // Over 255 UTF-8 bytes: cut between characters, the extension kept.
+        const QString ji(QChar(0x5B63));
+        QTest::newRow("86 CJK characters") << ji.repeated(86) + ".pdf" << ji.repeated(83) + ".pdf"
+                                           << ji.repeated(83) + ".pdf";
+        QTest::newRow("85 CJK characters fit") << ji.repeated(85) << ji.repeated(85) << ji.repeated(85);
+        const QString smile = QString::fromUtf8("\U0001F600");
+        QTest::newRow("astral characters not split") << smile.repeated(64) + ".txt" << smile.repeated(62) + ".txt"
+                                                     << smile.repeated(62) + ".txt";
+        const QString accented = QString::fromUtf8("e\u0301");
+        QTest::newRow("a letter keeps its mark") << accented.repeated(85) + ".pdf" << accented.repeated(83) + ".pdf"
+                                                 << accented.repeated(83) + ".pdf";
+        QTest::newRow("no extension") << QString(300, 'a') << QString(255, 'a') << QString(255, 'a');
+        QTest::newRow("an extension too long to keep") << "a." + QString(300, 'b') << "a." + QString(253, 'b')
+                                                       << "a." + QString(253, 'b');
+        QTest::newRow("cut before dots and spaces")
+            << QString(250, 'a') + " . " + QString(10, 'b') + ".pdf" << QString(250, 'a') + ".pdf"
+            << QString(250, 'a') + ".pdf";
     }
 
     void cleanFileName()
@@ -129,6 +168,52 @@ private slots:
         QFETCH(QString, offered);
         QCOMPARE(FileDownload::cleanFileName(name), clean);
         QCOMPARE(FileDownload::baseFileName(name), offered);
+    }
+
+    // Names the server suggested in earlier findings: the offered name shows
+    // nothing invisible and names no device.
+    void findingsNames_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("offered");
+        const QHash<QString, QString> expected{
+            {QStringLiteral("name-format-tag-U+E0001.name"), QStringLiteral("x.pdf")},
+            {QStringLiteral("name-format-musical-U+1D173.name"), QStringLiteral("report.pdf")},
+            {QStringLiteral("name-invisible-hangul-filler.name"), QStringLiteral("_")},
+            {QStringLiteral("name-windows-device.name"), QStringLiteral("_")},
+        };
+        const QDir findings(qEnvironmentVariable("TVR_FIXTURES_DIR") + QStringLiteral("/findings"));
+        const QStringList files = findings.entryList({QStringLiteral("name-*.name")}, QDir::Files, QDir::Name);
+        QCOMPARE(files.size(), expected.size());
+        for (const QString &file : files)
+            QTest::newRow(qPrintable(file)) << findings.filePath(file) << expected.value(file);
+    }
+
+    void findingsNames()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, offered);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(FileDownload::baseFileName(QString::fromUtf8(file.readAll())), offered);
+    }
+
+    // A name the server made too long for the file system is offered cut,
+    // and the download lands under it.
+    void longNameIsSavedUnderItsShortenedForm()
+    {
+        m_platform.setReply("GET", "/files/long.pdf", fake::Reply::json("%PDF-1.4 long"));
+        test::AnsweringSaveDialog dialog;
+        const QString ji(QChar(0x5B63));
+        const Outcome asked = download(url("/files/long.pdf"), ji.repeated(86) + QStringLiteral(".pdf"), dialog);
+        QVERIFY(!asked.path);
+        QCOMPARE(dialog.suggestedName, ji.repeated(83) + QStringLiteral(".pdf"));
+        // The user keeps the offered name.
+        dialog.answer = m_dir.filePath(dialog.suggestedName);
+        const Outcome outcome = download(url("/files/long.pdf"), ji.repeated(86) + QStringLiteral(".pdf"), dialog);
+        QCOMPARE(outcome.error, QString());
+        QCOMPARE(outcome.path, dialog.answer);
+        QCOMPARE(contentOf(*dialog.answer), QByteArray("%PDF-1.4 long"));
     }
 
     // The name the save dialog offers is the server's base name, cleaned.

@@ -1,4 +1,5 @@
 #include "common/app_user_agent.h"
+#include "common/system_actions.h"
 #include "data/services/app_update_execution_exception.h"
 #include "data/services/app_update_executor.h"
 #include "data/services/android_app_update_installer_io.h"
@@ -76,6 +77,17 @@ private:
     QUrl url(const QString &path) const { return QUrl(m_platform.baseUrl().toString() + path); }
     QString saved(const QString &name) const { return m_dir->filePath(name); }
     QStringList filesInDir() const { return QDir(m_dir->path()).entryList(QDir::Files, QDir::Name); }
+
+    // A slow installer at "/dl/<name>", to be saved over an earlier file of that name.
+    bool serveSlowlyOverAnEarlierFile(const QString &name)
+    {
+        m_platform.setReply("GET", QStringLiteral("/dl/") + name, fake::Reply::generated(2'000'000, true, 20));
+        QFile earlier(saved(name));
+        if (!earlier.open(QIODevice::WriteOnly) || earlier.write("earlier installer") < 0)
+            return false;
+        m_dialog.answer = saved(name);
+        return true;
+    }
 
 private slots:
     void initTestCase() { QVERIFY(m_platform.start()); }
@@ -245,13 +257,7 @@ private slots:
 
     void cancelMidTransfer()
     {
-        m_platform.setReply("GET", QStringLiteral("/dl/slow.bin"), fake::Reply::generated(2'000'000, true, 20));
-        {
-            QFile earlier(saved(QStringLiteral("slow.bin")));
-            QVERIFY(earlier.open(QIODevice::WriteOnly));
-            earlier.write("earlier installer");
-        }
-        m_dialog.answer = saved(QStringLiteral("slow.bin"));
+        QVERIFY(serveSlowlyOverAnEarlierFile(QStringLiteral("slow.bin")));
         WindowsAppUpdateDownloaderIo *downloader = m_downloader.get();
         bool cancelRequested = false;
         QString secondError;
@@ -274,6 +280,32 @@ private slots:
         m_platform.setReply("GET", QStringLiteral("/dl/slow.bin"), fake::Reply::generated(1000, true));
         QCOMPARE(QCoro::waitFor(runDownload(downloader, url(QStringLiteral("/dl/slow.bin")))).error, QString());
         QCOMPARE(QFileInfo(saved(QStringLiteral("slow.bin"))).size(), 1000);
+    }
+
+    // Quitting mid-transfer, through the application's own quit: the event
+    // loop that would end the transfer is gone, so the partial file goes at
+    // once, and an earlier file stays as it was.
+    void quitMidTransferRemovesThePartialFile()
+    {
+        QVERIFY(serveSlowlyOverAnEarlierFile(QStringLiteral("setup.exe")));
+        QStringList filesWhenQuitting;
+        auto onProgress = [&](std::optional<double> value) {
+            if (!filesWhenQuitting.isEmpty() || !value || *value <= 0)
+                return;
+            filesWhenQuitting = filesInDir();
+            exitApplication();
+        };
+        QCoro::Task<DownloadOutcome> running =
+            runDownload(m_downloader.get(), url(QStringLiteral("/dl/setup.exe")), onProgress);
+        // The application's loop, which the quit ends (with aboutToQuit).
+        QCoreApplication::exec();
+        QCOMPARE(filesWhenQuitting, (QStringList{QStringLiteral("setup.exe"), QStringLiteral("setup.exe.download")}));
+        QCOMPARE(filesInDir(), QStringList{QStringLiteral("setup.exe")});
+        QCOMPARE(contentOf(saved(QStringLiteral("setup.exe"))), QByteArray("earlier installer"));
+
+        // Should the loop run again, the transfer ends as cancelled.
+        QCOMPARE(QCoro::waitFor(std::move(running)).error, QStringLiteral("下载已取消"));
+        QCOMPARE(filesInDir(), QStringList{QStringLiteral("setup.exe")});
     }
 
     void stallFails()

@@ -20,6 +20,7 @@ struct Failure
     QString message;
     std::optional<int> resultCode;
     QString requestId;
+    std::optional<QString> resultCodeText;
 };
 
 // The FeedException of a task, or nothing when it succeeded (waitFor never
@@ -30,7 +31,7 @@ QCoro::Task<std::optional<Failure>> failureOf(QCoro::Task<T> task)
     try {
         co_await std::move(task);
     } catch (const FeedException &error) {
-        co_return Failure{error.message(), error.resultCode(), error.requestId()};
+        co_return Failure{error.message(), error.resultCode(), error.requestId(), error.resultCodeText()};
     }
     co_return std::nullopt;
 }
@@ -358,7 +359,7 @@ private slots:
                 QCoro::Task<FeedOverviewData> pending = r->fetchOverviewData(kCode, withStats);
                 *out = co_await std::move(pending);
             } catch (const FeedException &e) {
-                co_return Failure{e.message(), e.resultCode(), e.requestId()};
+                co_return Failure{e.message(), e.resultCode(), e.requestId(), e.resultCodeText()};
             }
             co_return std::nullopt;
         }(&repository, includeStats, &overview);
@@ -566,34 +567,37 @@ private slots:
     {
         QTest::addColumn<QString>("reply");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<int>("resultCode"); // -1: none
+        QTest::addColumn<QString>("resultCode"); // as sent; null: none
         QTest::addColumn<QString>("requestId");
         QTest::newRow("server msg, result code") << R"({"state":0,"msg":"无权查看","result_code":"4031","request_id":"rq-1"})"
-                                                 << "无权查看" << 4031 << "rq-1";
+                                                 << "无权查看" << "4031" << "rq-1";
+        QTest::newRow("text result code") << R"({"state":0,"msg":"无权查看","result_code":"E403","request_id":"rq-6"})"
+                                          << "无权查看" << "E403" << "rq-6";
         QTest::newRow("blank msg, no result code") << R"({"state":0,"msg":"  ","request_id":"rq-2"})" << "详情加载失败"
-                                                   << 0 << "rq-2";
-        QTest::newRow("data missing") << R"({"state":1,"result_code":7,"request_id":"rq-3"})" << "详情数据格式异常" << 7
+                                                   << QString() << "rq-2";
+        QTest::newRow("blank result code") << R"({"state":0,"result_code":" "})" << "详情加载失败" << QString() << "";
+        QTest::newRow("data missing") << R"({"state":1,"result_code":7,"request_id":"rq-3"})" << "详情数据格式异常" << "7"
                                       << "rq-3";
-        QTest::newRow("data a list") << R"({"state":"1","data":[1],"request_id":"rq-4"})" << "详情数据格式异常" << -1
+        QTest::newRow("data a list") << R"({"state":"1","data":[1],"request_id":"rq-4"})" << "详情数据格式异常" << QString()
                                      << "rq-4";
-        QTest::newRow("data empty") << R"({"state":1,"data":{}})" << "详情数据格式异常" << -1 << "";
+        QTest::newRow("data empty") << R"({"state":1,"data":{}})" << "详情数据格式异常" << QString() << "";
         QTest::newRow("no body") << R"({"state":1,"data":{"html":"  ","content":"# t"},"request_id":"rq-5"})"
-                                 << "详情内容为空" << -1 << "rq-5";
+                                 << "详情内容为空" << QString() << "rq-5";
         QTest::newRow("metrics not a list") << R"({"state":1,"data":{"html":"x","metrics":{"a":1}},"request_id":"rq"})"
-                                            << "信息流卡片 metrics 必须为数组" << -1 << "";
+                                            << "信息流卡片 metrics 必须为数组" << QString() << "";
         QTest::newRow("actions not a list") << R"({"state":1,"data":{"html":"x","actions":"view"}})"
-                                            << "信息流卡片 actions 必须为数组" << -1 << "";
+                                            << "信息流卡片 actions 必须为数组" << QString() << "";
         QTest::newRow("descriptors not a list") << R"({"state":1,"data":{"html":"x","action_descriptors":1}})"
-                                                << "信息流卡片 action_descriptors 必须为数组" << -1 << "";
+                                                << "信息流卡片 action_descriptors 必须为数组" << QString() << "";
         QTest::newRow("metric not an object") << R"({"state":1,"data":{"html":"x","metrics":[{"key":"a"},"b"]}})"
-                                              << "信息流指标格式异常" << -1 << "";
+                                              << "信息流指标格式异常" << QString() << "";
     }
 
     void detailFailures()
     {
         QFETCH(QString, reply);
         QFETCH(QString, message);
-        QFETCH(int, resultCode);
+        QFETCH(QString, resultCode);
         QFETCH(QString, requestId);
         this->reply(QStringLiteral("/api/v2/feed/detail"), reply);
         FeedDetailRequest request;
@@ -603,7 +607,11 @@ private slots:
         const std::optional<Failure> failure = QCoro::waitFor(failureOf(m_repository.fetchFeedDetail(request)));
         QVERIFY(failure);
         QCOMPARE(failure->message, message);
-        QCOMPARE(failure->resultCode, resultCode < 0 ? std::nullopt : std::optional<int>(resultCode));
+        QCOMPARE(failure->resultCodeText, resultCode.isNull() ? std::nullopt : std::optional<QString>(resultCode));
+        // The numeric reading callers use: only a code that is a number.
+        bool numeric = false;
+        const int number = resultCode.toInt(&numeric);
+        QCOMPARE(failure->resultCode, numeric ? std::optional<int>(number) : std::nullopt);
         QCOMPARE(failure->requestId, requestId);
     }
 

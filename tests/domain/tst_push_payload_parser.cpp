@@ -154,9 +154,9 @@ private slots:
         }
     }
 
-    // Kinds whose stock code goes into a landing page's location take only a
-    // code the routes accept; anything else is refused before a page opens.
-    void stockCodesOfLandingPages_data()
+    // Every kind takes only a stock code the routes accept, whether its page
+    // needs one or not: the code may be bound or sent before a page opens.
+    void stockCodesOfEveryKind_data()
     {
         QTest::addColumn<QString>("businessData");
         QTest::addColumn<QString>("expected");
@@ -168,15 +168,29 @@ private slots:
             const char *codeKey; // where the kind reads its code
             const char *rest;
             QString accepted; // describe() with %1 for the code
-            QString refusedAs; // the error's subject; empty: the feed card's own error
+            QString missing; // expected without a code
+            QString invalid; // expected for a code the rule refuses
         };
+        const QString pushInvalid = QStringLiteral("error: 推送股票代码无效");
+        const QString agentFields = QStringLiteral(
+            R"("id": "a1", "name": "IR", "model_type": "ir", "plugin": "p", "prompt": "问")");
         const Kind kinds[] = {
-            {"report list", "ai_visual_list", "stock_code", "", "report-list @%1/", "报告列表"},
+            {"report list", "ai_visual_list", "stock_code", "", "report-list @%1/", "error: 报告列表缺少股票代码",
+             "error: 报告列表股票代码无效"},
             {"sentiment monitor", "find", "stock_code", R"(, "go_index": "舆情")", "sentiment-monitor tab=舆情 @%1/",
-             "舆情监控"},
-            {"hdy list", "other_new/hdy_list", "go_index", "", "hdy-list %1 @/", "互动易列表"},
+             "error: 舆情监控缺少股票代码", "error: 舆情监控股票代码无效"},
+            {"hdy list", "other_new/hdy_list", "go_index", "", "hdy-list %1 @/", "error: 互动易列表缺少股票代码",
+             "error: 互动易列表股票代码无效"},
             {"feed card", "mock_feed_card", "stock_code", R"(, "go_index": "fi-1", "object_type": "push_log")",
-             "feed-card fi-1 push_log @%1/", ""},
+             "feed-card fi-1 push_log @%1/", "error: 信息流卡片详情参数不完整", "error: 信息流卡片详情参数不完整"},
+            {"report", "report", "stock_code", R"(, "go_index": "42")", "report 42 @%1/", "report 42 @/", pushInvalid},
+            {"sentiment detail", "sjfx", "stock_code", R"(, "go_index": "7")", "sentiment 7 tab= @%1/",
+             "sentiment 7 tab= @/", pushInvalid},
+            {"hdy detail", "hdy", "stock_code", R"(, "go_index": "hdy_1")", "hdy hdy_1 @%1/", "hdy hdy_1 @/",
+             pushInvalid},
+            {"ir conversation", "szirg", "stock_code",
+             R"(, "agent_info": {"id": "a1", "name": "IR", "model_type": "ir", "plugin": "p", "stock_code": "1", "prompt": "问"})",
+             "ir a1|IR|ir|p|1|问 @%1/", "ir a1|IR|ir|p|1|问 @/", pushInvalid},
         };
         // The code as JSON text (empty: no key), and whether it is missing,
         // invalid or accepted as the trimmed text.
@@ -193,14 +207,29 @@ private slots:
             {"dot", R"(".")", "invalid"},
             {"dot-dot", R"("..")", "invalid"},
             {"dot-dot padded", R"(" .. ")", "invalid"},
+            {"three dots", R"("...")", "invalid"},
             {"33 characters", R"("123456789012345678901234567890123")", "invalid"},
             {"NUL at the end", R"("600519\u0000")", "invalid"},
             {"line feed inside", R"("600\n519")", "invalid"},
             {"DEL", R"("600519\u007f")", "invalid"},
             {"C1 control", R"("600\u0085519")", "invalid"},
+            {"slash", R"("a/b")", "invalid"},
+            {"query and fragment", "\"600519?tab=x#f\"", "invalid"},
+            {"bidi override", R"("600519\u202e")", "invalid"},
+            {"zero-width space", R"("600\u200b519")", "invalid"},
+            {"space inside", R"("600 519")", "invalid"},
+            {"markup", R"("<b>600519</b>")", "invalid"},
+            {"percent escape", R"("600%2F519")", "invalid"},
+            {"full-width digits", R"("６００５１９")", "invalid"},
+            {"separator at the end", R"("BRK.")", "invalid"},
+            {"two separators", R"("600519..SH")", "invalid"},
             {"32 characters", R"("12345678901234567890123456789012")", "12345678901234567890123456789012"},
-            {"three dots", R"("...")", "..."},
             {"with exchange", R"(" 600519.SH ")", "600519.SH"},
+            {"Shenzhen", R"("000001.SZ")", "000001.SZ"},
+            {"Hong Kong", R"("00700.HK")", "00700.HK"},
+            {"letters", R"("AAPL")", "AAPL"},
+            {"class share with dot", R"("BRK.B")", "BRK.B"},
+            {"class share with hyphen", R"("BF-B")", "BF-B"},
             {"number", "600519", "600519"},
         };
         for (const Kind &kind : kinds) {
@@ -211,19 +240,32 @@ private slots:
                     data += QStringLiteral(R"(, "%1": %2)").arg(QLatin1String(kind.codeKey), code.json);
                 data += QLatin1Char('}');
                 QString expected;
-                if (code.outcome != u"missing" && code.outcome != u"invalid")
-                    expected = kind.accepted.arg(code.outcome);
-                else if (kind.refusedAs.isEmpty())
-                    expected = QStringLiteral("error: 信息流卡片详情参数不完整");
+                if (code.outcome == u"missing")
+                    expected = kind.missing;
+                else if (code.outcome == u"invalid")
+                    expected = kind.invalid;
                 else
-                    expected = QStringLiteral("error: ") + kind.refusedAs
-                        + (code.outcome == u"missing" ? QStringLiteral("缺少股票代码") : QStringLiteral("股票代码无效"));
+                    expected = kind.accepted.arg(code.outcome);
                 QTest::addRow("%s, %s", kind.name, code.name) << data << expected;
             }
         }
+        // The IR agent's own company goes into its conversation.
+        for (const Code &code : codes) {
+            if (code.json.isNull())
+                continue;
+            QString expected = QStringLiteral("ir a1|IR|ir|p|%1|问 @/").arg(code.outcome);
+            if (code.outcome == u"missing")
+                expected = QStringLiteral("error: 数字 IR 官参数不完整");
+            else if (code.outcome == u"invalid")
+                expected = pushInvalid;
+            QTest::addRow("ir agent, %s", code.name)
+                << QStringLiteral(R"({"go_detail": "szirg", "agent_info": {%1, "stock_code": %2}})")
+                       .arg(agentFields, code.json)
+                << expected;
+        }
     }
 
-    void stockCodesOfLandingPages()
+    void stockCodesOfEveryKind()
     {
         QFETCH(QString, businessData);
         QFETCH(QString, expected);

@@ -217,8 +217,11 @@ private slots:
         QCOMPARE(args["stockCode"].toString(), "600000");
         QCOMPARE(args["stockName"].toString(), QString::fromUtf8("浦发"));
 
+        args = factory.build("/stocks/000001.SZ/reports").properties;
+        QCOMPARE(args["stockCode"].toString(), "000001.SZ");
+        // Decoded, a code that only escapes carried is no stock code.
         args = factory.build("/stocks/60%2000%2F1/reports").properties;
-        QCOMPARE(args["stockCode"].toString(), "60 00/1");
+        QCOMPARE(args["message"].toString(), QStringLiteral("股票代码无效"));
 
         // A document page is built from the content its opener handed over.
         PushDocumentRoutePayload document;

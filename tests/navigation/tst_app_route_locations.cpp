@@ -103,8 +103,15 @@ private slots:
         QTest::newRow("stock empty") << "stock" << "" << false;
         QTest::newRow("stock dot") << "stock" << "." << false;
         QTest::newRow("stock dot-dot") << "stock" << ".." << false;
-        QTest::newRow("stock three dots") << "stock" << "..." << true;
+        QTest::newRow("stock three dots") << "stock" << "..." << false;
         QTest::newRow("stock with exchange") << "stock" << "600519.SH" << true;
+        QTest::newRow("stock class share") << "stock" << "BF-B" << true;
+        QTest::newRow("stock slash") << "stock" << "a/b" << false;
+        QTest::newRow("stock query") << "stock" << "600519?tab=x#f" << false;
+        QTest::newRow("stock bidi") << "stock" << QStringLiteral("600519\u202E") << false;
+        QTest::newRow("stock zero-width") << "stock" << QStringLiteral("600\u200B519") << false;
+        QTest::newRow("stock space") << "stock" << "600 519" << false;
+        QTest::newRow("stock leading separator") << "stock" << ".SH" << false;
         QTest::newRow("stock NUL") << "stock" << QStringLiteral("600519") + QChar(0) << false;
         QTest::newRow("stock line feed") << "stock" << "600\n519" << false;
         QTest::newRow("stock DEL") << "stock" << "600519\x7f" << false;

@@ -129,21 +129,15 @@ PushLogResultPage parseCardPage(const Json &reply, const QString &label, const Q
 }
 
 
-// The detail's failures carry the reply's own codes so support can trace them.
-FeedException detailFailure(const Json &envelope, const QString &message, bool withEnvelopeCode)
+// The detail's failures carry the reply's own codes so support can trace
+// them: "result_code" as sent ("E403" too), none when the reply has none.
+FeedException detailFailure(const Json &envelope, const QString &message)
 {
-    std::optional<int> code;
-    const Json &resultCode = json::valueAt(envelope, "result_code");
-    if (resultCode.is_number_integer() || resultCode.is_number_unsigned()
-        || (resultCode.is_string() && !jsonText(resultCode).trimmed().isEmpty())) {
-        bool ok = false;
-        const int parsed = jsonText(resultCode).trimmed().toInt(&ok);
-        if (ok)
-            code = parsed;
-    }
-    if (!code && withEnvelopeCode)
-        code = envelopeCode(envelope);
-    return FeedException(message, code, json::asString(envelope, "request_id"));
+    const QString requestId = json::asString(envelope, "request_id");
+    const QString code = jsonText(json::valueAt(envelope, "result_code")).trimmed();
+    if (code.isEmpty())
+        return FeedException(message, std::nullopt, requestId);
+    return FeedException(message, FeedException::CodeText{code}, requestId);
 }
 
 // A detail field that must be a list when present.
@@ -160,16 +154,16 @@ Json detailListField(const Json &data, const char *key)
 FeedDetail parseFeedDetail(const Json &envelope)
 {
     if (!envelopeIsSuccess(envelope))
-        throw detailFailure(envelope, envelopeMessage(envelope, FeedRepository::kDetailFailed), true);
+        throw detailFailure(envelope, envelopeMessage(envelope, FeedRepository::kDetailFailed));
     const Json data = market::asMap(json::valueAt(envelope, "data"));
     if (data.empty())
-        throw detailFailure(envelope, FeedRepository::kDetailBadFormat, false);
+        throw detailFailure(envelope, FeedRepository::kDetailBadFormat);
 
     FeedDetail detail;
     detail.html = json::asString(data, "html");
     detail.markdown = FeedDetail::markdownOf(data);
     if (!detail.hasContent())
-        throw detailFailure(envelope, FeedRepository::kDetailEmpty, false);
+        throw detailFailure(envelope, FeedRepository::kDetailEmpty);
     detail.title = json::asString(data, "title");
     detail.summary = json::asString(data, "summary");
     detail.category = json::asString(data, "category");

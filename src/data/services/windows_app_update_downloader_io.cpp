@@ -5,6 +5,7 @@
 #include "domain/services/save_file_dialog.h"
 
 #include <QCoroNetworkReply>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -62,8 +63,18 @@ WindowsAppUpdateDownloaderIo::WindowsAppUpdateDownloaderIo(Dependencies dependen
 
 WindowsAppUpdateDownloaderIo::~WindowsAppUpdateDownloaderIo()
 {
+    abandonTransfer();
+}
+
+void WindowsAppUpdateDownloaderIo::abandonTransfer()
+{
+    m_cancelled = true;
     if (m_reply)
         m_reply->abort();
+    if (m_sink)
+        m_sink->close();
+    if (!m_partialPath.isEmpty())
+        removePartial(m_partialPath);
 }
 
 bool WindowsAppUpdateDownloaderIo::isAcceptableAddress(const QUrl &url)
@@ -142,6 +153,7 @@ QCoro::Task<void> WindowsAppUpdateDownloaderIo::download(QUrl url, Progress prog
         ~BusyReset()
         {
             self->m_busy = false;
+            self->m_partialPath.clear();
             self->m_client.reset();
         }
     } busyReset{this};
@@ -161,6 +173,7 @@ QCoro::Task<void> WindowsAppUpdateDownloaderIo::download(QUrl url, Progress prog
 
     const QString target = withExtension(*chosen, extension);
     const QString partial = target + QStringLiteral(".download");
+    m_partialPath = partial;
     try {
         removePartial(partial);
         QCoro::Task<void> transfer = downloadFile(url, progress, partial);
@@ -191,6 +204,9 @@ QCoro::Task<void> WindowsAppUpdateDownloaderIo::download(QUrl url, Progress prog
 QCoro::Task<void> WindowsAppUpdateDownloaderIo::downloadFile(QUrl url, Progress progress, QString partialPath)
 {
     m_client = std::make_unique<QNetworkAccessManager>();
+    // On quit the loop that would end this transfer is gone: it ends here.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_client.get(),
+                     [this] { abandonTransfer(); });
     m_head.clear();
     // A plain GET: the installer's host gets no app token and no session.
     QNetworkRequest request(url);
@@ -200,6 +216,7 @@ QCoro::Task<void> WindowsAppUpdateDownloaderIo::downloadFile(QUrl url, Progress 
     QFile sink(partialPath);
     if (!sink.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw TransferFailure{QStringLiteral("无法写入所选位置")};
+    m_sink = &sink;
     sink.setPermissions(kFilePermissions);
 
     QNetworkReply *reply = m_client->get(request);
@@ -287,9 +304,7 @@ QCoro::Task<void> WindowsAppUpdateDownloaderIo::downloadFile(QUrl url, Progress 
 
 QCoro::Task<void> WindowsAppUpdateDownloaderIo::cancel()
 {
-    m_cancelled = true;
-    if (m_reply)
-        m_reply->abort();
+    abandonTransfer();
     co_return;
 }
 

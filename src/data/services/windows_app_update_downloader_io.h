@@ -20,7 +20,8 @@ class SaveFileDialog;
 // Saves the installer the server names where the user chooses and reveals it
 // in the file manager. It never runs, opens or marks the file executable.
 // The body streams into "<path>.download", which replaces the chosen file
-// only once it arrived whole and looks like the installer type it claims.
+// only once it arrived whole and looks like the installer type it claims; a
+// failure, a cancel or quitting the application removes it.
 class WindowsAppUpdateDownloaderIo final : public WindowsAppUpdateDownloader
 {
 public:
@@ -63,12 +64,17 @@ public:
 
 private:
     QCoro::Task<void> downloadFile(QUrl url, Progress progress, QString partialPath);
+    // Ends the transfer and removes the partial file at once, for when the
+    // transfer's own ending cannot run (it resumes from the event loop).
+    void abandonTransfer();
 
     Dependencies m_deps;
     bool m_busy = false;
     bool m_cancelled = false;
     std::unique_ptr<QNetworkAccessManager> m_client;
     QPointer<QNetworkReply> m_reply;
+    QPointer<QFile> m_sink;
+    QString m_partialPath;
     QByteArray m_head;
 };
 

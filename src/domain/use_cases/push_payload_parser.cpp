@@ -58,15 +58,7 @@ QString stockCodeError(const QString &code, const QString &what)
     return {};
 }
 
-} // namespace
-
-const PushPayloadParser &PushPayloadParser::shared()
-{
-    static const PushPayloadParser parser;
-    return parser;
-}
-
-PushParseResult PushPayloadParser::parse(const RawPushEnvelope &envelope) const
+PushParseResult parseAction(const RawPushEnvelope &envelope)
 {
     const Json &data = envelope.businessData;
     // go_detail and go_index are read from the top level only.
@@ -134,6 +126,32 @@ PushParseResult PushPayloadParser::parse(const RawPushEnvelope &envelope) const
         return {OpenFeedCardDetail{envelope, stock, feedItemId, objectType}, {}};
     }
     return parseFailure(QStringLiteral("当前版本不支持推送类型：") + goDetail);
+}
+
+} // namespace
+
+const PushPayloadParser &PushPayloadParser::shared()
+{
+    static const PushPayloadParser parser;
+    return parser;
+}
+
+PushParseResult PushPayloadParser::parse(const RawPushEnvelope &envelope) const
+{
+    PushParseResult result = parseAction(envelope);
+    if (!result.action)
+        return result;
+    // Every kind, before anything opens: the company a push names may be bound
+    // (a company switch) or sent with a page's request, so even a kind that
+    // needs none takes only a code that passes the one rule.
+    QStringList codes{result.action->stock().code};
+    if (const auto *conversation = result.action->as<OpenIrConversation>())
+        codes << conversation->agent.stockCode;
+    for (const QString &code : std::as_const(codes)) {
+        if (!code.isEmpty() && !isValidStockCode(code))
+            return parseFailure(QStringLiteral("推送股票代码无效"));
+    }
+    return result;
 }
 
 } // namespace tvr
