@@ -112,6 +112,24 @@ const QString kTricky = QStringLiteral(
     "```\n"
     "尾\n");
 
+// Chinese headings whose asterisks close after full-width punctuation, in every container.
+const QString kCjkHeadings = QStringLiteral(
+    "**为何不送转？**公司现金流充裕。\n"
+    "\n"
+    "- **风险提示：**短期波动\n"
+    "  **（注）**说明\n"
+    "- 甲\n"
+    "\n"
+    "  乙**：**丙\n"
+    "> **结论：**谨慎乐观\n"
+    "\n"
+    "```\n"
+    "**代码？**不变\n"
+    "```\n"
+    "| **指标：**营收 | 值 |\n"
+    "|---|---|\n"
+    "| **同比：**增长 | 1 |\n");
+
 const QString kAnswerWithCitations = QStringLiteral(
     "根据公告[1](<https://a.example.test/x> \"公告一\")，营收增长。\n\n"
     "- 风险[2](<https://b.example.test/y>)\n"
@@ -274,6 +292,7 @@ private slots:
             {"all blocks", kAllBlocks},
             {"tricky cuts", kTricky},
             {"citation links", kAnswerWithCitations},
+            {"CJK headings", kCjkHeadings},
             {"ordered lists", orderedLists()}};
         for (const auto &[name, text] : texts) {
             for (int size : {1, 7, 50})
@@ -478,6 +497,20 @@ private slots:
             QVERIFY(!block.richText.contains(QChar(0)) && !block.plainText.contains(QChar(0)));
     }
 
+    // md4c reads a blank line in a list item by the byte offset of the line
+    // before: the marks that let CJK emphasis close move the lines after them.
+    void cjkMarksMoveLaterLines()
+    {
+        const QString marked = QStringLiteral("**甲：**乙");
+        for (const QString &list : {QStringLiteral("- # 标题\n\n  续\n"), QStringLiteral("1. 甲\n\n   乙\n\n\n   丙\n")}) {
+            for (int shift = 0; shift < 256; ++shift) {
+                const QString text = marked + QString(shift, QLatin1Char('a')) + QStringLiteral("\n\n") + list;
+                const QString mismatch = streamedMismatch(text, evenCuts(text.size(), 7));
+                QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+            }
+        }
+    }
+
     void parseWorkStaysLinear_data()
     {
         QTest::addColumn<QString>("text");
@@ -515,7 +548,7 @@ private slots:
         QStringList lines;
         for (const QString &name : kMarkdownFindings)
             lines << linesOf(finding(name), 60);
-        for (const QString &text : {kAllBlocks, kTricky, orderedLists()})
+        for (const QString &text : {kAllBlocks, kTricky, orderedLists(), kCjkHeadings})
             lines << linesOf(text, 1000);
         lines.removeDuplicates();
         QRandomGenerator random(20261215);

@@ -96,7 +96,8 @@ CutAt scanLine(const Scanner &scanner, QStringView line, qint64 lineByte, Scanne
 
 // One line of a code fence as md4c gives it: the indentation left of the
 // fence's dropped, the rest of it as spaces (a tab to the next multiple of 4);
-// NUL as U+FFFD and an unpaired surrogate as '?' (as MarkdownDocument reads them).
+// NUL and U+FDD0 as U+FFFD and an unpaired surrogate as '?' (as MarkdownDocument
+// reads them).
 QString codeLine(QStringView line, int fenceIndent)
 {
     qsizetype i = 0;
@@ -107,7 +108,7 @@ QString codeLine(QStringView line, int fenceIndent)
     result += line.mid(i);
     QChar *data = result.data();
     for (qsizetype k = 0; k < result.size(); ++k) {
-        if (data[k].isNull()) {
+        if (data[k].isNull() || data[k].unicode() == 0xFDD0) {
             data[k] = QChar::ReplacementCharacter;
         } else if (data[k].isSurrogate()) {
             const bool paired = data[k].isHighSurrogate() ? k + 1 < result.size() && data[k + 1].isLowSurrogate()
