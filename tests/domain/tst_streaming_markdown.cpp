@@ -497,6 +497,35 @@ private slots:
             QVERIFY(!block.richText.contains(QChar(0)) && !block.plainText.contains(QChar(0)));
     }
 
+    void lineEndsCutAnywhere_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QList<std::pair<const char *, QString>> ends{
+            {"CR", QStringLiteral("\r")}, {"LF", QStringLiteral("\n")}, {"CR LF", QStringLiteral("\r\n")}};
+        for (const auto &[rowName, row] : ends) {
+            for (const auto &[firstName, first] : ends) {
+                for (const auto &[secondName, second] : ends) {
+                    QTest::addRow("table rows end %s, then %s, %s", rowName, firstName, secondName)
+                        << QStringLiteral("| 甲 | 乙 |%1|---|---|%1| 1 | 2 |%1| 3 | 4 |%2%3段落%1")
+                               .arg(row, first, second);
+                }
+            }
+        }
+    }
+
+    // Cut at any one or two places, a text streams to the blocks of one parse.
+    void lineEndsCutAnywhere()
+    {
+        QFETCH(QString, text);
+        for (qsizetype first = 1; first < text.size(); ++first) {
+            for (qsizetype second = first; second < text.size(); ++second) {
+                const QList<qsizetype> cuts = second == first ? QList<qsizetype>{first} : QList<qsizetype>{first, second};
+                const QString mismatch = streamedMismatch(text, cuts);
+                QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+            }
+        }
+    }
+
     // md4c reads a blank line in a list item by the byte offset of the line
     // before: the marks that let CJK emphasis close move the lines after them.
     void cjkMarksMoveLaterLines()

@@ -353,8 +353,11 @@ QList<MarkdownBlock> StreamingMarkdownDocument::tableTail(qsizetype start, qsize
     const MarkdownBlock &table = before.first();
     if (finished == 0 || table.tableRows.size() < finished + 1)
         return {};
-    // The header and delimiter rows, then the open rows only.
-    const QString source = m_text.mid(start, delimiter.next - start) + m_text.mid(tail, end - tail);
+    // The header and delimiter rows, then the open rows only. The delimiter
+    // row ends in LF here: its own bare CR would join an LF that begins the
+    // tail into one line end, and a blank line there would be lost.
+    const QString source =
+        m_text.mid(start, delimiter.end - start) + QLatin1Char('\n') + m_text.mid(tail, end - tail);
     ++m_parseRuns;
     m_parsedCharacters += source.size();
     QList<MarkdownBlock> blocks = MarkdownDocument::parseWith(source, m_options);
