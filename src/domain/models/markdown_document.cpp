@@ -220,7 +220,19 @@ public:
             // One entity ("&amp;", "&#x4E2D;"): rich text decodes it, and it cannot open markup.
             append(text, text);
             break;
+        case MD_TEXT_HTML:
+            unsettled = true;
+            append(text.toHtmlEscaped(), text);
+            break;
         default:
+            if (!unsettled && type == MD_TEXT_NORMAL) {
+                for (const QChar c : text) {
+                    if (QStringView(u"*_~[]`<").contains(c)) {
+                        unsettled = true;
+                        break;
+                    }
+                }
+            }
             append(text.toHtmlEscaped(), text);
             break;
         }
@@ -228,6 +240,7 @@ public:
     }
 
     bool marked = false; // the text md4c reads holds emphasis marks
+    bool unsettled = false; // markup characters were left as text
 
 private:
     QString unmarked(const MD_CHAR *data, MD_SIZE size) const
@@ -329,9 +342,7 @@ private:
     QString m_cell;
 };
 
-} // namespace
-
-QList<MarkdownBlock> MarkdownDocument::parseWith(const QString &markdown, MarkdownParseOptions options)
+void run(const QString &markdown, MarkdownParseOptions options, Builder &builder)
 {
     // NUL is read as U+FFFD, as CommonMark asks (md4c reports it as both).
     QString source = markdown;
@@ -339,7 +350,6 @@ QList<MarkdownBlock> MarkdownDocument::parseWith(const QString &markdown, Markdo
         source.replace(QChar(0), QChar::ReplacementCharacter);
         source.replace(QChar(kEmphasisMark), QChar::ReplacementCharacter);
     }
-    Builder builder(options);
     if (source.contains(QLatin1Char('*'))) {
         QString marked;
         qsizetype copied = 0;
@@ -373,7 +383,22 @@ QList<MarkdownBlock> MarkdownDocument::parseWith(const QString &markdown, Markdo
         return static_cast<Builder *>(user)->text(type, text, size);
     };
     md_parse(utf8.constData(), MD_SIZE(utf8.size()), &parser, &builder);
+}
+
+} // namespace
+
+QList<MarkdownBlock> MarkdownDocument::parseWith(const QString &markdown, MarkdownParseOptions options)
+{
+    Builder builder(options);
+    run(markdown, options, builder);
     return builder.blocks;
+}
+
+bool MarkdownDocument::inlineMarkupSettled(const QString &markdown, MarkdownParseOptions options)
+{
+    Builder builder(options);
+    run(markdown, options, builder);
+    return !builder.unsettled;
 }
 
 qint64 MarkdownDocument::addedUtf8Length(QStringView text)

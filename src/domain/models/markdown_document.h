@@ -46,6 +46,10 @@ public:
     static QList<MarkdownBlock> parse(const QString &markdown) { return parseWith(markdown, {}); }
     static QList<MarkdownBlock> parseWith(const QString &markdown, MarkdownParseOptions options);
 
+    // Whether no delimiter run, bracket, backtick or '<' of the text is left
+    // as text: then no text after it on a later line can change its markup.
+    static bool inlineMarkupSettled(const QString &markdown, MarkdownParseOptions options);
+
     // The UTF-8 bytes md4c reads for `text` (a line or more) beyond the text's own:
     // the marks that let such runs open and close.
     static qint64 addedUtf8Length(QStringView text);
