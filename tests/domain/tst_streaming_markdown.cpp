@@ -563,6 +563,10 @@ private slots:
         QTest::newRow("HTML comment, then a div") << "<!-- a\n\nb\n-->\n<div>\nc\n\n* d\n";
         QTest::newRow("indented code with blank lines") << "    a\n\n    b\n      \n    c\n\n甲\n";
         QTest::newRow("CJK headings") << "**为何？**公司\n营收\n**风险：**短期\n利润\n";
+        QTest::newRow("nested bullets") << "- 甲\n  - 乙\n  - 丙\n\n  - 丁\n- 戊\n  * 己\n  * 庚\n  + 辛\n";
+        QTest::newRow("nested bullets in an ordered list")
+            << "1. 甲\n   - 乙\n   - 丙\n2. 丁\n   - 戊\n   - 己\n3. 庚\n";
+        QTest::newRow("nested bullets, deeper and lazy") << "- 甲\n  - 乙\n    - 丙\n  - 丁\n续\n  - 戊\n";
     }
 
     // Cut at every line it may be, a long block streams to the blocks of one parse.
@@ -593,6 +597,7 @@ private slots:
         // One long open block of each kind.
         QTest::newRow("one paragraph") << finding(QStringLiteral("cost-one-paragraph-32k.md")) << 64;
         QTest::newRow("one quote") << finding(QStringLiteral("cost-blockquote-32k.md")) << 64;
+        QTest::newRow("one list item, nested") << finding(QStringLiteral("cost-one-list-item-nested-32k.md")) << 64;
         QTest::newRow("one HTML block") << finding(QStringLiteral("cost-html-block-32k.md")) << 64;
         QTest::newRow("indented code") << finding(QStringLiteral("cost-indented-code-32k.md")) << 64;
     }

@@ -57,13 +57,18 @@ CutAt scanLine(const Scanner &scanner, QStringView line, qint64 lineByte, Scanne
     // The line must begin a block of its own (not go on with one, as a setext
     // underline does) and leave every container of the lines before (a quote
     // or list going on would join blocks on both sides).
-    if (!result.newBlock || result.parents != 0)
+    // The next item of a bullet list inside a top-level item may begin a part
+    // too, behind the two items standing in for those before.
+    const bool nested = result.newBlock && result.parents == 1 && result.brothers == 1 && result.children == 0
+        && before.containers.size() >= 2 && before.containers.at(0).ch != u'>'
+        && QStringView(u"-+*").contains(QChar(before.containers.at(1).ch));
+    if (!result.newBlock || (result.parents != 0 && !nested))
         return {};
     const Scanner::Container &top = before.containers.isEmpty() ? Scanner::Container{} : before.containers.first();
     const bool ordered = top.ch == u'.' || top.ch == u')';
     // A bullet list's next item reads like a new list's first (an ordered
     // list's would be numbered anew).
-    if (result.brothers == 0 || !ordered) {
+    if (!nested && (result.brothers == 0 || !ordered)) {
         Scanner::State fresh;
         if (scanner.scan(line, lineByte, fresh).sameAs(result) && fresh == state)
             return {Cut::Block, {}};
@@ -82,16 +87,25 @@ CutAt scanLine(const Scanner &scanner, QStringView line, qint64 lineByte, Scanne
     } else {
         marker = QChar(top.ch);
     }
-    int gap = top.contentsIndent - top.markIndent - int(marker.size());
-    if (gap < 1 || gap > 4)
-        gap = 1;
-    const QString prefix = QString(top.markIndent, QLatin1Char(' ')) + marker + QString(gap, QLatin1Char(' '))
-        + QChar(0x2060);
+    const auto standInItem = [](const Scanner::Container &item, const QString &marker) {
+        int gap = item.contentsIndent - item.markIndent - int(marker.size());
+        if (gap < 1 || gap > 4)
+            gap = 1;
+        return QString(item.markIndent, QLatin1Char(' ')) + marker + QString(gap, QLatin1Char(' ')) + QChar(0x2060);
+    };
+    QStringList lines{standInItem(top, marker)};
+    if (nested)
+        lines << standInItem(before.containers.at(1), QString(QChar(before.containers.at(1).ch)));
+    const QString prefix = lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
     Scanner::State standIn;
-    scanner.scan(prefix, lineByte - Scanner::utf8Length(prefix) - 1, standIn);
+    qint64 byte = lineByte - Scanner::utf8Length(prefix) - lines.size();
+    for (const QString &standInLine : lines) {
+        scanner.scan(standInLine, byte, standIn);
+        byte += Scanner::utf8Length(standInLine) + 1;
+    }
     if (!scanner.scan(line, lineByte, standIn).sameAs(result) || !(standIn == state))
         return {};
-    return {Cut::ContinuesList, prefix + QLatin1Char('\n')};
+    return {Cut::ContinuesList, prefix};
 }
 
 // Whether a part may begin after this line of a block that goes on: the line
@@ -377,14 +391,20 @@ StreamingMarkdownDocument::Change StreamingMarkdownDocument::reparseFrom(qsizety
             ++m_parseRuns;
             m_parsedCharacters += source.size();
             blocks = MarkdownDocument::parseWith(source, m_options);
-            // The stand-in item's block.
-            if (!part.continues && !part.standIn.isEmpty() && !blocks.isEmpty())
-                blocks.removeFirst();
+        }
+        // The stand-in items' blocks, one a line.
+        bool standInDropped = true;
+        if (!part.continues && !part.standIn.isEmpty()) {
+            const qsizetype items = part.standIn.count(QLatin1Char('\n'));
+            for (qsizetype k = 0; k < items && standInDropped; ++k)
+                standInDropped = k < blocks.size() && blocks.at(k).plainText == QChar(0x2060);
+            if (standInDropped)
+                blocks.remove(0, items);
         }
         // The block it goes on with is the last of the part before.
         const bool joins = part.continues && !m_blocks.isEmpty()
             && int(m_blocks.size()) - 1 >= m_parts.at(i - 1).firstBlock && joinContinued(part, blocks);
-        if (part.continues && !joins) {
+        if ((part.continues && !joins) || !standInDropped) {
             // Not a block that goes on: the part joins the one before, parsed again.
             m_parts.removeAt(i);
             rollBack(i - 1);

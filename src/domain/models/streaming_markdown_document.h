@@ -14,9 +14,10 @@ namespace tvr {
 // before is closed by the line, and the line reads the same as at the start of
 // a text), which MarkdownBlockScanner follows line by line; each part is parsed
 // on its own, which gives the blocks a parse of the whole text gives. The next
-// item of a top-level list is a cut too: its part is parsed behind an item
-// that stands in for those before (so an ordered list goes on with its
-// numbering), and its first block dropped again. A change re-parses only from
+// item of a top-level list, or of a bullet list inside one of its items, is a
+// cut too: its part is parsed behind items that stand in for those before (so
+// an ordered list goes on with its numbering), whose blocks are dropped again
+// (where they are not what the part gives first, the cut is dropped). A change re-parses only from
 // the part it touches: for an append that is the last, open part (plus the
 // parts the new text adds). A growing table parses its header and its open
 // rows only; an open code fence at the end is not parsed past its fence line,
@@ -73,8 +74,8 @@ private:
         qsizetype lineEnd = -1; // end of the first line: the cut is sure once it is unchanged
         int firstBlock = 0;
         MarkdownBlockScanner::State state; // md4c's state where the part begins
-        // Parsed before the part: the item standing in for a list's items before
-        // (its block is dropped), or the lines standing in for a block's lines
+        // Parsed before the part: the items standing in for a list's items before
+        // (a block a line, dropped), or the lines standing in for a block's lines
         // before (`continues`).
         QString standIn;
         qint64 byteStart = 0; // where it begins in the UTF-8 md4c reads
