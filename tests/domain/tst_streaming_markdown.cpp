@@ -535,15 +535,18 @@ private slots:
     }
 
     // md4c reads a blank line in a list item by the byte offset of the line
-    // before: the marks that let CJK emphasis close move the lines after them.
-    void cjkMarksMoveLaterLines()
+    // before: parts stand at their offsets whatever comes before them (the
+    // marks that let CJK emphasis close move the lines after them too).
+    void linesReadByTheirOffset()
     {
-        const QString marked = QStringLiteral("**甲：**乙");
-        for (const QString &list : {QStringLiteral("- # 标题\n\n  续\n"), QStringLiteral("1. 甲\n\n   乙\n\n\n   丙\n")}) {
-            for (int shift = 0; shift < 256; ++shift) {
-                const QString text = marked + QString(shift, QLatin1Char('a')) + QStringLiteral("\n\n") + list;
-                const QString mismatch = streamedMismatch(text, evenCuts(text.size(), 7));
-                QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        for (const QString &first : {QString(), QStringLiteral("**甲：**乙")}) {
+            for (const QString &list : {QStringLiteral("- # 标题\n\n  续\n"), QStringLiteral("1. 甲\n\n   乙\n\n\n   丙\n"),
+                                        QStringLiteral("- 甲\n  - # 乙\n\n    续\n  - 丙\n  - # 丁\n\n    续\n")}) {
+                for (int shift = 0; shift < 256; ++shift) {
+                    const QString text = first + QString(shift, QLatin1Char('a')) + QStringLiteral("\n\n") + list;
+                    const QString mismatch = streamedMismatch(text, evenCuts(text.size(), 7));
+                    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+                }
             }
         }
     }

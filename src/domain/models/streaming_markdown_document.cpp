@@ -98,7 +98,7 @@ CutAt scanLine(const Scanner &scanner, QStringView line, qint64 lineByte, Scanne
         lines << standInItem(before.containers.at(1), QString(QChar(before.containers.at(1).ch)));
     const QString prefix = lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
     Scanner::State standIn;
-    qint64 byte = lineByte - Scanner::utf8Length(prefix) - lines.size();
+    qint64 byte = lineByte - Scanner::utf8Length(prefix);
     for (const QString &standInLine : lines) {
         scanner.scan(standInLine, byte, standIn);
         byte += Scanner::utf8Length(standInLine) + 1;
