@@ -73,6 +73,48 @@ private slots:
         QCOMPARE(blocks.at(4).richText, QStringLiteral("&lt;script&gt;alert(1)&lt;/script&gt;"));
     }
 
+    void cjkEmphasis_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QString>("rich");
+        // A run between CJK punctuation and a CJK character opens and closes.
+        QTest::newRow("heading closed after full-width question mark")
+            << "**为何不送转？**公司" << "<b>为何不送转？</b>公司";
+        QTest::newRow("heading closed after full-width colon") << "**风险提示：**短期波动" << "<b>风险提示：</b>短期波动";
+        QTest::newRow("opened before full-width bracket") << "公司**（注）**说明" << "公司<b>（注）</b>说明";
+        QTest::newRow("single asterisk") << "*为何？*公司" << "<i>为何？</i>公司";
+        QTest::newRow("ideographic full stop, two headings")
+            << "**甲。**乙，**丙、**丁" << "<b>甲。</b>乙，<b>丙、</b>丁";
+        QTest::newRow("extension B ideograph after") << "**问：**\U00020000" << "<b>问：</b>\U00020000";
+        // Everything else keeps CommonMark's rule.
+        QTest::newRow("ASCII punctuation before CJK") << "**为何?**公司" << "**为何?**公司";
+        QTest::newRow("CJK punctuation before Latin") << "**why？**now" << "**why？**now";
+        QTest::newRow("curly quote is not CJK") << "**“双碳”**目标" << "**“双碳”**目标";
+        QTest::newRow("spec: punctuation then letter") << "a**\"foo\"**" << "a**&quot;foo&quot;**";
+        QTest::newRow("spec: closed before letter") << "*foo*bar" << "<i>foo</i>bar";
+        QTest::newRow("spec: not closed after punctuation") << "**foo.**bar" << "**foo.**bar";
+        QTest::newRow("spec: space after opener") << "a * foo bar*" << "a * foo bar*";
+        QTest::newRow("spec: intraword") << "foo**bar**" << "foo<b>bar</b>";
+        QTest::newRow("underscore keeps its rule") << "__为何？__公司" << "__为何？__公司";
+        QTest::newRow("escaped run") << "**为何？\\**公司" << "**为何？**公司";
+        // Marks never show: in code, in a link target, and the text's own noncharacter.
+        QTest::newRow("code span") << "`为何？**公司`" << "<code>为何？**公司</code>";
+        QTest::newRow("link target") << "[甲](https://a.test/？**公)"
+                                     << "<a href=\"https://a.test/？**公\" style=\"color:#d97757; "
+                                        "font-weight:600; text-decoration:underline\">甲</a>";
+        QTest::newRow("the text's own U+FDD0") << "a\uFDD0b" << "a\uFFFDb";
+    }
+
+    void cjkEmphasis()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QString, rich);
+        const auto blocks = MarkdownDocument::parseWith(markdown, {.activeLinks = true, .taskLists = true});
+        QCOMPARE(blocks.size(), 1);
+        QCOMPARE(blocks.at(0).richText, rich);
+        QVERIFY(!blocks.at(0).plainText.contains(QChar(0xFDD0)));
+    }
+
     void emptyText()
     {
         QVERIFY(MarkdownDocument::parse(QString()).isEmpty());

@@ -112,6 +112,24 @@ const QString kTricky = QStringLiteral(
     "```\n"
     "尾\n");
 
+// Chinese headings whose asterisks close after full-width punctuation, in every container.
+const QString kCjkHeadings = QStringLiteral(
+    "**为何不送转？**公司现金流充裕。\n"
+    "\n"
+    "- **风险提示：**短期波动\n"
+    "  **（注）**说明\n"
+    "- 甲\n"
+    "\n"
+    "  乙**：**丙\n"
+    "> **结论：**谨慎乐观\n"
+    "\n"
+    "```\n"
+    "**代码？**不变\n"
+    "```\n"
+    "| **指标：**营收 | 值 |\n"
+    "|---|---|\n"
+    "| **同比：**增长 | 1 |\n");
+
 const QString kAnswerWithCitations = QStringLiteral(
     "根据公告[1](<https://a.example.test/x> \"公告一\")，营收增长。\n\n"
     "- 风险[2](<https://b.example.test/y>)\n"
@@ -179,7 +197,14 @@ const QStringList kMarkdownFindings{
     QStringLiteral("whole-differs_count.min.md"),
     QStringLiteral("whole-differs_paragraph.min.md"),
     QStringLiteral("whole-differs_paragraph_code_cr.min.md"),
-    QStringLiteral("whole-differs_table-attrs.min.md")};
+    QStringLiteral("whole-differs_table-attrs.min.md"),
+    QStringLiteral("cost-one-paragraph-32k.md"),
+    QStringLiteral("cost-blockquote-32k.md"),
+    QStringLiteral("cost-one-list-item-nested-32k.md"),
+    QStringLiteral("cost-html-block-32k.md"),
+    QStringLiteral("cost-indented-code-32k.md"),
+    QStringLiteral("cost-control-paragraphs-32k.md"),
+    QStringLiteral("long-paragraph-small-pieces.bin")};
 
 QString finding(const QString &name)
 {
@@ -199,9 +224,10 @@ QString visible(QString text)
 // Streams `text` cut at `cuts` (ascending, inside the text). Empty when the
 // blocks equal one parse of the text so far after every `every`-th piece and
 // at the end; else what differs.
-QString streamedMismatch(const QString &text, const QList<qsizetype> &cuts, qsizetype every = 1)
+QString streamedMismatch(const QString &text, const QList<qsizetype> &cuts, qsizetype every = 1,
+                         qsizetype segmentLength = 64)
 {
-    StreamingMarkdownDocument document(kAnswer);
+    StreamingMarkdownDocument document(kAnswer, segmentLength);
     qsizetype sent = 0;
     QList<qsizetype> ends = cuts;
     ends << text.size();
@@ -274,6 +300,7 @@ private slots:
             {"all blocks", kAllBlocks},
             {"tricky cuts", kTricky},
             {"citation links", kAnswerWithCitations},
+            {"CJK headings", kCjkHeadings},
             {"ordered lists", orderedLists()}};
         for (const auto &[name, text] : texts) {
             for (int size : {1, 7, 50})
@@ -478,29 +505,118 @@ private slots:
             QVERIFY(!block.richText.contains(QChar(0)) && !block.plainText.contains(QChar(0)));
     }
 
+    void lineEndsCutAnywhere_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QList<std::pair<const char *, QString>> ends{
+            {"CR", QStringLiteral("\r")}, {"LF", QStringLiteral("\n")}, {"CR LF", QStringLiteral("\r\n")}};
+        for (const auto &[rowName, row] : ends) {
+            for (const auto &[firstName, first] : ends) {
+                for (const auto &[secondName, second] : ends) {
+                    QTest::addRow("table rows end %s, then %s, %s", rowName, firstName, secondName)
+                        << QStringLiteral("| 甲 | 乙 |%1|---|---|%1| 1 | 2 |%1| 3 | 4 |%2%3段落%1")
+                               .arg(row, first, second);
+                }
+            }
+        }
+    }
+
+    // Cut at any one or two places, a text streams to the blocks of one parse.
+    void lineEndsCutAnywhere()
+    {
+        QFETCH(QString, text);
+        for (qsizetype first = 1; first < text.size(); ++first) {
+            for (qsizetype second = first; second < text.size(); ++second) {
+                const QList<qsizetype> cuts = second == first ? QList<qsizetype>{first} : QList<qsizetype>{first, second};
+                const QString mismatch = streamedMismatch(text, cuts);
+                QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+            }
+        }
+    }
+
+    // md4c reads a blank line in a list item by the byte offset of the line
+    // before: parts stand at their offsets whatever comes before them (the
+    // marks that let CJK emphasis close move the lines after them too).
+    void linesReadByTheirOffset()
+    {
+        for (const QString &first : {QString(), QStringLiteral("**甲：**乙")}) {
+            for (const QString &list : {QStringLiteral("- # 标题\n\n  续\n"), QStringLiteral("1. 甲\n\n   乙\n\n\n   丙\n"),
+                                        QStringLiteral("- 甲\n  - # 乙\n\n    续\n  - 丙\n  - # 丁\n\n    续\n")}) {
+                for (int shift = 0; shift < 256; ++shift) {
+                    const QString text = first + QString(shift, QLatin1Char('a')) + QStringLiteral("\n\n") + list;
+                    const QString mismatch = streamedMismatch(text, evenCuts(text.size(), 7));
+                    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+                }
+            }
+        }
+    }
+
+    void longBlockCuts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("setext underline") << "甲\n乙\n丙\n丁\n===\n戊\n";
+        QTest::newRow("code span ends a line") << "vecode ` 18\n`\n 58\n\n甲\n";
+        QTest::newRow("hard breaks") << "甲  \n乙\n丙\\\n丁\n戊\n";
+        QTest::newRow("emphasis across lines") << "*甲\n乙\n丙*\n丁\n**戊\n己\n";
+        QTest::newRow("link across lines") << "[甲\n乙\n丙](https://a.test)\n丁\n[戊\n己\n";
+        QTest::newRow("table underline on the second line") << "甲 | 乙\n--- | ---\n丙 | 丁\n戊\n";
+        QTest::newRow("quote with lazy lines") << "> 甲\n乙\n> 丙\n丁\n\n> 戊\n";
+        QTest::newRow("ordered item goes on") << "1. 甲\n4. 乙\n续\n续\n3. 丙\n   续\n";
+        QTest::newRow("task item") << "- [x] 甲\n  乙\n  丙\n- [ ] 丁\n";
+        QTest::newRow("HTML comment, then a div") << "<!-- a\n\nb\n-->\n<div>\nc\n\n* d\n";
+        QTest::newRow("indented code with blank lines") << "    a\n\n    b\n      \n    c\n\n甲\n";
+        QTest::newRow("CJK headings") << "**为何？**公司\n营收\n**风险：**短期\n利润\n";
+        QTest::newRow("nested bullets") << "- 甲\n  - 乙\n  - 丙\n\n  - 丁\n- 戊\n  * 己\n  * 庚\n  + 辛\n";
+        QTest::newRow("nested bullets in an ordered list")
+            << "1. 甲\n   - 乙\n   - 丙\n2. 丁\n   - 戊\n   - 己\n3. 庚\n";
+        QTest::newRow("nested bullets, deeper and lazy") << "- 甲\n  - 乙\n    - 丙\n  - 丁\n续\n  - 戊\n";
+    }
+
+    // Cut at every line it may be, a long block streams to the blocks of one parse.
+    void longBlockCuts()
+    {
+        QFETCH(QString, text);
+        for (int size : {1, 3}) {
+            const QString mismatch = streamedMismatch(text, evenCuts(text.size(), size), 1, 1);
+            QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        }
+    }
+
     void parseWorkStaysLinear_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::newRow("paragraphs") << finding(QStringLiteral("cost-control.md"));
+        QTest::addColumn<int>("pieceSize"); // 0: pieces of 1 to 5 characters
+        QTest::newRow("paragraphs") << finding(QStringLiteral("cost-control.md")) << 64;
+        QTest::newRow("short paragraphs, 32k") << finding(QStringLiteral("cost-control-paragraphs-32k.md")) << 64;
         // A table followed by a line without a blank line between.
-        QTest::newRow("table then a line") << finding(QStringLiteral("cost-unsure-after-table.md"));
+        QTest::newRow("table then a line") << finding(QStringLiteral("cost-unsure-after-table.md")) << 64;
         // What md4c keeps of a closed fence or HTML block must not stop the cuts after it.
         QTest::newRow("after a fence and HTML")
-            << QStringLiteral("~~~~\ncode\n~~~~\n\n<div>x</div>\n\n<!-- c -->\n") + paragraphs(300);
+            << QStringLiteral("~~~~\ncode\n~~~~\n\n<div>x</div>\n\n<!-- c -->\n") + paragraphs(300) << 64;
         QString loose;
         for (int i = 1; i <= 300; ++i)
             loose += QStringLiteral("%1. 第%1项\n\n   续段\n- [ ] 待办\n\n").arg(i);
-        QTest::newRow("loose lists") << loose;
+        QTest::newRow("loose lists") << loose << 64;
+        // One long open block of each kind.
+        QTest::newRow("one paragraph") << finding(QStringLiteral("cost-one-paragraph-32k.md")) << 64;
+        QTest::newRow("one quote") << finding(QStringLiteral("cost-blockquote-32k.md")) << 64;
+        QTest::newRow("one list item, nested") << finding(QStringLiteral("cost-one-list-item-nested-32k.md")) << 64;
+        QTest::newRow("one HTML block") << finding(QStringLiteral("cost-html-block-32k.md")) << 64;
+        QTest::newRow("indented code") << finding(QStringLiteral("cost-indented-code-32k.md")) << 64;
     }
 
-    // Streamed in pieces of 64 characters, the characters handed to md4c stay
-    // a small multiple of those streamed.
+    // Streamed in pieces, the characters handed to md4c stay a small
+    // multiple of those streamed.
     void parseWorkStaysLinear()
     {
         QFETCH(QString, text);
+        QFETCH(int, pieceSize);
         StreamingMarkdownDocument document(kAnswer);
-        for (const QString &piece : pieces(text, 64))
-            document.append(piece);
+        for (qsizetype at = 0, n = 0; at < text.size(); ++n) {
+            const qsizetype size = pieceSize > 0 ? pieceSize : 1 + n % 5;
+            document.append(text.mid(at, size));
+            at += size;
+        }
         QCOMPARE(document.blocks(), MarkdownDocument::parseWith(text, kAnswer));
         QVERIFY2(document.parsedCharacters() <= 8 * text.size(),
                  qPrintable(QStringLiteral("%1 characters parsed for %2").arg(document.parsedCharacters()).arg(text.size())));
@@ -515,7 +631,7 @@ private slots:
         QStringList lines;
         for (const QString &name : kMarkdownFindings)
             lines << linesOf(finding(name), 60);
-        for (const QString &text : {kAllBlocks, kTricky, orderedLists()})
+        for (const QString &text : {kAllBlocks, kTricky, orderedLists(), kCjkHeadings})
             lines << linesOf(text, 1000);
         lines.removeDuplicates();
         QRandomGenerator random(20261215);
@@ -539,12 +655,13 @@ private slots:
                 text += source.at(random.bounded(int(source.size())));
             if (text.contains(QStringLiteral("]:")))
                 continue;
-            const QString mismatch = streamedMismatch(text, randomCuts(text.size(), random, 12));
+            // Long blocks are cut after a few characters here, so that short texts have such cuts too.
+            const QString mismatch = streamedMismatch(text, randomCuts(text.size(), random, 12), 1, 4);
             QVERIFY2(mismatch.isEmpty(), qPrintable(QStringLiteral("round %1, %2").arg(round).arg(mismatch)));
 
             if (round % 5 != 0)
                 continue;
-            StreamingMarkdownDocument document(kAnswer);
+            StreamingMarkdownDocument document(kAnswer, 4);
             document.setText(text);
             for (int edit = 0; edit < 8; ++edit) {
                 QString edited = text;

@@ -22,6 +22,8 @@
 
 #include "domain/models/markdown_block_scanner.h"
 
+#include "domain/models/markdown_document.h"
+
 #include <cstring>
 
 namespace tvr {
@@ -446,7 +448,7 @@ qint64 MarkdownBlockScanner::utf8Length(QStringView text)
         else
             length += 3;
     }
-    return length;
+    return length + MarkdownDocument::addedUtf8Length(text);
 }
 
 MarkdownBlockScanner::Line MarkdownBlockScanner::scan(QStringView text, qint64 lineByte, State &st) const

@@ -6,6 +6,57 @@ namespace tvr {
 
 namespace {
 
+// md4c reads this noncharacter as neither space nor punctuation. Put between a
+// run of '*' and the CJK punctuation beside it (with a CJK character on the
+// run's other side), it lets the run open and close as between two letters;
+// it is dropped again from all md4c reports. The text's own is read as U+FFFD.
+constexpr char16_t kEmphasisMark = 0xFDD0;
+
+bool isCjk(char32_t c)
+{
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0xA4CF)
+        || (c >= 0xA960 && c <= 0xA97F) || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF)
+        || (c >= 0xFE10 && c <= 0xFE19) || (c >= 0xFE30 && c <= 0xFE6F) || (c >= 0xFF00 && c <= 0xFFEE)
+        || (c >= 0x1B000 && c <= 0x1B2FF) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+bool isCjkPunctuation(char32_t c) { return isCjk(c) && QChar::isPunct(c); }
+bool isCjkCharacter(char32_t c) { return isCjk(c) && !QChar::isPunct(c) && !QChar::isSpace(c); }
+
+char32_t codePointAt(QStringView text, qsizetype i)
+{
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text.at(i + 1));
+    return c.isSurrogate() ? U'?' : c.unicode();
+}
+
+char32_t codePointBefore(QStringView text, qsizetype i)
+{
+    const QChar c = text.at(i - 1);
+    if (c.isLowSurrogate() && i >= 2 && text.at(i - 2).isHighSurrogate())
+        return QChar::surrogateToUcs4(text.at(i - 2), c);
+    return c.isSurrogate() ? U'?' : c.unicode();
+}
+
+// Calls `mark(pos)` for each place in `text` where md4c reads a mark before `pos`.
+template<typename Mark>
+void forEachEmphasisMark(QStringView text, Mark mark)
+{
+    for (qsizetype i = text.indexOf(u'*'); i >= 0;) {
+        qsizetype end = i;
+        while (end < text.size() && text.at(end) == u'*')
+            ++end;
+        const char32_t before = i > 0 ? codePointBefore(text, i) : 0;
+        const char32_t after = end < text.size() ? codePointAt(text, end) : 0;
+        if (isCjkPunctuation(before) && isCjkCharacter(after))
+            mark(i);
+        else if (isCjkCharacter(before) && isCjkPunctuation(after))
+            mark(end);
+        i = end < text.size() ? text.indexOf(u'*', end) : -1;
+    }
+}
+
 struct ListLevel
 {
     bool ordered = false;
@@ -61,7 +112,7 @@ public:
         case MD_BLOCK_CODE: {
             begin(MarkdownBlock::Kind::Code);
             const auto *code = static_cast<MD_BLOCK_CODE_DETAIL *>(detail);
-            m_current.codeLanguage = QString::fromUtf8(code->lang.text, int(code->lang.size));
+            m_current.codeLanguage = unmarked(code->lang.text, code->lang.size);
             break;
         }
         case MD_BLOCK_HTML:
@@ -132,7 +183,7 @@ public:
     {
         if (type == MD_SPAN_A && m_options.activeLinks) {
             const MD_ATTRIBUTE &href = static_cast<MD_SPAN_A_DETAIL *>(detail)->href;
-            const QString target = QString::fromUtf8(href.text, int(href.size));
+            const QString target = unmarked(href.text, href.size);
             append(QStringLiteral("<a href=\"%1\" style=\"color:#d97757; font-weight:600; text-decoration:underline\">")
                        .arg(target.toHtmlEscaped()),
                    {});
@@ -154,7 +205,7 @@ public:
 
     int text(MD_TEXTTYPE type, const MD_CHAR *data, MD_SIZE size)
     {
-        const QString text = QString::fromUtf8(data, int(size));
+        const QString text = unmarked(data, size);
         switch (type) {
         case MD_TEXT_BR:
             append(QStringLiteral("<br>"), QStringLiteral("\n"));
@@ -169,14 +220,37 @@ public:
             // One entity ("&amp;", "&#x4E2D;"): rich text decodes it, and it cannot open markup.
             append(text, text);
             break;
+        case MD_TEXT_HTML:
+            unsettled = true;
+            append(text.toHtmlEscaped(), text);
+            break;
         default:
+            if (!unsettled && type == MD_TEXT_NORMAL) {
+                for (const QChar c : text) {
+                    if (QStringView(u"*_~[]`<").contains(c)) {
+                        unsettled = true;
+                        break;
+                    }
+                }
+            }
             append(text.toHtmlEscaped(), text);
             break;
         }
         return 0;
     }
 
+    bool marked = false; // the text md4c reads holds emphasis marks
+    bool unsettled = false; // markup characters were left as text
+
 private:
+    QString unmarked(const MD_CHAR *data, MD_SIZE size) const
+    {
+        QString text = QString::fromUtf8(data, qsizetype(size));
+        if (marked)
+            text.remove(QChar(kEmphasisMark));
+        return text;
+    }
+
     static const char *openTag(MD_SPANTYPE type)
     {
         switch (type) {
@@ -268,15 +342,29 @@ private:
     QString m_cell;
 };
 
-} // namespace
-
-QList<MarkdownBlock> MarkdownDocument::parseWith(const QString &markdown, MarkdownParseOptions options)
+void run(const QString &markdown, MarkdownParseOptions options, Builder &builder)
 {
     // NUL is read as U+FFFD, as CommonMark asks (md4c reports it as both).
-    const QByteArray utf8 =
-        markdown.contains(QChar(0)) ? QString(markdown).replace(QChar(0), QChar::ReplacementCharacter).toUtf8()
-                                    : markdown.toUtf8();
-    Builder builder(options);
+    QString source = markdown;
+    if (source.contains(QChar(0)) || source.contains(QChar(kEmphasisMark))) {
+        source.replace(QChar(0), QChar::ReplacementCharacter);
+        source.replace(QChar(kEmphasisMark), QChar::ReplacementCharacter);
+    }
+    if (source.contains(QLatin1Char('*'))) {
+        QString marked;
+        qsizetype copied = 0;
+        forEachEmphasisMark(source, [&](qsizetype at) {
+            marked += QStringView(source).mid(copied, at - copied);
+            marked += QChar(kEmphasisMark);
+            copied = at;
+            builder.marked = true;
+        });
+        if (builder.marked) {
+            marked += QStringView(source).mid(copied);
+            source = marked;
+        }
+    }
+    const QByteArray utf8 = source.toUtf8();
     MD_PARSER parser{};
     parser.flags = MD_FLAG_TABLES | MD_FLAG_STRIKETHROUGH | MD_FLAG_PERMISSIVEAUTOLINKS;
     if (options.taskLists)
@@ -295,7 +383,29 @@ QList<MarkdownBlock> MarkdownDocument::parseWith(const QString &markdown, Markdo
         return static_cast<Builder *>(user)->text(type, text, size);
     };
     md_parse(utf8.constData(), MD_SIZE(utf8.size()), &parser, &builder);
+}
+
+} // namespace
+
+QList<MarkdownBlock> MarkdownDocument::parseWith(const QString &markdown, MarkdownParseOptions options)
+{
+    Builder builder(options);
+    run(markdown, options, builder);
     return builder.blocks;
+}
+
+bool MarkdownDocument::inlineMarkupSettled(const QString &markdown, MarkdownParseOptions options)
+{
+    Builder builder(options);
+    run(markdown, options, builder);
+    return !builder.unsettled;
+}
+
+qint64 MarkdownDocument::addedUtf8Length(QStringView text)
+{
+    qint64 marks = 0;
+    forEachEmphasisMark(text, [&](qsizetype) { ++marks; });
+    return marks * 3; // U+FDD0
 }
 
 } // namespace tvr

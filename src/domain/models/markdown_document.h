@@ -36,12 +36,23 @@ struct MarkdownParseOptions
 };
 
 // Markdown (CommonMark with tables and strike-through) parsed by md4c into
-// blocks; raw HTML in the text is shown as text, never interpreted.
+// blocks; raw HTML in the text is shown as text, never interpreted. A run of
+// '*' between CJK punctuation and a CJK character may open and close, as
+// Chinese headings such as "**风险提示：**短期" need (CommonMark's flanking
+// rule alone leaves their asterisks as text).
 class MarkdownDocument
 {
 public:
     static QList<MarkdownBlock> parse(const QString &markdown) { return parseWith(markdown, {}); }
     static QList<MarkdownBlock> parseWith(const QString &markdown, MarkdownParseOptions options);
+
+    // Whether no delimiter run, bracket, backtick or '<' of the text is left
+    // as text: then no text after it on a later line can change its markup.
+    static bool inlineMarkupSettled(const QString &markdown, MarkdownParseOptions options);
+
+    // The UTF-8 bytes md4c reads for `text` (a line or more) beyond the text's own:
+    // the marks that let such runs open and close.
+    static qint64 addedUtf8Length(QStringView text);
 };
 
 } // namespace tvr

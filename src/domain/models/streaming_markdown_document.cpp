@@ -41,7 +41,7 @@ enum class Cut {
 struct CutAt
 {
     Cut cut = Cut::None;
-    QString listPrefix;
+    QString standIn;
 };
 
 // Reads one complete line: may a part begin there? Only where md4c reads the
@@ -57,13 +57,18 @@ CutAt scanLine(const Scanner &scanner, QStringView line, qint64 lineByte, Scanne
     // The line must begin a block of its own (not go on with one, as a setext
     // underline does) and leave every container of the lines before (a quote
     // or list going on would join blocks on both sides).
-    if (!result.newBlock || result.parents != 0)
+    // The next item of a bullet list inside a top-level item may begin a part
+    // too, behind the two items standing in for those before.
+    const bool nested = result.newBlock && result.parents == 1 && result.brothers == 1 && result.children == 0
+        && before.containers.size() >= 2 && before.containers.at(0).ch != u'>'
+        && QStringView(u"-+*").contains(QChar(before.containers.at(1).ch));
+    if (!result.newBlock || (result.parents != 0 && !nested))
         return {};
     const Scanner::Container &top = before.containers.isEmpty() ? Scanner::Container{} : before.containers.first();
     const bool ordered = top.ch == u'.' || top.ch == u')';
     // A bullet list's next item reads like a new list's first (an ordered
     // list's would be numbered anew).
-    if (result.brothers == 0 || !ordered) {
+    if (!nested && (result.brothers == 0 || !ordered)) {
         Scanner::State fresh;
         if (scanner.scan(line, lineByte, fresh).sameAs(result) && fresh == state)
             return {Cut::Block, {}};
@@ -82,21 +87,43 @@ CutAt scanLine(const Scanner &scanner, QStringView line, qint64 lineByte, Scanne
     } else {
         marker = QChar(top.ch);
     }
-    int gap = top.contentsIndent - top.markIndent - int(marker.size());
-    if (gap < 1 || gap > 4)
-        gap = 1;
-    const QString prefix = QString(top.markIndent, QLatin1Char(' ')) + marker + QString(gap, QLatin1Char(' '))
-        + QChar(0x2060);
+    const auto standInItem = [](const Scanner::Container &item, const QString &marker) {
+        int gap = item.contentsIndent - item.markIndent - int(marker.size());
+        if (gap < 1 || gap > 4)
+            gap = 1;
+        return QString(item.markIndent, QLatin1Char(' ')) + marker + QString(gap, QLatin1Char(' ')) + QChar(0x2060);
+    };
+    QStringList lines{standInItem(top, marker)};
+    if (nested)
+        lines << standInItem(before.containers.at(1), QString(QChar(before.containers.at(1).ch)));
+    const QString prefix = lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
     Scanner::State standIn;
-    scanner.scan(prefix, lineByte - Scanner::utf8Length(prefix) - 1, standIn);
+    qint64 byte = lineByte - Scanner::utf8Length(prefix);
+    for (const QString &standInLine : lines) {
+        scanner.scan(standInLine, byte, standIn);
+        byte += Scanner::utf8Length(standInLine) + 1;
+    }
     if (!scanner.scan(line, lineByte, standIn).sameAs(result) || !(standIn == state))
         return {};
-    return {Cut::ContinuesList, prefix + QLatin1Char('\n')};
+    return {Cut::ContinuesList, prefix};
+}
+
+// Whether a part may begin after this line of a block that goes on: the line
+// is not blank and ends in no hard break (a part's last line never does). A
+// code span that ends on it may read otherwise once a line follows (md4c).
+bool endsCuttable(QStringView line)
+{
+    const QStringView trimmed = line.trimmed();
+    if (trimmed.isEmpty() || trimmed.endsWith(QLatin1Char('\\')) || line.contains(QLatin1Char('`')))
+        return false;
+    return !(line.endsWith(QLatin1String("  ")) || line.endsWith(QLatin1String(" \t"))
+             || line.endsWith(QLatin1String("\t ")) || line.endsWith(QLatin1String("\t\t")));
 }
 
 // One line of a code fence as md4c gives it: the indentation left of the
 // fence's dropped, the rest of it as spaces (a tab to the next multiple of 4);
-// NUL as U+FFFD and an unpaired surrogate as '?' (as MarkdownDocument reads them).
+// NUL and U+FDD0 as U+FFFD and an unpaired surrogate as '?' (as MarkdownDocument
+// reads them).
 QString codeLine(QStringView line, int fenceIndent)
 {
     qsizetype i = 0;
@@ -107,7 +134,7 @@ QString codeLine(QStringView line, int fenceIndent)
     result += line.mid(i);
     QChar *data = result.data();
     for (qsizetype k = 0; k < result.size(); ++k) {
-        if (data[k].isNull()) {
+        if (data[k].isNull() || data[k].unicode() == 0xFDD0) {
             data[k] = QChar::ReplacementCharacter;
         } else if (data[k].isSurrogate()) {
             const bool paired = data[k].isHighSurrogate() ? k + 1 < result.size() && data[k + 1].isLowSurrogate()
@@ -121,8 +148,9 @@ QString codeLine(QStringView line, int fenceIndent)
 
 } // namespace
 
-StreamingMarkdownDocument::StreamingMarkdownDocument(MarkdownParseOptions options)
+StreamingMarkdownDocument::StreamingMarkdownDocument(MarkdownParseOptions options, qsizetype segmentLength)
     : m_options(options)
+    , m_segmentLength(std::max<qsizetype>(1, segmentLength))
     , m_scanner(options.taskLists)
 {
     m_parts.append(Part{});
@@ -184,7 +212,7 @@ StreamingMarkdownDocument::Change StreamingMarkdownDocument::reparseFrom(qsizety
             return false;
         Scanner::State state = part.state;
         const CutAt cut = scanLine(m_scanner, text.mid(part.start, end.end - part.start), part.byteStart, state);
-        if (cut.cut == Cut::None || cut.listPrefix != part.listPrefix)
+        if (cut.cut == Cut::None || cut.standIn != part.standIn || part.continues)
             return false;
         part.lineEnd = end.end;
         return true;
@@ -221,9 +249,88 @@ StreamingMarkdownDocument::Change StreamingMarkdownDocument::reparseFrom(qsizety
         const bool partStarts = scan.pos == from.start || cut.cut != Cut::None;
         if (cut.cut != Cut::None && scan.pos != from.start) {
             m_parts.last().offsetSensitive = scan.offsetSensitive;
-            m_parts.append(Part{scan.pos, end.end, 0, before, cut.listPrefix, scan.byte, false});
+            m_parts.append(Part{scan.pos, end.end, 0, before, cut.standIn, scan.byte, false});
             scan.offsetSensitive = false;
         }
+        // A line that goes on with a long paragraph, HTML block or indented
+        // code may begin a part that continues it.
+        const Scanner::LineType pivot = before.pivot;
+        const bool goesOn = scan.leafStart >= 0 && !line.newBlock && line.brothers == 0 && line.children == 0
+            && line.type == pivot && scan.state.pivot == pivot && scan.state.containers == before.containers;
+        // An HTML block's stand-in begins one of the kind that is open (a
+        // block of another kind may go on with it).
+        const bool sameKind = pivot != Scanner::LineType::Html || before.htmlBlockType == scan.leafHtmlType;
+        if (goesOn && sameKind && cut.cut == Cut::None && scan.pos != from.start && scan.lastLineCuttable
+            && scan.pos - scan.segmentStart >= scan.nextCheck
+            && (pivot != Scanner::LineType::Text || before.blockLines == 2)) {
+            bool settled = true;
+            if (pivot == Scanner::LineType::Text) {
+                // Its markup so far must be final whatever follows.
+                const QString segment = (scan.segmentStart == scan.leafStart ? QString() : scan.leafStandIn)
+                    + text.mid(scan.segmentStart, scan.pos - scan.segmentStart).toString();
+                ++m_parseRuns;
+                m_parsedCharacters += segment.size();
+                settled = MarkdownDocument::inlineMarkupSettled(segment, m_options);
+            }
+            if (settled) {
+                m_parts.last().offsetSensitive = scan.offsetSensitive;
+                Part part{scan.pos, end.end, 0, before, scan.leafStandIn, scan.byte, false};
+                part.continues = true;
+                m_parts.append(part);
+                scan.offsetSensitive = false;
+                scan.segmentStart = scan.pos;
+                scan.nextCheck = m_segmentLength;
+            } else {
+                scan.nextCheck = 2 * (scan.pos - scan.segmentStart);
+            }
+        }
+        if (line.newBlock) {
+            // A block whose containers its first line shows (quotes, or a
+            // list item it begins) can be stood in for by that line.
+            scan.leafStart = -1;
+            bool shown = true;
+            for (int k = 0; k < line.parents; ++k)
+                shown = shown && before.containers.at(k).ch == u'>';
+            const Scanner::LineType type = scan.state.pivot;
+            if (shown && (type == Scanner::LineType::Html || type == Scanner::LineType::IndentedCode)) {
+                scan.leafStandIn = lineText.toString() + QLatin1Char('\n');
+                scan.leafHtmlType = scan.state.htmlBlockType;
+                scan.leafStart = scan.pos;
+            } else if (shown && type == Scanner::LineType::Text
+                       && !lineText.mid(line.beg).startsWith(QLatin1Char('['))) { // a link reference definition
+                scan.leafStandIn = lineText.first(line.beg).toString() + QStringLiteral("\u2060\n\u2060\n");
+                scan.leafStart = scan.pos;
+            }
+            // The next item of an ordered list: the stand-in item begins a list,
+            // so it carries this item's number (the items after it in the part
+            // are numbered on from it); a number of another width would move
+            // the item's content.
+            if (scan.leafStart >= 0 && line.brothers > 0) {
+                const Scanner::Container &list = scan.state.containers.at(line.parents);
+                if (list.ch == u'.' || list.ch == u')') {
+                    const QString number = QString::number(qint64(list.start) + scan.state.topItems - 1);
+                    qsizetype digits = 0;
+                    while (digits < lineText.size() && lineText.at(digits) == QLatin1Char(' '))
+                        ++digits;
+                    const qsizetype first = digits;
+                    while (digits < lineText.size() && lineText.at(digits).isDigit())
+                        ++digits;
+                    if (line.parents == 0 && digits - first == number.size())
+                        scan.leafStandIn.replace(first, number.size(), number);
+                    else
+                        scan.leafStart = -1;
+                }
+            }
+            scan.segmentStart = scan.pos;
+            scan.nextCheck = m_segmentLength;
+        } else if (!goesOn) {
+            scan.leafStart = -1;
+        } else if (pivot == Scanner::LineType::Html && before.htmlBlockType == 0) {
+            // The line begins another HTML block that goes on with this one.
+            scan.leafStandIn = lineText.toString() + QLatin1Char('\n');
+            scan.leafHtmlType = scan.state.htmlBlockType;
+        }
+        scan.lastLineCuttable = endsCuttable(lineText);
         scan.offsetSensitive = scan.offsetSensitive || scan.state.offsetSensitive;
         const bool topLevelCode = line.type == Scanner::LineType::FencedCode && scan.state.containers.isEmpty();
         if (partStarts) {
@@ -251,36 +358,97 @@ StreamingMarkdownDocument::Change StreamingMarkdownDocument::reparseFrom(qsizety
         m_parts.last().offsetSensitive = m_parts.last().offsetSensitive || state.offsetSensitive;
     }
 
-    const int firstRow = from.firstBlock;
-    const int removed = int(m_blocks.size()) - firstRow;
-    m_blocks.resize(firstRow);
+    const int rowsBefore = int(m_blocks.size());
+    int firstRow = from.firstBlock;
+    // The blocks from part `i` on are parsed again.
+    const auto rollBack = [&](qsizetype i) {
+        const Part &part = m_parts.at(i);
+        firstRow = std::min(firstRow, part.firstBlock);
+        m_blocks.resize(part.firstBlock + (part.continues ? 1 : 0));
+        if (part.continues) {
+            m_blocks.last().richText.truncate(part.baseRich);
+            m_blocks.last().plainText.truncate(part.basePlain);
+        }
+    };
+    rollBack(keep);
     for (qsizetype i = keep; i < m_parts.size(); ++i) {
         Part &part = m_parts[i];
         const bool last = i + 1 == m_parts.size();
         const qsizetype partEnd = last ? m_text.size() : m_parts.at(i + 1).start;
-        part.firstBlock = int(m_blocks.size());
+        part.firstBlock = int(m_blocks.size()) - (part.continues ? 1 : 0);
         QList<MarkdownBlock> blocks;
         if (last && openCode >= 0)
             blocks = openCodeBlock(part.start, openCode, scan.fenceIndent);
-        else if (i == keep && part.listPrefix.isEmpty() && !part.offsetSensitive)
+        else if (i == keep && part.standIn.isEmpty() && !part.offsetSensitive)
             blocks = tableTail(part.start, partEnd, fromBlocks, unchanged);
         if (blocks.isEmpty()) {
-            QString source = part.listPrefix + m_text.mid(part.start, partEnd - part.start);
+            QString source = part.standIn + m_text.mid(part.start, partEnd - part.start);
             // Blank lines in front put the part at its offset in the whole text (modulo 256).
             if (part.offsetSensitive) {
-                const qint64 shift = (part.byteStart - Scanner::utf8Length(part.listPrefix)) % 256;
+                const qint64 shift = (part.byteStart - Scanner::utf8Length(part.standIn)) % 256;
                 source.prepend(QString((shift + 256) % 256, QLatin1Char('\n')));
             }
             ++m_parseRuns;
             m_parsedCharacters += source.size();
             blocks = MarkdownDocument::parseWith(source, m_options);
-            // The stand-in item's block.
-            if (!part.listPrefix.isEmpty() && !blocks.isEmpty())
-                blocks.removeFirst();
+        }
+        // The stand-in items' blocks, one a line.
+        bool standInDropped = true;
+        if (!part.continues && !part.standIn.isEmpty()) {
+            const qsizetype items = part.standIn.count(QLatin1Char('\n'));
+            for (qsizetype k = 0; k < items && standInDropped; ++k)
+                standInDropped = k < blocks.size() && blocks.at(k).plainText == QChar(0x2060);
+            if (standInDropped)
+                blocks.remove(0, items);
+        }
+        // The block it goes on with is the last of the part before.
+        const bool joins = part.continues && !m_blocks.isEmpty()
+            && int(m_blocks.size()) - 1 >= m_parts.at(i - 1).firstBlock && joinContinued(part, blocks);
+        if ((part.continues && !joins) || !standInDropped) {
+            // Not a block that goes on: the part joins the one before, parsed again.
+            m_parts.removeAt(i);
+            rollBack(i - 1);
+            i -= 2;
+            continue;
         }
         m_blocks.append(blocks);
     }
-    return Change{firstRow, removed, int(m_blocks.size()) - firstRow};
+    return Change{firstRow, rowsBefore - firstRow, int(m_blocks.size()) - firstRow};
+}
+
+bool StreamingMarkdownDocument::joinContinued(Part &part, QList<MarkdownBlock> &blocks)
+{
+    if (blocks.isEmpty())
+        return false;
+    MarkdownBlock &block = m_blocks.last();
+    const MarkdownBlock &next = blocks.first();
+    if (next.kind != block.kind || next.headingLevel != block.headingLevel || next.listDepth != block.listDepth
+        || next.quoteDepth != block.quoteDepth || next.codeLanguage != block.codeLanguage
+        || !next.tableRows.isEmpty())
+        return false;
+    if (part.standInPlain.isEmpty()) {
+        ++m_parseRuns;
+        m_parsedCharacters += part.standIn.size();
+        const QList<MarkdownBlock> standIn = MarkdownDocument::parseWith(part.standIn, m_options);
+        if (standIn.isEmpty())
+            return false;
+        part.standInRich = standIn.last().richText;
+        part.standInPlain = standIn.last().plainText;
+    }
+    // The stand-in's text, then the line end between it and the part's.
+    const auto follows = [](const QString &text, const QString &standIn) {
+        return text.size() > standIn.size() && text.startsWith(standIn)
+            && (text.at(standIn.size()) == QLatin1Char(' ') || text.at(standIn.size()) == QLatin1Char('\n'));
+    };
+    if (part.standInPlain.isEmpty() || !follows(next.plainText, part.standInPlain)
+        || !follows(next.richText, part.standInRich))
+        return false;
+    part.baseRich = block.richText.size();
+    part.basePlain = block.plainText.size();
+    block.richText += QStringView(next.richText).mid(part.standInRich.size());
+    block.plainText += QStringView(next.plainText).mid(part.standInPlain.size());
+    blocks.removeFirst();
+    return true;
 }
 
 QList<MarkdownBlock> StreamingMarkdownDocument::openCodeBlock(qsizetype fenceStart, qsizetype contentStart,
@@ -352,8 +520,11 @@ QList<MarkdownBlock> StreamingMarkdownDocument::tableTail(qsizetype start, qsize
     const MarkdownBlock &table = before.first();
     if (finished == 0 || table.tableRows.size() < finished + 1)
         return {};
-    // The header and delimiter rows, then the open rows only.
-    const QString source = m_text.mid(start, delimiter.next - start) + m_text.mid(tail, end - tail);
+    // The header and delimiter rows, then the open rows only. The delimiter
+    // row ends in LF here: its own bare CR would join an LF that begins the
+    // tail into one line end, and a blank line there would be lost.
+    const QString source =
+        m_text.mid(start, delimiter.end - start) + QLatin1Char('\n') + m_text.mid(tail, end - tail);
     ++m_parseRuns;
     m_parsedCharacters += source.size();
     QList<MarkdownBlock> blocks = MarkdownDocument::parseWith(source, m_options);

@@ -14,9 +14,10 @@ namespace tvr {
 // before is closed by the line, and the line reads the same as at the start of
 // a text), which MarkdownBlockScanner follows line by line; each part is parsed
 // on its own, which gives the blocks a parse of the whole text gives. The next
-// item of a top-level list is a cut too: its part is parsed behind an item
-// that stands in for those before (so an ordered list goes on with its
-// numbering), and its first block dropped again. A change re-parses only from
+// item of a top-level list, or of a bullet list inside one of its items, is a
+// cut too: its part is parsed behind items that stand in for those before (so
+// an ordered list goes on with its numbering), whose blocks are dropped again
+// (where they are not what the part gives first, the cut is dropped). A change re-parses only from
 // the part it touches: for an append that is the last, open part (plus the
 // parts the new text adds). A growing table parses its header and its open
 // rows only; an open code fence at the end is not parsed past its fence line,
@@ -25,6 +26,13 @@ namespace tvr {
 // reading depends on a line's byte offset (a blank line in a list item after
 // a paragraph or code: md4c reads the stored line as a block), the part is
 // parsed behind blank lines that put it at its offset modulo 256.
+//
+// A long paragraph, HTML block or indented code is cut too, at a line that
+// goes on with it once it holds enough text: that part is parsed behind lines
+// that stand in for the block's lines before, and its first block's text (past
+// theirs) is joined to the block. A paragraph is cut only where its markup so
+// far is settled, and such a cut is dropped again where its part's block is
+// not one that goes on (a setext underline turns the paragraph into a heading).
 //
 // Not covered: a link reference definition ("[1]: url") applies only inside
 // its own part, and a paragraph that md4c takes as definitions alone (and
@@ -42,7 +50,9 @@ public:
         bool isEmpty() const { return removed == 0 && inserted == 0; }
     };
 
-    explicit StreamingMarkdownDocument(MarkdownParseOptions options = {});
+    // A long paragraph, HTML block or indented code is cut where its part
+    // holds `segmentLength` characters.
+    explicit StreamingMarkdownDocument(MarkdownParseOptions options = {}, qsizetype segmentLength = 64);
 
     Change setText(const QString &text);
     Change append(const QString &chunk);
@@ -64,9 +74,19 @@ private:
         qsizetype lineEnd = -1; // end of the first line: the cut is sure once it is unchanged
         int firstBlock = 0;
         MarkdownBlockScanner::State state; // md4c's state where the part begins
-        QString listPrefix; // the next item of a list: an item standing in for those before
+        // Parsed before the part: the items standing in for a list's items before
+        // (a block a line, dropped), or the lines standing in for a block's lines
+        // before (`continues`).
+        QString standIn;
         qint64 byteStart = 0; // where it begins in the UTF-8 md4c reads
         bool offsetSensitive = false; // parsed at its offset (modulo 256) in the whole text
+        bool continues = false; // its first block goes on with the last block before
+        // A continuing part: the stand-in's text in that block, and the block's
+        // text before the part's was joined to it.
+        QString standInRich;
+        QString standInPlain;
+        qsizetype baseRich = 0;
+        qsizetype basePlain = 0;
     };
 
     // How far the last part was read: its complete lines.
@@ -78,6 +98,13 @@ private:
         bool offsetSensitive = false; // of the last part
         qsizetype openCode = -1; // where an open code fence's content begins
         int fenceIndent = 0;
+        // The open paragraph, HTML block or indented code that may be cut.
+        qsizetype leafStart = -1; // its first line; -1 for none
+        QString leafStandIn;
+        int leafHtmlType = 0; // an HTML block's kind where its stand-in begins
+        qsizetype segmentStart = 0; // where its last part begins
+        qsizetype nextCheck = 0;    // how much text that part holds before a cut is tried
+        bool lastLineCuttable = false; // a part may begin after the line read last
     };
 
     // The content of an open code fence's complete lines, as md4c gives it.
@@ -91,11 +118,15 @@ private:
     };
 
     Change reparseFrom(qsizetype unchanged);
+    // Joins the first of a continuing part's blocks to the last block before;
+    // false where it is not a block that goes on.
+    bool joinContinued(Part &part, QList<MarkdownBlock> &blocks);
     QList<MarkdownBlock> openCodeBlock(qsizetype fenceStart, qsizetype contentStart, int fenceIndent);
     QList<MarkdownBlock> tableTail(qsizetype start, qsizetype end, const QList<MarkdownBlock> &before,
                                    qsizetype unchanged);
 
     MarkdownParseOptions m_options;
+    qsizetype m_segmentLength;
     MarkdownBlockScanner m_scanner;
     Scan m_scan;
     OpenCode m_openCode;
