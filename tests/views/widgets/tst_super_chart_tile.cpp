@@ -36,6 +36,24 @@ Item {
 }
 )";
 
+// A tile at the head of a long list that the test flings (a header outlives the fling).
+const char *const kTileInList = R"(
+import QtQuick
+import TvrTerminal
+ListView {
+    id: list
+    width: 390; height: 844
+    required property knowledgeSourceTileData source
+    header: SuperChartKnowledgeTile {
+        objectName: "tile"
+        width: 390
+        tile: list.source
+        listView: list
+    }
+    footer: Item { width: 390; height: 100000 }
+}
+)";
+
 Json card(const Json &extra)
 {
     Json map = {{"title", "营业收入构成"}, {"time", "2026-10-30"}, {"category", "经营分析"}};
@@ -259,6 +277,32 @@ private slots:
         QCOMPARE(canvas.kind(), QStringLiteral("cartesian"));
         QCOMPARE(canvas.hasPlaceholder(), !placeholder.isEmpty());
         QCOMPARE(canvas.placeholderText(), placeholder);
+    }
+
+    // A real fling, capped at the list's top speed, makes the tile wait, and coming to
+    // rest lets it load.
+    void loadsWaitWhileTheListIsFlung()
+    {
+        QQmlComponent component(&m_engine);
+        component.setData(kTileInList, QUrl(QStringLiteral("qrc:/super_chart_tile_list_test.qml")));
+        KnowledgeSource source;
+        source.id = QStringLiteral("sc-1");
+        std::unique_ptr<QQuickItem> list(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+            {{QStringLiteral("source"), QVariant::fromValue(KnowledgeSourceTileData::from(source))}})));
+        QVERIFY2(list, qPrintable(component.errorString()));
+        list->setParentItem(m_window.contentItem());
+        QQuickItem *tile = test::findItem(list.get(), QStringLiteral("tile"));
+        QVERIFY(tile);
+        auto *controller = qvariant_cast<SuperChartTileController *>(tile->property("controller"));
+        QVERIFY(controller);
+        const qreal top = list->property("maximumFlickVelocity").toReal();
+        QCOMPARE(tile->property("deferVelocity").toReal(), top / 2);
+        QVERIFY(!controller->deferLoading());
+        QMetaObject::invokeMethod(list.get(), "flick", Q_ARG(qreal, 0), Q_ARG(qreal, -4 * top));
+        QTRY_VERIFY(controller->deferLoading());
+        QVERIFY(std::abs(list->property("verticalVelocity").toReal()) <= top);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->deferLoading(), 10000);
+        QVERIFY(list->property("moving").toBool()); // slower than the limit before it stops
     }
 
     void checkboxOnlyReports()
