@@ -166,6 +166,14 @@ QPainterPath roundedBar(const QRectF &rect, bool roundTop, bool horizontal)
     return path;
 }
 
+double pieTotal(const QList<PieChartDatum> &data)
+{
+    double total = 0;
+    for (const PieChartDatum &d : data)
+        total += d.value;
+    return total;
+}
+
 void drawTooltip(QPainter *painter, const TvrPalette &colors, QSizeF size, QPointF anchor, const QStringList &lines)
 {
     if (lines.isEmpty())
@@ -349,7 +357,17 @@ void paintCartesian(QPainter *painter, QSizeF size, const SuperChartPainter::Inp
             }
         }
     }
-    painter->setClipping(false);
+    painter->restore();
+}
+
+// The crosshair and the tooltip of the active category.
+void paintCartesianOverlay(QPainter *painter, QSizeF size, const SuperChartPainter::Inputs &inputs,
+                           const CartesianGeometry &g)
+{
+    const PreparedChartOptions &prepared = *inputs.prepared;
+    const TvrPalette &colors = inputs.palette;
+    const qsizetype n = prepared.categories.size();
+    painter->save();
 
     // Crosshair in the full-screen view only.
     if (inputs.expanded && inputs.pointer && g.plot.contains(*inputs.pointer)) {
@@ -378,9 +396,7 @@ void paintCartesian(QPainter *painter, QSizeF size, const SuperChartPainter::Inp
 void paintPie(QPainter *painter, QSizeF size, const SuperChartPainter::Inputs &inputs)
 {
     const QList<PieChartDatum> &data = inputs.visuals.pieData;
-    double total = 0;
-    for (const PieChartDatum &d : data)
-        total += d.value;
+    const double total = pieTotal(data);
     if (!(total > 0))
         return;
     const double available = std::min(size.width(), size.height()) / 2;
@@ -407,6 +423,15 @@ void paintPie(QPainter *painter, QSizeF size, const SuperChartPainter::Inputs &i
         angle += sweep;
     }
     painter->restore();
+}
+
+void paintPieOverlay(QPainter *painter, QSizeF size, const SuperChartPainter::Inputs &inputs)
+{
+    const QList<PieChartDatum> &data = inputs.visuals.pieData;
+    const double total = pieTotal(data);
+    if (!(total > 0))
+        return;
+    const QPointF centre(size.width() / 2, size.height() / 2);
     if (inputs.activeSlice && *inputs.activeSlice >= 0 && *inputs.activeSlice < data.size()) {
         const PieChartDatum &d = data.at(*inputs.activeSlice);
         drawTooltip(painter, inputs.palette, size, inputs.pointer.value_or(centre),
@@ -591,10 +616,7 @@ std::optional<SuperChartPlaceholder> superChartPlaceholder(const PreparedChartOp
 {
     switch (superChartKind(prepared)) {
     case SuperChartKind::pie: {
-        double total = 0;
-        for (const PieChartDatum &d : visuals.pieData)
-            total += d.value;
-        if (visuals.pieData.isEmpty() || !(total > 0))
+        if (visuals.pieData.isEmpty() || !(pieTotal(visuals.pieData) > 0))
             return SuperChartPlaceholder{QStringLiteral("\uf044"), QStringLiteral("暂无饼图数据"), true};
         return std::nullopt;
     }
@@ -784,9 +806,7 @@ std::optional<int> SuperChartPainter::categoryAt(const CartesianGeometry &g, con
 
 std::optional<int> SuperChartPainter::sliceAt(const PreparedChartVisuals &visuals, QSizeF size, QPointF point)
 {
-    double total = 0;
-    for (const PieChartDatum &d : visuals.pieData)
-        total += d.value;
+    const double total = pieTotal(visuals.pieData);
     if (!(total > 0))
         return std::nullopt;
     const QPointF centre(size.width() / 2, size.height() / 2);
@@ -811,31 +831,60 @@ std::optional<int> SuperChartPainter::sliceAt(const PreparedChartVisuals &visual
 
 void SuperChartPainter::paint(QPainter *painter, QSizeF size, const Inputs &inputs, const CartesianGeometry *geometry)
 {
+    paintLayers(painter, size, inputs, geometry, Layer::chart | Layer::overlay);
+}
+
+void SuperChartPainter::paintChart(QPainter *painter, QSizeF size, const Inputs &inputs,
+                                   const CartesianGeometry *geometry)
+{
+    paintLayers(painter, size, inputs, geometry, Layer::chart);
+}
+
+void SuperChartPainter::paintOverlay(QPainter *painter, QSizeF size, const Inputs &inputs,
+                                     const CartesianGeometry *geometry)
+{
+    paintLayers(painter, size, inputs, geometry, Layer::overlay);
+}
+
+void SuperChartPainter::paintLayers(QPainter *painter, QSizeF size, const Inputs &inputs,
+                                    const CartesianGeometry *geometry, int layers)
+{
     if (!inputs.prepared || size.isEmpty())
         return;
     const PreparedChartOptions &prepared = *inputs.prepared;
     if (superChartPlaceholder(prepared, inputs.visuals))
         return;
+    const bool chart = layers & Layer::chart;
+    const bool overlay = layers & Layer::overlay;
     switch (superChartKind(prepared)) {
     case SuperChartKind::pie:
-        paintPie(painter, size, inputs);
+        if (chart)
+            paintPie(painter, size, inputs);
+        if (overlay)
+            paintPieOverlay(painter, size, inputs);
         break;
     case SuperChartKind::cartesian: {
-        if (geometry && geometry->size == size && geometry->window.start == inputs.window.start
-            && geometry->window.count == inputs.window.count) {
+        std::optional<CartesianGeometry> built;
+        if (!geometry || geometry->size != size || geometry->window.start != inputs.window.start
+            || geometry->window.count != inputs.window.count)
+            geometry = &built.emplace(cartesianGeometry(prepared, size, inputs.window));
+        if (chart)
             paintCartesian(painter, size, inputs, *geometry);
-        } else {
-            const CartesianGeometry built = cartesianGeometry(prepared, size, inputs.window);
-            paintCartesian(painter, size, inputs, built);
-        }
+        if (overlay)
+            paintCartesianOverlay(painter, size, inputs, *geometry);
         break;
     }
-    case SuperChartKind::heatMap:
-        HeatMapChartPainter::paint(painter, size,
-                                   {&*prepared.heatMap, inputs.palette, inputs.activeCell, inputs.pointer});
+    case SuperChartKind::heatMap: {
+        const HeatMapChartPainter::Inputs heat{&*prepared.heatMap, inputs.palette, inputs.activeCell, inputs.pointer};
+        if (chart)
+            HeatMapChartPainter::paint(painter, size, heat);
+        if (overlay)
+            HeatMapChartPainter::paintOverlay(painter, size, heat);
         break;
+    }
     case SuperChartKind::radar:
-        paintRadar(painter, size, inputs);
+        if (chart)
+            paintRadar(painter, size, inputs);
         break;
     case SuperChartKind::unsupported:
         break;
