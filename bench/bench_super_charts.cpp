@@ -255,7 +255,9 @@ int main(int argc, char *argv[])
         {QStringLiteral("heat map, 1 x %1").arg(side), heatMapGrid(1, side)},
         {QStringLiteral("heat map, 20,000 cells on one"), stackedHeatMap(20000)},
         {QStringLiteral("radar 100 x 100 (34 KB)"), spikyRadar(100, 100)},
-        {QStringLiteral("pie, 1,000 slices"), pie(1000)},
+        {QStringLiteral("radar %1 x %2").arg(PreparedChartOptions::kMaxRadarItems).arg(PreparedChartOptions::kMaxRadarIndicators),
+         spikyRadar(PreparedChartOptions::kMaxRadarItems, PreparedChartOptions::kMaxRadarIndicators)},
+        {QStringLiteral("pie, %1 slices").arg(PreparedChartOptions::kMaxPieSlices), pie(PreparedChartOptions::kMaxPieSlices)},
         {QStringLiteral("finding radar-10k-indicators"), finding("radar-10k-indicators.json")},
         {QStringLiteral("finding pie-10k-slices"), finding("pie-10k-slices.json")},
     };

@@ -143,9 +143,9 @@ struct PreparedChartOptions
     static constexpr qsizetype kMaxHeatMapSide = 1'000;
     // Pie slices, each a path of its own, and radar spokes (each with a wrapped label)
     // and polygons (each filled across the web): far more than a reader can tell apart.
-    static constexpr qsizetype kMaxPieSlices = 1'000;
+    static constexpr qsizetype kMaxPieSlices = 500;
     static constexpr qsizetype kMaxRadarIndicators = 100;
-    static constexpr qsizetype kMaxRadarItems = 50;
+    static constexpr qsizetype kMaxRadarItems = 16;
 
     static PreparedChartOptions from(const Json &options);
 

@@ -36,6 +36,11 @@ void drawCutText(QPainter *painter, const QRectF &box, const QString &text, Qt::
     painter->restore();
 }
 
+bool hasGrid(const HeatMapChartPainter::Inputs &inputs)
+{
+    return inputs.options && !inputs.options->data.xLabels.isEmpty() && !inputs.options->data.yLabels.isEmpty();
+}
+
 } // namespace
 
 HeatMapLayout HeatMapLayout::resolve(QSizeF area, const QStringList &xLabels, const QStringList &yLabels)
@@ -138,12 +143,10 @@ QPointF HeatMapChartPainter::tooltipTopLeft(QPointF pointer, QSizeF area)
 
 void HeatMapChartPainter::paint(QPainter *painter, QSizeF size, const Inputs &inputs)
 {
-    if (!inputs.options)
+    if (!hasGrid(inputs))
         return;
     const PreparedHeatMapOptions &options = *inputs.options;
     const HeatMapChartData &data = options.data;
-    if (data.xLabels.isEmpty() || data.yLabels.isEmpty())
-        return;
     const TvrPalette &colors = inputs.palette;
     const QSizeF area = chartArea(options, size);
     const HeatMapLayout layout = HeatMapLayout::resolve(area, data.xLabels, data.yLabels);
@@ -281,12 +284,10 @@ void HeatMapChartPainter::paint(QPainter *painter, QSizeF size, const Inputs &in
 
 void HeatMapChartPainter::paintOverlay(QPainter *painter, QSizeF size, const Inputs &inputs)
 {
-    if (!inputs.options || !inputs.activeCell)
+    if (!hasGrid(inputs) || !inputs.activeCell)
         return;
     const PreparedHeatMapOptions &options = *inputs.options;
     const HeatMapChartData &data = options.data;
-    if (data.xLabels.isEmpty() || data.yLabels.isEmpty())
-        return;
     const TvrPalette &colors = inputs.palette;
     const QSizeF area = chartArea(options, size);
     const HeatMapLayout layout = HeatMapLayout::resolve(area, data.xLabels, data.yLabels);

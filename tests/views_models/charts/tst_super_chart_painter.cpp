@@ -219,20 +219,67 @@ private slots:
         QCOMPARE(zoomed.firstCategory, 1.0);
     }
 
+    // More categories than pixels: every series is a span a pixel line (its lowest to its
+    // highest value there), and what later series cover is left out of earlier ones, so
+    // what is drawn is bounded by the plot's pixels, not by the points or the series.
+    void manyPointsReduceToPixelColumns_data()
+    {
+        QTest::addColumn<bool>("horizontal");
+        QTest::newRow("lines and columns") << false;
+        QTest::newRow("horizontal bars") << true;
+    }
     void manyPointsReduceToPixelColumns()
     {
-        Json options = {{"xAxis", {{"data", Json::array()}}}, {"series", Json::array()}};
-        Json line = Json::array();
-        for (int i = 0; i < 10000; ++i) {
-            options["xAxis"]["data"].push_back(std::to_string(i));
-            line.push_back(std::sin(i / 50.0) * 100);
+        QFETCH(bool, horizontal);
+        const int categories = 5000;
+        const int series = 40;
+        Json options = {{"series", Json::array()}};
+        Json labels = Json::array();
+        for (int i = 0; i < categories; ++i)
+            labels.push_back("c" + std::to_string(i));
+        options[horizontal ? "yAxis" : "xAxis"] = {{"type", "category"}, {"data", labels}};
+        if (horizontal)
+            options["xAxis"] = {{"type", "value"}};
+        for (int s = 0; s < series; ++s) {
+            Json data = Json::array();
+            for (int i = 0; i < categories; ++i)
+                data.push_back(std::sin(i / (20.0 + s)) * 50 + (i * 7919 + s * 31) % 41 - 10);
+            options["series"].push_back({{"type", !horizontal && s % 2 ? "line" : "bar"}, {"data", data}});
         }
-        options["series"].push_back({{"type", "line"}, {"data", line}});
-        options["series"].push_back({{"type", "bar"}, {"data", line}});
-        const PreparedChartOptions prepared = PreparedChartOptions::from(options);
-        const CartesianGeometry g = SuperChartPainter::cartesianGeometry(prepared, QSizeF(500, 300), {});
-        QVERIFY(g.lines.at(0).elementCount() <= 4 * int(g.plot.width() + 2));
-        QVERIFY(g.columns.at(1).size() <= int(g.plot.width() + 2));
+        auto prepared = std::make_shared<const PreparedChartOptions>(PreparedChartOptions::from(options));
+        QCOMPARE(prepared->isHorizontalBar, horizontal);
+        const QSizeF size(500, 300);
+        const CartesianGeometry g = SuperChartPainter::cartesianGeometry(*prepared, size, {});
+        QVERIFY(g.slot < 1);
+        const double pixels = horizontal ? g.plot.height() : g.plot.width();
+        qsizetype primitives = 0;
+        double area = 0;
+        for (qsizetype s = 0; s < series; ++s) {
+            primitives += g.lines.at(s).elementCount() + g.columns.at(s).size();
+            for (const QRectF &rect : g.columns.at(s))
+                area += rect.width() * rect.height();
+        }
+        QVERIFY2(primitives <= 10 * pixels, qPrintable(QString::number(primitives)));
+        // Each pixel about once (a pixel line's spans meet at fractions of a pixel).
+        QVERIFY2(area <= g.plot.width() * g.plot.height() + 2 * pixels, qPrintable(QString::number(area)));
+        // The last series lies on top: one span in every pixel line.
+        QVERIFY(g.columns.at(series - 1).size() >= pixels - 1);
+
+        test::RecordingPaintDevice device(int(size.width()), int(size.height()));
+        QPainter painter(&device);
+        SuperChartPainter::Inputs inputs;
+        inputs.prepared = prepared;
+        inputs.visuals = PreparedChartVisuals::from(*prepared, light());
+        inputs.palette = light();
+        SuperChartPainter::paint(&painter, size, inputs, &g);
+        painter.end();
+        QVERIFY2(device.shapes() <= primitives + 40, qPrintable(QString::number(device.shapes())));
+        QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        painter.begin(&image);
+        SuperChartPainter::paint(&painter, size, inputs, &g);
+        painter.end();
+        QVERIFY(paintedPixels(image, 0) > int(g.plot.width() * g.plot.height() / 4));
     }
 
     void radarGeometry()
