@@ -622,8 +622,11 @@ HeatMapChartData buildHeatMapData(const Json &data, const Json &visualMap, QStri
         yPositions.insert(yLabels.at(i), i);
     QList<HeatMapChartCell> cells;
     // A later cell for a taken position would be painted over the first, which the
-    // tooltip shows: only the first is kept.
+    // tooltip shows: only the first is kept. Every row's value still spans the scale.
     QSet<std::pair<int, int>> taken;
+    double smallest = 0;
+    double largest = 0;
+    bool any = false;
     for (const Json &item : optionList(data)) {
         const std::optional<RawHeatMapDatum> row = parseHeatMapRow(item);
         if (!row)
@@ -631,26 +634,21 @@ HeatMapChartData buildHeatMapData(const Json &data, const Json &visualMap, QStri
         HeatMapChartCell cell;
         cell.xIndex = heatMapAxisIndex(*row->x, xLabels, xPositions);
         cell.yIndex = heatMapAxisIndex(*row->y, yLabels, yPositions);
+        cell.value = heatMapCellValue(*row->value);
+        if (std::isfinite(cell.value)) {
+            smallest = any ? std::min(smallest, cell.value) : cell.value;
+            largest = any ? std::max(largest, cell.value) : cell.value;
+            any = true;
+        }
         if (taken.contains({cell.xIndex, cell.yIndex}))
             continue;
         taken.insert({cell.xIndex, cell.yIndex});
-        cell.value = heatMapCellValue(*row->value);
         cell.label = heatMapValueLabel(*row->value);
         cells << cell;
     }
     HeatMapChartData grid;
     if (cells.isEmpty() || xLabels.isEmpty() || yLabels.isEmpty())
         return grid;
-    double smallest = 0;
-    double largest = 0;
-    bool any = false;
-    for (const HeatMapChartCell &cell : cells) {
-        if (!std::isfinite(cell.value))
-            continue;
-        smallest = any ? std::min(smallest, cell.value) : cell.value;
-        largest = any ? std::max(largest, cell.value) : cell.value;
-        any = true;
-    }
     grid.xLabels = xLabels;
     grid.yLabels = yLabels;
     grid.cells = cells;

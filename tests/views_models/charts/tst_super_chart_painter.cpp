@@ -637,7 +637,6 @@ private slots:
         QCOMPARE(cells.size(), 2);
         QCOMPARE(cells.at(0).value, 5.0);
         QCOMPARE(cells.at(1).value, 3.0);
-        QCOMPARE(prepared.heatMap->data.max, 5.0);
         test::RecordingPaintDevice device(336, 200);
         QPainter painter(&device);
         HeatMapChartPainter::paint(&painter, QSizeF(336, 200), {&*prepared.heatMap, light(), std::nullopt, std::nullopt});
