@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace tvr {
 
@@ -36,9 +37,19 @@ void drawCutText(QPainter *painter, const QRectF &box, const QString &text, Qt::
     painter->restore();
 }
 
-bool hasGrid(const HeatMapChartPainter::Inputs &inputs)
+// What both layers are drawn in: the chart area and its grid; none without rows or columns.
+struct GridFrame
 {
-    return inputs.options && !inputs.options->data.xLabels.isEmpty() && !inputs.options->data.yLabels.isEmpty();
+    QSizeF area;
+    HeatMapLayout layout;
+};
+
+std::optional<GridFrame> gridFrame(const HeatMapChartPainter::Inputs &inputs, QSizeF size)
+{
+    if (!inputs.options || inputs.options->data.xLabels.isEmpty() || inputs.options->data.yLabels.isEmpty())
+        return std::nullopt;
+    const QSizeF area = HeatMapChartPainter::chartArea(*inputs.options, size);
+    return GridFrame{area, HeatMapLayout::resolve(area, inputs.options->data.xLabels, inputs.options->data.yLabels)};
 }
 
 } // namespace
@@ -143,13 +154,14 @@ QPointF HeatMapChartPainter::tooltipTopLeft(QPointF pointer, QSizeF area)
 
 void HeatMapChartPainter::paint(QPainter *painter, QSizeF size, const Inputs &inputs)
 {
-    if (!hasGrid(inputs))
+    const std::optional<GridFrame> frame = gridFrame(inputs, size);
+    if (!frame)
         return;
     const PreparedHeatMapOptions &options = *inputs.options;
     const HeatMapChartData &data = options.data;
     const TvrPalette &colors = inputs.palette;
-    const QSizeF area = chartArea(options, size);
-    const HeatMapLayout layout = HeatMapLayout::resolve(area, data.xLabels, data.yLabels);
+    const QSizeF area = frame->area;
+    const HeatMapLayout &layout = frame->layout;
     const int columns = int(data.xLabels.size());
     const int rows = int(data.yLabels.size());
     painter->save();
@@ -284,25 +296,23 @@ void HeatMapChartPainter::paint(QPainter *painter, QSizeF size, const Inputs &in
 
 void HeatMapChartPainter::paintOverlay(QPainter *painter, QSizeF size, const Inputs &inputs)
 {
-    if (!hasGrid(inputs) || !inputs.activeCell)
+    const std::optional<GridFrame> frame = gridFrame(inputs, size);
+    if (!frame || !inputs.activeCell)
         return;
-    const PreparedHeatMapOptions &options = *inputs.options;
-    const HeatMapChartData &data = options.data;
-    const TvrPalette &colors = inputs.palette;
-    const QSizeF area = chartArea(options, size);
-    const HeatMapLayout layout = HeatMapLayout::resolve(area, data.xLabels, data.yLabels);
+    const HeatMapChartData &data = inputs.options->data;
     const HeatMapChartCell &cell = *inputs.activeCell;
+    const TvrPalette &colors = inputs.palette;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
     if (cell.xIndex >= 0 && cell.xIndex < data.xLabels.size() && cell.yIndex >= 0 && cell.yIndex < data.yLabels.size())
-        painter->fillRect(layout.cellRect(cell.xIndex, cell.yIndex), QColor(0, 0, 0, 20));
+        painter->fillRect(frame->layout.cellRect(cell.xIndex, cell.yIndex), QColor(0, 0, 0, 20));
 
     painter->setRenderHint(QPainter::Antialiasing, true);
     if (inputs.pointer) {
-        const QPointF topLeft = tooltipTopLeft(*inputs.pointer, area);
+        const QPointF topLeft = tooltipTopLeft(*inputs.pointer, frame->area);
         QStringList lines;
-        if (!options.seriesName.isEmpty())
-            lines << options.seriesName;
+        if (!inputs.options->seriesName.isEmpty())
+            lines << inputs.options->seriesName;
         lines << data.yLabels.value(cell.yIndex) + QStringLiteral(" / ") + data.xLabels.value(cell.xIndex);
         lines << (!std::isfinite(cell.value) ? QStringLiteral("--")
                                               : (cell.label.isEmpty() ? formatHeatMapNumber(cell.value) : cell.label));
