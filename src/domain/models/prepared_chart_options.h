@@ -144,8 +144,8 @@ struct PreparedChartOptions
     // Pie slices, each a path of its own, and radar spokes (each with a wrapped label)
     // and polygons (each filled across the web): far more than a reader can tell apart.
     static constexpr qsizetype kMaxPieSlices = 500;
-    static constexpr qsizetype kMaxRadarIndicators = 100;
-    static constexpr qsizetype kMaxRadarItems = 16;
+    static constexpr qsizetype kMaxRadarIndicators = 60;
+    static constexpr qsizetype kMaxRadarItems = 12;
 
     static PreparedChartOptions from(const Json &options);
 
