@@ -55,8 +55,12 @@ constexpr int kTotal = 1000;
 constexpr qreal kScrollStep = 48;
 constexpr int kDashboardCharts = 40;
 constexpr int kChartPoints = 2000;
-// The list speed above which a chart tile waits with its load (SuperChartKnowledgeTile).
-constexpr qreal kChartDeferVelocity = 2500;
+// The list speed above which a chart tile waits with its load (SuperChartKnowledgeTile):
+// half the list's top fling speed.
+qreal chartDeferVelocity(const QQuickItem *list)
+{
+    return list->property("maximumFlickVelocity").toReal() / 2;
+}
 
 struct Stats
 {
@@ -149,7 +153,7 @@ HttpRequestFunction dashboardRequests(ChartRequests &requests)
             ++requests.total;
             if (requests.list) {
                 const qreal speed = std::abs(requests.list->property("verticalVelocity").toReal());
-                if (speed > kChartDeferVelocity)
+                if (speed > chartDeferVelocity(requests.list))
                     ++requests.whileFast;
             }
         }
@@ -377,7 +381,7 @@ bool runDashboardFling(QQmlEngine &engine, const char *name, QSize size)
     const auto countFast = QObject::connect(&window, &QQuickWindow::frameSwapped, [&] {
         const qreal speed = std::abs(list->property("verticalVelocity").toReal());
         topSpeed = std::max(topSpeed, speed);
-        if (speed > kChartDeferVelocity)
+        if (speed > chartDeferVelocity(list))
             ++fastFrames;
     });
     const int before = requests.total;
@@ -399,7 +403,7 @@ bool runDashboardFling(QQmlEngine &engine, const char *name, QSize size)
     std::printf("  two flings: %zu frames, top speed %.0f px/s (%d frames faster than %.0f px/s); UI-thread work per"
                 " frame median %.2f ms, p95 %.2f ms, worst %.2f ms; %zd over %.1f ms, %zd over %.1f ms; p95 %s"
                 " (ratio %.2f)\n",
-                meter.work().size(), topSpeed, fastFrames, kChartDeferVelocity, work.median, work.p95, work.worst, over,
+                meter.work().size(), topSpeed, fastFrames, chartDeferVelocity(list), work.median, work.p95, work.worst, over,
                 kFrameBudgetMs, overTwo, 2 * kFrameBudgetMs, verdict(work.p95, kFrameBudgetMs),
                 work.p95 / kFrameBudgetMs);
     std::printf("  chart requests during the flings: %d, of which while faster than the limit: %d (expected 0); "

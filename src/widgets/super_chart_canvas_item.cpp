@@ -94,6 +94,7 @@ void SuperChartCanvasItem::setExpanded(bool expanded)
     m_expanded = expanded;
     m_window = {};
     m_geometry.reset();
+    m_chartImage = QImage();
     emit expandedChanged();
     emit viewChanged();
     update();
@@ -121,6 +122,7 @@ void SuperChartCanvasItem::rebuildVisuals()
     const TvrPalette &palette = DesignState::instance().palette();
     m_visualsDark = palette.isDark;
     m_visuals = PreparedChartVisuals::from(*m_prepared, palette);
+    m_chartImage = QImage();
     m_placeholder = m_preparing ? std::nullopt : superChartPlaceholder(*m_prepared, m_visuals);
     if (m_legend.items() != m_visuals.legendItems)
         m_legend.resetItems(m_visuals.legendItems);
@@ -176,7 +178,35 @@ void SuperChartCanvasItem::paint(QPainter *painter)
     if (m_visualsDark != DesignState::instance().palette().isDark)
         rebuildVisuals();
     const CartesianGeometry *cached = superChartKind(*m_prepared) == SuperChartKind::cartesian ? &geometry() : nullptr;
-    SuperChartPainter::paint(painter, size(), inputs(), cached);
+    const SuperChartPainter::Inputs in = inputs();
+    const QSizeF area = size();
+    // Device pixels per item pixel (the screen's ratio, the painted item's scale).
+    const QTransform device = painter->deviceTransform();
+    const qreal scale = std::sqrt(std::abs(device.determinant()));
+    const QSize pixels(int(std::ceil(area.width() * scale)), int(std::ceil(area.height() * scale)));
+    const bool kept = !m_chartImage.isNull() && m_chartImage.size() == pixels
+        && m_chartImage.devicePixelRatio() == scale && m_chartImageWindow.start == m_window.start
+        && m_chartImageWindow.count == m_window.count;
+    const bool overlay = tooltipVisible() || m_pointer.has_value();
+    if (!kept && (!overlay || pixels.isEmpty())) {
+        m_chartImage = QImage();
+        ++m_chartPaintCount;
+        SuperChartPainter::paint(painter, area, in, cached);
+        emit painted();
+        return;
+    }
+    if (!kept) {
+        m_chartImage = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_chartImage.setDevicePixelRatio(scale);
+        m_chartImage.fill(Qt::transparent);
+        m_chartImageWindow = m_window;
+        QPainter chart(&m_chartImage);
+        chart.setRenderHints(painter->renderHints());
+        ++m_chartPaintCount;
+        SuperChartPainter::paintChart(&chart, area, in, cached);
+    }
+    painter->drawImage(QRectF(QPointF(0, 0), area), m_chartImage);
+    SuperChartPainter::paintOverlay(painter, area, in, cached);
     emit painted();
 }
 

@@ -5,6 +5,7 @@
 #include "views_models/charts/super_chart_card_value.h"
 #include "views_models/charts/super_chart_painter.h"
 
+#include <QImage>
 #include <QPointF>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
@@ -19,7 +20,8 @@ namespace tvr {
 // dashed crosshair and zoom and pan along the category axis (pinch, Ctrl +
 // wheel, drag). Nothing animates. The prepared options come from the
 // per-card cache; the cartesian geometry is kept until the size, data or
-// visible window change.
+// visible window change. Once a tooltip shows, the chart is kept as an image
+// too, so a tap or hover move repaints only what lies over it.
 class SuperChartCanvasItem : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -37,6 +39,8 @@ class SuperChartCanvasItem : public QQuickPaintedItem
     Q_PROPERTY(double visibleCategories READ visibleCategories NOTIFY viewChanged)
     Q_PROPERTY(double firstCategory READ firstCategory NOTIFY viewChanged)
     Q_PROPERTY(int paintCount READ paintCount NOTIFY painted)
+    // Paints that drew the chart itself; the others drew the kept image of it under the overlay.
+    Q_PROPERTY(int chartPaintCount READ chartPaintCount NOTIFY painted)
     // True while a large option map is prepared on a worker.
     Q_PROPERTY(bool preparing READ preparing NOTIFY cardChanged)
 
@@ -58,6 +62,7 @@ public:
     double visibleCategories() const;
     double firstCategory() const { return m_window.start; }
     int paintCount() const { return m_paintCount; }
+    int chartPaintCount() const { return m_chartPaintCount; }
     bool preparing() const { return m_preparing; }
     // Maps costing more than this to prepare (PreparedChartOptionsCache::preparationCost)
     // are prepared off the UI thread.
@@ -116,6 +121,10 @@ private:
     double m_pinchStartCount = -1;
     bool m_dragged = false;
     int m_paintCount = 0;
+    int m_chartPaintCount = 0;
+    // The chart without its overlay, at the device scale and window it was drawn for.
+    QImage m_chartImage;
+    CategoryWindow m_chartImageWindow;
     bool m_preparing = false;
     // A worker's preparation applies only while its card is still the shown one.
     LatestRequest m_cardPreparation{this};

@@ -233,20 +233,20 @@ private slots:
         QTest::addColumn<QByteArray>("options");
         QTest::addColumn<QStringList>("xLabels");
         QTest::addColumn<QStringList>("yLabels");
-        QTest::addColumn<int>("cells");
+        QTest::addColumn<int>("cells"); // one a position: the first
         QTest::addColumn<double>("min");
         QTest::addColumn<double>("max");
         QTest::newRow("no axis data") << QByteArray("{'series':[{'type':'heatmap','data':[[0,0,5],[1,0,3],[0,1,2]]}]}")
                                       << QStringList{"0", "1"} << QStringList{"0", "1"} << 3 << 2.0 << 5.0;
         QTest::newRow("x 10 twice: one column") << QByteArray("{'xAxis':{'data':['a','b']},'yAxis':{'data':['r']},'series':[{'type':'heatmap','data':[[10,0,1],[10,0,2],[1,0,3]]}]}")
-                                                << QStringList{"a", "b", "10"} << QStringList{"r"} << 3 << 1.0 << 3.0;
+                                                << QStringList{"a", "b", "10"} << QStringList{"r"} << 2 << 1.0 << 3.0;
         QTest::newRow("visualMap min 0") << QByteArray("{'visualMap':{'min':0},'series':[{'type':'heatmap','data':[[0,0,3],[1,0,9]]}]}")
                                          << QStringList{"0", "1"} << QStringList{"0"} << 2 << 0.0 << 9.0;
         QTest::newRow("visualMap min 0.0 counts like 0") << QByteArray("{'visualMap':{'min':0.0,'max':'12'},'series':[{'type':'heatmap','data':[[0,0,3],[1,0,9]]}]}")
                                                          << QStringList{"0", "1"} << QStringList{"0"} << 2 << 0.0
                                                          << 12.0;
         QTest::newRow("map rows and skipped rows") << QByteArray("{'xAxis':{'data':['a']},'yAxis':{'data':['r']},'series':[{'type':'heatmap','data':[{'x':'a','y':'r','count':4},{'value':[0,0,6]},[1,2],{},7]}]}")
-                                                   << QStringList{"a"} << QStringList{"r"} << 2 << 4.0 << 6.0;
+                                                   << QStringList{"a"} << QStringList{"r"} << 1 << 4.0 << 6.0;
         QTest::newRow("no rows: empty grid") << QByteArray("{'xAxis':{'data':['a']},'series':[{'type':'heatmap'}]}")
                                              << QStringList() << QStringList() << 0 << 0.0 << 0.0;
     }

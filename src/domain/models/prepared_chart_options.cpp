@@ -621,30 +621,34 @@ HeatMapChartData buildHeatMapData(const Json &data, const Json &visualMap, QStri
     for (int i = 0; i < yLabels.size(); ++i)
         yPositions.insert(yLabels.at(i), i);
     QList<HeatMapChartCell> cells;
+    // A later cell for a taken position would be painted over the first, which the
+    // tooltip shows: only the first is kept. Every row's value still spans the scale.
+    QSet<std::pair<int, int>> taken;
+    double smallest = 0;
+    double largest = 0;
+    bool any = false;
     for (const Json &item : optionList(data)) {
         const std::optional<RawHeatMapDatum> row = parseHeatMapRow(item);
         if (!row)
             continue;
         HeatMapChartCell cell;
-        cell.value = heatMapCellValue(*row->value);
-        cell.label = heatMapValueLabel(*row->value);
         cell.xIndex = heatMapAxisIndex(*row->x, xLabels, xPositions);
         cell.yIndex = heatMapAxisIndex(*row->y, yLabels, yPositions);
+        cell.value = heatMapCellValue(*row->value);
+        if (std::isfinite(cell.value)) {
+            smallest = any ? std::min(smallest, cell.value) : cell.value;
+            largest = any ? std::max(largest, cell.value) : cell.value;
+            any = true;
+        }
+        if (taken.contains({cell.xIndex, cell.yIndex}))
+            continue;
+        taken.insert({cell.xIndex, cell.yIndex});
+        cell.label = heatMapValueLabel(*row->value);
         cells << cell;
     }
     HeatMapChartData grid;
     if (cells.isEmpty() || xLabels.isEmpty() || yLabels.isEmpty())
         return grid;
-    double smallest = 0;
-    double largest = 0;
-    bool any = false;
-    for (const HeatMapChartCell &cell : cells) {
-        if (!std::isfinite(cell.value))
-            continue;
-        smallest = any ? std::min(smallest, cell.value) : cell.value;
-        largest = any ? std::max(largest, cell.value) : cell.value;
-        any = true;
-    }
     grid.xLabels = xLabels;
     grid.yLabels = yLabels;
     grid.cells = cells;
@@ -659,7 +663,8 @@ HeatMapChartData buildHeatMapData(const Json &data, const Json &visualMap, QStri
     return grid;
 }
 
-PreparedChartDataItem dataItemFrom(const Json &entry)
+// `maxValues`: a radar reads no more values than it has spokes.
+PreparedChartDataItem dataItemFrom(const Json &entry, qsizetype maxValues = 0)
 {
     PreparedChartDataItem item;
     item.name = jsonText(json::valueAt(entry, "name"));
@@ -669,10 +674,11 @@ PreparedChartDataItem dataItemFrom(const Json &entry)
     const Json &value = json::valueAt(entry, "value");
     item.value = toDouble(value);
     if (value.is_array()) {
+        const qsizetype count = std::min(qsizetype(value.size()), maxValues);
         QList<double> values;
-        values.reserve(qsizetype(value.size()));
-        for (const Json &v : value)
-            values << toDouble(v);
+        values.reserve(count);
+        for (qsizetype i = 0; i < count; ++i)
+            values << toDouble(value[size_t(i)]);
         item.values = values;
     }
     return item;
@@ -836,18 +842,29 @@ PreparedChartOptions PreparedChartOptions::from(const Json &raw)
     }
 
     const Json &firstSeries = seriesList.empty() ? emptyMap() : optionMap(seriesList.front());
+    const Json &firstData = optionList(json::valueAt(firstSeries, "data"));
     if (prepared.type.contains(QLatin1String("pie"))) {
-        for (const Json &entry : optionList(json::valueAt(firstSeries, "data")))
-            prepared.pieData << dataItemFrom(optionMap(entry));
+        if (qsizetype(firstData.size()) > kMaxPieSlices) {
+            prepared.exceedsLimits = true;
+        } else {
+            for (const Json &entry : firstData)
+                prepared.pieData << dataItemFrom(optionMap(entry));
+        }
     }
     if (prepared.type.contains(QLatin1String("radar"))) {
         PreparedRadarOptions radar;
-        for (const Json &entry : optionList(json::valueAt(optionMap(json::valueAt(options, "radar")), "indicator"))) {
-            const Json &map = optionMap(entry);
-            radar.indicators << PreparedRadarIndicator{jsonText(json::valueAt(map, "name")), toDouble(json::valueAt(map, "max"))};
+        const Json &indicators = optionList(json::valueAt(optionMap(json::valueAt(options, "radar")), "indicator"));
+        if (qsizetype(indicators.size()) > kMaxRadarIndicators || qsizetype(firstData.size()) > kMaxRadarItems) {
+            prepared.exceedsLimits = true;
+        } else {
+            for (const Json &entry : indicators) {
+                const Json &map = optionMap(entry);
+                radar.indicators << PreparedRadarIndicator{jsonText(json::valueAt(map, "name")),
+                                                           toDouble(json::valueAt(map, "max"))};
+            }
+            for (const Json &entry : firstData)
+                radar.data << dataItemFrom(optionMap(entry), radar.indicators.size());
         }
-        for (const Json &entry : optionList(json::valueAt(firstSeries, "data")))
-            radar.data << dataItemFrom(optionMap(entry));
         prepared.radar = radar;
     }
     if (prepared.isHeatMap) {

@@ -125,9 +125,10 @@ struct PreparedChartOptions
     QList<QRgb> optionColors;
     std::optional<QStringList> legendNames;
     qsizetype pointCount = 0; // series points plus heat-map cells, for cost estimates
-    // Past one of the limits below: prepared without points or cells, shown as the
-    // kind's empty placeholder. Dashboards stay far below them (a handful of series over
-    // tens of categories; the benchmark's 2 x 100,000 points and 100 x 100 heat map).
+    // Past one of the limits below: prepared without points, cells, slices or radar
+    // items, shown as the kind's empty placeholder. Dashboards stay far below them (a
+    // handful of series over tens of categories; the benchmark's 2 x 100,000 points and
+    // 100 x 100 heat map).
     bool exceedsLimits = false;
 
     // Points made: one per series per category, whatever the series hold.
@@ -137,9 +138,14 @@ struct PreparedChartOptions
     // Value axes (one per "yAxis" entry); each takes its own column of labels.
     static constexpr qsizetype kMaxValueAxes = 64;
     // Heat-map grid positions (columns x rows, each filled per paint with a split area)
-    // and labels along one side.
+    // and labels along one side. A position holds one cell: the first for it.
     static constexpr qsizetype kMaxHeatMapGrid = 100'000;
     static constexpr qsizetype kMaxHeatMapSide = 1'000;
+    // Pie slices, each a path of its own, and radar spokes (each with a wrapped label)
+    // and polygons (each filled across the web): far more than a reader can tell apart.
+    static constexpr qsizetype kMaxPieSlices = 500;
+    static constexpr qsizetype kMaxRadarIndicators = 60;
+    static constexpr qsizetype kMaxRadarItems = 12;
 
     static PreparedChartOptions from(const Json &options);
 

@@ -17,9 +17,10 @@ Item {
     property bool selected: false
     property KnowledgeKeyFlag selectionFlag: null
     property bool selectable: false
-    // The enclosing list: loads wait while it flicks faster than this.
+    // The enclosing list: loads wait while it flicks faster than half its top speed
+    // (a fling never passes maximumFlickVelocity, so a threshold at or above it never waits).
     property Flickable listView: null
-    property real deferVelocity: 2500
+    readonly property real deferVelocity: root.listView ? root.listView.maximumFlickVelocity / 2 : 0
     property real availableHeight: -1
     readonly property SuperChartTileController controller: loader
 

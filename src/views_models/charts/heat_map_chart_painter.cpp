@@ -2,12 +2,14 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace tvr {
 
@@ -33,6 +35,21 @@ void drawCutText(QPainter *painter, const QRectF &box, const QString &text, Qt::
     painter->setClipRect(box);
     painter->drawText(box, int(alignment) | Qt::TextSingleLine, text);
     painter->restore();
+}
+
+// What both layers are drawn in: the chart area and its grid; none without rows or columns.
+struct GridFrame
+{
+    QSizeF area;
+    HeatMapLayout layout;
+};
+
+std::optional<GridFrame> gridFrame(const HeatMapChartPainter::Inputs &inputs, QSizeF size)
+{
+    if (!inputs.options || inputs.options->data.xLabels.isEmpty() || inputs.options->data.yLabels.isEmpty())
+        return std::nullopt;
+    const QSizeF area = HeatMapChartPainter::chartArea(*inputs.options, size);
+    return GridFrame{area, HeatMapLayout::resolve(area, inputs.options->data.xLabels, inputs.options->data.yLabels)};
 }
 
 } // namespace
@@ -137,106 +154,110 @@ QPointF HeatMapChartPainter::tooltipTopLeft(QPointF pointer, QSizeF area)
 
 void HeatMapChartPainter::paint(QPainter *painter, QSizeF size, const Inputs &inputs)
 {
-    if (!inputs.options)
+    const std::optional<GridFrame> frame = gridFrame(inputs, size);
+    if (!frame)
         return;
     const PreparedHeatMapOptions &options = *inputs.options;
     const HeatMapChartData &data = options.data;
-    if (data.xLabels.isEmpty() || data.yLabels.isEmpty())
-        return;
     const TvrPalette &colors = inputs.palette;
-    const QSizeF area = chartArea(options, size);
-    const HeatMapLayout layout = HeatMapLayout::resolve(area, data.xLabels, data.yLabels);
+    const QSizeF area = frame->area;
+    const HeatMapLayout &layout = frame->layout;
     const int columns = int(data.xLabels.size());
     const int rows = int(data.yLabels.size());
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
 
-    if (options.showSplitArea) {
-        QColor odd = colors.surface;
-        odd.setAlphaF(0.2f);
-        QColor even = colors.surfaceMuted;
-        even.setAlphaF(0.38f);
-        for (int r = 0; r < rows; ++r) {
-            for (int c = 0; c < columns; ++c)
-                painter->fillRect(layout.cellRect(c, r), (r + c) % 2 ? odd : even);
+    QColor odd = colors.surface;
+    odd.setAlphaF(0.2f);
+    QColor even = colors.surfaceMuted;
+    even.setAlphaF(0.38f);
+    const QColor muted = colors.surfaceMuted;
+    const auto cellFill = [&](const HeatMapChartCell &cell) {
+        // A value that is not a number paints muted and reads "--".
+        return std::isfinite(cell.value) ? heatMapColor(data.palette, cell.value, data.max, data.min) : muted;
+    };
+    const auto onGrid = [&](const HeatMapChartCell &cell) {
+        return cell.xIndex >= 0 && cell.xIndex < columns && cell.yIndex >= 0 && cell.yIndex < rows;
+    };
+    const bool labelsFit = options.showLabels && layout.cellWidth >= 20 && layout.cellHeight >= 16;
+    if (!labelsFit) {
+        // Without labels a cell is a plain fill: one image pixel per cell, scaled onto the
+        // grid without smoothing, paints the same as a fill per cell (a full grid at the
+        // limit is 100,000 of them) at the cost of one image.
+        QImage grid(columns, rows, QImage::Format_ARGB32_Premultiplied);
+        grid.fill(Qt::transparent);
+        if (options.showSplitArea) {
+            const QRgb oddPixel = qPremultiply(odd.rgba());
+            const QRgb evenPixel = qPremultiply(even.rgba());
+            for (int r = 0; r < rows; ++r) {
+                QRgb *line = reinterpret_cast<QRgb *>(grid.scanLine(r));
+                for (int c = 0; c < columns; ++c)
+                    line[c] = (r + c) % 2 ? oddPixel : evenPixel;
+            }
+        }
+        for (const HeatMapChartCell &cell : data.cells) {
+            if (!onGrid(cell))
+                continue;
+            const QRgb fill = qPremultiply(cellFill(cell).rgba());
+            QRgb &pixel = reinterpret_cast<QRgb *>(grid.scanLine(cell.yIndex))[cell.xIndex];
+            // Source over what the split area left there.
+            const int keep = 255 - qAlpha(fill);
+            const auto over = [&](int source, int destination) { return source + (destination * keep + 127) / 255; };
+            pixel = qRgba(over(qRed(fill), qRed(pixel)), over(qGreen(fill), qGreen(pixel)),
+                          over(qBlue(fill), qBlue(pixel)), over(qAlpha(fill), qAlpha(pixel)));
+        }
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter->drawImage(layout.plotRect, grid);
+    } else {
+        if (options.showSplitArea) {
+            for (int r = 0; r < rows; ++r) {
+                for (int c = 0; c < columns; ++c)
+                    painter->fillRect(layout.cellRect(c, r), (r + c) % 2 ? odd : even);
+            }
+        }
+        painter->setFont(labelFont(700));
+        for (const HeatMapChartCell &cell : data.cells) {
+            if (!onGrid(cell))
+                continue;
+            const QRectF rect = layout.cellRect(cell.xIndex, cell.yIndex);
+            const QColor fill = cellFill(cell);
+            painter->fillRect(rect, fill);
+            const QString text = !std::isfinite(cell.value)
+                ? QStringLiteral("--")
+                : (cell.label.isEmpty() ? formatHeatMapNumber(cell.value) : cell.label);
+            if (text.isEmpty())
+                continue;
+            // Light cells stay light in the dark theme too: their ink is the light theme's body text.
+            QColor ink = heatMapLabelIsDark(fill) ? TvrPalette::light().textBody : QColor(Qt::white);
+            ink.setAlphaF(0.92f);
+            painter->setPen(ink);
+            const double width = std::max(0.0, rect.width() - 4);
+            drawCutText(painter, QRectF(rect.center().x() - width / 2, rect.top(), width, rect.height()), text,
+                        Qt::AlignCenter);
         }
     }
 
-    const bool labelsFit = options.showLabels && layout.cellWidth >= 20 && layout.cellHeight >= 16;
-    painter->setFont(labelFont(700));
-    QColor muted = colors.surfaceMuted;
-    for (const HeatMapChartCell &cell : data.cells) {
-        if (cell.xIndex < 0 || cell.xIndex >= columns || cell.yIndex < 0 || cell.yIndex >= rows)
-            continue;
-        const QRectF rect = layout.cellRect(cell.xIndex, cell.yIndex);
-        // A value that is not a number paints muted and reads "--".
-        const bool finite = std::isfinite(cell.value);
-        const QColor fill = finite ? heatMapColor(data.palette, cell.value, data.max, data.min) : muted;
-        painter->fillRect(rect, fill);
-        if (!labelsFit)
-            continue;
-        const QString text = !finite ? QStringLiteral("--")
-                                     : (cell.label.isEmpty() ? formatHeatMapNumber(cell.value) : cell.label);
-        if (text.isEmpty())
-            continue;
-        // Light cells stay light in the dark theme too: their ink is the light theme's body text.
-        QColor ink = heatMapLabelIsDark(fill) ? TvrPalette::light().textBody : QColor(Qt::white);
-        ink.setAlphaF(0.92f);
-        painter->setPen(ink);
-        const double width = std::max(0.0, rect.width() - 4);
-        drawCutText(painter, QRectF(rect.center().x() - width / 2, rect.top(), width, rect.height()), text,
-                    Qt::AlignCenter);
-    }
-
-    if (inputs.activeCell) {
-        const HeatMapChartCell &cell = *inputs.activeCell;
-        if (cell.xIndex >= 0 && cell.xIndex < columns && cell.yIndex >= 0 && cell.yIndex < rows)
-            painter->fillRect(layout.cellRect(cell.xIndex, cell.yIndex), QColor(0, 0, 0, 20));
-    }
-
-    // Axis labels: every x label under its column, y labels ending left of the grid.
+    // Axis labels: x labels under their columns, y labels ending left of the grid; where
+    // columns or rows are closer than kSmallestLabelPitch only every few is tried.
     painter->setFont(labelFont(600));
     painter->setPen(colors.textTertiary);
     const double xWidth = layout.cellWidth + 10;
-    for (int c = 0; c < columns; ++c) {
+    const int columnStride = std::max(1, int(std::ceil(kSmallestLabelPitch / layout.cellWidth)));
+    for (int c = 0; c < columns; c += columnStride) {
         const double centre = layout.plotRect.left() + (c + 0.5) * layout.cellWidth;
         drawCutText(painter, QRectF(centre - xWidth / 2, layout.plotRect.bottom() + 7, xWidth, 14), data.xLabels.at(c),
                     Qt::AlignHCenter | Qt::AlignTop);
     }
     painter->setPen(colors.textSecondary);
     const double yWidth = std::max(28.0, layout.plotRect.left() - 10);
-    for (int r = 0; r < rows; ++r) {
+    const int rowStride = std::max(1, int(std::ceil(kSmallestLabelPitch / layout.cellHeight)));
+    for (int r = 0; r < rows; r += rowStride) {
         const double centre = layout.plotRect.top() + (r + 0.5) * layout.cellHeight;
         drawCutText(painter, QRectF(layout.plotRect.left() - 8 - yWidth, centre - 8, yWidth, 16), data.yLabels.at(r),
                     Qt::AlignRight | Qt::AlignVCenter);
     }
 
     painter->setRenderHint(QPainter::Antialiasing, true);
-    if (inputs.activeCell && inputs.pointer) {
-        const HeatMapChartCell &cell = *inputs.activeCell;
-        const QPointF topLeft = tooltipTopLeft(*inputs.pointer, area);
-        QStringList lines;
-        if (!options.seriesName.isEmpty())
-            lines << options.seriesName;
-        lines << data.yLabels.value(cell.yIndex) + QStringLiteral(" / ") + data.xLabels.value(cell.xIndex);
-        lines << (!std::isfinite(cell.value) ? QStringLiteral("--")
-                                              : (cell.label.isEmpty() ? formatHeatMapNumber(cell.value) : cell.label));
-        const double height = 8 * 2 + 14.0 * double(lines.size());
-        const QRectF box(topLeft, QSizeF(kTooltipWidth, std::min(height, kTooltipHeight)));
-        QColor shadow = colors.overlayShadow.isEmpty() ? QColor(0, 0, 0, 40) : colors.overlayShadow.front().color;
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(shadow);
-        painter->drawRoundedRect(box.translated(0, 2), 8, 8);
-        QColor fill = colors.textPrimary;
-        fill.setAlphaF(0.9f);
-        painter->setBrush(fill);
-        painter->drawRoundedRect(box, 8, 8);
-        painter->setPen(colors.canvas);
-        for (qsizetype i = 0; i < lines.size(); ++i)
-            drawCutText(painter, QRectF(box.left() + 10, box.top() + 8 + 14.0 * double(i), 112, 14), lines.at(i),
-                        Qt::AlignLeft | Qt::AlignVCenter);
-    }
-
     if (options.hasVisualMap) {
         const double top = area.height() + kVisualMapGap;
         const QString minText = formatHeatMapNumber(data.min);
@@ -269,6 +290,47 @@ void HeatMapChartPainter::paint(QPainter *painter, QSizeF size, const Inputs &in
         x += 136 + 8;
         painter->setPen(colors.textTertiary);
         painter->drawText(QRectF(x, top, maxWidth + 1, kVisualMapHeight), Qt::AlignVCenter | Qt::AlignLeft, maxText);
+    }
+    painter->restore();
+}
+
+void HeatMapChartPainter::paintOverlay(QPainter *painter, QSizeF size, const Inputs &inputs)
+{
+    const std::optional<GridFrame> frame = gridFrame(inputs, size);
+    if (!frame || !inputs.activeCell)
+        return;
+    const HeatMapChartData &data = inputs.options->data;
+    const HeatMapChartCell &cell = *inputs.activeCell;
+    const TvrPalette &colors = inputs.palette;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    if (cell.xIndex >= 0 && cell.xIndex < data.xLabels.size() && cell.yIndex >= 0 && cell.yIndex < data.yLabels.size())
+        painter->fillRect(frame->layout.cellRect(cell.xIndex, cell.yIndex), QColor(0, 0, 0, 20));
+
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    if (inputs.pointer) {
+        const QPointF topLeft = tooltipTopLeft(*inputs.pointer, frame->area);
+        QStringList lines;
+        if (!inputs.options->seriesName.isEmpty())
+            lines << inputs.options->seriesName;
+        lines << data.yLabels.value(cell.yIndex) + QStringLiteral(" / ") + data.xLabels.value(cell.xIndex);
+        lines << (!std::isfinite(cell.value) ? QStringLiteral("--")
+                                              : (cell.label.isEmpty() ? formatHeatMapNumber(cell.value) : cell.label));
+        const double height = 8 * 2 + 14.0 * double(lines.size());
+        const QRectF box(topLeft, QSizeF(kTooltipWidth, std::min(height, kTooltipHeight)));
+        QColor shadow = colors.overlayShadow.isEmpty() ? QColor(0, 0, 0, 40) : colors.overlayShadow.front().color;
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(shadow);
+        painter->drawRoundedRect(box.translated(0, 2), 8, 8);
+        QColor fill = colors.textPrimary;
+        fill.setAlphaF(0.9f);
+        painter->setBrush(fill);
+        painter->drawRoundedRect(box, 8, 8);
+        painter->setPen(colors.canvas);
+        painter->setFont(labelFont(600));
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            drawCutText(painter, QRectF(box.left() + 10, box.top() + 8 + 14.0 * double(i), 112, 14), lines.at(i),
+                        Qt::AlignLeft | Qt::AlignVCenter);
     }
     painter->restore();
 }

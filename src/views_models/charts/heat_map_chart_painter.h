@@ -31,7 +31,7 @@ QString formatHeatMapNumber(double value);
 // Body text on light fills, white on dark ones.
 bool heatMapLabelIsDark(QColor fill);
 
-// Paints the heat map (grid, labels, hover, tooltip, colour bar) through QPainter.
+// Paints the heat map (grid, labels, colour bar; hover and tooltip over it) through QPainter.
 class HeatMapChartPainter
 {
 public:
@@ -39,6 +39,8 @@ public:
     static constexpr double kVisualMapHeight = 34;
     static constexpr double kTooltipWidth = 132;
     static constexpr double kTooltipHeight = 66;
+    // Axis labels closer than this are thinned to every few.
+    static constexpr double kSmallestLabelPitch = 6;
 
     struct Inputs
     {
@@ -55,7 +57,9 @@ public:
                                                   bool *insideGrid = nullptr);
     static QPointF tooltipTopLeft(QPointF pointer, QSizeF area);
 
+    // The chart; the overlay (the active cell's shade and the tooltip) apart, over it.
     static void paint(QPainter *painter, QSizeF size, const Inputs &inputs);
+    static void paintOverlay(QPainter *painter, QSizeF size, const Inputs &inputs);
 };
 
 } // namespace tvr

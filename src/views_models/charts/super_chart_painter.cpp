@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tvr {
 
@@ -20,6 +21,7 @@ constexpr double kColumnGroup = 0.72;
 constexpr double kColumnSpacing = 0.16;
 constexpr double kBarRadius = 4;
 constexpr int kMaxPaintedTicks = 100;
+constexpr int kMaxSmoothRadarSpokes = 36;
 
 QFont superChartFont(int weight = 400, int pixelSize = 10)
 {
@@ -166,6 +168,14 @@ QPainterPath roundedBar(const QRectF &rect, bool roundTop, bool horizontal)
     return path;
 }
 
+double pieTotal(const QList<PieChartDatum> &data)
+{
+    double total = 0;
+    for (const PieChartDatum &d : data)
+        total += d.value;
+    return total;
+}
+
 void drawTooltip(QPainter *painter, const TvrPalette &colors, QSizeF size, QPointF anchor, const QStringList &lines)
 {
     if (lines.isEmpty())
@@ -301,12 +311,17 @@ void paintCartesian(QPainter *painter, QSizeF size, const SuperChartPainter::Inp
 
     // Series.
     painter->setClipRect(g.plot.adjusted(-1, -6, 1, 1));
-    painter->setRenderHint(QPainter::Antialiasing, true);
+    // Spans a pixel line wide (more categories than pixels) fill whole pixels.
+    const bool pixelLines = g.slot < 1;
+    painter->setRenderHint(QPainter::Antialiasing, !pixelLines);
     for (qsizetype s = 0; s < prepared.series.size(); ++s) {
         const PreparedChartSeries &series = prepared.series.at(s);
         const bool line = !g.horizontal && isLineSeries(series);
         const QColor color = QColor::fromRgba(seriesColor(series, s, inputs.visuals.chartPalette, line));
-        if (line) {
+        if (pixelLines) {
+            for (const QRectF &rect : g.columns.value(s))
+                painter->fillRect(rect, color);
+        } else if (line) {
             painter->setBrush(Qt::NoBrush);
             painter->setPen(QPen(color, 1));
             painter->drawPath(g.lines.value(s));
@@ -321,6 +336,8 @@ void paintCartesian(QPainter *painter, QSizeF size, const SuperChartPainter::Inp
             }
         }
     }
+
+    painter->setRenderHint(QPainter::Antialiasing, true);
 
     // Data labels at the outer end of their point, vertical charts only.
     if (!g.horizontal) {
@@ -349,7 +366,17 @@ void paintCartesian(QPainter *painter, QSizeF size, const SuperChartPainter::Inp
             }
         }
     }
-    painter->setClipping(false);
+    painter->restore();
+}
+
+// The crosshair and the tooltip of the active category.
+void paintCartesianOverlay(QPainter *painter, QSizeF size, const SuperChartPainter::Inputs &inputs,
+                           const CartesianGeometry &g)
+{
+    const PreparedChartOptions &prepared = *inputs.prepared;
+    const TvrPalette &colors = inputs.palette;
+    const qsizetype n = prepared.categories.size();
+    painter->save();
 
     // Crosshair in the full-screen view only.
     if (inputs.expanded && inputs.pointer && g.plot.contains(*inputs.pointer)) {
@@ -378,9 +405,7 @@ void paintCartesian(QPainter *painter, QSizeF size, const SuperChartPainter::Inp
 void paintPie(QPainter *painter, QSizeF size, const SuperChartPainter::Inputs &inputs)
 {
     const QList<PieChartDatum> &data = inputs.visuals.pieData;
-    double total = 0;
-    for (const PieChartDatum &d : data)
-        total += d.value;
+    const double total = pieTotal(data);
     if (!(total > 0))
         return;
     const double available = std::min(size.width(), size.height()) / 2;
@@ -407,6 +432,15 @@ void paintPie(QPainter *painter, QSizeF size, const SuperChartPainter::Inputs &i
         angle += sweep;
     }
     painter->restore();
+}
+
+void paintPieOverlay(QPainter *painter, QSizeF size, const SuperChartPainter::Inputs &inputs)
+{
+    const QList<PieChartDatum> &data = inputs.visuals.pieData;
+    const double total = pieTotal(data);
+    if (!(total > 0))
+        return;
+    const QPointF centre(size.width() / 2, size.height() / 2);
     if (inputs.activeSlice && *inputs.activeSlice >= 0 && *inputs.activeSlice < data.size()) {
         const PieChartDatum &d = data.at(*inputs.activeSlice);
         drawTooltip(painter, inputs.palette, size, inputs.pointer.value_or(centre),
@@ -448,6 +482,9 @@ void paintRadar(QPainter *painter, QSizeF size, const SuperChartPainter::Inputs 
                           radar.indicators.at(k).name);
     }
 
+    // Antialiased fills and strokes of many-spoked polygons cost tens of milliseconds each
+    // at full screen; their edges are too short for steps to show.
+    painter->setRenderHint(QPainter::Antialiasing, n <= kMaxSmoothRadarSpokes);
     for (qsizetype i = 0; i < radar.data.size(); ++i) {
         const PreparedChartDataItem &item = radar.data.at(i);
         if (!item.values)
@@ -471,6 +508,137 @@ void paintRadar(QPainter *painter, QSizeF size, const SuperChartPainter::Inputs 
         painter->strokePath(path, QPen(color, 2));
     }
     painter->restore();
+}
+
+// Where a value lies along the value axis, a little past the plot at most.
+double valuePosition(const CartesianGeometry &g, const SuperChartYAxisSpec &spec, double value)
+{
+    const double f = std::clamp(valueFraction(spec, value), -0.05, 1.05);
+    return g.horizontal ? g.plot.left() + f * g.plot.width() : g.plot.bottom() - f * g.plot.height();
+}
+
+// A series' colour has no transparency whatever the theme (the theme palettes are opaque).
+bool seriesIsOpaque(const PreparedChartOptions &prepared, qsizetype s, bool line)
+{
+    const QList<QRgb> palette = prepared.optionColors.isEmpty() ? QList<QRgb>{0xFF000000} : prepared.optionColors;
+    return qAlpha(seriesColor(prepared.series.at(s), s, palette, line)) == 255;
+}
+
+// More categories than pixel lines: each series is one span a pixel line along the value
+// axis, from its lowest to its highest value there (a column from zero, a line joined to
+// its value at the previous line), filled without antialiasing. Later series lie over
+// earlier ones, so what an opaque later span covers is left out of the earlier ones: each
+// pixel is filled about once however many series there are.
+template<typename CentreOf>
+void pixelLineSpans(CartesianGeometry &g, const PreparedChartOptions &prepared, qsizetype first, qsizetype last,
+                    const CentreOf &centreOf)
+{
+    struct Span
+    {
+        int line;
+        double from;
+        double to;
+    };
+    const qsizetype count = prepared.series.size();
+    QList<QList<Span>> spans(count);
+    int lowest = std::numeric_limits<int>::max();
+    int highest = std::numeric_limits<int>::min();
+    for (qsizetype s = 0; s < count && s < prepared.seriesData.size(); ++s) {
+        const SuperChartYAxisSpec &spec = yAxisSpecFor(prepared, s);
+        const QList<ChartSeriesDatum> &points = prepared.seriesData.at(s);
+        const auto valuePos = [&](double value) { return valuePosition(g, spec, value); };
+        const double zero = valuePos(std::clamp(0.0, spec.minimum, spec.maximum));
+        const bool line = !g.horizontal && isLineSeries(prepared.series.at(s));
+        std::optional<double> previous;
+        for (qsizetype i = first; i < last;) {
+            const int pixel = int(std::floor(centreOf(i)));
+            double lo = points.at(i).value, hi = lo, lastValue = lo;
+            qsizetype j = i + 1;
+            for (; j < last && int(std::floor(centreOf(j))) == pixel; ++j) {
+                const double v = points.at(j).value;
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+                lastValue = v;
+            }
+            double from = std::min(valuePos(lo), valuePos(hi));
+            double to = std::max(valuePos(lo), valuePos(hi));
+            if (line) {
+                if (previous) {
+                    from = std::min(from, *previous);
+                    to = std::max(to, *previous);
+                }
+                previous = valuePos(lastValue);
+                // A flat stretch still shows as a pixel.
+                if (to - from < 1) {
+                    from = (from + to) / 2 - 0.5;
+                    to = from + 1;
+                }
+            } else {
+                from = std::min(from, zero);
+                to = std::max(to, zero);
+            }
+            spans[s] << Span{pixel, from, to};
+            lowest = std::min(lowest, pixel);
+            highest = std::max(highest, pixel);
+            i = j;
+        }
+    }
+    g.lines = QList<QPainterPath>(count);
+    g.columns = QList<QVector<QRectF>>(count);
+    if (lowest > highest)
+        return;
+    // The stretches of each pixel line already covered by later series, sorted and apart.
+    QList<QList<std::pair<double, double>>> covered(highest - lowest + 1);
+    for (qsizetype s = count - 1; s >= 0; --s) {
+        const bool opaque = seriesIsOpaque(prepared, s, !g.horizontal && isLineSeries(prepared.series.at(s)));
+        QVector<QRectF> &rects = g.columns[s];
+        for (const Span &span : std::as_const(spans.at(s))) {
+            const auto piece = [&](double from, double to) {
+                rects << (g.horizontal ? QRectF(QPointF(from, span.line), QPointF(to, span.line + 1))
+                                       : QRectF(QPointF(span.line, from), QPointF(span.line + 1, to)));
+            };
+            QList<std::pair<double, double>> &stretches = covered[span.line - lowest];
+            double at = span.from;
+            for (const auto &[from, to] : std::as_const(stretches)) {
+                if (to <= at)
+                    continue;
+                if (from >= span.to)
+                    break;
+                if (from > at)
+                    piece(at, from);
+                at = std::max(at, to);
+                if (at >= span.to)
+                    break;
+            }
+            if (at < span.to)
+                piece(at, span.to);
+            if (!opaque)
+                continue;
+            // Merge the span into the covered stretches.
+            double from = span.from;
+            double to = span.to;
+            QList<std::pair<double, double>> merged;
+            merged.reserve(stretches.size() + 1);
+            bool placed = false;
+            for (const auto &stretch : std::as_const(stretches)) {
+                if (stretch.second < from) {
+                    merged << stretch;
+                } else if (stretch.first > to) {
+                    if (!placed) {
+                        merged << std::pair(from, to);
+                        placed = true;
+                    }
+                    merged << stretch;
+                } else {
+                    from = std::min(from, stretch.first);
+                    to = std::max(to, stretch.second);
+                }
+            }
+            if (!placed)
+                merged << std::pair(from, to);
+            stretches = merged;
+        }
+    }
 }
 
 } // namespace
@@ -591,10 +759,7 @@ std::optional<SuperChartPlaceholder> superChartPlaceholder(const PreparedChartOp
 {
     switch (superChartKind(prepared)) {
     case SuperChartKind::pie: {
-        double total = 0;
-        for (const PieChartDatum &d : visuals.pieData)
-            total += d.value;
-        if (visuals.pieData.isEmpty() || !(total > 0))
+        if (visuals.pieData.isEmpty() || !(pieTotal(visuals.pieData) > 0))
             return SuperChartPlaceholder{QStringLiteral("\uf044"), QStringLiteral("暂无饼图数据"), true};
         return std::nullopt;
     }
@@ -686,6 +851,10 @@ CartesianGeometry SuperChartPainter::cartesianGeometry(const PreparedChartOption
     const double perColumn = columnSeries.isEmpty() ? 0 : groupWidth / double(columnSeries.size());
     const double columnWidth = columnSeries.size() > 1 ? perColumn * (1 - kColumnSpacing) : perColumn;
 
+    if (g.slot < 1) {
+        pixelLineSpans(g, prepared, first, last, centreOf);
+        return g;
+    }
     for (qsizetype s = 0; s < prepared.series.size(); ++s) {
         QPainterPath linePath;
         QVector<QRectF> rects;
@@ -696,39 +865,12 @@ CartesianGeometry SuperChartPainter::cartesianGeometry(const PreparedChartOption
         }
         const SuperChartYAxisSpec &spec = yAxisSpecFor(prepared, s);
         const QList<ChartSeriesDatum> &points = prepared.seriesData.at(s);
-        const auto valuePos = [&](double value) {
-            const double f = std::clamp(valueFraction(spec, value), -0.05, 1.05);
-            return g.horizontal ? g.plot.left() + f * g.plot.width() : g.plot.bottom() - f * g.plot.height();
-        };
+        const auto valuePos = [&](double value) { return valuePosition(g, spec, value); };
         const double zero = valuePos(std::clamp(0.0, spec.minimum, spec.maximum));
         if (!g.horizontal && isLineSeries(prepared.series.at(s))) {
             QVector<QPointF> vertices;
-            if (g.slot >= 1) {
-                for (qsizetype i = first; i < last; ++i)
-                    vertices << QPointF(centreOf(i), valuePos(points.at(i).value));
-            } else {
-                // More points than pixels: one column keeps its first, lowest, highest and last value.
-                qsizetype i = first;
-                while (i < last) {
-                    const int column = int(std::floor(centreOf(i)));
-                    double lo = points.at(i).value, hi = lo, firstValue = lo, lastValue = lo;
-                    qsizetype j = i + 1;
-                    while (j < last && int(std::floor(centreOf(j))) == column) {
-                        const double v = points.at(j).value;
-                        lo = std::min(lo, v);
-                        hi = std::max(hi, v);
-                        lastValue = v;
-                        ++j;
-                    }
-                    vertices << QPointF(column, valuePos(firstValue));
-                    if (j - i > 2) {
-                        vertices << QPointF(column + 0.5, valuePos(hi)) << QPointF(column + 0.5, valuePos(lo));
-                    }
-                    if (j - i > 1)
-                        vertices << QPointF(column + 1, valuePos(lastValue));
-                    i = j;
-                }
-            }
+            for (qsizetype i = first; i < last; ++i)
+                vertices << QPointF(centreOf(i), valuePos(points.at(i).value));
             const bool smooth = vertices.size() >= 3 && g.slot >= 4;
             if (smooth) {
                 linePath = naturalSpline(vertices);
@@ -784,9 +926,7 @@ std::optional<int> SuperChartPainter::categoryAt(const CartesianGeometry &g, con
 
 std::optional<int> SuperChartPainter::sliceAt(const PreparedChartVisuals &visuals, QSizeF size, QPointF point)
 {
-    double total = 0;
-    for (const PieChartDatum &d : visuals.pieData)
-        total += d.value;
+    const double total = pieTotal(visuals.pieData);
     if (!(total > 0))
         return std::nullopt;
     const QPointF centre(size.width() / 2, size.height() / 2);
@@ -811,31 +951,60 @@ std::optional<int> SuperChartPainter::sliceAt(const PreparedChartVisuals &visual
 
 void SuperChartPainter::paint(QPainter *painter, QSizeF size, const Inputs &inputs, const CartesianGeometry *geometry)
 {
+    paintLayers(painter, size, inputs, geometry, Layer::chart | Layer::overlay);
+}
+
+void SuperChartPainter::paintChart(QPainter *painter, QSizeF size, const Inputs &inputs,
+                                   const CartesianGeometry *geometry)
+{
+    paintLayers(painter, size, inputs, geometry, Layer::chart);
+}
+
+void SuperChartPainter::paintOverlay(QPainter *painter, QSizeF size, const Inputs &inputs,
+                                     const CartesianGeometry *geometry)
+{
+    paintLayers(painter, size, inputs, geometry, Layer::overlay);
+}
+
+void SuperChartPainter::paintLayers(QPainter *painter, QSizeF size, const Inputs &inputs,
+                                    const CartesianGeometry *geometry, int layers)
+{
     if (!inputs.prepared || size.isEmpty())
         return;
     const PreparedChartOptions &prepared = *inputs.prepared;
     if (superChartPlaceholder(prepared, inputs.visuals))
         return;
+    const bool chart = layers & Layer::chart;
+    const bool overlay = layers & Layer::overlay;
     switch (superChartKind(prepared)) {
     case SuperChartKind::pie:
-        paintPie(painter, size, inputs);
+        if (chart)
+            paintPie(painter, size, inputs);
+        if (overlay)
+            paintPieOverlay(painter, size, inputs);
         break;
     case SuperChartKind::cartesian: {
-        if (geometry && geometry->size == size && geometry->window.start == inputs.window.start
-            && geometry->window.count == inputs.window.count) {
+        std::optional<CartesianGeometry> built;
+        if (!geometry || geometry->size != size || geometry->window.start != inputs.window.start
+            || geometry->window.count != inputs.window.count)
+            geometry = &built.emplace(cartesianGeometry(prepared, size, inputs.window));
+        if (chart)
             paintCartesian(painter, size, inputs, *geometry);
-        } else {
-            const CartesianGeometry built = cartesianGeometry(prepared, size, inputs.window);
-            paintCartesian(painter, size, inputs, built);
-        }
+        if (overlay)
+            paintCartesianOverlay(painter, size, inputs, *geometry);
         break;
     }
-    case SuperChartKind::heatMap:
-        HeatMapChartPainter::paint(painter, size,
-                                   {&*prepared.heatMap, inputs.palette, inputs.activeCell, inputs.pointer});
+    case SuperChartKind::heatMap: {
+        const HeatMapChartPainter::Inputs heat{&*prepared.heatMap, inputs.palette, inputs.activeCell, inputs.pointer};
+        if (chart)
+            HeatMapChartPainter::paint(painter, size, heat);
+        if (overlay)
+            HeatMapChartPainter::paintOverlay(painter, size, heat);
         break;
+    }
     case SuperChartKind::radar:
-        paintRadar(painter, size, inputs);
+        if (chart)
+            paintRadar(painter, size, inputs);
         break;
     case SuperChartKind::unsupported:
         break;

@@ -118,9 +118,20 @@ public:
                                          QPointF point);
     static std::optional<int> sliceAt(const PreparedChartVisuals &visuals, QSizeF size, QPointF point);
 
-    // Paints with cached geometry when it matches the size and window, else builds it.
+    // Paints with cached geometry when it matches the size and window, else builds it:
+    // the chart, then its overlay (tooltip, crosshair, the active heat-map cell).
     static void paint(QPainter *painter, QSizeF size, const Inputs &inputs,
                       const CartesianGeometry *geometry = nullptr);
+    // The two layers apart: a view keeps the chart as an image while only the overlay moves.
+    static void paintChart(QPainter *painter, QSizeF size, const Inputs &inputs,
+                           const CartesianGeometry *geometry = nullptr);
+    static void paintOverlay(QPainter *painter, QSizeF size, const Inputs &inputs,
+                             const CartesianGeometry *geometry = nullptr);
+
+private:
+    enum Layer { chart = 1, overlay = 2 };
+    static void paintLayers(QPainter *painter, QSizeF size, const Inputs &inputs, const CartesianGeometry *geometry,
+                            int layers);
 };
 
 } // namespace tvr

@@ -1,11 +1,13 @@
 #include "data/repositories/knowledge_source_repository.h"
 #include "data/scripted_requests.h"
 #include "support/quick_items.h"
+#include "support/recording_paint_device.h"
 #include "support/test_main.h"
 #include "views_models/charts/super_chart_tile_controller.h"
 #include "views_models/database/knowledge_source_tile_data.h"
 #include "widgets/super_chart_canvas_item.h"
 
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -33,6 +35,24 @@ Item {
         selectable: true
         onSelectionChanged: value => host.toggles.push(value)
     }
+}
+)";
+
+// A tile at the head of a long list that the test flings (a header outlives the fling).
+const char *const kTileInList = R"(
+import QtQuick
+import TvrTerminal
+ListView {
+    id: list
+    width: 390; height: 844
+    required property knowledgeSourceTileData source
+    header: SuperChartKnowledgeTile {
+        objectName: "tile"
+        width: 390
+        tile: list.source
+        listView: list
+    }
+    footer: Item { width: 390; height: 100000 }
 }
 )";
 
@@ -259,6 +279,109 @@ private slots:
         QCOMPARE(canvas.kind(), QStringLiteral("cartesian"));
         QCOMPARE(canvas.hasPlaceholder(), !placeholder.isEmpty());
         QCOMPARE(canvas.placeholderText(), placeholder);
+    }
+
+    // A real fling, capped at the list's top speed, makes the tile wait, and coming to
+    // rest lets it load.
+    void loadsWaitWhileTheListIsFlung()
+    {
+        QQmlComponent component(&m_engine);
+        component.setData(kTileInList, QUrl(QStringLiteral("qrc:/super_chart_tile_list_test.qml")));
+        KnowledgeSource source;
+        source.id = QStringLiteral("sc-1");
+        std::unique_ptr<QQuickItem> list(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+            {{QStringLiteral("source"), QVariant::fromValue(KnowledgeSourceTileData::from(source))}})));
+        QVERIFY2(list, qPrintable(component.errorString()));
+        list->setParentItem(m_window.contentItem());
+        QQuickItem *tile = test::findItem(list.get(), QStringLiteral("tile"));
+        QVERIFY(tile);
+        auto *controller = qvariant_cast<SuperChartTileController *>(tile->property("controller"));
+        QVERIFY(controller);
+        const qreal top = list->property("maximumFlickVelocity").toReal();
+        QCOMPARE(tile->property("deferVelocity").toReal(), top / 2);
+        QVERIFY(!controller->deferLoading());
+        QMetaObject::invokeMethod(list.get(), "flick", Q_ARG(qreal, 0), Q_ARG(qreal, -4 * top));
+        QTRY_VERIFY(controller->deferLoading());
+        QVERIFY(std::abs(list->property("verticalVelocity").toReal()) <= top);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->deferLoading(), 10000);
+        QVERIFY(list->property("moving").toBool()); // slower than the limit before it stops
+    }
+
+    // A tap or a hover move draws the tooltip over the kept image of the chart: the series,
+    // slices or cells are drawn once, not again for every move.
+    void overlayRepaintsKeepTheChart_data()
+    {
+        QTest::addColumn<QByteArray>("options");
+        QTest::addColumn<bool>("hover");
+        QTest::addColumn<QPointF>("point"); // a fraction of the canvas
+        QTest::addColumn<QString>("tooltip");
+        Json lines = {{"xAxis", {{"data", Json::array()}}}, {"series", Json::array()}};
+        for (int i = 0; i < 20; ++i)
+            lines["xAxis"]["data"].push_back("c" + std::to_string(i));
+        for (int s = 0; s < 40; ++s)
+            lines["series"].push_back({{"type", s % 2 ? "line" : "bar"}, {"name", "S" + std::to_string(s)},
+                                       {"data", Json::array({s, 2 * s, 3 * s})}});
+        QTest::newRow("cartesian tap") << QByteArray::fromStdString(lines.dump()) << false << QPointF(0.5, 0.5) << QStringLiteral("S39: ");
+        Json slices = Json::array();
+        for (int i = 0; i < 200; ++i)
+            slices.push_back({{"name", "片" + std::to_string(i)}, {"value", 1}});
+        const Json pie = {{"series", {{{"type", "pie"}, {"data", slices}}}}};
+        QTest::newRow("pie tap") << QByteArray::fromStdString(pie.dump()) << false << QPointF(0.5, 0.15) << QStringLiteral("1 (0.5%)");
+        Json cells = Json::array();
+        Json xs = Json::array(), ys = Json::array();
+        for (int x = 0; x < 6; ++x)
+            xs.push_back("x" + std::to_string(x));
+        for (int y = 0; y < 6; ++y)
+            ys.push_back("y" + std::to_string(y));
+        for (int x = 0; x < 6; ++x)
+            for (int y = 0; y < 6; ++y)
+                cells.push_back({x, y, x * y});
+        const Json heat = {{"xAxis", {{"data", xs}}}, {"yAxis", {{"data", ys}}},
+                           {"series", {{{"type", "heatmap"}, {"data", cells}}}}};
+        QTest::newRow("heat-map hover") << QByteArray::fromStdString(heat.dump()) << true << QPointF(0.5, 0.45) << QStringLiteral("y2 / x2");
+    }
+    void overlayRepaintsKeepTheChart()
+    {
+        QFETCH(QByteArray, options);
+        QFETCH(bool, hover);
+        QFETCH(QPointF, point);
+        QFETCH(QString, tooltip);
+        auto card = std::make_shared<KnowledgeChartCard>();
+        card->chartOptions = parseJson(std::string_view(options.constData(), size_t(options.size()))).value_or(Json());
+        SuperChartCanvasItem canvas;
+        canvas.setParentItem(m_window.contentItem());
+        canvas.setSize(QSizeF(390, 390));
+        canvas.setCard(SuperChartCardValue{std::shared_ptr<const KnowledgeChartCard>(card)});
+        QTRY_VERIFY(!canvas.preparing());
+        QVERIFY(!canvas.hasPlaceholder());
+        const auto paint = [&canvas] {
+            auto device = std::make_unique<test::RecordingPaintDevice>(390, 390);
+            QPainter painter(device.get());
+            canvas.paint(&painter);
+            return device;
+        };
+        const auto chart = paint();
+        QVERIFY2(chart->shapes() >= 30, qPrintable(QString::number(chart->shapes())));
+
+        // A point on the chart, then a step aside.
+        const QPoint middle = canvas.mapToScene(QPointF(390 * point.x(), 390 * point.y())).toPoint();
+        if (hover)
+            QTest::mouseMove(&m_window, middle);
+        else
+            QTest::mouseClick(&m_window, Qt::LeftButton, {}, middle);
+        QTRY_VERIFY(canvas.tooltipVisible());
+        const auto tapped = paint();
+        const int chartPaints = canvas.chartPaintCount();
+        QVERIFY2(tapped->texts().join(QLatin1Char('|')).contains(tooltip), qPrintable(tapped->texts().join(QLatin1Char('|'))));
+        if (hover)
+            QTest::mouseMove(&m_window, middle + QPoint(3, 2));
+        else
+            QTest::mouseClick(&m_window, Qt::LeftButton, {}, middle + QPoint(3, 2));
+        const auto moved = paint();
+        QCOMPARE(canvas.chartPaintCount(), chartPaints);
+        // The kept chart is one image; the tooltip a few shapes of its own.
+        for (const auto *overlay : {tapped.get(), moved.get()})
+            QVERIFY2(overlay->shapes() <= 6, qPrintable(QString::number(overlay->shapes())));
     }
 
     void checkboxOnlyReports()

@@ -219,20 +219,67 @@ private slots:
         QCOMPARE(zoomed.firstCategory, 1.0);
     }
 
+    // More categories than pixels: every series is a span a pixel line (its lowest to its
+    // highest value there), and what later series cover is left out of earlier ones, so
+    // what is drawn is bounded by the plot's pixels, not by the points or the series.
+    void manyPointsReduceToPixelColumns_data()
+    {
+        QTest::addColumn<bool>("horizontal");
+        QTest::newRow("lines and columns") << false;
+        QTest::newRow("horizontal bars") << true;
+    }
     void manyPointsReduceToPixelColumns()
     {
-        Json options = {{"xAxis", {{"data", Json::array()}}}, {"series", Json::array()}};
-        Json line = Json::array();
-        for (int i = 0; i < 10000; ++i) {
-            options["xAxis"]["data"].push_back(std::to_string(i));
-            line.push_back(std::sin(i / 50.0) * 100);
+        QFETCH(bool, horizontal);
+        const int categories = 5000;
+        const int series = 40;
+        Json options = {{"series", Json::array()}};
+        Json labels = Json::array();
+        for (int i = 0; i < categories; ++i)
+            labels.push_back("c" + std::to_string(i));
+        options[horizontal ? "yAxis" : "xAxis"] = {{"type", "category"}, {"data", labels}};
+        if (horizontal)
+            options["xAxis"] = {{"type", "value"}};
+        for (int s = 0; s < series; ++s) {
+            Json data = Json::array();
+            for (int i = 0; i < categories; ++i)
+                data.push_back(std::sin(i / (20.0 + s)) * 50 + (i * 7919 + s * 31) % 41 - 10);
+            options["series"].push_back({{"type", !horizontal && s % 2 ? "line" : "bar"}, {"data", data}});
         }
-        options["series"].push_back({{"type", "line"}, {"data", line}});
-        options["series"].push_back({{"type", "bar"}, {"data", line}});
-        const PreparedChartOptions prepared = PreparedChartOptions::from(options);
-        const CartesianGeometry g = SuperChartPainter::cartesianGeometry(prepared, QSizeF(500, 300), {});
-        QVERIFY(g.lines.at(0).elementCount() <= 4 * int(g.plot.width() + 2));
-        QVERIFY(g.columns.at(1).size() <= int(g.plot.width() + 2));
+        auto prepared = std::make_shared<const PreparedChartOptions>(PreparedChartOptions::from(options));
+        QCOMPARE(prepared->isHorizontalBar, horizontal);
+        const QSizeF size(500, 300);
+        const CartesianGeometry g = SuperChartPainter::cartesianGeometry(*prepared, size, {});
+        QVERIFY(g.slot < 1);
+        const double pixels = horizontal ? g.plot.height() : g.plot.width();
+        qsizetype primitives = 0;
+        double area = 0;
+        for (qsizetype s = 0; s < series; ++s) {
+            primitives += g.lines.at(s).elementCount() + g.columns.at(s).size();
+            for (const QRectF &rect : g.columns.at(s))
+                area += rect.width() * rect.height();
+        }
+        QVERIFY2(primitives <= 10 * pixels, qPrintable(QString::number(primitives)));
+        // Each pixel about once (a pixel line's spans meet at fractions of a pixel).
+        QVERIFY2(area <= g.plot.width() * g.plot.height() + 2 * pixels, qPrintable(QString::number(area)));
+        // The last series lies on top: one span in every pixel line.
+        QVERIFY(g.columns.at(series - 1).size() >= pixels - 1);
+
+        test::RecordingPaintDevice device(int(size.width()), int(size.height()));
+        QPainter painter(&device);
+        SuperChartPainter::Inputs inputs;
+        inputs.prepared = prepared;
+        inputs.visuals = PreparedChartVisuals::from(*prepared, light());
+        inputs.palette = light();
+        SuperChartPainter::paint(&painter, size, inputs, &g);
+        painter.end();
+        QVERIFY2(device.shapes() <= primitives + 40, qPrintable(QString::number(device.shapes())));
+        QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        painter.begin(&image);
+        SuperChartPainter::paint(&painter, size, inputs, &g);
+        painter.end();
+        QVERIFY(paintedPixels(image, 0) > int(g.plot.width() * g.plot.height() / 4));
     }
 
     void radarGeometry()
@@ -422,6 +469,8 @@ private slots:
             << "slow-8000-y-axes-40k.json" << QStringLiteral("暂无图表数据");
         QTest::newRow("heat map with 3,900 distinct rows and columns")
             << "slow-heatmap-grid-62k.json" << QStringLiteral("暂无热力图数据");
+        QTest::newRow("radar with 10,000 indicators") << "radar-10k-indicators.json" << QStringLiteral("暂无雷达图数据");
+        QTest::newRow("pie with 10,000 slices") << "pie-10k-slices.json" << QStringLiteral("暂无饼图数据");
     }
     void hostileOptionsEndInPlaceholder()
     {
@@ -437,6 +486,9 @@ private slots:
         QCOMPARE(points, 0);
         QCOMPARE(prepared->pointCount, 0);
         QVERIFY(prepared->yAxisSpecs.size() <= PreparedChartOptions::kMaxValueAxes);
+        QVERIFY(prepared->pieData.isEmpty());
+        if (prepared->radar)
+            QVERIFY(prepared->radar->indicators.isEmpty() && prepared->radar->data.isEmpty());
         if (prepared->heatMap) {
             QVERIFY(prepared->heatMap->data.cells.isEmpty());
             QVERIFY(prepared->heatMap->data.xLabels.size() * prepared->heatMap->data.yLabels.size()
@@ -503,6 +555,30 @@ private slots:
         QTest::newRow("one heat-map column more") << heatMap(grid / 250 + 1, 250) << heat;
         QTest::newRow("heat-map side at the limit") << heatMap(1, side) << QString();
         QTest::newRow("one heat-map row more") << heatMap(1, side + 1) << heat;
+        const auto pie = [](qsizetype slices) {
+            Json data = Json::array();
+            for (qsizetype i = 0; i < slices; ++i)
+                data.push_back({{"name", "片" + std::to_string(i)}, {"value", 1}});
+            return QByteArray::fromStdString(Json{{"series", {{{"type", "pie"}, {"data", data}}}}}.dump());
+        };
+        const auto radar = [](qsizetype items, qsizetype indicators) {
+            Json list = Json::array();
+            for (qsizetype i = 0; i < indicators; ++i)
+                list.push_back({{"name", "指标" + std::to_string(i)}, {"max", 100}});
+            Json data = Json::array();
+            for (qsizetype s = 0; s < items; ++s)
+                data.push_back({{"name", "对象" + std::to_string(s)}, {"value", Json::array({50, 80, 20, 70})}});
+            return QByteArray::fromStdString(
+                Json{{"radar", {{"indicator", list}}}, {"series", {{{"type", "radar"}, {"data", data}}}}}.dump());
+        };
+        const qsizetype slices = PreparedChartOptions::kMaxPieSlices;
+        const qsizetype items = PreparedChartOptions::kMaxRadarItems;
+        const qsizetype spokes = PreparedChartOptions::kMaxRadarIndicators;
+        QTest::newRow("pie slices at the limit") << pie(slices) << QString();
+        QTest::newRow("one pie slice more") << pie(slices + 1) << QStringLiteral("暂无饼图数据");
+        QTest::newRow("radar at the limits") << radar(items, spokes) << QString();
+        QTest::newRow("one radar item more") << radar(items + 1, spokes) << QStringLiteral("暂无雷达图数据");
+        QTest::newRow("one radar indicator more") << radar(items, spokes + 1) << QStringLiteral("暂无雷达图数据");
     }
     void limitEdges()
     {
@@ -516,7 +592,8 @@ private slots:
         QCOMPARE(shown ? shown->message : QString(), placeholder);
         if (prepared->exceedsLimits) {
             QCOMPARE(prepared->pointCount, 0);
-            QVERIFY(prepared->seriesData.isEmpty());
+            QVERIFY(prepared->seriesData.isEmpty() && prepared->pieData.isEmpty());
+            QVERIFY(!prepared->radar || prepared->radar->data.isEmpty());
             return;
         }
         if (prepared->isCartesian) {
@@ -524,8 +601,13 @@ private slots:
             for (const QList<ChartSeriesDatum> &points : prepared->seriesData)
                 QCOMPARE(points.size(), prepared->categories.size());
             QCOMPARE(prepared->pointCount, prepared->categories.size() * prepared->series.size());
-        } else {
+        } else if (prepared->heatMap) {
             QCOMPARE(prepared->heatMap->data.cells.size(), 2);
+        } else if (prepared->radar) {
+            QCOMPARE(prepared->radar->indicators.size(), PreparedChartOptions::kMaxRadarIndicators);
+            QCOMPARE(prepared->radar->data.size(), PreparedChartOptions::kMaxRadarItems);
+        } else {
+            QCOMPARE(prepared->pieData.size(), PreparedChartOptions::kMaxPieSlices);
         }
         const QSize size(600, 400);
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -538,6 +620,74 @@ private slots:
         SuperChartPainter::paint(&painter, size, inputs);
         painter.end();
         QVERIFY(paintedPixels(image, 0) > 500);
+    }
+
+    // Cells on a taken position are dropped: the first one is painted and shown by the tooltip.
+    void heatMapKeepsOneCellAPosition()
+    {
+        Json data = Json::array();
+        for (int i = 0; i < 20000; ++i)
+            data.push_back({0, 0, i + 5});
+        data.push_back({1, 0, 3});
+        const Json options = {{"xAxis", {{"data", {"一", "二"}}}}, {"yAxis", {{"data", {"甲"}}}},
+                              {"series", {{{"type", "heatmap"}, {"data", data}}}}};
+        const PreparedChartOptions prepared = PreparedChartOptions::from(options);
+        QVERIFY(!prepared.exceedsLimits);
+        const QList<HeatMapChartCell> &cells = prepared.heatMap->data.cells;
+        QCOMPARE(cells.size(), 2);
+        QCOMPARE(cells.at(0).value, 5.0);
+        QCOMPARE(cells.at(1).value, 3.0);
+        test::RecordingPaintDevice device(336, 200);
+        QPainter painter(&device);
+        HeatMapChartPainter::paint(&painter, QSizeF(336, 200), {&*prepared.heatMap, light(), std::nullopt, std::nullopt});
+        painter.end();
+        QCOMPARE(device.texts().count(QStringLiteral("5")), 1);
+        QVERIFY(!device.texts().contains(QStringLiteral("6")));
+    }
+
+    // What a full map inside the limits draws is bounded by the pixels, not by its cells,
+    // rows or columns: one image of the grid and labels at least a few pixels apart.
+    void heatMapDrawsWhatThePixelsShow_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("400 x 250 in a tile") << 400 << 250 << QSize(336, 200);
+        QTest::newRow("400 x 250 full screen") << 400 << 250 << QSize(1400, 760);
+        QTest::newRow("1 x 1,000 full screen") << 1 << 1000 << QSize(1400, 760);
+    }
+    void heatMapDrawsWhatThePixelsShow()
+    {
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        QFETCH(QSize, size);
+        Json xs = Json::array(), ys = Json::array(), data = Json::array();
+        for (int x = 0; x < columns; ++x)
+            xs.push_back(std::to_string(x));
+        for (int y = 0; y < rows; ++y)
+            ys.push_back(std::to_string(y));
+        for (int x = 0; x < columns; ++x)
+            for (int y = 0; y < rows; ++y)
+                data.push_back({x, y, (x * 7 + y * 13) % 97});
+        const Json options = {{"xAxis", {{"data", xs}, {"splitArea", {{"show", true}}}}}, {"yAxis", {{"data", ys}}},
+                              {"visualMap", {{"min", 0}, {"max", 96}}}, {"series", {{{"type", "heatmap"}, {"data", data}}}}};
+        const PreparedChartOptions prepared = PreparedChartOptions::from(options);
+        QCOMPARE(prepared.heatMap->data.cells.size(), columns * rows);
+        test::RecordingPaintDevice device(size.width(), size.height());
+        QPainter painter(&device);
+        HeatMapChartPainter::paint(&painter, size, {&*prepared.heatMap, light(), std::nullopt, std::nullopt});
+        painter.end();
+        QVERIFY2(device.shapes() <= 4, qPrintable(QString::number(device.shapes())));
+        const int pitch = int(HeatMapChartPainter::kSmallestLabelPitch);
+        QVERIFY2(device.texts().size() <= (size.width() + size.height()) / pitch + 4,
+                 qPrintable(QString::number(device.texts().size())));
+        // The grid is still painted: the image covers the plot.
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        painter.begin(&image);
+        HeatMapChartPainter::paint(&painter, size, {&*prepared.heatMap, light(), std::nullopt, std::nullopt});
+        painter.end();
+        QVERIFY(paintedPixels(image, 0) > size.width() * size.height() / 2);
     }
 
     // The demo dashboards stay far inside the limits.
