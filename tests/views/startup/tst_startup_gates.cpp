@@ -363,6 +363,6 @@ TVR_TEST_MAIN_FUNCTION(TstStartupGates, argc, argv)
     instances.services = &services;
     AppQmlInstances::install(instances);
     TstStartupGates test;
-    return QTest::qExec(&test, argc, argv);
+    return tvr::test::exec(&test, argc, argv);
 }
 #include "tst_startup_gates.moc"
