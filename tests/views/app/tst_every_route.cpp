@@ -1,19 +1,16 @@
 #include "app/my_app.h"
 #include "common/auth_manager.h"
 #include "common/preferences.h"
-#include "common/user_agreement_store.h"
-#include "data/repositories/auth_repository.h"
 #include "navigation/app_route_locations.h"
 #include "navigation/app_route_table.h"
 #include "navigation/native_app_navigation.h"
 #include "navigation/routes/app_routes.h"
 #include "screenshot_settle.h"
+#include "support/demo_sign_in.h"
 #include "support/loopback_api.h"
 #include "support/web_view_test_main.h"
 #include "views/app/client_bootstrap.h"
-#include "views_models/startup/startup_subscription_prompt_controller.h"
 
-#include <QDateTime>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -115,14 +112,7 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_api.start());
         QVERIFY(loadScenarios({}));
-        UserAgreementStore::setAgreementAccepted(true);
-        const QString owner = StartupSubscriptionPromptController::ownerDigest(Json{{"uid", "10001"}}, {});
-        Preferences::instance().setInteger(StartupSubscriptionPromptController::promptKey(owner),
-                                           QDateTime::currentMSecsSinceEpoch());
-        AuthRepository auth{AuthService()};
-        const LoginSubmitResult login =
-            QCoro::waitFor(auth.loginWithVerificationCode(QStringLiteral("13800138000"), QStringLiteral("123456")));
-        QCOMPARE(login.nextStep, LoginNextStep::NavigateHome);
+        QCOMPARE(test::signInAsDemoUser().nextStep, LoginNextStep::NavigateHome);
     }
 
     // Any warning fails, not only QML's, but the web engine's own messages:
