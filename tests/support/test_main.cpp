@@ -1,7 +1,11 @@
 #include "support/test_main.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QString>
+#include <QThread>
+#include <QtTest>
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +37,76 @@ ApplicationSetUp &applicationSetUp()
     return setUp;
 }
 
+struct WarningRule
+{
+    bool installed = false;
+    QRegularExpression failing;
+    bool ran = false;            // a test object ran under it
+    QtMessageHandler testLog = nullptr;
+    QByteArray armedFor;         // the test function and data row the rule is armed for
+};
+
+WarningRule &warningRule()
+{
+    static WarningRule rule;
+    return rule;
+}
+
+// Qt Test forgets its fail-on-warning patterns after every test function and
+// data row, and no hook runs before each: the rule is armed again for the
+// function that prints the first warning, before Qt Test's own log sees it.
+void armWarningRule()
+{
+    WarningRule &rule = warningRule();
+    const char *function = QTest::currentTestFunction();
+    if (!function)
+        return;
+    const char *tag = QTest::currentDataTag();
+    const QByteArray row = QByteArray(function) + '/' + (tag ? tag : "");
+    if (row == rule.armedFor)
+        return;
+    rule.armedFor = row;
+    QTest::failOnWarning(rule.failing);
+}
+
+void warningRuleHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    // Qt Test's pattern list belongs to the main thread; warnings of other
+    // threads meet the rule once the function armed it.
+    if (type == QtWarningMsg && QCoreApplication::instance()
+        && QThread::currentThread() == QCoreApplication::instance()->thread())
+        armWarningRule();
+    warningRule().testLog(type, context, message);
+}
+
 } // namespace
+
+WarningRuleRegistration::WarningRuleRegistration(const char *notOurs)
+{
+    WarningRule &rule = warningRule();
+    rule.installed = true;
+    // A QML warning (it names its document, or the expression it could not
+    // evaluate) that contains no named message.
+    const QString named = QString::fromUtf8(notOurs);
+    rule.failing = QRegularExpression(QStringLiteral("^%1(?:qrc:/|file:/|QQmlExpression: )")
+                                          .arg(named.isEmpty() ? QString() : QStringLiteral("(?!.*(?:%1))").arg(named)),
+                                      QRegularExpression::DotMatchesEverythingOption);
+}
+
+int exec(QObject *test, int argc, char *argv[])
+{
+    WarningRule &rule = warningRule();
+    rule.ran = true;
+    if (!rule.installed)
+        return QTest::qExec(test, argc, argv);
+    // As QTest::qExec, with the rule's handler in front of the log Qt Test installs.
+    QTest::qInit(test, argc, argv);
+    rule.testLog = qInstallMessageHandler(warningRuleHandler);
+    const int failures = QTest::qRun();
+    qInstallMessageHandler(rule.testLog);
+    QTest::qCleanup();
+    return failures;
+}
 
 ApplicationSetUpRegistration::ApplicationSetUpRegistration(ApplicationSetUp setUp)
 {
@@ -69,7 +142,13 @@ int runRegisteredTest(int argc, char *argv[])
     QCoreApplication::setApplicationName(QString::fromStdString(found->first));
     // The test sees its own arguments, as if it had been started alone.
     argv[1] = argv[0];
-    return found->second(argc - 1, argv + 1);
+    const int result = found->second(argc - 1, argv + 1);
+    if (warningRule().installed && !warningRule().ran) {
+        std::fprintf(stderr, "%s ran without the program's warning rule: run its object with tvr::test::exec\n",
+                     found->first.c_str());
+        return 1;
+    }
+    return result;
 }
 
 } // namespace tvr::test

@@ -36,9 +36,23 @@ public:
 // creating its application object.
 void setUpApplication();
 
+// A program whose suites fail on QML warnings: every QML warning a test
+// function prints fails it, but those `notOurs` matches (messages of Qt's own
+// that no code of ours causes). A printed warning is otherwise a fault nobody
+// sees. A test that expects a warning says so with QTest::ignoreMessage.
+class WarningRuleRegistration
+{
+public:
+    explicit WarningRuleRegistration(const char *notOurs);
+};
+
+// Runs a test object as QTest::qExec does, under the program's warning rule.
+// Every test's main runs its object through this.
+int exec(QObject *test, int argc, char *argv[]);
+
 } // namespace tvr::test
 
-// A test's own main(): TVR_TEST_MAIN_FUNCTION(TstFoo, argc, argv) { ... return QTest::qExec(...); }
+// A test's own main(): TVR_TEST_MAIN_FUNCTION(TstFoo, argc, argv) { ... return tvr::test::exec(...); }
 #define TVR_TEST_MAIN_FUNCTION(TestObject, argcName, argvName)                                                         \
     static int tvrTestMain_##TestObject(int argcName, char *argvName[]);                                               \
     static const ::tvr::test::TestRegistration tvrTestRegistration_##TestObject(__FILE__, tvrTestMain_##TestObject);   \
@@ -50,7 +64,7 @@ void setUpApplication();
         QTest::Internal::callInitMain<TestObject>();                                                                   \
         __VA_ARGS__                                                                                                    \
         TestObject tc;                                                                                                 \
-        return QTest::qExec(&tc, argc, argv);                                                                          \
+        return ::tvr::test::exec(&tc, argc, argv);                                                                     \
     }
 
 #define TVR_TEST_MAIN(TestObject)                                                                                      \

@@ -15,5 +15,5 @@
         QGuiApplication app(argc, argv);                                                                               \
         ::tvr::test::setUpApplication();                                                                               \
         TestClass test;                                                                                                \
-        return QTest::qExec(&test, argc, argv);                                                                        \
+        return ::tvr::test::exec(&test, argc, argv);                                                                   \
     }

@@ -409,6 +409,6 @@ TVR_TEST_MAIN_FUNCTION(TstScreenshotSettle, argc, argv)
     QGuiApplication app(argc, argv);
     tvr::test::setUpApplication();
     TstScreenshotSettle test;
-    return QTest::qExec(&test, argc, argv);
+    return tvr::test::exec(&test, argc, argv);
 }
 #include "tst_screenshot_settle.moc"

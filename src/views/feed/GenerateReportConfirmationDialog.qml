@@ -194,7 +194,9 @@ Popup {
 
         GridLayout {
             id: buttons
-            readonly property bool wide: width >= 360
+            // The dialog's width, not the grid's own: the grid's width follows
+            // its columns, and the columns followed it (a polish loop).
+            readonly property bool wide: dialog.availableWidth >= 360
             Layout.fillWidth: true
             columns: wide ? 3 : 1
             columnSpacing: TvrScreenUtil.spacingValue(10)

@@ -131,17 +131,19 @@ Page {
                             // Corner accents: small L-shaped lines 12 px in from each corner.
                             Repeater {
                                 model: 4
+                                // The card by its id: a delegate being released has no parent.
                                 delegate: Item {
+                                    id: corner
                                     required property int index
                                     readonly property bool atRight: index % 2 === 1
                                     readonly property bool atBottom: index >= 2
                                     width: 14
                                     height: 14
-                                    x: atRight ? parent.width - 12 - width : 12
-                                    y: atBottom ? parent.height - 12 - height : 12
+                                    x: atRight ? card.width - 12 - width : 12
+                                    y: atBottom ? card.height - 12 - height : 12
                                     enabled: false
-                                    Rectangle { width: 14; height: 2; color: TvrPalette.accent; y: parent.atBottom ? 12 : 0 }
-                                    Rectangle { width: 2; height: 14; color: TvrPalette.accent; x: parent.atRight ? 12 : 0 }
+                                    Rectangle { width: 14; height: 2; color: TvrPalette.accent; y: corner.atBottom ? 12 : 0 }
+                                    Rectangle { width: 2; height: 14; color: TvrPalette.accent; x: corner.atRight ? 12 : 0 }
                                 }
                             }
                         }

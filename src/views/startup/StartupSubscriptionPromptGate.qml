@@ -26,12 +26,15 @@ FocusScope {
     }
 
     // Made when the prompt shows: most starts never show it, and the first
-    // frame should not wait for a dialog it does not draw.
-    Loader {
+    // frame should not wait for a dialog it does not draw. (A 6.4 Loader
+    // cannot create components of a bound file: a repeater of at most one.)
+    FocusScope {
         anchors.fill: parent
-        active: gate.controller.promptVisible
         focus: gate.controller.promptVisible
-        sourceComponent: promptLayer
+        Repeater {
+            model: gate.controller.promptVisible ? 1 : 0
+            delegate: promptLayer
+        }
     }
 
     Component {
@@ -39,6 +42,7 @@ FocusScope {
 
         Rectangle {
             objectName: "startup-subscription-prompt-layer"
+            anchors.fill: parent
             color: TvrPalette.scrim
             // Keys meant for the page below stop here too.
             focus: true

@@ -9,6 +9,7 @@
 #include "navigation/app_route_locations.h"
 #include "navigation/native_app_navigation.h"
 #include "navigation/routes/document_pages.h"
+#include "support/demo_sign_in.h"
 #include "support/loopback_api.h"
 #include "support/quick_items.h"
 #include "support/web_view_test_main.h"
@@ -139,14 +140,7 @@ private slots:
         m_api.platform.setReply("POST", QStringLiteral("/agent_output/get_report_html"),
                                 {{QStringLiteral("id"), QStringLiteral("r-9001")}},
                                 fake::Reply::json(R"({"state":2,"msg":"报告生成中"})"));
-        UserAgreementStore::setAgreementAccepted(true);
-        const QString owner = StartupSubscriptionPromptController::ownerDigest(Json{{"uid", "10001"}}, {});
-        Preferences::instance().setInteger(StartupSubscriptionPromptController::promptKey(owner),
-                                           QDateTime::currentMSecsSinceEpoch());
-        AuthRepository auth{AuthService()};
-        const LoginSubmitResult login =
-            QCoro::waitFor(auth.loginWithVerificationCode(QStringLiteral("13800138000"), QStringLiteral("123456")));
-        QCOMPARE(login.nextStep, LoginNextStep::NavigateHome);
+        QCOMPARE(test::signInAsDemoUser().nextStep, LoginNextStep::NavigateHome);
         QCOMPARE(AuthManager::commonAgents().size(), 3);
     }
 

@@ -1059,6 +1059,6 @@ TVR_TEST_MAIN_FUNCTION(TstAiConversationView, argc, argv)
     QGuiApplication app(argc, argv);
     tvr::test::setUpApplication();
     TstAiConversationView test;
-    return QTest::qExec(&test, argc, argv);
+    return tvr::test::exec(&test, argc, argv);
 }
 #include "tst_ai_conversation_view.moc"

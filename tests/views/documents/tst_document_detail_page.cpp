@@ -1,6 +1,7 @@
 #include "navigation/routes/document_pages.h"
 #include "support/quick_items.h"
 #include "support/test_main.h"
+#include "views/app/app_qml_types.h"
 #include "views/app/web_view_profile_provider.h"
 
 #include <QGuiApplication>
@@ -282,8 +283,13 @@ TVR_TEST_MAIN_FUNCTION(TstDocumentDetailPage, argc, argv)
     WebViewProfileProvider::prepareProcess();
     QGuiApplication app(argc, argv);
     tvr::test::setUpApplication();
+    // The web view's profile, as the application hands it out.
+    WebViewProfileProvider profiles{QString()};
+    AppQmlInstances instances;
+    instances.webViewProfiles = &profiles;
+    AppQmlInstances::install(instances);
     TstDocumentDetailPage test;
-    return QTest::qExec(&test, argc, argv);
+    return tvr::test::exec(&test, argc, argv);
 }
 
 #include "tst_document_detail_page.moc"

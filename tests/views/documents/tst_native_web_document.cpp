@@ -395,7 +395,7 @@ TVR_TEST_MAIN_FUNCTION(TstNativeWebDocument, argc, argv)
     QGuiApplication app(argc, argv);
     tvr::test::setUpApplication();
     TstNativeWebDocument test;
-    return QTest::qExec(&test, argc, argv);
+    return tvr::test::exec(&test, argc, argv);
 }
 
 #include "tst_native_web_document.moc"

@@ -241,6 +241,6 @@ TVR_TEST_MAIN_FUNCTION(TstPlatformUrlDocument, argc, argv)
     instances.webViewProfiles = &profiles;
     AppQmlInstances::install(instances);
     TstPlatformUrlDocument test;
-    return QTest::qExec(&test, argc, argv);
+    return tvr::test::exec(&test, argc, argv);
 }
 #include "tst_platform_url_document.moc"

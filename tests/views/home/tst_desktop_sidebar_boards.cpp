@@ -353,6 +353,6 @@ TVR_TEST_MAIN_FUNCTION(TstDesktopSidebarBoards, argc, argv)
     QGuiApplication app(argc, argv);
     tvr::test::setUpApplication();
     TstDesktopSidebarBoards test;
-    return QTest::qExec(&test, argc, argv);
+    return tvr::test::exec(&test, argc, argv);
 }
 #include "tst_desktop_sidebar_boards.moc"

@@ -256,6 +256,6 @@ TVR_TEST_MAIN_FUNCTION(TstComparableCompanyPage, argc, argv)
     QGuiApplication app(argc, argv);
     tvr::test::setUpApplication();
     TstComparableCompanyPage test;
-    return QTest::qExec(&test, argc, argv);
+    return tvr::test::exec(&test, argc, argv);
 }
 #include "tst_comparable_company_page.moc"

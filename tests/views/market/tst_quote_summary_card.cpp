@@ -181,6 +181,6 @@ TVR_TEST_MAIN_FUNCTION(TstQuoteSummaryCard, argc, argv)
     QGuiApplication app(argc, argv);
     tvr::test::setUpApplication();
     TstQuoteSummaryCard test;
-    return QTest::qExec(&test, argc, argv);
+    return tvr::test::exec(&test, argc, argv);
 }
 #include "tst_quote_summary_card.moc"

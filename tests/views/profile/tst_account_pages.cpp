@@ -252,6 +252,6 @@ TVR_TEST_MAIN_FUNCTION(TstAccountPages, argc, argv)
     QGuiApplication app(argc, argv);
     tvr::test::setUpApplication();
     TstAccountPages test;
-    return QTest::qExec(&test, argc, argv);
+    return tvr::test::exec(&test, argc, argv);
 }
 #include "tst_account_pages.moc"

@@ -1,8 +1,10 @@
+#include "common/auth_manager.h"
 #include "common/http_utils.h"
 #include "common/preferences.h"
 #include "common/user_agreement_store.h"
 #include "design/tvr_design_qml.h"
 #include "fake_platform/fake_platform.h"
+#include "navigation/app_session_controller.h"
 #include "support/quick_items.h"
 #include "support/session_sandbox.h"
 #include "support/test_main.h"
@@ -47,6 +49,7 @@ private:
     test::SessionSandbox m_sandbox;
     fake::FakePlatform m_platform;
     QQuickWindow m_window;
+    AppSessionController m_session{false};
     QQmlEngine m_engine;
     std::unique_ptr<QQuickItem> m_frame;
     int m_exits = 0;
@@ -104,6 +107,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&m_window));
         QVERIFY(QTest::qWaitForWindowActive(&m_window));
         StartupAgreementGateState::setExitApplication([this] { ++m_exits; });
+        AppQmlInstances instances = AppQmlInstances::installed();
+        instances.session = &m_session;
+        AppQmlInstances::install(instances);
     }
 
     void cleanupTestCase() { m_frame.reset(); }
@@ -111,6 +117,7 @@ private slots:
     void init()
     {
         m_sandbox.reset();
+        m_session.setLoggedIn(false);
         m_exits = 0;
         m_platform.clearReplies();
         m_platform.clearRequests();
@@ -138,6 +145,25 @@ private slots:
         QCOMPARE(m_platform.requestsTo(QStringLiteral("/set_api/version")).size(), 1);
         QTest::qWait(50);
         QCOMPARE(m_frame->property("entries").toInt(), 1);
+    }
+
+    // A signed-in user never asked sees the subscription prompt over the
+    // whole application; "稍后再说" closes it.
+    void subscriptionPromptShowsOverTheApplication()
+    {
+        UserAgreementStore::setAgreementAccepted(true);
+        AuthManager::setAuth(QStringLiteral("t"), QStringLiteral("s"), Json{{"uid", "10001"}});
+        m_session.setLoggedIn(true);
+        QVERIFY(showFrame());
+        QTRY_VERIFY(shown(QStringLiteral("test-navigator")));
+        QTRY_VERIFY(shown(QStringLiteral("startup-subscription-prompt-dialog")));
+        QQuickItem *layer = findItem(m_frame.get(), QStringLiteral("startup-subscription-prompt-layer"));
+        QVERIFY(layer);
+        QCOMPARE(layer->size(), QSizeF(m_window.size()));
+
+        press(QStringLiteral("startup-subscription-later"));
+        QTRY_VERIFY(!findItem(m_frame.get(), QStringLiteral("startup-subscription-prompt-layer")));
+        QVERIFY(shown(QStringLiteral("test-navigator")));
     }
 
     void absentFlagAsksFirst()
@@ -337,6 +363,6 @@ TVR_TEST_MAIN_FUNCTION(TstStartupGates, argc, argv)
     instances.services = &services;
     AppQmlInstances::install(instances);
     TstStartupGates test;
-    return QTest::qExec(&test, argc, argv);
+    return tvr::test::exec(&test, argc, argv);
 }
 #include "tst_startup_gates.moc"

@@ -73,8 +73,11 @@ Rectangle {
                        : Math.max(0, titleRow.width - metadata.width - TvrScreenUtil.spacingValue(12))
                 spacing: TvrScreenUtil.spacingValue(4)
                 Text {
+                    id: titleText
                     objectName: root.objectName + "-title"
-                    width: Math.min(implicitWidth, titleFlow.width)
+                    // Its one-line width from metrics: a wrapping text's own
+                    // implicit width follows the width it is given (a loop).
+                    width: Math.min(Math.ceil(titleMetrics.advanceWidth), titleFlow.width)
                     text: root.block.title
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
@@ -160,6 +163,11 @@ Rectangle {
             }
         }
 
+        TextMetrics {
+            id: titleMetrics
+            font: titleText.font
+            text: root.block.title
+        }
         TextMetrics {
             id: timeMetrics
             font: TvrTypography.font(TvrScreenUtil.fontValue(12), Font.Bold)

@@ -34,6 +34,30 @@ Item {
                                                         || root.valueState !== null)
                                      ? root.card : FeedListRowModel.NoSpecialCard
 
+    // The states the drawn card reads: the row's, kept while the row is gone.
+    // The card and its parts, made in contexts of their own, outlive the
+    // row's bindings and would read none.
+    property AgentWorkbenchCardState shownWorkbenchState: root.workbenchState
+    property MarketValueBriefCardState shownBriefState: root.briefState
+    property ValueCommunicationCardState shownValueState: root.valueState
+    function keepShownStates() {
+        if (root.workbenchState !== null)
+            root.shownWorkbenchState = root.workbenchState
+        if (root.briefState !== null)
+            root.shownBriefState = root.briefState
+        if (root.valueState !== null)
+            root.shownValueState = root.valueState
+    }
+    onWorkbenchStateChanged: root.keepShownStates()
+    onBriefStateChanged: root.keepShownStates()
+    onValueStateChanged: root.keepShownStates()
+    // From here on only a state replaces a state.
+    Component.onCompleted: {
+        root.shownWorkbenchState = root.workbenchState
+        root.shownBriefState = root.briefState
+        root.shownValueState = root.valueState
+    }
+
     implicitHeight: content.height
 
     Column {
@@ -60,7 +84,7 @@ Item {
                     AgentWorkbenchCard {
                         width: content.width
                         height: implicitHeight
-                        cardState: root.workbenchState
+                        cardState: root.shownWorkbenchState
                         inView: root.inView
                     }
                 }
@@ -69,7 +93,7 @@ Item {
                     MarketValueDailyBriefCard {
                         width: content.width
                         height: implicitHeight
-                        cardState: root.briefState
+                        cardState: root.shownBriefState
                         inView: root.inView
                     }
                 }
@@ -78,7 +102,7 @@ Item {
                     ValueCommunicationWorkbenchCard {
                         width: content.width
                         height: implicitHeight
-                        cardState: root.valueState
+                        cardState: root.shownValueState
                         inView: root.inView
                     }
                 }
