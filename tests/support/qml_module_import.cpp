@@ -20,10 +20,7 @@ void installClientDesign()
 const tvr::test::ApplicationSetUpRegistration clientDesignSetUp(installClientDesign);
 
 // Screens fail on every QML warning: a binding that throws or loops only
-// prints. Named here are messages of Qt's own QML that no code of ours causes.
-const tvr::test::WarningRuleRegistration screenWarningRule(
-    // Qt PDF 6.4's page view lays out its table before the document has a
-    // page, and its delegate is zero high then.
-    "/PdfMultiPageView\\.qml:\\d+:\\d+: QML QQuickTableView\\*: the delegate's implicitHeight needs to be greater than zero");
+// prints. No message of Qt's own QML needs excusing today.
+const tvr::test::WarningRuleRegistration screenWarningRule("");
 
 } // namespace
