@@ -11,6 +11,7 @@ set(TVR_QML_FILES
   widgets/CompactToast.qml
   widgets/DismissKeyboardOnTapOutside.qml
   widgets/DocumentErrorState.qml
+  widgets/ExternalDocumentView.qml
   widgets/MarkdownBlockDelegate.qml
   widgets/MarkdownCodeBlock.qml
   widgets/MarkdownTableBlock.qml

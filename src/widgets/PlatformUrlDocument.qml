@@ -3,8 +3,8 @@ import QtQuick.Controls
 import TvrTerminal
 
 // The document at an address: an object-storage address is signed first,
-// then a text or Markdown file is shown as selectable text and anything else
-// in the web view; an address that is not a web address shows the
+// then a text or Markdown file is shown as selectable text, an Office file
+// opened by the desktop and anything else in the web view; an address that is not a web address shows the
 // unsupported state. The chosen view is loaded by file, so a text document
 // never loads the web view.
 Item {
@@ -34,7 +34,8 @@ Item {
             ? { url: Qt.binding(() => state.primaryUrl), fallbackUrl: Qt.binding(() => state.fallbackUrl),
                 kind: Qt.binding(() => state.kind), scrollable: true }
             : { url: Qt.binding(() => state.primaryUrl), fallbackUrl: Qt.binding(() => state.fallbackUrl),
-                usePdfViewer: Qt.binding(() => state.usePdfViewer), scrollable: true }
+                usePdfViewer: Qt.binding(() => state.usePdfViewer),
+                openExternally: Qt.binding(() => state.openExternally), scrollable: true }
         content.setSource(root.documentSource, properties)
     }
     // Starts out empty: the first document arrives as a change.

@@ -6,7 +6,8 @@
 
 namespace tvr {
 
-// The PDF viewer's transfer, declared by PdfDocumentView for its own life.
+// The transfer of a PDF or of a file for the desktop, declared by
+// PdfDocumentView or ExternalDocumentView for its own life.
 struct PdfDocumentLoaderForeign
 {
     Q_GADGET

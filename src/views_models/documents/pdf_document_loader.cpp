@@ -4,9 +4,12 @@
 #include "common/request_cancellation.h"
 #include "common/task_launcher.h"
 #include "common/web_address.h"
+#include "domain/models/document_file_types.h"
 
 #include <QDebug>
+#include <QDesktopServices>
 #include <QDir>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -16,6 +19,7 @@ namespace tvr {
 PdfDocumentLoader::PdfDocumentLoader(QObject *parent)
     : QObject(parent)
 {
+    setFileOpener({});
 }
 
 PdfDocumentLoader::~PdfDocumentLoader()
@@ -47,6 +51,19 @@ void PdfDocumentLoader::setFallbackUrl(const QString &url)
         return;
     m_fallbackUrl = url;
     emit fallbackUrlChanged();
+}
+
+void PdfDocumentLoader::setOpenExternally(bool openExternally)
+{
+    if (openExternally == m_openExternally)
+        return;
+    m_openExternally = openExternally;
+    emit openExternallyChanged();
+}
+
+void PdfDocumentLoader::setFileOpener(FileOpener opener)
+{
+    m_openFile = opener ? std::move(opener) : FileOpener([](const QUrl &file) { return QDesktopServices::openUrl(file); });
 }
 
 void PdfDocumentLoader::componentComplete()
@@ -87,6 +104,18 @@ QString PdfDocumentLoader::cacheFolder()
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/documents");
 }
 
+QString PdfDocumentLoader::keptFileName(const QString &url)
+{
+    const QUrl address(url.trimmed(), QUrl::TolerantMode);
+    QString name = FileDownload::baseFileName(address.path(QUrl::FullyDecoded));
+    // The desktop picks the application by the extension, which a signed
+    // address may carry in a query value only.
+    const QString extension = DocumentFileTypes::documentExtension(url);
+    if (!extension.isEmpty() && fileExtension(name).value_or(QString()).toLower() != extension)
+        name += QLatin1Char('.') + extension;
+    return name;
+}
+
 void PdfDocumentLoader::start()
 {
     if (m_transfer) {
@@ -109,8 +138,21 @@ QCoro::Task<void> PdfDocumentLoader::load(QString url)
         co_return;
     }
     const QString folder = cacheFolder();
-    auto file = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/pdf-XXXXXX.pdf"));
-    if (!QDir().mkpath(folder) || !file->open()) {
+    // A file for the desktop streams beside its place and replaces it only
+    // once whole; the viewer's own file goes with the loader.
+    const bool keep = m_openExternally;
+    std::unique_ptr<QFileDevice> file;
+    bool opened = QDir().mkpath(folder);
+    if (keep) {
+        auto saved = std::make_unique<QSaveFile>(folder + QLatin1Char('/') + keptFileName(url));
+        opened = opened && saved->open(QIODevice::WriteOnly);
+        file = std::move(saved);
+    } else {
+        auto temporary = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/pdf-XXXXXX.pdf"));
+        opened = opened && temporary->open();
+        file = std::move(temporary);
+    }
+    if (!opened) {
         qWarning("pdf document: cannot create a file in the cache folder");
         setStatus(Failed);
         co_return;
@@ -137,7 +179,10 @@ QCoro::Task<void> PdfDocumentLoader::load(QString url)
     m_transfer = nullptr;
     transfer->deleteLater();
     // Flushed and closed, so the viewer reads the whole file.
-    file->close();
+    if (keep)
+        ok = ok && static_cast<QSaveFile &>(*file).commit();
+    else
+        file->close();
     if (!ok || file->error() != QFileDevice::NoError) {
         // The caller's own address once, as every document view does after
         // its https form failed.
@@ -149,8 +194,15 @@ QCoro::Task<void> PdfDocumentLoader::load(QString url)
         setStatus(Failed);
         co_return;
     }
-    m_file = std::move(file);
-    m_localFile = QUrl::fromLocalFile(m_file->fileName());
+    const QUrl local = QUrl::fromLocalFile(file->fileName());
+    if (keep && !m_openFile(local)) {
+        qWarning("pdf document: no application took the file");
+        setStatus(Failed);
+        co_return;
+    }
+    if (!keep)
+        m_file = std::move(file);
+    m_localFile = local;
     emit localFileChanged();
     setStatus(Ready);
 }

@@ -9,9 +9,10 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
-class QTemporaryFile;
+class QFileDevice;
 
 namespace tvr {
 
@@ -21,6 +22,9 @@ class RequestCancellation;
 // of its own in the cache folder, for the PDF viewer to open. The file goes
 // with the loader, and with the transfer that a new address or a retry
 // replaces; only the latest transfer may change the state.
+// With `openExternally` (an Office file, which no view of the app can show)
+// the file is kept under its own cleaned name, also after the loader is
+// gone, and handed to the desktop's default application once it arrived.
 class PdfDocumentLoader : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -32,10 +36,14 @@ class PdfDocumentLoader : public QObject, public QQmlParserStatus
     Q_PROPERTY(qreal progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(QUrl localFile READ localFile NOTIFY localFileChanged)
     Q_PROPERTY(int retryCount READ retryCount NOTIFY retryCountChanged)
+    Q_PROPERTY(bool openExternally READ openExternally WRITE setOpenExternally NOTIFY openExternallyChanged)
 
 public:
     enum Status { Loading, Ready, Failed };
     Q_ENUM(Status)
+
+    // Hands a local file to the desktop; false when nothing took it.
+    using FileOpener = std::function<bool(const QUrl &)>;
 
     explicit PdfDocumentLoader(QObject *parent = nullptr);
     ~PdfDocumentLoader() override;
@@ -49,6 +57,11 @@ public:
     qreal progress() const { return m_progress; }
     QUrl localFile() const { return m_localFile; }
     int retryCount() const { return m_retryCount; }
+    bool openExternally() const { return m_openExternally; }
+    // Takes effect with the next transfer.
+    void setOpenExternally(bool openExternally);
+    // Empty restores the desktop's default application.
+    void setFileOpener(FileOpener opener);
 
     // Starts over with a fresh transfer and counts the attempt.
     Q_INVOKABLE void retry();
@@ -64,6 +77,9 @@ public:
     static bool isAcceptableUrl(const QString &url);
     // Where the files go: the cache location's "documents" folder.
     static QString cacheFolder();
+    // The name a file kept for the desktop gets: the address's last path
+    // segment, cleaned, ending in the document's extension.
+    static QString keptFileName(const QString &url);
 
 signals:
     void urlChanged();
@@ -72,6 +88,7 @@ signals:
     void progressChanged();
     void localFileChanged();
     void retryCountChanged();
+    void openExternallyChanged();
 
 private:
     void start();
@@ -88,7 +105,9 @@ private:
     int m_retryCount = 0;
     bool m_started = false;
     bool m_declaring = false;
-    std::unique_ptr<QTemporaryFile> m_file;
+    bool m_openExternally = false;
+    FileOpener m_openFile;
+    std::unique_ptr<QFileDevice> m_file;
     QPointer<RequestCancellation> m_transfer;
     LatestRequest m_loads{this};
 };

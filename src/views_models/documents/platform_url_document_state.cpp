@@ -105,13 +105,19 @@ void PlatformUrlDocumentState::show(const QString &address, bool wasSigned)
     // Not a web address (the plan is empty then): nothing to hand to a viewer.
     const bool supported = !plan.primary.isEmpty();
     const QString kind = supported ? selectableTextDocumentKind(m_typeHint, plan.primary) : QString();
-    const bool pdf = supported && DocumentFileTypes::documentExtension(plan.primary) == QLatin1String("pdf");
+    const QString extension = supported ? DocumentFileTypes::documentExtension(plan.primary) : QString();
+    const bool pdf = extension == QLatin1String("pdf");
+    // A signed address only: a public Office address may be the online
+    // viewer's page, which names the file in its query.
+    const bool external = wasSigned && kind.isEmpty() && DocumentFileTypes::isOffice(extension);
     // The document first, so the view built for Ready sees its final values.
-    if (plan.primary != m_primaryUrl || plan.fallback != m_fallbackUrl || kind != m_kind || pdf != m_usePdfViewer) {
+    if (plan.primary != m_primaryUrl || plan.fallback != m_fallbackUrl || kind != m_kind || pdf != m_usePdfViewer
+        || external != m_openExternally) {
         m_primaryUrl = plan.primary;
         m_fallbackUrl = plan.fallback;
         m_kind = kind;
         m_usePdfViewer = pdf;
+        m_openExternally = external;
         emit documentChanged();
     }
     setStatus(supported ? Ready : Unsupported);

@@ -14,7 +14,9 @@ namespace tvr {
 // What the document at an address becomes: an address on the object-storage
 // hosts is signed first; the result is shown as selectable text (`kind`
 // "text" or "markdown") or in the web view (empty `kind`), https first with
-// the caller's http address as the fallback. An address that is not a web
+// the caller's http address as the fallback; a signed Office file, which the
+// web view cannot show, is fetched and opened by the desktop
+// (`openExternally`). An address that is not a web
 // address (isWebAddress), given or signed, is Unsupported at once and nothing
 // loads it. A changed address or hint signs again; a result for an earlier
 // configuration is dropped. Declared by its view, it starts when the view is
@@ -31,6 +33,7 @@ class PlatformUrlDocumentState : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString fallbackUrl READ fallbackUrl NOTIFY documentChanged)
     Q_PROPERTY(QString kind READ kind NOTIFY documentChanged)
     Q_PROPERTY(bool usePdfViewer READ usePdfViewer NOTIFY documentChanged)
+    Q_PROPERTY(bool openExternally READ openExternally NOTIFY documentChanged)
 
 public:
     enum Status { Signing, SigningFailed, Ready, Unsupported };
@@ -53,6 +56,7 @@ public:
     QString fallbackUrl() const { return m_fallbackUrl; }
     QString kind() const { return m_kind; }
     bool usePdfViewer() const { return m_usePdfViewer; }
+    bool openExternally() const { return m_openExternally; }
 
     // Signs the address again (the signing error's "重新加载").
     Q_INVOKABLE void retrySigning();
@@ -80,6 +84,7 @@ private:
     QString m_fallbackUrl;
     QString m_kind;
     bool m_usePdfViewer = false;
+    bool m_openExternally = false;
     LatestRequest m_signings{this};
     bool m_deferred = false;
 };

@@ -8,12 +8,16 @@
 #include "views/app/app_qml_types.h"
 #include "views/app/web_view_profile_provider.h"
 
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tvr;
@@ -42,6 +46,18 @@ void clickRetry(QQuickItem *errorState)
     QVERIFY(QMetaObject::invokeMethod(button, "clicked"));
 }
 
+// Stands in for the desktop's default application.
+class DesktopDouble : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &file) { opened << file; }
+};
+
 } // namespace
 
 class TstPlatformUrlDocument : public QObject
@@ -54,6 +70,8 @@ private:
     QQuickWindow m_window;
     QQmlEngine m_engine;
     std::unique_ptr<QQuickItem> m_view;
+    QTemporaryDir m_cache;
+    DesktopDouble m_desktop;
 
     QString at(const QString &path) const { return m_platform.baseUrl().toString() + path; }
 
@@ -82,6 +100,9 @@ private:
 private slots:
     void initTestCase()
     {
+        QVERIFY(m_cache.isValid());
+        qputenv("XDG_CACHE_HOME", m_cache.path().toUtf8());
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_desktop, "open");
         QVERIFY(m_platform.start());
         QVERIFY(m_platform.loadScenario(qEnvironmentVariable("TVR_SCENARIOS_DIR") + QStringLiteral("/documents.json")));
         QVERIFY(HttpUtils::setApiHost(m_platform.baseUrl().toString()));
@@ -94,6 +115,7 @@ private slots:
 
     void cleanupTestCase()
     {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         m_view.reset();
         OssUrlSigning::setHosts({});
     }
@@ -204,6 +226,41 @@ private slots:
         QCOMPARE(content()->objectName(), QStringLiteral("selectable-remote-document"));
         QTRY_VERIFY(findItem(m_view.get(), QStringLiteral("markdown-text-0")));
         m_platform.setReply("POST", OssUrlSigning::kSignPath, when, fake::Reply::envelope(0, QString()));
+    }
+
+    // A Word file on the storage host never reaches the web view: it is
+    // fetched through its signed address and handed to the desktop; a failed
+    // transfer shows the error with a retry.
+    void officeFileOpensOnTheDesktop()
+    {
+        const QString stored = QStringLiteral("https://bucket.test/docs/report.docx");
+        const QByteArray signedUrl = at(QStringLiteral("/docs/report.docx?Signature=s")).toUtf8();
+        m_platform.setReply("POST", OssUrlSigning::kSignPath, {{QStringLiteral("url"), stored}},
+                            fake::Reply::envelope(1, QStringLiteral("ok"), "{\"url\":\"" + signedUrl + "\"}"));
+        m_platform.setReply("GET", "/docs/report.docx", fake::Reply::httpStatus(404));
+        m_desktop.opened.clear();
+        QVERIFY(show(stored));
+        QTRY_VERIFY(shown(m_view.get(), QStringLiteral("external-document-error")));
+        QQuickItem *error = findItem(m_view.get(), QStringLiteral("external-document-error"));
+        QCOMPARE(findItem(error, QStringLiteral("document-error-message"))->property("text").toString(),
+                 QStringLiteral("文件打开失败，请检查网络后重试"));
+        QVERIFY(m_desktop.opened.isEmpty());
+
+        m_platform.setReply("GET", "/docs/report.docx", fake::Reply::generated(100'000, true, 5));
+        clickRetry(error);
+        QVERIFY(shown(m_view.get(), QStringLiteral("external-document-progress")));
+        QTRY_VERIFY(shown(m_view.get(), QStringLiteral("external-document-opened")));
+        QVERIFY(!error->isVisible());
+        QVERIFY(!findItem(m_view.get(), QStringLiteral("native-web-document")));
+        QCOMPARE(m_desktop.opened.size(), 1);
+        const QString file = m_desktop.opened.first().toLocalFile();
+        QCOMPARE(QFileInfo(file).fileName(), QStringLiteral("report.docx"));
+        QCOMPARE(QFileInfo(file).size(), 100'000);
+        QCOMPARE(m_platform.requestsTo(QStringLiteral("/docs/report.docx")).last().query.value("Signature"),
+                 QStringLiteral("s"));
+        QVERIFY(QFile::remove(file));
+        m_platform.setReply("POST", OssUrlSigning::kSignPath, {{QStringLiteral("url"), stored}},
+                            fake::Reply::envelope(0, QString()));
     }
 
     void loadErrorAndRetry()

@@ -226,6 +226,85 @@ private slots:
         QCOMPARE(filesInCache().size(), 1);
     }
 
+    // A file for the desktop arrives whole under its own cleaned name with the
+    // document's extension, is handed over once, and outlives the loader.
+    void opensExternally_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("named in the path") << "/docs/%E5%91%A8%E6%8A%A5.docx?Expires=1&Signature=s"
+                                           << QStringLiteral("周报.docx");
+        QTest::newRow("extension in a query value") << "/download?name=r.xlsx&Signature=s" << "download.xlsx";
+        QTest::newRow("reserved characters") << "/docs/a%3Cb%3E%7C.doc" << "a_b__.doc";
+    }
+
+    void opensExternally()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, kept);
+        const qint64 size = 200'000;
+        m_platform.setReply("GET", QUrl(path).path(), fake::Reply::generated(size, true, 5));
+        QList<QUrl> opened;
+        auto loader = std::make_unique<PdfDocumentLoader>();
+        loader->setOpenExternally(true);
+        loader->setFileOpener([&](const QUrl &file) {
+            // Whole by the time the desktop gets it.
+            opened << file;
+            return QFileInfo(file.toLocalFile()).size() == size;
+        });
+        loader->setUrl(address(path));
+        QCOMPARE(loader->status(), PdfDocumentLoader::Loading);
+        QTRY_COMPARE(loader->status(), PdfDocumentLoader::Ready);
+        QVERIFY(loader->progress() > 0);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first(), loader->localFile());
+        const QString file = opened.first().toLocalFile();
+        QCOMPARE(QFileInfo(file).fileName(), kept);
+        QCOMPARE(QFileInfo(file).absolutePath(), QFileInfo(PdfDocumentLoader::cacheFolder()).absoluteFilePath());
+        loader.reset();
+        // Kept for the application, with no partial file beside it.
+        QCOMPARE(filesInCache(), QStringList{kept});
+        QVERIFY(QFile::remove(file));
+    }
+
+    // A failed transfer opens nothing and leaves nothing; a file no
+    // application took is an error too, and a retry replaces the file.
+    void externalFailures()
+    {
+        m_platform.setReply("GET", "/short.docx", fake::Reply::cutMidBody("PK"));
+        m_platform.setReply("GET", "/r.docx", fake::Reply::generated(3000));
+        int calls = 0;
+        bool accept = false;
+        PdfDocumentLoader loader;
+        loader.setOpenExternally(true);
+        loader.setFileOpener([&](const QUrl &) {
+            ++calls;
+            return accept;
+        });
+        for (const char *path : {"/missing.docx", "/short.docx"}) {
+            loader.setUrl(address(QLatin1String(path)));
+            QTRY_COMPARE(loader.status(), PdfDocumentLoader::Failed);
+            QCOMPARE(filesInCache(), QStringList());
+        }
+        QCOMPARE(calls, 0);
+
+        QTest::ignoreMessage(QtWarningMsg, "pdf document: no application took the file");
+        loader.setUrl(address(QStringLiteral("/r.docx")));
+        QTRY_COMPARE(loader.status(), PdfDocumentLoader::Failed);
+        QCOMPARE(calls, 1);
+        QVERIFY(loader.localFile().isEmpty());
+
+        accept = true;
+        m_platform.setReply("GET", "/r.docx", fake::Reply::generated(4000));
+        loader.retry();
+        QTRY_COMPARE(loader.status(), PdfDocumentLoader::Ready);
+        QCOMPARE(calls, 2);
+        const QString file = loader.localFile().toLocalFile();
+        QCOMPARE(QFileInfo(file).size(), 4000);
+        QCOMPARE(filesInCache(), QStringList{QStringLiteral("r.docx")});
+        QVERIFY(QFile::remove(file));
+    }
+
     // A loader that goes mid-transfer aborts it and leaves no file.
     void destroyedMidTransfer()
     {

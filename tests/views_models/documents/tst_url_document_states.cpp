@@ -404,6 +404,45 @@ private slots:
         }
     }
 
+    // An Office file on the storage host, which the web view cannot show, is
+    // opened by the desktop; one elsewhere may be a viewer's page and stays.
+    void officeFilesOpenExternally_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("typeHint");
+        QTest::addColumn<bool>("external");
+        QTest::addColumn<bool>("pdf");
+        QTest::newRow("word on the storage host") << "https://bucket.test/r/a.docx" << "" << true << false;
+        QTest::newRow("host with a trailing dot") << "https://bucket.test./r/a.doc" << "" << true << false;
+        QTest::newRow("slides, named in a query value") << "https://bucket.test/get?f=b.pptx" << "" << true << false;
+        QTest::newRow("pdf stays with the pdf viewer") << "https://bucket.test/r/a.pdf" << "" << false << true;
+        QTest::newRow("a text hint wins") << "https://bucket.test/r/a.docx" << "text/plain" << false << false;
+        QTest::newRow("word elsewhere, unsigned") << "https://docs.test/r/a.docx" << "" << false << false;
+    }
+
+    void officeFilesOpenExternally()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, typeHint);
+        PlatformUrlDocumentState state;
+        state.setResolver([](QString given) -> QCoro::Task<QString> {
+            co_return given + (given.contains(u'?') ? u'&' : u'?') + QStringLiteral("Signature=s");
+        });
+        complete<PlatformUrlDocumentState>(state, [&](auto &s) {
+            s.setUrl(address);
+            s.setTypeHint(typeHint);
+        });
+        QTRY_COMPARE(state.status(), PlatformUrlDocumentState::Ready);
+        QTEST(state.openExternally(), "external");
+        QTEST(state.usePdfViewer(), "pdf");
+
+        // Another address decides again.
+        QSignalSpy changes(&state, &PlatformUrlDocumentState::documentChanged);
+        state.setUrl(QStringLiteral("https://docs.test/p.html"));
+        QVERIFY(!state.openExternally());
+        QCOMPARE(changes.size(), 1);
+    }
+
     // A signing service that answers with something other than a web address
     // shows nothing either.
     void signedAddressThatIsNoWebAddressIsUnsupported()
