@@ -214,6 +214,47 @@ private slots:
         QVERIFY(vm.dashboardRevision() != revision);
     }
 
+    // Refused categories: the built-in tabs, the charts that arrived and a row
+    // that says why with "重试", which brings the server's categories.
+    void refusedCategoriesKeepTheChartsAndOfferARetry()
+    {
+        testing::KnowledgeRequests requests;
+        KnowledgeSourceRepository repository(std::make_shared<KnowledgeSourceService>(requests.function()));
+        DatabaseViewModel vm(&repository, QStringLiteral("600519"), QStringLiteral("201"));
+        auto page = create(m_engine, m_window, "DatabasePage.qml",
+                           {{QStringLiteral("viewModel"), QVariant::fromValue(&vm)},
+                            {QStringLiteral("active"), true},
+                            {QStringLiteral("stockCode"), QStringLiteral("600519")}});
+        QVERIFY(page);
+        QTRY_COMPARE(requests.count(), 1);
+        requests.replyLast(Json{{"state", 0}, {"msg", "知识库暂不可用"}});
+        QTRY_COMPARE(requests.count(), 2);
+        requests.replyLast(sourcePage(QStringLiteral("c"), 1, 3, 3));
+        QQuickItem *tile = nullptr;
+        QTRY_VERIFY((tile = findItem(page.get(), QStringLiteral("dashboard-c1"))) && reallyShown(tile));
+        QVERIFY(!reallyShown(findItem(page.get(), QStringLiteral("database-source-empty"))));
+        QQuickItem *error = findItem(page.get(), QStringLiteral("database-source-types-error"));
+        QVERIFY(reallyShown(error));
+        QVERIFY(findText(error, QStringLiteral("知识库暂不可用")));
+        QVERIFY(reallyShown(findItem(page.get(), QStringLiteral("database-category-tab-2"))));
+
+        QQuickItem *retry = findItem(page.get(), QStringLiteral("database-source-types-retry"));
+        QVERIFY(reallyShown(retry));
+        QVERIFY(QMetaObject::invokeMethod(retry, "clicked"));
+        QTRY_COMPARE(requests.countTo(KnowledgeSourceService::kSourceTypesPath), 2);
+        qsizetype typesRequest = requests.count() - 1;
+        while (requests.at(typesRequest).path != KnowledgeSourceService::kSourceTypesPath)
+            --typesRequest;
+        requests.reply(typesRequest,
+                       categoriesReply(Json::parse(R"([{"name":"超级图表","value":0},{"name":"研报","value":3}])")));
+        QTRY_VERIFY(!reallyShown(findItem(page.get(), QStringLiteral("database-source-types-error"))));
+        QTRY_VERIFY(reallyShown(findItem(page.get(), QStringLiteral("database-category-tab-3"))));
+        QVERIFY(!findItem(page.get(), QStringLiteral("database-category-tab-2")));
+        QVERIFY(reallyShown(findItem(page.get(), QStringLiteral("dashboard-c1"))));
+        // The charts' list had loaded: only the categories were asked again.
+        QCOMPARE(requests.countTo(KnowledgeSourceService::kSourcesPath), 1);
+    }
+
     // A search result without an address shows its own text through the
     // knowledge text view; "引用到AI对话" only when a search takes the reference.
     void searchResultTextDetail_data()
