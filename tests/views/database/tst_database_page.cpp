@@ -75,6 +75,23 @@ private:
     QPromise<QVariant> m_never;
 };
 
+// The database page, active for 600519, over knowledge requests the test answers.
+struct ScriptedDatabasePage
+{
+    testing::KnowledgeRequests requests;
+    KnowledgeSourceRepository repository{std::make_shared<KnowledgeSourceService>(requests.function())};
+    DatabaseViewModel vm{&repository, QStringLiteral("600519"), QStringLiteral("201")};
+    std::unique_ptr<QQuickItem> page;
+
+    ScriptedDatabasePage(QQmlEngine &engine, QQuickWindow &window)
+        : page(create(engine, window, "DatabasePage.qml",
+                      {{QStringLiteral("viewModel"), QVariant::fromValue(&vm)},
+                       {QStringLiteral("active"), true},
+                       {QStringLiteral("stockCode"), QStringLiteral("600519")}}))
+    {
+    }
+};
+
 bool reallyShown(QQuickItem *item);
 
 // A shown item whose text is `text`.
@@ -114,13 +131,9 @@ private slots:
     // The list, then a search by the field's Enter that finds nothing names the query.
     void searchWithoutResultNamesTheQuery()
     {
-        testing::KnowledgeRequests requests;
-        KnowledgeSourceRepository repository(std::make_shared<KnowledgeSourceService>(requests.function()));
-        DatabaseViewModel vm(&repository, QStringLiteral("600519"), QStringLiteral("201"));
-        auto page = create(m_engine, m_window, "DatabasePage.qml",
-                           {{QStringLiteral("viewModel"), QVariant::fromValue(&vm)},
-                            {QStringLiteral("active"), true},
-                            {QStringLiteral("stockCode"), QStringLiteral("600519")}});
+        ScriptedDatabasePage scripted(m_engine, m_window);
+        testing::KnowledgeRequests &requests = scripted.requests;
+        const std::unique_ptr<QQuickItem> &page = scripted.page;
         QVERIFY(page);
         QTRY_COMPARE(requests.count(), 1);
         QTest::qWait(10);
@@ -148,13 +161,9 @@ private slots:
     // A child of the current category, chosen beside the search field, lists that child.
     void childSegmentSelectsTheChild()
     {
-        testing::KnowledgeRequests requests;
-        KnowledgeSourceRepository repository(std::make_shared<KnowledgeSourceService>(requests.function()));
-        DatabaseViewModel vm(&repository, QStringLiteral("600519"), QStringLiteral("201"));
-        auto page = create(m_engine, m_window, "DatabasePage.qml",
-                           {{QStringLiteral("viewModel"), QVariant::fromValue(&vm)},
-                            {QStringLiteral("active"), true},
-                            {QStringLiteral("stockCode"), QStringLiteral("600519")}});
+        ScriptedDatabasePage scripted(m_engine, m_window);
+        testing::KnowledgeRequests &requests = scripted.requests;
+        const std::unique_ptr<QQuickItem> &page = scripted.page;
         QVERIFY(page);
         QTRY_COMPARE(requests.count(), 1);
         requests.replyLast(categoriesReply(Json::parse(
@@ -175,13 +184,10 @@ private slots:
     // their tick follows the view model's selection and a refresh reloads them.
     void dashboardListsChartTiles()
     {
-        testing::KnowledgeRequests requests;
-        KnowledgeSourceRepository repository(std::make_shared<KnowledgeSourceService>(requests.function()));
-        DatabaseViewModel vm(&repository, QStringLiteral("600519"), QStringLiteral("201"));
-        auto page = create(m_engine, m_window, "DatabasePage.qml",
-                           {{QStringLiteral("viewModel"), QVariant::fromValue(&vm)},
-                            {QStringLiteral("active"), true},
-                            {QStringLiteral("stockCode"), QStringLiteral("600519")}});
+        ScriptedDatabasePage scripted(m_engine, m_window);
+        testing::KnowledgeRequests &requests = scripted.requests;
+        DatabaseViewModel &vm = scripted.vm;
+        const std::unique_ptr<QQuickItem> &page = scripted.page;
         QVERIFY(page);
         QTRY_COMPARE(requests.count(), 1);
         requests.replyLast(categoriesReply(Json::parse(R"([{"name":"超级图表","value":0},{"name":"公告","value":2}])")));
@@ -218,13 +224,9 @@ private slots:
     // that says why with "重试", which brings the server's categories.
     void refusedCategoriesKeepTheChartsAndOfferARetry()
     {
-        testing::KnowledgeRequests requests;
-        KnowledgeSourceRepository repository(std::make_shared<KnowledgeSourceService>(requests.function()));
-        DatabaseViewModel vm(&repository, QStringLiteral("600519"), QStringLiteral("201"));
-        auto page = create(m_engine, m_window, "DatabasePage.qml",
-                           {{QStringLiteral("viewModel"), QVariant::fromValue(&vm)},
-                            {QStringLiteral("active"), true},
-                            {QStringLiteral("stockCode"), QStringLiteral("600519")}});
+        ScriptedDatabasePage scripted(m_engine, m_window);
+        testing::KnowledgeRequests &requests = scripted.requests;
+        const std::unique_ptr<QQuickItem> &page = scripted.page;
         QVERIFY(page);
         QTRY_COMPARE(requests.count(), 1);
         requests.replyLast(Json{{"state", 0}, {"msg", "知识库暂不可用"}});
