@@ -241,6 +241,7 @@ set(TVR_QML_FILES
   views/database/DatabaseSourceListDecorations.qml
   views/database/DatabaseSourceDetailStatusRows.qml
   views/database/DatabaseListStateView.qml
+  views/database/KnowledgeSourceTypesError.qml
   views/database/KnowledgeSourceDetailContent.qml
   views/database/KnowledgeSourceDetailText.qml
   views/database/SourceSearchPage.qml

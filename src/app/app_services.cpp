@@ -88,6 +88,7 @@ AppServices::AppServices(Repositories repositories, StockContext::Options stockC
     m_stockContext = new StockContext(m_repositories.stocks, std::move(stockContextOptions), this);
     m_saveFileDialog = new SaveFileDialogService(this);
     m_loadingDialog = new LoadingDialogService(this);
+    m_networkReachability = new NetworkReachability(this);
 }
 
 AppServices::~AppServices()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/loading_dialog_service.h"
+#include "common/network_reachability.h"
 #include "common/save_file_dialog_service.h"
 #include "state/session_profile.h"
 #include "state/stock_context.h"
@@ -150,6 +151,10 @@ public:
     // The modal spinner; the window's loading dialog host shows it.
     LoadingDialogService *loadingDialog() const { return m_loadingDialog; }
 
+    // Tells when the network is back after an outage; the root application
+    // makes it follow the system after the first frame.
+    NetworkReachability *networkReachability() const { return m_networkReachability; }
+
     // The navigation service; set by the root application once it exists.
     AppNavigation *navigation() const { return m_navigation; }
     void setNavigation(AppNavigation *navigation) { m_navigation = navigation; }
@@ -165,6 +170,7 @@ private:
     AppNavigation *m_navigation = nullptr;
     SaveFileDialogService *m_saveFileDialog = nullptr;
     LoadingDialogService *m_loadingDialog = nullptr;
+    NetworkReachability *m_networkReachability = nullptr;
 };
 
 } // namespace tvr

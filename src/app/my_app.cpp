@@ -43,6 +43,8 @@ MyApp::~MyApp()
 void MyApp::handleFirstFrame()
 {
     m_pushCoordinator.setNavigationReady(true);
+    // Not needed for the first frame: the backend plugin loads after it.
+    m_services->networkReachability()->followSystem();
 }
 
 void MyApp::handleAuthExpired()

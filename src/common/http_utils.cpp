@@ -3,6 +3,7 @@
 #include "common/app_user_agent.h"
 #include "common/auth_manager.h"
 #include "common/build_config.h"
+#include "common/network_reachability.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
@@ -271,8 +272,10 @@ QCoro::Task<HttpResult> HttpUtils::request(HttpRequest req)
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (isTransportError(error) || !statusAttribute.isValid()) {
         qDebug().noquote() << "[HttpUtils] transport error" << error;
+        NetworkReachability::noteRequestOutcome(error, false);
         co_return HttpResult::failure(transportErrorMessage(error));
     }
+    NetworkReachability::noteRequestOutcome(error, true);
 
     const int status = statusAttribute.toInt();
     if (status == 403) {

@@ -209,9 +209,24 @@ void StockMarketChartItem::mouseReleaseEvent(QMouseEvent *event)
 
 void StockMarketChartItem::mouseUngrabEvent()
 {
+    endPress();
+}
+
+void StockMarketChartItem::endPress()
+{
     m_longPress.stop();
     m_press = Press::None;
     setKeepMouseGrab(false);
+}
+
+int StockMarketChartItem::touchPointsInside(const QTouchEvent &event) const
+{
+    int inside = 0;
+    for (const QEventPoint &point : event.points()) {
+        if (point.state() != QEventPoint::Released && contains(mapFromScene(point.scenePosition())))
+            ++inside;
+    }
+    return inside;
 }
 
 void StockMarketChartItem::wheelEvent(QWheelEvent *event)
@@ -247,6 +262,15 @@ void StockMarketChartItem::itemChange(ItemChange change, const ItemChangeData &v
 
 bool StockMarketChartItem::eventFilter(QObject *watched, QEvent *event)
 {
+    // A second finger on the chart makes the touch a pinch: the one-finger
+    // pan or long press gives way before it can keep the first finger's grab,
+    // which would refuse the pinch handler the points whenever the first
+    // finger crossed the pan threshold ahead of the spread.
+    if (watched == m_filteredWindow && m_press != Press::None
+        && (event->type() == QEvent::TouchBegin || event->type() == QEvent::TouchUpdate)
+        && touchPointsInside(*static_cast<QTouchEvent *>(event)) >= 2) {
+        endPress();
+    }
     // A press anywhere outside the chart clears its crosshair; the event goes on.
     if (watched == m_filteredWindow && crosshairActive()
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin)) {

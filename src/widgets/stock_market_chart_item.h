@@ -106,6 +106,10 @@ private:
     // Re-derives the tooltip and repaints when the painter's inputs differ.
     void refresh();
     void onLongPress();
+    // The one-finger press (pending, long press or pan) ends without a tap.
+    void endPress();
+    // Touch points down inside the chart.
+    int touchPointsInside(const QTouchEvent &event) const;
 
     StockChartState m_state;
     StockChartMode m_mode = StockChartMode::Time;

@@ -15,11 +15,24 @@ QtObject {
             id: headerItem
             readonly property DatabaseSourceListDecorations source: provider /* a 6.4 list view cannot make bound headers or footers */ // qmllint disable unqualified
             readonly property real unit: TvrScreenUtil.spacingScale
+            readonly property DatabaseViewModel viewModel: headerItem.source.controller.viewModel
+            readonly property string typesError: headerItem.viewModel ? headerItem.viewModel.sourceTypesError : ""
             width: headerItem.source.view.width
-            height: 40 + 30 * headerItem.unit
+            height: 40 + 30 * headerItem.unit + (typesErrorRow.visible ? typesErrorRow.height : 0)
+            KnowledgeSourceTypesError {
+                id: typesErrorRow
+                x: 16 * headerItem.unit
+                y: 6 * headerItem.unit
+                width: parent.width - 32 * headerItem.unit
+                height: typesErrorRow.implicitHeight
+                visible: headerItem.typesError.length > 0
+                message: headerItem.typesError
+                keyPrefix: "database"
+                onRetryRequested: headerItem.viewModel.requestRetrySourceTypes()
+            }
             DatabaseSearchRow {
                 x: 16 * headerItem.unit
-                y: 12 * headerItem.unit
+                y: 12 * headerItem.unit + (typesErrorRow.visible ? typesErrorRow.height : 0)
                 width: parent.width - 32 * headerItem.unit
                 controller: headerItem.source.controller
             }

@@ -73,6 +73,15 @@ Item {
             keyPrefix: "stock-detail-database"
             onSelected: key => root.controller.selectTypeAt(root.controller.categories.indexOf(key))
         }
+        KnowledgeSourceTypesError {
+            x: 16 * root.unit
+            width: parent.width - 32 * root.unit
+            height: implicitHeight
+            visible: root.hasVm && root.vm.sourceTypesError.length > 0
+            message: root.hasVm ? root.vm.sourceTypesError : ""
+            keyPrefix: "stock-detail-database"
+            onRetryRequested: root.vm.requestRetrySourceTypes()
+        }
         TvrText {
             x: 16 * root.unit
             visible: root.hasVm && !root.vm.loadingSourceTypes && root.controller.categories.count === 0

@@ -16,6 +16,9 @@ DatabaseViewModel::DatabaseViewModel(KnowledgeSourceRepository *repository, QStr
     , m_selectedType(KnowledgeSourceType::dashboard())
     , m_sourcesModel(new KnowledgeSourceListModel(this))
 {
+    // The list model shows the current category from the start: its first
+    // page may arrive before any category load picks a category.
+    m_shownKey = m_selectedType.requestKey();
 }
 
 DatabaseViewModel::~DatabaseViewModel()
@@ -145,19 +148,26 @@ QCoro::Task<void> DatabaseViewModel::loadInitial()
     if (m_disposed)
         co_return;
     m_loadRequested = true;
-    const auto ticket = m_contextLoads.current();
     if (m_allSourceTypes.isEmpty()) {
-        try {
-            QCoro::Task<void> loading = fetchSourceTypes();
-            co_await std::move(loading);
-        } catch (...) {
-            // The built-in categories stay on display; the list still loads.
-        }
-        if (!ticket)
+        QCoro::Task<bool> loading = loadSourceTypes();
+        const bool current = co_await std::move(loading);
+        if (!current)
             co_return;
     }
     QCoro::Task<void> ensuring = ensureCurrentSourcesLoaded();
     co_await std::move(ensuring);
+}
+
+QCoro::Task<bool> DatabaseViewModel::loadSourceTypes()
+{
+    const auto ticket = m_contextLoads.current();
+    try {
+        QCoro::Task<void> loading = fetchSourceTypes();
+        co_await std::move(loading);
+    } catch (...) {
+        // Shown as sourceTypesError; the built-in categories stay and the list still loads.
+    }
+    co_return bool(ticket);
 }
 
 QCoro::Task<void> DatabaseViewModel::fetchSourceTypes()
@@ -166,6 +176,7 @@ QCoro::Task<void> DatabaseViewModel::fetchSourceTypes()
     const QString stockCode = m_stockCode;
     KnowledgeSourceRepository *repository = m_repository;
     m_loadingSourceTypes = true;
+    m_sourceTypesError.clear();
     notify();
     QList<KnowledgeSourceType> types;
     std::exception_ptr error;
@@ -177,7 +188,15 @@ QCoro::Task<void> DatabaseViewModel::fetchSourceTypes()
     }
     if (!ticket || m_stockCode != stockCode)
         co_return;
-    if (!error) {
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const KnowledgeSourceException &failure) {
+            m_sourceTypesError = failure.message();
+        } catch (...) {
+            m_sourceTypesError = userSafeErrorMessage(std::current_exception(), kSourceTypesLoadFailed);
+        }
+    } else {
         m_allSourceTypes.clear();
         for (const KnowledgeSourceType &type : types)
             m_allSourceTypes << type.withFirstChildSelected();
@@ -348,12 +367,27 @@ QCoro::Task<void> DatabaseViewModel::refresh()
 {
     if (m_disposed)
         co_return;
+    if (!m_sourceTypesError.isEmpty() && !m_loadingSourceTypes) {
+        QCoro::Task<bool> loadingTypes = loadSourceTypes();
+        const bool current = co_await std::move(loadingTypes);
+        if (!current)
+            co_return;
+    }
     if (m_selectedType.isDashboard()) {
         if (m_repository)
             m_repository->invalidateChartCardCache(m_stockCode);
         ++m_dashboardRevision;
     }
     QCoro::Task<void> loading = fetchSources(true);
+    co_await std::move(loading);
+}
+
+QCoro::Task<void> DatabaseViewModel::retrySourceTypes()
+{
+    if (m_disposed || m_sourceTypesError.isEmpty() || m_loadingSourceTypes)
+        co_return;
+    // A failed load left no categories, so loading afresh asks for them again.
+    QCoro::Task<void> loading = loadInitial();
     co_await std::move(loading);
 }
 
@@ -390,6 +424,7 @@ QCoro::Task<void> DatabaseViewModel::resetContextAndReload()
     m_query.clear();
     clearSelected();
     m_loadingSourceTypes = false;
+    m_sourceTypesError.clear();
     // A detail still loading no longer shows, on any tile.
     if (m_detailLoadingKey) {
         const QString key = *m_detailLoadingKey;
@@ -468,6 +503,11 @@ QCoro::Task<void> DatabaseViewModel::retryFailedPage()
     state.noMore = false;
     QCoro::Task<void> loading = fetchSources(false);
     co_await std::move(loading);
+}
+
+void DatabaseViewModel::requestRetrySourceTypes()
+{
+    launchTask(retrySourceTypes(), QStringLiteral("database retry categories"));
 }
 
 void DatabaseViewModel::requestSearch(const QString &text)

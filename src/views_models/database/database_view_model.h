@@ -67,6 +67,8 @@ class DatabaseViewModel : public QObject
     Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY changed)
     Q_PROPERTY(bool noMore READ noMore NOTIFY changed)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
+    // Why the last category load failed; empty while none failed.
+    Q_PROPERTY(QString sourceTypesError READ sourceTypesError NOTIFY changed)
     Q_PROPERTY(bool hasActiveSearch READ hasActiveSearch NOTIFY changed)
     Q_PROPERTY(int dashboardRevision READ dashboardRevision NOTIFY changed)
     Q_PROPERTY(bool loadRequested READ loadRequested NOTIFY changed)
@@ -81,6 +83,7 @@ public:
     using Selection = InsertionOrderedMap<SelectedKnowledgeSource>;
 
     static inline const QString kLoadFailed = QStringLiteral("来源加载失败，请稍后重试");
+    static inline const QString kSourceTypesLoadFailed = QStringLiteral("来源类型加载失败，请稍后重试");
 
     DatabaseViewModel(KnowledgeSourceRepository *repository, QString stockCode, QString assistantAgentId = {},
                       QSet<QString> hiddenSourceTypeKeys = {}, QObject *parent = nullptr);
@@ -116,6 +119,7 @@ public:
     bool loadingMore() const;
     bool noMore() const;
     QString errorMessage() const;
+    QString sourceTypesError() const { return m_sourceTypesError; }
     bool hasActiveSearch() const { return !m_query.isEmpty(); }
     int selectedTypeIndex() const;
     QStringList childLabels() const;
@@ -127,7 +131,11 @@ public:
     QCoro::Task<void> selectType(KnowledgeSourceType type, bool refresh = false);
     QCoro::Task<void> updateSearchQuery(QString text);
     QCoro::Task<void> clearSearch() { return updateSearchQuery({}); }
+    // The current list again; the categories first when their last load failed.
     QCoro::Task<void> refresh();
+    // After a failed category load: the categories again, then the current
+    // list unless it has loaded. Does nothing in any other state.
+    QCoro::Task<void> retrySourceTypes();
     // After a further page failed (the list is marked complete with its
     // error): asks for that page again. Does nothing in any other state.
     QCoro::Task<void> retryFailedPage();
@@ -141,6 +149,7 @@ public:
     Q_INVOKABLE void requestNextPage();
     Q_INVOKABLE void requestRefresh();
     Q_INVOKABLE void requestRetryFailedPage();
+    Q_INVOKABLE void requestRetrySourceTypes();
     Q_INVOKABLE void requestSearch(const QString &text);
     // By index into displaySourceTypes.
     Q_INVOKABLE void requestSelectType(int index);
@@ -184,6 +193,8 @@ private:
     const SourceState *currentState() const;
     bool isHidden(const KnowledgeSourceType &type) const { return m_hidden.contains(type.key()); }
     QCoro::Task<void> fetchSourceTypes();
+    // fetchSourceTypes without its failure; false when the context changed meanwhile.
+    QCoro::Task<bool> loadSourceTypes();
     QCoro::Task<void> ensureCurrentSourcesLoaded();
     void cancelSourceRequest(SourceState &state);
     QCoro::Task<void> resetContextAndReload();
@@ -199,6 +210,7 @@ private:
     KnowledgeSourceType m_selectedType;
     QString m_query;
     bool m_loadingSourceTypes = false;
+    QString m_sourceTypesError;
     int m_dashboardRevision = 0;
     bool m_loadRequested = false;
     // Every load of the company and agent shown; a change of either or dispose() makes them stale.

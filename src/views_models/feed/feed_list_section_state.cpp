@@ -279,7 +279,15 @@ int FeedListSectionState::columnsForWidth(qreal width) const
 
 void FeedListSectionState::retry()
 {
-    if (!m_disposed)
+    if (m_disposed)
+        return;
+    m_viewModel->requestRefresh();
+    emit retried();
+}
+
+void FeedListSectionState::reloadIfFailed()
+{
+    if (!m_disposed && (m_display.state == TabsError || m_display.state == Error))
         m_viewModel->requestRefresh();
 }
 

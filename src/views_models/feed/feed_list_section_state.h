@@ -156,8 +156,10 @@ public:
     Q_INVOKABLE bool maybeLoadMore(qreal contentHeight, qreal contentY, qreal viewportHeight);
     // 2 on the desktop from kTwoColumnMinWidth on, else 1.
     Q_INVOKABLE int columnsForWidth(qreal width) const;
-    // The error panel's "重试": the view model's refresh.
+    // The error panel's "重试": the view model's refresh; announced by retried().
     Q_INVOKABLE void retry();
+    // The network is back: a list that shows a failure loads again.
+    void reloadIfFailed();
 
     // A special card finished generating a report: reload the category in
     // force (or the selected tab). Completes at once once disposed.
@@ -199,6 +201,8 @@ signals:
     void isDesktopChanged();
     void listWidthChanged();
     void listStateChanged();
+    // The user asked to retry: the owner reloads the rest of the screen that failed.
+    void retried();
     void actionRequested(const tvr::FeedItemActionContext &context);
     void openDetailRequested(const tvr::FeedItem &item);
     // The special cards' links to other tabs and pages.

@@ -65,9 +65,18 @@ QCoro::Task<void> HomeCategoryTabsViewModel::updateStockCode(QString stockCode)
     ++m_generation;
     m_loads.invalidate();
     m_hasLoaded = false;
+    m_loadFailed = false;
     setTabs({});
     m_isLoading = false;
     emit changed();
+    QCoro::Task<void> loading = load();
+    co_await std::move(loading);
+}
+
+QCoro::Task<void> HomeCategoryTabsViewModel::reloadIfFailed()
+{
+    if (!m_loadFailed)
+        co_return;
     QCoro::Task<void> loading = load();
     co_await std::move(loading);
 }
@@ -103,6 +112,7 @@ QCoro::Task<void> HomeCategoryTabsViewModel::load()
         co_return;
     if (m_stockCode.isEmpty()) {
         m_hasLoaded = true;
+        m_loadFailed = false;
         m_isLoading = false;
         setTabs({});
         emit changed();
@@ -129,6 +139,7 @@ QCoro::Task<void> HomeCategoryTabsViewModel::load()
     if (!ticket || stockCode != m_stockCode)
         co_return;
     setTabs(received ? normalizeTabs(*received) : QList<FeedFilterTab>());
+    m_loadFailed = !received;
     m_hasLoaded = true;
     m_isLoading = false;
     emit changed();

@@ -20,7 +20,8 @@ class FeedRepository;
 // selector and the mobile category chips are drawn. `generation` changes with
 // the stock code, so a selector can tell a fresh set of tabs (move to the
 // first tab) from a reload of the same company (keep its choice).
-// No operation throws: a failed load shows as an empty tab list.
+// No operation throws: a failed load shows as an empty tab list until
+// reloadIfFailed() (the network back, the feed's "重试") loads it again.
 class HomeCategoryTabsViewModel : public QObject
 {
     Q_OBJECT
@@ -59,6 +60,9 @@ public:
     QCoro::Task<void> loadInitial();
     // Exact comparison: the same code (even padded) sends nothing.
     QCoro::Task<void> updateStockCode(QString stockCode);
+    // Loads again when the last load failed; does nothing otherwise.
+    QCoro::Task<void> reloadIfFailed();
+    bool lastLoadFailed() const { return m_loadFailed; }
 
     // Trimmed tabs without blanks; the first tab of a key wins.
     static QList<FeedFilterTab> normalizeTabs(const QList<FeedFilterTab> &tabs);
@@ -77,6 +81,7 @@ private:
     QList<FeedFilterTab> m_tabs;
     bool m_isLoading = false;
     bool m_hasLoaded = false;
+    bool m_loadFailed = false;
     // Refuses new loads after dispose(); a load under way is dropped by its ticket.
     bool m_disposed = false;
     // One load at a time; a company change or dispose() makes it stale.

@@ -66,6 +66,7 @@ QCoro::Task<void> HomeOverviewStatsViewModel::updateStockCode(QString stockCode)
     m_stats.clear();
     m_urgentReminder.reset();
     m_isLoading = false;
+    m_loadFailed = false;
     emit changed();
     QCoro::Task<void> loading = load();
     co_await std::move(loading);
@@ -85,6 +86,7 @@ QCoro::Task<void> HomeOverviewStatsViewModel::load()
         m_stats.clear();
         m_urgentReminder.reset();
         m_isLoading = false;
+        m_loadFailed = false;
         emit changed();
         co_return;
     }
@@ -115,8 +117,17 @@ QCoro::Task<void> HomeOverviewStatsViewModel::load()
         m_stats.clear();
         m_urgentReminder.reset();
     }
+    m_loadFailed = !received;
     m_isLoading = false;
     emit changed();
+}
+
+QCoro::Task<void> HomeOverviewStatsViewModel::reloadIfFailed()
+{
+    if (!m_loadFailed)
+        co_return;
+    QCoro::Task<void> loading = load();
+    co_await std::move(loading);
 }
 
 } // namespace tvr

@@ -20,7 +20,7 @@ class FeedRepository;
 
 // The bound company's urgent reminder (the alert card above the home feed)
 // and its overview statistics. No operation throws: a failed load shows as
-// no statistics and no reminder.
+// no statistics and no reminder until reloadIfFailed() loads them again.
 class HomeOverviewStatsViewModel : public QObject
 {
     Q_OBJECT
@@ -56,6 +56,9 @@ public:
     QCoro::Task<void> refresh();
     // Exact comparison: the same code (even padded) sends nothing.
     QCoro::Task<void> updateStockCode(QString stockCode);
+    // Loads again when the last load failed; does nothing otherwise.
+    QCoro::Task<void> reloadIfFailed();
+    bool lastLoadFailed() const { return m_loadFailed; }
 
 signals:
     void changed();
@@ -69,6 +72,7 @@ private:
     QList<FeedOverviewStat> m_stats;
     std::optional<FeedUrgentReminder> m_urgentReminder;
     bool m_isLoading = false;
+    bool m_loadFailed = false;
     bool m_includeStats = true;
     // Refuses new loads after dispose(); a load under way is dropped by its ticket.
     bool m_disposed = false;

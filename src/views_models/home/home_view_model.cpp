@@ -160,7 +160,20 @@ void HomeViewModel::start()
     m_categoryTabs->bind(m_services->makeFeedRepository(), m_lastHandledStockCode);
     launchTask(m_overviewStats->loadInitial(), QStringLiteral("home overview load"));
     launchTask(m_categoryTabs->loadInitial(), QStringLiteral("home category tabs load"));
+    connect(m_services->networkReachability(), &NetworkReachability::returned, this, [this] {
+        if (m_feedListSection)
+            m_feedListSection->reloadIfFailed();
+        reloadFailedFeedData();
+    });
     emit stockHeaderChanged();
+}
+
+void HomeViewModel::reloadFailedFeedData()
+{
+    if (!m_running)
+        return;
+    launchTask(m_overviewStats->reloadIfFailed(), QStringLiteral("home overview reload"));
+    launchTask(m_categoryTabs->reloadIfFailed(), QStringLiteral("home category tabs reload"));
 }
 
 FeedListSectionState *HomeViewModel::ensureFeedListSection()
@@ -178,6 +191,7 @@ FeedListSectionState *HomeViewModel::ensureFeedListSection()
     connect(m_feedListSection, &FeedListSectionState::reportAddressRequested, m_feedActions,
             &HomeFeedActionDispatcher::openReportAddress);
     connect(m_feedListSection, &FeedListSectionState::openWorkbenchRequested, this, &HomeViewModel::openWorkbench);
+    connect(m_feedListSection, &FeedListSectionState::retried, this, &HomeViewModel::reloadFailedFeedData);
     connect(m_feedListSection, &FeedListSectionState::openInvestorKnowledgeListRequested, this,
             &HomeViewModel::openInvestorKnowledgeList);
     m_feedListSection->start();
@@ -206,8 +220,10 @@ void HomeViewModel::stop()
     m_navigator->stop();
     if (m_homeNavigation)
         disconnect(m_homeNavigation, nullptr, this, nullptr);
-    if (m_services)
+    if (m_services) {
         disconnect(m_services->sessionProfile(), nullptr, this, nullptr);
+        disconnect(m_services->networkReachability(), nullptr, this, nullptr);
+    }
     if (m_stockContext)
         disconnect(m_stockContext, nullptr, this, nullptr);
 }

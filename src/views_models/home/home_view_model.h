@@ -166,6 +166,9 @@ signals:
 private:
     void handleStockContextChanged();
     void handleTabSelected(int tabIndex);
+    // The overview and the category tabs whose last load failed load again
+    // (the network back, the feed's "重试").
+    void reloadFailedFeedData();
     // The deliverables tab runs while it is the current tab of a running screen.
     void syncWorkbenchActive();
     QString boundStockCode() const;

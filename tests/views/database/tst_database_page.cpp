@@ -75,6 +75,23 @@ private:
     QPromise<QVariant> m_never;
 };
 
+// The database page, active for 600519, over knowledge requests the test answers.
+struct ScriptedDatabasePage
+{
+    testing::KnowledgeRequests requests;
+    KnowledgeSourceRepository repository{std::make_shared<KnowledgeSourceService>(requests.function())};
+    DatabaseViewModel vm{&repository, QStringLiteral("600519"), QStringLiteral("201")};
+    std::unique_ptr<QQuickItem> page;
+
+    ScriptedDatabasePage(QQmlEngine &engine, QQuickWindow &window)
+        : page(create(engine, window, "DatabasePage.qml",
+                      {{QStringLiteral("viewModel"), QVariant::fromValue(&vm)},
+                       {QStringLiteral("active"), true},
+                       {QStringLiteral("stockCode"), QStringLiteral("600519")}}))
+    {
+    }
+};
+
 bool reallyShown(QQuickItem *item);
 
 // A shown item whose text is `text`.
@@ -114,13 +131,9 @@ private slots:
     // The list, then a search by the field's Enter that finds nothing names the query.
     void searchWithoutResultNamesTheQuery()
     {
-        testing::KnowledgeRequests requests;
-        KnowledgeSourceRepository repository(std::make_shared<KnowledgeSourceService>(requests.function()));
-        DatabaseViewModel vm(&repository, QStringLiteral("600519"), QStringLiteral("201"));
-        auto page = create(m_engine, m_window, "DatabasePage.qml",
-                           {{QStringLiteral("viewModel"), QVariant::fromValue(&vm)},
-                            {QStringLiteral("active"), true},
-                            {QStringLiteral("stockCode"), QStringLiteral("600519")}});
+        ScriptedDatabasePage scripted(m_engine, m_window);
+        testing::KnowledgeRequests &requests = scripted.requests;
+        const std::unique_ptr<QQuickItem> &page = scripted.page;
         QVERIFY(page);
         QTRY_COMPARE(requests.count(), 1);
         QTest::qWait(10);
@@ -148,13 +161,9 @@ private slots:
     // A child of the current category, chosen beside the search field, lists that child.
     void childSegmentSelectsTheChild()
     {
-        testing::KnowledgeRequests requests;
-        KnowledgeSourceRepository repository(std::make_shared<KnowledgeSourceService>(requests.function()));
-        DatabaseViewModel vm(&repository, QStringLiteral("600519"), QStringLiteral("201"));
-        auto page = create(m_engine, m_window, "DatabasePage.qml",
-                           {{QStringLiteral("viewModel"), QVariant::fromValue(&vm)},
-                            {QStringLiteral("active"), true},
-                            {QStringLiteral("stockCode"), QStringLiteral("600519")}});
+        ScriptedDatabasePage scripted(m_engine, m_window);
+        testing::KnowledgeRequests &requests = scripted.requests;
+        const std::unique_ptr<QQuickItem> &page = scripted.page;
         QVERIFY(page);
         QTRY_COMPARE(requests.count(), 1);
         requests.replyLast(categoriesReply(Json::parse(
@@ -175,13 +184,10 @@ private slots:
     // their tick follows the view model's selection and a refresh reloads them.
     void dashboardListsChartTiles()
     {
-        testing::KnowledgeRequests requests;
-        KnowledgeSourceRepository repository(std::make_shared<KnowledgeSourceService>(requests.function()));
-        DatabaseViewModel vm(&repository, QStringLiteral("600519"), QStringLiteral("201"));
-        auto page = create(m_engine, m_window, "DatabasePage.qml",
-                           {{QStringLiteral("viewModel"), QVariant::fromValue(&vm)},
-                            {QStringLiteral("active"), true},
-                            {QStringLiteral("stockCode"), QStringLiteral("600519")}});
+        ScriptedDatabasePage scripted(m_engine, m_window);
+        testing::KnowledgeRequests &requests = scripted.requests;
+        DatabaseViewModel &vm = scripted.vm;
+        const std::unique_ptr<QQuickItem> &page = scripted.page;
         QVERIFY(page);
         QTRY_COMPARE(requests.count(), 1);
         requests.replyLast(categoriesReply(Json::parse(R"([{"name":"超级图表","value":0},{"name":"公告","value":2}])")));
@@ -212,6 +218,43 @@ private slots:
         vm.requestRefresh();
         QTRY_COMPARE(tile->property("refreshRevision").toInt(), vm.dashboardRevision());
         QVERIFY(vm.dashboardRevision() != revision);
+    }
+
+    // Refused categories: the built-in tabs, the charts that arrived and a row
+    // that says why with "重试", which brings the server's categories.
+    void refusedCategoriesKeepTheChartsAndOfferARetry()
+    {
+        ScriptedDatabasePage scripted(m_engine, m_window);
+        testing::KnowledgeRequests &requests = scripted.requests;
+        const std::unique_ptr<QQuickItem> &page = scripted.page;
+        QVERIFY(page);
+        QTRY_COMPARE(requests.count(), 1);
+        requests.replyLast(Json{{"state", 0}, {"msg", "知识库暂不可用"}});
+        QTRY_COMPARE(requests.count(), 2);
+        requests.replyLast(sourcePage(QStringLiteral("c"), 1, 3, 3));
+        QQuickItem *tile = nullptr;
+        QTRY_VERIFY((tile = findItem(page.get(), QStringLiteral("dashboard-c1"))) && reallyShown(tile));
+        QVERIFY(!reallyShown(findItem(page.get(), QStringLiteral("database-source-empty"))));
+        QQuickItem *error = findItem(page.get(), QStringLiteral("database-source-types-error"));
+        QVERIFY(reallyShown(error));
+        QVERIFY(findText(error, QStringLiteral("知识库暂不可用")));
+        QVERIFY(reallyShown(findItem(page.get(), QStringLiteral("database-category-tab-2"))));
+
+        QQuickItem *retry = findItem(page.get(), QStringLiteral("database-source-types-retry"));
+        QVERIFY(reallyShown(retry));
+        QVERIFY(QMetaObject::invokeMethod(retry, "clicked"));
+        QTRY_COMPARE(requests.countTo(KnowledgeSourceService::kSourceTypesPath), 2);
+        qsizetype typesRequest = requests.count() - 1;
+        while (requests.at(typesRequest).path != KnowledgeSourceService::kSourceTypesPath)
+            --typesRequest;
+        requests.reply(typesRequest,
+                       categoriesReply(Json::parse(R"([{"name":"超级图表","value":0},{"name":"研报","value":3}])")));
+        QTRY_VERIFY(!reallyShown(findItem(page.get(), QStringLiteral("database-source-types-error"))));
+        QTRY_VERIFY(reallyShown(findItem(page.get(), QStringLiteral("database-category-tab-3"))));
+        QVERIFY(!findItem(page.get(), QStringLiteral("database-category-tab-2")));
+        QVERIFY(reallyShown(findItem(page.get(), QStringLiteral("dashboard-c1"))));
+        // The charts' list had loaded: only the categories were asked again.
+        QCOMPARE(requests.countTo(KnowledgeSourceService::kSourcesPath), 1);
     }
 
     // A search result without an address shows its own text through the

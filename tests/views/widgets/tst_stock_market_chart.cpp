@@ -8,6 +8,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <cmath>
@@ -171,6 +172,11 @@ private slots:
 
     void pinchZooms()
     {
+        // The window holds touch moves until its next frame and merges those
+        // that arrive before it, so how many moves the pinch saw, and at which
+        // spread it started, depended on when frames happened to fall. Each
+        // move gets its frame here, as a finger's moves do.
+        QSignalSpy frames(&m_window, &QQuickWindow::afterAnimating);
         QPointingDevice *touchscreen = QTest::createTouchDevice();
         QPointF a(150, 150);
         QPointF b(250, 150);
@@ -178,7 +184,10 @@ private slots:
         for (int step = 0; step < 10; ++step) {
             a.rx() -= 5;
             b.rx() += 5;
+            const qsizetype framesBefore = frames.count();
             QTest::touchEvent(&m_window, touchscreen).move(0, a.toPoint()).move(1, b.toPoint());
+            m_window.update();
+            QTRY_VERIFY(frames.count() > framesBefore);
         }
         QTest::touchEvent(&m_window, touchscreen).release(0, a.toPoint()).release(1, b.toPoint());
         QVERIFY2(m_chart->candleWidth() > 9, qPrintable(QString::number(m_chart->candleWidth())));

@@ -149,16 +149,76 @@ private slots:
         QVERIFY(changed.count() >= 2);
     }
 
-    // A failed category load is silent: the built-ins stay and the list loads.
-    void categoryFailureStillLoadsTheList()
+    // Whatever the categories do, the built-in tabs stay and the dashboard's
+    // page is what the list shows, also after a refresh; a refused category
+    // list says why until the refresh loads it.
+    void dashboardShowsWhateverTheCategoriesDo_data()
     {
+        QTest::addColumn<QByteArray>("categories");
+        QTest::addColumn<QString>("typesError");
+        QTest::newRow("refused") << QByteArray(R"({"state":0,"msg":"知识库暂不可用"})") << "知识库暂不可用";
+        QTest::newRow("refused without a message") << QByteArray(R"({"state":0,"msg":" "})") << "来源类型加载失败";
+        QTest::newRow("none") << QByteArray(R"({"state":1,"data":[]})") << "";
+    }
+    void dashboardShowsWhateverTheCategoriesDo()
+    {
+        QFETCH(QByteArray, categories);
+        QFETCH(QString, typesError);
         Fixture f;
         start(f.vm.loadInitial());
-        f.requests.reply(0, Json{{"state", 0}, {"msg", "失败"}});
+        f.requests.reply(0, Json::parse(categories.toStdString()));
         QTRY_COMPARE(f.requests.count(), 2);
+        QCOMPARE(f.vm.sourceTypesError(), typesError);
         QCOMPARE(f.requests.last().path, kList);
+        QCOMPARE(f.requests.param(1, "type"), QStringLiteral("0"));
+        f.requests.replyLast(sourcePage(QStringLiteral("c"), 1, 3, 3));
+        QTRY_VERIFY(!f.vm.loadingSources());
         QVERIFY(f.vm.errorMessage().isEmpty());
-        QCOMPARE(f.vm.displaySourceTypes().size(), 4);
+        QCOMPARE(typeLabels(f.vm.displaySourceTypes()), (QStringList{"超级图表", "公告", "我的来源", "互动易"}));
+        QCOMPARE(f.vm.sourcesModel()->count(), 3);
+
+        start(f.vm.refresh());
+        if (!typesError.isEmpty()) {
+            QCOMPARE(f.requests.last().path, kTypes);
+            QVERIFY(f.vm.sourceTypesError().isEmpty());
+            f.requests.replyLast(categoriesReply(kCategories));
+            QTRY_COMPARE(f.requests.last().path, kList);
+        }
+        QCOMPARE(f.requests.param(f.requests.count() - 1, "type"), QStringLiteral("0"));
+        f.requests.replyLast(sourcePage(QStringLiteral("d"), 1, 2, 2));
+        QTRY_VERIFY(!f.vm.loadingSources());
+        QCOMPARE(f.vm.sourcesModel()->count(), 2);
+        QVERIFY(f.vm.sourceTypesError().isEmpty());
+    }
+
+    // The category row's "重试" asks for the categories alone: the list that
+    // loaded stays; with no failure it does nothing.
+    void retryingRefusedCategories()
+    {
+        Fixture f;
+        start(f.vm.retrySourceTypes());
+        QCOMPARE(f.requests.count(), 0);
+        start(f.vm.loadInitial());
+        f.requests.reply(0, Json{{"state", 0}, {"msg", "知识库暂不可用"}});
+        QTRY_COMPARE(f.requests.count(), 2);
+        f.requests.replyLast(sourcePage(QStringLiteral("c"), 1, 3, 3));
+        QTRY_VERIFY(!f.vm.loadingSources());
+
+        start(f.vm.retrySourceTypes());
+        QCOMPARE(f.requests.count(), 3);
+        QCOMPARE(f.requests.last().path, kTypes);
+        QVERIFY(f.vm.loadingSourceTypes());
+        // Asked again while the categories load: nothing more is sent.
+        start(f.vm.retrySourceTypes());
+        QCOMPARE(f.requests.count(), 3);
+        f.requests.replyLast(categoriesReply(kCategories));
+        QTRY_VERIFY(!f.vm.loadingSourceTypes());
+        QCOMPARE(f.requests.count(), 3);
+        QVERIFY(f.vm.sourceTypesError().isEmpty());
+        QCOMPARE(f.vm.displaySourceTypes().at(1).children.size(), 2);
+        QCOMPARE(f.vm.sourcesModel()->count(), 3);
+        start(f.vm.retrySourceTypes());
+        QCOMPARE(f.requests.count(), 3);
     }
 
     void tabsAndChildren()

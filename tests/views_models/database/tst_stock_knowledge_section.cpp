@@ -89,6 +89,37 @@ private slots:
         QCOMPARE(int(StockKnowledgeSectionController::tileKindFor(requestKey)), kind);
     }
 
+    // The charts that arrive are listed whether the categories were refused or
+    // offered only what the section hides; a refresh lists them again.
+    void chartsListedWithoutUsableCategories_data()
+    {
+        QTest::addColumn<QByteArray>("categories");
+        QTest::newRow("refused") << QByteArray(R"({"state":0,"msg":"知识库暂不可用"})");
+        QTest::newRow("only own sources") << QByteArray(R"({"state":1,"data":[{"name":"我的来源","value":5}]})");
+    }
+    void chartsListedWithoutUsableCategories()
+    {
+        QFETCH(QByteArray, categories);
+        StockKnowledgeFixture f;
+        f.section.loadIfNeeded();
+        f.requests.replyLast(Json::parse(categories.toStdString()));
+        QTRY_COMPARE(f.requests.count(), 2);
+        QCOMPARE(f.requests.param(1, "type"), QStringLiteral("0"));
+        f.requests.replyLast(sourcePage(QStringLiteral("c"), 1, 2, 2));
+        QTRY_VERIFY(!f.vm().loadingSources());
+        QCOMPARE(f.section.sourceCount(), 2);
+        QCOMPARE(f.section.tileKind(), StockKnowledgeSectionController::Dashboard);
+        QCOMPARE(f.section.tileAt(1).sourceId, QStringLiteral("c2"));
+
+        // Refused categories are asked for again first; refused again, the list still reloads.
+        f.section.refresh();
+        if (f.requests.last().path == kStockTypes)
+            f.requests.replyLast(Json::parse(categories.toStdString()));
+        QTRY_COMPARE(f.requests.last().path, kStockList);
+        f.requests.replyLast(sourcePage(QStringLiteral("d"), 1, 3, 3));
+        QTRY_COMPARE(f.section.sourceCount(), 3);
+    }
+
     // The section's tile kind follows the chosen category.
     void tileKindFollowsTheSelection()
     {

@@ -2,6 +2,7 @@
 #include "support/count_only_workbench_repository.h"
 #include "common/auth_manager.h"
 #include "common/http_utils.h"
+#include "common/task_launcher.h"
 #include "data/repositories/api_workbench_output_repository.h"
 #include "data/repositories/feed_repository.h"
 #include "data/repositories/stock_repository.h"
@@ -17,6 +18,7 @@
 #include "support/test_main.h"
 #include "state/chat/chat_session.h"
 #include "views_models/home/home_nav_page_physics.h"
+#include "views_models/feed/feed_list_section_state.h"
 #include "views_models/home/home_view_model.h"
 #include "views_models/home/page_boundary_gesture.h"
 #include "state/stock_context.h"
@@ -599,6 +601,83 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(vm->categoryTabs()->tabs().isEmpty());
         QVERIFY(!vm->categoryTabs()->hasLoaded());
+    }
+
+    // A reload of the home screen during an outage: the feed shows the
+    // network error, the category tabs and the urgent reminder are gone. Once
+    // the platform answers again, the network coming back (or the feed's
+    // "重试") brings all three back; what did not fail is not asked again.
+    void failedHomeDataReloads_data()
+    {
+        QTest::addColumn<bool>("byRetry");
+        QTest::newRow("the network comes back") << false;
+        QTest::newRow("重试") << true;
+    }
+    void failedHomeDataReloads()
+    {
+        QFETCH(bool, byRetry);
+        signIn(false);
+        fake::FakePlatform platform;
+        QVERIFY(platform.start());
+        QVERIFY(HttpUtils::setApiHost(platform.baseUrl().toString()));
+        const auto answer = [&platform] {
+            platform.clearReplies();
+            platform.setReply("POST", FeedService::kFilterTabsPath, fake::Reply::json(
+                R"({"state":1,"data":[{"key":"all","label":"全部","request_value":"all"},)"
+                R"({"key":"market_value","label":"市值管理","request_value":"market_value"},)"
+                R"({"key":"disclosure","label":"信息披露","request_value":"disclosure"},)"
+                R"({"key":"sentiment","label":"舆情监测","request_value":"sentiment"}]})"));
+            platform.setReply("POST", FeedService::kUrgentReminderPath, fake::Reply::json(
+                R"({"state":1,"data":{"urgent_reminder":{"title":"年度业绩预告披露截止提醒","remaining_seconds":172800}}})"));
+            platform.setReply("POST", FeedService::kAiEntryPath,
+                              fake::Reply::json(R"({"state":1,"data":{"title":"问问 AI"}})"));
+            platform.setReply("POST", FeedService::kCardsPath, fake::Reply::json(
+                R"({"state":1,"data":{"cards":[{"id":"card-1","card_key":"market_value_diagnosis","card_title":"市值诊断"}]}})"));
+        };
+        answer();
+        m_services->setFeedRepositoryFactory(
+            [] { return std::make_shared<FeedRepository>(std::make_shared<FeedService>()); });
+        auto vm = makeHome(0);
+        FeedListSectionState *section = vm->ensureFeedListSection();
+        QVERIFY(section);
+        QTRY_COMPARE(section->listState(), FeedListSectionState::Cards);
+        QTRY_VERIFY(vm->overviewStats()->hasUrgentReminder());
+        QTRY_COMPARE(vm->categoryTabs()->tabs().size(), 4);
+
+        // The outage: every feed request gets what a broken connection gives.
+        platform.clearReplies();
+        for (const QString &path : {FeedService::kFilterTabsPath, FeedService::kUrgentReminderPath,
+                                    FeedService::kAiEntryPath, FeedService::kCardsPath})
+            platform.setReply("POST", path, fake::Reply::malformed());
+        launchTask(vm->overviewStats()->refresh(), QStringLiteral("test reload"));
+        launchTask(vm->categoryTabs()->loadInitial(), QStringLiteral("test reload"));
+        section->viewModel()->requestRefresh();
+        QTRY_COMPARE(section->listState(), FeedListSectionState::Error);
+        QCOMPARE(section->stateMessage(), QStringLiteral("网络连接异常，请稍后重试"));
+        QTRY_VERIFY(vm->categoryTabs()->lastLoadFailed() && vm->overviewStats()->lastLoadFailed());
+        QVERIFY(vm->categoryTabs()->tabs().isEmpty());
+        QVERIFY(!vm->overviewStats()->hasUrgentReminder());
+
+        answer();
+        platform.clearRequests();
+        if (byRetry)
+            section->retry();
+        else
+            m_services->networkReachability()->reportReturned();
+        QTRY_COMPARE(section->listState(), FeedListSectionState::Cards);
+        QTRY_COMPARE(vm->categoryTabs()->tabs().size(), 4);
+        QCOMPARE(vm->categoryTabs()->tabs().at(3).label, QStringLiteral("舆情监测"));
+        QTRY_VERIFY(vm->overviewStats()->hasUrgentReminder());
+        QCOMPARE(vm->overviewStats()->urgentReminderTitle(), QStringLiteral("年度业绩预告披露截止提醒"));
+        QVERIFY(!vm->categoryTabs()->lastLoadFailed() && !vm->overviewStats()->lastLoadFailed());
+        QCOMPARE(platform.requestsTo(FeedService::kFilterTabsPath).size(), 2); // the home's and the feed's own
+
+        // Back again with nothing failed: nothing is asked for.
+        m_services->networkReachability()->reportReturned();
+        QVERIFY(!vm->categoryTabs()->isLoading());
+        QVERIFY(!vm->overviewStats()->isLoading());
+        QVERIFY(!section->viewModel()->isLoadingTabs() && !section->viewModel()->isLoading());
+        vm->stop();
     }
 
     void feedCategoryRequests()

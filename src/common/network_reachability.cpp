@@ -1,0 +1,97 @@
+#include "common/network_reachability.h"
+
+#include <QNetworkInformation>
+
+namespace tvr {
+
+namespace {
+
+// A request could not reach the API host, and none has reached it since.
+bool hostUnreachable = false;
+
+} // namespace
+
+NetworkReachability::NetworkReachability(QObject *parent)
+    : QObject(parent)
+{
+    connect(apiHost(), &NetworkReachability::returned, this, &NetworkReachability::returned);
+}
+
+NetworkReachability::NetworkReachability(ProcessView)
+    : QObject(nullptr)
+{
+}
+
+NetworkReachability *NetworkReachability::apiHost()
+{
+    static NetworkReachability *view = new NetworkReachability(ProcessView{});
+    return view;
+}
+
+bool NetworkReachability::followSystem()
+{
+    if (m_followsSystem)
+        return true;
+    if (!QNetworkInformation::instance()
+        && !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
+        qInfo("network: no reachability backend; the API client's replies alone tell a return");
+        return false;
+    }
+    QNetworkInformation *information = QNetworkInformation::instance();
+    if (!information || !information->supports(QNetworkInformation::Feature::Reachability))
+        return false;
+    m_followsSystem = true;
+    const auto follow = [this](QNetworkInformation::Reachability reachability) {
+        if (reachability != QNetworkInformation::Reachability::Unknown)
+            setSystemOnline(reachability == QNetworkInformation::Reachability::Online);
+    };
+    connect(information, &QNetworkInformation::reachabilityChanged, this, follow);
+    follow(information->reachability());
+    return true;
+}
+
+void NetworkReachability::setSystemOnline(bool online)
+{
+    const SystemState before = m_system;
+    m_system = online ? SystemState::Online : SystemState::Offline;
+    if (online && before == SystemState::Offline)
+        reportReturned();
+}
+
+void NetworkReachability::reportReturned()
+{
+    emit returned();
+}
+
+bool NetworkReachability::isUnreachableError(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void NetworkReachability::noteRequestOutcome(QNetworkReply::NetworkError error, bool replied)
+{
+    if (replied) {
+        if (!hostUnreachable)
+            return;
+        hostUnreachable = false;
+        // After the reply in hand is dealt with: the reloads start from a clean stack.
+        QMetaObject::invokeMethod(apiHost(), &NetworkReachability::reportReturned, Qt::QueuedConnection);
+    } else if (isUnreachableError(error)) {
+        hostUnreachable = true;
+    }
+}
+
+} // namespace tvr
