@@ -10,6 +10,7 @@
 #include <QCoroNetworkReply>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QFile>
 #include <QHostAddress>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -22,7 +23,6 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <cerrno>
 #else
@@ -595,7 +595,11 @@ QAbstractSocket::SocketError HttpUtils::newSocketError()
 #endif
     const int probe = ::socket(AF_INET, flags, 0);
     if (probe >= 0) {
-        ::close(probe);
+        // Closed by Qt's file code, not by a call to close() of ours: the web
+        // engine's library exports a close() too, and a reference from here
+        // would make every program that links it load the engine at start.
+        QFile descriptor;
+        descriptor.open(probe, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
         return QAbstractSocket::UnknownSocketError;
     }
     switch (errno) {
