@@ -266,6 +266,20 @@ private slots:
         QVERIFY(wide->width() > blocks->width() / 2);
     }
 
+    // A block title that fits its row stays on one line: its width was taken
+    // from font metrics, which miss what a synthetic weight adds, and the
+    // daily push title broke after its third character.
+    void shortBlockTitlesKeepOneLine()
+    {
+        std::unique_ptr<QQuickItem> view = createView(640);
+        QVERIFY(view);
+        for (const char *name : {"diagnostic-block-diagnosis-title", "diagnostic-block-daily_push-title"}) {
+            QQuickItem *title = findItem(view.get(), QString::fromLatin1(name));
+            QVERIFY2(title, name);
+            QCOMPARE(title->property("lineCount").toInt(), 1);
+        }
+    }
+
     // Side by side the cover fills the row beside the blocks, top to bottom.
     void coverFillsTheRow()
     {

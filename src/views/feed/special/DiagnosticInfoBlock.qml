@@ -75,9 +75,10 @@ Rectangle {
                 Text {
                     id: titleText
                     objectName: root.objectName + "-title"
-                    // Its one-line width from metrics: a wrapping text's own
-                    // implicit width follows the width it is given (a loop).
-                    width: Math.min(Math.ceil(titleMetrics.advanceWidth), titleFlow.width)
+                    // Its one-line width from an unwrapped twin: a wrapping text's
+                    // own implicit width follows the width it is given (a loop),
+                    // and metrics miss what synthetic weights add, so it wrapped.
+                    width: Math.min(Math.ceil(titleOneLine.implicitWidth), titleFlow.width)
                     text: root.block.title
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
@@ -163,10 +164,12 @@ Rectangle {
             }
         }
 
-        TextMetrics {
-            id: titleMetrics
-            font: titleText.font
+        Text {
+            id: titleOneLine
+            visible: false
             text: root.block.title
+            textFormat: Text.PlainText
+            font: titleText.font
         }
         TextMetrics {
             id: timeMetrics
