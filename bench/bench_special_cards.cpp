@@ -281,6 +281,8 @@ struct Frame
     // renderer repainted, and whether one repainted beyond the list.
     double repainted = 0;
     bool repaintedOutside = false;
+    // Those frames, as indices of the repaint meter's.
+    std::pair<size_t, size_t> repaints;
 };
 
 // One scroll pass, one step per 60 Hz frame, from the current position to
@@ -294,7 +296,7 @@ void scrollTo(QQuickWindow &window, QQuickItem *list, bool down, std::vector<Fra
         clock.start();
         const double cpuBefore = threadCpuMs();
         const size_t measuredBefore = meter.work().size();
-        const size_t repaintsBefore = repaints ? repaints->shares().size() : 0;
+        const size_t repaintsBefore = repaints ? repaints->frames() : 0;
         const qreal minY = list->property("originY").toReal();
         const qreal maxY = list->property("contentHeight").toReal() - list->height() + minY;
         const qreal y = list->property("contentY").toReal();
@@ -317,10 +319,7 @@ void scrollTo(QQuickWindow &window, QQuickItem *list, bool down, std::vector<Fra
         for (size_t i = measuredBefore; i < meter.work().size(); ++i)
             frame.ms = std::max(frame.ms, meter.work()[i]);
         frame.cpuMs = threadCpuMs() - cpuBefore;
-        for (size_t i = repaintsBefore; repaints && i < repaints->shares().size(); ++i) {
-            frame.repainted = std::max(frame.repainted, repaints->shares()[i]);
-            frame.repaintedOutside = frame.repaintedOutside || repaints->outside()[i];
-        }
+        frame.repaints = {repaintsBefore, repaints ? repaints->frames() : 0};
         frame.inView = rowsInView(list);
         frame.direction = down ? "down" : "up";
         frames.push_back(std::move(frame));
@@ -453,6 +452,12 @@ Pass scrollPass(QQuickWindow &window, QQuickItem *list, int stepsDown = -1)
     scrollTo(window, list, false, pass.frames, meter, &repaints);
     repaints.stop();
     pass.beyond = repaints.beyond();
+    for (Frame &frame : pass.frames) {
+        for (size_t i = frame.repaints.first; i < frame.repaints.second && i < repaints.shares().size(); ++i) {
+            frame.repainted = std::max(frame.repainted, repaints.shares()[i]);
+            frame.repaintedOutside = frame.repaintedOutside || repaints.outside()[i];
+        }
+    }
     return pass;
 }
 
@@ -462,8 +467,14 @@ void reportRepaints(const char *what, const Pass &pass)
                 "the list: %d of %d\n",
                 what, 100 * percentile(pass.repainted(), 0.5), 100 * percentile(pass.repainted(), 0.95),
                 pass.repaintedOutside(), int(pass.frames.size()));
-    for (const QRect &rect : pass.beyond)
-        std::printf("    repainted beyond the list at %d,%d %dx%d\n", rect.x(), rect.y(), rect.width(), rect.height());
+    const auto print = [](const char *what, const QRect &rect) {
+        std::printf("    repainted beyond the list %s %d,%d %dx%d\n", what, rect.x(), rect.y(), rect.width(), rect.height());
+    };
+    if (pass.beyond.rectCount() > 6)
+        print(qPrintable(QStringLiteral("in %1 pieces within").arg(pass.beyond.rectCount())), pass.beyond.boundingRect());
+    else
+        for (const QRect &rect : pass.beyond)
+            print("at", rect);
 }
 
 // The bare reference list's frames: the client's steps down and back, and
@@ -526,8 +537,11 @@ void reportPanes(QQuickWindow &window, QQuickItem *page, QQuickItem *list)
     reportRepaints("panes transparent", hidden);
     tvr::bench::printRatio("desktop panes shown / transparent:",
                            tvr::bench::ratioOf(frameMs(shown.frames), frameMs(hidden.frames)), 1.1);
-    std::printf("  desktop panes: %s (expected none beyond the list)\n",
-                shown.repaintedOutside() ? "repainted while they did not change" : "not repainted while the feed scrolls");
+    // A pane's own animation (a spinner, the rotating board) repaints its
+    // place; anything else beyond the list is a pane drawn again unchanged.
+    std::printf("  desktop panes: %d of %d steps repainted beyond the list with the panes shown, %d with them "
+                "transparent (expected: only where a pane animates, listed above)\n",
+                shown.repaintedOutside(), int(shown.frames.size()), hidden.repaintedOutside());
 }
 
 // Each special card: scrolled into view, settled, then out of view and back

@@ -82,8 +82,8 @@ inline void printRatio(const char *what, const Ratio &ratio, double budget)
 
 // What the software renderer repaints in each frame, in share of the window:
 // it logs each frame's flushed region on its own logging category, which this
-// reads (and keeps off the log) while it lives. Frames with nothing to paint
-// count as 0.
+// keeps off the log while it lives and reads after the frames measured.
+// Frames with nothing to paint count as 0.
 class RepaintMeter
 {
 public:
@@ -103,20 +103,30 @@ public:
 
     void start()
     {
+        m_messages.clear();
         m_shares.clear();
         m_outside.clear();
         m_beyond = QRegion();
         m_running = true;
     }
-    void stop() { m_running = false; }
+    // Reads the regions logged since start(), off the measured frames.
+    void stop()
+    {
+        m_running = false;
+        for (const QString &message : std::as_const(m_messages))
+            frame(message);
+        m_messages.clear();
+    }
     // Frames that repaint beyond `area` (the list) are marked.
     void watchArea(const QRect &area) { m_area = area; }
 
-    // Per frame rendered since start(): the share of the window repainted,
-    // and whether it reached beyond the watched area.
+    // Frames rendered since start(), while running.
+    size_t frames() const { return m_messages.size(); }
+    // Per frame rendered from start() to stop(): the share of the window
+    // repainted, and whether it reached beyond the watched area.
     const std::vector<double> &shares() const { return m_shares; }
     const std::vector<bool> &outside() const { return m_outside; }
-    // Where those repaints beyond the area were (their bounding boxes).
+    // Where those repaints beyond the area were, all together.
     const QRegion &beyond() const { return m_beyond; }
 
 private:
@@ -124,8 +134,8 @@ private:
     {
         RepaintMeter *meter = s_current;
         if (meter && context.category && qstrcmp(context.category, "qt.scenegraph.softwarecontext.renderer") == 0) {
-            if (type == QtDebugMsg && message.startsWith(QLatin1String("render ")))
-                meter->frame(message);
+            if (type == QtDebugMsg && meter->m_running && message.startsWith(QLatin1String("render ")))
+                meter->m_messages.append(message);
             return;
         }
         if (meter && meter->m_previous)
@@ -135,8 +145,6 @@ private:
     // "render QRegion(x,y wxh) …" or "render QRegion(size=n, bounds=(…) - [(…), …]) …".
     void frame(const QString &message)
     {
-        if (!m_running)
-            return;
         const qsizetype end = message.indexOf(QLatin1Char(']'));
         const QString region = message.left(end >= 0 ? end : message.indexOf(QLatin1Char(')')));
         static const QRegularExpression rectPattern(QStringLiteral("(-?\\d+),(-?\\d+) (\\d+)x(\\d+)"));
@@ -158,7 +166,7 @@ private:
         m_shares.push_back(m_windowArea > 0 ? area / m_windowArea : 0);
         const QRegion beyond = m_area.isNull() ? QRegion() : painted.subtracted(QRegion(m_area));
         m_outside.push_back(!beyond.isEmpty());
-        m_beyond += beyond.boundingRect();
+        m_beyond += beyond;
     }
 
     static inline RepaintMeter *s_current = nullptr;
@@ -166,6 +174,7 @@ private:
     double m_windowArea = 0;
     QRect m_area;
     bool m_running = false;
+    QStringList m_messages;
     std::vector<double> m_shares;
     std::vector<bool> m_outside;
     QRegion m_beyond;
