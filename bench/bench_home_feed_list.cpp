@@ -15,6 +15,7 @@
 // Run under a real platform: xvfb-run -a build/bench/bench_home_feed_list [phone|desktop]
 
 #include "bench_support.h"
+#include "reference_card_list.h"
 #include "fake_platform/scenario_path.h"
 #include "common/auth_manager.h"
 #include "data/repositories/feed_repository.h"
@@ -61,6 +62,8 @@ using tvr::bench::waitFrames;
 using tvr::bench::waitUntil;
 
 constexpr double kFrameBudgetMs = 16.7;
+// The client's frame work over the bare reference list's.
+constexpr double kRatioBudget = 1.5;
 constexpr int kPageSize = 20;
 constexpr int kMaxCards = 1000;
 // A hard fling on a phone; the list's own cap is lifted to it.
@@ -210,6 +213,30 @@ struct Layout
     bool desktop;
 };
 
+// Flings `list` from the top until it rests at its end (a new fling whenever
+// one runs out). The number of flings, or -1 when it never got there.
+int flingToEnd(QQuickWindow &window, QQuickItem *list, FrameMeter &meter)
+{
+    QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+    waitFrames(window, 3);
+    int flings = 0;
+    const auto atEnd = [&] { return list->property("atYEnd").toBool() && !list->property("moving").toBool(); };
+    QTimer refling;
+    refling.setInterval(5);
+    QObject::connect(&refling, &QTimer::timeout, [&] {
+        if (!list->property("flicking").toBool() && !list->property("atYEnd").toBool()) {
+            QMetaObject::invokeMethod(list, "flick", Q_ARG(qreal, 0), Q_ARG(qreal, -kFlingVelocity));
+            ++flings;
+        }
+    });
+    meter.start();
+    refling.start();
+    const bool done = waitUntil(atEnd, 180'000);
+    refling.stop();
+    meter.stop();
+    return done ? flings : -1;
+}
+
 class HomeFeedListBench
 {
 public:
@@ -275,30 +302,7 @@ public:
         waitFrames(m_window, 3);
     }
 
-    // Flings from the top until the list rests at its end (a new fling
-    // whenever one runs out). The number of flings, or -1 when it never got there.
-    int fling(FrameMeter &meter)
-    {
-        toTop();
-        int flings = 0;
-        const auto atEnd = [&] {
-            return m_list->property("atYEnd").toBool() && !m_list->property("moving").toBool();
-        };
-        QTimer refling;
-        refling.setInterval(5);
-        QObject::connect(&refling, &QTimer::timeout, [&] {
-            if (!m_list->property("flicking").toBool() && !m_list->property("atYEnd").toBool()) {
-                QMetaObject::invokeMethod(m_list.get(), "flick", Q_ARG(qreal, 0), Q_ARG(qreal, -kFlingVelocity));
-                ++flings;
-            }
-        });
-        meter.start();
-        refling.start();
-        const bool done = waitUntil(atEnd, 180'000);
-        refling.stop();
-        meter.stop();
-        return done ? flings : -1;
-    }
+    int fling(FrameMeter &meter) { return flingToEnd(m_window, m_list.get(), meter); }
 
 private:
     // The list's rule for a next page: less than the load-more distance left below.
@@ -432,7 +436,9 @@ bool runLayout(QQmlEngine &engine, const Layout &layout, const QList<Json> &temp
     bench.toTop();
     const qint64 rssBack = settledRssKb(engine, bench.window());
     printDelegates("at 1,000 cards, back at top:", countDelegates(list), cacheBuffer);
-    printFling("1,000 cards:", meter, bench.fling(meter));
+    const int flings = bench.fling(meter);
+    printFling("1,000 cards:", meter, flings);
+    const std::vector<double> clientWork = meter.work();
     const DelegateCount afterFling = countDelegates(list);
     printDelegates("at 1,000 cards, end after fling:", afterFling, cacheBuffer);
     bench.toTop();
@@ -448,6 +454,19 @@ bool runLayout(QQmlEngine &engine, const Layout &layout, const QList<Json> &temp
                 (rss1000 - rss20) / 1024.0 / dataFor(kMaxCards - kPageSize), (rss1000 - rss200) / 1024.0,
                 dataFor(kMaxCards - 200), (rss1000 - rss200) / 1024.0 / dataFor(kMaxCards - 200),
                 (rssBack - rss1000) / 1024.0);
+
+    // The same fling of a bare list of as many cards, as wide, in this window.
+    list->setVisible(false);
+    const auto reference = tvr::bench::makeReferenceList(engine, bench.window(), kMaxCards,
+                                                         list->property("columns").toInt());
+    if (!reference)
+        return false;
+    reference->setProperty("maximumFlickVelocity", kFlingVelocity);
+    const int referenceFlings = flingToEnd(bench.window(), reference.get(), meter);
+    printFling("reference:", meter, referenceFlings);
+    if (flings >= 0 && referenceFlings >= 0)
+        tvr::bench::printRatio("fling, 1,000 cards, client / reference:",
+                               tvr::bench::ratioOf(clientWork, meter.work()), kRatioBudget);
     std::fflush(stdout);
     return afterFling.cards > 0;
 }
@@ -471,6 +490,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no push log cards in %s\n", qPrintable(tvr::fake::scenarioPath(QStringLiteral("demo.json"))));
         return 1;
     }
+    std::printf("load average %s\n", tvr::bench::loadAverage().constData());
     std::printf("platform %s, software renderer; %d ordinary card templates from the demo push log, %d per page\n",
                 qPrintable(QGuiApplication::platformName()), int(templates.size()), kPageSize);
     const double dataMb = dataMbPerThousand(templates);

@@ -25,6 +25,7 @@
 //   QML_IMPORT_PATH=build/qml xvfb-run -a build/bench/bench_special_cards
 
 #include "bench_support.h"
+#include "reference_card_list.h"
 #include "fake_platform/scenario_path.h"
 #include "common/auth_manager.h"
 #include "common/http_utils.h"
@@ -75,6 +76,10 @@ using tvr::bench::waitUntil;
 namespace {
 
 constexpr double kFrameBudgetMs = 16.7;
+// The client's frame work over the bare reference list's: a scroll frame, and
+// a special card's return against the reference's frame.
+constexpr double kRatioBudget = 1.5;
+constexpr double kReturnRatioBudget = 2.0;
 constexpr qint64 kFrameIntervalNs = 16'666'667;
 constexpr qreal kScrollStep = 100; // a brisk fling: 6,000 px/s at 60 Hz
 constexpr int kRoundTrips = 10;
@@ -272,18 +277,26 @@ struct Frame
     // the step (a row above it placed before it was laid out).
     qreal strayPx = 0;
     const char *direction = "";
+    // Of the frames swapped meanwhile: the largest share of the window the
+    // renderer repainted, and whether one repainted beyond the list.
+    double repainted = 0;
+    bool repaintedOutside = false;
+    // Those frames, as indices of the repaint meter's.
+    std::pair<size_t, size_t> repaints;
 };
 
 // One scroll pass, one step per 60 Hz frame, from the current position to
 // either end. Between frames the event loop runs as it would while waiting for
 // the next one, so delegates incubated ahead of view get their time.
-void scrollTo(QQuickWindow &window, QQuickItem *list, bool down, std::vector<Frame> &frames, FrameMeter &meter)
+void scrollTo(QQuickWindow &window, QQuickItem *list, bool down, std::vector<Frame> &frames, FrameMeter &meter,
+              const tvr::bench::RepaintMeter *repaints = nullptr, int maxSteps = -1)
 {
     QElapsedTimer clock;
-    while (true) {
+    for (int step = 0; maxSteps < 0 || step < maxSteps; ++step) {
         clock.start();
         const double cpuBefore = threadCpuMs();
         const size_t measuredBefore = meter.work().size();
+        const size_t repaintsBefore = repaints ? repaints->frames() : 0;
         const qreal minY = list->property("originY").toReal();
         const qreal maxY = list->property("contentHeight").toReal() - list->height() + minY;
         const qreal y = list->property("contentY").toReal();
@@ -306,6 +319,7 @@ void scrollTo(QQuickWindow &window, QQuickItem *list, bool down, std::vector<Fra
         for (size_t i = measuredBefore; i < meter.work().size(); ++i)
             frame.ms = std::max(frame.ms, meter.work()[i]);
         frame.cpuMs = threadCpuMs() - cpuBefore;
+        frame.repaints = {repaintsBefore, repaints ? repaints->frames() : 0};
         frame.inView = rowsInView(list);
         frame.direction = down ? "down" : "up";
         frames.push_back(std::move(frame));
@@ -392,9 +406,147 @@ void positionAt(QQuickItem *list, int row)
     QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 0 /* Beginning */));
 }
 
+std::vector<double> frameMs(const std::vector<Frame> &frames)
+{
+    std::vector<double> ms;
+    for (const Frame &frame : frames)
+        ms.push_back(frame.ms);
+    return ms;
+}
+
+std::vector<double> frameCpuMs(const std::vector<Frame> &frames)
+{
+    std::vector<double> ms;
+    for (const Frame &frame : frames)
+        ms.push_back(frame.cpuMs);
+    return ms;
+}
+
+// One pass down and back up, with what the renderer repainted meanwhile.
+struct Pass
+{
+    std::vector<Frame> frames;
+    QRegion beyond; // where the repaints beyond the list were
+    std::vector<double> repainted() const
+    {
+        std::vector<double> shares;
+        for (const Frame &frame : frames)
+            shares.push_back(frame.repainted);
+        return shares;
+    }
+    int repaintedOutside() const
+    {
+        return int(std::count_if(frames.begin(), frames.end(), [](const Frame &f) { return f.repaintedOutside; }));
+    }
+};
+
+Pass scrollPass(QQuickWindow &window, QQuickItem *list, int stepsDown = -1)
+{
+    Pass pass;
+    tvr::bench::RepaintMeter repaints(window.size());
+    repaints.watchArea(list->mapRectToScene(QRectF(0, 0, list->width(), list->height())).toAlignedRect());
+    FrameMeter meter(window);
+    meter.start();
+    repaints.start();
+    scrollTo(window, list, true, pass.frames, meter, &repaints, stepsDown);
+    scrollTo(window, list, false, pass.frames, meter, &repaints);
+    repaints.stop();
+    pass.beyond = repaints.beyond();
+    for (Frame &frame : pass.frames) {
+        for (size_t i = frame.repaints.first; i < frame.repaints.second && i < repaints.shares().size(); ++i) {
+            frame.repainted = std::max(frame.repainted, repaints.shares()[i]);
+            frame.repaintedOutside = frame.repaintedOutside || repaints.outside()[i];
+        }
+    }
+    return pass;
+}
+
+void reportRepaints(const char *what, const Pass &pass)
+{
+    std::printf("  repainted per scroll step (%s): median %.1f%%, p95 %.1f%% of the window; steps repainting beyond "
+                "the list: %d of %d\n",
+                what, 100 * percentile(pass.repainted(), 0.5), 100 * percentile(pass.repainted(), 0.95),
+                pass.repaintedOutside(), int(pass.frames.size()));
+    const auto print = [](const char *what, const QRect &rect) {
+        std::printf("    repainted beyond the list %s %d,%d %dx%d\n", what, rect.x(), rect.y(), rect.width(), rect.height());
+    };
+    if (pass.beyond.rectCount() > 6)
+        print(qPrintable(QStringLiteral("in %1 pieces within").arg(pass.beyond.rectCount())), pass.beyond.boundingRect());
+    else
+        for (const QRect &rect : pass.beyond)
+            print("at", rect);
+}
+
+// The bare reference list's frames: the client's steps down and back, and
+// jumps back to its top from its end (every row in view made at once, as a
+// special card's return makes its row).
+struct Reference
+{
+    Pass pass;
+    std::vector<double> jumps;
+    double frameMedian() const { return percentile(frameMs(pass.frames), 0.5); }
+    double jumpMedian() const { return percentile(jumps, 0.5); }
+};
+
+Reference referenceRun(QQmlEngine &engine, QQuickWindow &window, QQuickItem *page, QQuickItem *list, int stepsDown)
+{
+    Reference reference;
+    page->setVisible(false);
+    const auto restore = qScopeGuard([&] {
+        page->setVisible(true);
+        waitFrames(window, 3);
+    });
+    const auto bare = tvr::bench::makeReferenceList(engine, window, 1000, list->property("columns").toInt());
+    if (!bare)
+        return reference;
+    reference.pass = scrollPass(window, bare.get(), stepsDown);
+    for (int trip = 0; trip < kRoundTrips; ++trip) {
+        QMetaObject::invokeMethod(bare.get(), "positionViewAtEnd");
+        waitFrames(window, 3);
+        waitUntil([] { return false; }, 30);
+        reference.jumps.push_back(frameWork(window, [&] { positionAt(bare.get(), 0); }).totalMs());
+        waitFrames(window, 2);
+    }
+    return reference;
+}
+
+// Whether the desktop's sidebar (with its boards) and AI pane cost frames
+// while they do not change: the same pass with them shown and with them
+// transparent (not drawn, laid out as before).
+void reportPanes(QQuickWindow &window, QQuickItem *page, QQuickItem *list)
+{
+    QList<QQuickItem *> panes;
+    for (const char *name : {"desktop-sidebar", "desktop-ai-rail"}) {
+        if (QQuickItem *pane = test::findItem(page, QString::fromLatin1(name)); pane && pane->isVisible())
+            panes.append(pane);
+    }
+    if (panes.isEmpty()) {
+        std::printf("  desktop panes: none shown\n");
+        return;
+    }
+    const auto setShown = [&](bool shown) {
+        for (QQuickItem *pane : panes)
+            pane->setOpacity(shown ? 1 : 0);
+        waitFrames(window, 3);
+    };
+    setShown(false);
+    const Pass hidden = scrollPass(window, list);
+    setShown(true);
+    const Pass shown = scrollPass(window, list);
+    reportRepaints("panes shown", shown);
+    reportRepaints("panes transparent", hidden);
+    tvr::bench::printRatio("desktop panes shown / transparent:",
+                           tvr::bench::ratioOf(frameMs(shown.frames), frameMs(hidden.frames)), 1.1);
+    // A pane's own animation (a spinner, the rotating board) repaints its
+    // place; anything else beyond the list is a pane drawn again unchanged.
+    std::printf("  desktop panes: %d of %d steps repainted beyond the list with the panes shown, %d with them "
+                "transparent (expected: only where a pane animates, listed above)\n",
+                shown.repaintedOutside(), int(shown.frames.size()), hidden.repaintedOutside());
+}
+
 // Each special card: scrolled into view, settled, then out of view and back
 // ten times; the requests sent meanwhile.
-int roundTrips(ThreadedFakePlatform &platform, QQuickWindow &window, QQuickItem *list)
+int roundTrips(ThreadedFakePlatform &platform, QQuickWindow &window, QQuickItem *list, const Reference &reference)
 {
     const RowModel rows = RowModel::of(list);
     int cardsWithRequests = 0;
@@ -439,6 +591,12 @@ int roundTrips(ThreadedFakePlatform &platform, QQuickWindow &window, QQuickItem 
                     seen.counted.isEmpty() ? "" : ": ", qPrintable(pathCounts(seen.counted)), released, shownAgain,
                     kRoundTrips, percentile(returns, 0.5), *std::max_element(returns.begin(), returns.end()),
                     percentile(returnsCpu, 0.5), *std::max_element(returnsCpu.begin(), returnsCpu.end()));
+        const double median = percentile(returns, 0.5);
+        const double ofFrame = reference.frameMedian() > 0 ? median / reference.frameMedian() : 0;
+        const double ofJump = reference.jumpMedian() > 0 ? median / reference.jumpMedian() : 0;
+        std::printf("      return / reference's frame %.2fx (%s %.1fx); / reference's jump back %.2fx (%s %.1fx)\n",
+                    ofFrame, tvr::bench::ratioVerdict(ofFrame, kReturnRatioBudget), kReturnRatioBudget, ofJump,
+                    tvr::bench::ratioVerdict(ofJump, kReturnRatioBudget), kReturnRatioBudget);
     }
     QStringList ignored;
     for (auto it = ignoredTotal.begin(); it != ignoredTotal.end(); ++it)
@@ -503,21 +661,33 @@ bool run(ThreadedFakePlatform &platform, QQmlEngine &engine, const char *name, Q
     const double loadedMb = residentMb();
     const qsizetype countedBefore = sortRequests(platform.requests()).counted.size();
     g_warnings.clear();
-    std::vector<Frame> frames;
-    {
-        FrameMeter meter(window);
-        meter.start();
-        scrollTo(window, list, true, frames, meter);
-        scrollTo(window, list, false, frames, meter);
-    }
+    const Pass pass = scrollPass(window, list);
+    const std::vector<Frame> &frames = pass.frames;
     reportFrames(frames);
+    reportRepaints("the feed", pass);
     reportWarnings("while scrolling");
     const double scrolledMb = residentMb();
 
     settle(platform, window, 800, 15000);
     std::printf("  requests while scrolling (the cards' first loads): %s\n",
                 qPrintable(pathCounts(sortRequests(platform.requests()).counted.mid(countedBefore))));
-    roundTrips(platform, window, list);
+
+    const int stepsDown = int(std::count_if(frames.begin(), frames.end(),
+                                            [](const Frame &frame) { return qstrcmp(frame.direction, "down") == 0; }));
+    const Reference reference = referenceRun(engine, window, page, list, stepsDown);
+    std::printf("  reference (bare list, %d columns): %d frames, frame work median %.2f ms, p95 %.2f ms; jump back "
+                "median %.2f ms\n",
+                std::max(1, list->property("columns").toInt()), int(reference.pass.frames.size()),
+                reference.frameMedian(), percentile(frameMs(reference.pass.frames), 0.95), reference.jumpMedian());
+    reportRepaints("the reference", reference.pass);
+    tvr::bench::printRatio("scroll pass, client / reference:",
+                           tvr::bench::ratioOf(frameMs(frames), frameMs(reference.pass.frames)), kRatioBudget);
+    tvr::bench::printRatio("scroll pass CPU, client / reference:",
+                           tvr::bench::ratioOf(frameCpuMs(frames), frameCpuMs(reference.pass.frames)), kRatioBudget);
+    if (size.width() >= 1280)
+        reportPanes(window, page, list);
+    reportWarnings("during the reference and pane passes");
+    roundTrips(platform, window, list, reference);
     reportWarnings("during the round trips");
     const double returnedMb = residentMb();
     std::printf("  resident memory: %.1f MB loaded, %.1f MB after the scroll passes (%+.1f), %.1f MB after the "
@@ -565,6 +735,7 @@ int main(int argc, char **argv)
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.addImportPath(WebViewProfileProvider::moduleImportPath());
 
+    std::printf("load average %s\n", tvr::bench::loadAverage().constData());
     std::printf("platform %s, software renderer, basic render loop; demo feed, first tab; one %.0f px step per "
                 "frame\n",
                 qPrintable(QGuiApplication::platformName()), kScrollStep);

@@ -16,7 +16,10 @@ Item {
     implicitHeight: 18
     width: 18
     height: 18
-    layer.enabled: true
+    // Multisampled so the thin strokes stay smooth at 15 to 18 px. The software
+    // renderer antialiases strokes itself and draws a layer again in every
+    // frame, whatever else changed: no layer there.
+    layer.enabled: root.GraphicsInfo.api !== GraphicsInfo.Software
     layer.samples: 4
 
     // One path each: a leading relative move is absolute only at the start of a path.

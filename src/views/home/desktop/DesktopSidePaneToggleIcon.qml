@@ -16,8 +16,10 @@ Item {
     implicitHeight: size
     width: size
     height: size
-    // Multisampled so the thin strokes stay smooth at 15 to 18 px.
-    layer.enabled: true
+    // Multisampled so the thin strokes stay smooth at 15 to 18 px. The software
+    // renderer antialiases strokes itself and draws a layer again in every
+    // frame, whatever else changed: no layer there.
+    layer.enabled: root.GraphicsInfo.api !== GraphicsInfo.Software
     layer.samples: 4
     transform: Scale { origin.x: root.width / 2; xScale: root.mirrored ? -1 : 1 }
 
