@@ -302,8 +302,9 @@ private slots:
         QVERIFY(background);
         // The bar lies on the page's surface.
         const QColor fill = shownOver(background, background->property("color").value<QColor>(), palette.surface);
-        QVERIFY2(fill != palette.surface || background->property("border.width").toReal() > 0,
-                 "a disabled command keeps its shape");
+        const QObject *border = background->property("border").value<QObject *>();
+        QVERIFY(border);
+        QVERIFY2(fill != palette.surface || border->property("width").toReal() > 0, "a disabled command keeps its shape");
         int labels = 0;
         for (QQuickItem *label : test::itemsBelow(button->property("contentItem").value<QQuickItem *>())) {
             if (!label->inherits("QQuickText"))
