@@ -7,8 +7,9 @@
 namespace tvr {
 
 // Grid and axis lines of the painted charts and the radar's rings and spokes:
-// hairlines that must show on both the surface and the background colour, so
-// not borderSubtle, which equals the background in the light palette.
+// lines that must show on both the surface and the background colour, as the
+// palette's line colours do. Drawn a full pixel wide: thinner, antialiasing
+// pales them below what the colour promises.
 inline QColor chartGridColor(const TvrPalette &palette)
 {
     return palette.border;

@@ -20,9 +20,10 @@ TvrPalette makeLight()
     p.surfaceMuted = paletteColor(0xFFFBF9F5);
     p.surfaceSubtle = paletteColor(0xFFF7F5F0);
     p.surfaceHover = paletteColor(0xFFF5F2EB);
-    p.border = paletteColor(0xFFE6E1D7);
-    p.borderSubtle = paletteColor(0xFFF5F2EB);
-    p.borderStrong = paletteColor(0xFFD6CFBF);
+    // Lines and control edges: 3:1 at least on every page and card fill.
+    p.border = paletteColor(0xFF8C8374);
+    p.borderSubtle = paletteColor(0xFF938A7B);
+    p.borderStrong = paletteColor(0xFF7E7668);
     p.textPrimary = paletteColor(0xFF191816);
     p.textBody = paletteColor(0xFF2A2723);
     p.textSecondary = paletteColor(0xFF736C61);
@@ -66,9 +67,10 @@ TvrPalette makeDark()
     p.surfaceMuted = paletteColor(0xFF141416);
     p.surfaceSubtle = paletteColor(0xFF1E1E22);
     p.surfaceHover = paletteColor(0xFF222226);
-    p.border = paletteColor(0xFF2E2E34);
-    p.borderSubtle = paletteColor(0xFF222226);
-    p.borderStrong = paletteColor(0xFF3F3F46);
+    // Lines and control edges: 3:1 at least on every page and card fill.
+    p.border = paletteColor(0xFF74747C);
+    p.borderSubtle = paletteColor(0xFF6C6C74);
+    p.borderStrong = paletteColor(0xFF82828C);
     p.textPrimary = paletteColor(0xFFF4F4F6);
     p.textBody = paletteColor(0xFFE4E4E7);
     p.textSecondary = paletteColor(0xFFA0A0AB);

@@ -7,9 +7,12 @@ import TvrTerminal
 Item {
     id: root
     required property klineTooltipContent content
+    // Rising and falling figures, legible on the card (the chart's label colours).
+    required property color riseColor
+    required property color fallColor
 
-    readonly property color changeColor: root.content.direction > 0 ? "#D97757"
-        : root.content.direction < 0 ? TvrPalette.success : TvrPalette.textSecondary
+    readonly property color changeColor: root.content.direction > 0 ? root.riseColor
+        : root.content.direction < 0 ? root.fallColor : TvrPalette.textSecondary
 
     component ValueRow: Item {
         id: row

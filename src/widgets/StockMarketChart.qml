@@ -33,6 +33,8 @@ StockMarketChartItem {
     KlineTooltip {
         visible: chart.klineTooltipVisible
         content: chart.klineTooltip
+        riseColor: chart.riseTextColor
+        fallColor: chart.fallTextColor
         y: 18
         x: chart.klineTooltipAtLeft ? 8 : chart.width - width - 8
     }

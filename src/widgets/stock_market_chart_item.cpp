@@ -19,7 +19,18 @@ StockMarketChartItem::StockMarketChartItem(QQuickItem *parent)
     m_longPress.setInterval(QGuiApplication::styleHints()->mousePressAndHoldInterval());
     connect(&m_longPress, &QTimer::timeout, this, &StockMarketChartItem::onLongPress);
     connect(&DesignState::instance(), &DesignState::changed, this, &StockMarketChartItem::refresh);
+    connect(&DesignState::instance(), &DesignState::changed, this, &StockMarketChartItem::themeChanged);
     applyInputs();
+}
+
+QColor StockMarketChartItem::riseTextColor() const
+{
+    return StockChartPainter::seriesColours(DesignState::instance().palette()).riseText;
+}
+
+QColor StockMarketChartItem::fallTextColor() const
+{
+    return StockChartPainter::seriesColours(DesignState::instance().palette()).fallText;
 }
 
 QString StockMarketChartItem::mode() const

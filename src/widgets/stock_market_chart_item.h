@@ -41,6 +41,10 @@ class StockMarketChartItem : public QQuickPaintedItem
     Q_PROPERTY(bool klineTooltipVisible READ klineTooltipVisible NOTIFY viewChanged)
     Q_PROPERTY(bool klineTooltipAtLeft READ klineTooltipAtLeft NOTIFY viewChanged)
     Q_PROPERTY(tvr::KlineTooltipContent klineTooltip READ klineTooltip NOTIFY viewChanged)
+    // The colours of rising and falling figures written over the chart (the
+    // K-line card's change), as the painter writes its own labels.
+    Q_PROPERTY(QColor riseTextColor READ riseTextColor NOTIFY themeChanged)
+    Q_PROPERTY(QColor fallTextColor READ fallTextColor NOTIFY themeChanged)
     // How many times the canvas was painted; tests and the benchmark read it.
     Q_PROPERTY(int paintCount READ paintCount NOTIFY painted)
 
@@ -67,6 +71,8 @@ public:
     bool klineTooltipAtLeft() const { return m_tooltipAtLeft; }
     KlineTooltipContent klineTooltip() const { return m_tooltip; }
     int paintCount() const { return m_paintCount; }
+    QColor riseTextColor() const;
+    QColor fallTextColor() const;
 
     const StockChartState &state() const { return m_state; }
 
@@ -85,6 +91,7 @@ signals:
     void suspendedChanged();
     void longPressIntervalChanged();
     void viewChanged();
+    void themeChanged();
     void painted();
 
 protected:

@@ -89,30 +89,30 @@ private slots:
                  qPrintable(QStringLiteral("%1 %2 %3 %4").arg(primary).arg(body).arg(secondary).arg(tertiary)));
     }
 
-    // Lines drawn in the border colours stay visible on the pages and cards they divide.
+    // Lines and control edges drawn in the border colours reach 3:1 on every
+    // page and card fill, keeping their order: subtle, plain, strong.
     void bordersVisible_data()
     {
         QTest::addColumn<bool>("dark");
-        QTest::addColumn<QByteArray>("line");
         QTest::addColumn<QByteArray>("fill");
         for (const bool dark : {false, true}) {
-            for (const char *line : {"border", "borderStrong"}) {
-                for (const char *fill : {"canvas", "background", "surface", "surfaceSubtle"}) {
-                    QTest::addRow("%s %s on %s", dark ? "dark" : "light", line, fill)
-                        << dark << QByteArray(line) << QByteArray(fill);
-                }
-            }
+            for (const char *fill : {"canvas", "background", "surface", "surfaceElevated", "surfaceMuted",
+                                     "surfaceSubtle", "surfaceHover"})
+                QTest::addRow("%s %s", dark ? "dark" : "light", fill) << dark << QByteArray(fill);
         }
     }
 
     void bordersVisible()
     {
         QFETCH(bool, dark);
-        QFETCH(QByteArray, line);
         QFETCH(QByteArray, fill);
         const TvrPalette &p = TvrPalette::forDark(dark);
-        const qreal ratio = contrastRatio(slot(p, line), slot(p, fill));
-        QVERIFY2(ratio >= 1.15, qPrintable(QStringLiteral("contrast %1").arg(ratio)));
+        const QColor ground = slot(p, fill);
+        const qreal subtle = contrastRatio(p.borderSubtle, ground);
+        const qreal plain = contrastRatio(p.border, ground);
+        const qreal strong = contrastRatio(p.borderStrong, ground);
+        QVERIFY2(subtle >= 3 && subtle <= plain && plain <= strong,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(subtle).arg(plain).arg(strong)));
     }
 
     void shadows_data()

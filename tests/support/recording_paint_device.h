@@ -12,16 +12,17 @@
 
 namespace tvr::test {
 
-// One text as drawn: where its baseline starts and in which font.
+// One text as drawn: where its baseline starts, in which font and colour.
 struct RecordedText
 {
     QString text;
     QPointF baseline;
     QFont font;
+    QColor colour;
 };
 
-// A paint device that keeps the texts drawn on it, the pen colour of every line
-// and polygon outline (and counts the shapes), so a test can read what a
+// A paint device that keeps the texts drawn on it, the pen colour of every line,
+// path and polygon outline (and counts the shapes), so a test can read what a
 // painter drew instead of guessing from pixels. No transform is applied: the
 // painters under test draw in item coordinates.
 class RecordingPaintEngine : public QPaintEngine
@@ -45,7 +46,11 @@ public:
             m_pen = state.pen();
     }
     void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { ++shapes; }
-    void drawPath(const QPainterPath &) override { ++shapes; }
+    void drawPath(const QPainterPath &) override
+    {
+        ++shapes;
+        stroke(1);
+    }
     void drawPolygon(const QPointF *, int, PolygonDrawMode) override
     {
         ++shapes;
@@ -61,7 +66,7 @@ public:
     void drawTextItem(const QPointF &p, const QTextItem &item) override
     {
         texts.append(item.text());
-        placedTexts.append({item.text(), p, item.font()});
+        placedTexts.append({item.text(), p, item.font(), m_pen.color()});
     }
     Type type() const override { return QPaintEngine::User; }
 

@@ -4,11 +4,15 @@ import QtQuick.Templates as T
 import TvrTerminal
 
 // highlighted: the filled button; flat: the text button; otherwise outlined.
+// A disabled button keeps its shape in the palette's disabled colours rather
+// than fading: faded, a filled button's label fell to under 2:1 on its fill.
 T.Button {
     id: control
 
     readonly property bool filled: highlighted && !flat
     readonly property color foreground: {
+        if (!enabled)
+            return TvrPalette.disabledText
         if (filled)
             return TvrPalette.dark ? TvrPalette.accent : "#FFFFFFFF"
         if (flat)
@@ -26,7 +30,6 @@ T.Button {
     horizontalPadding: padding * 2
     spacing: 8
     font: TvrTypography.labelLargeFont
-    opacity: enabled ? 1 : 0.5
 
     icon.width: 18
     icon.height: 18
@@ -46,9 +49,11 @@ T.Button {
         implicitWidth: 44
         implicitHeight: 40
         radius: 10
-        color: control.filled ? (TvrPalette.dark ? "#1FD97757" : TvrPalette.textPrimary) : "transparent"
-        border.width: control.flat ? 0 : (control.filled && !TvrPalette.dark ? 0 : 1)
-        border.color: control.filled ? TvrPalette.accentBorder : TvrPalette.border
+        color: !control.filled ? "transparent"
+               : !control.enabled ? TvrPalette.disabledBackground
+               : TvrPalette.dark ? "#1FD97757" : TvrPalette.textPrimary
+        border.width: control.flat ? 0 : (control.filled && control.enabled && !TvrPalette.dark ? 0 : 1)
+        border.color: control.filled && control.enabled ? TvrPalette.accentBorder : TvrPalette.border
 
         Rectangle {
             anchors.fill: parent

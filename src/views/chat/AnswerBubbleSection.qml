@@ -10,6 +10,9 @@ import TvrTerminal
 // A slice that rounds neither end shows only straight sides, and draws them
 // so: a rounded rectangle costs the software renderer its corners again
 // whenever it is resized, as a streamed answer's open block is every frame.
+// The selection's tint is laid over the page beforehand and drawn opaque: a
+// translucent one would add up where the slices overlap and draw a line at
+// every seam.
 Item {
     id: root
     property bool roundsTop: false
@@ -29,7 +32,7 @@ Item {
             width: root.width
             height: parent.height + (root.roundsTop ? 0 : 2 * root.radius) + (root.roundsBottom ? 0 : 2 * root.radius)
             radius: root.roundsTop || root.roundsBottom ? root.radius : 0
-            color: root.selected ? TvrPalette.accentSoftStrong : TvrPalette.surface
+            color: root.selected ? Qt.tint(TvrPalette.background, TvrPalette.accentSoftStrong) : TvrPalette.surface
             border.width: 1
             border.color: root.selected ? "#D97757" : TvrPalette.border
         }

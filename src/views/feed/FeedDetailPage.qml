@@ -474,16 +474,19 @@ Page {
                             enabled: runnable
                             onClicked: page.viewModel.triggerAction(index)
 
+                            // Disabled, every command is grey on grey, outlined like
+                            // the others: a faded accent left white text on pale pink.
+                            readonly property color foreground: !button.enabled ? TvrPalette.disabledText
+                                                                : button.primary ? "#FFFFFFFF" : TvrPalette.textPrimary
                             background: Rectangle {
                                 radius: 10
-                                opacity: button.enabled ? 1 : 0.45
-                                color: button.primary ? (button.down ? TvrPalette.accentPressed : TvrPalette.accent)
-                                                      : (button.down ? TvrPalette.surfaceMuted : TvrPalette.surface)
-                                border.width: button.primary ? 0 : 1
+                                color: !button.enabled ? TvrPalette.disabledBackground
+                                       : button.primary ? (button.down ? TvrPalette.accentPressed : TvrPalette.accent)
+                                       : (button.down ? TvrPalette.surfaceMuted : TvrPalette.surface)
+                                border.width: button.primary && button.enabled ? 0 : 1
                                 border.color: TvrPalette.border
                             }
                             contentItem: Item {
-                                opacity: button.enabled ? 1 : 0.45
                                 Row {
                                     anchors.centerIn: parent
                                     width: Math.min(implicitWidth, parent.width)
@@ -492,7 +495,7 @@ Page {
                                         anchors.verticalCenter: parent.verticalCenter
                                         glyph: button.iconGlyph
                                         size: 16
-                                        color: button.primary ? "#FFFFFFFF" : TvrPalette.textPrimary
+                                        color: button.foreground
                                     }
                                     Text {
                                         anchors.verticalCenter: parent.verticalCenter
@@ -501,7 +504,7 @@ Page {
                                         elide: Text.ElideRight
                                         maximumLineCount: 1
                                         font: TvrTypography.font(TvrScreenUtil.fontValue(12), 700)
-                                        color: button.primary ? "#FFFFFFFF" : TvrPalette.textPrimary
+                                        color: button.foreground
                                     }
                                 }
                             }

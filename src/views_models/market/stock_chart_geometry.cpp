@@ -309,6 +309,49 @@ double maLegendBottom(const QRectF &priceRect)
     return priceRect.top() + kMaLegendInset + legendBottom + labelOverhang + 1;
 }
 
+QList<QRectF> timeAxisLabelBoxes(const QRectF &priceRect, int row, double x, double width)
+{
+    const QFontMetricsF &metrics = chartFontMetrics(10);
+    const double height = metrics.ascent() + metrics.descent();
+    const double gap = 2;
+    const double lineY = priceRect.top() + row * priceRect.height() / 2;
+    const QRectF above(x, lineY - gap - height, width, height);
+    const QRectF below(x, lineY + gap, width, height);
+    if (row == 0)
+        return {below};
+    if (row == 2)
+        return {above};
+    return {above, below};
+}
+
+bool polylineCrossesBox(const QPolygonF &line, const QRectF &box)
+{
+    const auto within = [&](double lo, double hi) { return hi >= box.top() && lo <= box.bottom(); };
+    if (line.size() == 1)
+        return box.contains(line.first());
+    for (qsizetype i = 1; i < line.size(); ++i) {
+        QPointF a = line.at(i - 1);
+        QPointF b = line.at(i);
+        if (a.x() > b.x())
+            std::swap(a, b);
+        const double left = std::max(a.x(), box.left());
+        const double right = std::min(b.x(), box.right());
+        if (left > right)
+            continue;
+        if (b.x() - a.x() < 1e-9) {
+            if (within(std::min(a.y(), b.y()), std::max(a.y(), b.y())))
+                return true;
+            continue;
+        }
+        const auto yAt = [&](double x) { return a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x()); };
+        const double y1 = yAt(left);
+        const double y2 = yAt(right);
+        if (within(std::min(y1, y2), std::max(y1, y2)))
+            return true;
+    }
+    return false;
+}
+
 ExtremaLabelPlacement placeExtremaLabel(const QRectF &priceRect, QPointF extreme, QSizeF textSize, bool high,
                                         double reservedTop)
 {

@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QLineF>
 #include <QList>
+#include <QPolygonF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -102,6 +103,13 @@ ChartRange klinePriceRange(const QList<KlinePoint> &points, int start, int end);
 QStringList axisLabels(const ChartRange &range, int count);
 // The time chart's three percent labels (top, middle, bottom) against the previous close.
 QStringList percentAxisLabels(const ChartRange &range, double previousClose);
+
+// The places a time-chart axis label of `row` (0 top, 1 the previous close,
+// 2 bottom) may take, best first: the glyph boxes of a label `width` wide at
+// `x`, each beside its grid line with a pixel of air, inside the plot.
+QList<QRectF> timeAxisLabelBoxes(const QRectF &priceRect, int row, double x, double width);
+// Whether a polyline passes through a box (its edges included).
+bool polylineCrossesBox(const QPolygonF &line, const QRectF &box);
 
 // Text of the chart is measured and painted with this font.
 QFont chartFont(double nominalSize, int weight = 500);

@@ -48,6 +48,7 @@ public:
                      : ChartLayout(size, in.mode))
         , rise(QColor::fromRgba(StockChartPainter::kRise))
         , fall(in.palette.success)
+        , series(StockChartPainter::seriesColours(in.palette))
     {
     }
 
@@ -69,6 +70,7 @@ private:
     ChartLayout layout;
     QColor rise;
     QColor fall;
+    StockChartPainter::SeriesColours series;
 
     const QRectF &price() const { return layout.priceRect; }
     const QRectF &volume() const { return layout.volumeRect; }
@@ -92,14 +94,14 @@ private:
         p->drawLine(a, b);
     }
 
-    void drawDashedLine(QPointF from, QPointF to, const QColor &color)
+    void drawDashedLine(QPointF from, QPointF to, const QColor &color, double opacity = 0.62)
     {
         const QPointF delta = to - from;
         const double length = std::hypot(delta.x(), delta.y());
         if (length <= 0 || !std::isfinite(length))
             return;
         const QPointF unit = delta / length;
-        p->setPen(QPen(withOpacity(color, 0.62), 1, Qt::SolidLine, Qt::FlatCap));
+        p->setPen(QPen(withOpacity(color, opacity), 1, Qt::SolidLine, Qt::FlatCap));
         for (double d = 0; d < length; d += 8)
             p->drawLine(from + unit * d, from + unit * std::min(d + 4, length));
     }
@@ -107,7 +109,10 @@ private:
     void drawGrid()
     {
         const int rows = in.mode == StockChartMode::Time ? 2 : 4;
-        p->setPen(QPen(chartGridColor(in.palette), 0.5));
+        // Whole pixels: antialiased, a line between two rows of pixels pales to half its colour.
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing, false);
+        p->setPen(QPen(chartGridColor(in.palette), 1));
         for (int k = 0; k <= rows; ++k) {
             const double y = price().top() + k * price().height() / rows;
             p->drawLine(QPointF(price().left(), y), QPointF(price().right(), y));
@@ -117,6 +122,7 @@ private:
             p->drawLine(QPointF(x, price().top()), QPointF(x, volume().bottom()));
         }
         p->drawLine(volume().topLeft(), volume().topRight());
+        p->restore();
     }
 
     void drawVolumeBar(const QColor &color, const ChartRange &range, double value, double barWidth, double x)
@@ -132,33 +138,48 @@ private:
             p->fillRect(QRectF(left, y, right - left, volume().bottom() - y), color);
     }
 
+    // The K-line axis sits left of the plot, each label centred on its grid line.
     void drawPriceAxis(const ChartRange &range, int count)
     {
         const QStringList labels = axisLabels(range, count);
         for (int k = 0; k < labels.size(); ++k) {
             const double width = measureText(labels.at(k), 10);
             const double top = price().top() + k * price().height() / (count - 1) - 6;
-            QColor color = in.palette.textSecondary;
-            double x = price().left() - width - 4;
-            if (in.mode == StockChartMode::Time) {
-                x = price().left() + 4;
-                color = k == 0 ? rise : (k == labels.size() - 1 ? fall : in.palette.textSecondary);
-            }
-            x = width > size.width() ? 0 : std::clamp(x, 0.0, size.width() - width);
-            drawText(labels.at(k), QPointF(x, top), color, 10);
+            const double x = price().left() - width - 4;
+            drawText(labels.at(k), QPointF(width > size.width() ? 0 : std::clamp(x, 0.0, size.width() - width), top),
+                     in.palette.textSecondary, 10);
         }
     }
 
-    void drawPercentAxis(const ChartRange &range, double previousClose)
+    // The time chart's labels lie inside the plot, at its left (prices) and
+    // right (percentages) edge: beside their grid line, never across it, and
+    // on the side of it the day's lines leave free there. Where they cross
+    // both sides, a plate of the surface keeps the label clear of them.
+    void drawTimeAxisLabel(int row, const QString &text, bool atRight, const QList<QPolygonF> &lines)
     {
-        const QStringList labels = percentAxisLabels(range, previousClose);
-        for (int k = 0; k < labels.size(); ++k) {
-            const QString &text = labels.at(k);
-            const double width = measureText(text, 10);
-            const double top = price().top() + k * price().height() / 2 - 6;
-            const QColor color = k == 0 ? rise : (k == 2 ? fall : in.palette.textSecondary);
-            drawText(text, QPointF(price().right() - 4 - width, top), color, 10);
+        const QColor color = row == 0 ? series.riseText : (row == 2 ? series.fallText : in.palette.textSecondary);
+        const double width = measureText(text, 10);
+        const double x = atRight ? price().right() - 4 - width : price().left() + 4;
+        const QList<QRectF> boxes = timeAxisLabelBoxes(price(), row, x, width);
+        QRectF box = boxes.first();
+        bool crossed = true;
+        for (const QRectF &candidate : boxes) {
+            if (std::none_of(lines.begin(), lines.end(),
+                             [&](const QPolygonF &line) { return polylineCrossesBox(line, candidate); })) {
+                box = candidate;
+                crossed = false;
+                break;
+            }
         }
+        if (crossed) {
+            p->setPen(Qt::NoPen);
+            p->setBrush(in.palette.surface);
+            p->drawRoundedRect(box.adjusted(-2, 0, 2, 0), 2, 2);
+            p->setBrush(Qt::NoBrush);
+        }
+        const QFontMetricsF &metrics = chartFontMetrics(10);
+        const double lineTop = box.top() - (chartLineHeight(10) - (metrics.ascent() + metrics.descent())) / 2;
+        drawText(text, QPointF(x, lineTop), color, 10);
     }
 
     void drawVolumeHeader(const QString &text)
@@ -169,7 +190,7 @@ private:
 
     void drawXAxisLabels(const QString &first, const QString &middle, const QString &last)
     {
-        const QColor color = in.palette.textTertiary;
+        const QColor color = in.palette.textSecondary;
         drawText(first, QPointF(price().left(), layout.axisLabelY), color, 10);
         drawText(middle, QPointF(price().center().x() - measureText(middle, 10) / 2, layout.axisLabelY), color, 10);
         drawText(last, QPointF(price().right() - measureText(last, 10), layout.axisLabelY), color, 10);
@@ -235,11 +256,15 @@ private:
         const double barWidth = std::max(1.0, price().width() / kTimeSlots * 0.72);
         QPainterPath pricePath;
         QPainterPath averagePath;
+        QPolygonF priceLine;
+        QPolygonF averageLine;
         for (int i = 0; i < points.size(); ++i) {
             const TimeTrendPoint &point = points.at(i);
             const double x = timeX(price(), timeSlotIndex(point.label, i));
             const QPointF pricePoint(x, range.mapY(price(), point.price));
             const QPointF averagePoint(x, range.mapY(price(), point.avgPrice > 0 ? point.avgPrice : point.price));
+            priceLine.append(pricePoint);
+            averageLine.append(averagePoint);
             if (i == 0) {
                 pricePath.moveTo(pricePoint);
                 averagePath.moveTo(averagePoint);
@@ -259,17 +284,23 @@ private:
         }
         if (previousClose > 0) {
             const double y = range.mapY(price(), previousClose);
-            drawDashedLine(QPointF(price().left(), y), QPointF(price().right(), y), in.palette.alert);
+            drawDashedLine(QPointF(price().left(), y), QPointF(price().right(), y), series.previousClose, 1);
         }
         p->setBrush(Qt::NoBrush);
-        p->setPen(QPen(QColor::fromRgba(StockChartPainter::kAverageLine), 1.2));
+        p->setPen(QPen(series.averageLine, 1.2));
         p->drawPath(averagePath);
         p->setPen(QPen(in.palette.highlight, 1.1));
         p->drawPath(pricePath);
 
-        drawPriceAxis(range, 3);
-        if (previousClose > 0)
-            drawPercentAxis(range, previousClose);
+        const QList<QPolygonF> lines{priceLine, averageLine};
+        const QStringList prices = axisLabels(range, 3);
+        for (int k = 0; k < prices.size(); ++k)
+            drawTimeAxisLabel(k, prices.at(k), false, lines);
+        if (previousClose > 0) {
+            const QStringList percents = percentAxisLabels(range, previousClose);
+            for (int k = 0; k < percents.size(); ++k)
+                drawTimeAxisLabel(k, percents.at(k), true, lines);
+        }
         drawVolumeHeader(formatTimeVolume(volumeSum));
         drawXAxisLabels(QStringLiteral("09:30"), QStringLiteral("11:30/13:00"), QStringLiteral("15:00"));
 
@@ -297,7 +328,7 @@ private:
     }
 
     void drawMaLine(const ChartRange &range, const QList<VisibleKlinePoint> &visible,
-                    const StockChartData::Averages &averages, QRgb color)
+                    const StockChartData::Averages &averages, const QColor &color)
     {
         QPainterPath path;
         bool started = false;
@@ -317,7 +348,7 @@ private:
         if (!started)
             return;
         p->setBrush(Qt::NoBrush);
-        p->setPen(QPen(QColor::fromRgba(color), 1.1));
+        p->setPen(QPen(color, 1.1));
         p->drawPath(path);
     }
 
@@ -327,17 +358,17 @@ private:
         {
             const char *name;
             const StockChartData::Averages &values;
-            QRgb color;
-        } entries[] = {{"MA5", in.data->ma5, StockChartPainter::kMa5},
-                       {"MA10", in.data->ma10, StockChartPainter::kMa10},
-                       {"MA30", in.data->ma30, StockChartPainter::kMa30}};
+            QColor color;
+        } entries[] = {{"MA5", in.data->ma5, series.ma5},
+                       {"MA10", in.data->ma10, series.ma10},
+                       {"MA30", in.data->ma30, series.ma30}};
         double x = price().left() + 4;
         for (const auto &entry : entries) {
             const QString text = formatMaLegend(QLatin1String(entry.name), entry.values.value(index));
             const double width = measureText(text, 10, 600);
             if (x + width > price().right())
                 return;
-            x += drawText(text, QPointF(x, price().top() + kMaLegendInset), QColor::fromRgba(entry.color), 10, 600)
+            x += drawText(text, QPointF(x, price().top() + kMaLegendInset), entry.color, 10, 600)
                  + 10;
         }
     }
@@ -397,9 +428,9 @@ private:
         p->setClipRect(price());
         for (const VisibleKlinePoint &v : visible)
             drawCandle(range, v.point, klineX(price(), n, v.slot, in.candleWidth));
-        drawMaLine(range, visible, in.data->ma5, StockChartPainter::kMa5);
-        drawMaLine(range, visible, in.data->ma10, StockChartPainter::kMa10);
-        drawMaLine(range, visible, in.data->ma30, StockChartPainter::kMa30);
+        drawMaLine(range, visible, in.data->ma5, series.ma5);
+        drawMaLine(range, visible, in.data->ma10, series.ma10);
+        drawMaLine(range, visible, in.data->ma30, series.ma30);
         p->restore();
 
         p->save();
@@ -429,7 +460,7 @@ private:
     {
         const double width = measureText(in.emptyText, 11, 600);
         const QPointF centre = price().center();
-        drawText(in.emptyText, QPointF(centre.x() - width / 2, centre.y() - 6), in.palette.textTertiary, 11, 600);
+        drawText(in.emptyText, QPointF(centre.x() - width / 2, centre.y() - 6), in.palette.textSecondary, 11, 600);
     }
 };
 
@@ -440,6 +471,16 @@ StockChartPainter::StockChartPainter(Inputs inputs)
 {
     if (!m_inputs.data)
         m_inputs.data = std::make_shared<const StockChartData>();
+}
+
+StockChartPainter::SeriesColours StockChartPainter::seriesColours(const TvrPalette &palette)
+{
+    if (palette.isDark) {
+        return {QColor::fromRgba(kRise), palette.success,       QColor(0xD7, 0x8B, 0x22), QColor::fromRgba(kRise),
+                QColor(0xD4, 0x67, 0xB0), QColor(0xF0, 0x9E, 0x46), palette.alert};
+    }
+    return {QColor(0xB4, 0x50, 0x2E), QColor(0x15, 0x80, 0x3D), QColor(0x9A, 0x64, 0x12), QColor(0xB4, 0x50, 0x2E),
+            QColor(0xA5, 0x3D, 0x83), QColor(0xC2, 0x41, 0x0C), palette.alert};
 }
 
 StockChartPainter StockChartPainter::fromState(const StockChartState &state, const TvrPalette &palette)

@@ -38,12 +38,18 @@ public:
         QString emptyText;
     };
 
-    // Rise colour of candles, bars and labels; the fall colour is the palette's success.
+    // Rise colour of candles and bars; the fall colour is the palette's success.
     static constexpr QRgb kRise = 0xFFD97757;
-    static constexpr QRgb kMa5 = 0xFFD78B22;
-    static constexpr QRgb kMa10 = 0xFFD97757;
-    static constexpr QRgb kMa30 = 0xFFC14F9A;
-    static constexpr QRgb kAverageLine = 0xFFF09E46;
+
+    // Colours the chart picks for itself, per theme. A line needs 3:1 on the
+    // chart's surface and a label 4.5:1, so on the light surface the labels and
+    // the averages take darker shades of the candles' hues. A moving average's
+    // legend is written in its line's colour.
+    struct SeriesColours
+    {
+        QColor riseText, fallText, ma5, ma10, ma30, averageLine, previousClose;
+    };
+    static SeriesColours seriesColours(const TvrPalette &palette);
 
     explicit StockChartPainter(Inputs inputs);
     static StockChartPainter fromState(const StockChartState &state, const TvrPalette &palette);

@@ -12,6 +12,9 @@ Item {
     Button { id: outlined; y: 50; text: "问 AI" }
     Switch { id: toggle; y: 100 }
     TextField { id: field; y: 150; width: 200 }
+    Button { id: filledOff; y: 200; text: "生成报告"; highlighted: true; enabled: false }
+    Button { id: outlinedOff; y: 250; text: "问 AI"; enabled: false }
+    Button { id: flatOff; y: 300; text: "更多"; flat: true; enabled: false }
 
     TestCase {
         name: "TvrStyle"
@@ -35,6 +38,45 @@ Item {
             compare(filled.background.radius, 10)
             compare(outlined.background.border.width, 1)
             verify(filled.height >= 40)
+        }
+
+        function luminance(c) {
+            const channel = v => v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4)
+            return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b)
+        }
+        function contrast(a, b) {
+            const la = luminance(a), lb = luminance(b)
+            return (Math.max(la, lb) + 0.05) / (Math.min(la, lb) + 0.05)
+        }
+        // `top`, with an opacity, laid over an opaque `ground`.
+        function over(top, opacity, ground) {
+            const a = top.a * opacity
+            return Qt.rgba(top.r * a + ground.r * (1 - a), top.g * a + ground.g * (1 - a),
+                           top.b * a + ground.b * (1 - a), 1)
+        }
+
+        // Disabled, a button keeps its shape and a label that reads on it.
+        function test_disabledButtons_data() {
+            return [
+                { tag: "light filled", dark: false, button: "filled" },
+                { tag: "light outlined", dark: false, button: "outlined" },
+                { tag: "light flat", dark: false, button: "flat" },
+                { tag: "dark filled", dark: true, button: "filled" },
+                { tag: "dark outlined", dark: true, button: "outlined" },
+                { tag: "dark flat", dark: true, button: "flat" },
+            ]
+        }
+        function test_disabledButtons(data) {
+            TvrPalette.dark = data.dark
+            const button = { filled: filledOff, outlined: outlinedOff, flat: flatOff }[data.button]
+            verify(!button.enabled)
+            const ground = TvrPalette.surface
+            const fill = over(button.background.color, button.opacity, ground)
+            const text = over(button.contentItem.color, button.opacity, fill)
+            const ratio = contrast(text, fill)
+            verify(ratio >= 4.5, data.tag + ": " + text + " on " + fill + " is " + ratio.toFixed(2))
+            if (data.button === "filled")
+                verify(contrast(fill, ground) > 1.05 || button.background.border.width > 0, "filled keeps a shape")
         }
 
         function test_lightSwitchThumbIsWhiteOnAndOff() {

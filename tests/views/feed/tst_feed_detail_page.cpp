@@ -6,12 +6,15 @@
 #include "support/session_sandbox.h"
 #include "support/web_view_test_main.h"
 #include "common/task_launcher.h"
+#include "design/tvr_design_qml.h"
+#include "support/colour_contrast.h"
 #include "views_models/feed/feed_detail_view_model.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -27,11 +30,22 @@ bool detailShown(QQuickItem *item)
     return item && item->isVisible();
 }
 
-std::string action(const char *key, const char *kind, bool confirm = false)
+std::string action(const char *key, const char *kind, bool confirm = false, const char *style = "")
 {
-    return QStringLiteral("{\"key\":\"%1\",\"label\":\"L-%1\",\"kind\":\"%2\",\"confirm\":%3}")
-        .arg(QLatin1String(key), QLatin1String(kind), confirm ? QStringLiteral("true") : QStringLiteral("false"))
+    return QStringLiteral("{\"key\":\"%1\",\"label\":\"L-%1\",\"kind\":\"%2\",\"confirm\":%3,\"style\":\"%4\"}")
+        .arg(QLatin1String(key), QLatin1String(kind), confirm ? QStringLiteral("true") : QStringLiteral("false"),
+             QLatin1String(style))
         .toStdString();
+}
+
+// The colour an item shows, its own and its ancestors' opacity applied, over `ground`.
+QColor shownOver(QQuickItem *item, QColor colour, const QColor &ground)
+{
+    qreal opacity = 1;
+    for (QQuickItem *i = item; i; i = i->parentItem())
+        opacity *= i->opacity();
+    colour.setAlphaF(colour.alphaF() * opacity);
+    return test::over(colour, ground);
 }
 
 QByteArray reply(const std::string &body, const std::string &actions)
@@ -257,6 +271,50 @@ private slots:
         }
         QCoreApplication::processEvents();
         QVERIFY(m_handled.isEmpty());
+    }
+
+    // A command that cannot run still reads as a button, its label legible
+    // on its fill, primary or not, in both themes.
+    void disabledCommandsStayLegible_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("style");
+        for (const bool dark : {false, true}) {
+            for (const char *style : {"primary", ""})
+                QTest::addRow("%s %s", dark ? "dark" : "light", *style ? style : "plain") << dark << QString(style);
+        }
+    }
+    void disabledCommandsStayLegible()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, style);
+        DesignState::instance().setDark(dark);
+        const auto restore = qScopeGuard([] { DesignState::instance().setDark(false); });
+        const TvrPalette &palette = DesignState::instance().palette();
+        Shown s = show(reply("\"html\":\"<p>x</p>\"",
+                             action("upper", "AI", false, style.toLatin1().constData()) + "," + action("run", "run")));
+        QVERIFY(s.page);
+        QQuickItem *button = findItem(s.page, "feed-detail-action-upper");
+        QVERIFY(button);
+        QVERIFY(!button->isEnabled());
+        QCOMPARE(button->property("primary").toBool(), style == QLatin1String("primary"));
+        auto *background = button->property("background").value<QQuickItem *>();
+        QVERIFY(background);
+        // The bar lies on the page's surface.
+        const QColor fill = shownOver(background, background->property("color").value<QColor>(), palette.surface);
+        const QObject *border = background->property("border").value<QObject *>();
+        QVERIFY(border);
+        QVERIFY2(fill != palette.surface || border->property("width").toReal() > 0, "a disabled command keeps its shape");
+        int labels = 0;
+        for (QQuickItem *label : test::itemsBelow(button->property("contentItem").value<QQuickItem *>())) {
+            if (!label->inherits("QQuickText"))
+                continue;
+            ++labels;
+            const QColor text = shownOver(label, label->property("color").value<QColor>(), fill);
+            const qreal ratio = test::contrastRatio(text, fill);
+            QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 on %2: %3").arg(text.name(), fill.name()).arg(ratio)));
+        }
+        QCOMPARE(labels, 2); // the icon and the label
     }
 
     void cancelledConfirmationRunsNothing()

@@ -1,3 +1,6 @@
+#include "design/tvr_design_qml.h"
+#include "support/colour_contrast.h"
+#include "support/quick_items.h"
 #include "support/test_main.h"
 #include "views_models/market/kline_tooltip_content.h"
 #include "views_models/market/stock_chart_input.h"
@@ -8,6 +11,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -126,6 +130,46 @@ private slots:
         send(QEvent::MouseButtonRelease, QPointF(200, 350), Qt::NoButton);
         QVERIFY(!m_chart->crosshairActive());
         QVERIFY(!tooltip()->isVisible());
+    }
+
+    // Every text of the K-line card reads on it, a rising and a falling
+    // candle's change included, in both themes.
+    void tooltipTextsLegible_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void tooltipTextsLegible()
+    {
+        QFETCH(bool, dark);
+        DesignState::instance().setDark(dark);
+        const auto restore = qScopeGuard([] { DesignState::instance().setDark(false); });
+        const QColor card = DesignState::instance().palette().surface;
+        m_chart->setLongPressInterval(10);
+        send(QEvent::MouseButtonPress, QPointF(300, 120), Qt::LeftButton);
+        QTRY_VERIFY(tooltip()->isVisible());
+        QSet<int> directions;
+        for (int x = 300; x >= 210 && directions.size() < 2; x -= 6) {
+            send(QEvent::MouseMove, QPointF(x, 120), Qt::LeftButton);
+            const int direction = tooltip()->property("content").value<KlineTooltipContent>().direction;
+            if (direction == 0 || directions.contains(direction))
+                continue;
+            directions.insert(direction);
+            int texts = 0;
+            for (QQuickItem *item : test::itemsBelow(tooltip())) {
+                if (!item->inherits("QQuickText"))
+                    continue;
+                ++texts;
+                const QColor colour = item->property("color").value<QColor>();
+                const double contrast = test::contrastOver(colour, card);
+                QVERIFY2(contrast >= 4.5, qPrintable(item->property("text").toString() + " in " + colour.name() + ": "
+                                                     + QString::number(contrast)));
+            }
+            QCOMPARE(texts, 15); // the date, then a label and a value a row
+        }
+        send(QEvent::MouseButtonRelease, QPointF(210, 120), Qt::NoButton);
+        QCOMPARE(directions.size(), 2);
     }
 
     void horizontalDragPansAndSurvivesRebinding()

@@ -877,16 +877,18 @@ private slots:
         }
     }
 
-    void gridStandsOutInBothThemes_data()
+    // Lines and edges reach 3:1 on the chart's surface, and every text 4.5:1,
+    // in both themes, in both modes, with the crosshair's tooltip up.
+    void drawnInLegibleColours_data()
     {
         QTest::addColumn<bool>("dark");
         QTest::addColumn<QString>("mode");
-        QTest::newRow("light time") << false << "time";
-        QTest::newRow("light kline") << false << "kline";
-        QTest::newRow("dark time") << true << "time";
-        QTest::newRow("dark kline") << true << "kline";
+        for (const bool dark : {false, true}) {
+            for (const char *mode : {"time", "kline"})
+                QTest::addRow("%s %s", dark ? "dark" : "light", mode) << dark << QString(mode);
+        }
     }
-    void gridStandsOutInBothThemes()
+    void drawnInLegibleColours()
     {
         QFETCH(bool, dark);
         QFETCH(QString, mode);
@@ -894,21 +896,154 @@ private slots:
         StockChartState state;
         StockChartInput input;
         input.revision = 1;
-        input.series.points = {minute("09:30", 9.9, 9.9), minute("10:30", 10.1, 10.0)};
-        input.klinePoints = flatCandles(20);
+        input.series.points = {minute("09:30", 9.9, 9.9), minute("10:30", 10.1, 10.0), minute("13:30", 9.8, 9.95)};
+        // Rising, then falling: candles of both colours and all three averages.
+        for (int i = 0; i < 40; ++i) {
+            const double base = 10 + (i < 20 ? 0.1 * i : 0.1 * (40 - i));
+            input.klinePoints.append(candle(QDate(2024, 1, 1).addDays(i).toString(Qt::ISODate), base,
+                                            base + (i < 20 ? 0.3 : -0.3), base - 0.5, base + 0.5));
+        }
         state.setInputs(mode == QLatin1String("time") ? StockChartMode::Time : StockChartMode::Kline, input, 10, false);
+        state.setHoverPosition(QPointF(300, 60));
         test::RecordingPaintDevice device(390, 260);
         QPainter p(&device);
         StockChartPainter::fromState(state, palette).paint(&p, QSizeF(390, 260));
         p.end();
-        // The grid alone is seven lines or more; the candles' wicks add one each.
-        QVERIFY2(device.strokes().size() >= 7, qPrintable(QString::number(device.strokes().size())));
-        // The chart sits on the surface colour; a hairline needs some contrast to show at all.
+        // The grid alone is seven lines; the day's lines, wicks and averages add more.
+        QVERIFY2(device.strokes().size() > 7, qPrintable(QString::number(device.strokes().size())));
         for (const QColor &stroke : device.strokes()) {
             const double contrast = test::contrastOver(stroke, palette.surface);
-            QVERIFY2(contrast >= 1.15, qPrintable(stroke.name(QColor::HexArgb) + " on " + palette.surface.name() + ": "
-                                                  + QString::number(contrast)));
+            QVERIFY2(contrast >= 3, qPrintable(stroke.name(QColor::HexArgb) + " on " + palette.surface.name() + ": "
+                                               + QString::number(contrast)));
         }
+        QVERIFY(device.placedTexts().size() > 8);
+        for (const test::RecordedText &text : device.placedTexts()) {
+            const double contrast = test::contrastOver(text.colour, palette.surface);
+            QVERIFY2(contrast >= 4.5, qPrintable(text.text + " in " + text.colour.name(QColor::HexArgb) + ": "
+                                                 + QString::number(contrast)));
+        }
+    }
+
+    // The time chart's labels sit beside the lines they label, never across
+    // them: the grid's rows, the previous close's dashes, and where one side
+    // is free of it, the day's price line.
+    void timeLabelsClearTheirLines_data()
+    {
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QSize>("size");
+        // Whether one side of each label is free of the price line.
+        QTest::addColumn<bool>("sideFree");
+        for (const QSize size : {QSize(390, 260), QSize(1000, 320), QSize(320, 180)}) {
+            const QString at = QStringLiteral(" %1x%2").arg(size.width()).arg(size.height());
+            QTest::newRow(qPrintable("flat at the previous close" + at)) << "flat" << size << true;
+            QTest::newRow(qPrintable("opens up, closes at the close" + at)) << "up" << size << true;
+            QTest::newRow(qPrintable("opens down, closes at the close" + at)) << "down" << size << true;
+            QTest::newRow(qPrintable("zigzags across the close" + at)) << "zigzag" << size << false;
+        }
+    }
+    void timeLabelsClearTheirLines()
+    {
+        QFETCH(QString, day);
+        QFETCH(QSize, size);
+        QFETCH(bool, sideFree);
+        const double close = 1688;
+        // One price per trading minute, as a function of the minute (0-241).
+        const auto priceAt = [&](int slot) {
+            const double t = slot / 241.0;
+            if (day == QLatin1String("up"))
+                return close + 20 * std::sin(t * M_PI);
+            if (day == QLatin1String("down"))
+                return close - 20 * std::sin(t * M_PI);
+            if (day == QLatin1String("zigzag"))
+                return close + (slot % 2 ? 12.0 : -12.0);
+            return close;
+        };
+        StockChartInput input;
+        input.revision = 1;
+        for (int slot = 0; slot < kTimeSlots; ++slot) {
+            const int minutes = slot <= 120 ? 570 + slot : 659 + slot;
+            const QString label = QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0'))
+                                      .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+            input.series.points.append(minute(label, priceAt(slot), priceAt(slot)));
+        }
+        StockChartState state;
+        state.setInputs(StockChartMode::Time, input, close, false);
+        test::RecordingPaintDevice device(size.width(), size.height());
+        QPainter p(&device);
+        painterFor(state).paint(&p, size);
+        p.end();
+
+        const ChartLayout layout(size, StockChartMode::Time);
+        const QRectF plot = layout.priceRect;
+        double high = close;
+        double low = close;
+        QPolygonF priceLine;
+        for (int slot = 0; slot < kTimeSlots; ++slot) {
+            high = std::max(high, priceAt(slot));
+            low = std::min(low, priceAt(slot));
+        }
+        const ChartRange range = ChartRange::fromCenteredTimeValues(high, low, close);
+        for (int slot = 0; slot < kTimeSlots; ++slot)
+            priceLine.append(QPointF(timeX(plot, slot), range.mapY(plot, priceAt(slot))));
+        const double closeY = range.mapY(plot, close);
+        QCOMPARE(closeY, plot.center().y());
+        const QList<double> gridYs{plot.top(), plot.center().y(), plot.bottom()};
+
+        QStringList labels = axisLabels(range, 3) + percentAxisLabels(range, close);
+        QCOMPARE(labels.size(), 6);
+        for (const test::RecordedText &drawn : device.placedTexts()) {
+            if (!labels.contains(drawn.text))
+                continue;
+            labels.removeOne(drawn.text);
+            const QRectF box = textRect(drawn);
+            const QString where = QStringLiteral("%1 at %2-%3").arg(drawn.text).arg(box.top()).arg(box.bottom());
+            QVERIFY2(box.top() >= plot.top() && box.bottom() <= plot.bottom(), qPrintable(where));
+            for (const double y : gridYs)
+                QVERIFY2(box.bottom() < y || box.top() > y, qPrintable(where + QStringLiteral(" across %1").arg(y)));
+            if (!sideFree)
+                continue;
+            // Along the label, a quarter pixel at a time, the price line stays off it.
+            for (double x = box.left(); x <= box.right(); x += 0.25) {
+                for (qsizetype i = 1; i < priceLine.size(); ++i) {
+                    const QPointF a = priceLine.at(i - 1);
+                    const QPointF b = priceLine.at(i);
+                    if (x < a.x() || x > b.x())
+                        continue;
+                    const double y = a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x());
+                    QVERIFY2(y < box.top() || y > box.bottom(),
+                             qPrintable(where + QStringLiteral(" crossed by the price at %1,%2").arg(x).arg(y)));
+                }
+            }
+        }
+        QVERIFY2(labels.isEmpty(), qPrintable(labels.join(QLatin1Char('|')) + " not drawn"));
+    }
+
+    // A label that no side keeps clear of the price line is laid on a plate
+    // of the surface, so the line passes under its glyphs, not through them.
+    void crossedLabelLiesOnAPlate()
+    {
+        StockChartInput input;
+        input.revision = 1;
+        for (int slot = 0; slot <= 120; ++slot) {
+            const QString label = QStringLiteral("%1:%2").arg((570 + slot) / 60, 2, 10, QLatin1Char('0'))
+                                      .arg((570 + slot) % 60, 2, 10, QLatin1Char('0'));
+            input.series.points.append(minute(label, slot % 2 ? 11 : 9, 10));
+        }
+        StockChartState state;
+        state.setInputs(StockChartMode::Time, input, 10, false);
+        QImage image(390, 260, QImage::Format_ARGB32_Premultiplied);
+        image.fill(TvrPalette::light().surface);
+        QPainter p(&image);
+        painterFor(state).paint(&p, image.size());
+        p.end();
+        // Left of the "10.00" label's first glyph, inside its plate: only the surface.
+        const ChartLayout layout(image.size(), StockChartMode::Time);
+        const QList<QRectF> boxes = timeAxisLabelBoxes(layout.priceRect, 1, layout.priceRect.left() + 4, 30);
+        const QPoint inside(int(boxes.first().left() - 1), int(boxes.first().center().y()));
+        QCOMPARE(image.pixelColor(inside).rgb(), TvrPalette::light().surface.rgb());
+        // Beside the plate, the zigzag shows.
+        const QPoint outside(int(boxes.first().right() + 40), inside.y());
+        QVERIFY(image.pixelColor(outside).rgb() != TvrPalette::light().surface.rgb());
     }
 
     void extremaLabelPlacement_data()
