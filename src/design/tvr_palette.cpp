@@ -26,8 +26,9 @@ TvrPalette makeLight()
     p.borderStrong = paletteColor(0xFF7E7668);
     p.textPrimary = paletteColor(0xFF191816);
     p.textBody = paletteColor(0xFF2A2723);
-    p.textSecondary = paletteColor(0xFF736C61);
-    p.textTertiary = paletteColor(0xFFA39B8E);
+    // Tertiary text (captions, times, hints) still reads at 4.5:1 on every fill.
+    p.textSecondary = paletteColor(0xFF655E54);
+    p.textTertiary = paletteColor(0xFF736C61);
     p.accent = paletteColor(0xFFD97757);
     p.accentHover = paletteColor(0xFFD97757);
     p.accentPressed = paletteColor(0xFFD97757);
@@ -74,7 +75,7 @@ TvrPalette makeDark()
     p.textPrimary = paletteColor(0xFFF4F4F6);
     p.textBody = paletteColor(0xFFE4E4E7);
     p.textSecondary = paletteColor(0xFFA0A0AB);
-    p.textTertiary = paletteColor(0xFF6E6E7A);
+    p.textTertiary = paletteColor(0xFF8C8C97);
     p.accent = paletteColor(0xFFD97757);
     p.accentHover = paletteColor(0xFFD97757);
     p.accentPressed = paletteColor(0xFFD97757);

@@ -159,7 +159,7 @@ private slots:
                     << dark << QByteArray(r.text) << QByteArray(r.fill) << QByteArray(r.beneath);
             }
             // Reading text on every opaque surface a page or card is drawn on.
-            for (const char *text : {"textPrimary", "textBody", "textSecondary"}) {
+            for (const char *text : {"textPrimary", "textBody", "textSecondary", "textTertiary"}) {
                 for (const char *fill : {"canvas", "background", "surface", "surfaceElevated", "surfaceMuted",
                                          "surfaceSubtle", "surfaceHover", "surfaceAccent"}) {
                     QTest::addRow("%s %s on %s", dark ? "dark" : "light", text, fill)
