@@ -43,6 +43,20 @@ FileDialog {
             selectedFile = currentFolder + "/" + encodeURIComponent(suggestedName)
         open()
         ToolkitFileDialog.suggestName(parentWindow, suggestedName)
+        adaptToolkitDialog()
+    }
+
+    // The toolkit's own dialog: laid out for the window's width and painted
+    // in the theme's colours (nothing happens for a native one).
+    function adaptToolkitDialog() {
+        ToolkitFileDialog.adapt(parentWindow, TvrPalette.surface, TvrPalette.border, TvrPalette.textSecondary)
+    }
+    property Connections theme: Connections {
+        target: TvrPalette
+        function onChanged() {
+            if (dialog.visible)
+                dialog.adaptToolkitDialog()
+        }
     }
 
     property Connections answers: Connections {

@@ -40,7 +40,7 @@ ProfileSubpageScaffold {
             title: "注销账号"
             tappable: true
             onTapped: AppNavigation.pushAppRoute("/profile/account-cancellation")
-            TvrIcon { glyph: "\ue037"; size: 20; color: TvrPalette.textSecondary } // play_arrow
+            TvrIcon { glyph: "\ue5cc"; size: 20; color: TvrPalette.textTertiary } // chevron_right, as the profile's rows
         }
         Item { Layout.fillHeight: true }
     }

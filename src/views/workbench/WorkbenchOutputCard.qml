@@ -230,7 +230,11 @@ Item {
                 onClicked: {
                     if (!menuButton.menu)
                         menuButton.menu = menuComponent.createObject(menuButton) as Popup
-                    menuButton.menu.open()
+                    // Toggles: the menu leaves a press on this button alone.
+                    if (menuButton.menu.visible)
+                        menuButton.menu.close()
+                    else
+                        menuButton.menu.open()
                 }
                 contentItem: TvrIcon {
                     glyph: "\ue5d3" // more_horiz
@@ -243,6 +247,7 @@ Item {
                     Popup {
                         id: menu
                         objectName: "workbench-card-action-menu"
+                        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
                         y: menuButton.height
                         x: menuButton.width - width
                         width: 148

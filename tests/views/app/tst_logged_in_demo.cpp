@@ -1,4 +1,5 @@
 #include "app/my_app.h"
+#include "common/app_toast.h"
 #include "common/auth_manager.h"
 #include "common/loading_dialog_service.h"
 #include "common/preferences.h"
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
@@ -248,6 +250,44 @@ private slots:
             QTest::mouseClick(window, Qt::BackButton, {}, QPoint(window->width() / 2, window->height() / 2));
         QTRY_COMPARE(depth(), 1);
         QCOMPARE(topPage(), home);
+    }
+
+    void toastsLeaveTheTitleClear_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("home") << QString() << "app-top-bar";
+        QTest::newRow("profile") << QStringLiteral("/profile") << "profile-title";
+        QTest::newRow("account security") << AppRouteLocations::accountSecurity << "account-security-title";
+    }
+
+    // At phone width a toast stays clear of the screen's title bar.
+    void toastsLeaveTheTitleClear()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, title);
+        QVERIFY(startedAtHome());
+        if (!location.isEmpty()) {
+            m_client->app()->navigation()->pushAppRoute(location);
+            QTRY_VERIFY_WITH_TIMEOUT(depth() == 2 && settled(), 20000);
+        }
+        QQuickItem *titleItem = nullptr;
+        QTRY_VERIFY((titleItem = find(*m_client, title)) && titleItem->isVisible());
+
+        const QString id = AppToast::info(QStringLiteral("已复制到剪贴板"));
+        const auto cleanup = qScopeGuard([&id] { ToastController::instance().dismiss(id); });
+        QQuickItem *toast = nullptr;
+        QTRY_VERIFY((toast = find(*m_client, QStringLiteral("app_toast_") + id)));
+        // Its entry slide over.
+        QTRY_COMPARE(toast->property("appear").toReal(), 1.0);
+        QQuickItem *surface = test::findItem(toast, QStringLiteral("app_toast_surface"));
+        QVERIFY(surface);
+        const QRectF toastBounds = surface->mapRectToScene(QRectF(QPointF(), surface->size()));
+        const QRectF titleBounds = titleItem->mapRectToScene(QRectF(QPointF(), titleItem->size()));
+        QVERIFY2(!toastBounds.intersects(titleBounds),
+                 qPrintable(QStringLiteral("toast from %1 to %2, title from %3 to %4")
+                                .arg(toastBounds.top()).arg(toastBounds.bottom())
+                                .arg(titleBounds.top()).arg(titleBounds.bottom())));
     }
 
     // A PDF report closed leaves no file of it open once its document is let

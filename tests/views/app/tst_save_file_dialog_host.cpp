@@ -1,4 +1,6 @@
 #include "common/save_file_dialog_service.h"
+#include "design/tvr_design_qml.h"
+#include "support/colour_contrast.h"
 #include "views/app/toolkit_texts.h"
 #include "support/quick_items.h"
 #include "support/test_main.h"
@@ -7,8 +9,10 @@
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -45,9 +49,9 @@ private:
         QQmlEngine engine;
         std::unique_ptr<QObject> host;
 
-        bool load()
+        bool load(QSize size = {800, 600})
         {
-            window.resize(800, 600);
+            window.resize(size);
             engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
             QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/app/SaveFileDialogHost.qml")));
             host.reset(component.createWithInitialProperties({{QStringLiteral("service"), QVariant::fromValue(&service)}}));
@@ -146,6 +150,89 @@ private slots:
         QCOMPARE(path.value_or(QString()), accept ? chosen : QString());
         QTRY_VERIFY(!picker(host.get())); // the dialog goes with its request
         QCOMPARE(shownPopups(window), 0);
+    }
+
+    static QQuickItem *shownBelow(QQuickItem *root, const char *className)
+    {
+        const QList<QQuickItem *> items = test::itemsBelow(root);
+        for (QQuickItem *item : items) {
+            if (item->inherits(className) && item->isVisible())
+                return item;
+        }
+        return nullptr;
+    }
+
+    void fitsTheWindowInBothThemes_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("390 light") << QSize(390, 844) << false;
+        QTest::newRow("390 dark") << QSize(390, 844) << true;
+        QTest::newRow("320 light") << QSize(320, 640) << false;
+        QTest::newRow("1440 dark") << QSize(1440, 900) << true;
+    }
+
+    // The toolkit's dialog at phone and desktop widths: the name field shows
+    // an ordinary installer name whole, the type box its filter, nothing
+    // leaves the window, and the path bar's up arrow and separators stand out
+    // from the bar in either theme.
+    void fitsTheWindowInBothThemes()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, dark);
+        DesignState::instance().setDark(dark);
+        const auto restore = qScopeGuard([] { DesignState::instance().setDark(false); });
+        Fixture f;
+        QVERIFY(f.load(size));
+        auto task = f.service.chooseSavePath(QStringLiteral("保存塔维琳更新包"), QStringLiteral("talverine_1.1.0_12.exe"),
+                                             QStringLiteral("exe"));
+        QQuickItem *root = f.window.contentItem();
+        QTRY_VERIFY(findItem(root, QStringLiteral("fileNameTextField")));
+        QQuickItem *field = findItem(root, QStringLiteral("fileNameTextField"));
+        QTRY_VERIFY(field->isVisible());
+        QCOMPARE(field->property("text").toString(), QStringLiteral("talverine_1.1.0_12.exe"));
+        QQuickItem *filters = shownBelow(root, "QQuickComboBox");
+        QVERIFY(filters);
+        const QRectF window(QPointF(), f.window.size());
+        const auto inside = [&window](QQuickItem *item) {
+            const QRectF bounds = item->mapRectToScene(QRectF(QPointF(), item->size()));
+            return window.contains(bounds.adjusted(0.5, 0.5, -0.5, -0.5));
+        };
+
+        // The name field is laid out beside its label once it shows.
+        const QList<QQuickItem *> nameLabels = itemsWithText(root, QStringLiteral("文件名"));
+        QCOMPARE(nameLabels.size(), 1);
+        QQuickItem *nameLabel = nameLabels.constFirst();
+        QTRY_VERIFY(field->mapToScene(QPointF()).x() >= nameLabel->mapToScene(QPointF(nameLabel->width(), 0)).x());
+        const auto shownWidth = [](QQuickItem *item) {
+            return item->width() - item->property("leftPadding").toReal() - item->property("rightPadding").toReal();
+        };
+        QVERIFY2(field->property("contentWidth").toReal() <= shownWidth(field),
+                     qPrintable(QStringLiteral("%1 of %2").arg(shownWidth(field)).arg(field->property("contentWidth").toReal())));
+        QVERIFY2(filters->property("implicitContentWidth").toReal() <= filters->property("availableWidth").toReal(),
+                 qPrintable(filters->property("displayText").toString()));
+        QVERIFY(inside(field));
+        QVERIFY(inside(filters));
+        QQuickItem *buttons = shownBelow(root, "QQuickDialogButtonBox");
+        QVERIFY(buttons);
+        QVERIFY(inside(buttons));
+
+        QQuickItem *bar = shownBelow(root, "QQuickFolderBreadcrumbBar");
+        QVERIFY(bar);
+        auto *background = bar->property("background").value<QQuickItem *>();
+        auto *up = bar->property("upButton").value<QQuickItem *>();
+        QVERIFY(background && up && up->isVisible());
+        const QColor fill = background->property("color").value<QColor>();
+        const QColor arrow = QQmlProperty::read(up, QStringLiteral("icon.color")).value<QColor>();
+        const QColor separators = QQmlProperty::read(bar, QStringLiteral("palette.button")).value<QColor>();
+        // Graphics, not text: 3 to 1.
+        QVERIFY2(test::contrastOver(arrow, fill) >= 3.0,
+                 qPrintable(QStringLiteral("%1 on %2").arg(arrow.name(QColor::HexArgb), fill.name(QColor::HexArgb))));
+        QVERIFY2(test::contrastOver(separators, fill) >= 3.0,
+                 qPrintable(QStringLiteral("%1 on %2").arg(separators.name(QColor::HexArgb), fill.name(QColor::HexArgb))));
+
+        QMetaObject::invokeMethod(picker(f.host.get()), "reject");
+        QCOMPARE(QCoro::waitFor(std::move(task)), std::optional<QString>());
     }
 
     // A request replaced while its dialog is open: that dialog closes (not

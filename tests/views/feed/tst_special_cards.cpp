@@ -425,6 +425,48 @@ private slots:
         QTRY_VERIFY(!menuShown());
     }
 
+    void menusToggleOnTheirButton_data() { menusCloseWithTheirHiddenCard_data(); }
+
+    // With real presses and releases: a second click on the opener closes its
+    // menu (the press must not close it for the release to open it again),
+    // and a click outside closes it too.
+    void menusToggleOnTheirButton()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, opener);
+        QFETCH(QString, entryPrefix);
+        std::unique_ptr<QQuickItem> view =
+            createCard(card == u"value" ? card : QStringLiteral("workbench"), fixture(card), 1100);
+        QVERIFY(view);
+        QTRY_VERIFY(view->height() > 100);
+        const auto menuShown = [&] {
+            const QList<QQuickItem *> items = test::itemsBelow(m_window.contentItem());
+            return std::any_of(items.begin(), items.end(), [&](QQuickItem *item) {
+                return item->objectName().startsWith(entryPrefix) && item->isVisible();
+            });
+        };
+        QQuickItem *button = findVisible(m_window.contentItem(), opener);
+        QVERIFY(button);
+        const QPoint at = sceneBounds(button).center().toPoint();
+        const auto click = [this](QPoint point) {
+            QTest::mousePress(&m_window, Qt::LeftButton, {}, point);
+            QTest::mouseRelease(&m_window, Qt::LeftButton, {}, point, 20);
+        };
+
+        click(at);
+        QTRY_VERIFY(menuShown());
+        click(at);
+        QTRY_VERIFY(!menuShown());
+        QCoreApplication::processEvents();
+        QVERIFY(!menuShown());
+
+        click(at);
+        QTRY_VERIFY(menuShown());
+        // Below the card, on nothing.
+        click(QPoint(at.x(), int(view->height()) + 100));
+        QTRY_VERIFY(!menuShown());
+    }
+
     // The material filter shows a spinner and "正在加载物料" while a query
     // runs (and takes no choice), and the arrow again afterwards.
     void materialFilterSpinner_data()

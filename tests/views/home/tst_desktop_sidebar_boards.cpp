@@ -290,6 +290,65 @@ private slots:
         QVERIFY(!switcherOpen());
     }
 
+    void popoverButtonsToggle_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("popover");
+        QTest::newRow("company switcher") << QStringLiteral("desktop-stock-switch-button")
+                                          << QStringLiteral("desktop-stock-switcher-layer");
+        QTest::newRow("agent menu") << QStringLiteral("desktop-agent-switch-button")
+                                    << QStringLiteral("desktop-agent-menu");
+    }
+
+    // With real presses and releases: a click on the button that opened a
+    // popover closes it (the press that closes it must not let the release
+    // open it again), and a click outside closes it too.
+    void popoverButtonsToggle()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, popover);
+        // Two agents, so that the dock's chip has a menu.
+        QCoro::waitFor(AuthManager::persistAuth(
+            QStringLiteral("tk"), QStringLiteral("sec"),
+            {CommonAgent{QStringLiteral("11"), QStringLiteral("市值管理助手"), {}, {}, {}},
+             CommonAgent{QStringLiteral("12"), QStringLiteral("投研助手"), {}, {}, {}}},
+            Json{{"user_type", 1}, {"stock_code", "600519"}, {"stock_name", "云岭酿造"}}));
+        QVERIFY(show());
+        QTRY_VERIFY(sidebar());
+        QQuickItem *opener = find(button);
+        QVERIFY(opener);
+        QTRY_VERIFY(opener->isVisible() && opener->isEnabled());
+        const auto shown = [this, &popover] {
+            if (QQuickItem *layer = find(popover))
+                return layer->isVisible();
+            // A Popup is no item.
+            const QObject *popup = find(QStringLiteral("desktop-sidebar-content"))->findChild<QObject *>(popover);
+            return popup && popup->property("visible").toBool();
+        };
+        QQuickWindow *window = m_screen.window.get();
+        const QPoint centre = opener->mapToScene(QPointF(opener->width() / 2, opener->height() / 2)).toPoint();
+        const auto click = [window](QPoint at) {
+            QTest::mousePress(window, Qt::LeftButton, {}, at);
+            QTest::mouseRelease(window, Qt::LeftButton, {}, at, 20);
+        };
+
+        click(centre);
+        QTRY_VERIFY(shown());
+        click(centre);
+        QTRY_VERIFY(!shown());
+        // The release has been handled, and a later event loop turn opens nothing.
+        QCoreApplication::processEvents();
+        QVERIFY(!shown());
+
+        click(centre);
+        QTRY_VERIFY(shown());
+        // Outside both the button and the popover: the middle of the main pane.
+        click(QPoint(window->width() * 3 / 4, window->height() / 2));
+        QTRY_VERIFY(!shown());
+        QCoreApplication::processEvents();
+        QVERIFY(!shown());
+    }
+
     // The switcher's choice: a refused binding toasts its message and keeps the
     // popover; a choice while another switch runs says nothing; a binding that
     // succeeds closes it, re-reads the company and goes to the first tab.

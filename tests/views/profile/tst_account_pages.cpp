@@ -66,6 +66,28 @@ private:
 
     void click(QQuickItem *item) { m_screen.click(item); }
 
+    // The glyph, size and colour of the right-most shown icon of a row: the
+    // arrow of a row that leads on.
+    static QStringList trailingIcon(QQuickItem *row)
+    {
+        QQuickItem *last = nullptr;
+        qreal lastX = -1;
+        const auto items = test::itemsBelow(row);
+        for (QQuickItem *item : items) {
+            if (!item->property("glyph").isValid() || !item->isVisible())
+                continue;
+            const qreal x = item->mapToScene(QPointF()).x();
+            if (x > lastX) {
+                last = item;
+                lastX = x;
+            }
+        }
+        if (!last)
+            return {};
+        return {last->property("glyph").toString(), last->property("size").toString(),
+                last->property("color").value<QColor>().name(QColor::HexArgb)};
+    }
+
 private slots:
     void initTestCase()
     {
@@ -127,6 +149,26 @@ private slots:
         click(find("account-security-cancel-account"));
         QCOMPARE(pushed.size(), 1);
         QCOMPARE(pushed.first().at(3).toString(), QStringLiteral("/profile/account-cancellation"));
+    }
+
+    // The cancellation row leads on with the same arrow as the rows of the
+    // profile page that lead on.
+    void cancellationRowArrowMatchesItsNeighbours()
+    {
+        startSession(true);
+        QVERIFY(open(QStringLiteral("/profile/account-security")));
+        QQmlComponent rowComponent(m_screen.engine.get(),
+                                   QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/profile/ProfileMenuRow.qml")));
+        std::unique_ptr<QObject> made(rowComponent.createWithInitialProperties(
+            {{QStringLiteral("title"), QStringLiteral("账号安全")}, {QStringLiteral("iconGlyph"), QStringLiteral("\ue897")}}));
+        auto *profileRow = qobject_cast<QQuickItem *>(made.get());
+        QVERIFY2(profileRow, qPrintable(rowComponent.errorString()));
+        profileRow->setParentItem(page());
+        profileRow->setWidth(page()->width());
+        const QStringList arrow = trailingIcon(profileRow);
+        QCOMPARE(arrow.size(), 3);
+
+        QCOMPARE(trailingIcon(find("account-security-cancel-account")), arrow);
     }
 
     // Two quick presses send one request; a refusal shows the server's

@@ -361,6 +361,14 @@ private slots:
         QQuickItem *entry = find(QStringLiteral("workbench-action-download"));
         QVERIFY(entry);
         QCOMPARE(entry->height(), qreal(48));
+
+        // The button toggles its menu: the press that closes the menu must
+        // not leave the release to open it again.
+        const QPointer<QQuickItem> shownEntry = entry;
+        click(menuButton);
+        QTRY_VERIFY(!shownEntry || !shownEntry->isVisible());
+        QCoreApplication::processEvents();
+        QVERIFY(!shownEntry || !shownEntry->isVisible());
     }
 
     // A polling round redraws the rows whose output changed, nothing else:

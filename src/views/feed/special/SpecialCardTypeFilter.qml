@@ -72,7 +72,8 @@ Rectangle {
     ToolTip.text: root.toolTipText
     TapHandler {
         enabled: root.enabled && !root.loading
-        onTapped: popup.open()
+        // Toggles: the menu leaves a press on the pill alone.
+        onTapped: popup.visible ? popup.close() : popup.open()
     }
 
     // Hidden with its card (a list keeps a card scrolled out of view hidden,
@@ -82,6 +83,8 @@ Rectangle {
 
     Popup {
         id: popup
+        objectName: "special-card-filter-menu"
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         y: root.height + 2
         x: root.width - width
         padding: 0

@@ -31,7 +31,8 @@ Item {
         enabled: root.enabled && root.hasEntries
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
-        onClicked: popup.open()
+        // Toggles: the menu leaves a press on this button alone.
+        onClicked: popup.visible ? popup.close() : popup.open()
     }
     ToolTip.visible: area.containsMouse
     ToolTip.text: root.toolTipText
@@ -45,6 +46,8 @@ Item {
 
     Popup {
         id: popup
+        objectName: "special-card-row-menu"
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         y: root.height
         x: root.width - width
         padding: 0

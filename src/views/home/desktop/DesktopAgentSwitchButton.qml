@@ -19,8 +19,12 @@ Item {
     Accessible.name: "切换助手"
     Accessible.onPressAction: root.openMenu()
 
+    // A tap on the chip toggles the menu: the menu leaves a press on its
+    // chip alone, so the tap that follows can close it.
     function openMenu() {
-        if (root.dock.hasAgents)
+        if (menu.visible)
+            menu.close()
+        else if (root.dock.hasAgents)
             menu.open()
     }
 
@@ -69,6 +73,7 @@ Item {
     Popup {
         id: menu
         objectName: "desktop-agent-menu"
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         y: -48 * root.dock.agentCount
         width: 200
         height: 48 * root.dock.agentCount + 2

@@ -9,6 +9,9 @@ Column {
     required property bool showCompanySummary
     required property desktopCompanyCard card
     readonly property Item companyCard: summary
+    // The switcher's own button: a press on it belongs to the button, not to
+    // the switcher's dismiss layer.
+    readonly property Item companySwitchButton: switchButton
     signal stockDetailRequested()
     signal switchRequested()
     signal comparableCompaniesRequested()

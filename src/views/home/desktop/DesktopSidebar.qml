@@ -195,7 +195,18 @@ Item {
             objectName: "desktop-stock-switcher-dismiss-area"
             anchors.fill: parent
             acceptedButtons: Qt.AllButtons
-            onPressed: sidebarModel.closeStockSwitcher()
+            // A press on the switch button is left to the button, whose click
+            // then closes the switcher: closing on the press would let the
+            // release open it again.
+            onPressed: mouse => {
+                const button = lockup.companySwitchButton
+                const at = mapToItem(button, mouse.x, mouse.y)
+                if (button.visible && button.contains(at)) {
+                    mouse.accepted = false
+                    return
+                }
+                sidebarModel.closeStockSwitcher()
+            }
         }
         // A Repeater, not a Loader: a 6.4 Loader refuses bound components.
         Repeater {
