@@ -41,8 +41,15 @@ void release()
         return;
     }
     // Objects the collector freed are deleted on the next turn of the loop;
+    // the wrappers and values they held go with a second collection, and
     // their memory is returned after them.
-    QTimer::singleShot(0, QCoreApplication::instance(), [] { ::malloc_trim(0); });
+    QTimer::singleShot(0, QCoreApplication::instance(), [engines] {
+        for (const QPointer<QJSEngine> &engine : engines) {
+            if (engine)
+                engine->collectGarbage();
+        }
+        ::malloc_trim(0);
+    });
 #else
     Q_UNUSED(collected);
 #endif
