@@ -339,6 +339,9 @@ public:
         QObject::disconnect(syncConnection);
         QObject::disconnect(swapConnection);
         waitUntil([&] { return !chat()->isGenerating(); }, 10'000);
+        // The platform's record of the requests is the bench's, not the
+        // client's: cleared, or the memory run counts it.
+        m_platform.clearRequests();
 
         const QString received = messages->count() > 0 ? messages->at(messages->count() - 1).content : QString();
         run.ok = shownAt >= 0 && received == text;
@@ -485,6 +488,7 @@ void runMemory(ChatRenderBench &bench, int answers, int delayMs, int rate)
     bench.answer(text, kPiece, delayMs, nullptr);
     bench.leaveConversation();
     const qint64 baseline = statusKb("VmRSS");
+    const size_t baselineLive = mallinfo2().uordblks;
     malloc_trim(0);
     const qint64 baselineTrimmed = statusKb("VmRSS");
 
@@ -496,6 +500,7 @@ void runMemory(ChatRenderBench &bench, int answers, int delayMs, int rate)
     }
     bench.leaveConversation();
     const qint64 after = statusKb("VmRSS");
+    const size_t afterLive = mallinfo2().uordblks;
     malloc_trim(0);
     const qint64 afterTrimmed = statusKb("VmRSS");
     bench.collect();
@@ -509,6 +514,12 @@ void runMemory(ChatRenderBench &bench, int answers, int delayMs, int rate)
     std::printf("  peak in the conversation %lld kB; after leaving it %lld kB (%+.1f %%, goal 10 %%: %s)\n",
                 qlonglong(peak), qlonglong(after), percent(after, baseline),
                 verdict(std::abs(percent(after, baseline)) <= 10));
+    // What the allocator still hands out, against what is resident: the rest
+    // is freed heap in pages that a block still in use keeps, and pages of
+    // mapped files (fonts, libraries) first read during the conversation.
+    std::printf("  heap in use (mallinfo2): baseline %lld kB, after leaving %lld kB (%+lld kB)\n",
+                qlonglong(baselineLive / 1024), qlonglong(afterLive / 1024),
+                qlonglong(afterLive / 1024) - qlonglong(baselineLive / 1024));
     std::printf("  with free heap returned (malloc_trim): baseline %lld kB, after %lld kB (%+.1f %%)\n",
                 qlonglong(baselineTrimmed), qlonglong(afterTrimmed), percent(afterTrimmed, baselineTrimmed));
     std::printf("  and after a script-engine collection and the pending deletions: %lld kB (%+.1f %%)\n",

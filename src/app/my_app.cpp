@@ -43,8 +43,9 @@ MyApp::~MyApp()
 void MyApp::handleFirstFrame()
 {
     m_pushCoordinator.setNavigationReady(true);
-    // Not needed for the first frame: the backend plugin loads after it.
-    m_services->networkReachability()->followSystem();
+    // The system's view matters only once requests fail for want of the
+    // network: its backend plugin loads then, not at start.
+    m_services->networkReachability()->followSystemOnOutage();
 }
 
 void MyApp::handleAuthExpired()

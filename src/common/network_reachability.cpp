@@ -15,6 +15,10 @@ NetworkReachability::NetworkReachability(QObject *parent)
     : QObject(parent)
 {
     connect(apiHost(), &NetworkReachability::returned, this, &NetworkReachability::returned);
+    connect(apiHost(), &NetworkReachability::hostLost, this, [this] {
+        if (m_followsOnOutage)
+            followSystem();
+    });
 }
 
 NetworkReachability::NetworkReachability(ProcessView)
@@ -48,6 +52,13 @@ bool NetworkReachability::followSystem()
     connect(information, &QNetworkInformation::reachabilityChanged, this, follow);
     follow(information->reachability());
     return true;
+}
+
+void NetworkReachability::followSystemOnOutage()
+{
+    m_followsOnOutage = true;
+    if (hostUnreachable)
+        followSystem();
 }
 
 void NetworkReachability::setSystemOnline(bool online)
@@ -89,8 +100,11 @@ void NetworkReachability::noteRequestOutcome(QNetworkReply::NetworkError error, 
         hostUnreachable = false;
         // After the reply in hand is dealt with: the reloads start from a clean stack.
         QMetaObject::invokeMethod(apiHost(), &NetworkReachability::reportReturned, Qt::QueuedConnection);
-    } else if (isUnreachableError(error)) {
+    } else if (isUnreachableError(error) && !hostUnreachable) {
         hostUnreachable = true;
+        // Not inside the failed reply's handling: following the system loads a plugin.
+        QMetaObject::invokeMethod(
+            apiHost(), [] { emit apiHost()->hostLost(QPrivateSignal()); }, Qt::QueuedConnection);
     }
 }
 

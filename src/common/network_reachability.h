@@ -22,6 +22,12 @@ public:
     // on the calling thread (once per process), so it runs after the first
     // frame. False where no backend reports reachability.
     bool followSystem();
+    // Follows the system's reachability once the API client could not reach
+    // its host (at once if it already could not): only then did something
+    // fail that a return would reload. Until then the backend, which maps
+    // its libraries and may connect to the system bus, stays unloaded.
+    void followSystemOnOutage();
+    bool followsSystem() const { return m_followsSystem; }
     // The system's reachability changed: online after offline is a return.
     void setSystemOnline(bool online);
     // The network is back: emits returned().
@@ -37,6 +43,8 @@ public:
 
 signals:
     void returned();
+    // The API client's view: requests stopped reaching the host.
+    void hostLost(QPrivateSignal);
 
 private:
     struct ProcessView
@@ -50,6 +58,7 @@ private:
     enum class SystemState { Unknown, Offline, Online };
     SystemState m_system = SystemState::Unknown;
     bool m_followsSystem = false;
+    bool m_followsOnOutage = false;
 };
 
 } // namespace tvr

@@ -3,6 +3,7 @@
 #include "support/loopback_api.h"
 #include "support/test_main.h"
 
+#include <QNetworkInformation>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QtTest>
@@ -55,6 +56,35 @@ private slots:
         // Whatever an earlier case left: the host has answered since.
         QCOMPARE(postProbe().kind(), HttpResult::Kind::Data);
         QCoreApplication::processEvents();
+    }
+
+    // The system's view (a backend plugin, its libraries, maybe a system bus
+    // connection) is loaded once requests could not reach the host, not
+    // before: until then a return has nothing to reload. First of the cases,
+    // as nothing unloads a backend.
+    void theSystemIsFollowedOnceTheHostIsUnreachable()
+    {
+        NetworkReachability reachability;
+        reachability.followSystemOnOutage();
+        // Replies from the host and faults of single requests leave it alone.
+        m_api.platform.setReply("POST", kProbePath, Reply::httpStatus(502));
+        QCOMPARE(postProbe().kind(), HttpResult::Kind::Envelope);
+        QCoreApplication::processEvents();
+        QVERIFY(!QNetworkInformation::instance());
+        QVERIFY(!reachability.followsSystem());
+
+        const QString down = hostWithNothingListening();
+        QVERIFY(!down.isEmpty());
+        QVERIFY(HttpUtils::setApiHost(down));
+        QCOMPARE(postProbe().kind(), HttpResult::Kind::Envelope);
+        if (QNetworkInformation::availableBackends().isEmpty())
+            QSKIP("no network information backend on this system");
+        QTRY_VERIFY(reachability.followsSystem());
+        QVERIFY(QNetworkInformation::instance());
+        // An instance armed later, while the host is still down, follows at once.
+        NetworkReachability later;
+        later.followSystemOnOutage();
+        QVERIFY(later.followsSystem());
     }
 
     void systemReachability_data()

@@ -1,7 +1,10 @@
 #include "views_models/chat/chat_message_row_model.h"
 
+#include "common/free_heap_release.h"
 #include "views_models/chat/streaming_answer_markdown_state.h"
 #include "views_models/documents/markdown_table_row_list_model.h"
+
+#include <QQmlEngine>
 
 #include <algorithm>
 
@@ -366,6 +369,8 @@ void ChatMessageRowModel::dropStates(QList<Entry> &entries)
 void ChatMessageRowModel::rebuild()
 {
     const int before = count();
+    const bool releasesAnswers = std::any_of(m_entries.cbegin(), m_entries.cend(),
+                                             [](const Entry &entry) { return entry.state != nullptr; });
     beginResetModel();
     dropStates(m_entries);
     if (m_messages) {
@@ -385,6 +390,10 @@ void ChatMessageRowModel::rebuild()
     endResetModel();
     if (count() != before)
         emit countChanged();
+    // The rows of the answers let go hold script values too: the engine that
+    // showed them collects them before the freed heap is returned.
+    if (releasesAnswers)
+        releaseFreeHeapSoon(qmlEngine(this));
 }
 
 void ChatMessageRowModel::messagesInserted(int first, int last)

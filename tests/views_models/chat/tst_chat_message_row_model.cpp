@@ -5,6 +5,7 @@
 #include "views_models/documents/markdown_table_row_list_model.h"
 
 #include <QAbstractItemModelTester>
+#include <QQmlEngine>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
@@ -351,6 +352,26 @@ private slots:
                                   message(QStringLiteral("a"), ChatMessageRole::assistant, QStringLiteral("一\n\n二"), true)});
         QCOMPARE(kinds(c.rows), (QList<int>{Kind::MessageRow, Kind::MessageRow, Kind::AnswerBlockRow,
                                             Kind::AnswerBlockRow, Kind::AnswerEndRow}));
+    }
+
+    // What the views of a conversation left to the script engine (role
+    // values, wrappers of the rows deleted) goes when the conversation is
+    // left: the engine that showed it collects then, instead of whenever it
+    // next runs short, which a quiet screen may not do for a long time.
+    void aNewConversationCollectsTheScriptValuesOfItsRows()
+    {
+        QQmlEngine engine;
+        Conversation c;
+        QQmlEngine::setContextForObject(&c.rows, engine.rootContext());
+        c.ask(QStringLiteral("# 一\n\n二"), true);
+        // Held by nothing but the script heap's garbage.
+        QPointer<QObject> garbage = new QObject;
+        QJSEngine::setObjectOwnership(garbage, QJSEngine::JavaScriptOwnership);
+        engine.newQObject(garbage);
+        QCoreApplication::processEvents();
+        QVERIFY(garbage);
+        c.messages.resetMessages({});
+        QTRY_VERIFY(garbage.isNull());
     }
 };
 
