@@ -54,6 +54,8 @@ void PullToRefreshState::setBusy(bool busy)
     if (m_busy == busy)
         return;
     m_busy = busy;
+    if (!busy)
+        m_pulled = false;
     emit changed();
 }
 
@@ -81,13 +83,13 @@ void PullToRefreshState::setPull(qreal pull)
 
 void PullToRefreshState::dragTo(qreal overshoot)
 {
-    if (!isRefreshing())
+    if (!m_busy)
         setPull(overshoot);
 }
 
 bool PullToRefreshState::wheelAtTop(qreal pixelDeltaY)
 {
-    if (isRefreshing())
+    if (m_busy)
         return false;
     // Scrolling down gives back what was pulled before the list moves.
     if (pixelDeltaY <= 0 && m_pull <= 0)
@@ -103,10 +105,17 @@ bool PullToRefreshState::wheelAtTop(qreal pixelDeltaY)
 void PullToRefreshState::release()
 {
     m_settle.stop();
-    const bool fire = isArmed() && !isRefreshing();
+    const bool fire = isArmed() && !m_busy;
     setPull(0);
-    if (fire)
-        emit refreshRequested();
+    if (!fire)
+        return;
+    m_pulled = true;
+    emit refreshRequested();
+    // An owner that started nothing leaves no pull behind for its next load.
+    if (!m_busy)
+        m_pulled = false;
+    else
+        emit changed();
 }
 
 } // namespace tvr

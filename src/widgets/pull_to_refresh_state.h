@@ -11,8 +11,10 @@ namespace tvr {
 // The gesture of pull-to-refresh: a list pulled past its top (by a drag, or by
 // a touchpad scrolling up while the list is at its top) far enough and let go
 // asks for a refresh once; the indicator spins while the owner reports `busy`
-// (set it before the handler of refreshRequested returns). Pulls while
-// refreshing are ignored.
+// (set it before the handler of refreshRequested returns) for a load that a
+// pull started. A load the owner starts itself (first page, search, another
+// category) shows the list's own loading state, never the ring. Pulls while
+// the owner is busy are ignored.
 class PullToRefreshState : public QObject
 {
     Q_OBJECT
@@ -27,6 +29,7 @@ class PullToRefreshState : public QObject
     // 0 to 1: how much of the threshold the pull has covered.
     Q_PROPERTY(qreal progress READ progress NOTIFY changed)
     Q_PROPERTY(bool armed READ isArmed NOTIFY changed)
+    // A load started by a pull runs.
     Q_PROPERTY(bool refreshing READ isRefreshing NOTIFY changed)
     // The Flickable whose touchpad scrolls at the top pull (the state watches
     // its wheel events; every other scroll stays the Flickable's).
@@ -47,7 +50,7 @@ public:
     qreal pullDistance() const { return m_pull; }
     qreal progress() const;
     bool isArmed() const { return m_pull >= m_threshold; }
-    bool isRefreshing() const { return m_busy; }
+    bool isRefreshing() const { return m_pulled && m_busy; }
     QQuickItem *flickable() const { return m_flickable; }
     void setFlickable(QQuickItem *flickable);
 
@@ -74,6 +77,8 @@ private:
     qreal m_threshold = 72;
     qreal m_pull = 0;
     bool m_busy = false;
+    // The current busy spell began with a pull.
+    bool m_pulled = false;
     QTimer m_settle;
 };
 

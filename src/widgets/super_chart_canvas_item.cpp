@@ -5,6 +5,7 @@
 
 #include <QFutureWatcher>
 #include <QGuiApplication>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QMouseEvent>
 #include <QPainter>
@@ -69,7 +70,8 @@ void SuperChartCanvasItem::setCard(const SuperChartCardValue &card)
             emit cardChanged();
             update();
         });
-        watcher->setFuture(QtConcurrent::run([owner = card.card] {
+        QThreadPool *pool = s_preparationPool ? s_preparationPool : QThreadPool::globalInstance();
+        watcher->setFuture(QtConcurrent::run(pool, [owner = card.card] {
             return std::make_shared<const PreparedChartOptions>(PreparedChartOptions::from(owner->chartOptions));
         }));
     } else {

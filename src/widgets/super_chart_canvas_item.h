@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QQuickPaintedItem>
+#include <QThreadPool>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -67,6 +68,9 @@ public:
     // Maps costing more than this to prepare (PreparedChartOptionsCache::preparationCost)
     // are prepared off the UI thread.
     static constexpr qsizetype kWorkerThreshold = 2000;
+    // Where those preparations run; null: the global pool. Tests hold them on
+    // a pool of their own (the raster paint engine needs the global one).
+    static void setPreparationPool(QThreadPool *pool) { s_preparationPool = pool; }
 
     // A tap there (tests, previews, keyboard use).
     Q_INVOKABLE void clearTooltip();
@@ -126,6 +130,7 @@ private:
     QImage m_chartImage;
     CategoryWindow m_chartImageWindow;
     bool m_preparing = false;
+    static inline QThreadPool *s_preparationPool = nullptr;
     // A worker's preparation applies only while its card is still the shown one.
     LatestRequest m_cardPreparation{this};
 };

@@ -9,6 +9,8 @@ Rectangle {
     property superChartCard card
     property bool expanded: false
     readonly property SuperChartCanvasItem canvas: chart
+    // A large option map is still being prepared off the UI thread.
+    readonly property bool busy: chart.preparing
 
     readonly property real padX: TvrScreenUtil.spacingValue(root.expanded ? 18 : 16)
     readonly property real padY: TvrScreenUtil.spacingValue(root.expanded ? 16 : 14)
@@ -52,6 +54,14 @@ Rectangle {
         icon: chart.placeholderIcon
         message: chart.placeholderText
         emptyStyle: chart.placeholderEmptyStyle
+    }
+
+    CircularProgress {
+        objectName: "super-chart-preparing"
+        anchors.centerIn: chart
+        visible: chart.preparing
+        size: 28
+        strokeWidth: 2.5
     }
 
     // A horizontal flick here scrolls the legend and never an enclosing view.

@@ -12,6 +12,10 @@ Item {
     property superChartCard card
     property int mode: SuperChartTileController.Chart
     property bool expanded: false
+    // The shown chart still prepares its data.
+    readonly property bool preparing: root.body === SuperChartCardBody.Chart && root.chartBusy
+    // Set by the chart while it lives.
+    property bool chartBusy: false
     signal retryRequested()
 
     enum Body { Loading, Error, Chart, NoChart, Table, NoTable }
@@ -47,10 +51,16 @@ Item {
             DelegateChoice {
                 roleValue: SuperChartCardBody.Chart
                 SuperChartCanvas {
+                    id: canvas
                     width: root.width
                     height: root.height
                     card: root.card
                     expanded: root.expanded
+                    Binding {
+                        target: root
+                        property: "chartBusy"
+                        value: canvas.busy
+                    }
                 }
             }
             DelegateChoice {

@@ -23,6 +23,8 @@ Item {
     readonly property real deferVelocity: root.listView ? root.listView.maximumFlickVelocity / 2 : 0
     property real availableHeight: -1
     readonly property SuperChartTileController controller: loader
+    // Until the chart can be drawn: its configuration loads, or its data is prepared.
+    readonly property bool busy: loader.loading || body.preparing
 
     signal selectionChanged(bool selected)
 
@@ -122,6 +124,7 @@ Item {
         }
 
         SuperChartCardBody {
+            id: body
             objectName: "super-chart-body-boundary-" + root.tile.sourceId
             width: parent.width
             height: root.bodyHeight

@@ -17,6 +17,8 @@ Item {
     signal triggered()
 
     readonly property bool primary: root.action.primary
+    // Its last press is still being carried out: a spinner for the icon, no press taken.
+    readonly property bool busy: root.action.busy
     readonly property real fontSize: 12 * TvrScreenUtil.fontScale * TvrTypography.textScale
     // The label as a non-primary button sets it, plus icon, gaps, insets and border.
     readonly property real minimumWidth: FeedActionBarLayout.minimumWidth(measure.advanceWidth)
@@ -42,7 +44,7 @@ Item {
     }
 
     function activate() {
-        if (root.action.enabled)
+        if (root.action.enabled && !root.busy)
             root.triggered();
     }
 
@@ -101,8 +103,17 @@ Item {
 
                 TvrIcon {
                     anchors.verticalCenter: parent.verticalCenter
+                    visible: !root.busy
                     glyph: root.action.iconGlyph
                     size: 18
+                    color: root.contentColor
+                }
+                CircularProgress {
+                    objectName: "feed-action-busy-" + root.action.key
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: root.busy
+                    size: 18
+                    strokeWidth: 2
                     color: root.contentColor
                 }
                 Text {
@@ -128,9 +139,9 @@ Item {
         objectName: "feed-action-tap-area"
         anchors.fill: parent
         hoverEnabled: root.action.enabled
-        cursorShape: root.action.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+        cursorShape: root.action.enabled && !root.busy ? Qt.PointingHandCursor : Qt.ArrowCursor
         onPressedChanged: {
-            const highlighted = pressed && root.action.enabled;
+            const highlighted = pressed && root.action.enabled && !root.busy;
             if (root.pressed !== highlighted)
                 root.pressed = highlighted;
         }

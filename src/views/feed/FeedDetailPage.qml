@@ -467,6 +467,8 @@ Page {
                             required property bool primary
                             required property bool runnable
                             required property string iconGlyph
+                            // Its last press is still being carried out.
+                            required property bool busy
 
                             objectName: "feed-detail-action-" + actionKey
                             width: row.buttonWidth
@@ -493,9 +495,19 @@ Page {
                                     spacing: TvrScreenUtil.spacingValue(6)
                                     TvrIcon {
                                         anchors.verticalCenter: parent.verticalCenter
+                                        visible: !button.busy
                                         glyph: button.iconGlyph
                                         size: 16
                                         color: button.foreground
+                                    }
+                                    CircularProgress {
+                                        objectName: "feed-detail-action-busy-" + button.actionKey
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        visible: button.busy
+                                        size: 16
+                                        strokeWidth: 2
+                                        color: button.primary ? "#FFFFFFFF" : TvrPalette.accent
+                                        trackColor: button.primary ? Qt.rgba(1, 1, 1, 0.35) : TvrPalette.borderSubtle
                                     }
                                     Text {
                                         anchors.verticalCenter: parent.verticalCenter

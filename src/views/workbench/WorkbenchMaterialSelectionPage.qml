@@ -218,13 +218,25 @@ Page {
                                 objectName: "workbench-material-category-row"
                                 Layout.fillWidth: true
                                 visible: !page.vm.announcementValidationAgent
-                                         && (page.vm.sourceTypeCategories.count > 0 || page.vm.loadingSourceTypes)
-                                implicitHeight: page.vm.sourceTypeCategories.count > 0 ? tabs.implicitHeight : 24
+                                         && (page.vm.sourceTypeCategories.count > 0 || page.vm.loadingSourceTypes
+                                             || page.vm.sourceTypesError.length > 0)
+                                implicitHeight: page.vm.sourceTypeCategories.count > 0 ? tabs.implicitHeight
+                                              : page.vm.loadingSourceTypes ? 24 : typesError.implicitHeight
                                 CircularProgress {
+                                    objectName: "workbench-material-category-loading"
                                     anchors.centerIn: parent
-                                    visible: page.vm.sourceTypeCategories.count === 0
+                                    visible: page.vm.sourceTypeCategories.count === 0 && page.vm.loadingSourceTypes
                                     size: 18
                                     strokeWidth: 2
+                                }
+                                KnowledgeSourceTypesError {
+                                    id: typesError
+                                    width: parent.width
+                                    visible: page.vm.sourceTypeCategories.count === 0 && !page.vm.loadingSourceTypes
+                                             && page.vm.sourceTypesError.length > 0
+                                    keyPrefix: "workbench-material"
+                                    message: page.vm.sourceTypesError
+                                    onRetryRequested: page.vm.retrySourceTypes()
                                 }
                                 FilterCategoryTabs {
                                     id: tabs
@@ -317,9 +329,18 @@ Page {
                                 CircularProgress {
                                     objectName: "workbench-announcement-loading"
                                     anchors.centerIn: parent
-                                    visible: page.vm.loadingAnnouncements && list.count === 0
+                                    visible: page.vm.listLoading && list.count === 0
                                     size: 28
                                     strokeWidth: 2.5
+                                }
+                                FeedListStatePanel {
+                                    objectName: "workbench-announcement-error"
+                                    anchors.centerIn: parent
+                                    width: Math.min(parent.width - 32, 420)
+                                    visible: page.vm.announcementError.length > 0 && list.count === 0
+                                    isError: true
+                                    message: page.vm.announcementError
+                                    onRetryRequested: page.vm.requestRefresh()
                                 }
                                 MaterialText {
                                     objectName: "workbench-announcement-empty"
@@ -327,7 +348,8 @@ Page {
                                     width: parent.width - 32
                                     horizontalAlignment: Text.AlignHCenter
                                     wrapMode: Text.Wrap
-                                    visible: !page.vm.loadingAnnouncements && list.count === 0
+                                    visible: !page.vm.listLoading && !page.vm.loadingAnnouncements && list.count === 0
+                                             && page.vm.announcementError.length === 0
                                     text: page.vm.emptyListText
                                     textStyle: TvrTypography.body
                                     color: TvrPalette.textSecondary

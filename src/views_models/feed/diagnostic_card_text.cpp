@@ -24,6 +24,8 @@ const QString kFitHead = QStringLiteral(
     "    scrollbar-width: none !important;\n"
     "    overscroll-behavior: none !important;\n"
     "  }\n"
+    "  /* The first child's top margin stays inside the page, so its measured height holds it. */\n"
+    "  body { display: flow-root !important; }\n"
     "  html::-webkit-scrollbar,\n"
     "  body::-webkit-scrollbar,\n"
     "  *::-webkit-scrollbar {\n"

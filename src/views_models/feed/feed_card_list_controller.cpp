@@ -39,6 +39,7 @@ void FeedCardListController::componentComplete()
         return;
     }
     m_viewModel = new PushLogViewModel(m_repository, m_source, m_boundStockCode, this);
+    m_viewModel->cards()->setActionsInFlight(m_feedActions ? m_feedActions->actionsInFlight() : nullptr);
     emit viewModelChanged();
     launchTask(m_viewModel->loadInitial(), QStringLiteral("feed card list"));
 }
@@ -81,6 +82,8 @@ void FeedCardListController::setFeedActions(HomeFeedActionDispatcher *dispatcher
     if (m_feedActions == dispatcher)
         return;
     m_feedActions = dispatcher;
+    if (m_viewModel)
+        m_viewModel->cards()->setActionsInFlight(m_feedActions ? m_feedActions->actionsInFlight() : nullptr);
     emit sourceChanged();
 }
 
@@ -230,6 +233,8 @@ void FeedCardListController::triggerActionAt(int row, int actionIndex)
     if (actionIndex < 0 || actionIndex >= item.actionDescriptors.size())
         return;
     const FeedItemActionContext context{item, item.actionDescriptors.at(actionIndex)};
+    if (m_viewModel->cards()->isActionBusy(item, context.action))
+        return;
     if (pushLogMode())
         m_feedActions->handleFeedAction(context);
     else

@@ -7,7 +7,14 @@ namespace tvr {
 QHash<int, QByteArray> FeedDetailActionListModel::roleNames() const
 {
     return {{KeyRole, "actionKey"}, {LabelRole, "label"},       {KindRole, "kind"},
-            {PrimaryRole, "primary"}, {RunnableRole, "runnable"}, {IconRole, "iconGlyph"}};
+            {PrimaryRole, "primary"}, {RunnableRole, "runnable"}, {IconRole, "iconGlyph"},
+            {BusyRole, "busy"}};
+}
+
+void FeedDetailActionListModel::busyChanged()
+{
+    if (count() > 0)
+        emit dataChanged(index(0), index(count() - 1), {BusyRole});
 }
 
 QVariant FeedDetailActionListModel::itemData(const FeedItemAction &action, int role) const
@@ -25,6 +32,8 @@ QVariant FeedDetailActionListModel::itemData(const FeedItemAction &action, int r
         return FeedDetailPresentation::isRunnable(action);
     case IconRole:
         return FeedDetailPresentation::iconGlyph(action.kind);
+    case BusyRole:
+        return isBusy(action);
     default:
         return {};
     }

@@ -6,6 +6,7 @@
 #include "data/repositories/feed_repository.h"
 #include "navigation/app_route_table.h"
 #include "views_models/feed/feed_action_confirmation.h"
+#include "views_models/feed/feed_actions_in_flight.h"
 #include "views_models/feed/feed_detail_action_list_model.h"
 #include "views_models/feed/feed_detail_metric_list_model.h"
 #include "views_models/feed/feed_detail_presentation.h"
@@ -23,6 +24,20 @@ FeedDetailViewModel::FeedDetailViewModel(Setup setup, QObject *parent)
     , m_actions(new FeedDetailActionListModel(this))
     , m_confirmation(new FeedActionConfirmation(this))
 {
+    m_actions->setBusyTest([this](const FeedItemAction &action) { return isActionBusy(action); });
+    if (m_setup.actionsInFlight) {
+        connect(m_setup.actionsInFlight, &FeedActionsInFlight::changed, this, [this](const QString &feedItemId) {
+            if (!m_disposed && feedItemId == m_setup.actionCardId)
+                m_actions->busyChanged();
+        });
+    }
+}
+
+bool FeedDetailViewModel::isActionBusy(const FeedItemAction &action) const
+{
+    return m_setup.actionsInFlight
+           && m_setup.actionsInFlight->isRunning(FeedActionsInFlight::Scope::DetailAction, m_setup.actionCardId,
+                                                 action.key);
 }
 
 FeedDetailViewModel::~FeedDetailViewModel()
@@ -142,7 +157,7 @@ QCoro::Task<void> FeedDetailViewModel::runAction(int index)
     if (m_disposed || !m_detail || index < 0 || index >= m_detail->actions.size())
         co_return;
     const FeedItemAction action = m_detail->actions.at(index);
-    if (!FeedDetailPresentation::isRunnable(action))
+    if (!FeedDetailPresentation::isRunnable(action) || isActionBusy(action))
         co_return;
     const auto alive = LatestRequest::ownerGuard(this);
     if (action.confirm) {

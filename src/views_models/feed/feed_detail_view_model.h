@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -16,6 +17,7 @@
 namespace tvr {
 
 class FeedActionConfirmation;
+class FeedActionsInFlight;
 class FeedDetailActionListModel;
 class FeedDetailMetricListModel;
 class FeedRepository;
@@ -71,6 +73,10 @@ public:
         std::shared_ptr<FeedRepository> repository;
         FeedDetailRequest request;
         ActionCallback onAction;
+        // Where the opener marks the buttons it is still carrying out (under
+        // `actionCardId`): those show busy and take no second press.
+        QPointer<FeedActionsInFlight> actionsInFlight;
+        QString actionCardId;
     };
 
     explicit FeedDetailViewModel(Setup setup, QObject *parent = nullptr);
@@ -104,11 +110,12 @@ public:
     double webViewHeight() const { return m_webViewHeight; }
     FeedActionConfirmation *confirmation() const { return m_confirmation; }
     bool isDisposed() const { return m_disposed; }
+    bool isActionBusy(const FeedItemAction &action) const;
 
     // Never throws; a second call while one runs does nothing.
     QCoro::Task<void> load();
     // The action of bar button `index`; completes when it has been handed on
-    // or dropped.
+    // or dropped. A button still busy with its last press does nothing.
     QCoro::Task<void> runAction(int index);
 
     Q_INVOKABLE void reload();

@@ -2,6 +2,7 @@
 
 #include "common/json_readers.h"
 #include "domain/models/tvr_module.h"
+#include "views_models/feed/feed_actions_in_flight.h"
 #include "views_models/feed/feed_card_rules.h"
 #include "views_models/feed/special_card_action_label.h"
 
@@ -63,6 +64,14 @@ FeedItemCardData FeedItemCardData::from(const FeedItem &item, const QDateTime &n
         button.fixedPushLogWidth = options.pushLogStyle && usesFixedPushLogActionWidth(action);
         card.actions << button;
     }
+    return card;
+}
+
+FeedItemCardData FeedItemCardData::withBusyActions(const FeedActionsInFlight *inFlight) const
+{
+    FeedItemCardData card = *this;
+    for (FeedActionButtonData &button : card.actions)
+        button.busy = inFlight && inFlight->isRunning(FeedActionsInFlight::Scope::CardAction, feedItemId, button.key);
     return card;
 }
 

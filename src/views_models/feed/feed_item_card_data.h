@@ -10,6 +10,8 @@
 
 namespace tvr {
 
+class FeedActionsInFlight;
+
 // One metric of an ordinary feed card as the card draws it.
 struct FeedMetricChipData
 {
@@ -40,6 +42,8 @@ struct FeedActionButtonData
     Q_PROPERTY(bool primary MEMBER primary)
     // At most 98 wide in the push-log style.
     Q_PROPERTY(bool fixedPushLogWidth MEMBER fixedPushLogWidth)
+    // Its last press is still being carried out: it shows so and takes no press.
+    Q_PROPERTY(bool busy MEMBER busy)
 
 public:
     int index = 0;
@@ -49,6 +53,7 @@ public:
     bool enabled = true;
     bool primary = false;
     bool fixedPushLogWidth = false;
+    bool busy = false;
     bool operator==(const FeedActionButtonData &) const = default;
 };
 
@@ -105,6 +110,8 @@ public:
 
     // `now` decides how the sort time reads (today, this year, earlier).
     static FeedItemCardData from(const FeedItem &item, const QDateTime &now, Options options);
+    // The same card with the buttons that `inFlight` (may be null) carries out marked busy.
+    FeedItemCardData withBusyActions(const FeedActionsInFlight *inFlight) const;
 
     bool operator==(const FeedItemCardData &) const = default;
 };

@@ -1,8 +1,10 @@
 #include "views_models/feed/feed_list_row_model.h"
 
 #include "views_models/feed/diagnostic_link_compliance_card_state.h"
-
+#include "views_models/feed/feed_actions_in_flight.h"
 #include "views_models/feed/feed_item_card_data.h"
+
+#include <algorithm>
 
 namespace tvr {
 
@@ -124,8 +126,33 @@ QVariantList FeedListRowModel::cardsOf(const FeedListRow &row) const
         return cards;
     const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
     for (int index : row.itemIndexes)
-        cards << QVariant::fromValue(FeedItemCardData::from(m_items.at(index), now, {}));
+        cards << QVariant::fromValue(FeedItemCardData::from(m_items.at(index), now, {}).withBusyActions(m_inFlight));
     return cards;
+}
+
+void FeedListRowModel::setActionsInFlight(FeedActionsInFlight *inFlight)
+{
+    if (m_inFlight == inFlight)
+        return;
+    if (m_inFlight)
+        m_inFlight->disconnect(this);
+    m_inFlight = inFlight;
+    if (m_inFlight)
+        connect(m_inFlight, &FeedActionsInFlight::changed, this, &FeedListRowModel::refreshBusyButtons);
+}
+
+void FeedListRowModel::refreshBusyButtons(const QString &feedItemId)
+{
+    for (int row = 0; row < m_rows.size(); ++row) {
+        const FeedListRow &shown = m_rows.at(row);
+        if (shown.kind != FeedListRow::Kind::Ordinary)
+            continue;
+        const bool holds = std::any_of(shown.itemIndexes.begin(), shown.itemIndexes.end(), [&](int index) {
+            return m_items.at(index).feedItemId == feedItemId;
+        });
+        if (holds)
+            emit dataChanged(this->index(row), this->index(row), {CardsRole});
+    }
 }
 
 FeedListRowModel::SpecialCard FeedListRowModel::specialCardFor(std::optional<SpecialFeedItemKind> kind)
@@ -233,7 +260,8 @@ void FeedListRowModel::triggerAction(int row, int column, int actionIndex)
     if (!item || actionIndex < 0 || actionIndex >= item->actionDescriptors.size())
         return;
     const FeedItemAction &action = item->actionDescriptors.at(actionIndex);
-    if (!action.enabled)
+    if (!action.enabled
+        || (m_inFlight && m_inFlight->isRunning(FeedActionsInFlight::Scope::CardAction, item->feedItemId, action.key)))
         return;
     emit actionRequested(FeedItemActionContext{*item, action});
 }

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -16,6 +17,7 @@
 namespace tvr {
 
 class DiagnosticLinkComplianceCardState;
+class FeedActionsInFlight;
 
 // One row of the home feed list: one or two ordinary cards side by side, or
 // one special card. Indexes point into the items the rows were built from.
@@ -111,7 +113,10 @@ public:
     // its first button that opens a report, enabled or not.
     static std::optional<FeedItemAction> preferredReportAction(const FeedItem &item);
 
-    // Button `actionIndex` of a card; a disabled button does nothing.
+    // The dispatches still running: their buttons show busy and take no press.
+    void setActionsInFlight(FeedActionsInFlight *inFlight);
+
+    // Button `actionIndex` of a card; a disabled or busy button does nothing.
     Q_INVOKABLE void triggerAction(int row, int column, int actionIndex);
     // The card's report when it has one (nothing when that button is
     // disabled), else its detail.
@@ -126,6 +131,7 @@ private:
     QVariantList cardsOf(const FeedListRow &row) const;
 
     void syncDiagnosticCardStates();
+    void refreshBusyButtons(const QString &feedItemId);
 
     QList<FeedItem> m_items;
     QList<FeedListRow> m_rows;
@@ -136,6 +142,7 @@ private:
     QHash<int, QString> m_diagnosticKeyOfItem;
     int m_columns = 1;
     Clock m_clock;
+    QPointer<FeedActionsInFlight> m_inFlight;
 };
 
 } // namespace tvr

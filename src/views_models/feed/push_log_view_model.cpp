@@ -2,6 +2,7 @@
 
 #include "common/user_safe_error_message.h"
 #include "data/repositories/feed_repository.h"
+#include "views_models/feed/feed_actions_in_flight.h"
 
 
 namespace tvr {
@@ -11,11 +12,35 @@ QHash<int, QByteArray> FeedCardListModel::roleNames() const
     return {{CardRole, "card"}, {FeedItemIdRole, "feedItemId"}};
 }
 
+void FeedCardListModel::setActionsInFlight(FeedActionsInFlight *inFlight)
+{
+    if (m_inFlight == inFlight)
+        return;
+    if (m_inFlight)
+        m_inFlight->disconnect(this);
+    m_inFlight = inFlight;
+    if (m_inFlight)
+        connect(m_inFlight, &FeedActionsInFlight::changed, this, &FeedCardListModel::refreshBusyButtons);
+}
+
+bool FeedCardListModel::isActionBusy(const FeedItem &item, const FeedItemAction &action) const
+{
+    return m_inFlight && m_inFlight->isRunning(FeedActionsInFlight::Scope::CardAction, item.feedItemId, action.key);
+}
+
+void FeedCardListModel::refreshBusyButtons(const QString &feedItemId)
+{
+    for (int row = 0; row < count(); ++row) {
+        if (at(row).item.feedItemId == feedItemId)
+            emit dataChanged(index(row), index(row), {CardRole});
+    }
+}
+
 QVariant FeedCardListModel::itemData(const FeedCardRow &row, int role) const
 {
     switch (role) {
     case CardRole:
-        return QVariant::fromValue(row.card);
+        return QVariant::fromValue(row.card.withBusyActions(m_inFlight));
     case FeedItemIdRole:
         return row.item.feedItemId;
     default:

@@ -8,6 +8,7 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -15,6 +16,7 @@
 
 namespace tvr {
 
+class FeedActionsInFlight;
 class FeedRepository;
 
 // Where a feed card list comes from.
@@ -38,8 +40,17 @@ public:
     using ItemListModel::ItemListModel;
     QHash<int, QByteArray> roleNames() const override;
 
+    // The dispatches still running: their buttons show busy.
+    void setActionsInFlight(FeedActionsInFlight *inFlight);
+    bool isActionBusy(const FeedItem &item, const FeedItemAction &action) const;
+
 protected:
     QVariant itemData(const FeedCardRow &row, int role) const override;
+
+private:
+    void refreshBusyButtons(const QString &feedItemId);
+
+    QPointer<FeedActionsInFlight> m_inFlight;
 };
 
 // The cards of one list for the bound company, page by page. Every change of

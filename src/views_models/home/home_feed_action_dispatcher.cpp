@@ -19,6 +19,7 @@
 #include "views_models/documents/report_downloads.h"
 #include "views_models/documents/view_report_view_model.h"
 #include "views_models/feed/feed_action_confirmation.h"
+#include "views_models/feed/feed_actions_in_flight.h"
 #include "views_models/feed/feed_detail_view_model.h"
 #include "views_models/home/home_actions.h"
 #include "views_models/home/home_ai_staging.h"
@@ -45,18 +46,20 @@ const QString kFeedDetailTarget = QStringLiteral("feed_detail");
 class HomeFeedActionDispatcher::DispatchSlot
 {
 public:
-    DispatchSlot(HomeFeedActionDispatcher *owner, QString key)
-        : m_owner(owner)
-        , m_key(std::move(key))
-        , m_acquired(!owner->m_inFlight.contains(m_key))
+    using Scope = FeedActionsInFlight::Scope;
+
+    DispatchSlot(HomeFeedActionDispatcher *owner, Scope scope, QString feedItemId, QString actionKey = {})
+        : m_registry(owner->m_inFlight)
+        , m_scope(scope)
+        , m_feedItemId(std::move(feedItemId))
+        , m_actionKey(std::move(actionKey))
+        , m_acquired(m_registry->acquire(m_scope, m_feedItemId, m_actionKey))
     {
-        if (m_acquired)
-            owner->m_inFlight.insert(m_key);
     }
     ~DispatchSlot()
     {
-        if (m_acquired && m_owner)
-            m_owner->m_inFlight.remove(m_key);
+        if (m_acquired && m_registry)
+            m_registry->release(m_scope, m_feedItemId, m_actionKey);
     }
     DispatchSlot(const DispatchSlot &) = delete;
     DispatchSlot &operator=(const DispatchSlot &) = delete;
@@ -64,8 +67,10 @@ public:
     explicit operator bool() const { return m_acquired; }
 
 private:
-    QPointer<HomeFeedActionDispatcher> m_owner;
-    QString m_key;
+    QPointer<FeedActionsInFlight> m_registry;
+    Scope m_scope;
+    QString m_feedItemId;
+    QString m_actionKey;
     bool m_acquired;
 };
 
@@ -74,6 +79,7 @@ HomeFeedActionDispatcher::HomeFeedActionDispatcher(HomeTabNavigator *tabs, HomeA
     , m_tabs(tabs)
     , m_actions(actions)
     , m_confirmation(new FeedActionConfirmation(this))
+    , m_inFlight(new FeedActionsInFlight(this))
 {
 }
 
@@ -121,7 +127,7 @@ QCoro::Task<void> HomeFeedActionDispatcher::handleFeedActionAsync(FeedItemAction
         openFeedDetail(context.item);
         co_return;
     }
-    DispatchSlot slot(this, QStringLiteral("card\x1f%1\x1f%2").arg(context.item.feedItemId, context.action.key));
+    DispatchSlot slot(this, DispatchSlot::Scope::CardAction, context.item.feedItemId, context.action.key);
     if (!slot)
         co_return;
 
@@ -194,7 +200,7 @@ void HomeFeedActionDispatcher::openFeedDetailFromPush(const FeedDetailRequest &r
 QCoro::Task<void> HomeFeedActionDispatcher::pushFeedDetailPage(FeedDetailRequest request,
                                                                std::optional<FeedItem> item)
 {
-    DispatchSlot slot(this, QStringLiteral("detail\x1f%1").arg(request.feedItemId.trimmed()));
+    DispatchSlot slot(this, DispatchSlot::Scope::DetailPage, request.feedItemId.trimmed());
     if (!slot || !m_dependencies.navigation)
         co_return;
     FeedDetailViewModel::Setup setup;
@@ -204,6 +210,8 @@ QCoro::Task<void> HomeFeedActionDispatcher::pushFeedDetailPage(FeedDetailRequest
     std::optional<FeedDetailRequest> pushRequest;
     if (!item)
         pushRequest = request;
+    setup.actionsInFlight = m_inFlight;
+    setup.actionCardId = item ? item->feedItemId : request.feedItemId;
     setup.onAction = [self = QPointer(this), item, pushRequest](const FeedItemAction &action,
                                                                 const FeedDetail &detail) {
         if (self)
@@ -304,7 +312,7 @@ QCoro::Task<void> HomeFeedActionDispatcher::handleFeedDetailActionAsync(FeedItem
         co_return;
     }
     const QString cardId = item ? item->feedItemId : pushRequest ? pushRequest->feedItemId : QString();
-    DispatchSlot slot(this, QStringLiteral("detail-action\x1f%1\x1f%2").arg(cardId, action.key));
+    DispatchSlot slot(this, DispatchSlot::Scope::DetailAction, cardId, action.key);
     if (!slot)
         co_return;
     if (submits) {

@@ -11,7 +11,6 @@
 #include <QFuture>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -21,6 +20,7 @@ namespace tvr {
 
 class AppNavigation;
 class FeedActionConfirmation;
+class FeedActionsInFlight;
 class HomeActions;
 class HomeAiStaging;
 class HomeTabNavigator;
@@ -67,6 +67,8 @@ public:
     ~HomeFeedActionDispatcher() override;
 
     FeedActionConfirmation *confirmation() const { return m_confirmation; }
+    // The dispatches that still wait, for the views that show their buttons busy.
+    FeedActionsInFlight *actionsInFlight() const { return m_inFlight; }
 
     void start(Dependencies dependencies);
     // Late completions change nothing once stopped.
@@ -138,7 +140,7 @@ private:
     QPointer<StockContext> m_stockContext;
     bool m_running = false;
     // Cards and buttons whose dispatch still waits.
-    QSet<QString> m_inFlight;
+    FeedActionsInFlight *m_inFlight;
     // The bound-company switch a pushed detail's buttons wait for.
     std::optional<QFuture<void>> m_pendingPushStockSwitch;
     QString m_pendingPushStockCode;

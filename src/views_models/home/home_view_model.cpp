@@ -10,6 +10,8 @@
 #include "navigation/app_route_table.h"
 #include "navigation/home_navigation_controller.h"
 #include "views_models/database/database_view_model.h"
+#include "views_models/feed/feed_list_row_model.h"
+#include "views_models/feed/feed_list_section_state.h"
 #include "views_models/home/desktop_shell_layout.h"
 #include "views_models/workbench/workbench_page_view_model.h"
 #include "views_models/home/desktop_shell_layout.h"
@@ -184,6 +186,7 @@ FeedListSectionState *HomeViewModel::ensureFeedListSection()
                                                   m_services->workbenchOutputRepository(),
                                                   m_services->roadshowReservationRepository()},
                                                  this);
+    m_feedListSection->rows()->setActionsInFlight(m_feedActions->actionsInFlight());
     connect(m_feedListSection, &FeedListSectionState::actionRequested, m_feedActions,
             &HomeFeedActionDispatcher::handleFeedAction);
     connect(m_feedListSection, &FeedListSectionState::openDetailRequested, m_feedActions,

@@ -243,10 +243,12 @@ QCoro::Task<void> WorkbenchMaterialSelectionViewModel::fetchSourceTypes()
                 m_selectedType = *same;
             }
         }
+        m_sourceTypesError.clear();
     } catch (...) {
         if (!self)
             co_return;
         m_errorMessage = userSafeErrorMessage(std::current_exception(), kSourceTypesFailed);
+        m_sourceTypesError = m_errorMessage;
     }
     m_loadingSourceTypes = false;
     notify();
@@ -264,6 +266,7 @@ QCoro::Task<void> WorkbenchMaterialSelectionViewModel::fetchAnnouncements(bool r
         m_loadingAnnouncements = true;
         m_loadingMore = false;
         m_errorMessage.clear();
+        m_announcementError.clear();
     } else {
         if (m_loadingAnnouncements || m_loadingMore || !m_hasMore)
             co_return;
@@ -300,6 +303,7 @@ QCoro::Task<void> WorkbenchMaterialSelectionViewModel::fetchAnnouncements(bool r
         if (!ticket)
             co_return;
         m_errorMessage = userSafeErrorMessage(std::current_exception(), kAnnouncementsFailed);
+        m_announcementError = m_errorMessage;
         m_hasMore = false;
     }
     m_loadingAnnouncements = false;
@@ -485,6 +489,22 @@ void WorkbenchMaterialSelectionViewModel::requestLoadInitial()
 void WorkbenchMaterialSelectionViewModel::requestRefresh()
 {
     launchTask(fetchAnnouncements(true), QStringLiteral("material announcements"));
+}
+
+void WorkbenchMaterialSelectionViewModel::retrySourceTypes()
+{
+    launchTask(
+        [](WorkbenchMaterialSelectionViewModel *self) -> QCoro::Task<void> {
+            const auto alive = LatestRequest::ownerGuard(self);
+            const QString listed = self->m_selectedType.requestKey();
+            QCoro::Task<void> types = self->fetchSourceTypes();
+            co_await std::move(types);
+            if (!alive || self->m_disposed || self->m_selectedType.requestKey() == listed)
+                co_return;
+            QCoro::Task<void> first = self->fetchAnnouncements(true);
+            co_await std::move(first);
+        }(this),
+        QStringLiteral("material categories"));
 }
 
 void WorkbenchMaterialSelectionViewModel::requestMore()

@@ -96,6 +96,12 @@ class WorkbenchMaterialSelectionViewModel : public QObject, public QQmlParserSta
     Q_PROPERTY(QString searchQuery READ searchQuery NOTIFY changed)
     Q_PROPERTY(bool loadingAnnouncements READ loadingAnnouncements NOTIFY changed)
     Q_PROPERTY(bool loadingSourceTypes READ loadingSourceTypes NOTIFY changed)
+    // Nothing listed yet while the categories or the first page load: the list's loading state.
+    Q_PROPERTY(bool listLoading READ listLoading NOTIFY changed)
+    // Why the categories failed, until they load; empty otherwise.
+    Q_PROPERTY(QString sourceTypesError READ sourceTypesError NOTIFY changed)
+    // Why the announcements failed, until the next first page; empty otherwise.
+    Q_PROPERTY(QString announcementError READ announcementError NOTIFY changed)
     Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY changed)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
     Q_PROPERTY(bool isUploading READ isUploading NOTIFY changed)
@@ -152,6 +158,13 @@ public:
     QString searchQuery() const { return m_searchQuery; }
     bool loadingAnnouncements() const { return m_loadingAnnouncements; }
     bool loadingSourceTypes() const { return m_loadingSourceTypes; }
+    bool listLoading() const
+    {
+        return (m_loadingSourceTypes || m_loadingAnnouncements) && m_announcements.isEmpty()
+               && m_announcementError.isEmpty();
+    }
+    QString sourceTypesError() const { return m_sourceTypesError; }
+    QString announcementError() const { return m_announcementError; }
     bool loadingMore() const { return m_loadingMore; }
     bool hasMore() const { return m_hasMore; }
     bool isUploading() const { return m_uploading; }
@@ -191,6 +204,8 @@ public:
     // The page's calls.
     Q_INVOKABLE void requestLoadInitial();
     Q_INVOKABLE void requestRefresh();
+    // The categories again after they failed; the list follows a changed category.
+    Q_INVOKABLE void retrySourceTypes();
     Q_INVOKABLE void requestMore();
     Q_INVOKABLE void requestSelectType(const QString &key);
     Q_INVOKABLE void requestSelectChild(const QString &childKey);
@@ -247,6 +262,8 @@ private:
     int m_page = 1;
     QString m_searchQuery;
     QString m_errorMessage;
+    QString m_sourceTypesError;
+    QString m_announcementError;
     bool m_disposed = false;
     // The announcement list shown: a new first page makes earlier pages stale.
     LatestRequest m_announcementLoads{this};

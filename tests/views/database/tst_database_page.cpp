@@ -140,6 +140,13 @@ private slots:
         QCOMPARE(requests.count(), 1);
         requests.replyLast(categoriesReply(kCategories));
         QTRY_COMPARE(requests.count(), 2);
+        // Loads the user did not start with a pull show no pull ring over the search field.
+        QQuickItem *viewport = findItem(page.get(), QStringLiteral("database-source-viewport-2"));
+        QVERIFY(viewport);
+        QQuickItem *ring = findItem(viewport, QStringLiteral("pull-to-refresh-indicator"));
+        QVERIFY(ring);
+        QTRY_VERIFY(scripted.vm.loadingSources());
+        QVERIFY(!reallyShown(ring));
         requests.replyLast(sourcePage(QStringLiteral("a"), 1, 5, 5));
         QTRY_VERIFY(reallyShown(findItem(page.get(), QStringLiteral("database-source-item-2::a1"))));
 
@@ -149,6 +156,8 @@ private slots:
         field->setProperty("text", QStringLiteral("年报"));
         QVERIFY(QMetaObject::invokeMethod(field, "accepted"));
         QTRY_COMPARE(requests.countTo(KnowledgeSourceService::kSearchPath), 1);
+        QVERIFY(scripted.vm.loadingSources());
+        QVERIFY(!reallyShown(ring));
         requests.replyLast(Json{{"state", 1}, {"total", 0}, {"data", Json::array()}});
         QQuickItem *empty = nullptr;
         QTRY_VERIFY((empty = findItem(page.get(), QStringLiteral("database-source-empty-text"))) && reallyShown(empty));

@@ -2,7 +2,9 @@
 #include "domain/models/diagnostic_link_compliance_card_data.h"
 #include "support/colour_contrast.h"
 #include "support/quick_items.h"
-#include "support/test_main.h"
+#include "support/web_view_test_main.h"
+#include "views/app/app_qml_types.h"
+#include "views/app/web_view_profile_provider.h"
 #include "views_models/feed/diagnostic_card_view_model.h"
 
 #include <QPointer>
@@ -97,13 +99,15 @@ private:
     QStringList m_addresses;
     QList<InvestorKnowledgeListTarget::Kind> m_knowledgeLists;
     std::unique_ptr<QQuickItem> m_view;
+    // Cover web views keep their data in memory.
+    WebViewProfileProvider m_webViewProfiles{QString()};
 
-    std::unique_ptr<QQuickItem> createView(qreal width)
+    std::unique_ptr<QQuickItem> createView(qreal width, DiagnosticCardViewModel *card = nullptr, bool inView = false)
     {
         QQmlComponent component(&m_engine,
                                 QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/views/feed/special/DiagnosticLinkComplianceCard.qml")));
         std::unique_ptr<QObject> object(component.createWithInitialProperties(
-            {{QStringLiteral("card"), QVariant::fromValue(&m_card)}, {QStringLiteral("inView"), false}}));
+            {{QStringLiteral("card"), QVariant::fromValue(card ? card : &m_card)}, {QStringLiteral("inView"), inView}}));
         if (!object) {
             qWarning() << component.errorString();
             return {};
@@ -127,6 +131,9 @@ private slots:
     void initTestCase()
     {
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        AppQmlInstances instances;
+        instances.webViewProfiles = &m_webViewProfiles;
+        AppQmlInstances::install(instances);
         m_window.resize(1000, 1400);
         m_window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&m_window));
@@ -293,6 +300,42 @@ private slots:
         QCOMPARE(cover->height(), body->height());
     }
 
+    // Side by side a cover page ends with its content once the page reports
+    // it: the panel's bottom is its page's last element's bottom, however
+    // tall the blocks beside it; a page taller than the blocks sets the row.
+    void coverEndsWithItsPage_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<int>("pageHeight"); // where its last element ends
+        QTest::newRow("shorter than the blocks") << "<div style=\"height:137px;background:#e8ddd4\"></div>" << 137;
+        QTest::newRow("taller than the blocks") << "<div style=\"height:760px;background:#e8ddd4\"></div>" << 760;
+        QTest::newRow("first child's top margin")
+            << "<div style=\"margin-top:16px;height:100px;background:#e8ddd4\"></div>" << 116;
+    }
+    void coverEndsWithItsPage()
+    {
+        QFETCH(QString, html);
+        QFETCH(int, pageHeight);
+        FeedItem item = diagnosisItem();
+        item.data["diagnosis_card"]["placeholder"]["html"] = html.toStdString();
+        DiagnosticCardViewModel card;
+        card.setCard(item, DiagnosticLinkComplianceCardData::fromFeedItem(item));
+        std::unique_ptr<QQuickItem> view = createView(900, &card, true);
+        QVERIFY(view);
+        QQuickItem *cover = findItem(view.get(), QStringLiteral("diagnostic-cover-panel"));
+        QQuickItem *body = findItem(view.get(), QStringLiteral("diagnostic-card-body-desktop"));
+        QQuickItem *blocks = findItem(view.get(), QStringLiteral("diagnostic-card-blocks"));
+        QVERIFY(cover && body && blocks);
+        QTRY_VERIFY_WITH_TIMEOUT(cover->property("contentHeight").toReal() > 0, 30000);
+        const qreal pageBottom = sceneRect(cover).top() + pageHeight;
+        QVERIFY2(qAbs(sceneRect(cover).bottom() - pageBottom) <= 2,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(sceneRect(cover).bottom()).arg(pageBottom)));
+        QCOMPARE(cover->y(), 0.0);
+        QCOMPARE(body->height(), std::max<qreal>(cover->height(), blocks->implicitHeight()));
+        if (pageHeight < blocks->implicitHeight())
+            QVERIFY(cover->height() < body->height());
+    }
+
     // Dark theme: the tags keep their accent text legible on their fill
     // (a translucent accent laid on the block).
     void tagsLegibleInTheDark()
@@ -429,6 +472,12 @@ private slots:
         QCOMPARE(DiagnosticCardViewModel::coverHeight(qInf(), 10, 520), 0.0);
     }
 
+    void cleanupTestCase()
+    {
+        m_view.reset();
+        AppQmlInstances::install({});
+    }
+
     // Off screen no web view is made and the marquee stands still.
     void offScreenStopsWork()
     {
@@ -452,5 +501,5 @@ private slots:
     }
 };
 
-TVR_TEST_MAIN(TstDiagnosticCard)
+TVR_WEB_VIEW_TEST_MAIN(TstDiagnosticCard)
 #include "tst_diagnostic_card.moc"

@@ -8,6 +8,7 @@
 #include "common/task_launcher.h"
 #include "design/tvr_design_qml.h"
 #include "support/colour_contrast.h"
+#include "views_models/feed/feed_actions_in_flight.h"
 #include "views_models/feed/feed_detail_view_model.h"
 
 #include <QQmlComponent>
@@ -68,6 +69,8 @@ private:
     fake::FakePlatform m_platform;
     std::unique_ptr<test::NavigationHarness> m_navigation;
     QList<QString> m_handled;
+    // The opener's dispatches still running, as the home screen marks them.
+    FeedActionsInFlight m_inFlight;
 
     struct Shown
     {
@@ -109,6 +112,8 @@ private:
         setup.request.objectType = QStringLiteral("market_alert");
         setup.request.stockCode = QStringLiteral("600519");
         setup.onAction = [this](const FeedItemAction &a, const FeedDetail &) { m_handled.append(a.key); };
+        setup.actionsInFlight = &m_inFlight;
+        setup.actionCardId = setup.request.feedItemId;
         // Pushed through the navigation service, as the application's
         // navigator does: the page made for it owns the view model.
         QObject::connect(&m_navigation->navigation, &NativeAppNavigation::pushRequested, s.stack.get(),
@@ -342,6 +347,29 @@ private slots:
         click(s.window.get(), findItem(s.page, "feed-detail-action-ask_ai"));
         QTRY_COMPARE(m_handled, QList<QString>{QStringLiteral("ask_ai")});
         QTRY_COMPARE(pops.size(), 1);
+    }
+
+    // While the opener still carries out a button's last press, the button
+    // shows a spinner and a press does nothing; then it acts again.
+    void busyButtonTakesNoPress()
+    {
+        Shown s = show(reply("\"markdown\":\"正文\"", action("run", "command") + "," + action("b", "command")));
+        QVERIFY(s.page);
+        QQuickItem *button = findItem(s.page, "feed-detail-action-run");
+        QQuickItem *spinner = findItem(s.page, "feed-detail-action-busy-run");
+        QVERIFY(button && spinner);
+        QVERIFY(!spinner->isVisible());
+        QVERIFY(m_inFlight.acquire(FeedActionsInFlight::Scope::DetailAction, QStringLiteral("fi-1"), QStringLiteral("run")));
+        QTRY_VERIFY(spinner->isVisible());
+        QVERIFY(!findItem(s.page, "feed-detail-action-busy-b")->isVisible());
+        click(s.window.get(), button);
+        click(s.window.get(), findItem(s.page, "feed-detail-action-b"));
+        QTRY_COMPARE(m_handled, QList<QString>{QStringLiteral("b")});
+
+        m_inFlight.release(FeedActionsInFlight::Scope::DetailAction, QStringLiteral("fi-1"), QStringLiteral("run"));
+        QTRY_VERIFY(!spinner->isVisible());
+        click(s.window.get(), button);
+        QTRY_COMPARE(m_handled, (QList<QString>{QStringLiteral("b"), QStringLiteral("run")}));
     }
 
     void otherActionsStayOnThePage()

@@ -1,6 +1,7 @@
 #include "design/tvr_palette.h"
 #include "support/quick_items.h"
 #include "support/test_main.h"
+#include "views_models/feed/feed_actions_in_flight.h"
 #include "views_models/feed/feed_item_card_data.h"
 
 #include <QAccessible>
@@ -217,6 +218,36 @@ private slots:
         QTRY_COMPARE(feedback->scale(), 0.97);
         QTest::mouseRelease(&m_window, Qt::LeftButton, {}, centre);
         QTRY_COMPARE(feedback->scale(), 1.0);
+        QCOMPARE(triggered.count(), 2);
+        QCOMPARE(triggered.at(1).at(0).toInt(), 0);
+    }
+
+    // A button whose last press still runs shows a spinner for its icon and
+    // takes neither a click nor a key; the card's other buttons act as before.
+    void busyButtonShowsItAndTakesNoPress()
+    {
+        FeedActionsInFlight inFlight;
+        const FeedItem item = sampleItem(QStringLiteral("fi-9"));
+        QVERIFY(inFlight.acquire(FeedActionsInFlight::Scope::CardAction, item.feedItemId, QStringLiteral("confirm")));
+        const FeedItemCardData data = FeedItemCardData::from(item, kNow, {}).withBusyActions(&inFlight);
+        const auto card = createCard(QVariant::fromValue(data));
+        QVERIFY(card);
+        QSignalSpy triggered(card.get(), SIGNAL(actionTriggered(int)));
+        QQuickItem *button = findItem(card.get(), QStringLiteral("feed-action-confirm"));
+        QTRY_VERIFY(button->width() > 0);
+        QVERIFY(findItem(button, QStringLiteral("feed-action-busy-confirm"))->isVisible());
+        QVERIFY(!findItem(card.get(), QStringLiteral("feed-action-busy-ask_ai"))->isVisible());
+
+        click(button);
+        button->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&m_window, Qt::Key_Space);
+        QCOMPARE(triggered.count(), 0);
+        click(findItem(card.get(), QStringLiteral("feed-action-ask_ai")));
+        QCOMPARE(triggered.count(), 1);
+
+        card->setProperty("card", cardValue(item));
+        QTRY_VERIFY(!findItem(button, QStringLiteral("feed-action-busy-confirm"))->isVisible());
+        click(button);
         QCOMPARE(triggered.count(), 2);
         QCOMPARE(triggered.at(1).at(0).toInt(), 0);
     }

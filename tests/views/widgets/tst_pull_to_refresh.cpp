@@ -70,6 +70,18 @@ private:
         QGuiApplication::sendEvent(&m_window, &event);
     }
 
+    // Drags the list down from near its top far past the threshold and lets go.
+    void pullDown()
+    {
+        QPoint at(195, 100);
+        QTest::mousePress(&m_window, Qt::LeftButton, {}, at);
+        for (int step = 0; step < 30; ++step) {
+            at.ry() += 12;
+            QTest::mouseMove(&m_window, at, 16);
+        }
+        QTest::mouseRelease(&m_window, Qt::LeftButton, {}, at);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -119,6 +131,37 @@ private slots:
         QCOMPARE(asked.size(), 1);
     }
 
+    // Only a load that a pull started spins the ring; an owner that started
+    // nothing for a pull leaves nothing behind for its next load.
+    void refreshingOnlyForAPullsLoad()
+    {
+        PullToRefreshState state;
+        state.setBusy(true);
+        QVERIFY(!state.isRefreshing());
+        state.setBusy(false);
+
+        bool startLoad = true;
+        connect(&state, &PullToRefreshState::refreshRequested, &state, [&] {
+            if (startLoad)
+                state.setBusy(true);
+        });
+        state.dragTo(100);
+        state.release();
+        QVERIFY(state.isRefreshing());
+        state.setBusy(false);
+        QVERIFY(!state.isRefreshing());
+        state.setBusy(true);
+        QVERIFY(!state.isRefreshing());
+        state.setBusy(false);
+
+        startLoad = false;
+        state.dragTo(100);
+        state.release();
+        QVERIFY(!state.isRefreshing());
+        state.setBusy(true);
+        QVERIFY(!state.isRefreshing());
+    }
+
     // Touchpad deltas pull with resistance; scrolling back down gives the
     // pull back first, then belongs to the list; a pause ends the gesture.
     void touchpadPull()
@@ -161,6 +204,27 @@ private slots:
         QCOMPARE(root->property("requests").toInt(), 1);
         QVERIFY(indicator->isVisible()); // spins while busy
         root->setProperty("busy", false);
+        QVERIFY(!indicator->isVisible());
+    }
+
+    // A load the owner starts itself (the first page, a search) shows the
+    // list's own loading state; the ring never covers what heads the list.
+    void ownLoadsShowNoRing()
+    {
+        const auto root = createList();
+        QVERIFY(root);
+        auto *indicator = root->findChild<QQuickItem *>(QStringLiteral("pull-to-refresh-indicator"));
+        QVERIFY(indicator);
+        root->setProperty("busy", true);
+        QVERIFY(!indicator->isVisible());
+        root->setProperty("busy", false);
+
+        pullDown();
+        QCOMPARE(root->property("requests").toInt(), 1);
+        QVERIFY(indicator->isVisible());
+        root->setProperty("busy", false);
+        QVERIFY(!indicator->isVisible());
+        root->setProperty("busy", true);
         QVERIFY(!indicator->isVisible());
     }
 

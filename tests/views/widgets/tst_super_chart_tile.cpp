@@ -12,6 +12,9 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QtTest>
 
 using namespace tvr;
@@ -68,6 +71,19 @@ const Json kChartAndTable = {
     {"chartOptions", {{"xAxis", {{"data", {"2024", "2025"}}}}, {"series", {{{"type", "bar"}, {"data", {1, 2}}}}}}},
     {"tableColumns", {{{"prop", "a"}, {"label", "甲"}}}},
     {"tableData", {{{"a", 1}}}}};
+
+// A line of 5,000 points: costly enough to be prepared on a worker.
+Json largeLineOptions()
+{
+    Json options = {{"xAxis", {{"data", Json::array()}}}, {"series", Json::array()}};
+    Json data = Json::array();
+    for (int i = 0; i < 5000; ++i) {
+        options["xAxis"]["data"].push_back(std::to_string(i));
+        data.push_back(i % 50);
+    }
+    options["series"].push_back({{"type", "line"}, {"data", data}});
+    return options;
+}
 
 QPointF sceneCentreOf(QQuickItem *item)
 {
@@ -217,15 +233,8 @@ private slots:
 
     void largeMapsPrepareOffTheUiThread()
     {
-        Json options = {{"xAxis", {{"data", Json::array()}}}, {"series", Json::array()}};
-        Json data = Json::array();
-        for (int i = 0; i < 5000; ++i) {
-            options["xAxis"]["data"].push_back(std::to_string(i));
-            data.push_back(i % 50);
-        }
-        options["series"].push_back({{"type", "line"}, {"data", data}});
         auto card = std::make_shared<KnowledgeChartCard>();
-        card->chartOptions = options;
+        card->chartOptions = largeLineOptions();
         const std::shared_ptr<const KnowledgeChartCard> shared = card;
         SuperChartCanvasItem canvas;
         canvas.setCard(SuperChartCardValue{shared});
@@ -243,6 +252,45 @@ private slots:
 
     // The worker is chosen by what preparation makes (a point per series and category),
     // not by the data items a map holds; a map past the limits ends in the placeholder.
+    // From the request until the prepared chart arrives the tile says it is busy, and
+    // while the data is prepared a spinner shows over the chart's place. The
+    // preparation's only worker is held, so it cannot end before the checks.
+    void busyUntilThePreparedChartArrives()
+    {
+        QThreadPool pool;
+        pool.setMaxThreadCount(1);
+        QSemaphore gate;
+        pool.start([&gate] { gate.acquire(); });
+        SuperChartCanvasItem::setPreparationPool(&pool);
+        bool held = true;
+        auto restore = qScopeGuard([&] {
+            if (held)
+                gate.release();
+            pool.waitForDone();
+            SuperChartCanvasItem::setPreparationPool(nullptr);
+        });
+
+        auto shown = show();
+        QVERIFY(shown->root);
+        QTRY_VERIFY(shown->requests->count() > 0);
+        QVERIFY(shown->tile->property("busy").toBool());
+        answer(*shown, 0, card({{"chartOptions", largeLineOptions()}}));
+        QTRY_VERIFY(find(QStringLiteral("super-chart-canvas")));
+        auto *canvas = qobject_cast<SuperChartCanvasItem *>(find(QStringLiteral("super-chart-canvas")));
+        QVERIFY(canvas && canvas->preparing());
+        QVERIFY(!shown->controller->loading());
+        QVERIFY(shown->tile->property("busy").toBool());
+        QQuickItem *spinner = find(QStringLiteral("super-chart-preparing"));
+        QVERIFY(spinner && spinner->isVisible());
+
+        held = false;
+        gate.release();
+        QTRY_VERIFY(!canvas->preparing());
+        QVERIFY(!shown->tile->property("busy").toBool());
+        QVERIFY(!spinner->isVisible());
+        QCOMPARE(canvas->prepared()->categories.size(), 5000);
+    }
+
     void workerByPreparedCost_data()
     {
         QTest::addColumn<QByteArray>("options");

@@ -84,9 +84,8 @@ private:
         m_screen.click(item);
     }
 
-    // Opens the page of agent `agentId` at a width; the categories and the first
-    // page of announcements answered.
-    void open(int agentId, bool returnSelection, int width = 390)
+    // Opens the page of agent `agentId` at a width, nothing answered yet.
+    void show(int agentId, bool returnSelection, int width = 390)
     {
         WorkbenchMaterialSelectionRoutePayload payload;
         payload.preset.id = QString::number(agentId);
@@ -101,7 +100,15 @@ private:
         properties.insert(QStringLiteral("searchDelay"), 40);
         QVERIFY(m_screen.showPage(QSize(width, 844), built.component, properties));
         QVERIFY(vm());
+    }
 
+    // Opens the page of agent `agentId` at a width; the categories and the first
+    // page of announcements answered.
+    void open(int agentId, bool returnSelection, int width = 390)
+    {
+        show(agentId, returnSelection, width);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_COMPARE(requests().count(), 1);
         requests().replyLast(testing::categoriesReply(kMaterialCategories));
         QTRY_COMPARE(requests().count(), 2);
@@ -237,6 +244,71 @@ private slots:
         QCOMPARE(m_outputs->requests.size(), 2);
         QCOMPARE(m_outputs->requests.last().stockCode, QStringLiteral("600519"));
         QCOMPARE(m_outputs->requests.last().agentSource, Json::parse(R"([{"id":"a1","type":"2,21"}])"));
+    }
+
+    // While the categories load the list shows its loading state, not "暂无公告";
+    // refused categories leave the row saying why with "重试", which brings the
+    // tabs, and the announcements of the default category still list.
+    void categoriesLoadingAndRefused()
+    {
+        show(12, true);
+        QTRY_COMPARE(requests().count(), 1);
+        QCOMPARE(requests().at(0).path, KnowledgeSourceService::kSourceTypesPath);
+        QTRY_VERIFY(find(QStringLiteral("workbench-announcement-loading"))->isVisible());
+        QVERIFY(!find(QStringLiteral("workbench-announcement-empty"))->isVisible());
+        QVERIFY(find(QStringLiteral("workbench-material-category-loading"))->isVisible());
+
+        requests().replyLast(Json{{"state", 0}, {"msg", "知识库暂不可用"}});
+        QTRY_COMPARE(requests().count(), 2);
+        QQuickItem *error = nullptr;
+        QTRY_VERIFY((error = find(QStringLiteral("workbench-material-source-types-error"))) && error->isVisible());
+        QVERIFY(find(QStringLiteral("workbench-announcement-loading"))->isVisible());
+        QVERIFY(!find(QStringLiteral("workbench-announcement-empty"))->isVisible());
+        requests().replyLast(testing::sourcePage(QStringLiteral("a"), 1, 2, 2));
+        QTRY_VERIFY(find(QStringLiteral("workbench-announcement-a1")));
+        QVERIFY(error->isVisible());
+        const QList<QQuickItem *> texts = error->findChildren<QQuickItem *>();
+        QVERIFY(std::any_of(texts.begin(), texts.end(), [](QQuickItem *item) {
+            return item->property("text").toString() == QStringLiteral("知识库暂不可用");
+        }));
+
+        click(find(QStringLiteral("workbench-material-source-types-retry")));
+        QTRY_COMPARE(requests().count(), 3);
+        QCOMPARE(requests().at(2).path, KnowledgeSourceService::kSourceTypesPath);
+        QVERIFY(find(QStringLiteral("workbench-material-category-loading"))->isVisible());
+        requests().replyLast(testing::categoriesReply(kMaterialCategories));
+        QTRY_VERIFY(find(QStringLiteral("workbench-material-category-tabs-widget"))->isVisible());
+        QVERIFY(!error->isVisible());
+        // The category now lists its first child.
+        QTRY_COMPARE(requests().count(), 4);
+        QCOMPARE(requests().at(3).path, KnowledgeSourceService::kSourcesPath);
+        QCOMPARE(requests().param(3, "type"), QStringLiteral("2,21"));
+        requests().replyLast(testing::sourcePage(QStringLiteral("c"), 1, 2, 2));
+        QTRY_VERIFY(find(QStringLiteral("workbench-announcement-c1")));
+    }
+
+    // A failed announcement list says why with "重试", which loads it again.
+    void announcementFailureOffersARetry()
+    {
+        show(12, true);
+        QTRY_COMPARE(requests().count(), 1);
+        requests().replyLast(testing::categoriesReply(kMaterialCategories));
+        QTRY_COMPARE(requests().count(), 2);
+        requests().replyLast(Json{{"state", 0}, {"msg", "公告服务维护中"}});
+        QQuickItem *error = nullptr;
+        QTRY_VERIFY((error = find(QStringLiteral("workbench-announcement-error"))) && error->isVisible());
+        QCOMPARE(find(QStringLiteral("feed-list-state-message"))->property("text").toString(),
+                 QStringLiteral("公告服务维护中"));
+        QVERIFY(!find(QStringLiteral("workbench-announcement-empty"))->isVisible());
+        QVERIFY(!find(QStringLiteral("workbench-announcement-loading"))->isVisible());
+
+        click(test::findItem(error, QStringLiteral("feed-list-retry")));
+        QTRY_COMPARE(requests().count(), 3);
+        QVERIFY(!error->isVisible());
+        QVERIFY(find(QStringLiteral("workbench-announcement-loading"))->isVisible());
+        requests().replyLast(testing::sourcePage(QStringLiteral("b"), 1, 2, 2));
+        QTRY_VERIFY(find(QStringLiteral("workbench-announcement-b1")));
+        QVERIFY(!error->isVisible());
     }
 
     // The list box is 300 high below 600 wide and 390 from 600 (before the

@@ -19,6 +19,10 @@
 #include "views_models/documents/platform_url_document_state.h"
 #include "views_models/documents/view_report_view_model.h"
 #include "views_models/feed/feed_action_confirmation.h"
+#include "views_models/feed/feed_actions_in_flight.h"
+#include "views_models/feed/feed_detail_action_list_model.h"
+#include "views_models/feed/feed_item_card_data.h"
+#include "views_models/feed/feed_list_row_model.h"
 #include "views_models/feed/feed_detail_presentation.h"
 #include "views_models/feed/feed_detail_view_model.h"
 #include "views_models/chat/chat_view_model_fixture.h"
@@ -358,6 +362,101 @@ private slots:
         QCoreApplication::processEvents();
         m_dispatcher->handleFeedAction(context);
         QTRY_COMPARE(m_navigation->opened.size(), 4);
+    }
+
+    // A command waiting on a slow server shows busy on its card while the
+    // request runs and takes no second press; answered, it is free again.
+    void slowCardCommandShowsBusy()
+    {
+        build();
+        const QString path = QStringLiteral("/api/v2/feed/actions/confirm");
+        fake::Reply slow = fake::Reply::json(R"({"state":1,"msg":"ok","data":{}})");
+        slow.delayMs = 300;
+        m_platform.setReply("*", path, slow);
+        FeedItemAction command = targetAction(QStringLiteral("confirm"), QStringLiteral("确认已处置"), QString());
+        command.kind = QStringLiteral("command");
+        command.endpoint = path;
+        command.method = QStringLiteral("POST");
+        FeedItem item = feedCard(QStringLiteral("fi-1"));
+        item.actionDescriptors = {command};
+
+        FeedListRowModel rows;
+        rows.setItems({item});
+        rows.setActionsInFlight(m_dispatcher->actionsInFlight());
+        connect(&rows, &FeedListRowModel::actionRequested, m_dispatcher.get(),
+                &HomeFeedActionDispatcher::handleFeedAction);
+        const auto busy = [&rows] {
+            const QVariantList cards = rows.data(rows.index(0), FeedListRowModel::CardsRole).toList();
+            return !cards.isEmpty() && cards.first().value<FeedItemCardData>().actions.value(0).busy;
+        };
+        QVERIFY(!busy());
+        std::optional<bool> busyAtServer;
+        connect(&m_platform, &fake::FakePlatform::requestReceived, this, [&](const QString &received) {
+            if (received == path && !busyAtServer)
+                busyAtServer = busy();
+        });
+        QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+
+        rows.triggerAction(0, 0, 0);
+        QVERIFY(busy());
+        QCOMPARE(changed.size(), 1);
+        rows.triggerAction(0, 0, 0);
+        m_dispatcher->handleFeedAction({item, command});
+        QTRY_COMPARE(shownToasts(), QStringList{toastText(ToastController::Success, QStringLiteral("确认已处置已提交"))});
+        QVERIFY(busyAtServer.has_value() && *busyAtServer);
+        QTRY_VERIFY(!busy());
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(m_platform.requestsTo(path).size(), 1);
+
+        rows.triggerAction(0, 0, 0);
+        QTRY_COMPARE(m_platform.requestsTo(path).size(), 2);
+    }
+
+    // The same on a detail page: the button is busy from the confirmed press
+    // until the server answers, and a press meanwhile asks nothing.
+    void slowDetailCommandShowsBusy()
+    {
+        build();
+        const QString path = QStringLiteral("/api/v2/feed/actions/confirm");
+        const Json command{{"key", "confirm"}, {"label", "确认已处置"}, {"kind", "command"}, {"confirm", true},
+                           {"endpoint", toStdString(path)}, {"method", "POST"}};
+        const Json detail{{"state", 1},
+                          {"data", {{"title", "大宗交易提醒"}, {"html", "<p>正文</p>"},
+                                    {"action_descriptors", Json::array({command})}}}};
+        m_platform.setReply("POST", QStringLiteral("/api/v2/feed/detail"),
+                            fake::Reply::json(QByteArray::fromStdString(detail.dump())));
+        fake::Reply slow = fake::Reply::json(R"({"state":1,"msg":"ok","data":{}})");
+        slow.delayMs = 300;
+        m_platform.setReply("*", path, slow);
+
+        m_dispatcher->openFeedDetail(feedCard(QStringLiteral("fi-1")));
+        QTRY_COMPARE(m_navigation->opened.size(), 1);
+        auto *viewModel = m_navigation->opened.first().properties.value("viewModel").value<FeedDetailViewModel *>();
+        QVERIFY(viewModel);
+        QTRY_VERIFY(viewModel->hasDetail());
+        FeedDetailActionListModel *actions = viewModel->actions();
+        const auto busy = [actions] {
+            return actions->data(actions->index(0), FeedDetailActionListModel::BusyRole).toBool();
+        };
+        QSignalSpy asked(viewModel->confirmation(), &FeedActionConfirmation::confirmRequested);
+        std::optional<bool> busyAtServer;
+        connect(&m_platform, &fake::FakePlatform::requestReceived, this, [&](const QString &received) {
+            if (received != path || busyAtServer)
+                return;
+            busyAtServer = busy();
+            viewModel->triggerAction(0);
+        });
+
+        QVERIFY(!busy());
+        viewModel->triggerAction(0);
+        QTRY_COMPARE(asked.size(), 1);
+        QVERIFY(!busy()); // asking is not running
+        viewModel->confirmation()->answer(asked.first().at(0).toInt(), true);
+        QTRY_COMPARE(shownToasts(), QStringList{toastText(ToastController::Success, QStringLiteral("确认已处置已提交"))});
+        QVERIFY(busyAtServer.has_value() && *busyAtServer);
+        QTRY_VERIFY(!busy());
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(m_platform.requestsTo(path).size(), 1);
     }
 
     // A button that carries its report as HTML shows it at once, titled with

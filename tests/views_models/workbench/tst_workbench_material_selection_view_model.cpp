@@ -181,13 +181,18 @@ private slots:
         MaterialSelectionFixture f;
         f.vm->requestLoadInitial();
         QTRY_COMPARE(f.requests.count(), 1);
+        QVERIFY(f.vm->listLoading()); // not yet "暂无公告"
         f.requests.replyLast(Json{{"state", 0}, {"msg", "分类服务维护中"}});
         QTRY_COMPARE(f.requests.count(), 2);
         QCOMPARE(f.requests.param(1, "type"), QStringLiteral("2"));
         QVERIFY(f.vm->sourceTypes().isEmpty());
+        QVERIFY(f.vm->listLoading());
         f.requests.replyLast(sourcePage(QStringLiteral("a"), 1, 0, 0));
         QTRY_VERIFY(!f.vm->loadingAnnouncements());
+        QVERIFY(!f.vm->listLoading());
         QCOMPARE(f.vm->emptyListText(), QStringLiteral("暂无公告"));
+        // The list's own load does not hide why the categories are missing.
+        QCOMPARE(f.vm->sourceTypesError(), QStringLiteral("分类服务维护中"));
     }
 
     // A chosen announcement keeps the category (and child) it was chosen under.

@@ -18,6 +18,13 @@ Item {
 
     readonly property bool hasCover: root.html.trim().length > 0
     readonly property bool hovered: hover.hovered
+    // The height of the cover page's content once the page has reported it;
+    // 0 until then and without a cover page (the guide fills what it is given).
+    property real contentHeight: 0
+
+    implicitHeight: root.hasCover ? root.contentHeight : 0
+    // Another page: its height is not known until it reports it.
+    onHtmlChanged: root.contentHeight = 0
 
     TvrBoxShadow {
         anchors.fill: parent
@@ -53,6 +60,12 @@ Item {
             property: "html"
             value: SpecialCardText.fitCoverHtml(root.html)
             when: webLoader.item !== null
+        }
+        Connections {
+            target: webLoader.item as PlatformHtmlDocument
+            function onContentHeightReported(contentHeight: real) {
+                root.contentHeight = contentHeight
+            }
         }
 
         DiagnosticCoverEmptyGuide {

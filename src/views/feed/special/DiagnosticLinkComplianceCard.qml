@@ -99,15 +99,20 @@ Rectangle {
             width: parent.width
             readonly property real coverWidth: root.sideBySide ? (width - root.gap) * 0.6 : width
             readonly property real blocksWidth: root.sideBySide ? (width - root.gap) * 0.4 : width
-            height: root.sideBySide ? Math.max(root.coverHeight, blocks.implicitHeight)
+            // Side by side a cover page ends with its content once it has
+            // reported it (the taller blocks do not stretch it into an empty
+            // band); until then, and for the guide, it fills the row.
+            readonly property real coverContentHeight: root.sideBySide ? cover.implicitHeight : 0
+            height: root.sideBySide ? Math.max(body.coverContentHeight > 0 ? body.coverContentHeight : root.coverHeight,
+                                               blocks.implicitHeight)
                                     : root.coverHeight + root.gap + blocks.implicitHeight
 
-            // Side by side the cover takes the row's full height: beside taller
-            // blocks it would otherwise float between empty bands.
             IncubatedPart {
                 id: cover
+                objectName: "diagnostic-cover-part"
                 width: body.coverWidth
-                height: root.sideBySide ? body.height : root.coverHeight
+                height: !root.sideBySide ? root.coverHeight
+                      : body.coverContentHeight > 0 ? body.coverContentHeight : body.height
                 x: root.sideBySide && root.card.coverOnRight ? body.blocksWidth + root.gap : 0
                 y: root.sideBySide || !root.card.coverOnRight ? 0 : blocks.implicitHeight + root.gap
                 needed: root.inView
