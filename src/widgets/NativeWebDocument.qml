@@ -146,7 +146,8 @@ Item {
             color: TvrPalette.accent
 
             NumberAnimation on x {
-                running: progressTrack.visible && documentState.progress === 0
+                objectName: "native-web-document-progress-sweep"
+                running: documentState.progress === 0 && OnScreen.shown
                 from: -progressTrack.width * 0.3
                 to: progressTrack.width
                 duration: 1100
