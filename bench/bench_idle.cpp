@@ -1,8 +1,10 @@
 // What the client costs while nobody touches it: the whole client, the demo
 // user signed in against the fake platform, left on its home screen. Over an
 // idle window of --seconds (default 30) it counts the frames the window drew
-// and the CPU time of the process (user + system, all threads; the web
-// engine's helper processes apart) against wall time:
+// and the CPU time of the process (user + system, all threads, among them the
+// web engine's and the fake platform's; the UI thread's share and the web
+// engine's helper processes apart) against wall time. The animations still
+// running at the end are logged on stderr:
 //   (a) the home screen with two reports generating (the demo), 1440x900;
 //   (b) the home screen with nothing generating and the feed scrolled to where
 //       no tracked-reports strip is in view, 1440x900;
@@ -45,6 +47,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -105,10 +108,18 @@ double descendantsCpuSeconds()
     return seconds;
 }
 
+double uiThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 struct Idle
 {
     int frames = 0;
     double cpuRatio = 0;       // this process
+    double uiRatio = 0;        // of which its UI thread (animations, frames)
     double helpersRatio = 0;   // its descendants
 };
 
@@ -123,12 +134,13 @@ public:
     {
         m_frames = 0;
         const double cpu0 = processCpuSeconds();
+        const double ui0 = uiThreadCpuSeconds();
         const double helpers0 = descendantsCpuSeconds();
         QElapsedTimer wall;
         wall.start();
         waitUntil([] { return false; }, seconds * 1000);
         const double elapsed = double(wall.nsecsElapsed()) / 1e9;
-        return Idle{m_frames, (processCpuSeconds() - cpu0) / elapsed,
+        return Idle{m_frames, (processCpuSeconds() - cpu0) / elapsed, (uiThreadCpuSeconds() - ui0) / elapsed,
                     std::max(0.0, descendantsCpuSeconds() - helpers0) / elapsed};
     }
 
@@ -136,9 +148,32 @@ private:
     int m_frames = 0;
 };
 
-void printResult(const char *label, const Idle &idle)
+// The animations and repeating timers running in the window (what draws the
+// frames), by class and name, for the log.
+QStringList runningAnimations(QQuickItem *item)
 {
-    std::printf("result\t%s\t%d\t%.4f\t%.4f\n", label, idle.frames, idle.cpuRatio, idle.helpersRatio);
+    QStringList running;
+    if (!item)
+        return running;
+    for (QObject *child : item->findChildren<QObject *>(Qt::FindDirectChildrenOnly)) {
+        const bool animation = child->inherits("QQuickAbstractAnimation");
+        const bool timer = child->inherits("QQmlTimer") && child->property("repeat").toBool();
+        if ((animation || timer) && child->property("running").toBool())
+            running << QStringLiteral("%1 \"%2\" in %3 \"%4\"")
+                           .arg(QString::fromLatin1(child->metaObject()->className()), child->objectName(),
+                                QString::fromLatin1(item->metaObject()->className()), item->objectName());
+    }
+    for (QQuickItem *childItem : item->childItems())
+        running << runningAnimations(childItem);
+    return running;
+}
+
+void printResult(const char *label, const Idle &idle, QQuickWindow *window)
+{
+    for (const QString &animation : runningAnimations(window->contentItem()))
+        std::fprintf(stderr, "%s: running: %s\n", label, qPrintable(animation));
+    std::printf("result\t%s\t%d\t%.4f\t%.4f\t%.4f\n", label, idle.frames, idle.cpuRatio, idle.uiRatio,
+                idle.helpersRatio);
 }
 
 // Runs the event loop until the platform saw no request for `quietMs`.
@@ -245,13 +280,13 @@ int runCase(int argc, char **argv, const QString &name, int seconds)
     FrameCounter counter(window);
 
     if (name.startsWith(QLatin1Char('a'))) {
-        printResult(qPrintable(name), counter.measure(seconds));
+        printResult(qPrintable(name), counter.measure(seconds), window);
     } else if (name.startsWith(QLatin1Char('b'))) {
         if (!scrollStripsOutOfView(window))
             std::fprintf(stderr, "no place in the feed without a tracked-reports strip in view\n");
         settle(platform, 2000, 30000);
         waitUntil([] { return false; }, 1000);
-        printResult(qPrintable(name), counter.measure(seconds));
+        printResult(qPrintable(name), counter.measure(seconds), window);
     } else {
         QQmlComponent component(bootstrap.engine(),
                                 QUrl(QStringLiteral("qrc:/qt/qml/TvrTerminal/widgets/CircularProgress.qml")));
@@ -264,15 +299,15 @@ int runCase(int argc, char **argv, const QString &name, int seconds)
         spinner->setParentItem(window->contentItem());
         spinner->setZ(1000);
         spinner->setPosition(QPointF(window->width() / 2.0 - spinner->width() / 2, window->height() / 2.0));
-        printResult("d-shown", counter.measure(seconds));
+        printResult("d-shown", counter.measure(seconds), window);
         window->showMinimized();
         waitUntil([] { return false; }, 500);
-        printResult("d-minimised", counter.measure(seconds));
+        printResult("d-minimised", counter.measure(seconds), window);
         window->showNormal();
         waitUntil([&] { return window->isExposed(); }, 5000);
         window->hide();
         waitUntil([] { return false; }, 500);
-        printResult("d-hidden", counter.measure(seconds));
+        printResult("d-hidden", counter.measure(seconds), window);
         spinner->setParentItem(nullptr);
     }
     return 0;
@@ -324,15 +359,16 @@ int main(int argc, char **argv)
         }
         for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
             const QList<QByteArray> fields = line.split('\t');
-            if (fields.size() == 5 && fields.at(0) == "result")
-                results.insert(QString::fromLatin1(fields.at(1)),
-                               Idle{fields.at(2).toInt(), fields.at(3).toDouble(), fields.at(4).toDouble()});
+            if (fields.size() == 6 && fields.at(0) == "result")
+                results.insert(QString::fromLatin1(fields.at(1)), Idle{fields.at(2).toInt(), fields.at(3).toDouble(),
+                                                                       fields.at(4).toDouble(), fields.at(5).toDouble()});
         }
     }
 
     std::printf("idle for %d s per case, software renderer, platform %s\n", seconds,
                 qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default"))));
-    std::printf("%-56s %8s %9s %12s %14s\n", "case", "frames", "frames/s", "CPU of core", "web helpers");
+    std::printf("%-56s %8s %9s %12s %11s %12s\n", "case", "frames", "frames/s", "CPU of core", "UI thread",
+                "web helpers");
     QStringList over;
     for (const Row &row : rows) {
         if (!results.contains(row.label)) {
@@ -340,8 +376,8 @@ int main(int argc, char **argv)
             continue;
         }
         const Idle idle = results.value(row.label);
-        std::printf("%-56s %8d %9.1f %11.1f %% %12.1f %%\n", row.what, idle.frames, double(idle.frames) / seconds,
-                    idle.cpuRatio * 100, idle.helpersRatio * 100);
+        std::printf("%-56s %8d %9.1f %10.1f %% %9.1f %% %10.1f %%\n", row.what, idle.frames,
+                    double(idle.frames) / seconds, idle.cpuRatio * 100, idle.uiRatio * 100, idle.helpersRatio * 100);
         if (idle.cpuRatio > kCpuBudget)
             over << QStringLiteral("over budget: %1: %2 % of a core (budget %3 %)")
                         .arg(QString::fromLatin1(row.what))
