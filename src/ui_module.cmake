@@ -25,6 +25,7 @@ set(TVR_QML_FILES
   widgets/PlatformUrlDocument.qml
   widgets/PullToRefresh.qml
   widgets/SelectableRemoteDocument.qml
+  widgets/SpinnerTurn.qml
   widgets/TvrPillTab.qml
   widgets/KlineTooltip.qml
   widgets/StockMarketChart.qml
@@ -384,6 +385,7 @@ set(TVR_UI_SOURCES
   widgets/viewport_column.cpp widgets/viewport_column.h
   widgets/incubated_part.cpp widgets/incubated_part.h
   widgets/item_layout.cpp widgets/item_layout.h
+  widgets/item_on_screen.cpp widgets/item_on_screen.h
   widgets/knowledge_source_qml_types.h
   views/database/source_search_qml_types.h
   widgets/super_chart_canvas_item.cpp widgets/super_chart_canvas_item.h

@@ -51,12 +51,9 @@ Item {
             }
         }
 
-        RotationAnimator on rotation {
-            running: root.indeterminate && root.visible
-            from: 0
-            to: 360
-            duration: 1000
-            loops: Animation.Infinite
+        SpinnerTurn {
+            objectName: "circular-progress-turn"
+            active: root.indeterminate
         }
     }
 

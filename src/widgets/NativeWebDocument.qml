@@ -140,18 +140,23 @@ Item {
             color: TvrPalette.accent
         }
         Rectangle {
+            id: sweep
             visible: documentState.progress === 0
             width: parent.width * 0.3
             height: parent.height
             color: TvrPalette.accent
-
-            NumberAnimation on x {
-                running: progressTrack.visible && documentState.progress === 0
-                from: -progressTrack.width * 0.3
-                to: progressTrack.width
-                duration: 1100
-                loops: Animation.Infinite
-            }
+        }
+        // Declared in the track, which stands still: on screen is the track's,
+        // not that of the bar it moves in and out of view.
+        NumberAnimation {
+            objectName: "native-web-document-progress-sweep"
+            target: sweep
+            property: "x"
+            running: documentState.progress === 0 && OnScreen.shown
+            from: -progressTrack.width * 0.3
+            to: progressTrack.width
+            duration: 1100
+            loops: Animation.Infinite
         }
     }
 

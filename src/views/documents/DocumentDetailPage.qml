@@ -135,12 +135,9 @@ Page {
                                 ctx.arc(width / 2, height / 2, (width - stroke) / 2, 0, Math.PI * 1.5)
                                 ctx.stroke()
                             }
-                            RotationAnimator on rotation {
-                                from: 0
-                                to: 360
-                                duration: 900
-                                loops: Animation.Infinite
-                                running: page.downloading
+                            SpinnerTurn {
+                                objectName: "document-detail-download-turn"
+                                active: page.downloading
                             }
                         }
                     }

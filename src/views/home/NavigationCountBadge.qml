@@ -44,12 +44,8 @@ Rectangle {
                 ctx.arc(width / 2, height / 2, r, 0, Math.PI * 1.5)
                 ctx.stroke()
             }
-            RotationAnimator on rotation {
-                from: 0
-                to: 360
-                duration: 900
-                loops: Animation.Infinite
-                running: root.visible
+            SpinnerTurn {
+                objectName: "navigation-count-badge-turn"
             }
         }
         Text {

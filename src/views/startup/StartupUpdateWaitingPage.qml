@@ -44,12 +44,9 @@ Rectangle {
                 source: "qrc:/qt/qml/TvrTerminal/assets/images/startup_spinner.png"
                 smooth: true
                 anchors.verticalCenter: parent.verticalCenter
-                RotationAnimator on rotation {
-                    running: page.checking && page.visible
-                    from: 0
-                    to: 360
-                    duration: 900
-                    loops: Animation.Infinite
+                SpinnerTurn {
+                    objectName: "startup-update-progress-turn"
+                    active: page.checking
                 }
             }
             TvrIcon {

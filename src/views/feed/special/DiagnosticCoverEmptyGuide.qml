@@ -19,7 +19,8 @@ Rectangle {
 
     SequentialAnimation on phase {
         id: floatAnimation
-        running: root.animating && root.visible
+        objectName: "diagnostic-cover-empty-guide-float"
+        running: root.animating && OnScreen.shown
         loops: Animation.Infinite
         NumberAnimation { from: 0; to: 1; duration: 2200 }
         NumberAnimation { from: 1; to: 0; duration: 2200 }
@@ -49,9 +50,10 @@ Rectangle {
                 width: TvrScreenUtil.spacingValue(24)
                 height: width
                 radius: width / 2
-                // Top and right edges outside the square's corner, floating up and out.
-                y: -TvrScreenUtil.spacingValue(1) - 3 * lift
-                x: logoBox.width - width + TvrScreenUtil.spacingValue(1) + 0.45 * lift
+                // Top and right edges outside the square's corner, floating up and out,
+                // by whole pixels: a redraw only when the badge moved one.
+                y: Math.round(-TvrScreenUtil.spacingValue(1) - 3 * lift)
+                x: Math.round(logoBox.width - width + TvrScreenUtil.spacingValue(1) + 0.45 * lift)
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
                     GradientStop { position: 0; color: TvrPalette.accent }

@@ -34,7 +34,7 @@ Item {
         to: 1
         duration: root.duration
         loops: Animation.Infinite
-        running: root.moving
+        running: root.moving && OnScreen.shown
     }
     // A new pass length starts the loop again.
     onDurationChanged: if (loop.running) loop.restart()
@@ -46,7 +46,9 @@ Item {
         height: root.height
         reports: root.reports
         onReportTapped: index => root.reportTapped(index)
-        x: root.moving ? -(root.contentWidth + root.gap) * root.progress : 0
+        // Whole pixels: the row moves 34 times a second at most, not at every
+        // refresh, and text shifted by a fraction of a pixel looks no different.
+        x: root.moving ? -Math.round((root.contentWidth + root.gap) * root.progress) : 0
         onImplicitWidthChanged: {
             if (SpecialCardText.isMarqueeWidthChange(root.contentWidth, first.implicitWidth))
                 root.contentWidth = first.implicitWidth

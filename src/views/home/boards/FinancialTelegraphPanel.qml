@@ -439,12 +439,8 @@ Item {
                     size: 14
                     color: TvrPalette.textTertiary
                     visible: root.viewModel.footerState === 1
-                    RotationAnimator on rotation {
-                        from: 0
-                        to: 360
-                        duration: 900
-                        loops: Animation.Infinite
-                        running: progressMark.visible
+                    SpinnerTurn {
+                        objectName: "financial-telegraph-loading-more-turn"
                     }
                 }
                 Row {

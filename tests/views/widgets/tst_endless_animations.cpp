@@ -1,0 +1,196 @@
+#include "support/test_main.h"
+#include "views_models/feed/diagnostic_card_view_model.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include <memory>
+
+using namespace tvr;
+
+namespace {
+
+// The component under test ("subject") in a scrolling view, in a holder that
+// can be hidden, as the feed and the sidebar hold them.
+const char *const kEndlessScene = "import QtQuick\n"
+                           "import TvrTerminal\n"
+                           "Flickable {\n"
+                           "    id: view\n"
+                           "    property var reports: []\n"
+                           "    width: 400; height: 300\n"
+                           "    contentWidth: 400; contentHeight: 3000\n"
+                           "    Item {\n"
+                           "        objectName: \"holder\"\n"
+                           "        y: 20; width: 380; height: 240\n"
+                           "        %1\n"
+                           "    }\n"
+                           "}\n";
+
+// The endless animations below `object`: an animation that loops forever or
+// a repeating timer.
+QList<QObject *> endlessAnimations(QObject *object)
+{
+    QList<QObject *> found;
+    for (QObject *child : object->findChildren<QObject *>()) {
+        const bool endlessAnimation = child->inherits("QQuickAbstractAnimation")
+                                      && child->property("loops").toInt() == -1; // Animation.Infinite
+        const bool repeatingTimer = child->inherits("QQmlTimer") && child->property("repeat").toBool();
+        if (endlessAnimation || repeatingTimer)
+            found << child;
+    }
+    return found;
+}
+
+// The names of the animations whose `running` is not `expected`; empty when all agree.
+QStringList runningOtherThan(const QList<QObject *> &animations, bool expected)
+{
+    QStringList names;
+    for (QObject *animation : animations) {
+        if (animation->property("running").toBool() != expected)
+            names << QStringLiteral("%1 %2").arg(QString::fromLatin1(animation->metaObject()->className()),
+                                                 animation->objectName());
+    }
+    return names;
+}
+
+enum class HiddenBy { ItemHidden, HolderHidden, ScrolledAway, WindowMinimised, WindowHidden };
+
+} // namespace
+
+Q_DECLARE_METATYPE(HiddenBy)
+
+// Every endless animation of the client runs only while its item can be seen:
+// an animation in a hidden item, scrolled out of its view or in a minimised or
+// hidden window would keep a window drawing, or its timer waking, for nobody.
+class TstEndlessAnimations : public QObject
+{
+    Q_OBJECT
+
+private:
+    QQmlEngine m_engine;
+
+private slots:
+    void initTestCase() { m_engine.addImportPath(QStringLiteral("qrc:/qt/qml")); }
+
+    void runsOnlyWhileSeen_data()
+    {
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<HiddenBy>("condition");
+        const QList<std::pair<const char *, QString>> subjects{
+            {"generating badge", QStringLiteral("NavigationCountBadge { objectName: \"subject\"; count: 2 }")},
+            {"large generating badge",
+             QStringLiteral("NavigationCountBadge { objectName: \"subject\"; count: 120; large: true }")},
+            {"indeterminate progress", QStringLiteral("CircularProgress { objectName: \"subject\" }")},
+            {"report marquee",
+             QStringLiteral("ReportMarquee { objectName: \"subject\"; width: 120; reports: view.reports }")},
+            {"cover guide badge",
+             QStringLiteral("DiagnosticCoverEmptyGuide { objectName: \"subject\"; width: 380; height: 240;"
+                            " agentLogo: \"\"; diagnosisTitle: \"链接合规诊断\"; placeholderText: \"\" }")},
+            {"update check spinner",
+             QStringLiteral("StartupUpdateWaitingPage { objectName: \"subject\"; width: 380; height: 240 }")},
+        };
+        const QList<std::pair<const char *, HiddenBy>> conditions{
+            {"item hidden", HiddenBy::ItemHidden},
+            {"holder hidden", HiddenBy::HolderHidden},
+            {"scrolled out of view", HiddenBy::ScrolledAway},
+            {"window minimised", HiddenBy::WindowMinimised},
+            {"window hidden", HiddenBy::WindowHidden},
+        };
+        for (const auto &[subjectName, subject] : subjects) {
+            for (const auto &[conditionName, condition] : conditions)
+                QTest::addRow("%s, %s", subjectName, conditionName) << subject << condition;
+        }
+    }
+    // Running on screen, stopped under the condition, running again once it is lifted.
+    void runsOnlyWhileSeen()
+    {
+        QFETCH(QString, subject);
+        QFETCH(HiddenBy, condition);
+        QQuickWindow window;
+        window.resize(400, 300);
+        QQmlComponent component(&m_engine);
+        component.setData(QString::fromLatin1(kEndlessScene).arg(subject).toUtf8(),
+                          QUrl(QStringLiteral("qrc:/endless_animations_test.qml")));
+        // Two titles wider than a marquee of 120 px, so that it moves.
+        const QList<DiagnosticTrackedReport> reports{
+            {QStringLiteral("链接合规诊断报告（第一期，含历史回复复核）"), QStringLiteral("2026-12-01")},
+            {QStringLiteral("链接合规诊断报告（第二期，含历史回复复核）"), QStringLiteral("2026-12-02")}};
+        std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem *>(
+            component.createWithInitialProperties({{QStringLiteral("reports"), QVariant::fromValue(reports)}})));
+        QVERIFY2(view, qPrintable(component.errorString()));
+        view->setParentItem(window.contentItem());
+        auto *holder = view->findChild<QQuickItem *>(QStringLiteral("holder"));
+        auto *item = view->findChild<QQuickItem *>(QStringLiteral("subject"));
+        QVERIFY(holder && item);
+        const QList<QObject *> animations = endlessAnimations(item);
+        QVERIFY(!animations.isEmpty());
+
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(runningOtherThan(animations, true), QStringList());
+
+        const auto apply = [&](bool on) {
+            switch (condition) {
+            case HiddenBy::ItemHidden:
+                item->setVisible(!on);
+                break;
+            case HiddenBy::HolderHidden:
+                holder->setVisible(!on);
+                break;
+            case HiddenBy::ScrolledAway:
+                view->setProperty("contentY", on ? 1000 : 0);
+                break;
+            case HiddenBy::WindowMinimised:
+                if (on)
+                    window.showMinimized();
+                else
+                    window.showNormal();
+                break;
+            case HiddenBy::WindowHidden:
+                if (on)
+                    window.hide();
+                else
+                    window.show();
+                break;
+            }
+        };
+        apply(true);
+        QTRY_COMPARE(runningOtherThan(animations, false), QStringList());
+        apply(false);
+        QTRY_COMPARE(runningOtherThan(animations, true), QStringList());
+    }
+
+    // Partly in view counts as in view: a strip whose top edge shows still moves.
+    void partlyInViewRuns()
+    {
+        QQuickWindow window;
+        window.resize(400, 300);
+        QQmlComponent component(&m_engine);
+        component.setData(QString::fromLatin1(kEndlessScene)
+                              .arg(QStringLiteral("CircularProgress { objectName: \"subject\"; y: 200; size: 36 }"))
+                              .toUtf8(),
+                          QUrl(QStringLiteral("qrc:/endless_animations_test.qml")));
+        std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY2(view, qPrintable(component.errorString()));
+        view->setParentItem(window.contentItem());
+        auto *item = view->findChild<QQuickItem *>(QStringLiteral("subject"));
+        QVERIFY(item);
+        const QList<QObject *> animations = endlessAnimations(item);
+        QVERIFY(!animations.isEmpty());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        // The ring spans 220 … 256 in the content; the view shows 300 px from contentY.
+        for (const auto &[contentY, running] : {std::pair{0.0, true}, std::pair{250.0, true}, std::pair{256.0, false},
+                                               std::pair{-79.0, true}, std::pair{-80.0, false}}) {
+            view->setProperty("contentY", contentY);
+            QTRY_COMPARE(runningOtherThan(animations, running), QStringList());
+        }
+    }
+};
+
+TVR_TEST_MAIN(TstEndlessAnimations)
+#include "tst_endless_animations.moc"
