@@ -126,14 +126,24 @@ ColumnLayout {
             }
 
             GridLayout {
+                id: metricGrid
                 objectName: "stock-web-metric-grid"
                 Layout.fillWidth: true
-                columns: 8
+                // Up to eight columns of one width, as many as the widest figure leaves room
+                // for, so that no figure is shrunk beside its neighbours.
+                columns: {
+                    let widest = 0
+                    for (let i = 0; i < metricGrid.children.length; ++i)
+                        widest = Math.max(widest, metricGrid.children[i].implicitWidth)
+                    const gap = metricGrid.columnSpacing
+                    return Math.max(1, Math.min(8, Math.floor((metricGrid.width + gap) / (Math.ceil(widest) + 1 + gap))))
+                }
                 columnSpacing: TvrSpacing.x3
                 rowSpacing: TvrSpacing.x3
                 Repeater {
                     model: root.viewModel.webMetrics
                     delegate: MetricGridCell {
+                        objectName: "stock-web-metric"
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         Layout.preferredHeight: 44

@@ -1,5 +1,7 @@
 #include "views_models/home/desktop_sidebar_rules.h"
 
+#include "views_models/market/market_board_format.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -53,7 +55,7 @@ std::optional<QString> formatDesktopQuoteRate(const std::optional<QString> &text
     const double value = cleaned.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(value))
         return text->contains(QLatin1Char('%')) ? *text : *text + QLatin1Char('%');
-    return (value > 0 ? QStringLiteral("+") : QString()) + QString::number(value, 'f', 2) + QLatin1Char('%');
+    return formatMarketRate(value);
 }
 
 QString desktopClockTwoDigits(int value)
@@ -84,6 +86,11 @@ std::optional<int> desktopProfileUserType(const Json &profile)
     bool ok = false;
     const int value = text->toInt(&ok);
     return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+int DesktopCompanyCard::direction() const
+{
+    return marketChangeDirection(rateValue);
 }
 
 DesktopCompanyCard DesktopCompanyCard::from(const QString &stockName, const QString &stockCode,

@@ -71,7 +71,8 @@ public:
     // Listed-company users (type 2) may not switch.
     bool canSwitch = true;
 
-    int direction() const { return rateValue > 0 ? 1 : (rateValue < 0 ? -1 : 0); }
+    // As the rate reads at two decimals: one that rounds to zero is flat.
+    int direction() const;
 
     static DesktopCompanyCard from(const QString &stockName, const QString &stockCode,
                                    const std::optional<StockQuote> &quote, const Json &profile);

@@ -1,6 +1,7 @@
 #include "views_models/home/stock_header_info.h"
 
 #include "state/stock_context.h"
+#include "views_models/market/market_board_format.h"
 
 #include <QLocale>
 
@@ -61,7 +62,12 @@ std::optional<QString> StockHeaderInfo::normalizeRate(const QString &text)
     const auto value = readNumber(cleanedRate(text));
     if (!value)
         return std::nullopt;
-    return (*value > 0 ? QStringLiteral("+") : QString()) + QString::number(*value, 'f', 2) + QLatin1Char('%');
+    return formatMarketRate(*value);
+}
+
+int StockHeaderInfo::direction() const
+{
+    return marketChangeDirection(rate);
 }
 
 double StockHeaderInfo::parseRate(const QString &text)

@@ -45,8 +45,8 @@ public:
     // The number of a rate text, 0 when it is none.
     static double parseRate(const QString &text);
 
-    // 1 rising, -1 falling, 0 unchanged.
-    int direction() const { return rate > 0 ? 1 : (rate < 0 ? -1 : 0); }
+    // 1 rising, -1 falling, 0 unchanged, as the rate reads at two decimals.
+    int direction() const;
 
     bool operator==(const StockHeaderInfo &) const = default;
 };

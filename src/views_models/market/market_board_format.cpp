@@ -4,12 +4,25 @@
 
 namespace tvr {
 
-QString formatMarketRate(double rate)
+namespace {
+
+// The rate as its two decimals read, so that text and colour agree; -0.004 is 0.
+double shownRate(double rate)
 {
     if (std::isnan(rate))
-        rate = 0;
-    const QString digits = QString::number(rate, 'f', 2);
-    return (rate > 0 ? QStringLiteral("+") : QString()) + digits + QStringLiteral("%");
+        return 0;
+    if (!std::isfinite(rate))
+        return rate;
+    return QString::number(rate, 'f', 2).toDouble() + 0.0; // + 0.0 turns -0 into 0
+}
+
+} // namespace
+
+QString formatMarketRate(double rate)
+{
+    const double shown = shownRate(rate);
+    const QString digits = QString::number(shown, 'f', 2);
+    return (shown > 0 ? QStringLiteral("+") : QString()) + digits + QStringLiteral("%");
 }
 
 QString formatMarketPrice(double price)
@@ -31,9 +44,10 @@ QString formatMarketPrice(double price)
 
 int marketChangeDirection(double rate)
 {
-    if (std::isnan(rate) || rate == 0)
+    const double shown = shownRate(rate);
+    if (shown == 0)
         return 0;
-    return rate > 0 ? 1 : -1;
+    return shown > 0 ? 1 : -1;
 }
 
 QColor marketChangeColor(const TvrPalette &palette, double rate)

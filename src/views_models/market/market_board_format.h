@@ -10,11 +10,13 @@ namespace tvr {
 // The rise colour of the market board and the news flash accent.
 inline constexpr QRgb kMarketRiseColor = 0xFFD97757;
 
-// "+1.23%", "-0.50%", "0.00%": two decimals, a plus only above 0.
+// "+1.23%", "-0.50%", "0.00%": two decimals, a plus only above 0. A rate that
+// rounds to zero reads "0.00%", without a sign.
 QString formatMarketRate(double rate);
 // "-" for 0 and below; otherwise two decimals with "," between thousands.
 QString formatMarketPrice(double price);
-// 1 rise, 0 no change (or not a number), -1 fall.
+// 1 rise, 0 no change (or not a number), -1 fall, as the rate reads at two
+// decimals: a change that rounds to zero is flat.
 int marketChangeDirection(double rate);
 // Rise 0xFFD97757, fall the palette's success, no change its secondary text.
 QColor marketChangeColor(const TvrPalette &palette, double rate);

@@ -10,9 +10,15 @@ namespace {
 
 const QString kNone = QStringLiteral("--");
 
+// The value as its two decimals read; a change that rounds to zero is 0, never -0.
+double shownValue(double value)
+{
+    return QString::number(value, 'f', 2).toDouble() + 0.0;
+}
+
 QString twoDecimals(double value)
 {
-    return QString::number(value, 'f', 2);
+    return QString::number(shownValue(value), 'f', 2);
 }
 
 bool isBlank(const QString &trimmed)
@@ -102,7 +108,8 @@ QString rateText(const QString &text, bool withPlus)
     const std::optional<double> value = readNumber(trimmed);
     if (!value)
         return kNone;
-    return (withPlus && *value > 0 ? QStringLiteral("+") : QString()) + twoDecimals(*value) + QLatin1Char('%');
+    return (withPlus && shownValue(*value) > 0 ? QStringLiteral("+") : QString()) + twoDecimals(*value)
+        + QLatin1Char('%');
 }
 
 } // namespace
@@ -125,7 +132,7 @@ QString signedValue(const QString &text)
     // Beside its rate, which reads "--" when not a number: a raw "N/A" here would not match it.
     if (!value)
         return kNone;
-    return (*value > 0 ? QStringLiteral("+") : QString()) + twoDecimals(*value);
+    return (shownValue(*value) > 0 ? QStringLiteral("+") : QString()) + twoDecimals(*value);
 }
 
 QString signedRate(const QString &text)
@@ -190,9 +197,12 @@ int directionByPreviousClose(const QString &value, const QString &previousClose)
     const std::optional<double> reference = parseNumber(previousClose);
     if (!price || !reference || *price == 0 || *reference == 0)
         return 0;
-    if (*price > *reference)
+    // As the prices read: one that rounds to the previous close is flat.
+    const double shownPrice = shownValue(*price);
+    const double shownReference = shownValue(*reference);
+    if (shownPrice > shownReference)
         return 1;
-    return *price < *reference ? -1 : 0;
+    return shownPrice < shownReference ? -1 : 0;
 }
 
 std::optional<int> limitPercent(const QString &code, const QString &name)

@@ -1,9 +1,11 @@
 #include "data/repositories/feed_repository.h"
 #include "data/repositories/financial_telegraph_repository.h"
+#include "design/tvr_palette.h"
 #include "support/quick_items.h"
 #include "support/loopback_api.h"
 #include "support/test_main.h"
 #include "views_models/market/desktop_market_board_view_model.h"
+#include "views_models/market/market_board_format.h"
 #include "views_models/market/financial_telegraph_view_model.h"
 
 #include <QCoroTask>
@@ -166,6 +168,119 @@ private slots:
         QCOMPARE(text(view.get(), "desktop-market-collapsed-name"), QStringLiteral("指数1"));
         QCOMPARE(text(view.get(), "desktop-market-collapsed-price"), QStringLiteral("10,862.15"));
         QCOMPARE(text(view.get(), "desktop-market-collapsed-rate"), QStringLiteral("+0.18%"));
+    }
+
+    // The rate's text and the colour of its badge and price: a change that
+    // rounds to zero reads "0.00%" in the flat colour.
+    void boardRates_data()
+    {
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("direction");
+        QTest::newRow("fall") << "-0.42" << "-0.42%" << -1;
+        QTest::newRow("rise") << "0.18" << "+0.18%" << 1;
+        QTest::newRow("zero") << "0" << "0.00%" << 0;
+        QTest::newRow("fall that rounds to zero") << "-0.004" << "0.00%" << 0;
+        QTest::newRow("rise that rounds to zero") << "0.0049" << "0.00%" << 0;
+        QTest::newRow("negative zero as sent") << "-0.00" << "0.00%" << 0;
+        QTest::newRow("smallest fall shown") << "-0.006" << "-0.01%" << -1;
+    }
+    void boardRates()
+    {
+        QFETCH(QString, rate);
+        QFETCH(QString, shown);
+        QFETCH(int, direction);
+        const Json data{{"indices", Json::array({Json{{"name", "上证指数"}, {"price", "3,368.07"},
+                                                      {"change_rate", toStdString(rate)}}})},
+                        {"industries", Json::array()},
+                        {"comparables", Json::array()}};
+        m_api.platform.setReply("POST", FeedService::kMarketQuotesPath,
+                                fake::Reply::envelope(1, "ok", QByteArray::fromStdString(data.dump())));
+        const auto vm = board(QStringLiteral("600519"));
+        QTRY_VERIFY(vm->hasQuotes());
+        m_api.platform.setReply("POST", FeedService::kMarketQuotesPath, fake::Reply::envelope(1, "ok", quotesData()));
+        const auto view = create("DesktopMarketBoard.qml",
+                                 {{"viewModel", QVariant::fromValue(vm.get())}, {"expanded", true}, {"active", true}},
+                                 {264, 270});
+        QVERIFY(view);
+        QTRY_VERIFY(findItem(view.get(), "desktop-market-row-0-rate"));
+        QCOMPARE(text(view.get(), "desktop-market-row-0-rate"), shown);
+        const TvrPalette palette = TvrPalette::light();
+        const QColor expected = direction > 0 ? QColor::fromRgba(kMarketRiseColor)
+                              : direction < 0 ? palette.success
+                                              : palette.textSecondary;
+        for (const char *part : {"desktop-market-row-0-rate", "desktop-market-row-0-price"})
+            QCOMPARE(findItem(view.get(), part)->property("color").value<QColor>(), expected);
+        const QColor fill = direction > 0 ? palette.dangerSoft
+                          : direction < 0 ? palette.successSoft
+                                          : palette.surfaceMuted;
+        QCOMPARE(findItem(view.get(), "desktop-market-row-0-badge")->property("color").value<QColor>(), fill);
+    }
+
+    // A long index name beside a wide price and rate keeps a readable part,
+    // and name, price and badge stay apart; ordinary lines are drawn whole.
+    void boardLongName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("ordinary") << "深证成指" << "10,862.15" << "0.18" << true;
+        QTest::newRow("long name") << "中证全指半导体产品与设备指数" << "3,368.07" << "-0.42" << false;
+        QTest::newRow("long name, wide price") << "中证全指半导体产品与设备指数" << "1,234,567.89" << "-10.12" << false;
+        QTest::newRow("long name, extreme price") << "中证全指半导体产品与设备指数" << "123,456,789,012.34" << "-10.12"
+                                                  << false;
+    }
+    void boardLongName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, price);
+        QFETCH(QString, rate);
+        QFETCH(bool, whole);
+        const Json data{{"indices", Json::array({Json{{"name", toStdString(name)}, {"price", toStdString(price)},
+                                                      {"change_rate", toStdString(rate)}}})},
+                        {"industries", Json::array()},
+                        {"comparables", Json::array()}};
+        m_api.platform.setReply("POST", FeedService::kMarketQuotesPath,
+                                fake::Reply::envelope(1, "ok", QByteArray::fromStdString(data.dump())));
+        const auto vm = board(QStringLiteral("600519"));
+        QTRY_VERIFY(vm->hasQuotes());
+        m_api.platform.setReply("POST", FeedService::kMarketQuotesPath, fake::Reply::envelope(1, "ok", quotesData()));
+        // The sidebar's board, expanded and collapsed.
+        const auto view = create("DesktopMarketBoard.qml",
+                                 {{"viewModel", QVariant::fromValue(vm.get())}, {"expanded", true}, {"active", true}},
+                                 {264, 270});
+        QVERIFY(view);
+        QTRY_VERIFY(findItem(view.get(), "desktop-market-row-0-name"));
+        for (const bool expanded : {true, false}) {
+            view->setProperty("expanded", expanded);
+            const QString prefix = expanded ? QStringLiteral("desktop-market-row-0") : QStringLiteral("desktop-market-collapsed");
+            QQuickItem *nameText = findItem(view.get(), prefix + "-name");
+            QQuickItem *priceText = findItem(view.get(), prefix + "-price");
+            QQuickItem *badge = findItem(view.get(), prefix + "-badge");
+            QVERIFY(nameText && priceText && badge);
+            QTRY_VERIFY(nameText->width() > 0);
+            const auto sceneRect = [](QQuickItem *item, qreal width) {
+                return item->mapRectToScene(QRectF(0, 0, width, item->height()));
+            };
+            const QRectF nameRect = sceneRect(nameText, nameText->property("contentWidth").toReal());
+            const QRectF priceRect = sceneRect(priceText, priceText->property("contentWidth").toReal());
+            const QRectF badgeRect = sceneRect(badge, badge->width());
+            const qreal em = nameText->property("font").value<QFont>().pixelSize();
+            QVERIFY2(nameText->width() >= 4 * em - 0.5,
+                     qPrintable(QStringLiteral("%1: the name has %2 px").arg(prefix).arg(nameText->width())));
+            // At least three characters before the ellipsis are drawn.
+            QVERIFY2(nameRect.width() >= 3 * em, qPrintable(QStringLiteral("%1: %2 px drawn").arg(prefix).arg(nameRect.width())));
+            QVERIFY2(nameRect.right() <= priceRect.left() + 0.5, qPrintable(prefix + ": name runs into the price"));
+            QVERIFY2(priceRect.right() <= badgeRect.left() + 0.5, qPrintable(prefix + ": price runs into the badge"));
+            QVERIFY(priceText->property("contentWidth").toReal() <= priceText->width() + 0.5);
+            QVERIFY2(priceText->property("font").value<QFont>().pixelSize() >= 10, qPrintable(prefix));
+            if (whole) {
+                for (QQuickItem *item : {nameText, priceText})
+                    QVERIFY2(!item->property("truncated").toBool(), qPrintable(prefix));
+                QCOMPARE(priceText->property("font").value<QFont>().pixelSize(), 14);
+            }
+        }
     }
 
     void boardWithoutCompany()

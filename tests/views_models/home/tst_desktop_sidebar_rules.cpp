@@ -77,6 +77,8 @@ private slots:
         QTest::newRow("positive") << QStringLiteral("1.5") << false << QStringLiteral("+1.50%");
         QTest::newRow("negative with %") << QStringLiteral("-0.333%") << false << QStringLiteral("-0.33%");
         QTest::newRow("zero") << QStringLiteral("0") << false << QStringLiteral("0.00%");
+        QTest::newRow("fall that rounds to zero") << QStringLiteral("-0.004") << false << QStringLiteral("0.00%");
+        QTest::newRow("negative zero") << QStringLiteral("-0.00%") << false << QStringLiteral("0.00%");
         QTest::newRow("thousands") << QStringLiteral("1,234.5") << false << QStringLiteral("+1234.50%");
         QTest::newRow("padded") << QStringLiteral(" 2.1 % ") << false << QStringLiteral("+2.10%");
         QTest::newRow("not a number") << QStringLiteral("停牌") << false << QStringLiteral("停牌%");
@@ -103,6 +105,12 @@ private slots:
                                 << QStringList{"云岭酿造", "600519", "1,688.00", "+1.50%", "1", "true"};
         QTest::newRow("falling") << "云岭酿造" << "600519" << QStringList{"12.00", "-0.5", ""} << plain
                                  << QStringList{"云岭酿造", "600519", "12.00", "-0.50%", "-1", "true"};
+        QTest::newRow("fall that rounds to zero is flat")
+            << "云岭酿造" << "600519" << QStringList{"12.00", "-0.004", ""} << plain
+            << QStringList{"云岭酿造", "600519", "12.00", "0.00%", "0", "true"};
+        QTest::newRow("rise that rounds to zero is flat")
+            << "云岭酿造" << "600519" << QStringList{"12.00", "0.003%", ""} << plain
+            << QStringList{"云岭酿造", "600519", "12.00", "0.00%", "0", "true"};
         QTest::newRow("suspended, any case and spaces") << "云岭" << "600519" << QStringList{"12", "1.5", " stopt "}
                                                         << plain
                                                         << QStringList{"云岭", "600519", "停牌", "--", "0", "true"};

@@ -744,6 +744,8 @@ private slots:
         QTest::addColumn<int>("direction");
         QTest::newRow("falling") << "8.5" << "-1.2" << "" << "8.50" << "-1.20%" << -1;
         QTest::newRow("unchanged") << "12.3" << "0" << "" << "12.30" << "0.00%" << 0;
+        QTest::newRow("fall that rounds to zero is flat") << "12.3" << "-0.004%" << "" << "12.30" << "0.00%" << 0;
+        QTest::newRow("rise that rounds to zero is flat") << "12.3" << "0.0049" << "" << "12.30" << "0.00%" << 0;
         QTest::newRow("rising with %") << "1,234.5" << "+3%" << "" << "1234.50" << "+3.00%" << 1;
         QTest::newRow("rounded") << "10" << "1.234" << "" << "10.00" << "+1.23%" << 1;
         QTest::newRow("rate not a number") << "10" << "N/A" << "" << "10.00" << "--" << 0;

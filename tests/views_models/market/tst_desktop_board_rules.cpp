@@ -33,6 +33,12 @@ private slots:
         QTest::newRow("fall carries its minus") << -0.5 << "-0.50%" << -1;
         QTest::newRow("zero") << 0.0 << "0.00%" << 0;
         QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "0.00%" << 0;
+        // A change that rounds to zero is flat, in text and colour alike.
+        QTest::newRow("small fall rounds to zero") << -0.004 << "0.00%" << 0;
+        QTest::newRow("small rise rounds to zero") << 0.0049 << "0.00%" << 0;
+        QTest::newRow("negative zero") << -0.0 << "0.00%" << 0;
+        QTest::newRow("smallest shown fall") << -0.006 << "-0.01%" << -1;
+        QTest::newRow("smallest shown rise") << 0.005001 << "+0.01%" << 1;
     }
     void marketRate()
     {

@@ -148,6 +148,19 @@ private slots:
         QTest::newRow("close zero") << R"({"last_px":"10.50","preclose_px":"0","px_change":"0.5","px_change_rate":"N/A"})"
                                     << 0 << "-" << "+0.50" << "--";
         QTest::newRow("close dashes") << R"({"last_px":"10.50","preclose_px":"--"})" << 0 << "-" << "--" << "--";
+        // A change that rounds to zero is flat, and its zero has no sign.
+        QTest::newRow("rise that rounds to zero")
+            << R"({"last_px":"10.004","preclose_px":"10.00","px_change":"0.004","px_change_rate":"0.004"})" << 0
+            << "-" << "0.00" << "0.00%";
+        QTest::newRow("fall that rounds to zero")
+            << R"({"last_px":"9.996","preclose_px":"10.00","px_change":"-0.004","px_change_rate":"-0.004%"})" << 0
+            << "-" << "0.00" << "0.00%";
+        QTest::newRow("negative zero as sent")
+            << R"({"last_px":"10.00","preclose_px":"10.00","px_change":"-0.00","px_change_rate":"-0.00"})" << 0
+            << "-" << "0.00" << "0.00%";
+        QTest::newRow("smallest fall shown")
+            << R"({"last_px":"9.99","preclose_px":"10.00","px_change":"-0.01","px_change_rate":"-0.1"})" << -1
+            << "↓" << "-0.01" << "-0.10%";
         QTest::newRow("change and rate not numbers")
             << R"({"last_px":"10.50","preclose_px":"10.00","px_change":"N/A","px_change_rate":"N/A"})" << 1 << "↑"
             << "--" << "--";

@@ -76,6 +76,8 @@ Item {
         required property string rateText
         required property int direction
         property string keyPrefix: ""
+        // Three characters of a long name and its ellipsis.
+        readonly property real nameMinimumWidth: 4 * 13
         implicitHeight: 32
 
         ChangeBadge {
@@ -90,15 +92,32 @@ Item {
         Text {
             id: price
             objectName: line.keyPrefix.length > 0 ? line.keyPrefix + "-price" : ""
+            // The name keeps room for a few characters: a price too wide for the rest
+            // shrinks (glyphs do not scale quite linearly, hence the margin), and past
+            // 10 px it is cut.
+            readonly property real room: line.width - lineBadge.width - 8 - 12 - line.nameMinimumWidth
+            readonly property real fit: Math.min(1, (room - 1) / Math.max(1, priceMetrics.implicitWidth))
             anchors.right: lineBadge.left
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(Math.max(0, room), Math.ceil(priceMetrics.implicitWidth) + 1)
             text: line.priceText
             textFormat: Text.PlainText
             color: line.direction > 0 ? "#D97757" : line.direction < 0 ? TvrPalette.success : TvrPalette.textSecondary
             font.family: "DejaVu Sans"
-            font.pixelSize: 14
+            font.pixelSize: Math.max(10, fit < 1 ? 14 * 0.96 * fit : 14)
             font.weight: Font.DemiBold
+            elide: Text.ElideRight
+            // Measured as the text itself is laid out, unlike TextMetrics' hinted advance.
+            Text {
+                id: priceMetrics
+                visible: false
+                text: line.priceText
+                textFormat: Text.PlainText
+                font.family: "DejaVu Sans"
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+            }
         }
         TvrText {
             objectName: line.keyPrefix.length > 0 ? line.keyPrefix + "-name" : ""
