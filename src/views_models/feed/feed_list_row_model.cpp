@@ -76,6 +76,8 @@ void FeedListRowModel::setItems(QList<FeedItem> items)
         if (m_itemsObserver)
             m_itemsObserver(m_items);
         endResetModel();
+        if (m_viewsUpdated)
+            m_viewsUpdated();
         if (countChanges)
             emit countChanged();
         return;
@@ -101,6 +103,8 @@ void FeedListRowModel::setItems(QList<FeedItem> items)
         endInsertRows();
         emit countChanged();
     }
+    if (m_viewsUpdated)
+        m_viewsUpdated();
 }
 
 void FeedListRowModel::setColumns(int columns)

@@ -87,9 +87,15 @@ public:
     // The section went: every card state ends.
     void disposeDiagnosticCardStates();
     // Told the items after every change, before the views hear of it, so the
-    // other special cards' states are in place when their delegates ask.
+    // other special cards' states are in place when their delegates ask; then
+    // `viewsUpdated` once the views have heard of it and released the rows
+    // that went.
     using ItemsObserver = std::function<void(const QList<FeedItem> &items)>;
-    void setItemsObserver(ItemsObserver observer) { m_itemsObserver = std::move(observer); }
+    void setItemsObserver(ItemsObserver observer, std::function<void()> viewsUpdated = {})
+    {
+        m_itemsObserver = std::move(observer);
+        m_viewsUpdated = std::move(viewsUpdated);
+    }
     // "diagnosis-card" for an item without id; "#n" tells repeats apart.
     static QStringList diagnosticCardKeys(const QList<FeedItem> &items);
 
@@ -137,6 +143,7 @@ private:
     QList<FeedListRow> m_rows;
     DiagnosticCardStateFactory m_diagnosticCardStateFactory;
     ItemsObserver m_itemsObserver;
+    std::function<void()> m_viewsUpdated;
     // Key → state, and item index → key for the items that have one.
     std::map<QString, DiagnosticLinkComplianceCardState *> m_diagnosticStates;
     QHash<int, QString> m_diagnosticKeyOfItem;

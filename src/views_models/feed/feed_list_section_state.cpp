@@ -476,7 +476,8 @@ void FeedListSectionState::installSpecialCardStates(std::shared_ptr<FeedReposito
     dependencies.feedRepository = std::move(feedRepository);
     m_cardStates = new SpecialCardStateStore(std::move(dependencies), m_rows);
     SpecialCardStateStore *store = m_cardStates;
-    m_rows->setItemsObserver([store](const QList<FeedItem> &items) { store->sync(items); });
+    m_rows->setItemsObserver([store](const QList<FeedItem> &items) { store->sync(items); },
+                             [store] { store->deleteDropped(); });
 }
 
 QObject *FeedListSectionState::specialCardState(int row) const

@@ -78,9 +78,16 @@ void SpecialCardStateStore::sync(const QList<FeedItem> &items)
             brief->dispose();
         else if (auto *value = qobject_cast<ValueCommunicationCardState *>(state))
             value->dispose();
-        state->deleteLater();
+        m_dropped.append(state);
     }
     m_states = std::move(kept);
+}
+
+void SpecialCardStateStore::deleteDropped()
+{
+    for (QObject *state : std::as_const(m_dropped))
+        state->deleteLater();
+    m_dropped.clear();
 }
 
 QObject *SpecialCardStateStore::create(const FeedItem &item)
@@ -132,6 +139,7 @@ void SpecialCardStateStore::dispose()
 {
     m_disposed = true;
     sync({});
+    deleteDropped();
 }
 
 } // namespace tvr

@@ -50,8 +50,14 @@ public:
     static QStringList keys(const QList<FeedItem> &items);
 
     // The list's items changed: new items get a state, changed items are
-    // handed to theirs, states of items that left are disposed.
+    // handed to theirs, states of items that left are disposed at once and
+    // deleted by deleteDropped().
     void sync(const QList<FeedItem> &items);
+    // Deletes the states sync() dropped, later. Call it once the list has
+    // released the views of the rows that went: those views, with their parts
+    // and inner rows, keep their bindings until their own deferred deletion,
+    // and a state deleted before them would turn to none under them.
+    void deleteDropped();
     // The state of the item at `itemIndex` of the last sync, or null.
     QObject *stateForItem(int itemIndex) const;
     // Every state ends; later syncs make none.
@@ -63,6 +69,7 @@ private:
 
     Dependencies m_dependencies;
     std::map<QString, QObject *> m_states;
+    QList<QObject *> m_dropped;
     QHash<int, QString> m_keyOfItem;
     bool m_disposed = false;
 };

@@ -149,10 +149,6 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(QString, theme);
         QFETCH(QStringList, scenarios);
-        // Open fault: in these scenarios the brief, value and workbench cards
-        // print TypeErrors of a null card state on the first home screen.
-        if (!scenarios.isEmpty())
-            QSKIP("special cards still read a released state on the first home screen");
         QVERIFY(loadScenarios(scenarios));
         QString missing;
         const QStringList locations = routeLocations(&missing);

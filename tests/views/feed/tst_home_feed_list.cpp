@@ -42,6 +42,18 @@ Json cardsReply(int count, bool varied = false)
     return Json{{"state", 1}, {"data", {{"cards", cards}}}};
 }
 
+// One special card of that subtype with that data.
+Json specialCardReply(const char *subtype, const char *data)
+{
+    return Json{{"state", 1},
+                {"data",
+                 {{"cards", Json::array({Json{{"feed_item_id", "s1"},
+                                              {"object_type", "aggregate_card"},
+                                              {"content_subtype", subtype},
+                                              {"company", {{"stock_code", "600519"}, {"stock_name", "云岭酿造"}}},
+                                              {"data", Json::parse(data)}}})}}}};
+}
+
 int countNamed(QQuickItem *item, const QStringList &prefixes)
 {
     if (!item)
@@ -346,6 +358,55 @@ private slots:
         m_state->rows()->setItems(m_state->rows()->items().mid(0, 3));
         QTRY_VERIFY(shown(QStringLiteral("diagnostic-card-c2")));
         QVERIFY(showsItsOwnCards());
+    }
+
+    // When the rows lose a special card's item (a refresh empties them while
+    // it loads), the list releases the card and its parts and rows, which
+    // keep their bindings until they are deleted later; the item's state must
+    // not go before them, or they read it as none (init() fails on TypeErrors).
+    void specialCardStatesOutliveTheirReleasedCards_data()
+    {
+        QTest::addColumn<QByteArray>("subtype");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("part"); // made by the card between frames
+        QTest::newRow("daily brief")
+            << QByteArray("market_value_management")
+            << QByteArray(R"({"daily_brief": {"latest": {"feed_item_id": "b0", "title": "市值日报", "sort_time": "08:00",
+                   "content_blocks": [{"key": "s", "content": {"content": "收盘市值上涨。"}}]},
+                 "history": [{"feed_item_id": "b1", "title": "市值日报", "sort_time": "12-14"}]},
+                 "analysis_report": {"card": {"feed_item_id": "a1", "title": "市值分析报告",
+                   "content_blocks": [{"key": "core_conclusion", "content": {"content": "估值处于低位。"}}]}}})")
+            << "market-value-brief-daily-panel";
+        QTest::newRow("value communication")
+            << QByteArray("value_communication_workbench")
+            << QByteArray(R"({"narrative_reconstruction": {"feed_item_id": "n1", "content": "重构投资叙事。"},
+                 "communication_site": {"title": "投资者价值站", "channels": [{"id": "c1", "title": "官网"}]},
+                 "value_materials": {"page": 1, "total": 1, "items": [{"id": "r-1", "title": "一图读懂"}]}})")
+            << "value-communication-distribution-section";
+        QTest::newRow("agent workbench")
+            << QByteArray("investor_relations_workbench")
+            << QByteArray(R"({"tabs": [{"key": "questions", "label": "投资者提问", "items": [{"id": "q-1", "title": "分红？"}]}],
+                 "investor_materials": {"page": 1, "total": 1, "items": [{"id": "m-1", "title": "问答稿"}]}})")
+            << "agent-workbench-questions-panel";
+    }
+    void specialCardStatesOutliveTheirReleasedCards()
+    {
+        QFETCH(QByteArray, subtype);
+        QFETCH(QByteArray, data);
+        QFETCH(QString, part);
+        m_list->setSize(QSizeF(1200, 900));
+        QVERIFY(answerLast(kTabs));
+        QVERIFY(answerLast(specialCardReply(subtype.constData(), data.constData())));
+        QTRY_VERIFY(shown(QStringLiteral("feed-special-card-s1")));
+        QTRY_VERIFY(item(part));
+        const QPointer<QObject> state = m_state->specialCardState(0);
+        const QPointer<QQuickItem> drawn = item(part);
+        QVERIFY(state);
+
+        m_state->rows()->setItems({});
+        // Both go, the part first; no binding of it read the state as none.
+        QTRY_VERIFY(!drawn);
+        QTRY_VERIFY(!state);
     }
 
     // Rows of ordinary cards are reused too: scrolled far and back, each card

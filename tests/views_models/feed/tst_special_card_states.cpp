@@ -326,7 +326,8 @@ private slots:
 
     // The store keeps one state per item across syncs (a scroll or a next
     // page changes nothing), hands changed items to it, and ends the states
-    // of items that left.
+    // of items that left, deleting them only when told (the views drawing
+    // them are released by then).
     void storeKeepsOneStatePerItem()
     {
         QList<FeedItemActionContext> actions;
@@ -365,8 +366,12 @@ private slots:
 
         store.sync({ordinary, valueItem(2)});
         QCOMPARE(store.stateForItem(1), value.data());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(workbench && briefState);
+        store.deleteDropped();
         QTRY_VERIFY(!workbench);
         QTRY_VERIFY(!briefState);
+        QVERIFY(value);
 
         store.dispose();
         QTRY_VERIFY(!value);
