@@ -83,6 +83,23 @@ private:
         return vm;
     }
 
+    // A board whose quotes hold one index line; null when the quotes never came.
+    // The demo quotes are served again afterwards.
+    std::unique_ptr<DesktopMarketBoardViewModel> boardOfOneIndex(const QString &name, const QString &price,
+                                                                 const QString &rate)
+    {
+        const Json data{{"indices", Json::array({Json{{"name", toStdString(name)}, {"price", toStdString(price)},
+                                                      {"change_rate", toStdString(rate)}}})},
+                        {"industries", Json::array()},
+                        {"comparables", Json::array()}};
+        m_api.platform.setReply("POST", FeedService::kMarketQuotesPath,
+                                fake::Reply::envelope(1, "ok", QByteArray::fromStdString(data.dump())));
+        auto vm = board(QStringLiteral("600519"));
+        const bool arrived = QTest::qWaitFor([&] { return vm->hasQuotes(); });
+        m_api.platform.setReply("POST", FeedService::kMarketQuotesPath, fake::Reply::envelope(1, "ok", quotesData()));
+        return arrived ? std::move(vm) : nullptr;
+    }
+
     std::unique_ptr<FinancialTelegraphViewModel> telegraph(const QString &code)
     {
         auto vm = std::make_unique<FinancialTelegraphViewModel>(
@@ -190,15 +207,8 @@ private slots:
         QFETCH(QString, rate);
         QFETCH(QString, shown);
         QFETCH(int, direction);
-        const Json data{{"indices", Json::array({Json{{"name", "上证指数"}, {"price", "3,368.07"},
-                                                      {"change_rate", toStdString(rate)}}})},
-                        {"industries", Json::array()},
-                        {"comparables", Json::array()}};
-        m_api.platform.setReply("POST", FeedService::kMarketQuotesPath,
-                                fake::Reply::envelope(1, "ok", QByteArray::fromStdString(data.dump())));
-        const auto vm = board(QStringLiteral("600519"));
-        QTRY_VERIFY(vm->hasQuotes());
-        m_api.platform.setReply("POST", FeedService::kMarketQuotesPath, fake::Reply::envelope(1, "ok", quotesData()));
+        const auto vm = boardOfOneIndex(QStringLiteral("上证指数"), QStringLiteral("3,368.07"), rate);
+        QVERIFY(vm);
         const auto view = create("DesktopMarketBoard.qml",
                                  {{"viewModel", QVariant::fromValue(vm.get())}, {"expanded", true}, {"active", true}},
                                  {264, 270});
@@ -237,15 +247,8 @@ private slots:
         QFETCH(QString, price);
         QFETCH(QString, rate);
         QFETCH(bool, whole);
-        const Json data{{"indices", Json::array({Json{{"name", toStdString(name)}, {"price", toStdString(price)},
-                                                      {"change_rate", toStdString(rate)}}})},
-                        {"industries", Json::array()},
-                        {"comparables", Json::array()}};
-        m_api.platform.setReply("POST", FeedService::kMarketQuotesPath,
-                                fake::Reply::envelope(1, "ok", QByteArray::fromStdString(data.dump())));
-        const auto vm = board(QStringLiteral("600519"));
-        QTRY_VERIFY(vm->hasQuotes());
-        m_api.platform.setReply("POST", FeedService::kMarketQuotesPath, fake::Reply::envelope(1, "ok", quotesData()));
+        const auto vm = boardOfOneIndex(name, price, rate);
+        QVERIFY(vm);
         // The sidebar's board, expanded and collapsed.
         const auto view = create("DesktopMarketBoard.qml",
                                  {{"viewModel", QVariant::fromValue(vm.get())}, {"expanded", true}, {"active", true}},
