@@ -1,3 +1,4 @@
+#include "support/popover_toggle_check.h"
 #include "support/quick_items.h"
 #include "support/test_main.h"
 #include "views_models/feed/agent_workbench_card_state.h"
@@ -242,6 +243,21 @@ private:
         return true;
     }
 
+    // The card whose menu a row of the menu tests opens, 1100 wide.
+    std::unique_ptr<QQuickItem> menuCard(const QString &card)
+    {
+        return createCard(card == u"value" ? card : QStringLiteral("workbench"), fixture(card), 1100);
+    }
+
+    // Whether an item whose name starts with `prefix` is shown in the window.
+    bool anyShownNamedFrom(const QString &prefix)
+    {
+        const QList<QQuickItem *> items = test::itemsBelow(m_window.contentItem());
+        return std::any_of(items.begin(), items.end(), [&](QQuickItem *item) {
+            return item->objectName().startsWith(prefix) && item->isVisible();
+        });
+    }
+
 private slots:
     void initTestCase()
     {
@@ -408,16 +424,10 @@ private slots:
         QFETCH(QString, card);
         QFETCH(QString, opener);
         QFETCH(QString, entryPrefix);
-        std::unique_ptr<QQuickItem> view =
-            createCard(card == u"value" ? card : QStringLiteral("workbench"), fixture(card), 1100);
+        std::unique_ptr<QQuickItem> view = menuCard(card);
         QVERIFY(view);
         QTRY_VERIFY(view->height() > 100);
-        const auto menuShown = [&] {
-            const QList<QQuickItem *> items = test::itemsBelow(m_window.contentItem());
-            return std::any_of(items.begin(), items.end(), [&](QQuickItem *item) {
-                return item->objectName().startsWith(entryPrefix) && item->isVisible();
-            });
-        };
+        const auto menuShown = [&] { return anyShownNamedFrom(entryPrefix); };
         QVERIFY(click(opener));
         QTRY_VERIFY(menuShown());
 
@@ -435,36 +445,15 @@ private slots:
         QFETCH(QString, card);
         QFETCH(QString, opener);
         QFETCH(QString, entryPrefix);
-        std::unique_ptr<QQuickItem> view =
-            createCard(card == u"value" ? card : QStringLiteral("workbench"), fixture(card), 1100);
+        std::unique_ptr<QQuickItem> view = menuCard(card);
         QVERIFY(view);
         QTRY_VERIFY(view->height() > 100);
-        const auto menuShown = [&] {
-            const QList<QQuickItem *> items = test::itemsBelow(m_window.contentItem());
-            return std::any_of(items.begin(), items.end(), [&](QQuickItem *item) {
-                return item->objectName().startsWith(entryPrefix) && item->isVisible();
-            });
-        };
+        const auto menuShown = [&] { return anyShownNamedFrom(entryPrefix); };
         QQuickItem *button = findVisible(m_window.contentItem(), opener);
         QVERIFY(button);
         const QPoint at = sceneBounds(button).center().toPoint();
-        const auto click = [this](QPoint point) {
-            QTest::mousePress(&m_window, Qt::LeftButton, {}, point);
-            QTest::mouseRelease(&m_window, Qt::LeftButton, {}, point, 20);
-        };
-
-        click(at);
-        QTRY_VERIFY(menuShown());
-        click(at);
-        QTRY_VERIFY(!menuShown());
-        QCoreApplication::processEvents();
-        QVERIFY(!menuShown());
-
-        click(at);
-        QTRY_VERIFY(menuShown());
         // Below the card, on nothing.
-        click(QPoint(at.x(), int(view->height()) + 100));
-        QTRY_VERIFY(!menuShown());
+        test::verifyOpenerToggles(&m_window, at, QPoint(at.x(), int(view->height()) + 100), menuShown);
     }
 
     // The material filter shows a spinner and "正在加载物料" while a query

@@ -3,6 +3,7 @@
 #include "common/task_launcher.h"
 #include "data/services/feed_service.h"
 #include "data/services/financial_telegraph_service.h"
+#include "support/popover_toggle_check.h"
 #include "support/navigation_harness.h"
 #include "support/quick_items.h"
 #include "support/quick_screen.h"
@@ -327,26 +328,8 @@ private slots:
         };
         QQuickWindow *window = m_screen.window.get();
         const QPoint centre = opener->mapToScene(QPointF(opener->width() / 2, opener->height() / 2)).toPoint();
-        const auto click = [window](QPoint at) {
-            QTest::mousePress(window, Qt::LeftButton, {}, at);
-            QTest::mouseRelease(window, Qt::LeftButton, {}, at, 20);
-        };
-
-        click(centre);
-        QTRY_VERIFY(shown());
-        click(centre);
-        QTRY_VERIFY(!shown());
-        // The release has been handled, and a later event loop turn opens nothing.
-        QCoreApplication::processEvents();
-        QVERIFY(!shown());
-
-        click(centre);
-        QTRY_VERIFY(shown());
         // Outside both the button and the popover: the middle of the main pane.
-        click(QPoint(window->width() * 3 / 4, window->height() / 2));
-        QTRY_VERIFY(!shown());
-        QCoreApplication::processEvents();
-        QVERIFY(!shown());
+        test::verifyOpenerToggles(window, centre, QPoint(window->width() * 3 / 4, window->height() / 2), shown);
     }
 
     // The switcher's choice: a refused binding toasts its message and keeps the
