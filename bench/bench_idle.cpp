@@ -71,31 +71,13 @@ double processCpuSeconds()
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// The process's descendants (the web engine's helpers), by /proc.
-QList<qint64> descendants(qint64 pid)
-{
-    QList<qint64> all;
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile children(tasks.filePath(task + QStringLiteral("/children")));
-        if (!children.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &child : children.readAll().simplified().split(' ')) {
-            if (!child.isEmpty()) {
-                all << child.toLongLong();
-                all << descendants(child.toLongLong());
-            }
-        }
-    }
-    return all;
-}
-
 // User + system CPU seconds of the descendants still running.
 double descendantsCpuSeconds()
 {
     const double tick = double(sysconf(_SC_CLK_TCK));
     double seconds = 0;
-    for (qint64 pid : descendants(getpid())) {
+    // The process's descendants: the web engine's helpers.
+    for (qint64 pid : bench::processTree(getpid()).mid(1)) {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         if (!stat.open(QIODevice::ReadOnly))
             continue;

@@ -8,6 +8,8 @@
 // Each run gets a throw-away HOME and XDG folders, so no stored session is
 // found and the client shows its login page. Without a display the programs
 // run on the offscreen platform.
+#include "bench_support.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -30,26 +32,10 @@ struct Sample
     double pssMb = 0;
 };
 
-QList<qint64> processTree(qint64 pid)
-{
-    QList<qint64> all{pid};
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile children(tasks.filePath(task + QStringLiteral("/children")));
-        if (!children.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &child : children.readAll().simplified().split(' ')) {
-            if (!child.isEmpty())
-                all << processTree(child.toLongLong());
-        }
-    }
-    return all;
-}
-
 double pssMegabytes(qint64 pid)
 {
     double kb = 0;
-    for (qint64 each : processTree(pid)) {
+    for (qint64 each : tvr::bench::processTree(pid)) {
         QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(each));
         if (!rollup.open(QIODevice::ReadOnly))
             continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QObject>
@@ -33,6 +34,23 @@ inline qint64 statusKb(const char *key)
             return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
     }
     return -1;
+}
+
+// `pid` first, then every process below it, by /proc.
+inline QList<qint64> processTree(qint64 pid)
+{
+    QList<qint64> all{pid};
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks.filePath(task + QStringLiteral("/children")));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &child : children.readAll().simplified().split(' ')) {
+            if (!child.isEmpty())
+                all << processTree(child.toLongLong());
+        }
+    }
+    return all;
 }
 
 // Runs the event loop until `done` holds or the time is up; never sleeps the
