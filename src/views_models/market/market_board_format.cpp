@@ -4,23 +4,18 @@
 
 namespace tvr {
 
-namespace {
-
-// The rate as its two decimals read, so that text and colour agree; -0.004 is 0.
-double shownRate(double rate)
+double roundedToCents(double value)
 {
-    if (std::isnan(rate))
+    if (std::isnan(value))
         return 0;
-    if (!std::isfinite(rate))
-        return rate;
-    return QString::number(rate, 'f', 2).toDouble() + 0.0; // + 0.0 turns -0 into 0
+    if (!std::isfinite(value))
+        return value;
+    return QString::number(value, 'f', 2).toDouble() + 0.0; // + 0.0 turns -0 into 0
 }
-
-} // namespace
 
 QString formatMarketRate(double rate)
 {
-    const double shown = shownRate(rate);
+    const double shown = roundedToCents(rate);
     const QString digits = QString::number(shown, 'f', 2);
     return (shown > 0 ? QStringLiteral("+") : QString()) + digits + QStringLiteral("%");
 }
@@ -44,7 +39,7 @@ QString formatMarketPrice(double price)
 
 int marketChangeDirection(double rate)
 {
-    const double shown = shownRate(rate);
+    const double shown = roundedToCents(rate);
     if (shown == 0)
         return 0;
     return shown > 0 ? 1 : -1;

@@ -10,6 +10,9 @@ namespace tvr {
 // The rise colour of the market board and the news flash accent.
 inline constexpr QRgb kMarketRiseColor = 0xFFD97757;
 
+// The value as its two decimals read, so that text, sign and colour agree:
+// -0.004 is 0 (never -0), not a number is 0, an infinity stays.
+double roundedToCents(double value);
 // "+1.23%", "-0.50%", "0.00%": two decimals, a plus only above 0. A rate that
 // rounds to zero reads "0.00%", without a sign.
 QString formatMarketRate(double rate);

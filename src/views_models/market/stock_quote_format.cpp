@@ -1,5 +1,7 @@
 #include "views_models/market/stock_quote_format.h"
 
+#include "views_models/market/market_board_format.h"
+
 #include <QTimeZone>
 
 #include <cmath>
@@ -10,15 +12,9 @@ namespace {
 
 const QString kNone = QStringLiteral("--");
 
-// The value as its two decimals read; a change that rounds to zero is 0, never -0.
-double shownValue(double value)
-{
-    return QString::number(value, 'f', 2).toDouble() + 0.0;
-}
-
 QString twoDecimals(double value)
 {
-    return QString::number(shownValue(value), 'f', 2);
+    return QString::number(roundedToCents(value), 'f', 2);
 }
 
 bool isBlank(const QString &trimmed)
@@ -108,7 +104,7 @@ QString rateText(const QString &text, bool withPlus)
     const std::optional<double> value = readNumber(trimmed);
     if (!value)
         return kNone;
-    return (withPlus && shownValue(*value) > 0 ? QStringLiteral("+") : QString()) + twoDecimals(*value)
+    return (withPlus && roundedToCents(*value) > 0 ? QStringLiteral("+") : QString()) + twoDecimals(*value)
         + QLatin1Char('%');
 }
 
@@ -132,7 +128,7 @@ QString signedValue(const QString &text)
     // Beside its rate, which reads "--" when not a number: a raw "N/A" here would not match it.
     if (!value)
         return kNone;
-    return (shownValue(*value) > 0 ? QStringLiteral("+") : QString()) + twoDecimals(*value);
+    return (roundedToCents(*value) > 0 ? QStringLiteral("+") : QString()) + twoDecimals(*value);
 }
 
 QString signedRate(const QString &text)
@@ -198,8 +194,8 @@ int directionByPreviousClose(const QString &value, const QString &previousClose)
     if (!price || !reference || *price == 0 || *reference == 0)
         return 0;
     // As the prices read: one that rounds to the previous close is flat.
-    const double shownPrice = shownValue(*price);
-    const double shownReference = shownValue(*reference);
+    const double shownPrice = roundedToCents(*price);
+    const double shownReference = roundedToCents(*reference);
     if (shownPrice > shownReference)
         return 1;
     return shownPrice < shownReference ? -1 : 0;
