@@ -30,6 +30,7 @@ TvrPalette makeLight()
     p.textSecondary = paletteColor(0xFF655E54);
     p.textTertiary = paletteColor(0xFF736C61);
     p.accent = paletteColor(0xFFD97757);
+    p.accentText = paletteColor(0xFFAB4727);
     p.accentHover = paletteColor(0xFFD97757);
     p.accentPressed = paletteColor(0xFFD97757);
     p.accentSoft = paletteColor(0xFFFDF3EF);
@@ -43,8 +44,10 @@ TvrPalette makeLight()
     p.danger = paletteColor(0xFFD97757);
     p.dangerSoft = paletteColor(0xFFFDF3EF);
     p.success = paletteColor(0xFF16A34A);
+    p.successText = paletteColor(0xFF117E39);
     p.successSoft = paletteColor(0xFFEFF5F2);
     p.warning = paletteColor(0xFFD97706);
+    p.warningText = paletteColor(0xFFA45A05);
     p.warningSoft = paletteColor(0xFFFAF3E8);
     p.alert = paletteColor(0xFFD97706);
     p.alertSoft = paletteColor(0xFFFAF3E8);
@@ -77,6 +80,7 @@ TvrPalette makeDark()
     p.textSecondary = paletteColor(0xFFA0A0AB);
     p.textTertiary = paletteColor(0xFF8C8C97);
     p.accent = paletteColor(0xFFD97757);
+    p.accentText = paletteColor(0xFFDD8669);
     p.accentHover = paletteColor(0xFFD97757);
     p.accentPressed = paletteColor(0xFFD97757);
     p.accentSoft = paletteColor(0x1FD97757);
@@ -90,8 +94,10 @@ TvrPalette makeDark()
     p.danger = paletteColor(0xFFD97757);
     p.dangerSoft = paletteColor(0x1FD97757);
     p.success = paletteColor(0xFF34D399);
+    p.successText = paletteColor(0xFF34D399);
     p.successSoft = paletteColor(0xFF121E17);
     p.warning = paletteColor(0xFFFBBF24);
+    p.warningText = paletteColor(0xFFFBBF24);
     p.warningSoft = paletteColor(0xFF1C1810);
     p.alert = paletteColor(0xFFFBBF24);
     p.alertSoft = paletteColor(0xFF1C1810);

@@ -48,6 +48,9 @@ class TvrPalette
     TVR_PALETTE_SLOT(textSecondary)
     TVR_PALETTE_SLOT(textTertiary)
     TVR_PALETTE_SLOT(accent)
+    TVR_PALETTE_SLOT(accentText)
+    TVR_PALETTE_SLOT(successText)
+    TVR_PALETTE_SLOT(warningText)
     TVR_PALETTE_SLOT(accentHover)
     TVR_PALETTE_SLOT(accentPressed)
     TVR_PALETTE_SLOT(accentSoft)
@@ -90,6 +93,10 @@ public:
         textTertiary, accent, accentHover, accentPressed, accentSoft, accentSoftStrong, accentBorder,
         accentHoverOverlay, accentSplash, highlight, highlightSoft, neutralAccent, danger, dangerSoft,
         success, successSoft, warning, warningSoft, alert, alertSoft;
+    // The accent's, success's and warning's hues as text or a meaningful icon
+    // on a page, card or their soft fills: in light the plain colours are
+    // fills and lines and read at only about 3:1 on white.
+    QColor accentText, successText, warningText;
     // The dimming behind every modal sheet, dialog and drawer: darker than the
     // page in both themes (a light tint would lighten a dark page).
     QColor scrim;

@@ -16,13 +16,13 @@ Item {
     readonly property var kindStyle: {
         switch (kind) {
         case AppToast.Success:
-            return { glyph: "\ue5ca", foreground: TvrPalette.success, background: TvrPalette.successSoft, label: "成功" }
+            return { glyph: "\ue5ca", foreground: TvrPalette.successText, background: TvrPalette.successSoft, label: "成功" }
         case AppToast.Error:
-            return { glyph: "\ue001", foreground: TvrPalette.accent, background: TvrPalette.dangerSoft, label: "错误" }
+            return { glyph: "\ue001", foreground: TvrPalette.accentText, background: TvrPalette.dangerSoft, label: "错误" }
         case AppToast.Warning:
-            return { glyph: "\ue645", foreground: TvrPalette.warning, background: TvrPalette.warningSoft, label: "警告" }
+            return { glyph: "\ue645", foreground: TvrPalette.warningText, background: TvrPalette.warningSoft, label: "警告" }
         default:
-            return { glyph: "\ue88f", foreground: TvrPalette.accent, background: TvrPalette.accentSoft, label: "提示" }
+            return { glyph: "\ue88f", foreground: TvrPalette.accentText, background: TvrPalette.accentSoft, label: "提示" }
         }
     }
 

@@ -67,7 +67,7 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                color: segment.chosen ? TvrPalette.accent : TvrPalette.textSecondary
+                color: segment.chosen ? TvrPalette.accentText : TvrPalette.textSecondary
                 font: TvrTypography.font(TvrTypography.caption.size * TvrTypography.textScale,
                                          segment.chosen ? 700 : 500)
             }

@@ -62,7 +62,7 @@ Item {
         elide: Text.ElideRight
         maximumLineCount: 1
         wrapMode: Text.NoWrap
-        color: root.selected ? TvrPalette.accent : TvrPalette.textBody
+        color: root.selected ? TvrPalette.accentText : TvrPalette.textBody
         font: TvrTypography.font(12 * TvrScreenUtil.fontScale * TvrTypography.textScale, root.selected ? 700 : 600)
         Behavior on color { ColorAnimation { duration: 180; easing.type: Easing.OutCubic } }
     }

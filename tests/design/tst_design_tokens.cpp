@@ -152,6 +152,12 @@ private slots:
         const struct { const char *text, *fill, *beneath; } rows[] = {
             {"textSecondary", "accentSoft", "surface"},
             {"disabledText", "disabledBackground", "disabledBackground"},
+            // Links, text buttons and marked labels in the accent's hue.
+            {"accentText", "accentSoft", "surface"},
+            {"accentText", "accentSoftStrong", "surface"},
+            {"accentText", "accentSoft", "background"},
+            {"successText", "successSoft", "successSoft"},
+            {"warningText", "warningSoft", "warningSoft"},
         };
         for (const bool dark : {false, true}) {
             for (const auto &r : rows) {
@@ -159,7 +165,8 @@ private slots:
                     << dark << QByteArray(r.text) << QByteArray(r.fill) << QByteArray(r.beneath);
             }
             // Reading text on every opaque surface a page or card is drawn on.
-            for (const char *text : {"textPrimary", "textBody", "textSecondary", "textTertiary"}) {
+            for (const char *text : {"textPrimary", "textBody", "textSecondary", "textTertiary", "accentText", "successText",
+                                     "warningText"}) {
                 for (const char *fill : {"canvas", "background", "surface", "surfaceElevated", "surfaceMuted",
                                          "surfaceSubtle", "surfaceHover", "surfaceAccent"}) {
                     QTest::addRow("%s %s on %s", dark ? "dark" : "light", text, fill)
@@ -179,6 +186,14 @@ private slots:
         const QColor ground = over(slot(p, fill), slot(p, beneath));
         const qreal ratio = contrastRatio(slot(p, text), ground);
         QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("contrast %1").arg(ratio)));
+    }
+
+    // Primary buttons set a white, bold (600 and heavier) label on the accent
+    // fill; bold labels need 3:1.
+    void boldLabelOnAccentFill()
+    {
+        const qreal ratio = contrastRatio(QColor(Qt::white), TvrPalette::light().accent);
+        QVERIFY2(ratio >= 3, qPrintable(QStringLiteral("contrast %1").arg(ratio)));
     }
 
     // The modal scrim dims whatever lies beneath: over a dark page it must not lighten it.

@@ -27,7 +27,7 @@ T.ApplicationWindow {
     palette.mid: TvrPalette.border
     palette.dark: TvrPalette.textPrimary
     palette.shadow: "#40000000"
-    palette.link: TvrPalette.accent
+    palette.link: TvrPalette.accentText
 
     Behavior on color { ColorAnimation { duration: 200 } }
 }

@@ -14,9 +14,9 @@ T.Button {
         if (!enabled)
             return TvrPalette.disabledText
         if (filled)
-            return TvrPalette.dark ? TvrPalette.accent : "#FFFFFFFF"
+            return TvrPalette.dark ? TvrPalette.accentText : "#FFFFFFFF"
         if (flat)
-            return TvrPalette.accent
+            return TvrPalette.accentText
         return TvrPalette.textBody
     }
 

@@ -4,5 +4,5 @@ import TvrTerminal
 
 T.Label {
     color: TvrPalette.textBody
-    linkColor: TvrPalette.accent
+    linkColor: TvrPalette.accentText
 }

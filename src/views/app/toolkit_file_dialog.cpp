@@ -110,6 +110,11 @@ bool ToolkitFileDialog::adapt(QQuickWindow *window, const QColor &fill, const QC
     }
     layOutFooter(dialog);
 
+    // The toolkit draws the dialog's frame in the palette's `dark` role, which
+    // is the primary text colour: a bright line around the dialog in dark.
+    if (QQuickItem *frame = itemProperty(dialog, "background"))
+        QQmlProperty(frame, QStringLiteral("border.color")).write(line);
+
     QQuickItem *bar = firstBelow(itemProperty(dialog, "header"), "QQuickFolderBreadcrumbBar");
     if (QQuickItem *background = itemProperty(bar, "background")) {
         // Left white by the toolkit in both themes, which hides the up arrow in dark.

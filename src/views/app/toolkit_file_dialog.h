@@ -33,8 +33,9 @@ public:
     Q_INVOKABLE static bool suggestName(QQuickWindow *window, const QString &name);
 
     // Lays out the toolkit dialog shown in `window` for its width (and again
-    // whenever that changes) and paints its path bar: `fill` behind the
-    // folders, `line` around them, `marks` for the separators between them.
+    // whenever that changes) and paints its frame and path bar: `line` for the
+    // frame and around the folders, `fill` behind them, `marks` for the
+    // separators between them.
     // False when no toolkit dialog shows there.
     Q_INVOKABLE static bool adapt(QQuickWindow *window, const QColor &fill, const QColor &line, const QColor &marks);
 

@@ -124,12 +124,12 @@ Rectangle {
                         id: agentRow
                         anchors.centerIn: parent
                         spacing: 6
-                        TvrIcon { anchors.verticalCenter: parent.verticalCenter; glyph: "\ue65f"; size: 14; color: "#D97757" }
+                        TvrIcon { anchors.verticalCenter: parent.verticalCenter; glyph: "\ue65f"; size: 14; color: TvrPalette.accentText }
                         TvrText {
                             anchors.verticalCenter: parent.verticalCenter
                             text: root.viewModel.activeAgentName
                             textStyle: TvrTypography.bodyStrong
-                            color: "#D97757"
+                            color: TvrPalette.accentText
                         }
                         TvrIcon {
                             objectName: "active-chat-agent-chip-delete"

@@ -15,7 +15,7 @@ Item {
     readonly property string selectedLabel: viewModel.selectedChatAgentLabel
     readonly property bool hasSelection: selectedLabel.length > 0
     readonly property color tint: !selectorEnabled ? TvrPalette.textTertiary
-                                  : hasSelection ? "#D97757" : TvrPalette.textSecondary
+                                  : hasSelection ? TvrPalette.accentText : TvrPalette.textSecondary
 
     // A skill that needs material was chosen.
     signal materialSelectionRequested(string agentKey)
@@ -117,7 +117,7 @@ Item {
                     glyph: row.skillIcon === ChatKinds.Drafting ? "\ue745" // edit_note
                          : row.skillIcon === ChatKinds.Review ? "\uf0c5" : "\ue65f" // fact_check, auto_awesome
                     size: 20
-                    color: row.current ? "#D97757" : TvrPalette.textSecondary
+                    color: row.current ? TvrPalette.accentText : TvrPalette.textSecondary
                 }
                 TvrText {
                     x: rowIcon.x + rowIcon.width + 12
@@ -126,7 +126,7 @@ Item {
                     elide: Text.ElideRight
                     text: row.label
                     textStyle: TvrTypography.bodyStrong
-                    color: row.current ? "#D97757" : TvrPalette.textPrimary
+                    color: row.current ? TvrPalette.accentText : TvrPalette.textPrimary
                 }
                 Rectangle {
                     id: badge

@@ -12,7 +12,7 @@ Item {
     readonly property bool desktop: TvrAdaptive.width >= 1024
     readonly property bool agentMode: viewModel.chatMode === ChatKinds.Agent
     readonly property bool selectorEnabled: !viewModel.isGenerating
-    readonly property color tint: selectorEnabled ? "#D97757" : TvrPalette.textTertiary
+    readonly property color tint: selectorEnabled ? TvrPalette.accentText : TvrPalette.textTertiary
 
     objectName: "chat-mode-selector"
     implicitWidth: pill.width
@@ -100,7 +100,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     glyph: row.agent ? "\ue943" : "\ue0cb"
                     size: 20
-                    color: row.current ? "#D97757" : TvrPalette.textSecondary
+                    color: row.current ? TvrPalette.accentText : TvrPalette.textSecondary
                 }
                 Column {
                     x: rowIcon.x + rowIcon.width + 12
@@ -126,7 +126,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     glyph: "\ue5ca" // check
                     size: 20
-                    color: "#D97757"
+                    color: TvrPalette.accentText
                 }
                 HoverHandler { id: rowHover; cursorShape: Qt.PointingHandCursor }
                 TapHandler {

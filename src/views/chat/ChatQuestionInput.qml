@@ -27,7 +27,7 @@ Item {
     readonly property real textScale: TvrScreenUtil.fontScale * TvrTypography.textScale
     readonly property real fieldFontSize: 15 * textScale
     readonly property real chipFontSize: (wide ? 12 : 11) * textScale
-    readonly property color chipColor: "#D97757"
+    readonly property color chipColor: TvrPalette.accentText
     readonly property real verticalInset: wide ? 0 : 10 * TvrScreenUtil.spacingScale
     readonly property real lineHeight: Math.ceil(fieldFontSize * 1.3)
 

@@ -114,7 +114,7 @@ Rectangle {
                             }
                             Component {
                                 id: uploadRing
-                                CircularProgress { size: 12; strokeWidth: 1.8; color: "#D97757" }
+                                CircularProgress { size: 12; strokeWidth: 1.8; color: TvrPalette.accentText }
                             }
                         }
                         ChatModeSelector {

@@ -3,7 +3,9 @@ import QtQuick.Controls
 import TvrTerminal
 
 // A square icon button of the composer with a tooltip and an accessible
-// label; dimmed when disabled.
+// label. Disabled, it keeps its shape in the palette's disabled colours with
+// an outline rather than fading: faded, a white glyph on the accent fill fell
+// below 2:1.
 Rectangle {
     id: root
     property string glyph
@@ -21,8 +23,10 @@ Rectangle {
     width: size
     height: size
     radius: borderRadius
-    color: Qt.rgba(backgroundColor.r, backgroundColor.g, backgroundColor.b,
-                   backgroundColor.a * (enabled ? 1 : 0.45))
+    readonly property color glyphColor: enabled ? foregroundColor : TvrPalette.disabledText
+    color: enabled ? backgroundColor : TvrPalette.disabledBackground
+    border.width: enabled ? 0 : 1
+    border.color: TvrPalette.border
     Accessible.role: Accessible.Button
     Accessible.name: label
     Accessible.onPressAction: if (root.enabled) root.activated()
@@ -34,12 +38,12 @@ Rectangle {
         opacity: tap.pressed ? 0.16 : hover.hovered && root.enabled ? 0.08 : 0
     }
     TvrIcon {
+        objectName: root.objectName + "-glyph"
         anchors.centerIn: parent
         visible: root.iconComponent === null
         glyph: root.glyph
         size: root.iconSize
-        color: root.foregroundColor
-        opacity: root.enabled ? 1 : 0.72
+        color: root.glyphColor
     }
     Loader {
         anchors.centerIn: parent

@@ -20,7 +20,7 @@ Rectangle {
         anchors.centerIn: parent
         text: badge.isAgent ? "工作" : "聊天"
         textStyle: TvrTypography.caption
-        color: badge.isAgent ? "#D97757" : TvrPalette.textBody
+        color: badge.isAgent ? TvrPalette.accentText : TvrPalette.textBody
         lineHeight: 1.0
         lineHeightMode: Text.ProportionalHeight
         maximumLineCount: 1

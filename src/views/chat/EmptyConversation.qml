@@ -28,7 +28,7 @@ Item {
                 anchors.centerIn: parent
                 glyph: "\ue65f" // auto_awesome
                 size: 32
-                color: "#D97757"
+                color: TvrPalette.accentText
             }
         }
         TvrText {

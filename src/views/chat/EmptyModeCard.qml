@@ -64,7 +64,7 @@ Rectangle {
                     anchors.centerIn: parent
                     glyph: root.agent ? "\ue943" : "\ue0cb" // work_outline, chat_bubble_outline
                     size: 18
-                    color: root.selected ? "#D97757" : TvrPalette.textSecondary
+                    color: root.selected ? TvrPalette.accentText : TvrPalette.textSecondary
                 }
             }
             TvrIcon {

@@ -19,7 +19,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         glyph: "\ue001" // error
         size: 18
-        color: "#D97757"
+        color: TvrPalette.accentText
     }
     TvrText {
         id: text

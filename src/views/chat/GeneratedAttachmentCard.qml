@@ -56,7 +56,7 @@ Item {
                 anchors.centerIn: parent
                 glyph: root.glyph
                 size: 16
-                color: "#D97757"
+                color: TvrPalette.accentText
             }
         }
         Item { width: 9 * root.scale; height: 1 }

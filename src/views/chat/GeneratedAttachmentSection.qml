@@ -34,7 +34,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             glyph: "\ue65f" // auto_awesome
             size: 18
-            color: "#D97757"
+            color: TvrPalette.accentText
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter

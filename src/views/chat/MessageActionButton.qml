@@ -24,7 +24,7 @@ Rectangle {
         anchors.centerIn: parent
         glyph: root.glyph
         size: 16
-        color: root.filled ? "#D97757" : TvrPalette.textSecondary
+        color: root.filled ? TvrPalette.accentText : TvrPalette.textSecondary
     }
     HoverHandler { id: hover; cursorShape: root.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor }
     TapHandler { onTapped: root.activated() }

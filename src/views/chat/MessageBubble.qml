@@ -142,8 +142,8 @@ Item {
                 // Empty for an answer, drawn by its Markdown: a hidden copy
                 // would be laid out again on every streamed piece.
                 text: root.skillLabel.length > 0
-                      ? "<span style=\"color:#D97757;font-family:'" + TvrTypography.iconFamily + "'\">\ue65f</span> "
-                        + "<span style=\"color:#D97757;font-weight:600\">" + root.escaped(root.skillLabel) + "</span>&nbsp;&nbsp;"
+                      ? "<span style=\"color:" + TvrPalette.accentText + ";font-family:'" + TvrTypography.iconFamily + "'\">\ue65f</span> "
+                        + "<span style=\"color:" + TvrPalette.accentText + ";font-weight:600\">" + root.escaped(root.skillLabel) + "</span>&nbsp;&nbsp;"
                         + root.escaped(root.userText).replace(/\n/g, "<br>")
                       : root.userText
                 color: TvrPalette.textBody

@@ -17,6 +17,6 @@ Rectangle {
         anchors.centerIn: parent
         text: root.text
         textStyle: TvrTypography.caption
-        color: root.selected ? "#D97757" : TvrPalette.textSecondary
+        color: root.selected ? TvrPalette.accentText : TvrPalette.textSecondary
     }
 }

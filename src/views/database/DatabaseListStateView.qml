@@ -62,7 +62,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             glyph: "\ue000" // error
             size: 34
-            color: TvrPalette.accent
+            color: TvrPalette.accentText
         }
         TvrText {
             width: parent.width

@@ -41,7 +41,7 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     glyph: "\ue000" // error
                     size: 18
-                    color: TvrPalette.warning
+                    color: TvrPalette.warningText
                 }
                 TvrText {
                     objectName: "database-source-detail-error-message"

@@ -85,7 +85,7 @@ Item {
                                 - (trailing.width > 0 ? trailing.width + 12 * root.unit : 0))
                 text: root.tile.askerText
                 font: TvrTypography.font(14 * root.textUnit, 800)
-                color: TvrPalette.highlight
+                color: TvrPalette.warningText
                 lineHeightMode: Text.FixedHeight
                 lineHeight: 14 * root.textUnit * 1.25
                 elide: Text.ElideRight

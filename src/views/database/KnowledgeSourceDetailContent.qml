@@ -99,7 +99,7 @@ Item {
                             anchors.centerIn: parent
                             text: "答"
                             font: TvrTypography.font(11 * root.textUnit, 700)
-                            color: TvrPalette.warning
+                            color: TvrPalette.warningText
                         }
                     }
                     KnowledgeSourceDetailText {

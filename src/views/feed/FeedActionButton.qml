@@ -23,7 +23,7 @@ Item {
     // The label as a non-primary button sets it, plus icon, gaps, insets and border.
     readonly property real minimumWidth: FeedActionBarLayout.minimumWidth(measure.advanceWidth)
     readonly property color contentColor: !root.action.enabled ? TvrPalette.disabledText
-        : root.primary ? (TvrPalette.dark ? "#FFFFFF" : TvrPalette.accent)
+        : root.primary ? (TvrPalette.dark ? "#FFFFFF" : TvrPalette.accentText)
         : TvrPalette.textSecondary
     readonly property real sideInset: 8 * TvrScreenUtil.spacingScale
     readonly property real iconGap: 6 * TvrScreenUtil.spacingScale

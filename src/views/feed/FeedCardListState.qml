@@ -52,13 +52,13 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     glyph: "\ue5d5" // refresh
                     size: 18
-                    color: TvrPalette.accent
+                    color: TvrPalette.accentText
                 }
                 TvrText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "重新加载"
                     textStyle: TvrTypography.bodyStrong
-                    color: TvrPalette.accent
+                    color: TvrPalette.accentText
                 }
             }
             background: Rectangle {

@@ -112,7 +112,7 @@ Page {
                                 anchors.centerIn: parent
                                 text: page.viewModel.pillText
                                 font: TvrTypography.font(TvrScreenUtil.fontValue(12), 700)
-                                color: "#FFD97757"
+                                color: TvrPalette.accentText
                             }
                         }
                         Item { Layout.fillWidth: true }

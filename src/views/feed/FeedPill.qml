@@ -9,14 +9,14 @@ Item {
     property string label
     // The pill's fill in the light theme (already at its tag opacity).
     property color backgroundColor: "transparent"
-    property color foregroundColor: TvrPalette.accent
+    property color foregroundColor: TvrPalette.accentText
     // A Material icon font glyph; empty for none.
     property string iconGlyph
     property bool compact: false
 
     readonly property bool outlined: !compact && TvrPalette.dark
     readonly property color tagColor: compact ? TvrPalette.textBody
-                                              : outlined ? TvrPalette.accent : foregroundColor
+                                              : outlined ? TvrPalette.accentText : foregroundColor
     readonly property real sideInset: compact ? 0 : 8 * TvrScreenUtil.spacingScale
     readonly property real verticalInset: compact ? 0 : 5 * TvrScreenUtil.spacingScale
     readonly property real fontSize: (compact ? 12 : 11) * TvrScreenUtil.fontScale * TvrTypography.textScale

@@ -33,7 +33,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             glyph: "\ue935" // calendar_today
             size: 16
-            color: TvrPalette.accent
+            color: TvrPalette.accentText
         }
         Text {
             objectName: "push-log-date-label"

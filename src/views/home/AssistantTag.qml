@@ -20,7 +20,7 @@ Rectangle {
         anchors.leftMargin: TvrScreenUtil.spacingValue(7)
         anchors.rightMargin: TvrScreenUtil.spacingValue(7)
         text: root.text
-        color: TvrPalette.accent
+        color: TvrPalette.accentText
         font: TvrTypography.font(TvrScreenUtil.fontValue(11), 700)
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

@@ -44,11 +44,10 @@ Item {
         verticalAlignment: Text.AlignVCenter
         maximumLineCount: 1
         wrapMode: Text.NoWrap
-        // The compact form shrinks a long label to its share of the pill.
-        fontSizeMode: root.compact ? Text.HorizontalFit : Text.FixedSize
-        minimumPixelSize: 8
-        elide: root.compact ? Text.ElideNone : Text.ElideRight
-        color: root.selected ? TvrPalette.accent : TvrPalette.textBody
+        // A label longer than its share of the pill is cut, never shrunk
+        // below the style's size.
+        elide: Text.ElideRight
+        color: root.selected ? TvrPalette.accentText : TvrPalette.textBody
         font: TvrTypography.font(root.textStyle.font.pixelSize, root.selected ? 700 : 600)
     }
 

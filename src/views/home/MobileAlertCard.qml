@@ -46,7 +46,7 @@ Item {
             anchors.centerIn: parent
             glyph: "\ue8e5" // trending_up
             size: 20
-            color: TvrPalette.alert
+            color: TvrPalette.warningText
         }
     }
     Text {

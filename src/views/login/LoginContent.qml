@@ -47,7 +47,7 @@ Flickable {
                     id: pill
                     anchors.centerIn: parent
                     text: "durevarir"
-                    color: TvrPalette.accent
+                    color: TvrPalette.accentText
                     font: TvrTypography.font(12, Font.Medium)
                 }
             }

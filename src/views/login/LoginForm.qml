@@ -145,7 +145,7 @@ ColumnLayout {
             }
             contentItem: Text {
                 text: form.viewModel.countdown < 1 ? "获取验证码" : form.viewModel.countdown + " 秒后重新发送"
-                color: sendButton.enabled ? TvrPalette.accent : TvrPalette.textTertiary
+                color: sendButton.enabled ? TvrPalette.accentText : TvrPalette.textTertiary
                 font: TvrTypography.font(14, Font.Medium)
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
@@ -156,7 +156,7 @@ ColumnLayout {
     RowLayout {
         visible: !form.desktop
         spacing: 6
-        TvrIcon { glyph: "\ue65f"; size: 14; color: TvrPalette.accent }
+        TvrIcon { glyph: "\ue65f"; size: 14; color: TvrPalette.accentText }
         Text {
             text: "未注册的手机号将自动完成注册"
             color: TvrPalette.textSecondary
@@ -235,7 +235,7 @@ ColumnLayout {
             wrapMode: Text.Wrap
             textFormat: Text.StyledText
             color: TvrPalette.textSecondary
-            linkColor: TvrPalette.accent
+            linkColor: TvrPalette.accentText
             font: TvrTypography.font(12)
             text: (form.desktop ? "我已阅读并同意 " : "我已阅读并同意塔维琳 ")
                   + "<a href=\"service\"><b>" + (form.desktop ? "《服务协议》" : "《用户协议》") + "</b></a>"

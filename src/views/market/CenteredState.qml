@@ -35,7 +35,7 @@ Item {
                 visible: !root.busy
                 glyph: root.glyph
                 size: 28
-                color: "#FFD97757"
+                color: TvrPalette.accentText
             }
         }
         TvrText {

@@ -34,7 +34,7 @@ TvrPanel {
             Text {
                 anchors.centerIn: parent
                 text: root.position.toString()
-                color: TvrPalette.accent
+                color: TvrPalette.accentText
                 font: TvrTypography.font(12, 600)
             }
         }

@@ -30,7 +30,7 @@ Item {
                 anchors.centerIn: parent
                 glyph: root.glyph
                 size: 28
-                color: "#FFD97757"
+                color: TvrPalette.accentText
             }
         }
         TvrText {

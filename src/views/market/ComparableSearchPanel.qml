@@ -118,7 +118,7 @@ ColumnLayout {
                                 color: TvrPalette.accentSoft
                                 opacity: parent.enabled ? 1 : 0.5
                             }
-                            contentItem: TvrIcon { glyph: "\ue145"; size: 20; color: TvrPalette.accent } // add
+                            contentItem: TvrIcon { glyph: "\ue145"; size: 20; color: TvrPalette.accentText } // add
                             onClicked: root.viewModel.addSearchResult(tile.index)
                         }
                     }

@@ -79,7 +79,7 @@ TvrPanel {
                             Text {
                                 anchors.centerIn: parent
                                 text: (row.index + 1).toString()
-                                color: TvrPalette.accent
+                                color: TvrPalette.accentText
                                 font: TvrTypography.font(13, 600)
                             }
                         }
@@ -119,8 +119,8 @@ TvrPanel {
                         enabled: !row.busy
                         contentItem: RowLayout {
                             spacing: 4
-                            TvrIcon { glyph: "\ue872"; size: 17; color: "#FFD97757" } // delete
-                            TvrText { text: "删除"; textStyle: TvrTypography.body; color: "#FFD97757" }
+                            TvrIcon { glyph: "\ue872"; size: 17; color: TvrPalette.accentText } // delete
+                            TvrText { text: "删除"; textStyle: TvrTypography.body; color: TvrPalette.accentText }
                         }
                         onClicked: root.deleteRequested(row.companyId)
                     }

@@ -21,7 +21,7 @@ Rectangle {
         anchors.leftMargin: 12
         anchors.rightMargin: 10
         spacing: 8
-        TvrIcon { glyph: root.glyph; size: 18; color: "#FFD97757" }
+        TvrIcon { glyph: root.glyph; size: 18; color: TvrPalette.accentText }
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 0

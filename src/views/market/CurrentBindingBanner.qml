@@ -49,7 +49,7 @@ Rectangle {
                 anchors.centerIn: parent
                 text: root.stockCode.length > 0 ? "当前股票" : "未绑定"
                 textStyle: TvrTypography.caption
-                color: root.stockCode.length > 0 ? "#FFD97757" : TvrPalette.textSecondary
+                color: root.stockCode.length > 0 ? TvrPalette.accentText : TvrPalette.textSecondary
             }
         }
     }

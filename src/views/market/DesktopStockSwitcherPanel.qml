@@ -95,7 +95,7 @@ DesktopStockSwitcherShell {
                 Layout.fillWidth: true
                 text: "正在搜索 \"" + panel.viewModel.trimmedQuery + "\"..."
                 textStyle: TvrTypography.caption
-                color: "#FFD97757"
+                color: TvrPalette.accentText
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
@@ -169,7 +169,7 @@ DesktopStockSwitcherShell {
                             Layout.fillWidth: true
                             text: tile.displayNameWithCode
                             textStyle: TvrTypography.bodyStrong
-                            color: tile.bound ? "#FFD97757" : TvrPalette.textPrimary
+                            color: tile.bound ? TvrPalette.accentText : TvrPalette.textPrimary
                             elide: Text.ElideRight
                             maximumLineCount: 1
                         }

@@ -2,6 +2,7 @@ import QtQuick
 import TvrTerminal
 
 // One order-book level: label, price in its market colour, volume in lots.
+// Figures keep the caption size; what does not fit its column is cut.
 Item {
     id: row
     required property int index
@@ -28,8 +29,7 @@ Item {
         text: row.price
         textStyle: TvrTypography.caption
         color: row.priceColor
-        fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: 8
+        elide: Text.ElideRight
         font: TvrTypography.font(TvrTypography.caption.size, 600)
     }
     TvrText {
@@ -41,7 +41,6 @@ Item {
         text: row.volume
         textStyle: TvrTypography.caption
         color: TvrPalette.textBody
-        fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: 8
+        elide: Text.ElideLeft
     }
 }

@@ -268,7 +268,7 @@ Item {
                                     anchors.centerIn: parent
                                     glyph: item.hasChart ? "\ue6e1" : "\ue873" // query_stats, description
                                     size: 18
-                                    color: item.hasChart ? TvrPalette.highlight : "#FFD97757"
+                                    color: item.hasChart ? TvrPalette.warningText : TvrPalette.accentText
                                 }
                             }
                             Column {

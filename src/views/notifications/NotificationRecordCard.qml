@@ -20,9 +20,9 @@ Item {
     required property var tags
     signal tapped()
 
-    readonly property color levelColor: root.level === NotificationRecordListModel.HighLevel ? TvrPalette.warning
-                                        : (root.level === NotificationRecordListModel.SuccessLevel ? TvrPalette.success
-                                                                                                   : TvrPalette.accent)
+    readonly property color levelColor: root.level === NotificationRecordListModel.HighLevel ? TvrPalette.warningText
+                                        : (root.level === NotificationRecordListModel.SuccessLevel ? TvrPalette.successText
+                                                                                                   : TvrPalette.accentText)
     readonly property color levelTint: root.level === NotificationRecordListModel.HighLevel ? TvrPalette.warningSoft
                                        : (root.level === NotificationRecordListModel.SuccessLevel ? TvrPalette.successSoft
                                                                                                   : TvrPalette.accentSoft)

@@ -41,13 +41,13 @@ TvrPanel {
                         anchors.verticalCenter: parent.verticalCenter
                         glyph: "\ue877" // done_all
                         size: 18
-                        color: markAll.enabled ? TvrPalette.accent : TvrPalette.textTertiary
+                        color: markAll.enabled ? TvrPalette.accentText : TvrPalette.textTertiary
                     }
                     TvrText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "全部已读"
                         textStyle: TvrTypography.label
-                        color: markAll.enabled ? TvrPalette.accent : TvrPalette.textTertiary
+                        color: markAll.enabled ? TvrPalette.accentText : TvrPalette.textTertiary
                     }
                 }
                 background: Rectangle {
@@ -69,7 +69,7 @@ TvrPanel {
                 Layout.preferredWidth: 1 // equal shares side by side
                 label: "未读"
                 value: String(root.unreadCount)
-                valueColor: TvrPalette.accent
+                valueColor: TvrPalette.accentText
             }
             SummaryMetric {
                 objectName: "notification-metric-total"
@@ -77,7 +77,7 @@ TvrPanel {
                 Layout.preferredWidth: 1 // equal shares side by side
                 label: "总记录"
                 value: String(root.recordCount)
-                valueColor: TvrPalette.accent
+                valueColor: TvrPalette.accentText
             }
             SummaryMetric {
                 objectName: "notification-metric-state"
@@ -85,7 +85,7 @@ TvrPanel {
                 Layout.preferredWidth: 1 // equal shares side by side
                 label: "状态"
                 value: "已同步"
-                valueColor: TvrPalette.success
+                valueColor: TvrPalette.successText
             }
         }
     }

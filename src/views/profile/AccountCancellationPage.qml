@@ -62,14 +62,14 @@ ProfileSubpageScaffold {
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
                     }
-                    TvrIcon { glyph: "\ue001"; size: 28; color: TvrPalette.accent } // error_outline
+                    TvrIcon { glyph: "\ue001"; size: 28; color: TvrPalette.accentText } // error_outline
                 }
                 TvrText {
                     objectName: "account-cancellation-warning"
                     Layout.fillWidth: true
                     text: "账号注销后，将不可恢复，请您谨慎操作"
                     textStyle: TvrTypography.body
-                    color: TvrPalette.accent
+                    color: TvrPalette.accentText
                     wrapMode: Text.Wrap
                 }
                 Repeater {

@@ -31,7 +31,7 @@ RowLayout {
         font.pixelSize: TvrTypography.body.font.pixelSize
         font.weight: line.location.length > 0 ? 700 : 400
         font.underline: line.location.length > 0
-        color: line.location.length > 0 ? TvrPalette.accent : TvrPalette.textBody
+        color: line.location.length > 0 ? TvrPalette.accentText : TvrPalette.textBody
 
         Rectangle {
             z: -1

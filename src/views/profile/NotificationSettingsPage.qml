@@ -59,7 +59,7 @@ ProfileSubpageScaffold {
                         anchors.verticalCenter: parent.verticalCenter
                         text: page.controller.statusText
                         textStyle: TvrTypography.body
-                        color: page.controller.showsSubscriptionControls ? TvrPalette.accent : TvrPalette.textSecondary
+                        color: page.controller.showsSubscriptionControls ? TvrPalette.accentText : TvrPalette.textSecondary
                     }
                 }
             }
@@ -90,7 +90,7 @@ ProfileSubpageScaffold {
                     contentItem: Text {
                         text: recheckButton.text
                         font: TvrTypography.font(TvrTypography.body.size, 600)
-                        color: TvrPalette.accent
+                        color: TvrPalette.accentText
                     }
                 }
             }
@@ -141,7 +141,7 @@ ProfileSubpageScaffold {
                     contentItem: Text {
                         text: retryButton.text
                         font: TvrTypography.font(TvrTypography.body.size, 600)
-                        color: TvrPalette.accent
+                        color: TvrPalette.accentText
                     }
                 }
                 ColumnLayout {

@@ -102,7 +102,7 @@ Rectangle {
                                 visible: agentIcon.status === Image.Error
                                 glyph: "\ue859" // android (robot)
                                 size: 20
-                                color: agentButton.marked ? TvrPalette.accent : TvrPalette.textSecondary
+                                color: agentButton.marked ? TvrPalette.accentText : TvrPalette.textSecondary
                             }
                         }
                         TvrText {
@@ -111,7 +111,7 @@ Rectangle {
                                             - (agentButton.iconUrl.length > 0 ? 22 + TvrSpacing.x2 : 0))
                             text: card.controller.agentName(agentButton.index)
                             textStyle: TvrTypography.body
-                            color: agentButton.marked ? TvrPalette.accent : TvrPalette.textSecondary
+                            color: agentButton.marked ? TvrPalette.accentText : TvrPalette.textSecondary
                             horizontalAlignment: Text.AlignHCenter
                             elide: Text.ElideRight
                             maximumLineCount: 1

@@ -61,7 +61,7 @@ Item {
                 anchors.centerIn: parent
                 glyph: row.iconGlyph
                 size: 20
-                color: TvrPalette.accent
+                color: TvrPalette.accentText
             }
         }
         ColumnLayout {

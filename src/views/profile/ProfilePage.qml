@@ -136,7 +136,7 @@ ProfileSubpageScaffold {
                             anchors.centerIn: parent
                             glyph: "\ue7fd" // person
                             size: 30
-                            color: TvrPalette.accent
+                            color: TvrPalette.accentText
                         }
                     }
                     ColumnLayout {
@@ -222,7 +222,7 @@ ProfileSubpageScaffold {
                         size: 14
                         strokeWidth: 2
                     }
-                    TrailingLabel { text: "清除"; color: TvrPalette.accent }
+                    TrailingLabel { text: "清除"; color: TvrPalette.accentText }
                 }
                 MenuRow {
                     objectName: "profile-row-check-update"
@@ -239,7 +239,7 @@ ProfileSubpageScaffold {
                         size: 14
                         strokeWidth: 2
                     }
-                    TrailingLabel { text: "检查"; color: TvrPalette.accent }
+                    TrailingLabel { text: "检查"; color: TvrPalette.accentText }
                 }
                 MenuRow {
                     objectName: "profile-row-feedback"
@@ -321,13 +321,13 @@ ProfileSubpageScaffold {
                             anchors.verticalCenter: parent.verticalCenter
                             glyph: "\ue879" // exit_to_app (logout)
                             size: 20
-                            color: TvrPalette.accent
+                            color: TvrPalette.accentText
                         }
                         TvrText {
                             anchors.verticalCenter: parent.verticalCenter
                             text: "退出登录"
                             textStyle: TvrTypography.bodyStrong
-                            color: TvrPalette.accent
+                            color: TvrPalette.accentText
                         }
                     }
                 }

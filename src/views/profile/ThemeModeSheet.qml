@@ -114,7 +114,7 @@ Drawer {
                         visible: option.current
                         glyph: "\ue5ca" // check
                         size: 22
-                        color: TvrPalette.accent
+                        color: TvrPalette.accentText
                     }
                 }
             }

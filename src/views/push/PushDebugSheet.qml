@@ -70,7 +70,7 @@ Drawer {
             visible: sheet.files.error !== ""
             text: sheet.files.error
             textStyle: TvrTypography.body
-            color: TvrPalette.danger
+            color: TvrPalette.accentText
             wrapMode: Text.Wrap
         }
         TvrText {

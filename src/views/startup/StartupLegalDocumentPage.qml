@@ -37,7 +37,7 @@ Rectangle {
             contentItem: Text {
                 text: closeButton.text
                 font: TvrTypography.label.font
-                color: "#D97757"
+                color: TvrPalette.accentText
                 opacity: closeButton.down ? 0.6 : 1
             }
             background: Item {}

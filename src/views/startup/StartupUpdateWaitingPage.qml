@@ -53,7 +53,7 @@ Rectangle {
                 visible: !page.checking
                 glyph: "\ue923"
                 size: 20
-                color: TvrPalette.accent
+                color: TvrPalette.accentText
                 anchors.verticalCenter: parent.verticalCenter
             }
             TvrText {

@@ -93,7 +93,7 @@ FocusScope {
                         visible: dialog.controller.forced
                         text: "该版本为强制更新，更新完成后才能继续使用应用。"
                         wrapMode: Text.Wrap
-                        color: TvrPalette.warning
+                        color: TvrPalette.warningText
                     }
                     TvrText {
                         Layout.fillWidth: true
@@ -134,7 +134,7 @@ FocusScope {
                         visible: dialog.controller.errorMessage !== ""
                         text: dialog.controller.errorMessage
                         wrapMode: Text.Wrap
-                        color: TvrPalette.warning
+                        color: TvrPalette.warningText
                     }
                     TvrText {
                         objectName: "app-update-success-text"

@@ -39,7 +39,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 glyph: segment.glyph
                 size: 17
-                color: segment.chosen ? TvrPalette.accent : TvrPalette.textSecondary
+                color: segment.chosen ? TvrPalette.accentText : TvrPalette.textSecondary
             }
             MaterialText {
                 id: segmentLabel
@@ -47,7 +47,7 @@ Item {
                 width: Math.min(implicitWidth, segment.width - 12 - 23)
                 text: segment.label
                 textStyle: TvrTypography.bodyStrong
-                color: segment.chosen ? TvrPalette.accent : TvrPalette.textSecondary
+                color: segment.chosen ? TvrPalette.accentText : TvrPalette.textSecondary
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }

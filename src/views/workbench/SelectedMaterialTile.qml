@@ -32,7 +32,7 @@ Rectangle {
             anchors.centerIn: parent
             text: root.badge
             textStyle: TvrTypography.caption
-            color: root.isUpload ? TvrPalette.success : TvrPalette.accent
+            color: root.isUpload ? TvrPalette.successText : TvrPalette.accentText
         }
     }
 
@@ -58,7 +58,7 @@ Rectangle {
         contentItem: MaterialText {
             text: "移除"
             textStyle: TvrTypography.body
-            color: TvrPalette.accent
+            color: TvrPalette.accentText
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }

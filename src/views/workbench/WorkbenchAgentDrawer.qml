@@ -62,7 +62,7 @@ Popup {
                         anchors.verticalCenter: parent.verticalCenter
                         glyph: "\ue65f"
                         size: 18
-                        color: TvrPalette.accent
+                        color: TvrPalette.accentText
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
@@ -117,7 +117,7 @@ Popup {
                             anchors.verticalCenter: parent.verticalCenter
                             glyph: entry.chosen ? "\ue86c" : "\ue836" // check_circle / radio_button_unchecked
                             size: 16
-                            color: entry.chosen ? TvrPalette.accent : TvrPalette.textTertiary
+                            color: entry.chosen ? TvrPalette.accentText : TvrPalette.textTertiary
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter

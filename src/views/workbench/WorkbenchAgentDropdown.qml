@@ -36,7 +36,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             glyph: "\ue65f" // auto_awesome
             size: 17
-            color: TvrPalette.accent
+            color: TvrPalette.accentText
         }
         Text {
             objectName: "workbench-agent-label"
@@ -81,7 +81,7 @@ Rectangle {
                 contentItem: TvrIcon {
                     glyph: "\ue5d5" // refresh
                     size: 18
-                    color: TvrPalette.accent
+                    color: TvrPalette.accentText
                 }
             }
         }

@@ -43,7 +43,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             glyph: "\ue935" // calendar_today
             size: root.iconSize
-            color: TvrPalette.accent
+            color: TvrPalette.accentText
         }
         Item {
             id: rest

@@ -48,7 +48,7 @@ Item {
             wrapMode: Text.Wrap
             text: root.message
             textStyle: root.loading || root.failed ? TvrTypography.pageSubtitle : TvrTypography.emptyState
-            color: root.failed ? "#D97757" : textStyle.color
+            color: root.failed ? TvrPalette.accentText : textStyle.color
         }
         Button {
             objectName: "workbench-error-retry"

@@ -182,7 +182,7 @@ Page {
 
                     RowLayout {
                         spacing: 8
-                        TvrIcon { glyph: "\ue2c7"; size: 20; color: TvrPalette.accent } // folder
+                        TvrIcon { glyph: "\ue2c7"; size: 20; color: TvrPalette.accentText } // folder
                         MaterialText {
                             Layout.fillWidth: true
                             text: "选取或上传内容素材依据"
@@ -433,7 +433,7 @@ Page {
                                     visible: !page.vm.isUploading
                                     glyph: "\ue2c3" // cloud_upload
                                     size: 40
-                                    color: TvrPalette.accent
+                                    color: TvrPalette.accentText
                                 }
                                 MaterialText {
                                     id: uploadLabel
@@ -478,7 +478,7 @@ Page {
                     RowLayout {
                         Layout.fillWidth: true
                         spacing: 8
-                        TvrIcon { glyph: "\ue226"; size: 20; color: TvrPalette.success } // attach_file
+                        TvrIcon { glyph: "\ue226"; size: 20; color: TvrPalette.successText } // attach_file
                         MaterialText {
                             objectName: "workbench-selected-materials-title"
                             Layout.fillWidth: true
@@ -493,7 +493,7 @@ Page {
                             contentItem: MaterialText {
                                 text: "清空已选"
                                 textStyle: TvrTypography.body
-                                color: parent.enabled ? TvrPalette.accent : TvrPalette.textTertiary
+                                color: parent.enabled ? TvrPalette.accentText : TvrPalette.textTertiary
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
                             }

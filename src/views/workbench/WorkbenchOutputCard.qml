@@ -76,7 +76,7 @@ Item {
                         visible: logo.status !== Image.Ready
                         glyph: root.card.typeIcon
                         size: 18
-                        color: TvrPalette.accent
+                        color: TvrPalette.accentText
                     }
                 }
                 TvrText {
@@ -169,7 +169,7 @@ Item {
             maximumLineCount: 2
             elide: Text.ElideRight
             textStyle: TvrTypography.caption
-            color: TvrPalette.accent
+            color: TvrPalette.accentText
         }
         Rectangle {
             visible: root.card.showDivider
@@ -283,7 +283,7 @@ Item {
                                             anchors.verticalCenter: parent.verticalCenter
                                             text: entry.entryAction.label
                                             textStyle: TvrTypography.body
-                                            color: entry.entryAction.destructive ? TvrPalette.accent : TvrPalette.textBody
+                                            color: entry.entryAction.destructive ? TvrPalette.accentText : TvrPalette.textBody
                                             opacity: entry.enabled ? 1 : 0.4
                                         }
                                     }

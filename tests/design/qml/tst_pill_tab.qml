@@ -53,7 +53,7 @@ Item {
             pill.selected = true
             const surface = findChild(pill, "tvr-pill-tab-surface")
             tryVerify(() => Qt.colorEqual(surface.color, TvrPalette.accentSoft), 1000)
-            tryVerify(() => Qt.colorEqual(findChild(pill, "tvr-pill-tab-label").color, "#d97757"), 1000)
+            tryVerify(() => Qt.colorEqual(findChild(pill, "tvr-pill-tab-label").color, TvrPalette.accentText), 1000)
         }
 
         function test_longLabelIsCut() {

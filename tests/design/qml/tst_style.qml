@@ -15,6 +15,7 @@ Item {
     Button { id: filledOff; y: 200; text: "生成报告"; highlighted: true; enabled: false }
     Button { id: outlinedOff; y: 250; text: "问 AI"; enabled: false }
     Button { id: flatOff; y: 300; text: "更多"; flat: true; enabled: false }
+    Button { id: flatOn; y: 350; text: "查看全部"; flat: true }
 
     TestCase {
         name: "TvrStyle"
@@ -28,7 +29,7 @@ Item {
         function test_buttons_data() {
             return [
                 { tag: "light", dark: false, filled: "#191816", foreground: "#ffffff" },
-                { tag: "dark", dark: true, filled: "#1fd97757", foreground: "#d97757" },
+                { tag: "dark", dark: true, filled: "#1fd97757", foreground: "#dd8669" },
             ]
         }
         function test_buttons(data) {
@@ -77,6 +78,23 @@ Item {
             verify(ratio >= 4.5, data.tag + ": " + text + " on " + fill + " is " + ratio.toFixed(2))
             if (data.button === "filled")
                 verify(contrast(fill, ground) > 1.05 || button.background.border.width > 0, "filled keeps a shape")
+        }
+
+        // A text button's label is the only sign it is a button: it reads at
+        // 4.5:1 on every page and card fill it sits on.
+        function test_flatButtonLabelReads_data() {
+            const rows = []
+            for (const dark of [false, true]) {
+                for (const fill of ["canvas", "background", "surface", "surfaceMuted", "surfaceSubtle", "surfaceAccent"])
+                    rows.push({ tag: (dark ? "dark " : "light ") + fill, dark: dark, fill: fill })
+            }
+            return rows
+        }
+        function test_flatButtonLabelReads(data) {
+            TvrPalette.dark = data.dark
+            const ground = TvrPalette[data.fill]
+            const ratio = contrast(over(flatOn.contentItem.color, flatOn.opacity, ground), ground)
+            verify(ratio >= 4.5, data.tag + ": " + flatOn.contentItem.color + " is " + ratio.toFixed(2))
         }
 
         function test_lightSwitchThumbIsWhiteOnAndOff() {

@@ -231,6 +231,16 @@ private slots:
         QVERIFY2(test::contrastOver(separators, fill) >= 3.0,
                  qPrintable(QStringLiteral("%1 on %2").arg(separators.name(QColor::HexArgb), fill.name(QColor::HexArgb))));
 
+        // The dialog's frame is the theme's line colour, not a bright one in dark.
+        QQuickItem *frame = nullptr;
+        for (QObject *child : f.window.findChildren<QObject *>(Qt::FindDirectChildrenOnly)) {
+            if (child->inherits("QQuickFileDialogImpl") && child->property("visible").toBool())
+                frame = child->property("background").value<QQuickItem *>();
+        }
+        QVERIFY(frame);
+        const QColor edge = QQmlProperty::read(frame, QStringLiteral("border.color")).value<QColor>();
+        QCOMPARE(edge, DesignState::instance().palette().border);
+
         QMetaObject::invokeMethod(picker(f.host.get()), "reject");
         QCOMPARE(QCoro::waitFor(std::move(task)), std::optional<QString>());
     }

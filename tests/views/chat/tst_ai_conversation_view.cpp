@@ -1,3 +1,5 @@
+#include "design/tvr_design_qml.h"
+#include "support/colour_contrast.h"
 #include "support/quick_items.h"
 #include "support/shown_toasts.h"
 #include "support/test_main.h"
@@ -12,6 +14,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -299,6 +302,37 @@ private slots:
         QCOMPARE(m_chat->repository->requests.size(), 1);
         QTRY_COMPARE(send->property("label").toString(), QStringLiteral("发送"));
         QVERIFY(!send->isEnabled()); // empty input, no skill
+    }
+
+    // With nothing to send the send button is off, yet its glyph and outline
+    // still read: the glyph on its fill, the outline on the composer card.
+    void aDisabledSendButtonStaysLegible_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void aDisabledSendButtonStaysLegible()
+    {
+        QFETCH(bool, dark);
+        DesignState::instance().setDark(dark);
+        const auto restore = qScopeGuard([] { DesignState::instance().setDark(false); });
+        create();
+        QQuickItem *send = item(QStringLiteral("chat-send-button"));
+        QVERIFY(send && !send->isEnabled());
+        QQuickItem *glyph = item(QStringLiteral("chat-send-button-glyph"));
+        QVERIFY(glyph);
+        const QColor card = item(QStringLiteral("chat-composer-card"))->property("color").value<QColor>();
+        const QColor fill = test::over(send->property("color").value<QColor>(), card);
+        QColor ink = glyph->property("color").value<QColor>();
+        ink.setAlphaF(ink.alphaF() * glyph->opacity());
+        const qreal glyphContrast = test::contrastOver(ink, fill);
+        QVERIFY2(glyphContrast >= 3, qPrintable(QString::number(glyphContrast)));
+        auto *border = send->property("border").value<QObject *>();
+        QVERIFY(border && border->property("width").toReal() >= 1);
+        const qreal edgeContrast = test::contrastOver(border->property("color").value<QColor>(), card);
+        QVERIFY2(edgeContrast >= 3, qPrintable(QString::number(edgeContrast)));
     }
 
     void aCompleteAnswerHasItsActionBarAndDisclaimer()

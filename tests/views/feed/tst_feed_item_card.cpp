@@ -1,4 +1,5 @@
 #include "design/tvr_palette.h"
+#include "support/colour_contrast.h"
 #include "support/quick_items.h"
 #include "support/test_main.h"
 #include "views_models/feed/feed_actions_in_flight.h"
@@ -193,7 +194,11 @@ private slots:
             return findItem(findItem(card.get(), QStringLiteral("feed-action-") + QLatin1String(key)),
                             QLatin1String(part))->property("color").value<QColor>();
         };
-        QCOMPARE(partColour("confirm", "feed-action-label"), QColor::fromRgba(0xFFD97757));
+        QCOMPARE(partColour("confirm", "feed-action-label"), TvrPalette::light().accentText);
+        const qreal primaryContrast = test::contrastOver(partColour("confirm", "feed-action-label"),
+                                                         test::over(partColour("confirm", "feed-action-background"),
+                                                                    TvrPalette::light().surface));
+        QVERIFY2(primaryContrast >= 4.5, qPrintable(QString::number(primaryContrast)));
         QCOMPARE(partColour("share", "feed-action-label"), TvrPalette::light().disabledText);
         QCOMPARE(partColour("ask_ai", "feed-action-label"), TvrPalette::light().textSecondary);
         QCOMPARE(partColour("share", "feed-action-background"), TvrPalette::light().disabledBackground);

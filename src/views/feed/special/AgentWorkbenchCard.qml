@@ -74,7 +74,7 @@ Rectangle {
                         text: root.cardState.tag
                         textFormat: Text.PlainText
                         font: TvrTypography.font(TvrScreenUtil.fontValue(11), Font.Bold)
-                        color: TvrPalette.accent
+                        color: TvrPalette.accentText
                     }
                 }
                 Text {

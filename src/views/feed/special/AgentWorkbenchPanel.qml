@@ -125,7 +125,7 @@ Item {
                                         anchors.verticalCenter: parent.verticalCenter
                                         glyph: "\ue0af" // business_center
                                         size: TvrScreenUtil.spacingValue(18)
-                                        color: TvrPalette.accent
+                                        color: TvrPalette.accentText
                                     }
                                     Text {
                                         anchors.verticalCenter: parent.verticalCenter
@@ -256,7 +256,7 @@ Item {
                                              : root.cardState.variantKind === AgentWorkbenchCardState.SentimentMonitoringVariant ? "\ue51e" // sensors
                                              : "\uf04f" // radar
                                         size: TvrScreenUtil.spacingValue(18)
-                                        color: TvrPalette.accent
+                                        color: TvrPalette.accentText
                                     }
                                     Text {
                                         id: dailyTitle
@@ -330,13 +330,13 @@ Item {
                                         SpecialCardButtonLabel {
                                             anchors.verticalCenter: parent.verticalCenter
                                             label: "查阅"
-                                            color: TvrPalette.accent
+                                            color: TvrPalette.accentText
                                         }
                                         TvrIcon {
                                             anchors.verticalCenter: parent.verticalCenter
                                             glyph: "\ue5cc" // chevron_right
                                             size: 20
-                                            color: TvrPalette.accent
+                                            color: TvrPalette.accentText
                                         }
                                     }
                                 }
@@ -434,7 +434,7 @@ Item {
                                         anchors.verticalCenter: parent.verticalCenter
                                         glyph: "\ue9e0" // shield
                                         size: TvrScreenUtil.spacingValue(18)
-                                        color: TvrPalette.accent
+                                        color: TvrPalette.accentText
                                     }
                                     Text {
                                         anchors.verticalCenter: parent.verticalCenter

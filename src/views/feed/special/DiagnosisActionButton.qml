@@ -56,7 +56,7 @@ Rectangle {
             visible: !root.generating
             glyph: "\ue5cc" // chevron_right
             size: 20
-            color: root.actionEnabled ? TvrPalette.accent : TvrPalette.disabledText
+            color: root.actionEnabled ? TvrPalette.accentText : TvrPalette.disabledText
         }
     }
 

@@ -46,6 +46,6 @@ Item {
         visible: !root.showsImage
         glyph: "\ue65f" // auto_awesome
         size: 28
-        color: TvrPalette.accent
+        color: TvrPalette.accentText
     }
 }

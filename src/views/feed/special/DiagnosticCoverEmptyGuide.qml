@@ -93,7 +93,7 @@ Rectangle {
             wrapMode: Text.Wrap
             // Escaped server text; only the emphasis is markup.
             textFormat: Text.RichText
-            text: SpecialCardText.placeholderRichText(root.placeholderText, TvrPalette.accent)
+            text: SpecialCardText.placeholderRichText(root.placeholderText, TvrPalette.accentText)
             font: TvrTypography.font(TvrScreenUtil.fontValue(12.5), Font.Medium)
             lineHeight: 1.6
             color: TvrPalette.textSecondary

@@ -108,7 +108,7 @@ Rectangle {
                             text: tag.modelData
                             textFormat: Text.PlainText
                             font: TvrTypography.font(TvrScreenUtil.fontValue(11), Font.Bold)
-                            color: TvrPalette.accent
+                            color: TvrPalette.accentText
                         }
                     }
                 }
@@ -138,7 +138,7 @@ Rectangle {
                         anchors.centerIn: parent
                         text: "生成中"
                         font: TvrTypography.font(TvrScreenUtil.fontValue(11), Font.Bold)
-                        color: TvrPalette.accent
+                        color: TvrPalette.accentText
                     }
                 }
                 Row {
@@ -218,7 +218,7 @@ Rectangle {
                 textFormat: Text.StyledText
                 text: root.escaped(root.block.summary)
                       + (root.block.showsTrailingLink
-                         ? " <font color=\"" + TvrPalette.accent + "\"><b>查阅 ›</b></font>" : "")
+                         ? " <font color=\"" + TvrPalette.accentText + "\"><b>查阅 ›</b></font>" : "")
                 font: TvrTypography.font(TvrScreenUtil.fontValue(13), Font.Medium)
                 lineHeight: 1.55
                 color: root.framed ? TvrPalette.textBody : TvrPalette.textPrimary

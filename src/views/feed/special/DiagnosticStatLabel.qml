@@ -32,7 +32,7 @@ Row {
         text: root.shownValue
         textFormat: Text.PlainText
         font: root.statFont
-        color: TvrPalette.accent
+        color: TvrPalette.accentText
     }
     Text {
         anchors.verticalCenter: parent.verticalCenter

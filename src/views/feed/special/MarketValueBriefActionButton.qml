@@ -46,7 +46,7 @@ Rectangle {
         fontWeight: Font.DemiBold
         color: root.primary ? (root.enabled_ ? "white" : Qt.rgba(1, 1, 1, 0.72))
              : !root.enabled_ ? TvrPalette.textTertiary
-             : root.accent ? TvrPalette.accent : TvrPalette.textPrimary
+             : root.accent ? TvrPalette.accentText : TvrPalette.textPrimary
     }
     HoverHandler {
         id: hover

@@ -39,7 +39,7 @@ Column {
                 visible: root.wide
                 glyph: root.isTime ? "\ue6e1" /* show_chart */ : "\uead4" /* candlestick_chart */
                 size: TvrScreenUtil.spacingValue(18)
-                color: TvrPalette.accent
+                color: TvrPalette.accentText
             }
             Text {
                 visible: root.wide
@@ -116,7 +116,7 @@ Column {
                         anchors.centerIn: parent
                         text: root.overview.klinePeriodLabel(cell.modelData)
                         font: TvrTypography.font(TvrScreenUtil.fontValue(12), Font.Bold)
-                        color: cell.selected ? TvrPalette.accent : TvrPalette.textSecondary
+                        color: cell.selected ? TvrPalette.accentText : TvrPalette.textSecondary
                     }
                     HoverHandler { cursorShape: Qt.PointingHandCursor }
                     TapHandler { onTapped: root.overview.selectKlinePeriod(cell.modelData) }

@@ -76,7 +76,7 @@ Rectangle {
                         text: root.cardState.badge
                         textFormat: Text.PlainText
                         font: TvrTypography.font(TvrScreenUtil.fontValue(11), Font.Bold)
-                        color: TvrPalette.accent
+                        color: TvrPalette.accentText
                     }
                 }
                 Text {
@@ -163,7 +163,7 @@ Rectangle {
                             anchors.centerIn: parent
                             glyph: "\uead4" // candlestick_chart
                             size: 22
-                            color: TvrPalette.accent
+                            color: TvrPalette.accentText
                         }
                     }
                     Column {
@@ -258,14 +258,14 @@ Rectangle {
                                 anchors.verticalCenter: parent.verticalCenter
                                 glyph: tab.time ? "\ue6e1" : "\uead4"
                                 size: 16
-                                color: tab.selected ? TvrPalette.accent : TvrPalette.textTertiary
+                                color: tab.selected ? TvrPalette.accentText : TvrPalette.textTertiary
                             }
                             Text {
                                 id: tabLabel
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: tab.time ? "分时图" : "K线图"
                                 font: TvrTypography.font(TvrScreenUtil.fontValue(13), Font.Bold)
-                                color: tab.selected ? (TvrPalette.dark ? TvrPalette.textPrimary : TvrPalette.accent)
+                                color: tab.selected ? (TvrPalette.dark ? TvrPalette.textPrimary : TvrPalette.accentText)
                                                     : TvrPalette.textSecondary
                             }
                         }
@@ -356,7 +356,7 @@ Rectangle {
                                         anchors.verticalCenter: parent.verticalCenter
                                         glyph: "\uf071" // summarize
                                         size: 18
-                                        color: TvrPalette.accent
+                                        color: TvrPalette.accentText
                                     }
                                     Text {
                                         anchors.verticalCenter: parent.verticalCenter
@@ -417,13 +417,13 @@ Rectangle {
                                         SpecialCardButtonLabel {
                                             anchors.verticalCenter: parent.verticalCenter
                                             label: "查阅"
-                                            color: TvrPalette.accent
+                                            color: TvrPalette.accentText
                                         }
                                         TvrIcon {
                                             anchors.verticalCenter: parent.verticalCenter
                                             glyph: "\ue5cc" // chevron_right
                                             size: 20
-                                            color: TvrPalette.accent
+                                            color: TvrPalette.accentText
                                         }
                                     }
                                 }
@@ -570,7 +570,7 @@ Rectangle {
                                         objectName: "market-value-brief-report-icon"
                                         glyph: "\uef3e" // analytics
                                         size: 18
-                                        color: TvrPalette.accent
+                                        color: TvrPalette.accentText
                                     }
                                     Text {
                                         id: reportTitle
@@ -598,7 +598,7 @@ Rectangle {
                                         anchors.centerIn: parent
                                         text: "已更新"
                                         font: TvrTypography.font(TvrScreenUtil.fontValue(11), Font.Bold)
-                                        color: TvrPalette.accent
+                                        color: TvrPalette.accentText
                                     }
                                 }
                             }
@@ -628,7 +628,7 @@ Rectangle {
                                     objectName: "market-value-brief-core-heading"
                                     text: "核心结论"
                                     font: TvrTypography.font(TvrScreenUtil.fontValue(13), Font.Bold)
-                                    color: TvrPalette.accent
+                                    color: TvrPalette.accentText
                                 }
                                 Text {
                                     width: parent.width

@@ -2,7 +2,7 @@ import QtQuick
 import TvrTerminal
 
 // One order book level: label in its direction colour, price and volume
-// right-aligned, the price scaled down to fit.
+// right-aligned; a figure too long for its column is cut, not shrunk.
 Item {
     id: root
     required property string label
@@ -25,8 +25,7 @@ Item {
         x: labelText.width
         width: root.width * 0.4
         horizontalAlignment: Text.AlignRight
-        fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: 7
+        elide: Text.ElideRight
         text: root.price
         textFormat: Text.PlainText
         font: TvrTypography.font(TvrScreenUtil.fontValue(10), Font.DemiBold)

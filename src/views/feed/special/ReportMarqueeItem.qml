@@ -29,7 +29,7 @@ Item {
         maximumLineCount: 1
         elide: Text.ElideRight
         font: TvrTypography.font(TvrScreenUtil.fontValue(12), root.hovered ? Font.ExtraBold : Font.DemiBold)
-        color: root.hovered ? TvrPalette.accent : TvrPalette.textSecondary
+        color: root.hovered ? TvrPalette.accentText : TvrPalette.textSecondary
         Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.OutCubic } }
     }
 

@@ -34,7 +34,7 @@ Rectangle {
         visible: root.glyph.length > 0
         glyph: root.glyph
         size: root.iconSize
-        color: root.tappable ? TvrPalette.accent : TvrPalette.textTertiary
+        color: root.tappable ? TvrPalette.accentText : TvrPalette.textTertiary
     }
     Text {
         anchors.centerIn: parent

@@ -39,7 +39,7 @@ Rectangle {
             text: root.label
             textFormat: Text.PlainText
             font: TvrTypography.font(TvrScreenUtil.fontValue(11), Font.Bold)
-            color: TvrPalette.accent
+            color: TvrPalette.accentText
         }
         Item {
             anchors.verticalCenter: parent.verticalCenter
@@ -59,7 +59,7 @@ Rectangle {
                 visible: !root.loading
                 glyph: "\ue313" // keyboard_arrow_down
                 size: 16
-                color: TvrPalette.accent
+                color: TvrPalette.accentText
             }
         }
     }
@@ -115,7 +115,7 @@ Rectangle {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font: TvrTypography.font(TvrScreenUtil.fontValue(14), Font.Medium)
-                        color: option.choice.label === root.label ? TvrPalette.accent : TvrPalette.textPrimary
+                        color: option.choice.label === root.label ? TvrPalette.accentText : TvrPalette.textPrimary
                     }
                     MouseArea {
                         id: optionHover

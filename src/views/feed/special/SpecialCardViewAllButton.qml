@@ -10,7 +10,7 @@ Item {
     property string arrowKey: ""
     signal pressed
 
-    readonly property color tint: root.enabled ? TvrPalette.accent : TvrPalette.textTertiary
+    readonly property color tint: root.enabled ? TvrPalette.accentText : TvrPalette.textTertiary
 
     implicitWidth: row.implicitWidth + 2 * TvrScreenUtil.spacingValue(6)
     implicitHeight: Math.max(TvrScreenUtil.spacingValue(28), row.implicitHeight + 2 * TvrScreenUtil.spacingValue(4))

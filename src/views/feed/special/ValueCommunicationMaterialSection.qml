@@ -31,7 +31,7 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 glyph: "\uef49" // campaign
                 size: TvrScreenUtil.spacingValue(18)
-                color: TvrPalette.accent
+                color: TvrPalette.accentText
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter

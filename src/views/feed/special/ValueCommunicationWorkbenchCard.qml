@@ -83,7 +83,7 @@ Rectangle {
                         text: root.cardState.tag
                         textFormat: Text.PlainText
                         font: TvrTypography.font(TvrScreenUtil.fontValue(11), Font.Bold)
-                        color: TvrPalette.accent
+                        color: TvrPalette.accentText
                     }
                 }
                 Text {
@@ -180,7 +180,7 @@ Rectangle {
                                         anchors.verticalCenter: parent.verticalCenter
                                         glyph: "\ue3c9" // edit
                                         size: TvrScreenUtil.spacingValue(18)
-                                        color: TvrPalette.accent
+                                        color: TvrPalette.accentText
                                     }
                                     Text {
                                         id: narrativeTitle
@@ -207,7 +207,7 @@ Rectangle {
                                         anchors.verticalCenter: parent.verticalCenter
                                         glyph: "\ue5cc" // chevron_right
                                         size: 20
-                                        color: TvrPalette.accent
+                                        color: TvrPalette.accentText
                                     }
                                 }
                                 Text {
@@ -243,7 +243,7 @@ Rectangle {
                                 TvrIcon {
                                     glyph: "\ue80b" // public
                                     size: TvrScreenUtil.spacingValue(18)
-                                    color: TvrPalette.accent
+                                    color: TvrPalette.accentText
                                 }
                                 Text {
                                     objectName: "value-communication-site-title"

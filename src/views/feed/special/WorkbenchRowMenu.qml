@@ -21,7 +21,7 @@ Item {
         anchors.centerIn: parent
         glyph: "\ue5d3" // more_horiz
         size: 18
-        color: root.enabled && root.hasEntries ? TvrPalette.accent : TvrPalette.textTertiary
+        color: root.enabled && root.hasEntries ? TvrPalette.accentText : TvrPalette.textTertiary
     }
     // A MouseArea, not a TapHandler: it takes the press, so the row beneath
     // does not see the tap as its own.

@@ -37,7 +37,7 @@ Rectangle {
             text: "扫描中"
             textFormat: Text.PlainText
             font: TvrTypography.font(TvrScreenUtil.fontValue(11), Font.Bold)
-            color: TvrPalette.accent
+            color: TvrPalette.accentText
         }
     }
 }

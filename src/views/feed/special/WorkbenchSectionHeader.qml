@@ -25,7 +25,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             glyph: root.glyph
             size: TvrScreenUtil.spacingValue(18)
-            color: TvrPalette.accent
+            color: TvrPalette.accentText
         }
         Text {
             id: titleText

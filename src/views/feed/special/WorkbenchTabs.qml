@@ -38,7 +38,7 @@ Flow {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font: TvrTypography.font(TvrScreenUtil.fontValue(12), Font.Bold)
-                color: chip.selected ? TvrPalette.accent : TvrPalette.textSecondary
+                color: chip.selected ? TvrPalette.accentText : TvrPalette.textSecondary
             }
             HoverHandler { cursorShape: Qt.PointingHandCursor }
             TapHandler { onTapped: root.tabChosen(chip.tab.key) }

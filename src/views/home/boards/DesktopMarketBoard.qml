@@ -245,8 +245,7 @@ Item {
                         text: root.viewModel.statusText
                         textFormat: Text.PlainText
                         color: root.statusColor
-                        font.pixelSize: 9
-                        font.weight: Font.Bold
+                        font: TvrTypography.font(TvrTypography.pageSubtitle.size * TvrTypography.textScale, Font.Bold)
                     }
                 }
                 AbstractButton {

@@ -372,8 +372,7 @@ Item {
                             text: entry.dayLabel
                             textFormat: Text.PlainText
                             color: TvrPalette.textTertiary
-                            font.pixelSize: 9
-                            font.weight: Font.DemiBold
+                            font: TvrTypography.pageSubtitle.font
                         }
                         DashedLine {
                             anchors.verticalCenter: parent.verticalCenter

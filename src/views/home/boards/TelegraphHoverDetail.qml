@@ -76,13 +76,13 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         glyph: "\ue65f" // auto_awesome
                         size: 14
-                        color: TvrPalette.accent
+                        color: TvrPalette.accentText
                     }
                     TvrText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "问AI"
                         textStyle: TvrTypography.caption
-                        color: TvrPalette.accent
+                        color: TvrPalette.accentText
                     }
                 }
                 Accessible.name: "问AI"

@@ -49,14 +49,14 @@ Item {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
-            color: TvrPalette.accent
+            color: TvrPalette.accentText
             font: TvrTypography.font(TvrScreenUtil.fontValue(10), 600)
         }
         TvrIcon {
             anchors.verticalCenter: parent.verticalCenter
             glyph: "\ue5d7" // unfold_more
             size: 12
-            color: TvrPalette.accent
+            color: TvrPalette.accentText
         }
     }
     ToolTip.text: "切换助手"
@@ -114,7 +114,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             glyph: option.selected ? "\ue5ca" : "\uf06c" // check / smart_toy
                             size: 17
-                            color: option.selected ? TvrPalette.accent : TvrPalette.textSecondary
+                            color: option.selected ? TvrPalette.accentText : TvrPalette.textSecondary
                         }
                         Text {
                             width: option.width - 12 - 17 - 8 - 12

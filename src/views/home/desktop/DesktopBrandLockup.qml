@@ -83,7 +83,7 @@ Column {
                 tooltip: "可比公司设置"
                 glyph: "\ue429" // tune
                 iconSize: 17
-                foreground: TvrPalette.accent
+                foreground: TvrPalette.accentText
                 onActivated: root.comparableCompaniesRequested()
             }
             DesktopSidePaneToggleButton {

@@ -9,7 +9,7 @@ Item {
     Text {
         anchors.centerIn: parent
         text: ":"
-        color: TvrPalette.accent
+        color: TvrPalette.accentText
         lineHeight: 1
         font: TvrTypography.tabularFont(TvrScreenUtil.fontValue(14), 800)
     }

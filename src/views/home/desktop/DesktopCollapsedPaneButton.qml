@@ -7,7 +7,7 @@ DesktopSquareButton {
 
     side: 32
     iconSize: 18
-    foreground: selected ? TvrPalette.accent : TvrPalette.textSecondary
+    foreground: selected ? TvrPalette.accentText : TvrPalette.textSecondary
     fill: selected ? TvrPalette.accentSoft : TvrPalette.surface
     outline: selected ? TvrPalette.accentBorder : TvrPalette.border
 }

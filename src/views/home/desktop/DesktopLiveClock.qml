@@ -67,7 +67,7 @@ Item {
                         anchors.centerIn: parent
                         glyph: "\ue192" // access_time
                         size: 14
-                        color: TvrPalette.accent
+                        color: TvrPalette.accentText
                     }
                 }
                 Item { width: TvrScreenUtil.spacingValue(8); height: 1 }

@@ -37,7 +37,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         glyph: root.glyph
         size: 18
-        color: root.selected ? TvrPalette.accent : TvrPalette.textSecondary
+        color: root.selected ? TvrPalette.accentText : TvrPalette.textSecondary
     }
     Text {
         id: caption
@@ -48,7 +48,7 @@ Item {
         textFormat: Text.PlainText
         elide: Text.ElideRight
         maximumLineCount: 1
-        color: root.selected ? TvrPalette.accent : TvrPalette.textBody
+        color: root.selected ? TvrPalette.accentText : TvrPalette.textBody
         font: TvrTypography.font(TvrScreenUtil.fontValue(15) * TvrTypography.textScale, 700)
     }
     Rectangle {
