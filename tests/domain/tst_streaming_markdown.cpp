@@ -362,11 +362,13 @@ private slots:
     {
         StreamingMarkdownDocument document(kAnswer);
         document.setText(paragraphs(40) + QStringLiteral("- 甲\n- 乙\n"));
+        QCOMPARE(document.takeChange().inserted, 42);
         QCOMPARE(document.blocks().size(), 42);
         const int runs = document.parseRuns();
         const qsizetype parsed = document.parsedCharacters();
 
-        const auto change = document.append(QStringLiteral("- 丙"));
+        document.append(QStringLiteral("- 丙"));
+        const auto change = document.takeChange();
         QCOMPARE(change.firstRow, 41);
         QCOMPARE(change.removed, 1);
         QCOMPARE(change.inserted, 2);
@@ -427,11 +429,13 @@ private slots:
         StreamingMarkdownDocument document(kAnswer);
         const QString text = paragraphs(5);
         document.setText(text);
+        QCOMPARE(document.takeChange().inserted, 5);
         const qsizetype parsed = document.parsedCharacters();
         QString edited = text;
         const qsizetype third = text.indexOf(QStringLiteral("第2段"));
         edited.replace(third + 5, 4, QStringLiteral("营业利润"));
-        const auto change = document.setText(edited);
+        document.setText(edited);
+        const auto change = document.takeChange();
         QCOMPARE(change.firstRow, 2);
         QCOMPARE(change.removed, 3);
         QCOMPARE(change.inserted, 3);
@@ -442,14 +446,59 @@ private slots:
         StreamingMarkdownDocument joined(kAnswer);
         joined.setText(QStringLiteral("甲\n# 标题\n乙"));
         QCOMPARE(joined.blocks().size(), 3);
-        const auto rejoin = joined.setText(QStringLiteral("甲\n#标题\n乙"));
+        QCOMPARE(joined.takeChange().inserted, 3);
+        joined.setText(QStringLiteral("甲\n#标题\n乙"));
+        const auto rejoin = joined.takeChange();
         QCOMPARE(rejoin.firstRow, 0);
         QCOMPARE(joined.blocks(), MarkdownDocument::parseWith(QStringLiteral("甲\n#标题\n乙"), kAnswer));
         QCOMPARE(joined.blocks().size(), 1);
 
-        QVERIFY(document.setText(edited).isEmpty());
+        document.setText(edited);
+        QVERIFY(document.takeChange().isEmpty());
         document.clear();
         QVERIFY(document.blocks().isEmpty());
+    }
+
+    // Appends and edits between two reads are parsed together, from the first
+    // place any of them touched; a change names every row that differs from
+    // those the last change left (reads of the blocks between take none).
+    void changesBetweenReadsAccumulate()
+    {
+        QRandomGenerator random(20261217);
+        const QStringList inserts{QStringLiteral("x\n"), QStringLiteral("\n\n"), QStringLiteral("- "),
+                                  QStringLiteral("```\n"), QStringLiteral("| a |\n|---|\n"), QStringLiteral("> "),
+                                  QStringLiteral("[甲"), QStringLiteral("]"), QStringLiteral("**"), QStringLiteral("\r")};
+        for (const QString &text : {kAllBlocks, kTricky, orderedLists(), kCjkHeadings}) {
+            StreamingMarkdownDocument document(kAnswer, 4);
+            QList<MarkdownBlock> shown; // the rows as a view that applies each change holds them
+            QString current;
+            qsizetype sent = 0;
+            for (int round = 0; sent < text.size(); ++round) {
+                for (int n = 1 + random.bounded(4); n > 0; --n) {
+                    if (random.bounded(3) != 0) {
+                        const qsizetype size = 1 + random.bounded(12);
+                        document.append(text.mid(sent, size));
+                        current += text.mid(sent, size);
+                        sent += size;
+                    } else {
+                        const qsizetype at = random.bounded(int(current.size()) + 1);
+                        current.remove(at, random.bounded(4));
+                        current.insert(at, inserts.at(random.bounded(int(inserts.size()))));
+                        document.setText(current);
+                    }
+                    if (random.bounded(3) == 0)
+                        QVERIFY(document.blocks() == MarkdownDocument::parseWith(current, kAnswer));
+                }
+                const auto change = document.takeChange();
+                const QList<MarkdownBlock> whole = MarkdownDocument::parseWith(current, kAnswer);
+                const QString where = QStringLiteral("round %1:\n%2").arg(round).arg(visible(current));
+                QVERIFY2(document.blocks() == whole, qPrintable(where));
+                QVERIFY2(change.firstRow + change.removed == shown.size(), qPrintable(where));
+                QVERIFY2(change.firstRow + change.inserted == whole.size(), qPrintable(where));
+                QVERIFY2(shown.first(change.firstRow) == whole.first(change.firstRow), qPrintable(where));
+                shown = shown.first(change.firstRow) + whole.mid(change.firstRow);
+            }
+        }
     }
 
     // Edits anywhere (not appends) end with the blocks of a whole parse, and
@@ -603,19 +652,27 @@ private slots:
         QTest::newRow("one list item, nested") << finding(QStringLiteral("cost-one-list-item-nested-32k.md")) << 64;
         QTest::newRow("one HTML block") << finding(QStringLiteral("cost-html-block-32k.md")) << 64;
         QTest::newRow("indented code") << finding(QStringLiteral("cost-indented-code-32k.md")) << 64;
+        // Pieces of 1 to 5 characters, read as often: one open line that cannot be cut
+        // (a '[' stays open), and a long paragraph (the cost must not grow with the length).
+        QTest::newRow("one long line, small pieces") << finding(QStringLiteral("long-paragraph-small-pieces.bin")) << 0;
+        QTest::newRow("one paragraph, small pieces") << finding(QStringLiteral("cost-one-paragraph-32k.md")) << 0;
     }
 
-    // Streamed in pieces, the characters handed to md4c stay a small
-    // multiple of those streamed.
+    // Streamed in pieces and read as a view reads it, once a frame (here
+    // once every 64 characters), the characters handed to md4c stay a small
+    // multiple of those streamed, whatever the size of the pieces.
     void parseWorkStaysLinear()
     {
         QFETCH(QString, text);
         QFETCH(int, pieceSize);
+        constexpr qsizetype frame = 64;
         StreamingMarkdownDocument document(kAnswer);
         for (qsizetype at = 0, n = 0; at < text.size(); ++n) {
             const qsizetype size = pieceSize > 0 ? pieceSize : 1 + n % 5;
             document.append(text.mid(at, size));
             at += size;
+            if (at / frame != (at - size) / frame)
+                QVERIFY(!document.blocks().isEmpty());
         }
         QCOMPARE(document.blocks(), MarkdownDocument::parseWith(text, kAnswer));
         QVERIFY2(document.parsedCharacters() <= 8 * text.size(),

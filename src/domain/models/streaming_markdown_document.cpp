@@ -158,13 +158,14 @@ StreamingMarkdownDocument::StreamingMarkdownDocument(MarkdownParseOptions option
 
 QList<qsizetype> StreamingMarkdownDocument::partStarts() const
 {
+    parsePending();
     QList<qsizetype> starts;
     for (const Part &part : m_parts)
         starts.append(part.start);
     return starts;
 }
 
-StreamingMarkdownDocument::Change StreamingMarkdownDocument::setText(const QString &text)
+void StreamingMarkdownDocument::setText(const QString &text)
 {
     const qsizetype common = std::min(text.size(), m_text.size());
     qsizetype unchanged = 0;
@@ -178,21 +179,56 @@ StreamingMarkdownDocument::Change StreamingMarkdownDocument::setText(const QStri
             ++unchanged;
     }
     if (unchanged == text.size() && unchanged == m_text.size())
-        return {};
+        return;
     m_text = text;
-    return reparseFrom(unchanged);
+    markChanged(unchanged);
 }
 
-StreamingMarkdownDocument::Change StreamingMarkdownDocument::append(const QString &chunk)
+void StreamingMarkdownDocument::append(const QString &chunk)
 {
     if (chunk.isEmpty())
-        return {};
+        return;
     const qsizetype unchanged = m_text.size();
     m_text += chunk;
-    return reparseFrom(unchanged);
+    markChanged(unchanged);
 }
 
-StreamingMarkdownDocument::Change StreamingMarkdownDocument::reparseFrom(qsizetype unchanged)
+void StreamingMarkdownDocument::markChanged(qsizetype unchanged)
+{
+    // The text before the first change since the last parse is still as parsed.
+    m_pendingFrom = m_pending ? std::min(m_pendingFrom, unchanged) : unchanged;
+    m_pending = true;
+}
+
+void StreamingMarkdownDocument::parsePending() const
+{
+    if (!m_pending)
+        return;
+    m_pending = false;
+    const int firstRow = reparseFrom(m_pendingFrom);
+    m_changedFrom = m_changedFrom < 0 ? firstRow : std::min(m_changedFrom, firstRow);
+}
+
+const QList<MarkdownBlock> &StreamingMarkdownDocument::blocks() const
+{
+    parsePending();
+    return m_blocks;
+}
+
+StreamingMarkdownDocument::Change StreamingMarkdownDocument::takeChange()
+{
+    parsePending();
+    if (m_changedFrom < 0)
+        return {};
+    // Every parse replaces the rows from its first on: together they replace
+    // the rows from the first of them on.
+    const Change change{m_changedFrom, m_rowsTaken - m_changedFrom, int(m_blocks.size()) - m_changedFrom};
+    m_changedFrom = -1;
+    m_rowsTaken = int(m_blocks.size());
+    return change;
+}
+
+int StreamingMarkdownDocument::reparseFrom(qsizetype unchanged) const
 {
     const QStringView text(m_text);
     // A line still begins at `pos` when the text before it is unchanged (a CR
@@ -358,7 +394,6 @@ StreamingMarkdownDocument::Change StreamingMarkdownDocument::reparseFrom(qsizety
         m_parts.last().offsetSensitive = m_parts.last().offsetSensitive || state.offsetSensitive;
     }
 
-    const int rowsBefore = int(m_blocks.size());
     int firstRow = from.firstBlock;
     // The blocks from part `i` on are parsed again.
     const auto rollBack = [&](qsizetype i) {
@@ -413,10 +448,10 @@ StreamingMarkdownDocument::Change StreamingMarkdownDocument::reparseFrom(qsizety
         }
         m_blocks.append(blocks);
     }
-    return Change{firstRow, rowsBefore - firstRow, int(m_blocks.size()) - firstRow};
+    return firstRow;
 }
 
-bool StreamingMarkdownDocument::joinContinued(Part &part, QList<MarkdownBlock> &blocks)
+bool StreamingMarkdownDocument::joinContinued(Part &part, QList<MarkdownBlock> &blocks) const
 {
     if (blocks.isEmpty())
         return false;
@@ -452,7 +487,7 @@ bool StreamingMarkdownDocument::joinContinued(Part &part, QList<MarkdownBlock> &
 }
 
 QList<MarkdownBlock> StreamingMarkdownDocument::openCodeBlock(qsizetype fenceStart, qsizetype contentStart,
-                                                              int fenceIndent)
+                                                              int fenceIndent) const
 {
     // Only the fence line is parsed (for the language).
     const QString fence = m_text.mid(fenceStart, contentStart - fenceStart);
@@ -496,7 +531,7 @@ QList<MarkdownBlock> StreamingMarkdownDocument::openCodeBlock(qsizetype fenceSta
 }
 
 QList<MarkdownBlock> StreamingMarkdownDocument::tableTail(qsizetype start, qsizetype end,
-                                                          const QList<MarkdownBlock> &before, qsizetype unchanged)
+                                                          const QList<MarkdownBlock> &before, qsizetype unchanged) const
 {
     if (before.size() != 1 || before.first().kind != MarkdownBlock::Kind::Table)
         return {};

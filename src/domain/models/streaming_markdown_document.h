@@ -34,6 +34,11 @@ namespace tvr {
 // far is settled, and such a cut is dropped again where its part's block is
 // not one that goes on (a setext underline turns the paragraph into a heading).
 //
+// A change is parsed when the blocks are next read, not as it comes: one open
+// line that cannot be cut (a '[' or '`' that may still close) costs a parse of
+// the whole line per read, so pieces that arrive between two reads (a frame)
+// are parsed once. Reads are not thread-safe: they fill the parse cache.
+//
 // Not covered: a link reference definition ("[1]: url") applies only inside
 // its own part, and a paragraph that md4c takes as definitions alone (and
 // drops) still counts as a block for the cuts after it.
@@ -54,12 +59,16 @@ public:
     // holds `segmentLength` characters.
     explicit StreamingMarkdownDocument(MarkdownParseOptions options = {}, qsizetype segmentLength = 64);
 
-    Change setText(const QString &text);
-    Change append(const QString &chunk);
+    void setText(const QString &text);
+    void append(const QString &chunk);
     void clear() { setText(QString()); }
 
     const QString &text() const { return m_text; }
-    const QList<MarkdownBlock> &blocks() const { return m_blocks; }
+    // The blocks of the text so far.
+    const QList<MarkdownBlock> &blocks() const;
+    // The rows changed since the last call, however many changes and reads
+    // came between.
+    Change takeChange();
 
     // What the parser was given so far: runs and characters.
     int parseRuns() const { return m_parseRuns; }
@@ -117,24 +126,36 @@ private:
         QString rich;
     };
 
-    Change reparseFrom(qsizetype unchanged);
+    // Notes a change that kept the text before `unchanged`.
+    void markChanged(qsizetype unchanged);
+    void parsePending() const;
+    // The first row it replaced.
+    int reparseFrom(qsizetype unchanged) const;
     // Joins the first of a continuing part's blocks to the last block before;
     // false where it is not a block that goes on.
-    bool joinContinued(Part &part, QList<MarkdownBlock> &blocks);
-    QList<MarkdownBlock> openCodeBlock(qsizetype fenceStart, qsizetype contentStart, int fenceIndent);
+    bool joinContinued(Part &part, QList<MarkdownBlock> &blocks) const;
+    QList<MarkdownBlock> openCodeBlock(qsizetype fenceStart, qsizetype contentStart, int fenceIndent) const;
     QList<MarkdownBlock> tableTail(qsizetype start, qsizetype end, const QList<MarkdownBlock> &before,
-                                   qsizetype unchanged);
+                                   qsizetype unchanged) const;
 
     MarkdownParseOptions m_options;
     qsizetype m_segmentLength;
     MarkdownBlockScanner m_scanner;
-    Scan m_scan;
-    OpenCode m_openCode;
     QString m_text;
-    QList<MarkdownBlock> m_blocks;
-    QList<Part> m_parts;
-    int m_parseRuns = 0;
-    qsizetype m_parsedCharacters = 0;
+    // Not parsed yet: the text changed after `m_pendingFrom` since the last parse.
+    mutable bool m_pending = false;
+    qsizetype m_pendingFrom = 0;
+    // Rows changed since the last takeChange(): from `m_changedFrom` (-1: none)
+    // of the `m_rowsTaken` rows it left.
+    mutable int m_changedFrom = -1;
+    int m_rowsTaken = 0;
+    // What the text parsed last gave, filled on a read.
+    mutable Scan m_scan;
+    mutable OpenCode m_openCode;
+    mutable QList<MarkdownBlock> m_blocks;
+    mutable QList<Part> m_parts;
+    mutable int m_parseRuns = 0;
+    mutable qsizetype m_parsedCharacters = 0;
 };
 
 } // namespace tvr

@@ -184,7 +184,8 @@ void StreamingAnswerMarkdownState::flush()
     // its own: a frame copies and compares no more of the answer than it must.
     const QString visible = m_visible.visible();
     const QString markdown = renderChatCitationMarkdown(visible, m_citations);
-    const StreamingMarkdownDocument::Change change = m_document.setText(markdown);
+    m_document.setText(markdown);
+    const StreamingMarkdownDocument::Change change = m_document.takeChange();
     if (!change.isEmpty())
         m_blocks->replaceFrom(change.firstRow, m_document.blocks().mid(change.firstRow));
     // Grown, as it mostly is: told apart by its length alone.
