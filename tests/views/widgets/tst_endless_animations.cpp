@@ -1,3 +1,4 @@
+#include "support/quick_items.h"
 #include "support/test_main.h"
 #include "views_models/feed/diagnostic_card_view_model.h"
 
@@ -8,6 +9,7 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 using namespace tvr;
@@ -270,6 +272,73 @@ private slots:
         view->setProperty("contentY", 1000);
         QTRY_COMPARE(floating->property("running").toBool(), false);
         QCOMPARE(badge->y(), restY);
+        clock.uninstall();
+    }
+
+    // The marquee rests with each entry at its left edge for its share of a
+    // pass, slides to the next by whole pixels when its ticker fires, and
+    // after the last is back at the start; a pass lasts the time of the steady
+    // scroll it stands for. (A Timer alone runs on wall time, not on the
+    // animation clock: the test fires the ticker itself.)
+    void marqueeRestsOnEachEntryInTurn()
+    {
+        ManualAnimationClock clock;
+        clock.install();
+        QQuickWindow window;
+        window.resize(400, 300);
+        std::unique_ptr<QQuickItem> view = createScene(
+            QStringLiteral("ReportMarquee { objectName: \"subject\"; width: 120; reports: view.reports }"), window);
+        QVERIFY(view);
+        auto *marquee = view->findChild<QQuickItem *>(QStringLiteral("subject"));
+        auto *ticker = view->findChild<QObject *>(QStringLiteral("diagnostic-report-marquee-ticker"));
+        auto *row = view->findChild<QQuickItem *>(QStringLiteral("diagnostic-report-marquee-row"));
+        auto *copy = view->findChild<QQuickItem *>(QStringLiteral("diagnostic-report-marquee-copy"));
+        QVERIFY(marquee && ticker && row && copy);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(ticker->property("running").toBool());
+
+        // Where each entry starts in the row; the copy's first one after the last.
+        QList<qreal> stops;
+        for (int index = 0; index < 2; ++index) {
+            QQuickItem *item = test::findItem(row, QStringLiteral("diagnostic-report-item-%1").arg(index));
+            QVERIFY(item);
+            stops << item->parentItem()->x();
+        }
+        stops << marquee->property("contentWidth").toReal() + marquee->property("gap").toReal();
+        QCOMPARE(stops.at(0), 0.0);
+        QVERIFY(stops.at(1) > marquee->width() / 2);
+
+        const qint64 frame = ManualAnimationClock::kFrameMs;
+        const int slideMs = marquee->property("slideMs").toInt();
+        int passMs = 0;
+        for (int entry = 0; entry < 2; ++entry) {
+            QCOMPARE(row->x(), -std::round(stops.at(entry)));
+            const int slotMs = ticker->property("interval").toInt();
+            QVERIFY(slotMs > 2 * slideMs);
+            passMs += slotMs;
+            QVERIFY(QMetaObject::invokeMethod(ticker, "triggered"));
+            QSet<qreal> slidThrough;
+            for (qint64 ms = 0; ms < slideMs + 2 * frame; ms += frame) {
+                clock.advanceBy(frame);
+                QCOMPARE(row->x(), std::round(row->x()));
+                slidThrough << row->x();
+            }
+            QVERIFY2(slidThrough.size() > 5, "a slide, not a jump");
+        }
+        // The copy took the first entry's place and the row is back at the start.
+        QCOMPARE(row->x(), 0.0);
+        QCOMPARE(copy->x(), stops.at(2));
+        QCOMPARE(marquee->property("stop").toInt(), 0);
+        const int durationMs = marquee->property("duration").toInt();
+        QVERIFY2(std::abs(passMs - durationMs) <= 2, qPrintable(QStringLiteral("%1 %2").arg(passMs).arg(durationMs)));
+
+        // Scrolled away half way through a slide, the row stops where the slide ends.
+        QVERIFY(QMetaObject::invokeMethod(ticker, "triggered"));
+        clock.advanceBy(slideMs / 2);
+        view->setProperty("contentY", 1000);
+        QTRY_COMPARE(ticker->property("running").toBool(), false);
+        QCOMPARE(row->x(), -std::round(stops.at(1)));
         clock.uninstall();
     }
 };
