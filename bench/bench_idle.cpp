@@ -8,7 +8,8 @@
 // running at the end are logged on stderr:
 //   (a) the home screen with two reports generating (the demo), 1440x900;
 //   (b) the home screen with nothing generating and the feed scrolled to where
-//       no tracked-reports strip is in view, 1440x900;
+//       no tracked-reports strip is in view, 1440x900, measured once the
+//       animations that the scroll brought into view have ended;
 //   (c) both again at 390x844;
 //   (d) an indeterminate spinner over the home screen, the window shown, then
 //       minimised, then hidden.
@@ -325,6 +326,14 @@ int runCase(int argc, char **argv, const QString &name, int seconds)
             std::fprintf(stderr, "no place in the feed without a tracked-reports strip in view\n");
         settle(platform, 2000, 30000);
         waitUntil([] { return false; }, 1000);
+        // What came into view may play a short animation once (the cover
+        // guide's float); idle begins when it has ended.
+        QElapsedTimer ending;
+        ending.start();
+        if (!waitUntil([&] { return runningAnimations(window->contentItem()).isEmpty(); }, 30000))
+            std::fprintf(stderr, "%s: animations still running after 30 s\n", qPrintable(name));
+        std::fprintf(stderr, "%s: the animations begun by the scroll ended after %.1f s\n", qPrintable(name),
+                     double(ending.elapsed()) / 1000);
         printResult(qPrintable(name), counter.measure(seconds), window);
     } else {
         QQmlComponent component(bootstrap.engine(),
