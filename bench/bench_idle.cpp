@@ -3,11 +3,13 @@
 // idle window of --seconds (default 30) it counts the frames the window drew
 // and the CPU time of the process (user + system, all threads, among them the
 // web engine's and the fake platform's; the UI thread's share and the web
-// engine's helper processes apart) against wall time. The animations still
+// engine's helper processes apart; the fake platform's thread is shown apart
+// too, as it is the bench's, not the client's) against wall time. The animations still
 // running at the end are logged on stderr:
 //   (a) the home screen with two reports generating (the demo), 1440x900;
 //   (b) the home screen with nothing generating and the feed scrolled to where
-//       no tracked-reports strip is in view, 1440x900;
+//       no tracked-reports strip is in view, 1440x900, measured once the
+//       animations that the scroll brought into view have ended;
 //   (c) both again at 390x844;
 //   (d) an indeterminate spinner over the home screen, the window shown, then
 //       minimised, then hidden.
@@ -35,6 +37,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMap>
@@ -44,13 +47,16 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
@@ -97,12 +103,45 @@ double uiThreadCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
+// User + system CPU seconds of each thread of this process by thread id, with its name.
+QMap<qint64, std::pair<QByteArray, double>> threadCpuSeconds()
+{
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    QMap<qint64, std::pair<QByteArray, double>> threads;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(task + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const qsizetype open = text.indexOf('(');
+        const qsizetype close = text.lastIndexOf(')');
+        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+        if (open < 0 || close < open || fields.size() <= 12)
+            continue;
+        threads.insert(task.toLongLong(), {text.mid(open + 1, close - open - 1),
+                                           (fields.at(11).toDouble() + fields.at(12).toDouble()) / tick});
+    }
+    return threads;
+}
+
+// Runs the event loop for `ms` with nothing of the bench's own waking it:
+// waitUntil's 5 ms poll would be 200 wake-ups a second counted as the client's.
+void idleFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 struct Idle
 {
     int frames = 0;
     double cpuRatio = 0;       // this process
     double uiRatio = 0;        // of which its UI thread (animations, frames)
     double helpersRatio = 0;   // its descendants
+    double platformRatio = 0;  // of this process: the bench's own fake platform, not the client
+    QStringList threads;       // the busiest threads, for the log
 };
 
 class FrameCounter
@@ -118,12 +157,30 @@ public:
         const double cpu0 = processCpuSeconds();
         const double ui0 = uiThreadCpuSeconds();
         const double helpers0 = descendantsCpuSeconds();
+        const auto threads0 = threadCpuSeconds();
         QElapsedTimer wall;
         wall.start();
-        waitUntil([] { return false; }, seconds * 1000);
+        idleFor(seconds * 1000);
         const double elapsed = double(wall.nsecsElapsed()) / 1e9;
-        return Idle{m_frames, (processCpuSeconds() - cpu0) / elapsed, (uiThreadCpuSeconds() - ui0) / elapsed,
-                    std::max(0.0, descendantsCpuSeconds() - helpers0) / elapsed};
+        Idle idle{m_frames, (processCpuSeconds() - cpu0) / elapsed, (uiThreadCpuSeconds() - ui0) / elapsed,
+                  std::max(0.0, descendantsCpuSeconds() - helpers0) / elapsed};
+        // Per thread, summed by name (a pool's threads share one), busiest first.
+        QMap<QByteArray, double> byName;
+        const auto threads1 = threadCpuSeconds();
+        for (auto it = threads1.cbegin(); it != threads1.cend(); ++it) {
+            const double before = threads0.contains(it.key()) ? threads0.value(it.key()).second : 0.0;
+            byName[it.value().first] += (it.value().second - before) / elapsed;
+        }
+        idle.platformRatio = byName.value(ThreadedFakePlatform::kThreadName);
+        QList<std::pair<double, QByteArray>> busiest;
+        for (auto it = byName.cbegin(); it != byName.cend(); ++it)
+            busiest.append({it.value(), it.key()});
+        std::sort(busiest.begin(), busiest.end(), std::greater<>());
+        for (const auto &[ratio, name] : std::as_const(busiest)) {
+            if (ratio >= 0.0005)
+                idle.threads << QStringLiteral("%1 %2 %").arg(QString::fromLocal8Bit(name)).arg(ratio * 100, 0, 'f', 2);
+        }
+        return idle;
     }
 
 private:
@@ -154,8 +211,9 @@ void printResult(const char *label, const Idle &idle, QQuickWindow *window)
 {
     for (const QString &animation : runningAnimations(window->contentItem()))
         std::fprintf(stderr, "%s: running: %s\n", label, qPrintable(animation));
-    std::printf("result\t%s\t%d\t%.4f\t%.4f\t%.4f\n", label, idle.frames, idle.cpuRatio, idle.uiRatio,
-                idle.helpersRatio);
+    std::fprintf(stderr, "%s: threads: %s\n", label, qPrintable(idle.threads.join(QStringLiteral(", "))));
+    std::printf("result\t%s\t%d\t%.4f\t%.4f\t%.4f\t%.4f\n", label, idle.frames, idle.cpuRatio, idle.uiRatio,
+                idle.helpersRatio, idle.platformRatio);
 }
 
 // Runs the event loop until the platform saw no request for `quietMs`.
@@ -268,6 +326,14 @@ int runCase(int argc, char **argv, const QString &name, int seconds)
             std::fprintf(stderr, "no place in the feed without a tracked-reports strip in view\n");
         settle(platform, 2000, 30000);
         waitUntil([] { return false; }, 1000);
+        // What came into view may play a short animation once (the cover
+        // guide's float); idle begins when it has ended.
+        QElapsedTimer ending;
+        ending.start();
+        if (!waitUntil([&] { return runningAnimations(window->contentItem()).isEmpty(); }, 30000))
+            std::fprintf(stderr, "%s: animations still running after 30 s\n", qPrintable(name));
+        std::fprintf(stderr, "%s: the animations begun by the scroll ended after %.1f s\n", qPrintable(name),
+                     double(ending.elapsed()) / 1000);
         printResult(qPrintable(name), counter.measure(seconds), window);
     } else {
         QQmlComponent component(bootstrap.engine(),
@@ -341,16 +407,17 @@ int main(int argc, char **argv)
         }
         for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
             const QList<QByteArray> fields = line.split('\t');
-            if (fields.size() == 6 && fields.at(0) == "result")
-                results.insert(QString::fromLatin1(fields.at(1)), Idle{fields.at(2).toInt(), fields.at(3).toDouble(),
-                                                                       fields.at(4).toDouble(), fields.at(5).toDouble()});
+            if (fields.size() == 7 && fields.at(0) == "result")
+                results.insert(QString::fromLatin1(fields.at(1)),
+                               Idle{fields.at(2).toInt(), fields.at(3).toDouble(), fields.at(4).toDouble(),
+                                    fields.at(5).toDouble(), fields.at(6).toDouble(), {}});
         }
     }
 
     std::printf("idle for %d s per case, software renderer, platform %s\n", seconds,
                 qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default"))));
-    std::printf("%-56s %8s %9s %12s %11s %12s\n", "case", "frames", "frames/s", "CPU of core", "UI thread",
-                "web helpers");
+    std::printf("%-56s %8s %9s %12s %11s %14s %12s\n", "case", "frames", "frames/s", "CPU of core", "UI thread",
+                "fake platform", "web helpers");
     QStringList over;
     for (const Row &row : rows) {
         if (!results.contains(row.label)) {
@@ -358,13 +425,15 @@ int main(int argc, char **argv)
             continue;
         }
         const Idle idle = results.value(row.label);
-        std::printf("%-56s %8d %9.1f %10.1f %% %9.1f %% %10.1f %%\n", row.what, idle.frames,
-                    double(idle.frames) / seconds, idle.cpuRatio * 100, idle.uiRatio * 100, idle.helpersRatio * 100);
+        std::printf("%-56s %8d %9.1f %10.1f %% %9.1f %% %12.1f %% %10.1f %%\n", row.what, idle.frames,
+                    double(idle.frames) / seconds, idle.cpuRatio * 100, idle.uiRatio * 100,
+                    idle.platformRatio * 100, idle.helpersRatio * 100);
         if (idle.cpuRatio > kCpuBudget)
-            over << QStringLiteral("over budget: %1: %2 % of a core (budget %3 %)")
+            over << QStringLiteral("over budget: %1: %2 % of a core (budget %3 %; the client without the fake platform %4 %)")
                         .arg(QString::fromLatin1(row.what))
                         .arg(idle.cpuRatio * 100, 0, 'f', 1)
-                        .arg(kCpuBudget * 100, 0, 'f', 0);
+                        .arg(kCpuBudget * 100, 0, 'f', 0)
+                        .arg((idle.cpuRatio - idle.platformRatio) * 100, 0, 'f', 1);
         if (row.framesMustBeZero && idle.frames > 0)
             over << QStringLiteral("over budget: %1: %2 frames where nothing changes (budget 0)")
                         .arg(QString::fromLatin1(row.what))

@@ -18,8 +18,12 @@ namespace tvr::bench {
 class ThreadedFakePlatform
 {
 public:
+    // Named, so that per-thread CPU figures can tell it from the client's threads.
+    static constexpr const char *kThreadName = "fake platform";
+
     ThreadedFakePlatform()
     {
+        m_thread.setObjectName(QString::fromLatin1(kThreadName));
         m_thread.start();
         m_context.moveToThread(&m_thread);
         onServerThread([this] {

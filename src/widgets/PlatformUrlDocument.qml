@@ -45,7 +45,7 @@ Item {
         objectName: "url-document-signing"
         anchors.centerIn: parent
         visible: root.status === PlatformUrlDocumentState.Signing
-        running: visible
+        running: OnScreen.shown
     }
     DocumentErrorState {
         objectName: "url-signing-error"

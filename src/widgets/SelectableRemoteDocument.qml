@@ -26,7 +26,7 @@ Item {
         objectName: "selectable-document-loading"
         anchors.centerIn: parent
         visible: root.status === SelectableRemoteDocumentState.Loading
-        running: visible
+        running: OnScreen.shown
     }
     DocumentErrorState {
         objectName: "selectable-document-error"

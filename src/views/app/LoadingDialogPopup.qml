@@ -20,6 +20,6 @@ Popup {
     }
     contentItem: BusyIndicator {
         objectName: "loading-dialog-spinner"
-        running: true
+        running: OnScreen.shown
     }
 }

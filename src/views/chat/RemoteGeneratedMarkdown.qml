@@ -18,7 +18,7 @@ Item {
         objectName: "chat-generated-attachment-markdown-loading"
         anchors.centerIn: parent
         visible: root.status === RemoteGeneratedMarkdownState.Loading
-        running: visible
+        running: OnScreen.shown
     }
     DocumentErrorState {
         objectName: "chat-generated-attachment-markdown-error"

@@ -21,7 +21,7 @@ Item {
         objectName: "source-search-detail-markdown-loading"
         anchors.centerIn: parent
         visible: root.status === RemoteGeneratedMarkdownState.Loading
-        running: visible
+        running: OnScreen.shown
     }
     Column {
         objectName: "source-search-detail-markdown-error"

@@ -62,7 +62,7 @@ Page {
         objectName: "report-preview-spinner"
         anchors.centerIn: parent
         visible: page.vm.showsSpinner
-        running: visible
+        running: OnScreen.shown
     }
 
     ColumnLayout {

@@ -273,7 +273,7 @@ Page {
                         spacing: TvrSpacing.x3
                         BusyIndicator {
                             anchors.horizontalCenter: parent.horizontalCenter
-                            running: parent.visible
+                            running: OnScreen.shown
                         }
                         TvrText {
                             anchors.horizontalCenter: parent.horizontalCenter

@@ -207,7 +207,7 @@ ColumnLayout {
                 BusyIndicator {
                     width: 18
                     height: 18
-                    running: form.viewModel.isLoading
+                    running: form.viewModel.isLoading && OnScreen.shown
                     palette.dark: "white"
                 }
                 Text {

@@ -28,7 +28,7 @@ Item {
                 height: 28
                 padding: 0
                 visible: root.busy
-                running: visible
+                running: OnScreen.shown
             }
             TvrIcon {
                 anchors.centerIn: parent

@@ -69,7 +69,7 @@ DesktopStockSwitcherShell {
                 height: 14
                 padding: 0
                 visible: panel.viewModel.isLoading
-                running: visible
+                running: OnScreen.shown
             }
             ToolButton {
                 anchors.right: parent.right
@@ -90,7 +90,7 @@ DesktopStockSwitcherShell {
             implicitHeight: 16
             visible: panel.viewModel.isLoading && panel.viewModel.hasQuery
             spacing: 6
-            BusyIndicator { implicitWidth: 10; implicitHeight: 10; padding: 0; running: parent.visible }
+            BusyIndicator { implicitWidth: 10; implicitHeight: 10; padding: 0; running: OnScreen.shown }
             TvrText {
                 Layout.fillWidth: true
                 text: "正在搜索 \"" + panel.viewModel.trimmedQuery + "\"..."
@@ -117,7 +117,7 @@ DesktopStockSwitcherShell {
                     height: 22
                     padding: 0
                     visible: panel.shown === StockSearchViewModel.Loading
-                    running: visible
+                    running: OnScreen.shown
                 }
                 TvrIcon {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -175,7 +175,7 @@ DesktopStockSwitcherShell {
                         }
                         BusyIndicator {
                             visible: tile.switching
-                            running: visible
+                            running: OnScreen.shown
                             implicitWidth: 18
                             implicitHeight: 18
                             padding: 0

@@ -36,7 +36,7 @@ ItemDelegate {
                 anchors.fill: parent
                 padding: 0
                 visible: tile.switching
-                running: visible
+                running: OnScreen.shown
             }
             TvrIcon {
                 anchors.centerIn: parent

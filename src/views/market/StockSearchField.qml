@@ -38,7 +38,7 @@ TextField {
         height: 18
         padding: 0
         visible: field.loading
-        running: visible
+        running: OnScreen.shown
     }
     ToolButton {
         objectName: "stock-search-clear"

@@ -57,7 +57,7 @@ Rectangle {
 
             BusyIndicator {
                 visible: root.controller.agentFilterState === WorkbenchPageViewModel.AgentsLoading
-                running: visible
+                running: OnScreen.shown
                 anchors.centerIn: parent
                 width: 15
                 height: 15

@@ -30,7 +30,7 @@ Item {
         BusyIndicator {
             objectName: "workbench-loading-state"
             visible: root.loading
-            running: visible
+            running: OnScreen.shown
             anchors.horizontalCenter: parent.horizontalCenter
         }
         TvrIcon {

@@ -115,7 +115,7 @@ Item {
                         BusyIndicator {
                             objectName: "workbench-card-status-loading"
                             visible: root.card.badgeKind === 0
-                            running: visible
+                            running: OnScreen.shown
                             anchors.verticalCenter: parent.verticalCenter
                             width: 12
                             height: 12
@@ -273,7 +273,7 @@ Item {
                                         spacing: TvrSpacing.x2
                                         BusyIndicator {
                                             visible: entry.loading
-                                            running: visible
+                                            running: OnScreen.shown
                                             anchors.verticalCenter: parent.verticalCenter
                                             width: 14
                                             height: 14

@@ -497,7 +497,7 @@ private slots:
         QTRY_VERIFY(marquee->property("moving").toBool());
         strip->setProperty("animationsEnabled", false);
         QTRY_COMPARE(marquee->property("moving").toBool(), false);
-        QCOMPARE(marquee->property("progress").toReal(), 0.0);
+        QCOMPARE(marquee->property("offset").toReal(), 0.0);
     }
 };
 

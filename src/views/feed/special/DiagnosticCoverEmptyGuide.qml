@@ -3,7 +3,9 @@ import TvrTerminal
 
 // The cover when no cover page has been generated: the agent's logo with a
 // floating badge, "当前暂未生成" and the diagnosis title, and the server's note
-// (its <bold> parts in the accent). The badge moves only while `animating`.
+// (its <bold> parts in the accent). The badge floats a few times each time it
+// comes into view while `animating`, then rests: a float without end would
+// keep the window drawing while nothing changes.
 Rectangle {
     id: root
     objectName: "diagnostic-cover-empty-guide"
@@ -12,7 +14,7 @@ Rectangle {
     required property string placeholderText
     property bool animating: true
 
-    // 0 → 1 → 0 over 2 × 2200 ms.
+    // 0 → 1 → 0 over 2 × 2200 ms, three times.
     property real phase
 
     color: TvrPalette.dark ? TvrPalette.surfaceSubtle : "#FBF9F5"
@@ -20,10 +22,14 @@ Rectangle {
     SequentialAnimation on phase {
         id: floatAnimation
         objectName: "diagnostic-cover-empty-guide-float"
+        // Ending by itself leaves the binding in place: the next time the
+        // guide is shown it floats again from the start.
         running: root.animating && OnScreen.shown
-        loops: Animation.Infinite
+        loops: 3
         NumberAnimation { from: 0; to: 1; duration: 2200 }
         NumberAnimation { from: 1; to: 0; duration: 2200 }
+        // Stopped half way (scrolled out, hidden), the badge rests in place.
+        onStopped: root.phase = 0
     }
 
     Column {

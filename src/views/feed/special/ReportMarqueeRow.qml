@@ -8,7 +8,14 @@ Row {
     required property var reports
     signal reportTapped(int index)
 
+    // Where entry `index` starts in the row.
+    function entryX(index) {
+        const entry = entries.itemAt(index)
+        return entry ? entry.x : 0
+    }
+
     Repeater {
+        id: entries
         model: root.reports.length
         delegate: Row {
             id: entry

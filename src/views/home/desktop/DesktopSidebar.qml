@@ -231,7 +231,7 @@ Item {
             visible: switcherLayer.visible && !sidebarModel.stockSearch
             BusyIndicator {
                 anchors.centerIn: parent
-                running: parent.visible
+                running: OnScreen.shown
             }
         }
     }
