@@ -13,7 +13,7 @@
 //   back ten times after the first loads settled (expected: none), and the
 //   frame work of each jump back (the card and the rows around it created
 //   again at once, or shown again by rows the list kept for reuse) and the
-//   objects it made.
+//   objects made for it before its frame was shown.
 // - The process's resident memory once the feed loaded, after the scroll
 //   passes and after the round trips (freed heap given back first). Periodic requests that are not the cards' (the unread-count
 //   poll, chat start-up, the desktop sidebar's boards) are listed apart.
@@ -598,10 +598,18 @@ int roundTrips(ThreadedFakePlatform &platform, QQuickWindow &window, QQuickItem 
             waitUntil([] { return false; }, 30);
             released += !cardShown(list, id);
             const double cpuBefore = threadCpuMs();
+            // Up to the frame that shows the card: parts made between the
+            // frames that follow are not this frame's.
             const long madeBefore = g_objectsMade;
+            long madeShown = -1;
+            const auto swapped = QObject::connect(&window, &QQuickWindow::frameSwapped, [&] {
+                if (madeShown < 0)
+                    madeShown = g_objectsMade;
+            });
             returns.push_back(frameWork(window, [&] { positionAt(list, row); }).totalMs());
             returnsCpu.push_back(threadCpuMs() - cpuBefore);
-            made.push_back(double(g_objectsMade - madeBefore));
+            QObject::disconnect(swapped);
+            made.push_back(double((madeShown >= 0 ? madeShown : long(g_objectsMade)) - madeBefore));
             waitFrames(window, 2);
             waitUntil([] { return false; }, 30);
             shownAgain += cardShown(list, id);
@@ -614,7 +622,7 @@ int roundTrips(ThreadedFakePlatform &platform, QQuickWindow &window, QQuickItem 
         cardsWithRequests += !seen.counted.isEmpty();
         std::printf("    %-28s %-12s requests %d%s%s; card out of view %d and shown again %d of %d "
                     "times; frame work of the jump back median %.2f ms, worst %.2f ms; CPU median %.2f ms, worst %.2f ms; "
-                    "objects made median %.0f, most %.0f\n",
+                    "objects made for the frame median %.0f, most %.0f\n",
                     qPrintable(rows.specialKind(row)), qPrintable(id), int(seen.counted.size()),
                     seen.counted.isEmpty() ? "" : ": ", qPrintable(pathCounts(seen.counted)), released, shownAgain,
                     kRoundTrips, percentile(returns, 0.5), *std::max_element(returns.begin(), returns.end()),
