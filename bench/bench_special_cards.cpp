@@ -12,7 +12,8 @@
 // - The requests each special card sends while it is scrolled out of view and
 //   back ten times after the first loads settled (expected: none), and the
 //   frame work of each jump back (the card and the rows around it created
-//   again at once, or shown again by rows the list kept for reuse).
+//   again at once, or shown again by rows the list kept for reuse) and the
+//   objects made for it before its frame was shown.
 // - The process's resident memory once the feed loaded, after the scroll
 //   passes and after the round trips (freed heap given back first). Periodic requests that are not the cards' (the unread-count
 //   poll, chat start-up, the desktop sidebar's boards) are listed apart.
@@ -49,6 +50,7 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QScopeGuard>
+#include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <malloc.h>
@@ -56,11 +58,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(TvrTerminalPlugin)
+
+// Qt's object hooks (as debuggers use them): the objects a card's return makes.
+extern quintptr Q_CORE_EXPORT qtHookData[];
 
 using namespace tvr;
 using tvr::bench::FrameMeter;
@@ -106,6 +112,25 @@ void reportWarnings(const char *during)
     for (auto it = g_warnings.begin(); it != g_warnings.end(); ++it)
         std::printf("    x%-4d %s\n", it.value(), qPrintable(it.key().left(160)));
     g_warnings.clear();
+}
+
+// Objects made on the UI thread while one is counting, by Qt's add-object hook.
+std::atomic<long> g_objectsMade{0};
+quintptr g_previousAddHook = 0;
+constexpr int kAddObjectHook = 3; // QHooks::AddQObject
+
+void countObject(QObject *object)
+{
+    if (QThread::currentThread() == QCoreApplication::instance()->thread())
+        ++g_objectsMade;
+    if (g_previousAddHook)
+        reinterpret_cast<void (*)(QObject *)>(g_previousAddHook)(object);
+}
+
+void installObjectCounter()
+{
+    g_previousAddHook = qtHookData[kAddObjectHook];
+    qtHookData[kAddObjectHook] = reinterpret_cast<quintptr>(&countObject);
 }
 
 double threadCpuMs()
@@ -565,7 +590,7 @@ int roundTrips(ThreadedFakePlatform &platform, QQuickWindow &window, QQuickItem 
 
         int released = 0;
         int shownAgain = 0;
-        std::vector<double> returns, returnsCpu;
+        std::vector<double> returns, returnsCpu, made;
         const bool nearTop = row < rows.count() / 2;
         for (int trip = 0; trip < kRoundTrips; ++trip) {
             QMetaObject::invokeMethod(list, nearTop ? "positionViewAtEnd" : "positionViewAtBeginning");
@@ -573,8 +598,18 @@ int roundTrips(ThreadedFakePlatform &platform, QQuickWindow &window, QQuickItem 
             waitUntil([] { return false; }, 30);
             released += !cardShown(list, id);
             const double cpuBefore = threadCpuMs();
+            // Up to the frame that shows the card: parts made between the
+            // frames that follow are not this frame's.
+            const long madeBefore = g_objectsMade;
+            long madeShown = -1;
+            const auto swapped = QObject::connect(&window, &QQuickWindow::frameSwapped, [&] {
+                if (madeShown < 0)
+                    madeShown = g_objectsMade;
+            });
             returns.push_back(frameWork(window, [&] { positionAt(list, row); }).totalMs());
             returnsCpu.push_back(threadCpuMs() - cpuBefore);
+            QObject::disconnect(swapped);
+            made.push_back(double((madeShown >= 0 ? madeShown : long(g_objectsMade)) - madeBefore));
             waitFrames(window, 2);
             waitUntil([] { return false; }, 30);
             shownAgain += cardShown(list, id);
@@ -586,11 +621,13 @@ int roundTrips(ThreadedFakePlatform &platform, QQuickWindow &window, QQuickItem 
             ignoredTotal[it.key()] += it.value();
         cardsWithRequests += !seen.counted.isEmpty();
         std::printf("    %-28s %-12s requests %d%s%s; card out of view %d and shown again %d of %d "
-                    "times; frame work of the jump back median %.2f ms, worst %.2f ms; CPU median %.2f ms, worst %.2f ms\n",
+                    "times; frame work of the jump back median %.2f ms, worst %.2f ms; CPU median %.2f ms, worst %.2f ms; "
+                    "objects made for the frame median %.0f, most %.0f\n",
                     qPrintable(rows.specialKind(row)), qPrintable(id), int(seen.counted.size()),
                     seen.counted.isEmpty() ? "" : ": ", qPrintable(pathCounts(seen.counted)), released, shownAgain,
                     kRoundTrips, percentile(returns, 0.5), *std::max_element(returns.begin(), returns.end()),
-                    percentile(returnsCpu, 0.5), *std::max_element(returnsCpu.begin(), returnsCpu.end()));
+                    percentile(returnsCpu, 0.5), *std::max_element(returnsCpu.begin(), returnsCpu.end()),
+                    percentile(made, 0.5), *std::max_element(made.begin(), made.end()));
         const double median = percentile(returns, 0.5);
         const double ofFrame = reference.frameMedian() > 0 ? median / reference.frameMedian() : 0;
         const double ofJump = reference.jumpMedian() > 0 ? median / reference.jumpMedian() : 0;
@@ -716,6 +753,7 @@ int main(int argc, char **argv)
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QGuiApplication app(argc, argv);
     g_previousHandler = qInstallMessageHandler(countWarnings);
+    installObjectCounter();
     test::SessionSandbox sandbox;
     sandbox.reset();
     AuthManager::setAuth(QStringLiteral("tk"), QStringLiteral("sec"),
