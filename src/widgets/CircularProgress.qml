@@ -16,7 +16,9 @@ Item {
 
     implicitWidth: size
     implicitHeight: size
-    layer.enabled: true
+    // Smooth edges on GPU renderers; the software renderer antialiases shapes
+    // itself and would redraw a layer in every frame.
+    layer.enabled: root.visible && root.GraphicsInfo.api !== GraphicsInfo.Software
     layer.samples: 4
 
     Shape {

@@ -12,6 +12,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QScopeGuard>
 #include <QtTest>
 
@@ -389,6 +390,24 @@ private slots:
         QVERIFY(!findItem(m_view.get(), QStringLiteral("diagnosis-action-diagnosis-view")));
         QVERIFY(findItem(m_view.get(), QStringLiteral("diagnostic-block-diagnosis-generating"))->isVisible());
         QVERIFY(!findItem(m_view.get(), QStringLiteral("diagnostic-block-daily_push-generating"))->isVisible());
+    }
+
+    // Only the generating button carries a spinner, and it draws through a
+    // layer only where the renderer needs one for smooth edges: a returning
+    // card builds no spinner per button, and the software renderer redraws no
+    // layer in each frame.
+    void onlyTheGeneratingButtonHasASpinner()
+    {
+        QList<QQuickItem *> spinners;
+        collectItems(m_view.get(), QStringLiteral("diagnosis-action-spinner"), spinners);
+        QCOMPARE(spinners.size(), 1);
+        QQuickItem *spinner = spinners.constFirst();
+        QVERIFY(spinner->isVisible());
+        QQuickItem *button = findItem(m_view.get(), QStringLiteral("diagnosis-action-diagnosis-generate"));
+        QVERIFY(button);
+        QVERIFY(button->isAncestorOf(spinner));
+        const bool software = m_window.rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+        QCOMPARE(spinner->property("layer").value<QObject *>()->property("enabled").toBool(), !software);
     }
 
     void trackedReportWithAddressAndMore()

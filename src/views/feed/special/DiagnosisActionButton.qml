@@ -33,14 +33,20 @@ Rectangle {
         width: Math.min(implicitWidth, root.width - TvrScreenUtil.spacingValue(12))
         spacing: root.generating ? TvrScreenUtil.spacingValue(6) : TvrScreenUtil.spacingValue(2)
 
-        CircularProgress {
-            objectName: "diagnosis-action-spinner"
+        // Made only while generating: most buttons never show it, and a
+        // returning card would build one per button.
+        Loader {
+            objectName: "diagnosis-action-spinner-slot"
             anchors.verticalCenter: parent.verticalCenter
-            visible: root.generating
-            size: TvrScreenUtil.spacingValue(14)
-            strokeWidth: 2
-            color: root.contentColor
-            trackColor: "transparent"
+            active: root.generating
+            visible: active
+            sourceComponent: CircularProgress {
+                objectName: "diagnosis-action-spinner"
+                size: TvrScreenUtil.spacingValue(14)
+                strokeWidth: 2
+                color: root.contentColor
+                trackColor: "transparent"
+            }
         }
         SpecialCardButtonLabel {
             id: caption
