@@ -1,10 +1,6 @@
 #!/usr/bin/env python3
 """Draws the brand mark assets/images/logo.png: three rising white bars on a
-transparent square, made to sit on the accent tile; and, for the start-up
-waiting page, the mark on its tile (startup_brand_mark.png) and the spinner's
-arc (startup_spinner.png). The waiting page is the first frame: images keep
-it to one texture material instead of antialiased shapes. Standard library only."""
-import math
+transparent square, made to sit on the accent tile. Standard library only."""
 import struct
 import sys
 import zlib
@@ -29,44 +25,6 @@ def inside(x, y):
         if (x - cx) ** 2 + (y - cy) ** 2 <= r * r:
             return True
     return False
-
-
-ACCENT = (0xD9, 0x77, 0x57)
-
-
-def inside_rounded_square(x, y, r):
-    cx = min(max(x, r), 1 - r)
-    cy = min(max(y, r), 1 - r)
-    return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
-
-
-def brand_tile_colour(x, y):
-    """The bars on the accent tile (radius a quarter of the side)."""
-    if not inside_rounded_square(x, y, 0.25):
-        return None
-    # The mark takes the middle 80 of 128.
-    mx, my = (x - 0.1875) / 0.625, (y - 0.1875) / 0.625
-    if 0 <= mx <= 1 and 0 <= my <= 1 and inside(mx, my):
-        return (255, 255, 255, 255)
-    return ACCENT + (255,)
-
-
-SPINNER_STROKE = 2.5 / 18
-
-
-def spinner_colour(x, y):
-    """A faint accent ring with a quarter arc from twelve o'clock, round caps."""
-    dx, dy = x - 0.5, y - 0.5
-    radius = 0.5 - SPINNER_STROKE / 2
-    half = SPINNER_STROKE / 2
-    angle = math.atan2(dx, -dy)  # 0 at twelve o'clock, clockwise
-    on_ring = abs(math.hypot(dx, dy) - radius) <= half
-    caps = [(0.5, 0.5 - radius), (0.5 + radius, 0.5)]
-    if (on_ring and 0 <= angle <= math.pi / 2) or any(math.hypot(x - cx, y - cy) <= half for cx, cy in caps):
-        return ACCENT + (255,)
-    if on_ring:
-        return ACCENT + (46,)
-    return None
 
 
 def mark_colour(x, y):
@@ -114,8 +72,6 @@ def write_png(path, colour_at, size):
 
 def main(folder):
     write_png(f"{folder}/logo.png", mark_colour, SIZE)
-    write_png(f"{folder}/startup_brand_mark.png", brand_tile_colour, SIZE)
-    write_png(f"{folder}/startup_spinner.png", spinner_colour, 96)
 
 
 if __name__ == "__main__":

@@ -425,7 +425,6 @@ target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/noti
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/database)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/push)
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/startup)
-# The brand mark and the start-up images (drawn by scripts/make_logo.py), at qrc:/qt/qml/TvrTerminal/assets/images/logo.png,
 target_include_directories(tvr_ui PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/views/workbench)
 # The brand mark (drawn by scripts/make_logo.py), at qrc:/qt/qml/TvrTerminal/assets/images/logo.png,
 # and our own detail-page icons.
@@ -433,8 +432,6 @@ qt_add_resources(tvr_ui "tvr_brand_assets"
   PREFIX /qt/qml/TvrTerminal
   BASE ${PROJECT_SOURCE_DIR}
   FILES ${PROJECT_SOURCE_DIR}/assets/images/logo.png
-        ${PROJECT_SOURCE_DIR}/assets/images/startup_brand_mark.png
-        ${PROJECT_SOURCE_DIR}/assets/images/startup_spinner.png
         ${PROJECT_SOURCE_DIR}/assets/images/detail-icons/web-link.svg
 )
 

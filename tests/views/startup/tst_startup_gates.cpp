@@ -12,6 +12,7 @@
 #include "views/app/web_view_profile_provider.h"
 #include "views_models/startup/startup_agreement_gate_state.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -128,6 +129,28 @@ private slots:
     }
 
     void cleanup() { m_frame.reset(); }
+
+    // The first screen of every start loads no image: the first image a view
+    // loads makes Qt load every image-format plugin (and the PDF and SVG
+    // libraries behind two of them). First of the cases, so that no earlier
+    // one has loaded an image in this process.
+    void waitingPageLoadsNoImageFormatPlugin()
+    {
+        UserAgreementStore::setAgreementAccepted(true);
+        QSignalSpy swapped(&m_window, &QQuickWindow::frameSwapped);
+        QVERIFY(showFrame());
+        QVERIFY(shown(QStringLiteral("startup-waiting-page")));
+        QVERIFY(shown(QStringLiteral("startup-update-progress")));
+        m_window.update();
+        QVERIFY(swapped.wait());
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        if (!maps.open(QIODevice::ReadOnly))
+            QSKIP("no /proc/self/maps");
+        const QByteArray mapped = maps.readAll();
+        QVERIFY2(!mapped.contains("/imageformats/"), "an image-format plugin is loaded");
+        // The version check is over before the next case counts its requests.
+        QTRY_VERIFY(shown(QStringLiteral("test-navigator")));
+    }
 
     void acceptedFlagShowsTheApplication()
     {
