@@ -151,16 +151,33 @@ private:
         }
     }
 
-    // The time chart's labels lie inside the plot, at its left (prices) and
-    // right (percentages) edge: beside their grid line, never across it, and
-    // on the side of it the day's lines leave free there. Where they cross
-    // both sides, a plate of the surface keeps the label clear of them.
-    void drawTimeAxisLabel(int row, const QString &text, bool atRight, const QList<QPolygonF> &lines)
+    // Where drawText puts the glyphs of a text.
+    static QRectF textBox(const QString &text, QPointF topLeft, double nominalSize, int weight = 500)
+    {
+        const QFontMetricsF &metrics = chartFontMetrics(nominalSize, weight);
+        const double height = metrics.ascent() + metrics.descent();
+        return QRectF(topLeft.x(), topLeft.y() + (chartLineHeight(nominalSize) - height) / 2,
+                      metrics.horizontalAdvance(text), height);
+    }
+
+    // The time chart's labels lie at the plot's left (prices) and right
+    // (percentages) edge, beside their grid line, never across it: inside the
+    // plot where the day's lines leave that free, else on the line's other
+    // side where there is room for it (the volume caption and the volume
+    // plot keep theirs). Where the lines cross every place, a plate of the
+    // surface keeps the label clear of them.
+    void drawTimeAxisLabel(int row, const QString &text, bool atRight, const QList<QPolygonF> &lines,
+                           const QRectF &caption)
     {
         const QColor color = row == 0 ? series.riseText : (row == 2 ? series.fallText : in.palette.textSecondary);
         const double width = measureText(text, 10);
         const double x = atRight ? price().right() - 4 - width : price().left() + 4;
-        const QList<QRectF> boxes = timeAxisLabelBoxes(price(), row, x, width);
+        QList<QRectF> boxes = timeAxisLabelBoxes(price(), row, x, width);
+        boxes.removeIf([&](const QRectF &candidate) {
+            return !price().contains(candidate)
+                   && (candidate.top() < layout.bounds.top() || candidate.bottom() >= volume().top()
+                       || candidate.intersects(caption));
+        });
         QRectF box = boxes.first();
         bool crossed = true;
         for (const QRectF &candidate : boxes) {
@@ -182,10 +199,11 @@ private:
         drawText(text, QPointF(x, lineTop), color, 10);
     }
 
+    QPointF volumeHeaderAt() const { return QPointF(price().left(), layout.volumeLabelY + 3); }
+
     void drawVolumeHeader(const QString &text)
     {
-        drawText(QStringLiteral("成交量 ") + text, QPointF(price().left(), layout.volumeLabelY + 3),
-                 in.palette.textSecondary, 10, 600);
+        drawText(QStringLiteral("成交量 ") + text, volumeHeaderAt(), in.palette.textSecondary, 10, 600);
     }
 
     void drawXAxisLabels(const QString &first, const QString &middle, const QString &last)
@@ -293,15 +311,17 @@ private:
         p->drawPath(pricePath);
 
         const QList<QPolygonF> lines{priceLine, averageLine};
+        const QString volumeText = formatTimeVolume(volumeSum);
+        const QRectF caption = textBox(QStringLiteral("成交量 ") + volumeText, volumeHeaderAt(), 10, 600);
         const QStringList prices = axisLabels(range, 3);
         for (int k = 0; k < prices.size(); ++k)
-            drawTimeAxisLabel(k, prices.at(k), false, lines);
+            drawTimeAxisLabel(k, prices.at(k), false, lines, caption);
         if (previousClose > 0) {
             const QStringList percents = percentAxisLabels(range, previousClose);
             for (int k = 0; k < percents.size(); ++k)
-                drawTimeAxisLabel(k, percents.at(k), true, lines);
+                drawTimeAxisLabel(k, percents.at(k), true, lines, caption);
         }
-        drawVolumeHeader(formatTimeVolume(volumeSum));
+        drawVolumeHeader(volumeText);
         drawXAxisLabels(QStringLiteral("09:30"), QStringLiteral("11:30/13:00"), QStringLiteral("15:00"));
 
         if (hoverInside()) {
