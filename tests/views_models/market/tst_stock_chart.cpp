@@ -953,8 +953,11 @@ private slots:
             // Ends in the bottom right corner: the label goes below the line.
             row("closes at the low", "closeLow", {});
             row("opens at the high, closes at the low", "highToLow", {"TL"});
-            // The bottom left corner's other side holds the volume caption.
-            row("opens at the low, closes at the high", "lowToHigh", {"BL", "TR"});
+            // Ends in the top right corner, where there is no room above the
+            // plot: the label moves left along the top line, clear of the
+            // climb; the bottom left one likewise (the volume caption holds
+            // the other side of its line).
+            row("opens at the low, closes at the high", "lowToHigh", {});
         }
     }
     void timeLabelsClearTheirLines()
@@ -1042,6 +1045,10 @@ private slots:
             QVERIFY2(box.top() >= 0 && box.bottom() <= size.height() && box.left() >= plot.left()
                          && box.right() <= plot.right(),
                      qPrintable(where));
+            // In its own half of the plot, clear of the middle line.
+            QVERIFY2(corner.endsWith(QLatin1Char('L')) ? box.right() < plot.center().x()
+                                                       : box.left() > plot.center().x(),
+                     qPrintable(where + QStringLiteral(" from %1 to %2").arg(box.left()).arg(box.right())));
             for (const double y : gridYs)
                 QVERIFY2(box.bottom() < y || box.top() > y, qPrintable(where + QStringLiteral(" across %1").arg(y)));
             QVERIFY2(!box.intersects(*caption), qPrintable(where + " over the volume caption"));
