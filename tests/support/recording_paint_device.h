@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QPointF>
+#include <QPolygonF>
+#include <QRectF>
 #include <QStringList>
 
 namespace tvr::test {
@@ -21,9 +23,17 @@ struct RecordedText
     QColor colour;
 };
 
+// One filled shape: its bounds and its brush colour.
+struct RecordedFill
+{
+    QRectF bounds;
+    QColor colour;
+};
+
 // A paint device that keeps the texts drawn on it, the pen colour of every line,
-// path and polygon outline (and counts the shapes), so a test can read what a
-// painter drew instead of guessing from pixels. No transform is applied: the
+// path and polygon outline, the bounds and colour of every filled path, polygon
+// and rectangle (and counts the shapes), so a test can read what a painter drew
+// instead of guessing from pixels. No transform is applied: the
 // painters under test draw in item coordinates.
 class RecordingPaintEngine : public QPaintEngine
 {
@@ -36,6 +46,7 @@ public:
     QStringList texts;
     QList<RecordedText> placedTexts;
     QList<QColor> strokes;
+    QList<RecordedFill> fills;
     int shapes = 0;
 
     bool begin(QPaintDevice *) override { return true; }
@@ -44,24 +55,34 @@ public:
     {
         if (state.state() & QPaintEngine::DirtyPen)
             m_pen = state.pen();
+        if (state.state() & QPaintEngine::DirtyBrush)
+            m_brush = state.brush();
     }
     void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { ++shapes; }
-    void drawPath(const QPainterPath &) override
+    void drawPath(const QPainterPath &path) override
     {
         ++shapes;
         stroke(1);
+        fill(path.boundingRect());
     }
-    void drawPolygon(const QPointF *, int, PolygonDrawMode) override
+    void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override
     {
         ++shapes;
         stroke(1);
+        if (mode != PolylineMode)
+            fill(QPolygonF(QList<QPointF>(points, points + count)).boundingRect());
     }
     void drawLines(const QLineF *, int count) override
     {
         shapes += count;
         stroke(count);
     }
-    void drawRects(const QRectF *, int count) override { shapes += count; }
+    void drawRects(const QRectF *rects, int count) override
+    {
+        shapes += count;
+        for (int i = 0; i < count; ++i)
+            fill(rects[i]);
+    }
     void drawEllipse(const QRectF &) override { ++shapes; }
     void drawTextItem(const QPointF &p, const QTextItem &item) override
     {
@@ -79,7 +100,14 @@ private:
             strokes.append(m_pen.color());
     }
 
+    void fill(const QRectF &bounds)
+    {
+        if (m_brush.style() != Qt::NoBrush)
+            fills.append({bounds, m_brush.color()});
+    }
+
     QPen m_pen;
+    QBrush m_brush;
 };
 
 class RecordingPaintDevice : public QPaintDevice
@@ -95,6 +123,7 @@ public:
     const QStringList &texts() const { return m_engine.texts; }
     const QList<RecordedText> &placedTexts() const { return m_engine.placedTexts; }
     const QList<QColor> &strokes() const { return m_engine.strokes; }
+    const QList<RecordedFill> &fills() const { return m_engine.fills; }
     int shapes() const { return m_engine.shapes; }
 
 protected:

@@ -128,7 +128,9 @@ Item {
             objectName: "super-chart-body-boundary-" + root.tile.sourceId
             width: parent.width
             height: root.bodyHeight
-            layer.enabled: true
+            // No layer: the painted canvas keeps its own texture between frames, and
+            // opaque lines of a sheet laid over a layered body lost the depth test
+            // there and went missing.
             Accessible.ignored: true
             loading: loader.loading
             errorMessage: loader.errorMessage

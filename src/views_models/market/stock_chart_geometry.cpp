@@ -318,9 +318,7 @@ QList<QRectF> timeAxisLabelBoxes(const QRectF &priceRect, int row, double x, dou
     const QRectF above(x, lineY - gap - height, width, height);
     const QRectF below(x, lineY + gap, width, height);
     if (row == 0)
-        return {below};
-    if (row == 2)
-        return {above};
+        return {below, above};
     return {above, below};
 }
 

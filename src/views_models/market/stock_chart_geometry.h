@@ -106,7 +106,9 @@ QStringList percentAxisLabels(const ChartRange &range, double previousClose);
 
 // The places a time-chart axis label of `row` (0 top, 1 the previous close,
 // 2 bottom) may take, best first: the glyph boxes of a label `width` wide at
-// `x`, each beside its grid line with a pixel of air, inside the plot.
+// `x`, each beside its grid line with a pixel of air; inside the plot first,
+// then on the grid line's other side (outside the plot for the top and bottom
+// rows, where the caller decides whether there is room).
 QList<QRectF> timeAxisLabelBoxes(const QRectF &priceRect, int row, double x, double width);
 // Whether a polyline passes through a box (its edges included).
 bool polylineCrossesBox(const QPolygonF &line, const QRectF &box);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace tvr {
 
@@ -151,41 +152,69 @@ private:
         }
     }
 
-    // The time chart's labels lie inside the plot, at its left (prices) and
-    // right (percentages) edge: beside their grid line, never across it, and
-    // on the side of it the day's lines leave free there. Where they cross
-    // both sides, a plate of the surface keeps the label clear of them.
-    void drawTimeAxisLabel(int row, const QString &text, bool atRight, const QList<QPolygonF> &lines)
+    // Where drawText puts the glyphs of a text.
+    static QRectF textBox(const QString &text, QPointF topLeft, double nominalSize, int weight = 500)
+    {
+        const QFontMetricsF &metrics = chartFontMetrics(nominalSize, weight);
+        const double height = metrics.ascent() + metrics.descent();
+        return QRectF(topLeft.x(), topLeft.y() + (chartLineHeight(nominalSize) - height) / 2,
+                      metrics.horizontalAdvance(text), height);
+    }
+
+    // The time chart's labels lie at the plot's left (prices) and right
+    // (percentages) edge, beside their grid line, never across it: inside the
+    // plot where the day's lines leave that free, else on the line's other
+    // side where there is room for it (the volume caption and the volume
+    // plot keep theirs). Where the lines cross the label at its edge, it
+    // moves along its grid line toward the middle line, as far as its half
+    // of the plot goes, to the first place they leave free; only where there
+    // is none, a plate of the surface keeps it clear of them at its edge.
+    void drawTimeAxisLabel(int row, const QString &text, bool atRight, const QList<QPolygonF> &lines,
+                           const QRectF &caption)
     {
         const QColor color = row == 0 ? series.riseText : (row == 2 ? series.fallText : in.palette.textSecondary);
         const double width = measureText(text, 10);
         const double x = atRight ? price().right() - 4 - width : price().left() + 4;
         const QList<QRectF> boxes = timeAxisLabelBoxes(price(), row, x, width);
-        QRectF box = boxes.first();
-        bool crossed = true;
-        for (const QRectF &candidate : boxes) {
-            if (std::none_of(lines.begin(), lines.end(),
-                             [&](const QPolygonF &line) { return polylineCrossesBox(line, candidate); })) {
-                box = candidate;
-                crossed = false;
-                break;
+        const auto fits = [&](const QRectF &candidate) {
+            return price().contains(candidate)
+                   || (candidate.top() >= layout.bounds.top() && candidate.bottom() < volume().top()
+                       && !candidate.intersects(caption));
+        };
+        const auto clear = [&](const QRectF &candidate) {
+            return std::none_of(lines.begin(), lines.end(),
+                                [&](const QPolygonF &line) { return polylineCrossesBox(line, candidate); });
+        };
+        // Two pixels of air on either side of the middle line.
+        const double travel = price().width() / 2 - 4 - width - 2;
+        std::optional<QRectF> box;
+        for (double shift = 0; !box && shift <= std::max(0.0, travel); shift += 4) {
+            for (const QRectF &candidate : boxes) {
+                const QRectF moved = candidate.translated(atRight ? -shift : shift, 0);
+                if (fits(moved) && clear(moved)) {
+                    box = moved;
+                    break;
+                }
             }
         }
-        if (crossed) {
+        if (!box) {
+            // The first place is inside the plot, which always has room.
+            box = boxes.first();
             p->setPen(Qt::NoPen);
             p->setBrush(in.palette.surface);
-            p->drawRoundedRect(box.adjusted(-2, 0, 2, 0), 2, 2);
+            p->drawRoundedRect(box->adjusted(-2, 0, 2, 0), 2, 2);
             p->setBrush(Qt::NoBrush);
         }
         const QFontMetricsF &metrics = chartFontMetrics(10);
-        const double lineTop = box.top() - (chartLineHeight(10) - (metrics.ascent() + metrics.descent())) / 2;
-        drawText(text, QPointF(x, lineTop), color, 10);
+        const double lineTop = box->top() - (chartLineHeight(10) - (metrics.ascent() + metrics.descent())) / 2;
+        drawText(text, QPointF(box->left(), lineTop), color, 10);
     }
+
+    QPointF volumeHeaderAt() const { return QPointF(price().left(), layout.volumeLabelY + 3); }
 
     void drawVolumeHeader(const QString &text)
     {
-        drawText(QStringLiteral("成交量 ") + text, QPointF(price().left(), layout.volumeLabelY + 3),
-                 in.palette.textSecondary, 10, 600);
+        drawText(QStringLiteral("成交量 ") + text, volumeHeaderAt(), in.palette.textSecondary, 10, 600);
     }
 
     void drawXAxisLabels(const QString &first, const QString &middle, const QString &last)
@@ -293,15 +322,17 @@ private:
         p->drawPath(pricePath);
 
         const QList<QPolygonF> lines{priceLine, averageLine};
+        const QString volumeText = formatTimeVolume(volumeSum);
+        const QRectF caption = textBox(QStringLiteral("成交量 ") + volumeText, volumeHeaderAt(), 10, 600);
         const QStringList prices = axisLabels(range, 3);
         for (int k = 0; k < prices.size(); ++k)
-            drawTimeAxisLabel(k, prices.at(k), false, lines);
+            drawTimeAxisLabel(k, prices.at(k), false, lines, caption);
         if (previousClose > 0) {
             const QStringList percents = percentAxisLabels(range, previousClose);
             for (int k = 0; k < percents.size(); ++k)
-                drawTimeAxisLabel(k, percents.at(k), true, lines);
+                drawTimeAxisLabel(k, percents.at(k), true, lines, caption);
         }
-        drawVolumeHeader(formatTimeVolume(volumeSum));
+        drawVolumeHeader(volumeText);
         drawXAxisLabels(QStringLiteral("09:30"), QStringLiteral("11:30/13:00"), QStringLiteral("15:00"));
 
         if (hoverInside()) {

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
@@ -178,6 +179,30 @@ private slots:
         QQuickItem *body = find(QStringLiteral("super-chart-body-boundary-sc-1"));
         QVERIFY(body);
         QTEST(body->height(), "height");
+    }
+
+    // A sheet or menu laid over the tile draws whole only where the tile is
+    // drawn in the window's own pass: over an item rendered through a layer,
+    // the scene graph's depth test dropped the sheet's opaque hairlines.
+    void chartDrawsWithoutLayers()
+    {
+        auto shown = show();
+        answer(*shown, 0, card(kChartAndTable));
+        auto *canvas = qobject_cast<SuperChartCanvasItem *>(find(QStringLiteral("super-chart-canvas")));
+        QTRY_VERIFY(canvas = qobject_cast<SuperChartCanvasItem *>(find(QStringLiteral("super-chart-canvas"))));
+        QTRY_VERIFY(canvas->chartPaintCount() > 0);
+        QList<QQuickItem *> items{shown->tile};
+        int seen = 0;
+        while (!items.isEmpty()) {
+            QQuickItem *item = items.takeLast();
+            if (!item->isVisible())
+                continue;
+            ++seen;
+            QVERIFY2(!QQmlProperty::read(item, QStringLiteral("layer.enabled")).toBool(),
+                     qPrintable(item->objectName() + QLatin1Char(' ') + item->metaObject()->className()));
+            items += item->childItems();
+        }
+        QVERIFY(seen > 10);
     }
 
     void tableOnlyCardShowsStaticChipAndTable()

@@ -925,29 +925,49 @@ private slots:
     }
 
     // The time chart's labels sit beside the lines they label, never across
-    // them: the grid's rows, the previous close's dashes, and where one side
-    // is free of it, the day's price line.
+    // them: the grid's rows, the previous close's dashes, the volume plot's
+    // top and caption, and the day's price and average lines wherever one
+    // side of its grid line is free of them. Only a label that every side
+    // leaves crossed may lie on a plate of the surface.
     void timeLabelsClearTheirLines_data()
     {
         QTest::addColumn<QString>("day");
         QTest::addColumn<QSize>("size");
-        // Whether one side of each label is free of the price line.
-        QTest::addColumn<bool>("sideFree");
-        for (const QSize size : {QSize(390, 260), QSize(1000, 320), QSize(320, 180)}) {
+        // Corners ("TL" top left ... "BR" bottom right; "M" the previous close)
+        // whose label may be crossed where it is, on a plate.
+        QTest::addColumn<QStringList>("mayBePlated");
+        for (const QSize size : {QSize(390, 260), QSize(1000, 320), QSize(320, 180), QSize(205, 260)}) {
             const QString at = QStringLiteral(" %1x%2").arg(size.width()).arg(size.height());
-            QTest::newRow(qPrintable("flat at the previous close" + at)) << "flat" << size << true;
-            QTest::newRow(qPrintable("opens up, closes at the close" + at)) << "up" << size << true;
-            QTest::newRow(qPrintable("opens down, closes at the close" + at)) << "down" << size << true;
-            QTest::newRow(qPrintable("zigzags across the close" + at)) << "zigzag" << size << false;
+            const auto row = [&](const char *name, const char *day, const QStringList &plated) {
+                QTest::newRow(qPrintable(name + at)) << QString(day) << size << plated;
+            };
+            row("flat at the previous close", "flat", {});
+            // On a short plot the average ends high enough to reach the top right label.
+            row("opens up, closes at the close", "up", {"TR"});
+            row("opens down, closes at the close", "down", {});
+            // Crosses the middle labels on both sides and touches the top and
+            // bottom lines everywhere; below the bottom line at the right is free.
+            row("zigzags across the close", "zigzag", {"TL", "TR", "ML", "MR", "BL"});
+            // Starts in the top left corner: no room above the plot.
+            row("opens at the high", "openHigh", {"TL"});
+            // Ends in the bottom right corner: the label goes below the line.
+            row("closes at the low", "closeLow", {});
+            row("opens at the high, closes at the low", "highToLow", {"TL"});
+            // Ends in the top right corner, where there is no room above the
+            // plot: the label moves left along the top line, clear of the
+            // climb; the bottom left one likewise (the volume caption holds
+            // the other side of its line).
+            row("opens at the low, closes at the high", "lowToHigh", {});
         }
     }
     void timeLabelsClearTheirLines()
     {
         QFETCH(QString, day);
         QFETCH(QSize, size);
-        QFETCH(bool, sideFree);
+        QFETCH(QStringList, mayBePlated);
         const double close = 1688;
-        // One price per trading minute, as a function of the minute (0-241).
+        // One price per trading minute, as a function of the minute (0-241);
+        // the average trails it.
         const auto priceAt = [&](int slot) {
             const double t = slot / 241.0;
             if (day == QLatin1String("up"))
@@ -956,15 +976,31 @@ private slots:
                 return close - 20 * std::sin(t * M_PI);
             if (day == QLatin1String("zigzag"))
                 return close + (slot % 2 ? 12.0 : -12.0);
+            if (day == QLatin1String("openHigh"))
+                return close + 20 * (1 - t);
+            if (day == QLatin1String("closeLow"))
+                return close - 20 * t;
+            if (day == QLatin1String("highToLow"))
+                return close + 20 - 40 * t;
+            if (day == QLatin1String("lowToHigh"))
+                return close - 20 + 40 * t;
             return close;
         };
+        QList<double> prices;
+        QList<double> averages;
+        double sum = 0;
+        for (int slot = 0; slot < kTimeSlots; ++slot) {
+            prices.append(priceAt(slot));
+            sum += prices.last();
+            averages.append(sum / (slot + 1));
+        }
         StockChartInput input;
         input.revision = 1;
         for (int slot = 0; slot < kTimeSlots; ++slot) {
             const int minutes = slot <= 120 ? 570 + slot : 659 + slot;
             const QString label = QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0'))
                                       .arg(minutes % 60, 2, 10, QLatin1Char('0'));
-            input.series.points.append(minute(label, priceAt(slot), priceAt(slot)));
+            input.series.points.append(minute(label, prices.at(slot), averages.at(slot)));
         }
         StockChartState state;
         state.setInputs(StockChartMode::Time, input, close, false);
@@ -975,47 +1011,73 @@ private slots:
 
         const ChartLayout layout(size, StockChartMode::Time);
         const QRectF plot = layout.priceRect;
-        double high = close;
-        double low = close;
-        QPolygonF priceLine;
-        for (int slot = 0; slot < kTimeSlots; ++slot) {
-            high = std::max(high, priceAt(slot));
-            low = std::min(low, priceAt(slot));
-        }
+        const double high = *std::max_element(prices.begin(), prices.end());
+        const double low = *std::min_element(prices.begin(), prices.end());
         const ChartRange range = ChartRange::fromCenteredTimeValues(high, low, close);
-        for (int slot = 0; slot < kTimeSlots; ++slot)
-            priceLine.append(QPointF(timeX(plot, slot), range.mapY(plot, priceAt(slot))));
-        const double closeY = range.mapY(plot, close);
-        QCOMPARE(closeY, plot.center().y());
-        const QList<double> gridYs{plot.top(), plot.center().y(), plot.bottom()};
+        QList<QPolygonF> lines(2);
+        for (int slot = 0; slot < kTimeSlots; ++slot) {
+            lines[0].append(QPointF(timeX(plot, slot), range.mapY(plot, prices.at(slot))));
+            lines[1].append(QPointF(timeX(plot, slot), range.mapY(plot, averages.at(slot))));
+        }
+        QCOMPARE(range.mapY(plot, close), plot.center().y());
+        const QList<double> gridYs{plot.top(), plot.center().y(), plot.bottom(), layout.volumeRect.top()};
 
-        QStringList labels = axisLabels(range, 3) + percentAxisLabels(range, close);
-        QCOMPARE(labels.size(), 6);
+        std::optional<QRectF> caption;
         for (const test::RecordedText &drawn : device.placedTexts()) {
-            if (!labels.contains(drawn.text))
+            if (drawn.text.startsWith(QStringLiteral("成交量")))
+                caption = textRect(drawn);
+        }
+        QVERIFY(caption);
+
+        const QStringList priceLabels = axisLabels(range, 3);
+        const QStringList percentLabels = percentAxisLabels(range, close);
+        QStringList missing = priceLabels + percentLabels;
+        for (const test::RecordedText &drawn : device.placedTexts()) {
+            const qsizetype row = std::max(priceLabels.indexOf(drawn.text), percentLabels.indexOf(drawn.text));
+            if (row < 0)
                 continue;
-            labels.removeOne(drawn.text);
+            missing.removeOne(drawn.text);
+            const QString corner = QString(QLatin1String("TMB")[row])
+                                   + (percentLabels.contains(drawn.text) ? QLatin1Char('R') : QLatin1Char('L'));
             const QRectF box = textRect(drawn);
-            const QString where = QStringLiteral("%1 at %2-%3").arg(drawn.text).arg(box.top()).arg(box.bottom());
-            QVERIFY2(box.top() >= plot.top() && box.bottom() <= plot.bottom(), qPrintable(where));
+            const QString where =
+                QStringLiteral("%1 (%2) at %3-%4").arg(drawn.text, corner).arg(box.top()).arg(box.bottom());
+            QVERIFY2(box.top() >= 0 && box.bottom() <= size.height() && box.left() >= plot.left()
+                         && box.right() <= plot.right(),
+                     qPrintable(where));
+            // In its own half of the plot, clear of the middle line.
+            QVERIFY2(corner.endsWith(QLatin1Char('L')) ? box.right() < plot.center().x()
+                                                       : box.left() > plot.center().x(),
+                     qPrintable(where + QStringLiteral(" from %1 to %2").arg(box.left()).arg(box.right())));
             for (const double y : gridYs)
                 QVERIFY2(box.bottom() < y || box.top() > y, qPrintable(where + QStringLiteral(" across %1").arg(y)));
-            if (!sideFree)
-                continue;
-            // Along the label, a quarter pixel at a time, the price line stays off it.
-            for (double x = box.left(); x <= box.right(); x += 0.25) {
-                for (qsizetype i = 1; i < priceLine.size(); ++i) {
-                    const QPointF a = priceLine.at(i - 1);
-                    const QPointF b = priceLine.at(i);
-                    if (x < a.x() || x > b.x())
-                        continue;
-                    const double y = a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x());
-                    QVERIFY2(y < box.top() || y > box.bottom(),
-                             qPrintable(where + QStringLiteral(" crossed by the price at %1,%2").arg(x).arg(y)));
+            QVERIFY2(!box.intersects(*caption), qPrintable(where + " over the volume caption"));
+
+            // Along the label, a quarter pixel at a time: does a line run through it?
+            std::optional<QPointF> crossing;
+            for (double x = box.left(); x <= box.right() && !crossing; x += 0.25) {
+                for (const QPolygonF &line : lines) {
+                    for (qsizetype i = 1; i < line.size() && !crossing; ++i) {
+                        const QPointF a = line.at(i - 1);
+                        const QPointF b = line.at(i);
+                        if (x < a.x() || x > b.x())
+                            continue;
+                        const double y = a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x());
+                        if (y >= box.top() && y <= box.bottom())
+                            crossing = QPointF(x, y);
+                    }
                 }
             }
+            if (!crossing)
+                continue;
+            const QString crossed = where + QStringLiteral(" crossed at %1,%2").arg(crossing->x()).arg(crossing->y());
+            QVERIFY2(mayBePlated.contains(corner), qPrintable(crossed));
+            const bool plated = std::any_of(device.fills().begin(), device.fills().end(), [&](const auto &fill) {
+                return fill.colour == TvrPalette::light().surface && fill.bounds.adjusted(-0.01, -0.01, 0.01, 0.01).contains(box);
+            });
+            QVERIFY2(plated, qPrintable(crossed + " without a plate"));
         }
-        QVERIFY2(labels.isEmpty(), qPrintable(labels.join(QLatin1Char('|')) + " not drawn"));
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('|')) + " not drawn"));
     }
 
     // A label that no side keeps clear of the price line is laid on a plate
