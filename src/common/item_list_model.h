@@ -39,7 +39,10 @@ public:
 
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        // No index is a fair question answered with nothing, as Qt's own
+        // models do (a view asks for a row past the end so); an index of
+        // another model or a row that is gone is a fault checkIndex reports.
+        if (!index.isValid() || !checkIndex(index, CheckIndexOption::ParentIsInvalid))
             return {};
         return itemData(m_items.at(index.row()), role);
     }

@@ -6,6 +6,7 @@
 #include "common/http_utils.h"
 #include "common/task_launcher.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -282,9 +283,19 @@ void SsePostClient::release()
         return;
     // Disconnected first: abort() finishes the reply synchronously.
     reply->disconnect(this);
-    if (!reply->isFinished())
-        reply->abort();
-    reply->deleteLater();
+    if (reply->isFinished()) {
+        reply->deleteLater();
+        return;
+    }
+    reply->abort();
+    // The network thread may have seen the connection end before it hears of
+    // the abort, and tells the reply so later: the aborted reply would end a
+    // second time. It goes at the next turn of the event loop (not now: this
+    // may be one of its own signals), and news for it queued before then
+    // is dropped; deleteLater() would wait for the outer loop in a nested one.
+    QMetaObject::invokeMethod(
+        reply->manager(), [reply = QPointer<QNetworkReply>(reply)] { delete reply.data(); }, Qt::QueuedConnection);
+    QCoreApplication::removePostedEvents(reply, QEvent::MetaCall);
 }
 
 } // namespace tvr

@@ -25,6 +25,9 @@ class TstFilterCategoryListModel : public QObject
     Q_OBJECT
 
 private slots:
+    // A model that prints for a fair question hides the prints of real faults.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("."))); }
+
     // The delegates read key, label and request key by role name; a category
     // without a request key of its own is requested by its key.
     void rolesByName()

@@ -76,8 +76,7 @@ void FeedListRowModel::setItems(QList<FeedItem> items)
         if (m_itemsObserver)
             m_itemsObserver(m_items);
         endResetModel();
-        if (m_viewsUpdated)
-            m_viewsUpdated();
+        viewsUpdated();
         if (countChanges)
             emit countChanged();
         return;
@@ -103,6 +102,12 @@ void FeedListRowModel::setItems(QList<FeedItem> items)
         endInsertRows();
         emit countChanged();
     }
+    viewsUpdated();
+}
+
+void FeedListRowModel::viewsUpdated()
+{
+    deleteDroppedDiagnosticCardStates();
     if (m_viewsUpdated)
         m_viewsUpdated();
 }
@@ -336,12 +341,20 @@ void FeedListRowModel::syncDiagnosticCardStates()
             }
         }
     }
-    // Whatever is left lost its item.
+    // Whatever is left lost its item. Its card may still be drawn by a view
+    // the list has not released yet: it is deleted once the views heard of it.
     for (auto &[key, state] : m_diagnosticStates) {
         state->dispose();
-        state->deleteLater();
+        m_droppedDiagnosticStates.append(state);
     }
     m_diagnosticStates = std::move(kept);
+}
+
+void FeedListRowModel::deleteDroppedDiagnosticCardStates()
+{
+    for (DiagnosticLinkComplianceCardState *state : std::as_const(m_droppedDiagnosticStates))
+        state->deleteLater();
+    m_droppedDiagnosticStates.clear();
 }
 
 DiagnosticLinkComplianceCardState *FeedListRowModel::diagnosticCardState(int row) const
@@ -362,6 +375,7 @@ void FeedListRowModel::disposeDiagnosticCardStates()
 {
     m_diagnosticCardStateFactory = {};
     syncDiagnosticCardStates();
+    deleteDroppedDiagnosticCardStates();
 }
 
 } // namespace tvr

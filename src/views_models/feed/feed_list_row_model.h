@@ -137,6 +137,9 @@ private:
     QVariantList cardsOf(const FeedListRow &row) const;
 
     void syncDiagnosticCardStates();
+    void deleteDroppedDiagnosticCardStates();
+    // The views heard of a change of the items and released the rows that went.
+    void viewsUpdated();
     void refreshBusyButtons(const QString &feedItemId);
 
     QList<FeedItem> m_items;
@@ -147,6 +150,8 @@ private:
     // Key → state, and item index → key for the items that have one.
     std::map<QString, DiagnosticLinkComplianceCardState *> m_diagnosticStates;
     QHash<int, QString> m_diagnosticKeyOfItem;
+    // Disposed states of items that went, deleted once the views released their cards.
+    QList<DiagnosticLinkComplianceCardState *> m_droppedDiagnosticStates;
     int m_columns = 1;
     Clock m_clock;
     QPointer<FeedActionsInFlight> m_inFlight;

@@ -388,6 +388,13 @@ private slots:
             << QByteArray(R"({"tabs": [{"key": "questions", "label": "投资者提问", "items": [{"id": "q-1", "title": "分红？"}]}],
                  "investor_materials": {"page": 1, "total": 1, "items": [{"id": "m-1", "title": "问答稿"}]}})")
             << "agent-workbench-questions-panel";
+        QTest::newRow("diagnosis")
+            << QByteArray("market_value_diagnosis_agent")
+            << QByteArray(R"({"agent": {"name": "市值诊断官", "desc": "每日诊断链接合规"},
+                 "sections": [{"title": "诊断链接合规结果", "summary": "发现 3 处风险"},
+                              {"title": "每日推送", "summary": "今日已推送"}],
+                 "bottom": {"items": [{"output_record_id": "9", "title": "周报"}]}})")
+            << "diagnostic-card-blocks";
     }
     void specialCardStatesOutliveTheirReleasedCards()
     {
@@ -399,7 +406,9 @@ private slots:
         QVERIFY(answerLast(specialCardReply(subtype.constData(), data.constData())));
         QTRY_VERIFY(shown(QStringLiteral("feed-special-card-s1")));
         QTRY_VERIFY(item(part));
-        const QPointer<QObject> state = m_state->specialCardState(0);
+        // The section keeps a diagnosis card's state apart from the others'.
+        const QPointer<QObject> state = m_state->specialCardState(0) ? m_state->specialCardState(0)
+                                                                     : m_state->diagnosticCardState(0);
         const QPointer<QQuickItem> drawn = item(part);
         QVERIFY(state);
 

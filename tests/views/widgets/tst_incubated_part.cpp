@@ -1,7 +1,11 @@
 #include "support/test_main.h"
 
+#include <algorithm>
+
 #include <QPointer>
+#include <QScopeGuard>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlIncubationController>
 #include <QQuickItem>
@@ -43,6 +47,17 @@ const char *const kScene = "pragma ComponentBehavior: Bound\n"
                            "    }\n"
                            "}\n";
 
+// A view made between frames, as the list makes its cards ahead of a scroll.
+class ViewIncubator : public QQmlIncubator
+{
+public:
+    ViewIncubator() : QQmlIncubator(Asynchronous) {}
+    QPointer<QObject> made;
+
+protected:
+    void setInitialState(QObject *object) override { made = object; }
+};
+
 // Steps are run only when the test says so.
 class ManualIncubation : public QQmlIncubationController
 {
@@ -78,6 +93,16 @@ private:
         // In the window, so that the columns are laid out.
         root->setParentItem(m_window.contentItem());
         return root;
+    }
+
+    // The view's part while the view is still being made (before its alias is).
+    static QQuickItem *partIn(QQuickItem *root)
+    {
+        const QList<QQuickItem *> items = root ? root->findChildren<QQuickItem *>() : QList<QQuickItem *>();
+        const auto it = std::find_if(items.begin(), items.end(), [](QQuickItem *item) {
+            return QByteArray(item->metaObject()->className()).contains("IncubatedPart");
+        });
+        return it == items.end() ? nullptr : *it;
     }
 
     static QQuickItem *part(QQuickItem *root) { return root->property("part").value<QQuickItem *>(); }
@@ -155,6 +180,69 @@ private slots:
         QVERIFY(frames.wait());
         QCOMPARE(m_incubation.incubatingObjectCount(), 0);
         checkPlaced(root.get());
+    }
+
+    // The view, its context or the part alone dropped at every step of the
+    // making: while the view itself is made (the part not begun), while the
+    // part is half made, and once it is made. The part's incubation ends with
+    // it, nothing is made for a view that went, and nothing prints (init()).
+    void droppedAtEveryStep_data()
+    {
+        QTest::addColumn<QString>("dropped");
+        QTest::newRow("view") << QStringLiteral("view");
+        QTest::newRow("context") << QStringLiteral("context");
+        QTest::newRow("part") << QStringLiteral("part");
+    }
+    void droppedAtEveryStep()
+    {
+        QFETCH(QString, dropped);
+        bool sawHalfMade = false;
+        bool sawMade = false;
+        for (int steps = 0; !sawMade; ++steps) {
+            QVERIFY2(steps < 1000, "the part was never made");
+            QQmlComponent component(&m_engine);
+            component.setData(kScene, QUrl(QStringLiteral("qrc:/incubated_part_test.qml")));
+            auto context = std::make_unique<QQmlContext>(&m_engine);
+            ViewIncubator view;
+            view.setInitialProperties({{QStringLiteral("needed"), false}});
+            component.create(view, context.get());
+            for (int i = 0; i < steps && m_incubation.incubatingObjectCount() > 0; ++i)
+                m_incubation.incubateFor(0);
+
+            // An incubator left running would go on after the test.
+            QPointer<QQuickItem> root = qobject_cast<QQuickItem *>(view.made);
+            auto end = qScopeGuard([&] {
+                view.clear();
+                delete root.data();
+            });
+            QPointer<QQuickItem> wrapper = partIn(root);
+            QPointer<QQuickItem> inner = wrapper ? wrapper->childItems().value(0) : nullptr;
+            sawMade = wrapper && wrapper->property("item").value<QQuickItem *>();
+            sawHalfMade = sawHalfMade || (inner && !sawMade);
+            // The part alone goes only from a view that is made.
+            if (dropped == u"part" && !view.isReady())
+                continue;
+
+            if (dropped == u"view") {
+                view.clear();
+                delete root.data();
+            } else if (dropped == u"part") {
+                delete wrapper.data();
+            } else {
+                // The view stays a moment, its bindings and the part's
+                // incubation going on in a context that is gone.
+                context.reset();
+                m_incubation.finishAll();
+                view.clear();
+                delete root.data();
+            }
+            QVERIFY(!inner);
+            QVERIFY(!wrapper);
+            m_incubation.finishAll();
+            QCOMPARE(m_incubation.incubatingObjectCount(), 0);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        QVERIFY(sawHalfMade);
     }
 
     // A view dropped while its part is half made takes the part with it.

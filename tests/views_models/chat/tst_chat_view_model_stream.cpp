@@ -197,6 +197,13 @@ private slots:
         m_repository = std::make_shared<CountingRepository>();
     }
 
+    // A reply is ended once: a stream closed after its final event while the
+    // server cuts the connection must not be ended again by the cut.
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QNetworkReply.*must only be called once")));
+    }
+
     void cutAtEveryByte_data()
     {
         QTest::addColumn<bool>("announceLength");

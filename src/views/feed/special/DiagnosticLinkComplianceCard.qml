@@ -116,14 +116,12 @@ Rectangle {
                 x: root.sideBySide && root.card.coverOnRight ? body.blocksWidth + root.gap : 0
                 y: root.sideBySide || !root.card.coverOnRight ? 0 : blocks.implicitHeight + root.gap
                 needed: root.inView
-                // A part lives in a context of its own: while the list releases
-                // this card, its bindings outlive the card's and see no card.
                 sourceComponent: Component {
                     ChartAnalysisPanel {
-                        html: root.card?.coverHtml ?? ""
-                        agentLogo: root.card?.agentLogo ?? ""
-                        diagnosisTitle: root.card?.diagnosisTitle ?? ""
-                        placeholderText: root.card?.placeholderText ?? ""
+                        html: root.card.coverHtml
+                        agentLogo: root.card.agentLogo
+                        diagnosisTitle: root.card.diagnosisTitle
+                        placeholderText: root.card.placeholderText
                         webViewAllowed: root.inView
                         animationsEnabled: root.animating
                         onTapped: root.card.tapCover()
@@ -146,7 +144,7 @@ Rectangle {
                             // Its own list: shown for another card, this card
                             // keeps the blocks' views and reads the new blocks in.
                             model: DiagnosticBlockListModel {
-                                source: root.card?.blocks ?? null
+                                source: root.card.blocks
                             }
                             // The diagnosis result's description is framed; the daily
                             // push opens its report from anywhere on it.

@@ -20,6 +20,8 @@ Item {
     property bool inView: true
 
     readonly property real cardWidth: Math.min(root.width, 1180)
+    readonly property DiagnosticLinkComplianceCardState diagnosticState: root.card === FeedListRowModel.DiagnosisCard
+                                                                         ? root.section.diagnosticCardState(root.row) : null
     readonly property AgentWorkbenchCardState workbenchState: root.card === FeedListRowModel.WorkbenchCard
                                                               ? root.section.agentWorkbenchCardState(root.row) : null
     readonly property MarketValueBriefCardState briefState: root.card === FeedListRowModel.DailyBriefCard
@@ -29,7 +31,7 @@ Item {
     // The card drawn: none while its state is missing, or while the row is
     // gone from the list (its index reads -1 when its item is removed, before
     // the list reuses or releases it).
-    readonly property int shownCard: root.row >= 0 && (root.card === FeedListRowModel.DiagnosisCard
+    readonly property int shownCard: root.row >= 0 && (root.diagnosticState !== null
                                                         || root.workbenchState !== null || root.briefState !== null
                                                         || root.valueState !== null)
                                      ? root.card : FeedListRowModel.NoSpecialCard
@@ -37,10 +39,13 @@ Item {
     // The states the drawn card reads: the row's, kept while the row is gone.
     // The card and its parts, made in contexts of their own, outlive the
     // row's bindings and would read none.
+    property DiagnosticLinkComplianceCardState shownDiagnosticState: root.diagnosticState
     property AgentWorkbenchCardState shownWorkbenchState: root.workbenchState
     property MarketValueBriefCardState shownBriefState: root.briefState
     property ValueCommunicationCardState shownValueState: root.valueState
     function keepShownStates() {
+        if (root.diagnosticState !== null)
+            root.shownDiagnosticState = root.diagnosticState
         if (root.workbenchState !== null)
             root.shownWorkbenchState = root.workbenchState
         if (root.briefState !== null)
@@ -48,11 +53,13 @@ Item {
         if (root.valueState !== null)
             root.shownValueState = root.valueState
     }
+    onDiagnosticStateChanged: root.keepShownStates()
     onWorkbenchStateChanged: root.keepShownStates()
     onBriefStateChanged: root.keepShownStates()
     onValueStateChanged: root.keepShownStates()
     // From here on only a state replaces a state.
     Component.onCompleted: {
+        root.shownDiagnosticState = root.diagnosticState
         root.shownWorkbenchState = root.workbenchState
         root.shownBriefState = root.briefState
         root.shownValueState = root.valueState
@@ -74,8 +81,8 @@ Item {
                     DiagnosticLinkComplianceCard {
                         width: content.width
                         height: implicitHeight
-                        card: root.section.diagnosticCard(root.row)
-                        cardState: root.section.diagnosticCardState(root.row)
+                        card: root.shownDiagnosticState.card
+                        cardState: root.shownDiagnosticState
                         inView: root.inView
                     }
                 }

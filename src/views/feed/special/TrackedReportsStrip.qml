@@ -6,15 +6,13 @@ import TvrTerminal
 Rectangle {
     id: root
     objectName: "diagnostic-tracked-reports"
-    // None for a moment while the list releases the card: the strip's
-    // bindings outlive the card's.
     required property DiagnosticCardViewModel card
     property bool animationsEnabled: true
 
     readonly property real hpad: TvrScreenUtil.spacingValue(12)
     readonly property real vpad: TvrScreenUtil.spacingValue(10)
 
-    visible: root.card?.hasTrackedReports ?? false
+    visible: root.card.hasTrackedReports
     implicitHeight: visible ? Math.max(statBox.height, marquee.implicitHeight, more.implicitHeight) + 2 * vpad : 0
     radius: 12
     color: TvrPalette.surface
@@ -23,7 +21,7 @@ Rectangle {
 
     Rectangle {
         id: statBox
-        visible: root.card?.hasStat ?? false
+        visible: root.card.hasStat
         x: root.hpad
         anchors.verticalCenter: parent.verticalCenter
         width: visible ? stat.implicitWidth + 2 * TvrScreenUtil.spacingValue(10) : 0
@@ -33,9 +31,9 @@ Rectangle {
         DiagnosticStatLabel {
             id: stat
             anchors.centerIn: parent
-            label: root.card?.statLabel ?? ""
-            value: root.card?.statValue ?? ""
-            unit: root.card?.statUnit ?? ""
+            label: root.card.statLabel
+            value: root.card.statValue
+            unit: root.card.statUnit
         }
     }
 
@@ -45,7 +43,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         width: Math.max(0, more.x - TvrScreenUtil.spacingValue(10) - x)
         height: implicitHeight
-        reports: root.card?.trackedReports ?? []
+        reports: root.card.trackedReports
         animationsEnabled: root.animationsEnabled && root.visible
         onReportTapped: index => root.card.tapTrackedReport(index)
     }
@@ -56,7 +54,7 @@ Rectangle {
         x: root.width - root.hpad - width
         anchors.verticalCenter: parent.verticalCenter
         label: "更多"
-        enabled: root.card?.canOpenMore ?? false
+        enabled: root.card.canOpenMore
         onPressed: root.card.tapMore()
     }
 }
