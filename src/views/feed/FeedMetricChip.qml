@@ -41,9 +41,7 @@ Item {
             textFormat: Text.PlainText
             maximumLineCount: 1
             elide: Text.ElideRight
-            // Rise in the accent, fall in the success green (the market's colours).
-            color: root.metric.valueTone > 0 ? TvrPalette.accent
-                 : root.metric.valueTone < 0 ? TvrPalette.success : TvrPalette.textPrimary
+            color: root.metric.valueTone > 0 ? TvrPalette.accentText : root.metric.valueTone < 0 ? TvrPalette.successText : TvrPalette.textPrimary
             font: TvrTypography.font(root.valueSize, 700)
             lineHeightMode: Text.FixedHeight
             lineHeight: root.valueSize * 1.2

@@ -9,8 +9,7 @@ AbstractButton {
     property stockHeaderInfo info
     signal switchCompany()
 
-    readonly property color quoteColor: info.direction > 0 ? TvrPalette.accent
-                                      : info.direction < 0 ? TvrPalette.success : TvrPalette.textTertiary
+    readonly property color quoteColor: info.direction > 0 ? TvrPalette.accentText : info.direction < 0 ? TvrPalette.successText : TvrPalette.textTertiary
     readonly property real maxWidth: 220
 
     hoverEnabled: true

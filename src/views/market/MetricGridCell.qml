@@ -17,8 +17,7 @@ Item {
     property tvrTextStyle labelStyle: TvrTypography.caption
     property tvrTextStyle valueStyle: TvrTypography.bodyStrong
 
-    readonly property color valueColor: direction > 0 ? "#FFD97757"
-        : direction < 0 ? TvrPalette.success : neutralColor
+    readonly property color valueColor: direction > 0 ? TvrPalette.accentText : direction < 0 ? TvrPalette.successText : neutralColor
     readonly property real gap: cell.inline ? 4 : 2
     readonly property int valueWeight: cell.inline ? 700 : cell.valueStyle.weight
     readonly property real fullValueSize: cell.valueStyle.size * TvrTypography.textScale

@@ -23,9 +23,7 @@ Item {
     }
 
     function colorFor(direction: int): color {
-        if (direction > 0)
-            return "#FFD97757"
-        return direction < 0 ? TvrPalette.success : TvrPalette.textBody
+        return direction > 0 ? TvrPalette.accentText : direction < 0 ? TvrPalette.successText : TvrPalette.textBody
     }
 
     Item {

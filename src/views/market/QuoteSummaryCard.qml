@@ -14,8 +14,7 @@ TvrPanel {
     signal moreRequested()
 
     readonly property stockQuoteSummary quote: viewModel.summary
-    readonly property color marketColor: quote.direction > 0 ? "#FFD97757"
-        : quote.direction < 0 ? TvrPalette.success : TvrPalette.textBody
+    readonly property color marketColor: quote.direction > 0 ? TvrPalette.accentText : quote.direction < 0 ? TvrPalette.successText : TvrPalette.textBody
     readonly property color changeColor: quote.direction === 0 ? TvrPalette.textSecondary : marketColor
     readonly property bool roomy: width >= 330
     readonly property real gridHeight: 74

@@ -11,8 +11,7 @@ ColumnLayout {
     required property StockDetailViewModel viewModel
 
     readonly property stockQuoteSummary quote: viewModel.summary
-    readonly property color marketColor: quote.direction > 0 ? "#FFD97757"
-        : quote.direction < 0 ? TvrPalette.success : TvrPalette.textBody
+    readonly property color marketColor: quote.direction > 0 ? TvrPalette.accentText : quote.direction < 0 ? TvrPalette.successText : TvrPalette.textBody
     readonly property color changeColor: quote.direction === 0 ? TvrPalette.textSecondary : marketColor
 
     spacing: TvrAdaptive.sectionGap

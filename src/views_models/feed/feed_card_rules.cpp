@@ -99,8 +99,8 @@ int feedMetricValueTone(const FeedItemMetric &metric)
 QColor feedMetricValueColor(const FeedItemMetric &metric, const TvrPalette &palette)
 {
     switch (feedMetricValueTone(metric)) {
-    case 1: return QColor::fromRgba(TvrPalette::kAccent);
-    case -1: return palette.success;
+    case 1: return palette.accentText;
+    case -1: return palette.successText;
     default: return palette.textPrimary;
     }
 }

@@ -49,9 +49,9 @@ QColor marketChangeColor(const TvrPalette &palette, double rate)
 {
     switch (marketChangeDirection(rate)) {
     case 1:
-        return QColor::fromRgba(kMarketRiseColor);
+        return palette.accentText;
     case -1:
-        return palette.success;
+        return palette.successText;
     default:
         return palette.textSecondary;
     }

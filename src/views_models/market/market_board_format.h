@@ -7,9 +7,6 @@
 
 namespace tvr {
 
-// The rise colour of the market board and the news flash accent.
-inline constexpr QRgb kMarketRiseColor = 0xFFD97757;
-
 // The value as its two decimals read, so that text, sign and colour agree:
 // -0.004 is 0 (never -0), not a number is 0, an infinity stays.
 double roundedToCents(double value);
@@ -21,7 +18,7 @@ QString formatMarketPrice(double price);
 // 1 rise, 0 no change (or not a number), -1 fall, as the rate reads at two
 // decimals: a change that rounds to zero is flat.
 int marketChangeDirection(double rate);
-// Rise 0xFFD97757, fall the palette's success, no change its secondary text.
+// The change's text colour; no change in the secondary text colour.
 QColor marketChangeColor(const TvrPalette &palette, double rate);
 
 } // namespace tvr

@@ -216,8 +216,8 @@ private slots:
         QTRY_VERIFY(findItem(view.get(), "desktop-market-row-0-rate"));
         QCOMPARE(text(view.get(), "desktop-market-row-0-rate"), shown);
         const TvrPalette palette = TvrPalette::light();
-        const QColor expected = direction > 0 ? QColor::fromRgba(kMarketRiseColor)
-                              : direction < 0 ? palette.success
+        const QColor expected = direction > 0 ? palette.accentText
+                              : direction < 0 ? palette.successText
                                               : palette.textSecondary;
         for (const char *part : {"desktop-market-row-0-rate", "desktop-market-row-0-price"})
             QCOMPARE(findItem(view.get(), part)->property("color").value<QColor>(), expected);

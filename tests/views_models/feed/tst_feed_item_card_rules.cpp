@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(feedMetricValueTone(m), tone);
         const TvrPalette &palette = TvrPalette::light();
         const QColor colour = feedMetricValueColor(m, palette);
-        QCOMPARE(colour, tone > 0 ? QColor::fromRgba(0xFFD97757) : tone < 0 ? palette.success : palette.textPrimary);
+        QCOMPARE(colour, tone > 0 ? palette.accentText : tone < 0 ? palette.successText : palette.textPrimary);
     }
 
     void modules_data()

@@ -48,8 +48,8 @@ private slots:
         QCOMPARE(formatMarketRate(rate), text);
         QCOMPARE(marketChangeDirection(rate), direction);
         const TvrPalette palette = TvrPalette::forDark(false);
-        const QColor expected = direction > 0 ? QColor::fromRgba(kMarketRiseColor)
-                              : direction < 0 ? palette.success
+        const QColor expected = direction > 0 ? palette.accentText
+                              : direction < 0 ? palette.successText
                                               : palette.textSecondary;
         QCOMPARE(marketChangeColor(palette, rate), expected);
     }

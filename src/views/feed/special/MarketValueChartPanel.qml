@@ -17,10 +17,7 @@ Column {
     readonly property string modeKey: root.isTime ? "time" : "kline"
     readonly property string title: root.isTime ? "分时图" : "K线图"
     readonly property bool busy: root.isTime ? root.overview.loadingMarket : root.overview.loadingKline
-    readonly property color rise: "#D97757"
-    readonly property color fall: "#529F79"
-    readonly property color directionColor: root.overview.direction > 0 ? root.rise
-                                          : root.overview.direction < 0 ? root.fall : TvrPalette.textBody
+    readonly property color directionColor: root.overview.direction > 0 ? TvrPalette.accentText : root.overview.direction < 0 ? TvrPalette.successText : TvrPalette.textBody
 
     objectName: root.isTime ? "market-value-time-chart-panel" : "market-value-kline-chart-panel"
     spacing: TvrScreenUtil.spacingValue(6)

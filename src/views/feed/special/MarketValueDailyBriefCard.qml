@@ -220,8 +220,8 @@ Rectangle {
                                 text: root.overview.statValues[statCell.index]
                                 textFormat: Text.PlainText
                                 font: TvrTypography.font(TvrScreenUtil.fontValue(18), Font.Bold)
-                                color: statCell.tone === MarketValueOverviewState.RiseStat ? "#D97757"
-                                     : statCell.tone === MarketValueOverviewState.FallStat ? root.green
+                                color: statCell.tone === MarketValueOverviewState.RiseStat ? TvrPalette.accentText
+                                     : statCell.tone === MarketValueOverviewState.FallStat ? TvrPalette.successText
                                      : TvrPalette.textPrimary
                             }
                         }

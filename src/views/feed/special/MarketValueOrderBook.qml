@@ -12,11 +12,8 @@ Item {
 
     readonly property int rows: asksRepeater.count + bidsRepeater.count
     readonly property real rowHeight: root.rows > 0 ? (root.height - (asksRepeater.count > 0 ? 1 : 0)) / root.rows : 0
-    readonly property color rise: "#D97757"
-    readonly property color fall: "#529F79"
-
     function directionColor(direction: int): color {
-        return direction > 0 ? root.rise : direction < 0 ? root.fall : TvrPalette.textBody
+        return direction > 0 ? TvrPalette.accentText : direction < 0 ? TvrPalette.successText : TvrPalette.textBody
     }
 
     Text {

@@ -61,7 +61,7 @@ Item {
             anchors.centerIn: parent
             text: badge.rateText
             textFormat: Text.PlainText
-            color: badge.direction > 0 ? "#D97757" : badge.direction < 0 ? TvrPalette.success : TvrPalette.textSecondary
+            color: badge.direction > 0 ? TvrPalette.accentText : badge.direction < 0 ? TvrPalette.successText : TvrPalette.textSecondary
             // Digits of one width, so successive rows line up.
             font.family: "DejaVu Sans"
             font.pixelSize: 13
@@ -103,7 +103,7 @@ Item {
             width: Math.min(Math.max(0, room), Math.ceil(priceMetrics.implicitWidth) + 1)
             text: line.priceText
             textFormat: Text.PlainText
-            color: line.direction > 0 ? "#D97757" : line.direction < 0 ? TvrPalette.success : TvrPalette.textSecondary
+            color: line.direction > 0 ? TvrPalette.accentText : line.direction < 0 ? TvrPalette.successText : TvrPalette.textSecondary
             font.family: "DejaVu Sans"
             font.pixelSize: Math.max(10, fit < 1 ? 14 * 0.96 * fit : 14)
             font.weight: Font.DemiBold

@@ -100,8 +100,7 @@ Column {
         width: parent.width
         height: visible ? 64 : 0
 
-        readonly property color priceColor: root.card.direction > 0 ? TvrPalette.accent
-                                          : root.card.direction < 0 ? TvrPalette.success : TvrPalette.textTertiary
+        readonly property color priceColor: root.card.direction > 0 ? TvrPalette.accentText : root.card.direction < 0 ? TvrPalette.successText : TvrPalette.textTertiary
 
         Accessible.role: Accessible.Button
         Accessible.name: root.card.name
