@@ -497,31 +497,6 @@ private slots:
         AppQmlInstances::install({});
     }
 
-    // The cover's web view is made between frames, not in the frame that
-    // brings the card into view: a card scrolled back paid for a whole web
-    // view at once.
-    void coverWebViewMadeBetweenFrames()
-    {
-        m_engine.setIncubationController(m_window.incubationController());
-        const auto restore = qScopeGuard([&] { m_engine.setIncubationController(nullptr); });
-        std::unique_ptr<QQuickItem> view = createView(380);
-        QVERIFY(view);
-        // Out of view, the card's parts are made between frames too.
-        QQuickItem *loader = nullptr;
-        QTRY_VERIFY((loader = findItem(view.get(), QStringLiteral("diagnostic-cover-web-loader"))));
-        QVERIFY(!loader->property("active").toBool());
-
-        view->setProperty("inView", true);
-        QVERIFY(loader->property("active").toBool());
-        QVERIFY(!loader->property("item").value<QQuickItem *>());
-        QCOMPARE(loader->property("status").toInt(), 2 /* Loader.Loading */);
-        QTRY_VERIFY(findItem(view.get(), QStringLiteral("platform-html-document")));
-
-        // Out of view again: the web view goes.
-        view->setProperty("inView", false);
-        QTRY_VERIFY(!findItem(view.get(), QStringLiteral("platform-html-document")));
-    }
-
     // Off screen no web view is made and the marquee stands still.
     void offScreenStopsWork()
     {

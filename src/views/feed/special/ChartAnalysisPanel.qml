@@ -47,13 +47,10 @@ Item {
         clip: true
 
         // The web engine loads with the first cover shown, never for a card off screen.
-        // Made between frames: a web view is the dearest part of a card coming
-        // into view, and its page shows only once the engine has drawn it anyway.
         Loader {
             id: webLoader
             objectName: "diagnostic-cover-web-loader"
             anchors.fill: parent
-            asynchronous: true
             active: root.hasCover && root.webViewAllowed && root.width > 0 && root.height > 0
             onActiveChanged: root.loadWebView()
             Component.onCompleted: root.loadWebView()
