@@ -406,6 +406,7 @@ private slots:
         QQuickItem *button = findItem(m_view.get(), QStringLiteral("diagnosis-action-diagnosis-generate"));
         QVERIFY(button);
         QVERIFY(button->isAncestorOf(spinner));
+        QCOMPARE(colourOf(spinner), DesignState::instance().palette().textPrimary);
         const bool software = m_window.rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
         QCOMPARE(spinner->property("layer").value<QObject *>()->property("enabled").toBool(), !software);
     }

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import TvrTerminal
 
@@ -37,6 +36,7 @@ Rectangle {
         // Made only while generating: most buttons never show it, and a
         // returning card would build one per button.
         Loader {
+            id: spinnerSlot
             objectName: "diagnosis-action-spinner-slot"
             anchors.verticalCenter: parent.verticalCenter
             active: root.generating
@@ -45,9 +45,14 @@ Rectangle {
                 objectName: "diagnosis-action-spinner"
                 size: TvrScreenUtil.spacingValue(14)
                 strokeWidth: 2
-                color: root.contentColor
                 trackColor: "transparent"
             }
+        }
+        Binding {
+            target: spinnerSlot.item
+            when: spinnerSlot.item !== null
+            property: "color"
+            value: root.contentColor
         }
         SpecialCardButtonLabel {
             id: caption
