@@ -25,6 +25,7 @@ const char *const kScene = "pragma ComponentBehavior: Bound\n"
                            "    width: 300; height: 400\n"
                            "    property bool needed: true\n"
                            "    property int rows: 40\n"
+                           "    property int typedRows: 0\n"
                            "    readonly property alias part: part\n"
                            "    Column {\n"
                            "        width: parent.width\n"
@@ -39,6 +40,10 @@ const char *const kScene = "pragma ComponentBehavior: Bound\n"
                            "                    Repeater {\n"
                            "                        model: view.rows\n"
                            "                        Rectangle { width: 10; height: 5 }\n"
+                           "                    }\n"
+                           "                    Repeater {\n"
+                           "                        model: view.typedRows\n"
+                           "                        TvrText { text: \"甲\"; onTextChanged: {} }\n"
                            "                    }\n"
                            "                }\n"
                            "            }\n"
@@ -189,13 +194,19 @@ private slots:
     void droppedAtEveryStep_data()
     {
         QTest::addColumn<QString>("dropped");
-        QTest::newRow("view") << QStringLiteral("view");
-        QTest::newRow("context") << QStringLiteral("context");
-        QTest::newRow("part") << QStringLiteral("part");
+        QTest::addColumn<int>("typedRows");
+        QTest::newRow("view") << QStringLiteral("view") << 0;
+        QTest::newRow("context") << QStringLiteral("context") << 0;
+        QTest::newRow("part") << QStringLiteral("part") << 0;
+        // Types of other files are made through a context of their own,
+        // derived from the part's: the one a gone context takes down.
+        QTest::newRow("context, typed rows") << QStringLiteral("context") << 40;
+        QTest::newRow("view, typed rows") << QStringLiteral("view") << 40;
     }
     void droppedAtEveryStep()
     {
         QFETCH(QString, dropped);
+        QFETCH(int, typedRows);
         bool sawHalfMade = false;
         bool sawMade = false;
         for (int steps = 0; !sawMade; ++steps) {
@@ -204,7 +215,7 @@ private slots:
             component.setData(kScene, QUrl(QStringLiteral("qrc:/incubated_part_test.qml")));
             auto context = std::make_unique<QQmlContext>(&m_engine);
             ViewIncubator view;
-            view.setInitialProperties({{QStringLiteral("needed"), false}});
+            view.setInitialProperties({{QStringLiteral("needed"), false}, {QStringLiteral("typedRows"), typedRows}});
             component.create(view, context.get());
             for (int i = 0; i < steps && m_incubation.incubatingObjectCount() > 0; ++i)
                 m_incubation.incubateFor(0);
