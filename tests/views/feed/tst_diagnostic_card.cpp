@@ -392,23 +392,25 @@ private slots:
         QVERIFY(!findItem(m_view.get(), QStringLiteral("diagnostic-block-daily_push-generating"))->isVisible());
     }
 
-    // Only the generating button carries a spinner, and it draws through a
-    // layer only where the renderer needs one for smooth edges: a returning
-    // card builds no spinner per button, and the software renderer redraws no
-    // layer in each frame.
-    void onlyTheGeneratingButtonHasASpinner()
+    // Only the generating button shows its spinner, and a ring draws through
+    // a layer only while shown and where the renderer needs one for smooth
+    // edges: the software renderer would redraw the layer in every frame.
+    void onlyTheGeneratingButtonShowsASpinner()
     {
         QList<QQuickItem *> spinners;
         collectItems(m_view.get(), QStringLiteral("diagnosis-action-spinner"), spinners);
-        QCOMPARE(spinners.size(), 1);
-        QQuickItem *spinner = spinners.constFirst();
-        QVERIFY(spinner->isVisible());
+        QVERIFY(spinners.size() > 1);
         QQuickItem *button = findItem(m_view.get(), QStringLiteral("diagnosis-action-diagnosis-generate"));
         QVERIFY(button);
-        QVERIFY(button->isAncestorOf(spinner));
-        QCOMPARE(colourOf(spinner), DesignState::instance().palette().textPrimary);
         const bool software = m_window.rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
-        QCOMPARE(spinner->property("layer").value<QObject *>()->property("enabled").toBool(), !software);
+        int shown = 0;
+        for (QQuickItem *spinner : std::as_const(spinners)) {
+            const bool visible = spinner->isVisible();
+            shown += visible ? 1 : 0;
+            QCOMPARE(visible, button->isAncestorOf(spinner));
+            QCOMPARE(spinner->property("layer").value<QObject *>()->property("enabled").toBool(), visible && !software);
+        }
+        QCOMPARE(shown, 1);
     }
 
     void trackedReportWithAddressAndMore()

@@ -33,26 +33,14 @@ Rectangle {
         width: Math.min(implicitWidth, root.width - TvrScreenUtil.spacingValue(12))
         spacing: root.generating ? TvrScreenUtil.spacingValue(6) : TvrScreenUtil.spacingValue(2)
 
-        // Made only while generating: most buttons never show it, and a
-        // returning card would build one per button.
-        Loader {
-            id: spinnerSlot
-            objectName: "diagnosis-action-spinner-slot"
+        CircularProgress {
+            objectName: "diagnosis-action-spinner"
             anchors.verticalCenter: parent.verticalCenter
-            active: root.generating
-            visible: active
-            sourceComponent: CircularProgress {
-                objectName: "diagnosis-action-spinner"
-                size: TvrScreenUtil.spacingValue(14)
-                strokeWidth: 2
-                trackColor: "transparent"
-            }
-        }
-        Binding {
-            target: spinnerSlot.item
-            when: spinnerSlot.item !== null
-            property: "color"
-            value: root.contentColor
+            visible: root.generating
+            size: TvrScreenUtil.spacingValue(14)
+            strokeWidth: 2
+            color: root.contentColor
+            trackColor: "transparent"
         }
         SpecialCardButtonLabel {
             id: caption
