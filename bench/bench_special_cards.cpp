@@ -583,6 +583,18 @@ void reportFrames(const std::vector<Frame> &frames)
         printAnatomy(sorted[i]->anatomy);
     }
 
+    // By the UI thread's CPU time, which the load of the machine does not stretch.
+    std::vector<const Frame *> byCpu;
+    for (const Frame &frame : frames)
+        byCpu.push_back(&frame);
+    std::sort(byCpu.begin(), byCpu.end(), [](const Frame *a, const Frame *b) { return a->cpuMs > b->cpuMs; });
+    std::printf("  the frames of most CPU time taken apart:\n");
+    for (size_t i = 0; i < std::min<size_t>(5, byCpu.size()); ++i) {
+        std::printf("    CPU %6.2f ms, frame work %6.2f ms  %s\n", byCpu[i]->cpuMs, byCpu[i]->ms,
+                    qPrintable(byCpu[i]->inView.join(QStringLiteral(", "))));
+        printAnatomy(byCpu[i]->anatomy);
+    }
+
     // Each special card's worst frame while it was in view.
     QStringList order;
     QMap<QString, std::pair<int, double>> perCard;
