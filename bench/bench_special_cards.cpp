@@ -17,6 +17,11 @@
 // - The process's resident memory once the feed loaded, after the scroll
 //   passes and after the round trips (freed heap given back first). Periodic requests that are not the cards' (the unread-count
 //   poll, chat start-up, the desktop sidebar's boards) are listed apart.
+// - The worst frames taken apart: polish, sync, render (with the UI thread's
+//   CPU time in it) and flush, and the longest events handled since the frame
+//   before; the frames whose render waited on the raster engine's helper
+//   threads; each return's delegate work against its polish, sync and render,
+//   and the classes of the objects it made.
 // - Script warnings printed meanwhile.
 // Beside wall time, the UI thread's CPU time of each frame and each jump back,
 // which the load of a shared machine does not stretch.
@@ -44,6 +49,8 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMap>
+#include <QMultiMap>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -55,6 +62,7 @@
 
 #include <malloc.h>
 #include <time.h>
+#include <utility>
 #include <unistd.h>
 
 #include <algorithm>
@@ -119,10 +127,17 @@ std::atomic<long> g_objectsMade{0};
 quintptr g_previousAddHook = 0;
 constexpr int kAddObjectHook = 3; // QHooks::AddQObject
 
+// While set, the objects made are tallied by class (named once made: the hook
+// runs in QObject's constructor, before the object is of its class).
+std::vector<QPointer<QObject>> *g_objectsSeen = nullptr;
+
 void countObject(QObject *object)
 {
-    if (QThread::currentThread() == QCoreApplication::instance()->thread())
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
         ++g_objectsMade;
+        if (g_objectsSeen)
+            g_objectsSeen->emplace_back(object);
+    }
     if (g_previousAddHook)
         reinterpret_cast<void (*)(QObject *)>(g_previousAddHook)(object);
 }
@@ -290,6 +305,152 @@ QMap<int, qreal> rowTops(QQuickItem *list)
     return tops;
 }
 
+// Where a long frame's time went: its polish, sync, render and flush, and the
+// events the UI thread handled since the frame before (the longest first), as
+// the application delivered them. Time spent outside any delivery (the
+// renderer driven from the window's update request is one) shows in its phase.
+struct Delivery
+{
+    double ms = 0;
+    QByteArray what;
+};
+
+class TimedApplication : public QGuiApplication
+{
+public:
+    using QGuiApplication::QGuiApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (m_depth > 0 || !m_recording)
+            return nested(receiver, event);
+        // Named before the delivery: it may delete the receiver (a deferred delete).
+        const char *className = receiver->metaObject()->className();
+        const QString name = receiver->objectName();
+        const char *parentClass = receiver->parent() ? receiver->parent()->metaObject()->className() : nullptr;
+        const QEvent::Type type = event->type();
+        QElapsedTimer clock;
+        clock.start();
+        const bool handled = nested(receiver, event);
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        if (ms >= 0.5)
+            m_deliveries.push_back({ms, describe(className, name, parentClass, type)});
+        return handled;
+    }
+
+    void record(bool on) { m_recording = on; }
+    std::vector<Delivery> take() { return std::exchange(m_deliveries, {}); }
+
+private:
+    bool nested(QObject *receiver, QEvent *event)
+    {
+        ++m_depth;
+        const bool handled = QGuiApplication::notify(receiver, event);
+        --m_depth;
+        return handled;
+    }
+    static QByteArray describe(const char *className, const QString &name, const char *parentClass, QEvent::Type type)
+    {
+        QByteArray what = QByteArray("event ") + QByteArray::number(int(type)) + " to " + className;
+        if (!name.isEmpty())
+            what += " \"" + name.toUtf8() + '"';
+        if (parentClass)
+            what += QByteArray(" in ") + parentClass;
+        return what;
+    }
+
+    int m_depth = 0;
+    bool m_recording = false;
+    std::vector<Delivery> m_deliveries;
+};
+
+TimedApplication *timedApp()
+{
+    return static_cast<TimedApplication *>(QCoreApplication::instance());
+}
+
+struct Anatomy
+{
+    double polishMs = 0, syncMs = 0, renderMs = 0, flushMs = 0;
+    std::vector<Delivery> deliveries;
+    // From the frame before to this one's swap, on the monotonic clock (s),
+    // to find the frame in a profiler's samples.
+    double fromS = 0, toS = 0;
+    // The UI thread's CPU time while rendering: far below the render's wall
+    // time, the thread waited (on the raster engine's helper threads).
+    double renderCpuMs = 0;
+};
+
+// One entry per frame swapped while it runs, as the frame meter's.
+class FrameAnatomy
+{
+public:
+    explicit FrameAnatomy(QQuickWindow &window)
+    {
+        m_clock.start();
+        const auto at = [this](qint64 &stamp) { return [this, &stamp] { stamp = m_clock.nsecsElapsed(); }; };
+        m_connections << QObject::connect(&window, &QQuickWindow::afterAnimating, &window, at(m_animated),
+                                          Qt::DirectConnection);
+        m_connections << QObject::connect(&window, &QQuickWindow::beforeSynchronizing, &window, at(m_syncing),
+                                          Qt::DirectConnection);
+        m_connections << QObject::connect(&window, &QQuickWindow::afterSynchronizing, &window, [this] {
+            m_synced = m_clock.nsecsElapsed();
+            m_syncedCpu = threadCpuMs();
+        }, Qt::DirectConnection);
+        m_connections << QObject::connect(&window, &QQuickWindow::afterRendering, &window, [this] {
+            m_rendered = m_clock.nsecsElapsed();
+            m_renderedCpu = threadCpuMs();
+        }, Qt::DirectConnection);
+        m_connections << QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            const auto span = [](qint64 from, qint64 to) { return from && to >= from ? (to - from) / 1e6 : 0.0; };
+            Anatomy anatomy{span(m_animated, m_syncing), span(m_syncing, m_synced), span(m_synced, m_rendered),
+                            span(m_rendered, now), timedApp()->take(), monotonicS(m_swapped), monotonicS(now)};
+            m_swapped = now;
+            anatomy.renderCpuMs = m_synced && m_rendered ? m_renderedCpu - m_syncedCpu : 0;
+            std::sort(anatomy.deliveries.begin(), anatomy.deliveries.end(),
+                      [](const Delivery &a, const Delivery &b) { return a.ms > b.ms; });
+            if (anatomy.deliveries.size() > 4)
+                anatomy.deliveries.resize(4);
+            m_frames.push_back(std::move(anatomy));
+            m_animated = m_syncing = m_synced = m_rendered = 0;
+        }, Qt::DirectConnection);
+        timedApp()->take();
+        timedApp()->record(true);
+    }
+    ~FrameAnatomy()
+    {
+        timedApp()->record(false);
+        timedApp()->take();
+        for (const auto &c : std::as_const(m_connections))
+            QObject::disconnect(c);
+    }
+    const std::vector<Anatomy> &frames() const { return m_frames; }
+
+private:
+    double monotonicS(qint64 elapsedNs) const
+    {
+        return double(m_clock.msecsSinceReference()) / 1e3 + double(elapsedNs) / 1e9;
+    }
+
+    QElapsedTimer m_clock;
+    qint64 m_swapped = 0;
+    double m_syncedCpu = 0, m_renderedCpu = 0;
+    qint64 m_animated = 0, m_syncing = 0, m_synced = 0, m_rendered = 0;
+    QList<QMetaObject::Connection> m_connections;
+    std::vector<Anatomy> m_frames;
+};
+
+void printAnatomy(const Anatomy &anatomy)
+{
+    std::printf("        polish %.2f ms, sync %.2f ms, render %.2f ms (CPU %.2f ms), flush %.2f ms (monotonic %.3f to "
+                "%.3f s)\n",
+                anatomy.polishMs, anatomy.syncMs, anatomy.renderMs, anatomy.renderCpuMs, anatomy.flushMs, anatomy.fromS,
+                anatomy.toS);
+    for (const Delivery &delivery : anatomy.deliveries)
+        std::printf("        %6.2f ms  %s\n", delivery.ms, delivery.what.constData());
+}
+
 struct Frame
 {
     FrameWork work;
@@ -308,13 +469,16 @@ struct Frame
     bool repaintedOutside = false;
     // Those frames, as indices of the repaint meter's.
     std::pair<size_t, size_t> repaints;
+    // The longest of the frames swapped meanwhile, taken apart.
+    Anatomy anatomy;
 };
 
 // One scroll pass, one step per 60 Hz frame, from the current position to
 // either end. Between frames the event loop runs as it would while waiting for
 // the next one, so delegates incubated ahead of view get their time.
 void scrollTo(QQuickWindow &window, QQuickItem *list, bool down, std::vector<Frame> &frames, FrameMeter &meter,
-              const tvr::bench::RepaintMeter *repaints = nullptr, int maxSteps = -1)
+              const tvr::bench::RepaintMeter *repaints = nullptr, int maxSteps = -1,
+              const FrameAnatomy *anatomy = nullptr)
 {
     QElapsedTimer clock;
     for (int step = 0; maxSteps < 0 || step < maxSteps; ++step) {
@@ -341,8 +505,13 @@ void scrollTo(QQuickWindow &window, QQuickItem *list, bool down, std::vector<Fra
         if (rest > 0)
             waitUntil([&] { return clock.nsecsElapsed() >= kFrameIntervalNs; }, int(rest / 1'000'000) + 1);
         // The frames swapped meanwhile (the step's, and any an animation asked for).
-        for (size_t i = measuredBefore; i < meter.work().size(); ++i)
-            frame.ms = std::max(frame.ms, meter.work()[i]);
+        for (size_t i = measuredBefore; i < meter.work().size(); ++i) {
+            if (meter.work()[i] < frame.ms)
+                continue;
+            frame.ms = meter.work()[i];
+            if (anatomy && i < anatomy->frames().size())
+                frame.anatomy = anatomy->frames()[i];
+        }
         frame.cpuMs = threadCpuMs() - cpuBefore;
         frame.repaints = {repaintsBefore, repaints ? repaints->frames() : 0};
         frame.inView = rowsInView(list);
@@ -395,6 +564,36 @@ void reportFrames(const std::vector<Frame> &frames)
         std::printf("    %6.2f ms (step %.2f + frame %.2f)  scrolling %-4s  %s\n", sorted[i]->ms,
                     sorted[i]->work.changeMs, sorted[i]->work.renderMs, sorted[i]->direction,
                     qPrintable(sorted[i]->inView.join(QStringLiteral(", "))));
+    // The software renderer's raster engine hands large fills to helper
+    // threads and waits for them: on a busy machine the UI thread then
+    // idles through a frame it barely works in.
+    int waited = 0;
+    double waitedWorst = 0;
+    for (const Frame &frame : frames) {
+        const double wait = frame.anatomy.renderMs - frame.anatomy.renderCpuMs;
+        waited += wait >= 10;
+        waitedWorst = std::max(waitedWorst, wait);
+    }
+    std::printf("  frames whose render waited 10 ms or more beyond its own CPU time (the raster engine's helper "
+                "threads): %d of %d, longest wait %.2f ms\n",
+                waited, int(frames.size()), waitedWorst);
+    std::printf("  the worst frames taken apart (the longest events handled since the frame before):\n");
+    for (size_t i = 0; i < std::min<size_t>(3, sorted.size()); ++i) {
+        std::printf("    %6.2f ms\n", sorted[i]->ms);
+        printAnatomy(sorted[i]->anatomy);
+    }
+
+    // By the UI thread's CPU time, which the load of the machine does not stretch.
+    std::vector<const Frame *> byCpu;
+    for (const Frame &frame : frames)
+        byCpu.push_back(&frame);
+    std::sort(byCpu.begin(), byCpu.end(), [](const Frame *a, const Frame *b) { return a->cpuMs > b->cpuMs; });
+    std::printf("  the frames of most CPU time taken apart:\n");
+    for (size_t i = 0; i < std::min<size_t>(5, byCpu.size()); ++i) {
+        std::printf("    CPU %6.2f ms, frame work %6.2f ms  %s\n", byCpu[i]->cpuMs, byCpu[i]->ms,
+                    qPrintable(byCpu[i]->inView.join(QStringLiteral(", "))));
+        printAnatomy(byCpu[i]->anatomy);
+    }
 
     // Each special card's worst frame while it was in view.
     QStringList order;
@@ -472,9 +671,10 @@ Pass scrollPass(QQuickWindow &window, QQuickItem *list, int stepsDown = -1)
     repaints.watchArea(list->mapRectToScene(QRectF(0, 0, list->width(), list->height())).toAlignedRect());
     FrameMeter meter(window);
     meter.start();
+    const FrameAnatomy anatomy(window);
     repaints.start();
-    scrollTo(window, list, true, pass.frames, meter, &repaints, stepsDown);
-    scrollTo(window, list, false, pass.frames, meter, &repaints);
+    scrollTo(window, list, true, pass.frames, meter, &repaints, stepsDown, &anatomy);
+    scrollTo(window, list, false, pass.frames, meter, &repaints, -1, &anatomy);
     repaints.stop();
     pass.beyond = repaints.beyond();
     for (Frame &frame : pass.frames) {
@@ -590,7 +790,8 @@ int roundTrips(ThreadedFakePlatform &platform, QQuickWindow &window, QQuickItem 
 
         int released = 0;
         int shownAgain = 0;
-        std::vector<double> returns, returnsCpu, made;
+        std::vector<double> returns, returnsCpu, made, madeLater, returnSteps, returnRenders;
+        QString madeClasses;
         const bool nearTop = row < rows.count() / 2;
         for (int trip = 0; trip < kRoundTrips; ++trip) {
             QMetaObject::invokeMethod(list, nearTop ? "positionViewAtEnd" : "positionViewAtBeginning");
@@ -602,16 +803,39 @@ int roundTrips(ThreadedFakePlatform &platform, QQuickWindow &window, QQuickItem 
             // frames that follow are not this frame's.
             const long madeBefore = g_objectsMade;
             long madeShown = -1;
+            std::vector<QPointer<QObject>> seen;
+            if (trip == 0)
+                g_objectsSeen = &seen;
             const auto swapped = QObject::connect(&window, &QQuickWindow::frameSwapped, [&] {
                 if (madeShown < 0)
                     madeShown = g_objectsMade;
             });
-            returns.push_back(frameWork(window, [&] { positionAt(list, row); }).totalMs());
+            const FrameWork work = frameWork(window, [&] { positionAt(list, row); });
+            returns.push_back(work.totalMs());
+            returnSteps.push_back(work.changeMs);
+            returnRenders.push_back(work.renderMs);
             returnsCpu.push_back(threadCpuMs() - cpuBefore);
             QObject::disconnect(swapped);
+            g_objectsSeen = nullptr;
+            if (trip == 0) {
+                QMap<QByteArray, int> classes;
+                for (const auto &object : seen) {
+                    if (object)
+                        ++classes[object->metaObject()->className()];
+                }
+                QMultiMap<int, QByteArray> byCount;
+                for (auto it = classes.begin(); it != classes.end(); ++it)
+                    byCount.insert(-it.value(), it.key());
+                QStringList top;
+                for (auto it = byCount.begin(); it != byCount.end() && top.size() < 8; ++it)
+                    top.append(QStringLiteral("%1 x%2").arg(QString::fromLatin1(it.value())).arg(-it.key()));
+                madeClasses = top.join(QStringLiteral(", "));
+            }
             made.push_back(double((madeShown >= 0 ? madeShown : long(g_objectsMade)) - madeBefore));
+            const long madeAfterFrame = g_objectsMade;
             waitFrames(window, 2);
             waitUntil([] { return false; }, 30);
+            madeLater.push_back(double(g_objectsMade - madeAfterFrame));
             shownAgain += cardShown(list, id);
         }
         // A reload asked for by the last return gets its chance to show.
@@ -628,6 +852,11 @@ int roundTrips(ThreadedFakePlatform &platform, QQuickWindow &window, QQuickItem 
                     kRoundTrips, percentile(returns, 0.5), *std::max_element(returns.begin(), returns.end()),
                     percentile(returnsCpu, 0.5), *std::max_element(returnsCpu.begin(), returnsCpu.end()),
                     percentile(made, 0.5), *std::max_element(made.begin(), made.end()));
+        std::printf("      of which the jump (delegates) median %.2f ms, polish, sync and render median %.2f ms; "
+                    "objects made in the frames after it median %.0f; made by the first return (still alive at "
+                    "its frame): %s\n",
+                    percentile(returnSteps, 0.5), percentile(returnRenders, 0.5), percentile(madeLater, 0.5),
+                    madeClasses.isEmpty() ? "none" : qPrintable(madeClasses));
         const double median = percentile(returns, 0.5);
         const double ofFrame = reference.frameMedian() > 0 ? median / reference.frameMedian() : 0;
         const double ofJump = reference.jumpMedian() > 0 ? median / reference.jumpMedian() : 0;
@@ -751,7 +980,7 @@ int main(int argc, char **argv)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     qputenv("QSG_RENDER_LOOP", "basic");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QGuiApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     g_previousHandler = qInstallMessageHandler(countWarnings);
     installObjectCounter();
     test::SessionSandbox sandbox;
