@@ -57,7 +57,10 @@ bool ChatMessageListModel::showsDisclaimer(const ChatMessage &message)
 
 QVariant ChatMessageListModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    // No index is answered with nothing, as by Qt's own models (a view asks
+    // for a row past the end so); another model's index or a row that is gone
+    // is a fault checkIndex reports.
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::ParentIsInvalid))
         return {};
     const ChatMessage &message = m_messages.at(index.row());
     switch (role) {

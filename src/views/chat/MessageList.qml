@@ -19,8 +19,25 @@ ListView {
     readonly property real distanceToEnd: Math.max(0, originY + contentHeight + bottomMargin - (contentY + height))
 
     objectName: "chat-message-list"
-    model: ChatMessageRowModel {
+    readonly property ChatMessageRowModel rows: ChatMessageRowModel {
         messages: root.viewModel.messages
+    }
+    // The list lets go of the rows before they are reset (another
+    // conversation) and takes them again after. Qt 6.4's list cancels the row
+    // it is still making ahead of its view (between frames; late on a loaded
+    // machine) by that row's index after the reset, and refuses with a warning
+    // when the reset left fewer rows (a new conversation has none); let go
+    // first, it cancels the row while the row is still there.
+    property bool holdsRows: true
+    model: root.holdsRows ? root.rows : null
+    Connections {
+        target: root.rows as QtObject
+        function onModelAboutToBeReset() {
+            root.holdsRows = false
+        }
+        function onModelReset() {
+            root.holdsRows = true
+        }
     }
     // The rows that start a message carry the gap between messages.
     spacing: 0
@@ -175,7 +192,7 @@ ListView {
     // later, or laid out in the frame, every streamed frame would be drawn
     // twice, once with the new text and once scrolled to it.
     Connections {
-        target: root.model as ChatMessageRowModel
+        target: root.rows
         function onAnswerBlocksUpdated() {
             if (!root.followingBottom || !root.viewModel.isGenerating || root.dragging || root.flicking
                     || scrollAnimation.running)

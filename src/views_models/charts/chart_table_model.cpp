@@ -98,7 +98,9 @@ int ChartTableModel::columnCount(const QModelIndex &parent) const
 
 QVariant ChartTableModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+    // No index is answered with nothing, as by Qt's own models; another
+    // model's index or a cell that is gone is a fault checkIndex reports.
+    if (role != Qt::DisplayRole || !index.isValid() || !checkIndex(index))
         return {};
     const Json &row = m_card.card->tableData.at(firstRow() + index.row());
     const std::string key = toStdString(m_card.card->tableColumns.at(index.column()).prop);

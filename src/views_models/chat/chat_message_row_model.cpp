@@ -135,7 +135,9 @@ void ChatMessageRowModel::setFrameInterval(int ms)
 
 QVariant ChatMessageRowModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) || !m_messages)
+    // No index is answered with nothing, as by Qt's own models; another
+    // model's index or a row that is gone is a fault checkIndex reports.
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::ParentIsInvalid) || !m_messages)
         return {};
     const Position at = locate(index.row());
     if (at.message < 0 || at.message >= m_messages->count())

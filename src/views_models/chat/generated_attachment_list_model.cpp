@@ -28,7 +28,8 @@ QHash<int, QByteArray> GeneratedAttachmentListModel::roleNames() const
 
 QVariant GeneratedAttachmentListModel::data(const QModelIndex &index, int role) const
 {
-    if (role == CardIdRole && checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    // No index falls through to the base, which answers it with nothing.
+    if (role == CardIdRole && index.isValid() && checkIndex(index, CheckIndexOption::ParentIsInvalid))
         return QStringLiteral("generated-attachment-%1").arg(index.row());
     return ItemListModel::data(index, role);
 }

@@ -52,7 +52,8 @@ QHash<int, QByteArray> MarkdownTableRowListModel::roleNames() const
 
 QVariant MarkdownTableRowListModel::data(const QModelIndex &index, int role) const
 {
-    if (role == IsLastRole && checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    // No index falls through to the base, which answers it with nothing.
+    if (role == IsLastRole && index.isValid() && checkIndex(index, CheckIndexOption::ParentIsInvalid))
         return index.row() == m_lastRow;
     return ItemListModel::data(index, role);
 }

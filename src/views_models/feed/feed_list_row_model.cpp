@@ -186,7 +186,9 @@ FeedListRowModel::SpecialCard FeedListRowModel::specialCardFor(std::optional<Spe
 
 QVariant FeedListRowModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    // No index is answered with nothing, as by Qt's own models; another
+    // model's index or a row that is gone is a fault checkIndex reports.
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::ParentIsInvalid))
         return {};
     const FeedListRow &row = m_rows.at(index.row());
     const bool special = row.kind == FeedListRow::Kind::Special;

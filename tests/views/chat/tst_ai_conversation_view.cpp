@@ -13,6 +13,7 @@
 #include <QInputMethodEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QQuickItem>
@@ -957,6 +958,32 @@ private slots:
         // Leaving the conversation lets the rows kept for reuse go, hidden or not.
         m_chat->chat().startNewConversation();
         QTRY_VERIFY(!anyItemNamedLike(QStringLiteral("markdown-block-")));
+    }
+
+    // A new conversation empties the list while it is still making a row
+    // ahead of its view (between frames, late on a loaded machine): it says
+    // nothing and shows the empty conversation.
+    void aNewConversationWhileARowIsMadeAhead()
+    {
+        struct ManualIncubation : QQmlIncubationController
+        {
+        } incubation;
+        m_engine.setIncubationController(&incubation);
+        const auto restore = qScopeGuard([this] { m_engine.setIncubationController(nullptr); });
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("DelegateModel")));
+        QString text;
+        for (int i = 0; i < 60; ++i)
+            text += QStringLiteral("第%1段：营业收入同比增长，毛利率保持稳定。\n\n").arg(i);
+        openAnswered(text);
+        QQuickItem *list = item(QStringLiteral("chat-message-list"));
+        QTRY_VERIFY(list->property("distanceToEnd").toReal() < 1);
+        QTRY_VERIFY(incubation.incubatingObjectCount() > 0);
+
+        m_chat->chat().startNewConversation();
+        QTRY_COMPARE(list->property("count").toInt(), 0);
+        while (incubation.incubatingObjectCount() > 0)
+            incubation.incubateFor(5);
+        QTRY_VERIFY(shown(QStringLiteral("chat-empty-conversation")));
     }
 
     void errorBannerShowsAndCloses()

@@ -11,6 +11,7 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -54,6 +55,31 @@ Json specialCardReply(const char *subtype, const char *data)
                                               {"data", Json::parse(data)}}})}}}};
 }
 
+// Ordinary cards A0, A1, ….
+QList<FeedItem> ordinaryCards(int count)
+{
+    QList<FeedItem> items;
+    for (int i = 0; i < count; ++i) {
+        FeedItem card;
+        card.feedItemId = QStringLiteral("A%1").arg(i);
+        card.title = QStringLiteral("卡片 ") + card.feedItemId;
+        items << card;
+    }
+    return items;
+}
+
+// Steps are run only when the test says so, as a loaded machine leaves them
+// for later frames: a row begun ahead of the view stays half made.
+class ManualIncubation : public QQmlIncubationController
+{
+public:
+    void finishAll()
+    {
+        while (incubatingObjectCount() > 0)
+            incubateFor(5);
+    }
+};
+
 int countNamed(QQuickItem *item, const QStringList &prefixes)
 {
     if (!item)
@@ -85,6 +111,7 @@ private:
     std::unique_ptr<StockContext> m_context;
     std::unique_ptr<FeedListSectionState> m_state;
     std::unique_ptr<QQuickItem> m_list;
+    ManualIncubation m_incubation;
 
     [[nodiscard]] bool answerLast(const Json &body)
     {
@@ -500,6 +527,63 @@ private slots:
             QVERIFY(posB.y() > posA.y());
             QVERIFY(a->width() > width / 2);
         }
+    }
+
+    // The section's rows change while the list is still making a row ahead of
+    // its view (between frames, late on a loaded machine): another tab empties
+    // them for its loading state and then brings its first page, a shorter
+    // first page replaces them, a wider list pairs the cards up. The list says
+    // nothing (the row it was making is cancelled while it still exists) and
+    // then draws the new rows from the top.
+    void rowsChangeWhileARowIsMadeAhead_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("cards");
+        QTest::addColumn<QString>("firstShown"); // none: the empty state
+        QTest::newRow("another tab") << "tab" << 12 << "feed-special-card-c0";
+        QTest::newRow("another tab, empty") << "tab" << 0 << "";
+        QTest::newRow("shorter first page") << "page" << 1 << "feed-card-A0";
+        QTest::newRow("two columns") << "columns" << 0 << "feed-card-A1";
+    }
+    void rowsChangeWhileARowIsMadeAhead()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, cards);
+        QFETCH(QString, firstShown);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("DelegateModel")));
+        m_engine.setIncubationController(&m_incubation);
+        QVERIFY(answerLast(kTabs));
+        QVERIFY(answerLast(cardsReply(0)));
+        if (change == u"columns") {
+            m_state->setIsDesktop(true);
+            m_list->setSize(QSizeF(560, 844));
+        }
+        m_state->rows()->setItems(ordinaryCards(12));
+        // The rows in view are made at once; the next one is begun and left half made.
+        QTRY_VERIFY(shown(QStringLiteral("feed-card-A0")));
+        QTRY_VERIFY(m_incubation.incubatingObjectCount() > 0);
+        QVERIFY(nextFrame());
+
+        if (change == u"tab") {
+            m_state->setTargetCategory(QStringLiteral("notice"), 1);
+            QTRY_COMPARE(m_state->rows()->count(), 0);
+            QVERIFY(nextFrame());
+            QVERIFY(answerLast(cardsReply(cards)));
+        } else if (change == u"page") {
+            m_state->rows()->setItems(ordinaryCards(cards));
+        } else {
+            m_list->setSize(QSizeF(1440, 844));
+            QCOMPARE(m_state->rows()->columns(), 2);
+        }
+        QVERIFY(nextFrame());
+        m_incubation.finishAll();
+
+        QTRY_COMPARE(m_list->property("count").toInt(), m_state->rows()->count());
+        QCOMPARE(m_list->property("contentY").toReal(), m_list->property("originY").toReal());
+        if (!firstShown.isEmpty())
+            QTRY_VERIFY(shown(firstShown));
+        else
+            QTRY_COMPARE(stateMessage(), FeedListSectionState::kEmptyText);
     }
 };
 

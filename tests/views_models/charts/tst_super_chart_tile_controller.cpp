@@ -255,6 +255,31 @@ private slots:
         QCOMPARE(model.page(), 0);
     }
 
+    // No index (a cell outside the page) is answered with nothing and no warning.
+    void tableAnswersNoIndexQuietly_data()
+    {
+        QTest::addColumn<int>("row"); // -1 before the first, -2 past the last
+        QTest::addColumn<int>("column");
+        QTest::newRow("before the first row") << -1 << 0;
+        QTest::newRow("past the last row") << -2 << 0;
+        QTest::newRow("past the last column") << 0 << 99;
+    }
+    void tableAnswersNoIndexQuietly()
+    {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        QFile file(qEnvironmentVariable("TVR_FIXTURES_DIR") + QStringLiteral("/charts/table_only.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        ChartTableModel model;
+        model.setCard(SuperChartCardValue{std::make_shared<const KnowledgeChartCard>(
+            KnowledgeChartCard::fromMap(*parseJson(QString::fromUtf8(file.readAll()))))});
+        QVERIFY(model.rowCount() > 0);
+        QVERIFY(model.data(model.index(0, 0), Qt::DisplayRole).isValid());
+        const QModelIndex index = model.index(row == -2 ? model.rowCount() : row, column);
+        QVERIFY(!model.data(index, Qt::DisplayRole).isValid());
+    }
+
     void tableCellText_data()
     {
         QTest::addColumn<QByteArray>("value");

@@ -335,6 +335,46 @@ private slots:
     }
 
     // Leaving the conversation drops every row and every answer's state.
+    // Asked for no row (an index before the first or past the last row is
+    // none), the messages and their rows answer nothing and say nothing, as
+    // Qt's own models do; an index kept from before its row went is still a
+    // fault they report.
+    void rowsOutsideTheModel_data()
+    {
+        QTest::addColumn<bool>("ofRows"); // the row model, else the messages
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("warns");
+        for (const bool ofRows : {false, true}) {
+            const char *model = ofRows ? "rows" : "messages";
+            QTest::addRow("%s, no index", model) << ofRows << "none" << false;
+            QTest::addRow("%s, before the first row", model) << ofRows << "before" << false;
+            QTest::addRow("%s, past the last row", model) << ofRows << "past" << false;
+            QTest::addRow("%s, a row that went", model) << ofRows << "gone" << true;
+        }
+    }
+    void rowsOutsideTheModel()
+    {
+        QFETCH(bool, ofRows);
+        QFETCH(QString, asked);
+        QFETCH(bool, warns);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        Conversation conversation;
+        conversation.ask(QStringLiteral("答"), true);
+        QAbstractItemModel &model = ofRows ? static_cast<QAbstractItemModel &>(conversation.rows)
+                                           : static_cast<QAbstractItemModel &>(conversation.messages);
+        const int count = model.rowCount();
+        QVERIFY(count >= 2);
+        const QModelIndex index = asked == u"before" ? model.index(-1, 0)
+                                  : asked == u"past" ? model.index(count, 0)
+                                  : asked == u"gone" ? model.index(count - 1, 0)
+                                                     : QModelIndex();
+        if (asked == u"gone")
+            conversation.messages.resetMessages({message(QStringLiteral("q"), ChatMessageRole::user, QStringLiteral("问题"), true)});
+        if (warns)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("out of range row %1").arg(count - 1)));
+        QVERIFY(!model.data(index, ChatMessageListModel::IdRole).isValid());
+    }
+
     void aNewConversationDropsTheAnswers()
     {
         Conversation c;

@@ -241,6 +241,27 @@ private slots:
         QCOMPARE(value(0, M::IsDownloadingRole).toBool(), false);
     }
 
+    // No index (a row before the first or past the last) is answered with
+    // nothing and no warning, the card's id as every other role.
+    void noIndexIsAnsweredQuietly_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("role");
+        for (const int row : {-1, 1}) {
+            QTest::addRow("row %d, card id", row) << row << int(GeneratedAttachmentListModel::CardIdRole);
+            QTest::addRow("row %d, title", row) << row << int(GeneratedAttachmentListModel::TitleRole);
+        }
+    }
+    void noIndexIsAnsweredQuietly()
+    {
+        QFETCH(int, row);
+        QFETCH(int, role);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        GeneratedAttachmentListModel model;
+        model.setAttachments({generatedAttachment("1", "纪要.md", "/files/a.md", "markdown", 1536)});
+        QVERIFY(!model.data(model.index(row), role).isValid());
+    }
+
     void downloadOutcomes_data()
     {
         QTest::addColumn<QString>("url");

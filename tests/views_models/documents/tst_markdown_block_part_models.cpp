@@ -149,6 +149,29 @@ private slots:
 
     // A streamed table: every row, in order, whatever the steps; an appended
     // row inserts one row and the rows before are not touched.
+    void tableRowsAnswerNoIndexQuietly_data()
+    {
+        QTest::addColumn<bool>("past"); // past the last row, else before the first
+        QTest::addColumn<int>("role");
+        for (const bool past : {false, true}) {
+            const char *where = past ? "past the last row" : "before the first row";
+            QTest::addRow("%s, last", where) << past << int(MarkdownTableRowListModel::IsLastRole);
+            QTest::addRow("%s, cells", where) << past << int(MarkdownTableRowListModel::CellsRole);
+        }
+    }
+    // No index (a row before the first or past the last) is answered with
+    // nothing and no warning, whether the last row is asked or its cells.
+    void tableRowsAnswerNoIndexQuietly()
+    {
+        QFETCH(bool, past);
+        QFETCH(int, role);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        MarkdownTableRowListModel model;
+        model.setRows(QVariant::fromValue(tableRows(3)));
+        QVERIFY(model.rowCount() > 0);
+        QVERIFY(!model.data(model.index(past ? model.rowCount() : -1), role).isValid());
+    }
+
     void tableRowsFollowTheBlock()
     {
         MarkdownTableRowListModel model;

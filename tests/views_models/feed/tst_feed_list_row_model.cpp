@@ -244,6 +244,36 @@ private slots:
         QCOMPARE(rowIds(model), next);
     }
 
+    // Asked for no row (an index before the first or past the last row is
+    // none), the rows answer nothing and say nothing, as Qt's own models do;
+    // an index kept from before its row went is still a fault they report.
+    void rowsOutsideTheModel_data()
+    {
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("warns");
+        QTest::newRow("no index") << "none" << false;
+        QTest::newRow("before the first row") << "before" << false;
+        QTest::newRow("past the last row") << "past" << false;
+        QTest::newRow("a row that went") << "gone" << true;
+    }
+    void rowsOutsideTheModel()
+    {
+        QFETCH(QString, asked);
+        QFETCH(bool, warns);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        FeedListRowModel model;
+        model.setItems(cards({"A", "B", "C"}));
+        const QModelIndex index = asked == u"before" ? model.index(-1)
+                                  : asked == u"past" ? model.index(3)
+                                  : asked == u"gone" ? model.index(2)
+                                                     : QModelIndex();
+        if (asked == u"gone")
+            model.setItems(cards({"A"}));
+        if (warns)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("out of range row 2")));
+        QVERIFY(!model.data(index, FeedListRowModel::CardsRole).isValid());
+    }
+
     void columnChangeResets()
     {
         FeedListRowModel model;
