@@ -77,6 +77,7 @@ private:
     TVR_QML_SLOT(accentText)
     TVR_QML_SLOT(successText)
     TVR_QML_SLOT(warningText)
+    TVR_QML_SLOT(accentStrong)
     TVR_QML_SLOT(accentHover)
     TVR_QML_SLOT(accentPressed)
     TVR_QML_SLOT(accentSoft)

@@ -31,6 +31,7 @@ TvrPalette makeLight()
     p.textTertiary = paletteColor(0xFF736C61);
     p.accent = paletteColor(0xFFD97757);
     p.accentText = paletteColor(0xFFAB4727);
+    p.accentStrong = paletteColor(0xFFB74C29);
     p.accentHover = paletteColor(0xFFD97757);
     p.accentPressed = paletteColor(0xFFD97757);
     p.accentSoft = paletteColor(0xFFFDF3EF);
@@ -81,6 +82,7 @@ TvrPalette makeDark()
     p.textTertiary = paletteColor(0xFF8C8C97);
     p.accent = paletteColor(0xFFD97757);
     p.accentText = paletteColor(0xFFDD8669);
+    p.accentStrong = paletteColor(0xFFB74C29);
     p.accentHover = paletteColor(0xFFD97757);
     p.accentPressed = paletteColor(0xFFD97757);
     p.accentSoft = paletteColor(0x1FD97757);

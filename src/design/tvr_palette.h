@@ -51,6 +51,7 @@ class TvrPalette
     TVR_PALETTE_SLOT(accentText)
     TVR_PALETTE_SLOT(successText)
     TVR_PALETTE_SLOT(warningText)
+    TVR_PALETTE_SLOT(accentStrong)
     TVR_PALETTE_SLOT(accentHover)
     TVR_PALETTE_SLOT(accentPressed)
     TVR_PALETTE_SLOT(accentSoft)
@@ -97,6 +98,9 @@ public:
     // on a page, card or their soft fills: in light the plain colours are
     // fills and lines and read at only about 3:1 on white.
     QColor accentText, successText, warningText;
+    // The accent's hue as the fill of a white label (primary buttons, badges,
+    // selected chips): the plain accent carries white at only about 3:1.
+    QColor accentStrong;
     // The dimming behind every modal sheet, dialog and drawer: darker than the
     // page in both themes (a light tint would lighten a dark page).
     QColor scrim;

@@ -43,7 +43,7 @@ Item {
         width: root.circle
         height: root.circle
         radius: width / 2
-        color: TvrPalette.accent
+        color: TvrPalette.accentStrong
     }
     Text {
         anchors.centerIn: parent

@@ -99,7 +99,11 @@ Item {
         color: TvrTypography.body.color
         font: block.kind === 1 ? TvrTypography.font(22 - 2 * Math.min(block.headingLevel, 4), 700)
                                : TvrTypography.body.font
-        text: block.isText ? "<p style=\"line-height:170%; margin-top:0; margin-bottom:0\">" + block.richText + "</p>" : ""
+        // Links take the theme's link colour from this style sheet, so a
+        // change of theme recolours them without parsing the answer again.
+        text: block.isText ? "<style>a { color: " + TvrPalette.accentText + "; }</style>"
+                             + "<p style=\"line-height:170%; margin-top:0; margin-bottom:0\">" + block.richText + "</p>"
+                           : ""
         onLinkActivated: link => block.linkActivated(link)
 
         HoverHandler {

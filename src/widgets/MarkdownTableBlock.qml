@@ -96,7 +96,11 @@ Flickable {
                             textFormat: TextEdit.RichText
                             color: TvrTypography.body.color
                             font: tableRow.index === 0 ? TvrTypography.bodyStrong.font : TvrTypography.body.font
-                            text: cell.source
+                            // Links in the theme's link colour; the style sheet only where
+                            // there is a link, as a table streams thousands of cells.
+                            text: cell.source.indexOf("<a ") >= 0
+                                  ? "<style>a { color: " + TvrPalette.accentText + "; }</style>" + cell.source
+                                  : cell.source
                             onLinkActivated: link => root.linkActivated(link)
                         }
                         function handTextEnd() {

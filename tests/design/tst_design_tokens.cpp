@@ -188,12 +188,30 @@ private slots:
         QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("contrast %1").arg(ratio)));
     }
 
-    // Primary buttons set a white, bold (600 and heavier) label on the accent
-    // fill; bold labels need 3:1.
-    void boldLabelOnAccentFill()
+    // Primary buttons, badges and selected chips set their labels (normal-size
+    // text, bold or not) on the strong accent: 4.5:1 in both themes. The fill
+    // keeps the accent's hue and stands out from the card as a control (3:1).
+    void labelOnStrongAccent_data()
     {
-        const qreal ratio = contrastRatio(QColor(Qt::white), TvrPalette::light().accent);
-        QVERIFY2(ratio >= 3, qPrintable(QStringLiteral("contrast %1").arg(ratio)));
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QColor>("label");
+        QTest::newRow("light white") << false << QColor(Qt::white);
+        QTest::newRow("dark white") << true << QColor(Qt::white);
+        // The agent list's badge in dark sets the primary text colour.
+        QTest::newRow("dark primary text") << true << TvrPalette::dark().textPrimary;
+    }
+
+    void labelOnStrongAccent()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QColor, label);
+        const TvrPalette &p = TvrPalette::forDark(dark);
+        const qreal ratio = contrastRatio(label, p.accentStrong);
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("contrast %1").arg(ratio)));
+        QVERIFY2(std::abs(p.accentStrong.hslHueF() - p.accent.hslHueF()) * 360 <= 3,
+                 qPrintable(p.accentStrong.name()));
+        const qreal edge = contrastRatio(p.accentStrong, p.surface);
+        QVERIFY2(edge >= 3, qPrintable(QStringLiteral("fill on surface %1").arg(edge)));
     }
 
     // The modal scrim dims whatever lies beneath: over a dark page it must not lighten it.

@@ -100,7 +100,7 @@ private slots:
         // Marks never show: in code, in a link target, and the text's own noncharacter.
         QTest::newRow("code span") << "`为何？**公司`" << "<code>为何？**公司</code>";
         QTest::newRow("link target") << "[甲](https://a.test/？**公)"
-                                     << "<a href=\"https://a.test/？**公\" style=\"color:#d97757; "
+                                     << "<a href=\"https://a.test/？**公\" style=\""
                                         "font-weight:600; text-decoration:underline\">甲</a>";
         QTest::newRow("the text's own U+FDD0") << "a\uFDD0b" << "a\uFFFDb";
     }

@@ -351,7 +351,7 @@ private slots:
         QCOMPARE(blocks.at(1).listMarker, QStringLiteral("☑"));
         QCOMPARE(blocks.at(2).richText,
                  QStringLiteral("见<a href=\"https://a.example.test/?q=1&amp;r=&quot;b&quot;\" "
-                                "style=\"color:#d97757; font-weight:600; text-decoration:underline\">1</a>"));
+                                "style=\"font-weight:600; text-decoration:underline\">1</a>"));
         // Documents keep links inert.
         QVERIFY(!MarkdownDocument::parse(QStringLiteral("[1](https://a.example.test)")).at(0).richText.contains(
             QStringLiteral("href")));

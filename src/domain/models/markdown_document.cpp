@@ -184,7 +184,8 @@ public:
         if (type == MD_SPAN_A && m_options.activeLinks) {
             const MD_ATTRIBUTE &href = static_cast<MD_SPAN_A_DETAIL *>(detail)->href;
             const QString target = unmarked(href.text, href.size);
-            append(QStringLiteral("<a href=\"%1\" style=\"color:#d97757; font-weight:600; text-decoration:underline\">")
+            // No colour here: the view's style sheet gives links the theme's.
+            append(QStringLiteral("<a href=\"%1\" style=\"font-weight:600; text-decoration:underline\">")
                        .arg(target.toHtmlEscaped()),
                    {});
             return 0;

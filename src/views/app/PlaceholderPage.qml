@@ -34,6 +34,6 @@ Page {
     Label {
         anchors.centerIn: parent
         text: page.location
-        color: "#6b6b6b"
+        color: TvrPalette.textSecondary
     }
 }

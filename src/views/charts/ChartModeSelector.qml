@@ -33,7 +33,7 @@ Item {
         property bool compact: true
         readonly property bool table: chip.mode === SuperChartTileController.Table
         readonly property string modeKey: chip.table ? "table" : "chart"
-        readonly property color tint: chip.selected ? "#D97757" : TvrPalette.textSecondary
+        readonly property color tint: chip.selected ? TvrPalette.accentText : TvrPalette.textSecondary
         objectName: "super-chart-mode-" + chip.modeKey + "-" + chip.selected
         spacing: 3
         TvrIcon {

@@ -27,12 +27,12 @@ Rectangle {
         width: 24
         height: 24
         radius: 8
-        color: "#F9F1EA"
+        color: TvrPalette.accentSoft
         TvrIcon {
             anchors.centerIn: parent
             glyph: ChatTextFormat.attachmentIconGlyph(root.fileType)
             size: 13
-            color: "#D96B3B"
+            color: TvrPalette.accentText
         }
     }
     Column {

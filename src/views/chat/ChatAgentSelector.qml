@@ -138,7 +138,7 @@ Item {
                     width: badgeText.implicitWidth + 12
                     height: badgeText.implicitHeight + 6
                     radius: 8
-                    color: "#D97757"
+                    color: TvrPalette.accentStrong
                     Text {
                         id: badgeText
                         anchors.centerIn: parent

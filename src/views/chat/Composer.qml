@@ -135,7 +135,7 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         size: 36
                         borderRadius: 12
-                        backgroundColor: "#D97757"
+                        backgroundColor: TvrPalette.accent
                         foregroundColor: "white"
                         glyph: root.viewModel.isGenerating ? "\ue047" : "\ue5d8" // stop, arrow_upward
                         iconSize: root.viewModel.isGenerating ? 20 : 17

@@ -129,7 +129,7 @@ Item {
                     visible: root.downloading
                     size: 14
                     strokeWidth: 1.8
-                    color: "#D97757"
+                    color: TvrPalette.accentText
                 }
             }
             onClicked: root.downloadRequested()

@@ -23,14 +23,14 @@ Rectangle {
         width: 22
         height: 22
         radius: 8
-        color: "#F9F1EA"
+        color: TvrPalette.accentSoft
         border.width: 1
-        border.color: Qt.rgba(0xD9 / 255, 0x6B / 255, 0x3B / 255, 0.18)
+        border.color: TvrPalette.accentBorder
         TvrIcon {
             anchors.centerIn: parent
             glyph: ChatTextFormat.attachmentIconGlyph(root.fileType)
             size: 13
-            color: "#D96B3B"
+            color: TvrPalette.accentText
         }
     }
     Text {

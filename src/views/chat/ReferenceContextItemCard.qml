@@ -13,8 +13,11 @@ Rectangle {
     property string removeKey
     signal removeRequested()
 
-    readonly property color kindColor: sourceKind === ChatKinds.HomeFeed ? "#D97757"
+    readonly property color kindColor: sourceKind === ChatKinds.HomeFeed ? TvrPalette.accent
                                        : sourceKind === ChatKinds.Workbench ? TvrPalette.success : TvrPalette.highlight
+    // The kind's icon on the tile's faint tint of the same hue.
+    readonly property color kindIconColor: sourceKind === ChatKinds.HomeFeed ? TvrPalette.accentText
+                                           : sourceKind === ChatKinds.Workbench ? TvrPalette.successText : TvrPalette.warningText
     readonly property bool showsSubtitle: secondaryText.trim().length > 0
 
     width: 176
@@ -42,7 +45,7 @@ Rectangle {
             glyph: root.sourceKind === ChatKinds.HomeFeed ? "\ue6e1"
                  : root.sourceKind === ChatKinds.Workbench ? "\ue8f9" : "\ue02f"
             size: 14
-            color: root.kindColor
+            color: root.kindIconColor
         }
     }
     Column {

@@ -144,7 +144,7 @@ Item {
                 onClicked: root.createRequested()
                 background: Rectangle {
                     radius: 8
-                    color: "#D97757"
+                    color: TvrPalette.accentStrong
                     Rectangle {
                         anchors.fill: parent
                         radius: parent.radius

@@ -55,7 +55,7 @@ Item {
         radius: height / 2
         readonly property color foreground: root.filled ? "#FFFFFFFF"
                                                         : (root.buttonEnabled ? TvrPalette.textSecondary : TvrPalette.textTertiary)
-        color: root.filled ? TvrPalette.accent
+        color: root.filled ? TvrPalette.accentStrong
                            : Qt.rgba(TvrPalette.borderSubtle.r, TvrPalette.borderSubtle.g, TvrPalette.borderSubtle.b,
                                      0.72 * TvrPalette.borderSubtle.a)
 

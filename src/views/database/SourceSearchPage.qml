@@ -23,7 +23,7 @@ Page {
     }
     readonly property real unit: TvrScreenUtil.spacingScale
     readonly property real textUnit: TvrScreenUtil.fontScale * TvrTypography.textScale
-    readonly property color accentColor: "#FFD97757"
+    readonly property color accentColor: TvrPalette.accentText
     readonly property real sideMargin: (page.width >= 720 ? 28 : 16) * page.unit
 
     // Also the navigator's back keys: refused while the selection is submitted.
@@ -160,7 +160,7 @@ Page {
                     radius: 10
                     color: TvrPalette.surface
                     border.width: queryField.activeFocus ? 1.4 : 1
-                    border.color: queryField.activeFocus ? page.accentColor : TvrPalette.borderStrong
+                    border.color: queryField.activeFocus ? TvrPalette.accent : TvrPalette.borderStrong
                 }
                 onTextEdited: page.vm.setQueryText(queryField.text)
                 onAccepted: page.vm.requestSearch()
@@ -225,7 +225,7 @@ Page {
                             anchors.right: parent.right
                             anchors.bottom: parent.bottom
                             height: companyField.activeFocus ? 2 : 1
-                            color: companyField.activeFocus ? page.accentColor : TvrPalette.border
+                            color: companyField.activeFocus ? TvrPalette.accent : TvrPalette.border
                         }
                     }
                     onTextEdited: page.vm.companyTextEdited(companyField.text, companyField.preeditText.length > 0)

@@ -44,7 +44,7 @@ Rectangle {
                 anchors.fill: parent
                 // A pill: the 999 radius clamped to half the height.
                 radius: height / 2
-                color: "#FFD97757"
+                color: TvrPalette.accentStrong
                 Rectangle {
                     anchors.fill: parent
                     radius: parent.radius

@@ -169,7 +169,7 @@ Page {
                                 width: 3
                                 height: 15
                                 radius: 1.5
-                                color: "#FFD97757"
+                                color: TvrPalette.accent
                             }
                             Text {
                                 text: "关键指标"
@@ -328,8 +328,7 @@ Page {
                             background: Rectangle {
                                 implicitHeight: 40
                                 radius: 10
-                                color: retry.down ? TvrPalette.accentPressed
-                                                  : retry.hovered ? TvrPalette.accentHover : TvrPalette.accent
+                                color: TvrPalette.accentStrong
                             }
                             contentItem: Row {
                                 spacing: TvrSpacing.x1
@@ -483,7 +482,7 @@ Page {
                             background: Rectangle {
                                 radius: 10
                                 color: !button.enabled ? TvrPalette.disabledBackground
-                                       : button.primary ? (button.down ? TvrPalette.accentPressed : TvrPalette.accent)
+                                       : button.primary ? TvrPalette.accentStrong
                                        : (button.down ? TvrPalette.surfaceMuted : TvrPalette.surface)
                                 border.width: button.primary && button.enabled ? 0 : 1
                                 border.color: TvrPalette.border

@@ -15,7 +15,7 @@ Popup {
     // Set once answered, so closing afterwards says nothing more.
     property bool answered: true
 
-    readonly property color accentColor: "#D97757"
+    readonly property color accentColor: TvrPalette.accentText
 
     function finish(confirmed: bool) {
         if (!dialog.answered && dialog.cardState) {
@@ -131,7 +131,7 @@ Popup {
                             width: TvrScreenUtil.spacingValue(6)
                             height: width
                             radius: width / 2
-                            color: dialog.accentColor
+                            color: TvrPalette.accent
                         }
                         TvrText {
                             text: "近期已有报告"
@@ -186,7 +186,8 @@ Popup {
             Layout.fillWidth: true
             // Built in C++ with the server's texts escaped.
             textFormat: Text.StyledText
-            text: dialog.texts.messageHtml ?? ""
+            text: SpecialCardText.confirmationMessageHtml(dialog.texts.title ?? "", dialog.texts.expectedTime ?? "",
+                                                          TvrPalette.accentText)
             textStyle: TvrTypography.body
             color: TvrPalette.textBody
             wrapMode: Text.Wrap
@@ -237,7 +238,7 @@ Popup {
                     implicitWidth: TvrScreenUtil.spacingValue(132)
                     implicitHeight: TvrScreenUtil.spacingValue(40)
                     radius: TvrScreenUtil.spacingValue(10)
-                    color: dialog.accentColor
+                    color: TvrPalette.accentStrong
                     opacity: confirmButton.down ? 0.85 : confirmButton.hovered ? 0.92 : 1
                 }
                 contentItem: RowLayout {

@@ -13,7 +13,7 @@ Popup {
     required property DiagnosticLinkComplianceCardState cardState
     property RoadshowReservationDialogState dialogState: null
     readonly property bool submitting: dialog.dialogState !== null && dialog.dialogState.submitting
-    readonly property color accentColor: "#D97757"
+    readonly property color accentColor: TvrPalette.accent
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -152,13 +152,13 @@ Popup {
                     implicitWidth: TvrScreenUtil.spacingValue(104)
                     implicitHeight: TvrScreenUtil.spacingValue(40)
                     radius: TvrScreenUtil.spacingValue(10)
-                    color: TvrPalette.dark ? TvrPalette.accentSoft : dialog.accentColor
+                    color: TvrPalette.dark ? TvrPalette.accentSoft : TvrPalette.accentStrong
                     opacity: submitButton.enabled ? (submitButton.hovered ? 0.92 : 1) : 0.6
                 }
                 contentItem: Text {
                     text: submitButton.text
                     font: TvrTypography.font(TvrTypography.body.size, 600)
-                    color: TvrPalette.dark ? dialog.accentColor : "#FFFFFFFF"
+                    color: TvrPalette.dark ? TvrPalette.accentText : "#FFFFFFFF"
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }

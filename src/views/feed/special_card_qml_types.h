@@ -25,10 +25,18 @@ public:
     }
 
     Q_INVOKABLE QString displayLabel(const QString &label) const { return specialCardActionDisplayLabel(label); }
-    Q_INVOKABLE QString fitCoverHtml(const QString &html) const { return fitDiagnosticCoverHtmlForWebView(html); }
+    Q_INVOKABLE QString fitCoverHtml(const QString &html, bool dark) const
+    {
+        return fitDiagnosticCoverHtmlForWebView(html, dark);
+    }
     Q_INVOKABLE QString placeholderRichText(const QString &text, const QColor &accent) const
     {
         return diagnostic_card::placeholderRichText(text, accent.name(QColor::HexRgb));
+    }
+    Q_INVOKABLE QString confirmationMessageHtml(const QString &title, const QString &expectedTime,
+                                                const QColor &accent) const
+    {
+        return diagnostic_card::confirmationMessageHtml(title, expectedTime, accent.name(QColor::HexRgb));
     }
     Q_INVOKABLE int marqueeDurationMs(qreal contentWidth, qreal gap) const
     {

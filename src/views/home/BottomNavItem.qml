@@ -52,7 +52,7 @@ AbstractButton {
                     width: 22 + 28 * root.p
                     height: 22
                     radius: height / 2
-                    color: TvrPalette.dark ? TvrPalette.accent : TvrPalette.accentSoft
+                    color: TvrPalette.dark ? TvrPalette.accentStrong : TvrPalette.accentSoft
                     opacity: root.p
                     Behavior on width { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }
                 }

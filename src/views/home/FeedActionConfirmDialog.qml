@@ -64,8 +64,7 @@ Dialog {
                     implicitWidth: 64
                     implicitHeight: 40
                     radius: 10
-                    color: acceptButton.down ? TvrPalette.accentPressed
-                                             : acceptButton.hovered ? TvrPalette.accentHover : TvrPalette.accent
+                    color: TvrPalette.accentStrong
                 }
                 contentItem: Text {
                     text: acceptButton.text

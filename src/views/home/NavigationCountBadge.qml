@@ -52,7 +52,7 @@ Rectangle {
             objectName: "navigation-count-badge-text"
             anchors.verticalCenter: parent.verticalCenter
             text: root.count >= 100 ? "99+" : String(root.count)
-            color: root.accent
+            color: TvrPalette.accentText
             font: TvrTypography.font(root.large ? 11 : 8, 700)
             lineHeight: 1.0
             textFormat: Text.PlainText

@@ -174,8 +174,7 @@ ColumnLayout {
         onClicked: form.viewModel.submitLogin()
         background: Rectangle {
             radius: 12
-            color: loginButton.pressed ? TvrPalette.accentPressed
-                 : loginButton.hovered ? TvrPalette.accentHover : TvrPalette.accent
+            color: TvrPalette.accentStrong
             opacity: loginButton.enabled ? 1 : 0.85
         }
         contentItem: Item {

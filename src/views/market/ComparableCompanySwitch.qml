@@ -31,7 +31,7 @@ Item {
             x: control.leftPadding
             y: control.topPadding + (control.availableHeight - height) / 2
             radius: height / 2
-            color: control.checked ? "#FFD97757"
+            color: control.checked ? TvrPalette.accent
                 : TvrPalette.dark ? offTrack : Qt.rgba(offTrack.r, offTrack.g, offTrack.b, 0.5)
             Behavior on color { ColorAnimation { duration: 150 } }
 

@@ -57,8 +57,7 @@ Dialog {
                     implicitWidth: 64
                     implicitHeight: 40
                     radius: 10
-                    color: confirm.down ? TvrPalette.accentPressed
-                                        : confirm.hovered ? TvrPalette.accentHover : TvrPalette.accent
+                    color: TvrPalette.accentStrong
                 }
                 contentItem: Text {
                     text: confirm.text

@@ -113,8 +113,7 @@ ProfileSubpageScaffold {
                         onClicked: page.controller.submit()
                         background: Rectangle {
                             radius: 22
-                            color: applyButton.pressed ? TvrPalette.accentPressed
-                                                       : (applyButton.hovered ? TvrPalette.accentHover : TvrPalette.accent)
+                            color: TvrPalette.accentStrong
                         }
                         contentItem: Item {
                             CircularProgress {

@@ -105,8 +105,7 @@ ProfileSubpageScaffold {
                     onClicked: page.submit()
                     background: Rectangle {
                         radius: 22
-                        color: submitButton.pressed ? TvrPalette.accentPressed
-                                                    : (submitButton.hovered ? TvrPalette.accentHover : TvrPalette.accent)
+                        color: TvrPalette.accentStrong
                     }
                     contentItem: Item {
                         CircularProgress {

@@ -84,8 +84,7 @@ Popup {
                     implicitWidth: 80
                     implicitHeight: 40
                     radius: 10
-                    color: confirmButton.down ? TvrPalette.accentPressed
-                                              : confirmButton.hovered ? TvrPalette.accentHover : TvrPalette.accent
+                    color: TvrPalette.accentStrong
                 }
                 contentItem: Text {
                     text: confirmButton.text

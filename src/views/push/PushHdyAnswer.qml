@@ -28,7 +28,7 @@ Rectangle {
             implicitWidth: 26
             implicitHeight: 26
             radius: 13
-            color: TvrPalette.accent
+            color: TvrPalette.accentStrong
             border.width: TvrPalette.dark ? 1 : 0
             border.color: TvrPalette.accentBorder
             Text {

@@ -57,7 +57,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 text: "查看协议"
-                fillColor: "#D97757"
+                fillColor: TvrPalette.accentStrong
                 labelColor: "white"
                 onClicked: dialog.viewAgreementRequested()
             }

@@ -15,10 +15,8 @@ Rectangle {
     // By the link's view key.
     signal linkRequested(string linkKey)
 
-    readonly property string accentText: "#D97757"
-
     function link(key: string, label: string): string {
-        return "<a href=\"" + key + "\" style=\"color:" + accentText
+        return "<a href=\"" + key + "\" style=\"color:" + TvrPalette.accentText
             + ";font-weight:600;text-decoration:none\">" + label + "</a>"
     }
 
@@ -79,7 +77,7 @@ Rectangle {
             objectName: "startup-agreement-agree"
             Layout.fillWidth: true
             text: "同意"
-            fillColor: dialog.accentText
+            fillColor: TvrPalette.accentStrong
             labelColor: "white"
             onClicked: dialog.agreeRequested()
         }

@@ -110,8 +110,7 @@ FocusScope {
                                 implicitWidth: 88
                                 implicitHeight: 40
                                 radius: 10
-                                color: settingsButton.down ? TvrPalette.accentPressed
-                                                           : settingsButton.hovered ? TvrPalette.accentHover : TvrPalette.accent
+                                color: TvrPalette.accentStrong
                             }
                             contentItem: Text {
                                 text: settingsButton.text

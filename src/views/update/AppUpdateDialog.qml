@@ -180,8 +180,7 @@ FocusScope {
                         color: !primary.enabled ? TvrPalette.disabledBackground
                                : !primary.accent ? (primary.down ? TvrPalette.surfaceHover : TvrPalette.surfaceMuted)
                                : primary.dark ? TvrPalette.accentSoft
-                               : primary.down ? TvrPalette.accentPressed
-                               : primary.hovered ? TvrPalette.accentHover : TvrPalette.accent
+                               : TvrPalette.accentStrong
                         border.width: primary.enabled && primary.accent && primary.dark ? 1 : 0
                         border.color: TvrPalette.accentBorder
                     }
@@ -191,7 +190,7 @@ FocusScope {
                         font: primary.font
                         color: !primary.enabled ? TvrPalette.disabledText
                                : !primary.accent ? TvrPalette.textPrimary
-                               : primary.dark ? TvrPalette.accent : "#FFFFFFFF"
+                               : primary.dark ? TvrPalette.accentText : "#FFFFFFFF"
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                     }

@@ -77,7 +77,7 @@ Dialog {
                 contentItem: Text {
                     text: accept.text
                     font: accept.font
-                    color: dialog.danger ? "white" : (accept.highlighted ? TvrPalette.surface : TvrPalette.textPrimary)
+                    color: "white"
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
@@ -85,7 +85,7 @@ Dialog {
                     implicitWidth: 72
                     implicitHeight: 36
                     radius: 10
-                    color: dialog.danger ? "#D97757" : TvrPalette.accent
+                    color: TvrPalette.accentStrong
                     opacity: accept.down ? 0.85 : 1
                 }
             }

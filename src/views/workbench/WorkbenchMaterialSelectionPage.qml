@@ -114,7 +114,7 @@ Page {
             onClicked: page.vm.confirm()
             background: Rectangle {
                 radius: 12
-                color: submitButton.enabled ? TvrPalette.accent : TvrPalette.surfaceMuted
+                color: submitButton.enabled ? TvrPalette.accentStrong : TvrPalette.surfaceMuted
             }
             contentItem: Item {
                 Row {

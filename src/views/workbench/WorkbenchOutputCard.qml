@@ -106,8 +106,8 @@ Item {
                     radius: 11
                     color: root.card.badgeKind === 0 ? TvrPalette.accentSoft
                          : root.card.badgeKind === 1 ? TvrPalette.warningSoft : TvrPalette.successSoft
-                    readonly property color foreground: root.card.badgeKind === 0 ? TvrPalette.accent
-                         : root.card.badgeKind === 1 ? TvrPalette.warning : TvrPalette.success
+                    readonly property color foreground: root.card.badgeKind === 0 ? TvrPalette.accentText
+                         : root.card.badgeKind === 1 ? TvrPalette.warningText : TvrPalette.successText
                     Row {
                         id: statusRow
                         anchors.centerIn: parent

@@ -35,7 +35,18 @@ const QString kFitHead = QStringLiteral(
     "  }\n"
     "</style>\n");
 
-QString injectCoverHtmlHead(const QString &html)
+// Server cover pages set their own light colours (white panels, dark text,
+// accent figures), which no dark text colour of ours can reach. Inverted in
+// lightness with the hue turned back, a page keeps its hues and its contrast
+// order; the contrast step lifts the inverted white to about the card's dark
+// surface. Pictures get the exact inverse, so they look as drawn.
+const QString kDarkHead = QStringLiteral(
+    "<style id=\"diagnostic-link-compliance-webview-dark\">\n"
+    "  html { background: #fff; filter: invert(1) hue-rotate(180deg) contrast(0.8); }\n"
+    "  img, picture, video { filter: contrast(1.25) hue-rotate(180deg) invert(1); }\n"
+    "</style>\n");
+
+QString injectCoverHtmlHead(const QString &html, const QString &head)
 {
     static const QRegularExpression headClose(QStringLiteral("</head\\s*>"),
                                               QRegularExpression::CaseInsensitiveOption);
@@ -43,24 +54,29 @@ QString injectCoverHtmlHead(const QString &html)
                                              QRegularExpression::CaseInsensitiveOption);
     if (const auto match = headClose.match(html); match.hasMatch()) {
         QString result = html;
-        return result.insert(match.capturedStart(), kFitHead);
+        return result.insert(match.capturedStart(), head);
     }
     if (const auto match = htmlOpen.match(html); match.hasMatch()) {
         QString result = html;
-        return result.insert(match.capturedEnd(), QStringLiteral("<head>") + kFitHead + QStringLiteral("</head>"));
+        return result.insert(match.capturedEnd(), QStringLiteral("<head>") + head + QStringLiteral("</head>"));
     }
-    return QStringLiteral("<!DOCTYPE html><html><head>") + kFitHead + QStringLiteral("</head><body>") + html
+    return QStringLiteral("<!DOCTYPE html><html><head>") + head + QStringLiteral("</head><body>") + html
         + QStringLiteral("</body></html>");
 }
 
 } // namespace
 
-QString fitDiagnosticCoverHtmlForWebView(const QString &html)
+QString fitDiagnosticCoverHtmlForWebView(const QString &html, bool dark)
 {
     const QString trimmed = html.trimmed();
-    if (trimmed.isEmpty() || trimmed.contains(diagnostic_card::kCoverFitMarker))
+    if (trimmed.isEmpty())
         return trimmed;
-    return injectCoverHtmlHead(trimmed);
+    QString head;
+    if (!trimmed.contains(diagnostic_card::kCoverFitMarker))
+        head += kFitHead;
+    if (dark && !trimmed.contains(diagnostic_card::kCoverDarkMarker))
+        head += kDarkHead;
+    return head.isEmpty() ? trimmed : injectCoverHtmlHead(trimmed, head);
 }
 
 namespace diagnostic_card {
@@ -105,6 +121,14 @@ QList<TextSpan> placeholderTextSpans(const QString &text)
     if (spans.isEmpty())
         spans.append({text, false});
     return spans;
+}
+
+QString confirmationMessageHtml(const QString &title, const QString &expectedTime, const QString &accentColor)
+{
+    return QStringLiteral("已有近期「<b>%1</b>」可直接查阅，是否需要重新生成？重新生成后，本期报告将作为历史版本归档至「交付物」列表，"
+                          "可随时回溯查阅；预计需要约<b><font color=\"%3\">%2</font></b>。")
+        .arg(reportTitleWithSuffix(title).toHtmlEscaped(), displayExpectedTime(expectedTime).toHtmlEscaped(),
+             accentColor.toHtmlEscaped());
 }
 
 QString placeholderRichText(const QString &text, const QString &accentColor)

@@ -86,15 +86,6 @@ void DiagnosticLinkComplianceCardState::rebuild()
     emit changed();
 }
 
-QString DiagnosticLinkComplianceCardState::confirmationMessageHtml(const QString &title, const QString &expectedTime)
-{
-    // Server texts are escaped: the dialog shows this as styled text.
-    return QStringLiteral("已有近期「<b>%1</b>」可直接查阅，是否需要重新生成？重新生成后，本期报告将作为历史版本归档至「交付物」列表，"
-                          "可随时回溯查阅；预计需要约<b><font color=\"#D97757\">%2</font></b>。")
-        .arg(diagnostic_card::reportTitleWithSuffix(title).toHtmlEscaped(),
-             diagnostic_card::displayExpectedTime(expectedTime).toHtmlEscaped());
-}
-
 QString DiagnosticLinkComplianceCardState::generationActionKey(const FeedItemAction &action, const QString &section)
 {
     return section + u':' + action.key + u':' + toQString(action.ext.dump());
@@ -221,7 +212,6 @@ void DiagnosticLinkComplianceCardState::openGenerateConfirmationDialog(const Fee
         {QStringLiteral("expectedTime"), diagnostic_card::displayExpectedTime(expected)},
         {QStringLiteral("reportTitle"), diagnostic_card::reportTitleWithSuffix(title)},
         {QStringLiteral("canViewReport"), reportAction.has_value()},
-        {QStringLiteral("messageHtml"), confirmationMessageHtml(title, expected)},
     });
 }
 

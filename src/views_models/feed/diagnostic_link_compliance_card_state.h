@@ -48,8 +48,7 @@ class WorkbenchOutputRepository;
 // - `openRoadshowReservationDialog()`.
 // - `confirmationRequested(texts)`: show the regenerate dialog; `texts` has
 //   "title", "documentTitle", "updateTime" (trimmed), "expectedTime" (display
-//   form), "reportTitle" (title with "报告"), "canViewReport" (bool),
-//   "messageHtml" (the message as styled text, server parts escaped). Answer
+//   form), "reportTitle" (title with "报告"), "canViewReport" (bool). Answer
 //   with `resolveConfirmation(bool)` (false for cancel, close, tap outside,
 //   Esc) or `viewReportFromConfirmation()` ("查阅": closes, opens the report).
 // - `roadshowReservationRequested(dialogState)`: show the reservation dialog
@@ -118,8 +117,6 @@ public:
     Q_INVOKABLE void resolveConfirmation(bool confirmed);
     Q_INVOKABLE void viewReportFromConfirmation();
 
-    // The dialog's message as styled text, the server's title escaped.
-    static QString confirmationMessageHtml(const QString &title, const QString &expectedTime);
     static QString generationActionKey(const FeedItemAction &action, const QString &section);
     static QString generationSlotKey(const FeedItemAction &action, const QString &section);
 

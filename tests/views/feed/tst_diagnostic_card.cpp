@@ -337,6 +337,45 @@ private slots:
             QVERIFY(cover->height() < body->height());
     }
 
+    // A cover page drawn for a light ground (a white panel, a band in the
+    // body's dark text colour) follows the theme: dark, the panel is dark and
+    // the band light, as far apart as before.
+    void coverFollowsTheTheme_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void coverFollowsTheTheme()
+    {
+        QFETCH(bool, dark);
+        DesignState::instance().setDark(dark);
+        const auto restore = qScopeGuard([] { DesignState::instance().setDark(false); });
+        FeedItem item = diagnosisItem();
+        item.data["diagnosis_card"]["placeholder"]["html"] =
+            "<div style=\"height:100px;background:#fff\"></div><div style=\"height:100px;background:#2a2723\"></div>";
+        DiagnosticCardViewModel card;
+        card.setCard(item, DiagnosticLinkComplianceCardData::fromFeedItem(item));
+        std::unique_ptr<QQuickItem> view = createView(900, &card, true);
+        QVERIFY(view);
+        QQuickItem *cover = findItem(view.get(), QStringLiteral("diagnostic-cover-panel"));
+        QVERIFY(cover);
+        QTRY_VERIFY_WITH_TIMEOUT(cover->property("contentHeight").toReal() > 0, 30000);
+        const QPoint panel = (sceneRect(cover).topLeft() + QPointF(40, 50)).toPoint();
+        const QPoint band = (sceneRect(cover).topLeft() + QPointF(40, 150)).toPoint();
+        // The page paints after it reports its height: waited for until the
+        // panel and the band differ.
+        QImage shot;
+        QTRY_VERIFY_WITH_TIMEOUT((shot = m_window.grabWindow(), test::contrastRatio(shot.pixelColor(panel), shot.pixelColor(band)) > 2),
+                                 30000);
+        const QColor panelColour = shot.pixelColor(panel);
+        const QColor bandColour = shot.pixelColor(band);
+        const qreal lightness = test::relativeLuminance(panelColour);
+        QVERIFY2(dark ? lightness < 0.05 : lightness > 0.9, qPrintable(panelColour.name()));
+        const qreal ratio = test::contrastRatio(panelColour, bandColour);
+        QVERIFY2(ratio >= 7, qPrintable(QStringLiteral("%1 on %2: %3").arg(bandColour.name(), panelColour.name()).arg(ratio)));
+    }
+
     // Dark theme: the tags keep their accent text legible on their fill
     // (a translucent accent laid on the block).
     void tagsLegibleInTheDark()

@@ -1,3 +1,6 @@
+#include "design/tvr_design_qml.h"
+#include "design/tvr_palette.h"
+#include "support/drawn_contrast.h"
 #include "support/popover_toggle_check.h"
 #include "support/quick_items.h"
 #include "support/test_main.h"
@@ -6,6 +9,7 @@
 #include "views_models/feed/value_communication_card_state.h"
 
 #include <QQmlComponent>
+#include <QScopeGuard>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -578,6 +582,49 @@ private slots:
             createCard(card == u"brief" ? QStringLiteral("brief") : QStringLiteral("workbench"), item, 370);
         QTRY_VERIFY(wide->height() > 100);
         QVERIFY(findVisible(wide.get(), prefix + QStringLiteral("inline")));
+    }
+
+    // Status words in the cards' tones, chips, the selected page and the
+    // filled buttons read on what they are drawn on, in both themes and
+    // both layouts.
+    void textsReadInBothThemes_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<bool>("dark");
+        for (const char *card : {"investor", "disclosure", "sentiment", "brief", "value"}) {
+            for (const qreal width : {370.0, 1100.0}) {
+                for (const bool dark : {false, true}) {
+                    QTest::addRow("%s %d %s", card, int(width), dark ? "dark" : "light")
+                        << QString::fromLatin1(card) << width << dark;
+                }
+            }
+        }
+    }
+    void textsReadInBothThemes()
+    {
+        QFETCH(QString, card);
+        QFETCH(qreal, width);
+        QFETCH(bool, dark);
+        DesignState::instance().setDark(dark);
+        const auto lightAgain = qScopeGuard([] { DesignState::instance().setDark(false); });
+        const QString kind = card == u"brief" || card == u"value" ? card : QStringLiteral("workbench");
+        std::unique_ptr<QQuickItem> view = createCard(kind, fixture(card), width);
+        QVERIFY(view);
+        QTRY_VERIFY(view->height() > 100);
+        QSignalSpy swapped(&m_window, &QQuickWindow::frameSwapped);
+        m_window.update();
+        QVERIFY(swapped.wait());
+
+        const QList<test::DrawnText> texts =
+            test::drawnTexts(m_window.contentItem(), TvrPalette::forDark(dark).surface);
+        QVERIFY(texts.size() > 5);
+        for (const test::DrawnText &t : texts) {
+            QVERIFY2(t.ratio >= t.needed, qPrintable(QStringLiteral("%1 on %2: %3 (needs %4)")
+                                                         .arg(t.what, t.backdrop.name())
+                                                         .arg(t.ratio, 0, 'f', 2)
+                                                         .arg(t.needed)));
+        }
     }
 };
 

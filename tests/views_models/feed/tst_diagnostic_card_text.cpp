@@ -127,6 +127,42 @@ private slots:
                                       "&lt;i&gt;y&lt;/i&gt;</span>"));
     }
 
+    // The regenerate message: server texts escaped, the time in the colour
+    // the view passes (the theme's), never one of its own.
+    void confirmationMessageTakesTheColourGiven()
+    {
+        const QString html = confirmationMessageHtml(QStringLiteral("<i>诊断</i>"), QStringLiteral("预计需要约 3 分钟"),
+                                                     QStringLiteral("#dd8669"));
+        QVERIFY(html.contains(QStringLiteral("「<b>&lt;i&gt;诊断&lt;/i&gt;报告</b>」")));
+        QVERIFY(html.contains(QStringLiteral("<b><font color=\"#dd8669\">3分钟</font></b>")));
+        QCOMPARE(countOf(html, QStringLiteral("color")), 1);
+    }
+
+    // Dark, a cover page gets the dark style once, beside the fit; light, none.
+    void coverFitDark_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::newRow("full page") << QStringLiteral("<html><head><style>body{background:#fff}</style></head><body>x</body></html>");
+        QTest::newRow("bare fragment") << QStringLiteral("<div>封面</div>");
+    }
+    void coverFitDark()
+    {
+        QFETCH(QString, html);
+        const QString light = fitDiagnosticCoverHtmlForWebView(html, false);
+        QCOMPARE(countOf(light, kCoverDarkMarker), 0);
+        const QString dark = fitDiagnosticCoverHtmlForWebView(html, true);
+        QCOMPARE(countOf(dark, kCoverFitMarker), 1);
+        QCOMPARE(countOf(dark, kCoverDarkMarker), 1);
+        // After the page's own styles, so the turn applies to what they set.
+        QVERIFY(dark.indexOf(kCoverDarkMarker) > dark.indexOf(QStringLiteral("body{background")));
+        QVERIFY(dark.contains(QStringLiteral("invert(1)")));
+        // Twice changes nothing; a page fitted in light gains only the dark style.
+        QCOMPARE(fitDiagnosticCoverHtmlForWebView(dark, true), dark);
+        const QString turned = fitDiagnosticCoverHtmlForWebView(light, true);
+        QCOMPARE(countOf(turned, kCoverFitMarker), 1);
+        QCOMPARE(countOf(turned, kCoverDarkMarker), 1);
+    }
+
     void marqueeDuration_data()
     {
         QTest::addColumn<double>("width");

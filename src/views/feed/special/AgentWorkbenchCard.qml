@@ -122,7 +122,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "运行中"
                     font: TvrTypography.font(TvrScreenUtil.fontValue(12), Font.Bold)
-                    color: root.green
+                    color: TvrPalette.successText
                 }
             }
         }

@@ -20,17 +20,16 @@ Item {
     readonly property real minHeight: root.contained ? TvrScreenUtil.spacingValue(root.cardState.dailyMinHeight)
                                                      : (root.panel === AgentWorkbenchCardState.MaterialsPanel && !root.wide ? 0 : TvrScreenUtil.spacingValue(270))
     readonly property real inset: TvrScreenUtil.spacingValue(12)
-    readonly property color green: "#529F79"
 
     implicitHeight: Math.max(root.minHeight, frame.implicitHeight)
 
     function toneColor(tone: int): color {
         if (tone === SpecialCardTone.Green)
-            return root.green
+            return TvrPalette.successText
         if (tone === SpecialCardTone.Warning)
-            return TvrPalette.warning
+            return TvrPalette.warningText
         if (tone === SpecialCardTone.Accent)
-            return TvrPalette.accent
+            return TvrPalette.accentText
         return TvrPalette.textTertiary
     }
 

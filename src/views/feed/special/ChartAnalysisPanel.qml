@@ -58,7 +58,7 @@ Item {
         Binding {
             target: webLoader.item
             property: "html"
-            value: SpecialCardText.fitCoverHtml(root.html)
+            value: SpecialCardText.fitCoverHtml(root.html, TvrPalette.dark)
             when: webLoader.item !== null
         }
         Connections {
@@ -81,7 +81,7 @@ Item {
     function loadWebView() {
         if (webLoader.active && !webLoader.item)
             webLoader.setSource(Qt.resolvedUrl("../../../widgets/PlatformHtmlDocument.qml"), {
-                html: SpecialCardText.fitCoverHtml(root.html),
+                html: SpecialCardText.fitCoverHtml(root.html, TvrPalette.dark),
                 scrollable: false,
                 preview: true
             })

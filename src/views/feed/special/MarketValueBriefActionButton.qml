@@ -14,7 +14,7 @@ Rectangle {
     property string feedbackKey: ""
     signal tapped
 
-    readonly property color accentColor: TvrPalette.accent
+    readonly property color accentColor: TvrPalette.accentStrong
 
     implicitWidth: caption.implicitWidth + 2 * TvrScreenUtil.spacingValue(14)
     implicitHeight: 32

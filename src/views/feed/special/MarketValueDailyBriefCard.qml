@@ -124,7 +124,7 @@ Rectangle {
                     text: root.cardState.runningStatus
                     textFormat: Text.PlainText
                     font: TvrTypography.font(TvrScreenUtil.fontValue(12), Font.Bold)
-                    color: root.green
+                    color: TvrPalette.successText
                 }
             }
         }

@@ -12,7 +12,7 @@ Rectangle {
     implicitWidth: label.implicitWidth + 2 * TvrScreenUtil.spacingValue(8)
     implicitHeight: label.implicitHeight + 2 * TvrScreenUtil.spacingValue(3)
     radius: 8
-    color: Qt.rgba(green.r, green.g, green.b, 0.10)
+    color: TvrPalette.successSoft
     border.width: 1
     border.color: Qt.rgba(green.r, green.g, green.b, 0.28)
 
@@ -22,6 +22,6 @@ Rectangle {
         text: root.text
         textFormat: Text.PlainText
         font: TvrTypography.font(TvrScreenUtil.fontValue(12), Font.Bold)
-        color: root.green
+        color: TvrPalette.successText
     }
 }

@@ -20,9 +20,9 @@ Rectangle {
     width: root.size
     height: root.size
     radius: 8
-    color: root.selected ? TvrPalette.accent : TvrPalette.surface
+    color: root.selected ? TvrPalette.accentStrong : TvrPalette.surface
     border.width: 1
-    border.color: root.selected ? TvrPalette.accent : TvrPalette.border
+    border.color: root.selected ? TvrPalette.accentStrong : TvrPalette.border
     opacity: tap.pressed ? 0.8 : 1
     Accessible.role: Accessible.Button
     Accessible.name: root.arrow === SpecialCardPageButton.Previous ? "上一页"

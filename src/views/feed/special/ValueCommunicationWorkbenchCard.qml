@@ -18,15 +18,16 @@ Rectangle {
     readonly property real sideMargin: TvrScreenUtil.spacingValue(root.wide ? 18 : 14)
     readonly property real gap: TvrScreenUtil.spacingValue(root.wide ? 18 : 12)
     readonly property real contentWidth: Math.max(0, root.width - 2 * root.sideMargin)
+    // Only the site window's third dot: status words take the palette's text colours.
     readonly property color green: "#529F79"
 
     function toneColor(tone: int): color {
         if (tone === SpecialCardTone.Green)
-            return root.green
+            return TvrPalette.successText
         if (tone === SpecialCardTone.Warning)
-            return TvrPalette.warning
+            return TvrPalette.warningText
         if (tone === SpecialCardTone.Accent)
-            return TvrPalette.accent
+            return TvrPalette.accentText
         return TvrPalette.textTertiary
     }
 
@@ -119,7 +120,7 @@ Rectangle {
                 anchors.right: parent.right
                 y: Math.max(0, (headerTitle.implicitHeight - height) / 2)
                 text: root.cardState.statusText
-                tint: root.green
+                tint: TvrPalette.successText
                 fontSize: 12
             }
         }
@@ -328,7 +329,7 @@ Rectangle {
                                     width: Math.max(44, visitLabel.implicitWidth + 2 * TvrScreenUtil.spacingValue(12))
                                     height: 32
                                     radius: 8
-                                    color: visit.active ? (visitTap.pressed ? TvrPalette.accentPressed : TvrPalette.accent)
+                                    color: visit.active ? TvrPalette.accentStrong
                                                         : Qt.rgba(TvrPalette.accent.r, TvrPalette.accent.g, TvrPalette.accent.b, 0.38)
                                     Accessible.role: Accessible.Button
                                     Accessible.name: "访问"

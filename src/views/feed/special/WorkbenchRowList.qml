@@ -25,15 +25,14 @@ Column {
     signal actionChosen(int index, int actionIndex)
     signal askAiChosen(int index)
 
-    readonly property color green: "#529F79"
 
     function toneColor(tone: int): color {
         if (tone === SpecialCardTone.Green)
-            return root.green
+            return TvrPalette.successText
         if (tone === SpecialCardTone.Warning)
-            return TvrPalette.warning
+            return TvrPalette.warningText
         if (tone === SpecialCardTone.Accent)
-            return TvrPalette.accent
+            return TvrPalette.accentText
         if (tone === SpecialCardTone.Tertiary)
             return TvrPalette.textTertiary
         return TvrPalette.textPrimary

@@ -24,7 +24,6 @@ Item {
     signal toggleExpandedRequested()
     signal selectCompanyRequested()
 
-    readonly property color riseColor: "#D97757"
     readonly property color statusColor: {
         switch (root.viewModel.status) {
         case 1: return TvrPalette.success
@@ -205,7 +204,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     glyph: "\ue30c" // desktop_windows
                     size: 16
-                    color: root.riseColor
+                    color: TvrPalette.accent
                 }
                 TvrText {
                     anchors.verticalCenter: parent.verticalCenter

@@ -27,7 +27,7 @@ Item {
     // `item` is the FinancialTelegraphItem asked about.
     signal askAiRequested(var item)
 
-    readonly property color accentColor: "#D97757"
+    readonly property color accentColor: TvrPalette.accentText
 
     Binding { target: root.viewModel; property: "active"; value: root.active }
 
