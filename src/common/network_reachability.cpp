@@ -1,5 +1,6 @@
 #include "common/network_reachability.h"
 
+#include <QMetaMethod>
 #include <QNetworkInformation>
 
 namespace tvr {
@@ -15,10 +16,7 @@ NetworkReachability::NetworkReachability(QObject *parent)
     : QObject(parent)
 {
     connect(apiHost(), &NetworkReachability::returned, this, &NetworkReachability::returned);
-    connect(apiHost(), &NetworkReachability::hostLost, this, [this] {
-        if (m_followsOnOutage)
-            followSystem();
-    });
+    connect(apiHost(), &NetworkReachability::hostLost, this, &NetworkReachability::followSystemIfAwaited);
 }
 
 NetworkReachability::NetworkReachability(ProcessView)
@@ -57,8 +55,21 @@ bool NetworkReachability::followSystem()
 void NetworkReachability::followSystemOnOutage()
 {
     m_followsOnOutage = true;
-    if (hostUnreachable)
+    followSystemIfAwaited();
+}
+
+void NetworkReachability::followSystemIfAwaited()
+{
+    if (m_followsOnOutage && hostUnreachable && isSignalConnected(QMetaMethod::fromSignal(&NetworkReachability::returned)))
         followSystem();
+}
+
+void NetworkReachability::connectNotify(const QMetaMethod &signal)
+{
+    if (signal != QMetaMethod::fromSignal(&NetworkReachability::returned) || !m_followsOnOutage || m_followsSystem)
+        return;
+    // Not inside the connecting screen's set-up: following the system loads a plugin.
+    QMetaObject::invokeMethod(this, &NetworkReachability::followSystemIfAwaited, Qt::QueuedConnection);
 }
 
 void NetworkReachability::setSystemOnline(bool online)

@@ -23,9 +23,10 @@ public:
     // frame. False where no backend reports reachability.
     bool followSystem();
     // Follows the system's reachability once the API client could not reach
-    // its host (at once if it already could not): only then did something
-    // fail that a return would reload. Until then the backend, which maps
-    // its libraries and may connect to the system bus, stays unloaded.
+    // its host (at once if it already could not) and something waits for
+    // returned(): only then did something fail that a return would reload.
+    // Until then the backend, which maps its libraries and may connect to the
+    // system bus, stays unloaded; the login page, offline, never loads it.
     void followSystemOnOutage();
     bool followsSystem() const { return m_followsSystem; }
     // The system's reachability changed: online after offline is a return.
@@ -46,6 +47,9 @@ signals:
     // The API client's view: requests stopped reaching the host.
     void hostLost(QPrivateSignal);
 
+protected:
+    void connectNotify(const QMetaMethod &signal) override;
+
 private:
     struct ProcessView
     {
@@ -53,6 +57,8 @@ private:
     explicit NetworkReachability(ProcessView);
     // The API client's view, shared by the process.
     static NetworkReachability *apiHost();
+    // Follows the system when armed, the host is unreachable and a return has a receiver.
+    void followSystemIfAwaited();
 
     // Unknown until the system first reports.
     enum class SystemState { Unknown, Offline, Online };

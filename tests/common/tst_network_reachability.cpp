@@ -59,13 +59,15 @@ private slots:
     }
 
     // The system's view (a backend plugin, its libraries, maybe a system bus
-    // connection) is loaded once requests could not reach the host, not
-    // before: until then a return has nothing to reload. First of the cases,
-    // as nothing unloads a backend.
-    void theSystemIsFollowedOnceTheHostIsUnreachable()
+    // connection) is loaded once requests could not reach the host and a
+    // screen waits for a return, not before: until then a return has nothing
+    // to reload (the login page, offline). First of the cases, as nothing
+    // unloads a backend.
+    void theSystemIsFollowedOnceTheHostIsUnreachableAndAReturnIsAwaited()
     {
         NetworkReachability reachability;
         reachability.followSystemOnOutage();
+        QSignalSpy awaiting(&reachability, &NetworkReachability::returned);
         // Replies from the host and faults of single requests leave it alone.
         m_api.platform.setReply("POST", kProbePath, Reply::httpStatus(502));
         QCOMPARE(postProbe().kind(), HttpResult::Kind::Envelope);
@@ -73,6 +75,9 @@ private slots:
         QVERIFY(!QNetworkInformation::instance());
         QVERIFY(!reachability.followsSystem());
 
+        // The host down, but nobody waits for a return: still unloaded.
+        NetworkReachability unawaited;
+        unawaited.followSystemOnOutage();
         const QString down = hostWithNothingListening();
         QVERIFY(!down.isEmpty());
         QVERIFY(HttpUtils::setApiHost(down));
@@ -81,8 +86,13 @@ private slots:
             QSKIP("no network information backend on this system");
         QTRY_VERIFY(reachability.followsSystem());
         QVERIFY(QNetworkInformation::instance());
-        // An instance armed later, while the host is still down, follows at once.
+        QVERIFY(!unawaited.followsSystem());
+        // A screen that starts waiting while the host is still down follows it then.
+        QSignalSpy nowAwaiting(&unawaited, &NetworkReachability::returned);
+        QTRY_VERIFY(unawaited.followsSystem());
+        // An instance armed later, while the host is still down and awaited, follows at once.
         NetworkReachability later;
+        QSignalSpy laterAwaiting(&later, &NetworkReachability::returned);
         later.followSystemOnOutage();
         QVERIFY(later.followsSystem());
     }
