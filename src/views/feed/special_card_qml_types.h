@@ -1,8 +1,11 @@
 #pragma once
 
 #include "views_models/feed/diagnostic_agent_logo.h"
+#include "views_models/feed/diagnostic_block_button_list_model.h"
 #include "views_models/feed/diagnostic_card_text.h"
 #include "views_models/feed/diagnostic_card_view_model.h"
+#include "views_models/feed/diagnostic_tag_list_model.h"
+#include "views_models/feed/diagnostic_tracked_report_list_model.h"
 #include "views_models/feed/special_card_action_label.h"
 
 #include <QColor>
@@ -77,6 +80,27 @@ struct DiagnosticBlockListModelForeign
     Q_GADGET
     QML_FOREIGN(tvr::DiagnosticBlockListModel)
     QML_NAMED_ELEMENT(DiagnosticBlockListModel)
+};
+
+struct DiagnosticBlockButtonListModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::DiagnosticBlockButtonListModel)
+    QML_NAMED_ELEMENT(DiagnosticBlockButtonListModel)
+};
+
+struct DiagnosticTagListModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::DiagnosticTagListModel)
+    QML_NAMED_ELEMENT(DiagnosticTagListModel)
+};
+
+struct DiagnosticTrackedReportListModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(tvr::DiagnosticTrackedReportListModel)
+    QML_NAMED_ELEMENT(DiagnosticTrackedReportListModel)
 };
 
 // The diagnosis card's block kinds by name: DiagnosticBlockKind.Diagnosis ...

@@ -25,6 +25,7 @@ struct DiagnosticTrackedReport
 public:
     QString title;
     QString time;
+    bool operator==(const DiagnosticTrackedReport &) const = default;
 };
 
 // What the compliance-diagnosis card draws and where each tap goes. The view

@@ -81,6 +81,50 @@ void collectItems(QQuickItem *item, const QString &name, QList<QQuickItem *> &fo
         collectItems(child, name, found);
 }
 
+// The views a card makes one of per tag, button and tracked report (the
+// marquee shows each report twice: the row and its copy), by the text each shows.
+struct RepeatedParts
+{
+    QList<QPointer<QQuickItem>> items;
+    QStringList texts;
+
+    static RepeatedParts of(QQuickItem *view)
+    {
+        RepeatedParts parts;
+        const QList<QQuickItem *> below = test::itemsBelow(view);
+        for (QQuickItem *item : below) {
+            const QString name = item->objectName();
+            QString text;
+            if (name == QLatin1String("diagnostic-block-tag"))
+                text = QStringLiteral("tag ") + findItem(item, QStringLiteral("diagnostic-block-tag-text"))->property("text").toString();
+            else if (name.startsWith(QLatin1String("diagnosis-action-")) && name != QLatin1String("diagnosis-action-spinner")
+                     && name != QLatin1String("diagnosis-action-label"))
+                text = QStringLiteral("button %1 %2 %3")
+                           .arg(name, item->property("label").toString(),
+                                item->property("generating").toBool() ? QStringLiteral("generating") : QString());
+            else if (name.startsWith(QLatin1String("diagnostic-report-item-")))
+                text = QStringLiteral("report ") + item->property("title").toString();
+            else
+                continue;
+            parts.items.append(item);
+            parts.texts.append(text.trimmed());
+        }
+        parts.texts.sort();
+        return parts;
+    }
+
+    // Of `after`'s views, those that are not views of this.
+    int madeIn(const RepeatedParts &after) const
+    {
+        int made = 0;
+        for (const QPointer<QQuickItem> &item : after.items)
+            made += std::none_of(items.begin(), items.end(), [&](const QPointer<QQuickItem> &kept) {
+                return kept && kept == item;
+            });
+        return made;
+    }
+};
+
 } // namespace
 
 // The diagnosis card as the feed list shows it: where each tap ends, the
@@ -497,6 +541,77 @@ private slots:
         other.setCard(item, DiagnosticLinkComplianceCardData::fromFeedItem(item));
         QCOMPARE(diagnosis->property("block").value<DiagnosticInfoBlock>().summary, QStringLiteral("外部链接 99 条。"));
         view.reset();
+    }
+
+    // A card view given a card of the same shape (a row reused for another
+    // card while scrolling, or the card's own next state) keeps the views of
+    // its tags, buttons and tracked reports and shows the new texts in them;
+    // a list that grows makes only the views it gained.
+    void repeatedPartsAreTakenInPlace_data()
+    {
+        QTest::addColumn<bool>("anotherCard");
+        QTest::addColumn<QString>("patch");
+        QTest::addColumn<int>("made");
+        QTest::newRow("another card, same shape") << true << R"([
+            {"op": "replace", "path": "/tags/0/label", "value": "中风险"},
+            {"op": "replace", "path": "/sections/0/summary", "value": "外部链接 98 条，全部有效。"},
+            {"op": "replace", "path": "/sections/0/buttons/2/label", "value": "问问AI"},
+            {"op": "replace", "path": "/sections/1/buttons/1/label", "value": "预约线上路演"},
+            {"op": "replace", "path": "/bottom/items/0/title", "value": "链接合规整改清单（第 13 期）"}
+        ])" << 0;
+        QTest::newRow("the card's report stops generating") << false << R"([
+            {"op": "replace", "path": "/sections/0/buttons/1/is_generating", "value": false}
+        ])" << 0;
+        QTest::newRow("another card, one button more") << true << R"([
+            {"op": "add", "path": "/sections/1/buttons/-",
+             "value": {"key": "ask_ai", "label": "问AI", "kind": "ai", "target": "ask_ai"}}
+        ])" << 1;
+        QTest::newRow("another card, one button fewer") << true << R"([
+            {"op": "remove", "path": "/sections/0/buttons/3"}
+        ])" << 0;
+        QTest::newRow("another card, one tag more") << true << R"([
+            {"op": "add", "path": "/tags/-", "value": {"label": "需复核"}}
+        ])" << 1;
+        QTest::newRow("another card, one tracked report more") << true << R"([
+            {"op": "add", "path": "/bottom/items/-",
+             "value": {"id": "t-3", "title": "外链日报", "time": "12-11", "stock_code": "600519", "url": ""}}
+        ])" << 2;
+    }
+    void repeatedPartsAreTakenInPlace()
+    {
+        QFETCH(bool, anotherCard);
+        QFETCH(QString, patch);
+        QFETCH(int, made);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        const FeedItem item = diagnosisItem();
+        DiagnosticCardViewModel first;
+        first.setCard(item, DiagnosticLinkComplianceCardData::fromFeedItem(item));
+        FeedItem changed = item;
+        changed.data = item.data.patch(Json::parse(patch.toStdString()));
+        DiagnosticCardViewModel second;
+        DiagnosticCardViewModel &next = anotherCard ? second : first;
+        // What the changed card looks like in a view of its own.
+        next.setCard(changed, DiagnosticLinkComplianceCardData::fromFeedItem(changed));
+        QStringList expected;
+        {
+            std::unique_ptr<QQuickItem> fresh = createView(640, &next);
+            QVERIFY(fresh);
+            expected = RepeatedParts::of(fresh.get()).texts;
+        }
+        first.setCard(item, DiagnosticLinkComplianceCardData::fromFeedItem(item));
+
+        std::unique_ptr<QQuickItem> view = createView(640, &first);
+        QVERIFY(view);
+        const RepeatedParts before = RepeatedParts::of(view.get());
+        QVERIFY(!before.items.isEmpty());
+        if (anotherCard)
+            view->setProperty("card", QVariant::fromValue(&second));
+        else
+            first.setCard(changed, DiagnosticLinkComplianceCardData::fromFeedItem(changed));
+        m_window.grabWindow();
+        const RepeatedParts after = RepeatedParts::of(view.get());
+        QCOMPARE(after.texts, expected);
+        QCOMPARE(before.madeIn(after), made);
     }
 
     void sideBySideFromWidth450_data()

@@ -13,8 +13,6 @@ Rectangle {
     // The diagnosis result's look: the description framed, the block itself
     // neither tappable nor lit on hover (the daily push's are).
     required property bool framed
-    // What a button view past the end reads (see the buttons below).
-    property diagnosticBlockButton noButton
 
     readonly property real pad: TvrScreenUtil.spacingValue(12)
     readonly property real innerWidth: Math.max(0, root.width - 2 * pad)
@@ -88,11 +86,14 @@ Rectangle {
                     color: TvrPalette.textPrimary
                 }
                 Repeater {
-                    model: root.block.tags
+                    // Its own list: given another block, the tags read the new texts in.
+                    model: DiagnosticTagListModel {
+                        tags: root.block.tags
+                    }
                     delegate: Rectangle {
                         id: tag
                         objectName: "diagnostic-block-tag"
-                        required property string modelData
+                        required property string label
                         width: tagText.implicitWidth + 2 * TvrScreenUtil.spacingValue(6)
                         height: tagText.implicitHeight + 2 * TvrScreenUtil.spacingValue(2)
                         radius: 8
@@ -105,7 +106,7 @@ Rectangle {
                             id: tagText
                             objectName: "diagnostic-block-tag-text"
                             anchors.centerIn: parent
-                            text: tag.modelData
+                            text: tag.label
                             textFormat: Text.PlainText
                             font: TvrTypography.font(TvrScreenUtil.fontValue(11), Font.Bold)
                             color: TvrPalette.accentText
@@ -260,13 +261,14 @@ Rectangle {
             readonly property real buttonWidth: oneToARow ? width : (width - TvrScreenUtil.spacingValue(8)) / 2
             Repeater {
                 id: buttonRepeater
-                model: root.block.buttons.length
+                // Its own list: given another block, the buttons read the new
+                // ones in; only a change in number adds or drops buttons.
+                model: DiagnosticBlockButtonListModel {
+                    buttons: root.block.buttons
+                }
                 delegate: DiagnosisActionButton {
                     id: actionButton
-                    required property int index
-                    // Past the end for a moment when the block is given one with
-                    // fewer buttons, until the repeater drops this one.
-                    readonly property diagnosticBlockButton button: root.block.buttons[actionButton.index] ?? root.noButton
+                    required property diagnosticBlockButton button
                     objectName: "diagnosis-action-" + root.block.section + "-" + actionButton.button.key
                     width: buttons.buttonWidth
                     label: actionButton.button.label

@@ -76,11 +76,17 @@ Item {
     onMovingChanged: if (!root.moving) root.rewind()
     onReportsChanged: root.rewind()
 
+    // One list for both rows: shown for another card, the entries read the
+    // new reports in; only a change in number adds or drops entries.
+    readonly property DiagnosticTrackedReportListModel reportList: DiagnosticTrackedReportListModel {
+        reports: root.reports
+    }
+
     ReportMarqueeRow {
         id: first
         objectName: "diagnostic-report-marquee-row"
         height: root.height
-        reports: root.reports
+        reports: root.reportList
         onReportTapped: index => root.reportTapped(index)
         // Whole pixels: text shifted by a fraction of a pixel looks no
         // different and costs a frame all the same.
@@ -94,7 +100,7 @@ Item {
     ReportMarqueeRow {
         objectName: "diagnostic-report-marquee-copy"
         height: root.height
-        reports: root.reports
+        reports: root.reportList
         onReportTapped: index => root.reportTapped(index)
         visible: root.moving
         x: first.x + root.contentWidth + root.gap

@@ -5,7 +5,7 @@ import TvrTerminal
 // One pass of the marquee: "·", the report and a gap, for each report.
 Row {
     id: root
-    required property var reports
+    required property DiagnosticTrackedReportListModel reports
     signal reportTapped(int index)
 
     // Where entry `index` starts in the row.
@@ -16,11 +16,11 @@ Row {
 
     Repeater {
         id: entries
-        model: root.reports.length
+        model: root.reports
         delegate: Row {
             id: entry
             required property int index
-            readonly property diagnosticTrackedReport report: root.reports[entry.index]
+            required property diagnosticTrackedReport report
             height: root.height
             Text {
                 anchors.verticalCenter: parent.verticalCenter
