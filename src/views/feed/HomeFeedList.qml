@@ -87,7 +87,26 @@ ListView {
         // height until the frame's layout pass, after the list placed it, and a
         // row scrolled in above the view would push the rows in view by the
         // difference.
-        ListView.onReused: ItemLayout.layOutNow(rowItem)
+        ListView.onReused: {
+            ItemLayout.layOutNow(rowItem)
+            settleLater.restart()
+        }
+
+        // A row taken from the pool is shown before it has read its new item
+        // and before the list has moved it from its old place: in that moment
+        // it must not count as in view, or its card makes a cover's web view
+        // for the last item, or for an item bound for the cache, and drops it
+        // in the same frame. Settled after the pass that placed it.
+        property bool settled: true
+        ListView.onPooled: {
+            settleLater.stop()
+            rowItem.settled = false
+        }
+        Timer {
+            id: settleLater
+            interval: 0
+            onTriggered: rowItem.settled = true
+        }
 
         width: root.width
         height: body.y + body.height
@@ -128,7 +147,7 @@ ListView {
                         // Out of view (made ahead by the cache, or hidden while kept
                         // for reuse) or in a hidden window: no web view, no
                         // animation. The row is gone first when it is released.
-                        inView: root.windowShown && rowItem !== null && rowItem.visible
+                        inView: root.windowShown && rowItem !== null && rowItem.visible && rowItem.settled
                                   && rowItem.y + rowItem.height > root.contentY
                                   && rowItem.y < root.contentY + root.height
                     }

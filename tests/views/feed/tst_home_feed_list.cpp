@@ -95,6 +95,27 @@ int countNamed(QQuickItem *item, const QStringList &prefixes)
     return count;
 }
 
+// Calls back with the sender of each notify signal it listens to.
+class SignalSenders : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SignalSenders(std::function<void(QObject *)> callback) : m_callback(std::move(callback)) {}
+
+    void listenTo(QObject *object, const char *property)
+    {
+        const QMetaObject *meta = object->metaObject();
+        const QMetaProperty notifying = meta->property(meta->indexOfProperty(property));
+        connect(object, notifying.notifySignal(), this, metaObject()->method(metaObject()->indexOfSlot("notified()")));
+    }
+
+public slots:
+    void notified() { m_callback(sender()); }
+
+private:
+    std::function<void(QObject *)> m_callback;
+};
+
 } // namespace
 
 // The home feed list draws the section's state views and only the rows on screen.
@@ -366,6 +387,77 @@ private slots:
             }
         }
         QVERIFY(compared > 40);
+        QVERIFY(showsItsOwnCards());
+    }
+
+    // A row taken from the pool is shown by the list before it has read its
+    // new item and before it is moved from its old place. No card may count as
+    // in view in that moment: it would make its cover's web view and drop it
+    // in the same frame. Checked between frames, while the list jumps away
+    // from cards of differing heights and back.
+    void noCardIsInViewForLessThanAFrame()
+    {
+        m_list->setSize(QSizeF(390, 844));
+        QVERIFY(answerLast(kTabs));
+        QVERIFY(answerLast(cardsReply(40, true)));
+        QTRY_VERIFY(shown(QStringLiteral("diagnostic-card-c0")));
+        QMetaObject::invokeMethod(m_list.get(), "positionViewAtEnd");
+        QTRY_VERIFY(shown(QStringLiteral("diagnostic-card-c39")));
+        QVERIFY(nextFrame());
+
+        QSet<QObject *> watched;
+        QStringList cameIntoView;
+        SignalSenders inViewChanged([&](QObject *card) {
+            if (card->property("inView").toBool())
+                cameIntoView << card->property("feedItemId").toString();
+        });
+        const auto watchCards = [&] {
+            for (QQuickItem *card : test::itemsBelow(m_list.get())) {
+                if (!card->objectName().startsWith(QStringLiteral("feed-special-card-")) || watched.contains(card))
+                    continue;
+                watched.insert(card);
+                inViewChanged.listenTo(card, "inView");
+            }
+        };
+        const auto inViewNow = [&] {
+            QSet<QString> ids;
+            for (QQuickItem *card : test::itemsBelow(m_list.get())) {
+                if (card->objectName().startsWith(QStringLiteral("feed-special-card-")) && card->isVisible()
+                    && card->property("inView").toBool())
+                    ids.insert(card->property("feedItemId").toString());
+            }
+            return ids;
+        };
+        int checked = 0;
+        QStringList transient;
+        // Between frames: every card that came into view since the last check
+        // is still in view.
+        const auto connection = connect(&m_window, &QQuickWindow::afterAnimating, this, [&] {
+            const QSet<QString> now = inViewNow();
+            for (const QString &id : std::as_const(cameIntoView)) {
+                ++checked;
+                if (!now.contains(id))
+                    transient << id;
+            }
+            cameIntoView.clear();
+            watchCards();
+        });
+        watchCards();
+        // Each card scrolled away and jumped back to, as a user returns to
+        // it: rows kept near it are taken over by the rows of the other place.
+        const auto jumpTo = [&](int row) {
+            QMetaObject::invokeMethod(m_list.get(), "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 0 /* Beginning */));
+            return nextFrame();
+        };
+        for (int row = 39; row >= 0; row -= 3) {
+            QVERIFY(jumpTo(row));
+            QVERIFY(jumpTo((row + 20) % 40));
+            QVERIFY(jumpTo(row));
+        }
+        QVERIFY(nextFrame());
+        disconnect(connection);
+        QVERIFY2(transient.isEmpty(), qPrintable(QStringLiteral("in view for less than a frame: ") + transient.join(u' ')));
+        QVERIFY2(checked >= 20, qPrintable(QStringLiteral("only %1 cards came into view").arg(checked)));
         QVERIFY(showsItsOwnCards());
     }
 
