@@ -163,6 +163,17 @@ private:
         return it == items.end() ? nullptr : *it;
     }
 
+    // 40 diagnosis cards of differing heights on a phone, the list at its end.
+    [[nodiscard]] bool variedCardsShownAtTheEnd()
+    {
+        m_list->setSize(QSizeF(390, 844));
+        if (!answerLast(kTabs) || !answerLast(cardsReply(40, true))
+            || !QTest::qWaitFor([&] { return shown(QStringLiteral("diagnostic-card-c0")) != nullptr; }))
+            return false;
+        QMetaObject::invokeMethod(m_list.get(), "positionViewAtEnd");
+        return QTest::qWaitFor([&] { return shown(QStringLiteral("diagnostic-card-c39")) != nullptr; }) && nextFrame();
+    }
+
     // `check` holds with `first` in view, after a jump to the end (`last` in
     // view) and after the jump back.
     [[nodiscard]] bool holdsAtEndAndBack(const QString &first, const QString &last, const std::function<bool()> &check)
@@ -347,13 +358,7 @@ private slots:
     // out before the list places it: no row in view moves but by the scroll.
     void scrollingBackMovesNoRowInView()
     {
-        m_list->setSize(QSizeF(390, 844));
-        QVERIFY(answerLast(kTabs));
-        QVERIFY(answerLast(cardsReply(40, true)));
-        QTRY_VERIFY(shown(QStringLiteral("diagnostic-card-c0")));
-        QMetaObject::invokeMethod(m_list.get(), "positionViewAtEnd");
-        QTRY_VERIFY(shown(QStringLiteral("diagnostic-card-c39")));
-        QVERIFY(nextFrame());
+        QVERIFY(variedCardsShownAtTheEnd());
 
         // Each row in view: its top in the view, by index.
         const auto rowsInView = [&] {
@@ -397,13 +402,7 @@ private slots:
     // from cards of differing heights and back.
     void noCardIsInViewForLessThanAFrame()
     {
-        m_list->setSize(QSizeF(390, 844));
-        QVERIFY(answerLast(kTabs));
-        QVERIFY(answerLast(cardsReply(40, true)));
-        QTRY_VERIFY(shown(QStringLiteral("diagnostic-card-c0")));
-        QMetaObject::invokeMethod(m_list.get(), "positionViewAtEnd");
-        QTRY_VERIFY(shown(QStringLiteral("diagnostic-card-c39")));
-        QVERIFY(nextFrame());
+        QVERIFY(variedCardsShownAtTheEnd());
 
         QSet<QObject *> watched;
         QStringList cameIntoView;
