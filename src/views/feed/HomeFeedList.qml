@@ -28,28 +28,7 @@ ListView {
     readonly property bool windowShown: root.Window.visibility !== Window.Hidden
                                         && root.Window.visibility !== Window.Minimized
 
-    // The list lets go of the rows before the section resets them and takes
-    // them again after. Qt 6.4's list cancels the row it is still making ahead
-    // of its view (between frames; late on a loaded machine) by that row's
-    // index after the reset, and refuses with a warning when the reset left
-    // fewer rows (another tab's loading state has none); let go first, it
-    // cancels the row while the row is still there. The rows drop their
-    // special cards before, as the rows a reset removes do: a part of a card
-    // must not outlive the card states the reset drops.
-    property bool holdsRows: true
-    property bool releasingRows: false
-    model: root.holdsRows ? root.section.rows : null
-    Connections {
-        target: root.section.rows as QtObject
-        function onModelAboutToBeReset() {
-            root.releasingRows = true
-            root.holdsRows = false
-        }
-        function onModelReset() {
-            root.releasingRows = false
-            root.holdsRows = true
-        }
-    }
+    model: root.section.rows
     clip: true
     boundsBehavior: Flickable.DragAndOvershootBounds
     header: root.headerContent
@@ -139,7 +118,7 @@ ListView {
                     SpecialFeedItemCard {
                         width: body.width
                         section: root.section
-                        row: rowItem !== null && !root.releasingRows ? rowItem.index : -1
+                        row: rowItem.index
                         card: rowItem.specialCard
                         feedItemId: rowItem.specialItemId
                         title: rowItem.specialTitle
