@@ -17,6 +17,8 @@ Item {
     signal tapped
 
     readonly property bool hasCover: root.html.trim().length > 0
+    // The page as the web view shows it: fitted to the box, dark in dark.
+    readonly property string fittedHtml: SpecialCardText.fitCoverHtml(root.html, TvrPalette.dark)
     readonly property bool hovered: hover.hovered
     // The height of the cover page's content once the page has reported it;
     // 0 until then and without a cover page (the guide fills what it is given).
@@ -58,7 +60,7 @@ Item {
         Binding {
             target: webLoader.item
             property: "html"
-            value: SpecialCardText.fitCoverHtml(root.html, TvrPalette.dark)
+            value: root.fittedHtml
             when: webLoader.item !== null
         }
         Connections {
@@ -81,7 +83,7 @@ Item {
     function loadWebView() {
         if (webLoader.active && !webLoader.item)
             webLoader.setSource(Qt.resolvedUrl("../../../widgets/PlatformHtmlDocument.qml"), {
-                html: SpecialCardText.fitCoverHtml(root.html, TvrPalette.dark),
+                html: root.fittedHtml,
                 scrollable: false,
                 preview: true
             })
