@@ -8,10 +8,28 @@
 
 namespace tvr {
 
+namespace {
+
+// The least the engine can incubate: a turn of the engine's incubation is
+// taken by making one of these, and it is dropped at once. Compiled once per engine.
+QQmlComponent *turnComponent(QQmlEngine *engine)
+{
+    static const QString name = QStringLiteral("incubated-part-turn");
+    if (auto *component = engine->findChild<QQmlComponent *>(name, Qt::FindDirectChildrenOnly))
+        return component;
+    auto *component = new QQmlComponent(engine, engine);
+    component->setObjectName(name);
+    component->setData("import QtQml\nQtObject {}\n", QUrl());
+    return component;
+}
+
+} // namespace
+
+// Makes the part in one step.
 class IncubatedPart::Incubator : public QQmlIncubator
 {
 public:
-    Incubator(IncubatedPart *owner, IncubationMode mode) : QQmlIncubator(mode), m_owner(owner) {}
+    explicit Incubator(IncubatedPart *owner) : QQmlIncubator(Synchronous), m_owner(owner) {}
 
 protected:
     void setInitialState(QObject *object) override { m_owner->placeInitially(object); }
@@ -25,11 +43,31 @@ private:
     IncubatedPart *m_owner;
 };
 
+// Waits for the engine's next turn of incubation, then has the part made.
+class IncubatedPart::Turn : public QQmlIncubator
+{
+public:
+    explicit Turn(IncubatedPart *owner) : QQmlIncubator(Asynchronous), m_owner(owner) {}
+
+protected:
+    void statusChanged(Status status) override
+    {
+        if (status != Ready)
+            return;
+        object()->deleteLater();
+        m_owner->make();
+    }
+
+private:
+    IncubatedPart *m_owner;
+};
+
 IncubatedPart::IncubatedPart(QQuickItem *parent) : QQuickItem(parent) {}
 
 IncubatedPart::~IncubatedPart()
 {
-    // An unfinished part is deleted by the incubator while this item still is one.
+    if (m_turn)
+        m_turn->clear();
     if (m_incubator)
         m_incubator->clear();
 }
@@ -52,9 +90,9 @@ void IncubatedPart::setNeeded(bool needed)
         return;
     m_needed = needed;
     emit neededChanged();
-    // Finished in the polish pass rather than here: this usually changes while
-    // a list lays its rows out, and the part changes the row's height.
-    if (m_needed && m_incubator && m_incubator->isLoading())
+    // Made in the polish pass rather than here: this usually changes while a
+    // list lays its rows out, and the part changes the row's height.
+    if (m_needed && m_turn && m_turn->isLoading())
         polish();
 }
 
@@ -66,8 +104,8 @@ void IncubatedPart::componentComplete()
 
 void IncubatedPart::updatePolish()
 {
-    if (m_needed && m_incubator && m_incubator->isLoading())
-        m_incubator->forceCompletion();
+    if (m_needed && m_turn && m_turn->isLoading())
+        m_turn->forceCompletion();
 }
 
 void IncubatedPart::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
@@ -81,19 +119,35 @@ void IncubatedPart::begin()
 {
     if (!m_component)
         return;
-    QQmlContext *context = m_component->creationContext();
-    if (!context) {
+    if (!m_component->creationContext()) {
         qmlWarning(this) << "the part's component has no context to be made in";
         return;
     }
-    m_incubator = std::make_unique<Incubator>(this, m_needed ? QQmlIncubator::Synchronous
-                                                             : QQmlIncubator::Asynchronous);
-    // A component declared in a bound file is made in the context it was declared in.
+    if (m_needed) {
+        make();
+        return;
+    }
+    QQmlEngine *engine = m_component->engine();
+    m_turn = std::make_unique<Turn>(this);
+    turnComponent(engine)->create(*m_turn, engine->rootContext());
+}
+
+void IncubatedPart::make()
+{
+    // A component declared in a bound file is made in the context it was
+    // declared in; a view that is going has let go of it.
+    QQmlContext *context = m_component ? m_component->creationContext() : nullptr;
+    if (!context || !context->isValid() || m_incubator)
+        return;
+    m_incubator = std::make_unique<Incubator>(this);
     m_component->create(*m_incubator, context);
 }
 
 void IncubatedPart::drop()
 {
+    if (m_turn)
+        m_turn->clear();
+    m_turn.reset();
     if (m_incubator)
         m_incubator->clear();
     m_incubator.reset();
