@@ -99,7 +99,19 @@ void IncubatedPart::setNeeded(bool needed)
 void IncubatedPart::componentComplete()
 {
     QQuickItem::componentComplete();
+    // A list lets go of a row by clearing its context and deleting it later:
+    // from then on nothing is made for it, into contexts that are going.
+    // (Component.onDestruction; its attached type is not public.)
+    if (QObject *attached = qmlAttachedPropertiesObject<QQmlComponent>(this))
+        connect(attached, SIGNAL(destruction()), this, SLOT(release()));
     begin();
+}
+
+void IncubatedPart::release()
+{
+    m_released = true;
+    if (m_turn)
+        m_turn->clear();
 }
 
 void IncubatedPart::updatePolish()
@@ -117,7 +129,7 @@ void IncubatedPart::geometryChange(const QRectF &newGeometry, const QRectF &oldG
 
 void IncubatedPart::begin()
 {
-    if (!m_component)
+    if (!m_component || m_released)
         return;
     if (!m_component->creationContext()) {
         qmlWarning(this) << "the part's component has no context to be made in";
@@ -137,7 +149,7 @@ void IncubatedPart::make()
     // A component declared in a bound file is made in the context it was
     // declared in; a view that is going has let go of it.
     QQmlContext *context = m_component ? m_component->creationContext() : nullptr;
-    if (!context || !context->isValid() || m_incubator)
+    if (m_released || !context || !context->isValid() || m_incubator)
         return;
     m_incubator = std::make_unique<Incubator>(this);
     m_component->create(*m_incubator, context);

@@ -55,6 +55,9 @@ protected:
     void updatePolish() override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
+private slots:
+    void release();
+
 private:
     class Incubator;
     class Turn;
@@ -68,6 +71,7 @@ private:
 
     QPointer<QQmlComponent> m_component;
     bool m_needed = true;
+    bool m_released = false;
     // Waits for the engine's next turn; the part's own incubator makes it at once.
     std::unique_ptr<Turn> m_turn;
     std::unique_ptr<Incubator> m_incubator;

@@ -90,6 +90,36 @@ const char *const kChipsScene = "pragma ComponentBehavior: Bound\n"
                                 "    }\n"
                                 "}\n";
 
+// A list of rows, each a card with a part that is not needed, as the feed's
+// rows made ahead of its view. Without reuse, a row the list lets go of has
+// its context cleared and is deleted later.
+const char *const kListScene = "pragma ComponentBehavior: Bound\n"
+                               "import QtQuick\n"
+                               "import TvrTerminal\n"
+                               "ListView {\n"
+                               "    id: list\n"
+                               "    width: 300; height: 400\n"
+                               "    model: 0\n"
+                               "    component Card: Item {\n"
+                               "        id: card\n"
+                               "        property int number\n"
+                               "        implicitHeight: Math.max(40, part.implicitHeight)\n"
+                               "        IncubatedPart {\n"
+                               "            id: part\n"
+                               "            width: card.width\n"
+                               "            needed: false\n"
+                               "            sourceComponent: Component {\n"
+                               "                Text { objectName: \"made\"; text: \"卡片\" + card.number }\n"
+                               "            }\n"
+                               "        }\n"
+                               "    }\n"
+                               "    delegate: Card {\n"
+                               "        required property int index\n"
+                               "        width: list.width\n"
+                               "        number: index\n"
+                               "    }\n"
+                               "}\n";
+
 // A view made between frames, as the list makes its cards ahead of a scroll.
 class ViewIncubator : public QQmlIncubator
 {
@@ -304,6 +334,47 @@ private slots:
         root.reset();
         QCOMPARE(m_incubation.incubatingObjectCount(), 0);
         m_incubation.finishAll();
+    }
+
+    // The list lets go of its rows while their parts wait (a reset, a row
+    // removed): a row's context is cleared at once and the row deleted later.
+    // No part is made for a row in between, into contexts that are going.
+    void noPartIsMadeForARowTheListLetGo()
+    {
+        QQmlComponent component(&m_engine);
+        component.setData(kListScene, QUrl(QStringLiteral("qrc:/incubated_part_list_test.qml")));
+        std::unique_ptr<QQuickItem> list(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY2(list, qPrintable(component.errorString()));
+        list->setParentItem(m_window.contentItem());
+        list->setProperty("model", 20);
+        QTRY_VERIFY(m_incubation.incubatingObjectCount() > 0);
+        QList<QPointer<QQuickItem>> waiting;
+        for (QQuickItem *row : list->property("contentItem").value<QQuickItem *>()->childItems()) {
+            if (QQuickItem *part = partIn(row))
+                waiting << part;
+        }
+        QVERIFY(!waiting.isEmpty());
+
+        list->setProperty("model", 0);
+        m_incubation.finishAll();
+        for (const QPointer<QQuickItem> &part : std::as_const(waiting)) {
+            if (part)
+                QVERIFY(!part->property("item").value<QQuickItem *>());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const QPointer<QQuickItem> &part : std::as_const(waiting))
+            QVERIFY(!part);
+
+        // Rows made again for the list make their parts.
+        list->setProperty("model", 3);
+        m_incubation.finishAll();
+        const QList<QQuickItem *> rows = list->property("contentItem").value<QQuickItem *>()->childItems();
+        QCOMPARE(std::count_if(rows.begin(), rows.end(),
+                               [](QQuickItem *row) {
+                                   QQuickItem *part = partIn(row);
+                                   return part && part->property("item").value<QQuickItem *>();
+                               }),
+                 3);
     }
 
     // The chips' list shrinks at every step of the making of a view whose
