@@ -8,10 +8,28 @@
 
 namespace tvr {
 
+namespace {
+
+// The least the engine can incubate: a turn of the engine's incubation is
+// taken by making one of these, and it is dropped at once. Compiled once per engine.
+QQmlComponent *turnComponent(QQmlEngine *engine)
+{
+    static const QString name = QStringLiteral("incubated-part-turn");
+    if (auto *component = engine->findChild<QQmlComponent *>(name, Qt::FindDirectChildrenOnly))
+        return component;
+    auto *component = new QQmlComponent(engine, engine);
+    component->setObjectName(name);
+    component->setData("import QtQml\nQtObject {}\n", QUrl());
+    return component;
+}
+
+} // namespace
+
+// Makes the part in one step.
 class IncubatedPart::Incubator : public QQmlIncubator
 {
 public:
-    Incubator(IncubatedPart *owner, IncubationMode mode) : QQmlIncubator(mode), m_owner(owner) {}
+    explicit Incubator(IncubatedPart *owner) : QQmlIncubator(Synchronous), m_owner(owner) {}
 
 protected:
     void setInitialState(QObject *object) override { m_owner->placeInitially(object); }
@@ -25,11 +43,31 @@ private:
     IncubatedPart *m_owner;
 };
 
+// Waits for the engine's next turn of incubation, then has the part made.
+class IncubatedPart::Turn : public QQmlIncubator
+{
+public:
+    explicit Turn(IncubatedPart *owner) : QQmlIncubator(Asynchronous), m_owner(owner) {}
+
+protected:
+    void statusChanged(Status status) override
+    {
+        if (status != Ready)
+            return;
+        object()->deleteLater();
+        m_owner->make();
+    }
+
+private:
+    IncubatedPart *m_owner;
+};
+
 IncubatedPart::IncubatedPart(QQuickItem *parent) : QQuickItem(parent) {}
 
 IncubatedPart::~IncubatedPart()
 {
-    // An unfinished part is deleted by the incubator while this item still is one.
+    if (m_turn)
+        m_turn->clear();
     if (m_incubator)
         m_incubator->clear();
 }
@@ -52,22 +90,34 @@ void IncubatedPart::setNeeded(bool needed)
         return;
     m_needed = needed;
     emit neededChanged();
-    // Finished in the polish pass rather than here: this usually changes while
-    // a list lays its rows out, and the part changes the row's height.
-    if (m_needed && m_incubator && m_incubator->isLoading())
+    // Made in the polish pass rather than here: this usually changes while a
+    // list lays its rows out, and the part changes the row's height.
+    if (m_needed && m_turn && m_turn->isLoading())
         polish();
 }
 
 void IncubatedPart::componentComplete()
 {
     QQuickItem::componentComplete();
+    // A list lets go of a row by clearing its context and deleting it later:
+    // from then on nothing is made for it, into contexts that are going.
+    // (Component.onDestruction; its attached type is not public.)
+    if (QObject *attached = qmlAttachedPropertiesObject<QQmlComponent>(this))
+        connect(attached, SIGNAL(destruction()), this, SLOT(release()));
     begin();
+}
+
+void IncubatedPart::release()
+{
+    m_released = true;
+    if (m_turn)
+        m_turn->clear();
 }
 
 void IncubatedPart::updatePolish()
 {
-    if (m_needed && m_incubator && m_incubator->isLoading())
-        m_incubator->forceCompletion();
+    if (m_needed && m_turn && m_turn->isLoading())
+        m_turn->forceCompletion();
 }
 
 void IncubatedPart::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
@@ -79,21 +129,37 @@ void IncubatedPart::geometryChange(const QRectF &newGeometry, const QRectF &oldG
 
 void IncubatedPart::begin()
 {
-    if (!m_component)
+    if (!m_component || m_released)
         return;
-    QQmlContext *context = m_component->creationContext();
-    if (!context) {
+    if (!m_component->creationContext()) {
         qmlWarning(this) << "the part's component has no context to be made in";
         return;
     }
-    m_incubator = std::make_unique<Incubator>(this, m_needed ? QQmlIncubator::Synchronous
-                                                             : QQmlIncubator::Asynchronous);
-    // A component declared in a bound file is made in the context it was declared in.
+    if (m_needed) {
+        make();
+        return;
+    }
+    QQmlEngine *engine = m_component->engine();
+    m_turn = std::make_unique<Turn>(this);
+    turnComponent(engine)->create(*m_turn, engine->rootContext());
+}
+
+void IncubatedPart::make()
+{
+    // A component declared in a bound file is made in the context it was
+    // declared in; a view that is going has let go of it.
+    QQmlContext *context = m_component ? m_component->creationContext() : nullptr;
+    if (m_released || !context || !context->isValid() || m_incubator)
+        return;
+    m_incubator = std::make_unique<Incubator>(this);
     m_component->create(*m_incubator, context);
 }
 
 void IncubatedPart::drop()
 {
+    if (m_turn)
+        m_turn->clear();
+    m_turn.reset();
     if (m_incubator)
         m_incubator->clear();
     m_incubator.reset();

@@ -117,12 +117,18 @@ private slots:
 
     // Any warning fails, not only QML's, but the web engine's own messages:
     // its registration of three value types, its want of GL offscreen, and
-    // the script of its own error page (a legal text the fake platform lacks).
+    // the script of its own error page (a legal text the fake platform lacks);
+    // and Qt 6.4's list view's, when the feed's rows are reset to fewer (another
+    // tab, another column count) while the list makes a row ahead of its view:
+    // the reset stops that row's making, then the list asks to stop it again by
+    // its old index, and only warns (tst_home_feed_list shows the list draws
+    // the new rows).
     void init()
     {
         QTest::failOnWarning(QRegularExpression(
             QStringLiteral("^(?!.*(?:is neither a QObject, nor default- and copy-constructible"
-                           "|^No suitable graphics backend found$|crbug/1173575, non-JS module files deprecated))"),
+                           "|^No suitable graphics backend found$|crbug/1173575, non-JS module files deprecated"
+                           "|^DelegateModel::cancel: index out range \\d+ \\d+$))"),
             QRegularExpression::DotMatchesEverythingOption));
     }
 

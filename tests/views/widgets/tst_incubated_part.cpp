@@ -52,6 +52,74 @@ const char *const kScene = "pragma ComponentBehavior: Bound\n"
                            "    }\n"
                            "}\n";
 
+// A part of rows of chips: a type with a repeater of its own, whose chips read
+// the type's list by their index, as a card's tab chips do.
+const char *const kChipsScene = "pragma ComponentBehavior: Bound\n"
+                                "import QtQuick\n"
+                                "import TvrTerminal\n"
+                                "Item {\n"
+                                "    id: view\n"
+                                "    width: 300; height: 400\n"
+                                "    property var labels: []\n"
+                                "    readonly property alias part: part\n"
+                                "    component Chips: Flow {\n"
+                                "        id: chips\n"
+                                "        property var labels: []\n"
+                                "        Repeater {\n"
+                                "            model: chips.labels.length\n"
+                                "            Text {\n"
+                                "                id: chip\n"
+                                "                required property int index\n"
+                                "                objectName: \"chip\"\n"
+                                "                readonly property string label: chips.labels[chip.index]\n"
+                                "                text: chip.label\n"
+                                "                width: Math.min(implicitWidth, chips.width)\n"
+                                "            }\n"
+                                "        }\n"
+                                "    }\n"
+                                "    IncubatedPart {\n"
+                                "        id: part\n"
+                                "        width: parent.width\n"
+                                "        needed: false\n"
+                                "        sourceComponent: Component {\n"
+                                "            Column {\n"
+                                "                Chips { width: 300; labels: view.labels }\n"
+                                "                Chips { width: 100; labels: view.labels }\n"
+                                "            }\n"
+                                "        }\n"
+                                "    }\n"
+                                "}\n";
+
+// A list of rows, each a card with a part that is not needed, as the feed's
+// rows made ahead of its view. Without reuse, a row the list lets go of has
+// its context cleared and is deleted later.
+const char *const kListScene = "pragma ComponentBehavior: Bound\n"
+                               "import QtQuick\n"
+                               "import TvrTerminal\n"
+                               "ListView {\n"
+                               "    id: list\n"
+                               "    width: 300; height: 400\n"
+                               "    model: 0\n"
+                               "    component Card: Item {\n"
+                               "        id: card\n"
+                               "        property int number\n"
+                               "        implicitHeight: Math.max(40, part.implicitHeight)\n"
+                               "        IncubatedPart {\n"
+                               "            id: part\n"
+                               "            width: card.width\n"
+                               "            needed: false\n"
+                               "            sourceComponent: Component {\n"
+                               "                Text { objectName: \"made\"; text: \"卡片\" + card.number }\n"
+                               "            }\n"
+                               "        }\n"
+                               "    }\n"
+                               "    delegate: Card {\n"
+                               "        required property int index\n"
+                               "        width: list.width\n"
+                               "        number: index\n"
+                               "    }\n"
+                               "}\n";
+
 // A view made between frames, as the list makes its cards ahead of a scroll.
 class ViewIncubator : public QQmlIncubator
 {
@@ -170,13 +238,12 @@ private slots:
         checkPlaced(root.get());
     }
 
-    // Scrolled into view while it is still being made: finished in the polish
-    // pass of the next frame, with no further incubation step.
-    void neededWhileMadeIsFinishedBeforeTheNextFrame()
+    // Scrolled into view while it waits for its turn: made in the polish pass
+    // of the next frame, with no further incubation step.
+    void neededWhileItWaitsIsMadeBeforeTheNextFrame()
     {
         std::unique_ptr<QQuickItem> root = create(false);
         QVERIFY(root);
-        m_incubation.incubateFor(0);
         QVERIFY(!made(root.get()));
         QCOMPARE(m_incubation.incubatingObjectCount(), 1);
 
@@ -189,7 +256,7 @@ private slots:
 
     // The view, its context or the part alone dropped at every step of the
     // making: while the view itself is made (the part not begun), while the
-    // part is half made, and once it is made. The part's incubation ends with
+    // part waits for its turn, and once it is made. The part's wait ends with
     // it, nothing is made for a view that went, and nothing prints (init()).
     void droppedAtEveryStep_data()
     {
@@ -207,7 +274,7 @@ private slots:
     {
         QFETCH(QString, dropped);
         QFETCH(int, typedRows);
-        bool sawHalfMade = false;
+        bool sawWaiting = false;
         bool sawMade = false;
         for (int steps = 0; !sawMade; ++steps) {
             QVERIFY2(steps < 1000, "the part was never made");
@@ -229,7 +296,7 @@ private slots:
             QPointer<QQuickItem> wrapper = partIn(root);
             QPointer<QQuickItem> inner = wrapper ? wrapper->childItems().value(0) : nullptr;
             sawMade = wrapper && wrapper->property("item").value<QQuickItem *>();
-            sawHalfMade = sawHalfMade || (inner && !sawMade);
+            sawWaiting = sawWaiting || (wrapper && !sawMade);
             // The part alone goes only from a view that is made.
             if (dropped == u"part" && !view.isReady())
                 continue;
@@ -253,27 +320,114 @@ private slots:
             QCOMPARE(m_incubation.incubatingObjectCount(), 0);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-        QVERIFY(sawHalfMade);
+        QVERIFY(sawWaiting);
     }
 
-    // A view dropped while its part is half made takes the part with it.
-    void droppedWhileMade()
+    // A view dropped while its part waits for its turn takes the wait with it.
+    void droppedWhileItWaits()
     {
         std::unique_ptr<QQuickItem> root = create(false);
         QVERIFY(root);
-        QPointer<QQuickItem> halfMade;
-        while (!halfMade && m_incubation.incubatingObjectCount() > 0) {
-            m_incubation.incubateFor(0);
-            halfMade = part(root.get())->childItems().value(0);
-        }
-        QVERIFY(halfMade);
         QVERIFY(!made(root.get()));
         QCOMPARE(m_incubation.incubatingObjectCount(), 1);
 
         root.reset();
-        QVERIFY(!halfMade);
         QCOMPARE(m_incubation.incubatingObjectCount(), 0);
         m_incubation.finishAll();
+    }
+
+    // The list lets go of its rows while their parts wait (a reset, a row
+    // removed): a row's context is cleared at once and the row deleted later.
+    // No part is made for a row in between, into contexts that are going.
+    void noPartIsMadeForARowTheListLetGo()
+    {
+        QQmlComponent component(&m_engine);
+        component.setData(kListScene, QUrl(QStringLiteral("qrc:/incubated_part_list_test.qml")));
+        std::unique_ptr<QQuickItem> list(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY2(list, qPrintable(component.errorString()));
+        list->setParentItem(m_window.contentItem());
+        list->setProperty("model", 20);
+        QTRY_VERIFY(m_incubation.incubatingObjectCount() > 0);
+        QList<QPointer<QQuickItem>> waiting;
+        for (QQuickItem *row : list->property("contentItem").value<QQuickItem *>()->childItems()) {
+            if (QQuickItem *part = partIn(row))
+                waiting << part;
+        }
+        QVERIFY(!waiting.isEmpty());
+
+        list->setProperty("model", 0);
+        m_incubation.finishAll();
+        for (const QPointer<QQuickItem> &part : std::as_const(waiting)) {
+            if (part)
+                QVERIFY(!part->property("item").value<QQuickItem *>());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const QPointer<QQuickItem> &part : std::as_const(waiting))
+            QVERIFY(!part);
+
+        // Rows made again for the list make their parts.
+        list->setProperty("model", 3);
+        m_incubation.finishAll();
+        const QList<QQuickItem *> rows = list->property("contentItem").value<QQuickItem *>()->childItems();
+        QCOMPARE(std::count_if(rows.begin(), rows.end(),
+                               [](QQuickItem *row) {
+                                   QQuickItem *part = partIn(row);
+                                   return part && part->property("item").value<QQuickItem *>();
+                               }),
+                 3);
+    }
+
+    // The chips' list shrinks at every step of the making of a view whose
+    // part holds rows of chips. Each row of chips then has one chip per label
+    // and no chip reads past the list; nothing prints (init()). A part made
+    // piece by piece had its repeaters make their chips piece by piece, and a
+    // chip begun before the list shrank was finished into a stale index, past
+    // the repeater's own list, which corrupted memory.
+    void chipsFollowTheirListAtEveryStepOfTheMaking()
+    {
+        const auto labels = [](int count) {
+            QStringList list;
+            for (int i = 0; i < count; ++i)
+                list << QStringLiteral("标签%1").arg(i);
+            return list;
+        };
+        bool sawMade = false;
+        for (int steps = 0; !sawMade; ++steps) {
+            QVERIFY2(steps < 1000, "the part was never made");
+            QQmlComponent component(&m_engine);
+            component.setData(kChipsScene, QUrl(QStringLiteral("qrc:/incubated_part_chips_test.qml")));
+            ViewIncubator view;
+            view.setInitialProperties({{QStringLiteral("labels"), labels(6)}});
+            component.create(view, m_engine.rootContext());
+            for (int i = 0; i < steps && m_incubation.incubatingObjectCount() > 0; ++i)
+                m_incubation.incubateFor(0);
+            QPointer<QQuickItem> root = qobject_cast<QQuickItem *>(view.made);
+            auto end = qScopeGuard([&] {
+                view.clear();
+                delete root.data();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            });
+            if (!root)
+                continue;
+            QQuickItem *wrapper = partIn(root);
+            sawMade = wrapper && wrapper->property("item").value<QQuickItem *>();
+
+            const int left = steps % 3;
+            root->setProperty("labels", labels(left));
+            m_incubation.finishAll();
+            QVERIFY(view.isReady());
+            QQuickItem *rows = made(root);
+            QVERIFY(rows);
+            const QList<QQuickItem *> chipRows = rows->childItems();
+            QCOMPARE(chipRows.size(), 2);
+            for (QQuickItem *chipRow : chipRows) {
+                const QList<QQuickItem *> chips = chipRow->childItems();
+                const auto count = std::count_if(chips.begin(), chips.end(), [](QQuickItem *chip) {
+                    return chip->objectName() == u"chip";
+                });
+                QCOMPARE(count, left);
+            }
+        }
     }
 };
 
