@@ -168,6 +168,19 @@ private:
         return root;
     }
 
+    // `scene` made between frames in `context`, `steps` steps into its making.
+    std::unique_ptr<QQmlComponent> beginAtStep(ViewIncubator &view, const char *scene, QQmlContext *context, int steps,
+                                               const QVariantMap &properties)
+    {
+        auto component = std::make_unique<QQmlComponent>(&m_engine);
+        component->setData(scene, QUrl(QStringLiteral("qrc:/incubated_part_test.qml")));
+        view.setInitialProperties(properties);
+        component->create(view, context);
+        for (int i = 0; i < steps && m_incubation.incubatingObjectCount() > 0; ++i)
+            m_incubation.incubateFor(0);
+        return component;
+    }
+
     // The view's part while the view is still being made (before its alias is).
     static QQuickItem *partIn(QQuickItem *root)
     {
@@ -278,14 +291,10 @@ private slots:
         bool sawMade = false;
         for (int steps = 0; !sawMade; ++steps) {
             QVERIFY2(steps < 1000, "the part was never made");
-            QQmlComponent component(&m_engine);
-            component.setData(kScene, QUrl(QStringLiteral("qrc:/incubated_part_test.qml")));
             auto context = std::make_unique<QQmlContext>(&m_engine);
             ViewIncubator view;
-            view.setInitialProperties({{QStringLiteral("needed"), false}, {QStringLiteral("typedRows"), typedRows}});
-            component.create(view, context.get());
-            for (int i = 0; i < steps && m_incubation.incubatingObjectCount() > 0; ++i)
-                m_incubation.incubateFor(0);
+            const auto component = beginAtStep(view, kScene, context.get(), steps,
+                                               {{QStringLiteral("needed"), false}, {QStringLiteral("typedRows"), typedRows}});
 
             // An incubator left running would go on after the test.
             QPointer<QQuickItem> root = qobject_cast<QQuickItem *>(view.made);
@@ -394,13 +403,9 @@ private slots:
         bool sawMade = false;
         for (int steps = 0; !sawMade; ++steps) {
             QVERIFY2(steps < 1000, "the part was never made");
-            QQmlComponent component(&m_engine);
-            component.setData(kChipsScene, QUrl(QStringLiteral("qrc:/incubated_part_chips_test.qml")));
             ViewIncubator view;
-            view.setInitialProperties({{QStringLiteral("labels"), labels(6)}});
-            component.create(view, m_engine.rootContext());
-            for (int i = 0; i < steps && m_incubation.incubatingObjectCount() > 0; ++i)
-                m_incubation.incubateFor(0);
+            const auto component =
+                beginAtStep(view, kChipsScene, m_engine.rootContext(), steps, {{QStringLiteral("labels"), labels(6)}});
             QPointer<QQuickItem> root = qobject_cast<QQuickItem *>(view.made);
             auto end = qScopeGuard([&] {
                 view.clear();
