@@ -102,7 +102,7 @@ void IncubatedPart::componentComplete()
     // A list lets go of a row by clearing its context and deleting it later:
     // from then on nothing is made for it, into contexts that are going.
     // (Component.onDestruction; its attached type is not public.)
-    if (QObject *attached = qmlAttachedPropertiesObject<QQmlComponent>(this))
+    if (QObject *attached = qmlContext(this) ? qmlAttachedPropertiesObject<QQmlComponent>(this) : nullptr)
         connect(attached, SIGNAL(destruction()), this, SLOT(release()));
     begin();
 }
