@@ -19,8 +19,8 @@ namespace tvr {
 // it its implicit size: a part sets its implicit height, not its height.
 //
 // A part that is not needed waits for a turn of the engine's incubation
-// (between frames, within its time budget) and is then made in one step,
-// not incubated piece by piece: a repeater made inside an unfinished
+// (between frames, one heavy part per turn at most) and is then made in one
+// step, not incubated piece by piece: a repeater made inside an unfinished
 // incubation makes its own rows piece by piece as well, and Qt 6.4's
 // repeater loses track of such a row when its model shrinks before the row
 // is finished (the row is finished into a stale index, past the repeater's

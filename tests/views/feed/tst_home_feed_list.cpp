@@ -624,12 +624,12 @@ private slots:
     // its view (between frames, late on a loaded machine): another tab empties
     // them for its loading state and then brings its first page, a shorter
     // first page replaces them, a wider list pairs the cards up. The list then
-    // draws the new rows from the top. Qt 6.4's list cancels the row it was
-    // making by that row's old index after the reset and warns when the reset
-    // left fewer rows; letting go of the model across the reset avoids that,
-    // but then the parts of a diagnosis card (made in contexts of their own)
-    // read a card that was gone when the window was widened, so the list keeps
-    // the reset and this warning is expected here until that is solved.
+    // draws the new rows from the top. The reset itself stops the making of
+    // that row; Qt 6.4's list then asks to stop it again by the row's old
+    // index and warns when the reset left fewer rows. That warning is Qt's
+    // and changes nothing, so it is expected here (letting go of the model
+    // across the reset avoids it, but then the parts of a diagnosis card read
+    // a card that was gone when the window was widened).
     void rowsChangeWhileARowIsMadeAhead_data()
     {
         QTest::addColumn<QString>("change");
