@@ -419,9 +419,11 @@ private slots:
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("opener");
         QTest::addColumn<QString>("entryPrefix");
-        QTest::newRow("row menu") << "investor" << "agent-workbench-row-menu-m-1" << "special-card-menu-entry-";
+        QTest::addColumn<QString>("menuName");
+        QTest::newRow("row menu") << "investor" << "agent-workbench-row-menu-m-1" << "special-card-menu-entry-"
+                                  << "special-card-row-menu";
         QTest::newRow("material filter") << "value" << "value-communication-distribution-filter"
-                                         << "special-card-filter-option-";
+                                         << "special-card-filter-option-" << "special-card-filter-menu";
     }
     void menusCloseWithTheirHiddenCard()
     {
@@ -440,6 +442,30 @@ private slots:
     }
 
     void menusToggleOnTheirButton_data() { menusCloseWithTheirHiddenCard_data(); }
+
+    void menusAreMadeWhenFirstOpened_data() { menusCloseWithTheirHiddenCard_data(); }
+
+    // A card is made with every row's menu button and opens few menus: a
+    // menu is made on its button's first tap, and only that one.
+    void menusAreMadeWhenFirstOpened()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, opener);
+        QFETCH(QString, menuName);
+        std::unique_ptr<QQuickItem> view = menuCard(card);
+        QVERIFY(view);
+        QTRY_VERIFY(view->height() > 100);
+        // A menu belongs to its button; rows of a repeater are not the card's children.
+        const auto menusMade = [&] {
+            qsizetype made = 0;
+            for (QQuickItem *item : test::itemsBelow(view.get()))
+                made += item->findChildren<QObject *>(menuName, Qt::FindDirectChildrenOnly).size();
+            return made;
+        };
+        QCOMPARE(menusMade(), 0);
+        QVERIFY(click(opener));
+        QTRY_COMPARE(menusMade(), 1);
+    }
 
     // With real presses and releases: a second click on the opener closes its
     // menu (the press must not close it for the release to open it again),

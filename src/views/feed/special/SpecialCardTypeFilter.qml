@@ -17,6 +17,8 @@ Rectangle {
     signal chosen(string value)
 
     readonly property string toolTipText: root.loading ? "正在加载物料" : root.idleToolTip
+    // Made on the first tap: a card is made with its filter and seldom opens it.
+    property Popup menu: null
 
     implicitWidth: row.implicitWidth + 2 * TvrScreenUtil.spacingValue(10)
     implicitHeight: TvrScreenUtil.spacingValue(28)
@@ -73,57 +75,69 @@ Rectangle {
     TapHandler {
         enabled: root.enabled && !root.loading
         // Toggles: the menu leaves a press on the pill alone.
-        onTapped: popup.visible ? popup.close() : popup.open()
+        onTapped: root.toggleMenu()
     }
 
     // Hidden with its card (a list keeps a card scrolled out of view hidden,
     // for the next row of its kind), the menu closes: left open, it would float
     // over the list and come back on another card.
-    onVisibleChanged: if (!root.visible) popup.close()
+    onVisibleChanged: if (!root.visible && root.menu) root.menu.close()
 
-    Popup {
-        id: popup
-        objectName: "special-card-filter-menu"
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-        y: root.height + 2
-        x: root.width - width
-        padding: 0
-        width: Math.max(root.width, TvrScreenUtil.spacingValue(140))
-        background: Rectangle {
-            radius: 8
-            color: TvrPalette.surfaceElevated
-            border.width: 1
-            border.color: TvrPalette.border
-        }
-        Column {
-            width: popup.width
-            Repeater {
-                model: root.options.length
-                delegate: Rectangle {
-                    id: option
-                    required property int index
-                    readonly property specialCardChoice choice: root.options[option.index]
-                    objectName: "special-card-filter-option-" + option.choice.key
-                    width: popup.width
-                    height: 48
-                    color: optionHover.containsMouse ? TvrPalette.surfaceHover : "transparent"
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        x: TvrScreenUtil.spacingValue(12)
-                        width: parent.width - 2 * x
-                        text: option.choice.label
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        font: TvrTypography.font(TvrScreenUtil.fontValue(14), Font.Medium)
-                        color: option.choice.label === root.label ? TvrPalette.accentText : TvrPalette.textPrimary
-                    }
-                    MouseArea {
-                        id: optionHover
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        onClicked: {
-                            popup.close()
-                            root.chosen(option.choice.key)
+    function toggleMenu() {
+        if (!root.menu)
+            root.menu = menuComponent.createObject(root) as Popup
+        if (root.menu.visible)
+            root.menu.close()
+        else
+            root.menu.open()
+    }
+
+    Component {
+        id: menuComponent
+        Popup {
+            id: popup
+            objectName: "special-card-filter-menu"
+            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+            y: root.height + 2
+            x: root.width - width
+            padding: 0
+            width: Math.max(root.width, TvrScreenUtil.spacingValue(140))
+            background: Rectangle {
+                radius: 8
+                color: TvrPalette.surfaceElevated
+                border.width: 1
+                border.color: TvrPalette.border
+            }
+            Column {
+                width: popup.width
+                Repeater {
+                    model: root.options.length
+                    delegate: Rectangle {
+                        id: option
+                        required property int index
+                        readonly property specialCardChoice choice: root.options[option.index]
+                        objectName: "special-card-filter-option-" + option.choice.key
+                        width: popup.width
+                        height: 48
+                        color: optionHover.containsMouse ? TvrPalette.surfaceHover : "transparent"
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            x: TvrScreenUtil.spacingValue(12)
+                            width: parent.width - 2 * x
+                            text: option.choice.label
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font: TvrTypography.font(TvrScreenUtil.fontValue(14), Font.Medium)
+                            color: option.choice.label === root.label ? TvrPalette.accentText : TvrPalette.textPrimary
+                        }
+                        MouseArea {
+                            id: optionHover
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            onClicked: {
+                                popup.close()
+                                root.chosen(option.choice.key)
+                            }
                         }
                     }
                 }
@@ -131,3 +145,4 @@ Rectangle {
         }
     }
 }
+
