@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QObject>
+#include <QColor>
 #include <QList>
+#include <QObject>
 #include <QString>
 
 namespace tvr {
@@ -77,6 +78,12 @@ public:
 
     int statusToneValue() const { return int(statusTone); }
     int levelToneValue() const { return int(levelTone); }
+
+    // The row's " · " line as styled text for one Text item: the time, the
+    // status (bold, in `statusColor`), the stock and the subtitle, in that
+    // order, each escaped; parts not asked for or empty are left out.
+    Q_INVOKABLE QString metaLine(bool withTime, bool withStatus, bool withStock, bool withSubtitle,
+                                 const QColor &statusColor) const;
 };
 
 } // namespace tvr

@@ -306,6 +306,36 @@ private slots:
             QCOMPARE(ValueCommunicationCardState::statusTone({value, text, std::nullopt}), tone);
     }
 
+    // The row's meta line is markup: the server's words must reach it as text.
+    void rowMetaLine_data()
+    {
+        QTest::addColumn<QString>("parts"); // which of time, status, stock, subtitle are asked for
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("stock");
+        QTest::addColumn<QString>("line");
+        const QString status = QStringLiteral("<b><font color=\"#ff117e39\">已回复</font></b>");
+        QTest::newRow("all four in order") << "tbks" << "10:30" << "平安银行" << "10:30 · " + status + " · 平安银行 · 摘要";
+        QTest::newRow("only those asked for") << "ts" << "10:30" << "平安银行" << "10:30 · 摘要";
+        QTest::newRow("empty parts leave no separator") << "tbks" << "" << "" << status + " · 摘要";
+        QTest::newRow("nothing") << "" << "10:30" << "平安银行" << "";
+        QTest::newRow("markup escaped") << "tk" << "<b>9:00</b>" << "A&B \"C\"" << "&lt;b&gt;9:00&lt;/b&gt; · A&amp;B &quot;C&quot;";
+    }
+    void rowMetaLine()
+    {
+        QFETCH(QString, parts);
+        QFETCH(QString, time);
+        QFETCH(QString, stock);
+        QFETCH(QString, line);
+        AgentWorkbenchRowView row;
+        row.time = time;
+        row.statusText = QStringLiteral("已回复");
+        row.stockText = stock;
+        row.subtitle = QStringLiteral("摘要");
+        QCOMPARE(row.metaLine(parts.contains(u't'), parts.contains(u'b'), parts.contains(u'k'), parts.contains(u's'),
+                              QColor(0x11, 0x7e, 0x39)),
+                 line);
+    }
+
     void dailyHeaderStacksOnlyForLongTimesOnNarrowWindows_data()
     {
         QTest::addColumn<qreal>("window");

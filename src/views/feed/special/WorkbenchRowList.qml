@@ -179,7 +179,8 @@ Column {
                         }
                     }
 
-                    Row {
+                    // One styled text, not an item for each part and separator (seven a row).
+                    Text {
                         id: meta
                         readonly property bool hasTime: !rowItem.timeInTitle && rowItem.row.time.length > 0
                         readonly property bool hasStatus: root.showStatus && rowItem.row.statusText.length > 0
@@ -187,65 +188,14 @@ Column {
                         readonly property bool hasSubtitle: root.showSubtitle && rowItem.row.subtitle.length > 0
                         visible: hasTime || hasStatus || hasStock || hasSubtitle
                         width: texts.width
-                        spacing: 0
                         objectName: "agent-workbench-row-meta-" + rowItem.row.key
-
-                        Text {
-                            id: metaTime
-                            visible: meta.hasTime
-                            text: rowItem.row.time
-                            textFormat: Text.PlainText
-                            font: TvrTypography.font(TvrScreenUtil.fontValue(12), root.metaWeight)
-                            color: TvrPalette.textTertiary
-                        }
-                        Text {
-                            visible: meta.hasStatus && meta.hasTime
-                            text: " · "
-                            font: metaTime.font
-                            color: TvrPalette.textTertiary
-                        }
-                        Text {
-                            id: metaStatus
-                            visible: meta.hasStatus
-                            text: rowItem.row.statusText
-                            textFormat: Text.PlainText
-                            font: TvrTypography.font(TvrScreenUtil.fontValue(12), Font.Bold)
-                            color: root.toneColor(rowItem.row.statusTone)
-                        }
-                        Text {
-                            visible: meta.hasStock && (meta.hasTime || meta.hasStatus)
-                            text: " · "
-                            font: metaTime.font
-                            color: TvrPalette.textTertiary
-                        }
-                        Text {
-                            id: metaStock
-                            visible: meta.hasStock
-                            width: Math.min(implicitWidth, Math.max(0, meta.width - metaTime.width - metaStatus.width - 30))
-                            text: rowItem.row.stockText
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
-                            font: metaTime.font
-                            color: TvrPalette.textTertiary
-                        }
-                        Text {
-                            id: subtitleSeparator
-                            visible: meta.hasSubtitle && (meta.hasTime || meta.hasStatus || meta.hasStock)
-                            text: " · "
-                            font: metaTime.font
-                            color: TvrPalette.textTertiary
-                        }
-                        Text {
-                            visible: meta.hasSubtitle
-                            width: Math.max(0, meta.width - x)
-                            text: rowItem.row.subtitle
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
-                            font: metaTime.font
-                            color: TvrPalette.textTertiary
-                        }
+                        text: rowItem.row.metaLine(meta.hasTime, meta.hasStatus, meta.hasStock, meta.hasSubtitle,
+                                                   root.toneColor(rowItem.row.statusTone))
+                        textFormat: Text.StyledText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        font: TvrTypography.font(TvrScreenUtil.fontValue(12), root.metaWeight)
+                        color: TvrPalette.textTertiary
                     }
                 }
                 Text {
