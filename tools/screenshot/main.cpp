@@ -107,6 +107,11 @@ int main(int argc, char *argv[])
     QGuiApplication::setOrganizationName(QStringLiteral("durevarir"));
     QGuiApplication::setApplicationName(QStringLiteral("tvr-screenshot"));
     installDesignSystem();
+    // The client finds the web views' QML module beside its own folder (<build>/qml from
+    // <build>/src); this tool lies a level deeper. Without it, a page with a web view crashed.
+    const QByteArray webModules = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../../qml")).toLocal8Bit();
+    const QByteArray importPath = qgetenv("QML_IMPORT_PATH");
+    qputenv("QML_IMPORT_PATH", importPath.isEmpty() ? webModules : importPath + ':' + webModules);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders a route of the client to a PNG."));
