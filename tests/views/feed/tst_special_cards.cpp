@@ -441,6 +441,38 @@ private slots:
         QTRY_VERIFY(!menuShown());
     }
 
+    // A narrow daily brief shows one chart tab: the other tab's panel is made
+    // when it is first chosen, and both are kept for switching back.
+    void briefChartPanelsAreMadeWhenFirstShown()
+    {
+        std::unique_ptr<QQuickItem> view = createCard(QStringLiteral("brief"), briefItem(), 390);
+        QVERIFY(view);
+        QTRY_VERIFY(view->height() > 100);
+        const auto panels = [&](const QString &name) {
+            QList<QQuickItem *> found;
+            for (QQuickItem *item : test::itemsBelow(view.get())) {
+                if (item->objectName() == name)
+                    found << item;
+            }
+            return found;
+        };
+        const QString time = QStringLiteral("market-value-time-chart-panel");
+        const QString kline = QStringLiteral("market-value-kline-chart-panel");
+        QTRY_COMPARE(panels(time).size(), 1);
+        QVERIFY(panels(time).first()->isVisible());
+        QVERIFY(panels(kline).isEmpty());
+
+        QVERIFY(click(QStringLiteral("market-value-mobile-chart-tab-kline")));
+        QTRY_VERIFY(findVisible(view.get(), kline));
+        QVERIFY(!panels(time).first()->isVisible());
+        QPointer<QQuickItem> klinePanel = panels(kline).first();
+
+        QVERIFY(click(QStringLiteral("market-value-mobile-chart-tab-time")));
+        QTRY_VERIFY(findVisible(view.get(), time));
+        QCOMPARE(panels(kline), QList<QQuickItem *>{klinePanel.data()});
+        QVERIFY(!klinePanel->isVisible());
+    }
+
     void menusToggleOnTheirButton_data() { menusCloseWithTheirHiddenCard_data(); }
 
     void menusAreMadeWhenFirstOpened_data() { menusCloseWithTheirHiddenCard_data(); }

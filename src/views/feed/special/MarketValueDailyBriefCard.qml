@@ -285,25 +285,56 @@ Rectangle {
                 width: parent.width
                 needed: root.inView
                 sourceComponent: Component {
+                    // A panel is made when it is first shown and then kept: a narrow
+                    // card shows one tab, and most never show the other.
                     Item {
+                        id: charts
                         implicitHeight: root.wide ? Math.max(timePanel.implicitHeight, klinePanel.implicitHeight)
                                           : (root.overview.mobileChartTab === MarketValueOverviewState.Time ? timePanel.implicitHeight : klinePanel.implicitHeight)
-                        MarketValueChartPanel {
-                            id: timePanel
-                            visible: root.wide || root.overview.mobileChartTab === MarketValueOverviewState.Time
-                            width: root.wide ? (parent.width - root.gap) / 2 : parent.width
-                            overview: root.overview
-                            kind: MarketValueChartPanel.Time
-                            wide: root.wide
+                        function makeShownPanels() {
+                            if (timePanel.shown && !timePanel.panel)
+                                timePanel.panel = timeComponent.createObject(timePanel) as Item
+                            if (klinePanel.shown && !klinePanel.panel)
+                                klinePanel.panel = klineComponent.createObject(klinePanel) as Item
                         }
-                        MarketValueChartPanel {
+                        Component.onCompleted: charts.makeShownPanels()
+
+                        Item {
+                            id: timePanel
+                            readonly property bool shown: root.wide || root.overview.mobileChartTab === MarketValueOverviewState.Time
+                            property Item panel: null
+                            visible: shown
+                            onShownChanged: charts.makeShownPanels()
+                            width: root.wide ? (parent.width - root.gap) / 2 : parent.width
+                            implicitHeight: panel ? panel.implicitHeight : 0
+                        }
+                        Item {
                             id: klinePanel
-                            visible: root.wide || root.overview.mobileChartTab === MarketValueOverviewState.Kline
+                            readonly property bool shown: root.wide || root.overview.mobileChartTab === MarketValueOverviewState.Kline
+                            property Item panel: null
+                            visible: shown
+                            onShownChanged: charts.makeShownPanels()
                             x: root.wide ? (parent.width + root.gap) / 2 : 0
                             width: root.wide ? (parent.width - root.gap) / 2 : parent.width
-                            overview: root.overview
-                            kind: MarketValueChartPanel.Kline
-                            wide: root.wide
+                            implicitHeight: panel ? panel.implicitHeight : 0
+                        }
+                        Component {
+                            id: timeComponent
+                            MarketValueChartPanel {
+                                width: timePanel.width
+                                overview: root.overview
+                                kind: MarketValueChartPanel.Time
+                                wide: root.wide
+                            }
+                        }
+                        Component {
+                            id: klineComponent
+                            MarketValueChartPanel {
+                                width: klinePanel.width
+                                overview: root.overview
+                                kind: MarketValueChartPanel.Kline
+                                wide: root.wide
+                            }
                         }
                     }
                 }
