@@ -56,43 +56,56 @@ Column {
 
     Repeater {
         model: root.rows.length
-        delegate: Rectangle {
+        // A list is all history rows or all ordinary rows: a row makes only its own line.
+        delegate: root.historyStyle ? historyRow : ordinaryRow
+    }
+
+    // What every row has: the tint under the pointer and the press, the rule
+    // below and the tap.
+    component RowFrame: Rectangle {
+        id: frame
+        required property int index
+        property string title
+        signal tapped
+
+        color: tap.pressed ? Qt.rgba(TvrPalette.accent.r, TvrPalette.accent.g, TvrPalette.accent.b, 0.14)
+                           : hover.hovered ? Qt.rgba(TvrPalette.accent.r, TvrPalette.accent.g, TvrPalette.accent.b, 0.06)
+                                           : "transparent"
+        Behavior on color { ColorAnimation { duration: 200 } }
+        Accessible.role: Accessible.Button
+        Accessible.name: frame.title
+
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 1
+            color: TvrPalette.borderSubtle
+        }
+        HoverHandler {
+            id: hover
+            cursorShape: Qt.PointingHandCursor
+        }
+        TapHandler {
+            id: tap
+            onTapped: frame.tapped()
+        }
+    }
+
+    Component {
+        id: historyRow
+        RowFrame {
             id: rowItem
-            required property int index
             readonly property agentWorkbenchRowView row: root.rows[rowItem.index]
-            readonly property bool timeInTitle: root.compact && root.inlineTime && rowItem.row.time.length > 0
-            readonly property real pad: TvrScreenUtil.spacingValue(root.historyStyle ? 8 : 10)
 
             objectName: "agent-workbench-row-" + rowItem.row.key
             width: root.width
-            height: Math.max(TvrScreenUtil.spacingValue(root.compact || root.historyStyle ? 42 : 55),
-                             (root.historyStyle ? historyLine.implicitHeight : body.implicitHeight) + 2 * rowItem.pad)
-            color: tap.pressed ? Qt.rgba(TvrPalette.accent.r, TvrPalette.accent.g, TvrPalette.accent.b, 0.14)
-                               : hover.hovered ? Qt.rgba(TvrPalette.accent.r, TvrPalette.accent.g, TvrPalette.accent.b, 0.06)
-                                               : "transparent"
-            Behavior on color { ColorAnimation { duration: 200 } }
-            Accessible.role: Accessible.Button
-            Accessible.name: rowItem.row.title
-
-            Rectangle {
-                anchors.bottom: parent.bottom
-                width: parent.width
-                height: 1
-                color: TvrPalette.borderSubtle
-            }
-            HoverHandler {
-                id: hover
-                cursorShape: Qt.PointingHandCursor
-            }
-            TapHandler {
-                id: tap
-                onTapped: root.rowTapped(rowItem.index)
-            }
+            height: Math.max(TvrScreenUtil.spacingValue(42), historyLine.implicitHeight + 2 * TvrScreenUtil.spacingValue(8))
+            title: rowItem.row.title
+            onTapped: root.rowTapped(rowItem.index)
 
             // History style: dot, time, summary on one line.
             Row {
                 id: historyLine
-                visible: root.historyStyle
                 anchors.verticalCenter: parent.verticalCenter
                 x: TvrScreenUtil.spacingValue(4)
                 width: parent.width - 2 * x
@@ -128,11 +141,25 @@ Column {
                     color: TvrPalette.textBody
                 }
             }
+        }
+    }
+
+    Component {
+        id: ordinaryRow
+        RowFrame {
+            id: rowItem
+            readonly property agentWorkbenchRowView row: root.rows[rowItem.index]
+            readonly property bool timeInTitle: root.compact && root.inlineTime && rowItem.row.time.length > 0
+
+            objectName: "agent-workbench-row-" + rowItem.row.key
+            width: root.width
+            height: Math.max(TvrScreenUtil.spacingValue(root.compact ? 42 : 55), body.implicitHeight + 2 * TvrScreenUtil.spacingValue(10))
+            title: rowItem.row.title
+            onTapped: root.rowTapped(rowItem.index)
 
             // Ordinary rows: accent bar, text column, level and menu.
             Row {
                 id: body
-                visible: !root.historyStyle
                 anchors.verticalCenter: parent.verticalCenter
                 x: TvrScreenUtil.spacingValue(4)
                 width: parent.width - 2 * x
