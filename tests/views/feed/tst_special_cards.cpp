@@ -253,6 +253,16 @@ private:
         return createCard(card == u"value" ? card : QStringLiteral("workbench"), fixture(card), 1100);
     }
 
+    // The card of the running menu test's row, laid out; null if it is not.
+    std::unique_ptr<QQuickItem> laidOutMenuCard()
+    {
+        QFETCH(QString, card);
+        std::unique_ptr<QQuickItem> view = menuCard(card);
+        if (view && !QTest::qWaitFor([&] { return view->height() > 100; }))
+            view.reset();
+        return view;
+    }
+
     // Whether an item whose name starts with `prefix` is shown in the window.
     bool anyShownNamedFrom(const QString &prefix)
     {
@@ -427,12 +437,10 @@ private slots:
     }
     void menusCloseWithTheirHiddenCard()
     {
-        QFETCH(QString, card);
         QFETCH(QString, opener);
         QFETCH(QString, entryPrefix);
-        std::unique_ptr<QQuickItem> view = menuCard(card);
+        std::unique_ptr<QQuickItem> view = laidOutMenuCard();
         QVERIFY(view);
-        QTRY_VERIFY(view->height() > 100);
         const auto menuShown = [&] { return anyShownNamedFrom(entryPrefix); };
         QVERIFY(click(opener));
         QTRY_VERIFY(menuShown());
@@ -481,12 +489,10 @@ private slots:
     // menu is made on its button's first tap, and only that one.
     void menusAreMadeWhenFirstOpened()
     {
-        QFETCH(QString, card);
         QFETCH(QString, opener);
         QFETCH(QString, menuName);
-        std::unique_ptr<QQuickItem> view = menuCard(card);
+        std::unique_ptr<QQuickItem> view = laidOutMenuCard();
         QVERIFY(view);
-        QTRY_VERIFY(view->height() > 100);
         // A menu belongs to its button; rows of a repeater are not the card's children.
         const auto menusMade = [&] {
             qsizetype made = 0;
@@ -504,12 +510,10 @@ private slots:
     // and a click outside closes it too.
     void menusToggleOnTheirButton()
     {
-        QFETCH(QString, card);
         QFETCH(QString, opener);
         QFETCH(QString, entryPrefix);
-        std::unique_ptr<QQuickItem> view = menuCard(card);
+        std::unique_ptr<QQuickItem> view = laidOutMenuCard();
         QVERIFY(view);
-        QTRY_VERIFY(view->height() > 100);
         const auto menuShown = [&] { return anyShownNamedFrom(entryPrefix); };
         QQuickItem *button = findVisible(m_window.contentItem(), opener);
         QVERIFY(button);
