@@ -111,7 +111,7 @@ int main(int argc, char *argv[])
     // <build>/src); this tool lies a level deeper. Without it, a page with a web view crashed.
     const QByteArray webModules = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../../qml")).toLocal8Bit();
     const QByteArray importPath = qgetenv("QML_IMPORT_PATH");
-    qputenv("QML_IMPORT_PATH", importPath.isEmpty() ? webModules : importPath + ':' + webModules);
+    qputenv("QML_IMPORT_PATH", importPath.isEmpty() ? webModules : importPath + QDir::listSeparator().toLatin1() + webModules);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders a route of the client to a PNG."));

@@ -293,9 +293,9 @@ Rectangle {
                                           : (root.overview.mobileChartTab === MarketValueOverviewState.Time ? timePanel.implicitHeight : klinePanel.implicitHeight)
                         function makeShownPanels() {
                             if (timePanel.shown && !timePanel.panel)
-                                timePanel.panel = timeComponent.createObject(timePanel) as Item
+                                timePanel.panel = chartPanel.createObject(timePanel, { kind: MarketValueChartPanel.Time }) as Item
                             if (klinePanel.shown && !klinePanel.panel)
-                                klinePanel.panel = klineComponent.createObject(klinePanel) as Item
+                                klinePanel.panel = chartPanel.createObject(klinePanel, { kind: MarketValueChartPanel.Kline }) as Item
                         }
                         Component.onCompleted: charts.makeShownPanels()
 
@@ -318,21 +318,12 @@ Rectangle {
                             width: root.wide ? (parent.width - root.gap) / 2 : parent.width
                             implicitHeight: panel ? panel.implicitHeight : 0
                         }
+                        // Made into its tab's box, which it fills in width.
                         Component {
-                            id: timeComponent
+                            id: chartPanel
                             MarketValueChartPanel {
-                                width: timePanel.width
+                                width: parent ? parent.width : 0
                                 overview: root.overview
-                                kind: MarketValueChartPanel.Time
-                                wide: root.wide
-                            }
-                        }
-                        Component {
-                            id: klineComponent
-                            MarketValueChartPanel {
-                                width: klinePanel.width
-                                overview: root.overview
-                                kind: MarketValueChartPanel.Kline
                                 wide: root.wide
                             }
                         }
