@@ -15,6 +15,7 @@
 #include "fake_platform/fake_platform.h"
 #include "views/app/app_qml_types.h"
 #include "views/app/web_view_profile_provider.h"
+#include "widgets/frame_incubation_controller.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -231,9 +232,10 @@ public:
             std::fprintf(stderr, "scene graph error: %s\n", qPrintable(m));
         });
         m_window.show();
-        // As in the client, whose window is made by its application engine:
-        // delegates a list builds ahead of its view are made over idle frames.
-        m_engine.setIncubationController(m_window.incubationController());
+        // As in the client: delegates a list builds ahead of its view are made
+        // between the window's frames.
+        m_incubation.setWindow(&m_window);
+        m_engine.setIncubationController(&m_incubation);
     }
 
 
@@ -418,6 +420,7 @@ private:
         r.complete = list->property("atYEnd").toBool();
     }
 
+    tvr::FrameIncubationController m_incubation;
     QQmlEngine m_engine;
     QQuickWindow m_window;
     std::unique_ptr<QQuickItem> m_view;

@@ -44,6 +44,7 @@
 #include "support/session_sandbox.h"
 #include "threaded_fake_platform.h"
 #include "views/app/web_view_profile_provider.h"
+#include "widgets/frame_incubation_controller.h"
 
 #include <QAbstractItemModel>
 #include <QElapsedTimer>
@@ -891,7 +892,9 @@ bool run(ThreadedFakePlatform &platform, QQmlEngine &engine, const char *name, Q
     // As for the client's window, made by its engine: delegates made ahead of
     // view are incubated between frames rather than at once. Given back
     // before the window goes.
-    engine.setIncubationController(window.incubationController());
+    tvr::FrameIncubationController incubationController;
+    incubationController.setWindow(&window);
+    engine.setIncubationController(&incubationController);
     const auto incubation = qScopeGuard([&] { engine.setIncubationController(nullptr); });
     page->setParentItem(window.contentItem());
     page->setSize(size);

@@ -384,6 +384,7 @@ set(TVR_UI_SOURCES
   widgets/horizontal_wheel_scroll_area.cpp widgets/horizontal_wheel_scroll_area.h
   widgets/viewport_column.cpp widgets/viewport_column.h
   widgets/incubated_part.cpp widgets/incubated_part.h
+  widgets/frame_incubation_controller.cpp widgets/frame_incubation_controller.h
   widgets/item_layout.cpp widgets/item_layout.h
   widgets/item_on_screen.cpp widgets/item_on_screen.h
   widgets/knowledge_source_qml_types.h

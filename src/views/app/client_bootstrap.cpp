@@ -9,6 +9,7 @@
 #include "design/theme_mode_controller.h"
 #include "views/app/app_qml_types.h"
 #include "views/app/toolkit_texts.h"
+#include "widgets/frame_incubation_controller.h"
 
 #include <QDebug>
 #include <QDir>
@@ -139,6 +140,9 @@ void ClientBootstrap::runApplication()
     AppQmlInstances::install(instances);
 
     m_engine = std::make_unique<QQmlApplicationEngine>();
+    // Set before the window is made, which would otherwise give the engine Qt's own.
+    m_incubation = std::make_unique<FrameIncubationController>();
+    m_engine->setIncubationController(m_incubation.get());
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     m_engine->addImportPath(WebViewProfileProvider::moduleImportPath());
     QVariantMap initial{{QStringLiteral("initialRoute"), m_options.initialRoute}};
@@ -155,6 +159,7 @@ void ClientBootstrap::runApplication()
         QCoreApplication::exit(1);
         return;
     }
+    m_incubation->setWindow(w);
     afterNextFrame(w, [app = QPointer<MyApp>(m_app)] {
         if (app)
             app->handleFirstFrame();

@@ -14,6 +14,7 @@ class QQuickWindow;
 
 namespace tvr {
 
+class FrameIncubationController;
 class MyApp;
 class ThemeModeController;
 
@@ -74,6 +75,8 @@ signals:
 private:
     Options m_options;
     std::unique_ptr<StartupCallbacks> m_callbacks;
+    // Outlives the engine it serves.
+    std::unique_ptr<FrameIncubationController> m_incubation;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     MyApp *m_app = nullptr;
     std::unique_ptr<ThemeModeController> m_themeController;

@@ -17,11 +17,13 @@
 #include "views/app/client_bootstrap.h"
 #include "views_models/documents/pdf_document_loader.h"
 #include "views_models/startup/startup_subscription_prompt_controller.h"
+#include "widgets/frame_incubation_controller.h"
 #include "widgets/pdf_document_keeper.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
@@ -156,6 +158,10 @@ private slots:
         QSignalSpy entered(&bootstrap, &ClientBootstrap::applicationEntered);
         bootstrap.start();
         QTRY_COMPARE_WITH_TIMEOUT(entered.size(), 1, 20000);
+        // Rows and parts made ahead of view are paced by this window's frames, not by Qt's controller.
+        auto *incubation = dynamic_cast<FrameIncubationController *>(bootstrap.engine()->incubationController());
+        QVERIFY(incubation);
+        QCOMPARE(incubation->window(), bootstrap.window());
 
         QTRY_VERIFY_WITH_TIMEOUT(find(bootstrap, QStringLiteral("desktop-home-market_value-option")), 20000);
         QTRY_VERIFY(find(bootstrap, QStringLiteral("desktop-market-board"))
