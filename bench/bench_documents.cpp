@@ -234,8 +234,8 @@ public:
         m_window.show();
         // As in the client: delegates a list builds ahead of its view are made
         // between the window's frames.
-        m_incubation.setWindow(&m_window);
-        m_engine.setIncubationController(&m_incubation);
+        m_engine.setIncubationController(m_window.incubationController());
+        m_incubation.takeOverWhereUiThreadDraws(&m_engine);
     }
 
 
@@ -420,9 +420,9 @@ private:
         r.complete = list->property("atYEnd").toBool();
     }
 
-    tvr::FrameIncubationController m_incubation;
     QQmlEngine m_engine;
     QQuickWindow m_window;
+    tvr::FrameIncubationController m_incubation{&m_window};
     std::unique_ptr<QQuickItem> m_view;
     int m_frames = 0;
 };

@@ -890,11 +890,11 @@ bool run(ThreadedFakePlatform &platform, QQmlEngine &engine, const char *name, Q
         return false;
     }
     // As for the client's window, made by its engine: delegates made ahead of
-    // view are incubated between frames rather than at once. Given back
-    // before the window goes.
-    tvr::FrameIncubationController incubationController;
-    incubationController.setWindow(&window);
-    engine.setIncubationController(&incubationController);
+    // view are incubated between frames rather than at once, paced by the
+    // frames where the UI thread draws them. Given back before the window goes.
+    engine.setIncubationController(window.incubationController());
+    tvr::FrameIncubationController incubationController(&window);
+    incubationController.takeOverWhereUiThreadDraws(&engine);
     const auto incubation = qScopeGuard([&] { engine.setIncubationController(nullptr); });
     page->setParentItem(window.contentItem());
     page->setSize(size);

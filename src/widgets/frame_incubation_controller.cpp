@@ -1,5 +1,6 @@
 #include "widgets/frame_incubation_controller.h"
 
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QThread>
@@ -11,8 +12,10 @@ namespace tvr {
 
 using namespace std::chrono_literals;
 
-FrameIncubationController::FrameIncubationController(QObject *parent)
-    : QObject(parent), m_runner([this](std::chrono::milliseconds slice) { incubateFor(int(slice.count())); })
+FrameIncubationController::FrameIncubationController(QQuickWindow *window, QObject *parent)
+    : QObject(parent)
+    , m_window(window)
+    , m_runner([this](std::chrono::milliseconds slice) { incubateFor(int(slice.count())); })
 {
     m_framesFlowing.setSingleShot(true);
     connect(&m_framesFlowing, &QTimer::timeout, this, &FrameIncubationController::scheduleIdleSlice);
@@ -21,25 +24,39 @@ FrameIncubationController::FrameIncubationController(QObject *parent)
         runSlice();
         scheduleIdleSlice();
     });
-    setFrameInterval(m_frame);
+    const qreal hz = window && window->screen() ? window->screen()->refreshRate() : 0;
+    setFrameInterval(std::chrono::milliseconds(std::lround(1000.0 / std::clamp<qreal>(hz > 0 ? hz : 60, 30, 240))));
+    if (window) {
+        // Queued: the UI thread emits it inside its frame.
+        m_frames = connect(window, &QQuickWindow::frameSwapped, this, &FrameIncubationController::frameDrawn,
+                           Qt::QueuedConnection);
+    }
 }
 
-void FrameIncubationController::setWindow(QQuickWindow *window)
+void FrameIncubationController::takeOverWhereUiThreadDraws(QQmlEngine *engine)
 {
-    if (m_window == window)
+    if (!m_window || !engine)
         return;
-    disconnect(m_frames);
-    m_window = window;
-    if (!window)
-        return;
-    const qreal hz = window->screen() ? window->screen()->refreshRate() : 0;
-    setFrameInterval(std::chrono::milliseconds(std::lround(1000.0 / std::clamp<qreal>(hz > 0 ? hz : 60, 30, 240))));
-    // A render thread emits it; the UI thread does when it draws, inside its frame.
-    m_frames = connect(
-            window, &QQuickWindow::frameSwapped, this,
-            [this] {
-                const bool onUiThread = QThread::currentThread() == thread();
-                QMetaObject::invokeMethod(this, [this, onUiThread] { frameDrawn(onUiThread); }, Qt::QueuedConnection);
+    auto first = std::make_shared<QMetaObject::Connection>();
+    // Direct, to see the thread that draws; a render thread emits it too.
+    *first = connect(
+            m_window, &QQuickWindow::frameSwapped, this,
+            [this, first, engine = QPointer<QQmlEngine>(engine)] {
+                disconnect(*first);
+                if (QThread::currentThread() != thread()) {
+                    disconnect(m_frames);
+                    return;
+                }
+                QMetaObject::invokeMethod(
+                        this,
+                        [this, engine] {
+                            if (!engine)
+                                return;
+                            engine->setIncubationController(this);
+                            if (incubatingObjectCount() > 0)
+                                scheduleIdleSlice();
+                        },
+                        Qt::QueuedConnection);
             },
             Qt::DirectConnection);
 }
@@ -63,20 +80,17 @@ void FrameIncubationController::incubatingObjectCountChanged(int count)
         scheduleIdleSlice();
 }
 
-void FrameIncubationController::frameDrawn(bool onUiThread)
+void FrameIncubationController::frameDrawn()
 {
-    m_uiThreadDraws = onUiThread;
+    m_framesFlowing.start();
     m_idleSlice.stop();
-    if (m_uiThreadDraws)
-        m_framesFlowing.start();
     runSlice();
-    scheduleIdleSlice();
 }
 
 void FrameIncubationController::runSlice()
 {
     if (incubatingObjectCount() > 0)
-        m_runner(m_uiThreadDraws ? m_frame / 3 : 2 * m_frame / 3);
+        m_runner(m_frame / 3);
 }
 
 void FrameIncubationController::scheduleIdleSlice()

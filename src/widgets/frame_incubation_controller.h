@@ -8,35 +8,34 @@
 #include <chrono>
 #include <functional>
 
+class QQmlEngine;
 class QQuickWindow;
 
 namespace tvr {
 
 // Paces the engine's incubation (rows and parts made ahead of view) by the
-// frames of one window.
+// frames of a window whose UI thread draws them (the software renderer's
+// loop, the basic loop): one slice of a third of a frame after each frame and
+// none between frames; while no frame is drawn, a slice every third of a frame.
 //
 // Qt's own window controller incubates for two thirds of a frame after each
 // frame and again every third of a frame until nothing is left, which assumes
-// that another thread draws the scene. Where the UI thread draws as well (the
-// software renderer's loop, the basic loop), that work and a part that overran
-// its slice filled the next frame's time, and a scroll dropped frames while
-// cards ahead of view were made. So, once a frame shows that the UI thread
-// draws, each frame is followed by one slice of a third of a frame and no
-// slice is taken between frames; where a render thread draws, Qt's pace holds.
-// While no frame is drawn, slices go on every third of a frame.
+// that a render thread draws. Where the UI thread draws too, that work and a
+// part that overran its slice filled the next frame's time, and a scroll
+// dropped frames while cards ahead of view were made.
 class FrameIncubationController final : public QObject, public QQmlIncubationController
 {
     Q_OBJECT
 
 public:
-    explicit FrameIncubationController(QObject *parent = nullptr);
+    // The window's screen gives the frame's length.
+    explicit FrameIncubationController(QQuickWindow *window, QObject *parent = nullptr);
 
-    // This window's frames pace the slices; its screen gives the frame's length.
-    void setWindow(QQuickWindow *window);
-    QQuickWindow *window() const { return m_window; }
+    // Takes `engine`'s incubation over from the controller it has once the
+    // window's first frame shows that the UI thread draws; where a render
+    // thread draws, the engine keeps its controller (Qt's, made for that).
+    void takeOverWhereUiThreadDraws(QQmlEngine *engine);
 
-    // Known once the window has drawn a frame.
-    bool uiThreadDraws() const { return m_uiThreadDraws; }
     std::chrono::milliseconds frameInterval() const { return m_frame; }
     void setFrameInterval(std::chrono::milliseconds frame);
     // What one slice does (by default it incubates for that long); tests watch the pace through it.
@@ -46,7 +45,7 @@ protected:
     void incubatingObjectCountChanged(int count) override;
 
 private:
-    void frameDrawn(bool onUiThread);
+    void frameDrawn();
     void runSlice();
     void scheduleIdleSlice();
 
@@ -54,8 +53,7 @@ private:
     QMetaObject::Connection m_frames;
     std::function<void(std::chrono::milliseconds)> m_runner;
     std::chrono::milliseconds m_frame{16};
-    bool m_uiThreadDraws = false;
-    // Running while the UI thread draws frames: the slice after each frame is the only one.
+    // Running while frames are drawn: the slice after each frame is the only one.
     QTimer m_framesFlowing;
     QTimer m_idleSlice;
 };

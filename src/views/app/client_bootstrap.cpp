@@ -140,9 +140,6 @@ void ClientBootstrap::runApplication()
     AppQmlInstances::install(instances);
 
     m_engine = std::make_unique<QQmlApplicationEngine>();
-    // Set before the window is made, which would otherwise give the engine Qt's own.
-    m_incubation = std::make_unique<FrameIncubationController>();
-    m_engine->setIncubationController(m_incubation.get());
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     m_engine->addImportPath(WebViewProfileProvider::moduleImportPath());
     QVariantMap initial{{QStringLiteral("initialRoute"), m_options.initialRoute}};
@@ -159,7 +156,9 @@ void ClientBootstrap::runApplication()
         QCoreApplication::exit(1);
         return;
     }
-    m_incubation->setWindow(w);
+    // The window gave the engine Qt's controller, made for a render thread.
+    m_incubation = std::make_unique<FrameIncubationController>(w);
+    m_incubation->takeOverWhereUiThreadDraws(m_engine.get());
     afterNextFrame(w, [app = QPointer<MyApp>(m_app)] {
         if (app)
             app->handleFirstFrame();

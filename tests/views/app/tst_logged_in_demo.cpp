@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QQmlApplicationEngine>
+#include <QSGRendererInterface>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
@@ -158,10 +159,10 @@ private slots:
         QSignalSpy entered(&bootstrap, &ClientBootstrap::applicationEntered);
         bootstrap.start();
         QTRY_COMPARE_WITH_TIMEOUT(entered.size(), 1, 20000);
-        // Rows and parts made ahead of view are paced by this window's frames, not by Qt's controller.
-        auto *incubation = dynamic_cast<FrameIncubationController *>(bootstrap.engine()->incubationController());
-        QVERIFY(incubation);
-        QCOMPARE(incubation->window(), bootstrap.window());
+        // The software renderer's loop draws on the UI thread: rows and parts
+        // made ahead of view are paced by the window's frames, not by Qt's controller.
+        QCOMPARE(bootstrap.window()->rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
+        QTRY_VERIFY(dynamic_cast<FrameIncubationController *>(bootstrap.engine()->incubationController()));
 
         QTRY_VERIFY_WITH_TIMEOUT(find(bootstrap, QStringLiteral("desktop-home-market_value-option")), 20000);
         QTRY_VERIFY(find(bootstrap, QStringLiteral("desktop-market-board"))

@@ -56,19 +56,21 @@ private slots:
 
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("."))); }
 
-    // While the UI thread draws frames, each frame is followed by exactly one
-    // slice of a third of a frame, and none is taken between frames. Once the
-    // frames stop, slices go on at the idle pace.
+    // The first frame drawn on the UI thread hands the engine's incubation
+    // over. Then each frame is followed by exactly one slice of a third of a
+    // frame, and none is taken between frames; once the frames stop, slices
+    // go on at the idle pace.
     void oneSliceOfAThirdOfAFrameAfterEachFrame()
     {
-        FrameIncubationController controller;
-        controller.setWindow(m_window.get());
+        FrameIncubationController controller(m_window.get());
         // Long frames, so that a loaded machine cannot stretch the test's own frames past them.
         controller.setFrameInterval(1500ms);
         QList<std::chrono::milliseconds> slices;
         controller.setSliceRunner([&slices](std::chrono::milliseconds slice) { slices << slice; });
-        m_engine.setIncubationController(&controller);
+        // As the client's engine: the window's own controller until a frame shows who draws.
+        m_engine.setIncubationController(m_window->incubationController());
         const auto restore = qScopeGuard([this] { m_engine.setIncubationController(nullptr); });
+        controller.takeOverWhereUiThreadDraws(&m_engine);
 
         QQmlComponent component(&m_engine);
         component.setData(kHeavy, QUrl());
@@ -77,7 +79,7 @@ private slots:
         QVERIFY(incubator.isLoading());
 
         QVERIFY(drawFrame());
-        QVERIFY(controller.uiThreadDraws());
+        QTRY_COMPARE(m_engine.incubationController(), &controller);
         slices.clear();
         for (int frame = 1; frame <= 4; ++frame) {
             QVERIFY(drawFrame());
@@ -94,7 +96,7 @@ private slots:
     // With no frame drawn at all, the slices alone finish what is incubating.
     void finishesWithoutFrames()
     {
-        FrameIncubationController controller;
+        FrameIncubationController controller(nullptr);
         controller.setFrameInterval(3ms);
         m_engine.setIncubationController(&controller);
         const auto restore = qScopeGuard([this] { m_engine.setIncubationController(nullptr); });
