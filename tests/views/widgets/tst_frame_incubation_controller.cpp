@@ -67,8 +67,10 @@ private slots:
         controller.setFrameInterval(1500ms);
         QList<std::chrono::milliseconds> slices;
         controller.setSliceRunner([&slices](std::chrono::milliseconds slice) { slices << slice; });
-        // As the client's engine: the window's own controller until a frame shows who draws.
-        m_engine.setIncubationController(m_window->incubationController());
+        // The engine's controller until a frame shows who draws (in the client,
+        // the window's own); this one never incubates, so nothing ends early.
+        QQmlIncubationController before;
+        m_engine.setIncubationController(&before);
         const auto restore = qScopeGuard([this] { m_engine.setIncubationController(nullptr); });
         controller.takeOverWhereUiThreadDraws(&m_engine);
 
