@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace tvr {
@@ -37,12 +38,14 @@ void FrameIncubationController::takeOverWhereUiThreadDraws(QQmlEngine *engine)
 {
     if (!m_window || !engine)
         return;
-    auto first = std::make_shared<QMetaObject::Connection>();
+    // Only the first frame decides; a render thread may swap one while this runs.
+    auto decided = std::make_shared<std::atomic_bool>(false);
     // Direct, to see the thread that draws; a render thread emits it too.
-    *first = connect(
+    connect(
             m_window, &QQuickWindow::frameSwapped, this,
-            [this, first, engine = QPointer<QQmlEngine>(engine)] {
-                disconnect(*first);
+            [this, decided, engine = QPointer<QQmlEngine>(engine)] {
+                if (decided->exchange(true))
+                    return;
                 if (QThread::currentThread() != thread()) {
                     disconnect(m_frames);
                     return;
