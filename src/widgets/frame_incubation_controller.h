@@ -36,7 +36,6 @@ public:
     // thread draws, the engine keeps its controller (Qt's, made for that).
     void takeOverWhereUiThreadDraws(QQmlEngine *engine);
 
-    std::chrono::milliseconds frameInterval() const { return m_frame; }
     void setFrameInterval(std::chrono::milliseconds frame);
     // What one slice does (by default it incubates for that long); tests watch the pace through it.
     void setSliceRunner(std::function<void(std::chrono::milliseconds)> runner);
