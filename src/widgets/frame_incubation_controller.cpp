@@ -1,5 +1,6 @@
 #include "widgets/frame_incubation_controller.h"
 
+#include <QElapsedTimer>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScreen>
@@ -56,12 +57,33 @@ void FrameIncubationController::takeOverWhereUiThreadDraws(QQmlEngine *engine)
                             if (!engine)
                                 return;
                             engine->setIncubationController(this);
-                            if (incubatingObjectCount() > 0)
-                                scheduleIdleSlice();
+                            scheduleIdleSlice();
                         },
                         Qt::QueuedConnection);
             },
             Qt::DirectConnection);
+}
+
+FrameIncubationController *FrameIncubationController::of(QQmlEngine *engine)
+{
+    return engine ? dynamic_cast<FrameIncubationController *>(engine->incubationController()) : nullptr;
+}
+
+void FrameIncubationController::queueHeavyStep(QObject *owner, std::function<bool()> step)
+{
+    m_heavySteps.push_back({owner, std::move(step)});
+    scheduleIdleSlice();
+}
+
+bool FrameIncubationController::takeHeavyStep()
+{
+    while (!m_heavySteps.empty()) {
+        HeavyStep next = std::move(m_heavySteps.front());
+        m_heavySteps.pop_front();
+        if (next.owner && next.step())
+            return true;
+    }
+    return false;
 }
 
 void FrameIncubationController::setFrameInterval(std::chrono::milliseconds frame)
@@ -92,13 +114,21 @@ void FrameIncubationController::frameDrawn()
 
 void FrameIncubationController::runSlice()
 {
-    if (incubatingObjectCount() > 0)
-        m_runner(m_frame / 3);
+    const std::chrono::milliseconds slice = m_frame / 3;
+    QElapsedTimer clock;
+    clock.start();
+    const bool tookStep = takeHeavyStep();
+    if (incubatingObjectCount() == 0)
+        return;
+    // What the step left of the slice, and at least a little: rows made ahead
+    // of view are not held back behind a run of heavy steps. (Incubating for
+    // no time at all would incubate without a limit.)
+    m_runner(tookStep ? std::max(slice - std::chrono::milliseconds(clock.elapsed()), 1ms) : slice);
 }
 
 void FrameIncubationController::scheduleIdleSlice()
 {
-    if (m_framesFlowing.isActive() || m_idleSlice.isActive() || incubatingObjectCount() == 0)
+    if (m_framesFlowing.isActive() || m_idleSlice.isActive() || !hasWork())
         return;
     m_idleSlice.start();
 }

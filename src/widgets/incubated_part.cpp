@@ -1,5 +1,7 @@
 #include "widgets/incubated_part.h"
 
+#include "widgets/frame_incubation_controller.h"
+
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -92,7 +94,7 @@ void IncubatedPart::setNeeded(bool needed)
     emit neededChanged();
     // Made in the polish pass rather than here: this usually changes while a
     // list lays its rows out, and the part changes the row's height.
-    if (m_needed && m_turn && m_turn->isLoading())
+    if (m_needed && waiting())
         polish();
 }
 
@@ -116,8 +118,17 @@ void IncubatedPart::release()
 
 void IncubatedPart::updatePolish()
 {
-    if (m_needed && m_turn && m_turn->isLoading())
+    if (!m_needed)
+        return;
+    if (m_queued)
+        make();
+    else if (m_turn && m_turn->isLoading())
         m_turn->forceCompletion();
+}
+
+bool IncubatedPart::waiting() const
+{
+    return m_queued || (m_turn && m_turn->isLoading());
 }
 
 void IncubatedPart::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
@@ -140,23 +151,32 @@ void IncubatedPart::begin()
         return;
     }
     QQmlEngine *engine = m_component->engine();
+    // Where frames pace the engine, parts wait in line, one to a slice.
+    if (auto *pacer = FrameIncubationController::of(engine)) {
+        m_queued = true;
+        pacer->queueHeavyStep(this, [this] { return m_queued && make(); });
+        return;
+    }
     m_turn = std::make_unique<Turn>(this);
     turnComponent(engine)->create(*m_turn, engine->rootContext());
 }
 
-void IncubatedPart::make()
+bool IncubatedPart::make()
 {
+    m_queued = false;
     // A component declared in a bound file is made in the context it was
     // declared in; a view that is going has let go of it.
     QQmlContext *context = m_component ? m_component->creationContext() : nullptr;
     if (m_released || !context || !context->isValid() || m_incubator)
-        return;
+        return false;
     m_incubator = std::make_unique<Incubator>(this);
     m_component->create(*m_incubator, context);
+    return true;
 }
 
 void IncubatedPart::drop()
 {
+    m_queued = false;
     if (m_turn)
         m_turn->clear();
     m_turn.reset();

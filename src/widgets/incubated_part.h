@@ -19,7 +19,8 @@ namespace tvr {
 // it its implicit size: a part sets its implicit height, not its height.
 //
 // A part that is not needed waits for a turn of the engine's incubation
-// (between frames, one heavy part per turn at most) and is then made in one
+// (between frames; where `FrameIncubationController` paces the engine, in
+// its line of heavy steps, one to a slice) and is then made in one
 // step, not incubated piece by piece: a repeater made inside an unfinished
 // incubation makes its own rows piece by piece as well, and Qt 6.4's
 // repeater loses track of such a row when its model shrinks before the row
@@ -63,7 +64,9 @@ private:
     class Turn;
 
     void begin();
-    void make();
+    // Whether it made the part now.
+    bool make();
+    bool waiting() const;
     void drop();
     void placeInitially(QObject *object);
     void finished();
@@ -72,6 +75,8 @@ private:
     QPointer<QQmlComponent> m_component;
     bool m_needed = true;
     bool m_released = false;
+    // In the frame pacer's line of heavy steps.
+    bool m_queued = false;
     // Waits for the engine's next turn; the part's own incubator makes it at once.
     std::unique_ptr<Turn> m_turn;
     std::unique_ptr<Incubator> m_incubator;

@@ -95,6 +95,56 @@ private slots:
         incubator.clear();
     }
 
+    // Heavy steps are taken one at the start of each slice, in the order they
+    // were queued. A step that makes nothing (made meanwhile) gives its turn
+    // to the next, and the step of an owner that went is not taken.
+    void heavyStepsOneToASliceInTheirOrder()
+    {
+        FrameIncubationController controller(m_window.get());
+        // Long frames: no slice between the test's own frames, however loaded the machine.
+        controller.setFrameInterval(3000ms);
+        // Frames flow from here on: the steps wait for the next frame.
+        QVERIFY(drawFrame());
+
+        QList<int> taken;
+        QObject owner;
+        auto gone = std::make_unique<QObject>();
+        const auto step = [&taken](int number, bool makes) {
+            return [&taken, number, makes] {
+                taken << number;
+                return makes;
+            };
+        };
+        controller.queueHeavyStep(&owner, step(1, true));
+        controller.queueHeavyStep(&owner, step(2, false));
+        controller.queueHeavyStep(&owner, step(3, true));
+        controller.queueHeavyStep(gone.get(), step(4, true));
+        controller.queueHeavyStep(&owner, step(5, true));
+        gone.reset();
+        QCOMPARE(controller.queuedHeavySteps(), 5);
+        QVERIFY(taken.isEmpty());
+
+        QVERIFY(drawFrame());
+        QCOMPARE(taken, QList<int>({1}));
+        QVERIFY(drawFrame());
+        QCOMPARE(taken, QList<int>({1, 2, 3}));
+        QVERIFY(drawFrame());
+        QCOMPARE(taken, QList<int>({1, 2, 3, 5}));
+        QCOMPARE(controller.queuedHeavySteps(), 0);
+    }
+
+    // Steps queued while no frame is drawn are taken by the resting slices.
+    void heavyStepsTakenWithoutFrames()
+    {
+        FrameIncubationController controller(nullptr);
+        controller.setFrameInterval(3ms);
+        int taken = 0;
+        for (int i = 0; i < 3; ++i)
+            controller.queueHeavyStep(&controller, [&taken] { return ++taken > 0; });
+        QTRY_COMPARE(taken, 3);
+        QCOMPARE(controller.queuedHeavySteps(), 0);
+    }
+
     // With no frame drawn at all, the slices alone finish what is incubating.
     void finishesWithoutFrames()
     {

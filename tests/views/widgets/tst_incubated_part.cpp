@@ -1,4 +1,5 @@
 #include "support/test_main.h"
+#include "widgets/frame_incubation_controller.h"
 
 #include <algorithm>
 
@@ -153,9 +154,11 @@ private:
     ManualIncubation m_incubation;
     QQuickWindow m_window;
 
-    std::unique_ptr<QQuickItem> create(bool needed)
+    std::unique_ptr<QQuickItem> create(bool needed) { return createIn(m_engine, needed); }
+
+    std::unique_ptr<QQuickItem> createIn(QQmlEngine &engine, bool needed)
     {
-        QQmlComponent component(&m_engine);
+        QQmlComponent component(&engine);
         component.setData(kScene, QUrl(QStringLiteral("qrc:/incubated_part_test.qml")));
         std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(
             component.createWithInitialProperties({{QStringLiteral("needed"), needed}})));
@@ -265,6 +268,58 @@ private slots:
         QVERIFY(frames.wait());
         QCOMPARE(m_incubation.incubatingObjectCount(), 0);
         checkPlaced(root.get());
+    }
+
+    // Where the window's frames pace the engine, parts wait in the pacer's
+    // line, not as incubations of the engine: one is made after each frame,
+    // in the order their views were made, and one scrolled into view is made
+    // before the next frame, its place in line passing to the next.
+    void partsWaitInLineForFrames()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        tvr::FrameIncubationController pacer(&m_window);
+        // Long frames: no slice between the test's own frames, however loaded the machine.
+        pacer.setFrameInterval(std::chrono::milliseconds(3000));
+        engine.setIncubationController(&pacer);
+        const auto drawFrame = [this] {
+            QSignalSpy swapped(&m_window, &QQuickWindow::frameSwapped);
+            m_window.contentItem()->update();
+            const bool drawn = swapped.wait(5000);
+            QCoreApplication::processEvents();
+            return drawn;
+        };
+        // Frames flow from here on: the parts wait for the next frame.
+        QVERIFY(drawFrame());
+
+        std::vector<std::unique_ptr<QQuickItem>> views;
+        for (int i = 0; i < 4; ++i) {
+            views.push_back(createIn(engine, false));
+            QVERIFY(views.back());
+        }
+        const auto madeCount = [&views] {
+            return std::count_if(views.begin(), views.end(), [](const auto &view) { return made(view.get()); });
+        };
+        QCOMPARE(pacer.queuedHeavySteps(), 4);
+        QCOMPARE(pacer.incubatingObjectCount(), 0);
+        QCOMPARE(madeCount(), 0);
+
+        QVERIFY(drawFrame());
+        QCOMPARE(madeCount(), 1);
+        QVERIFY(made(views[0].get()));
+
+        views[2]->setProperty("needed", true);
+        QVERIFY(drawFrame());
+        QVERIFY(made(views[2].get()));
+        // The frame's own slice made the next in line as well.
+        QVERIFY(made(views[1].get()));
+        QCOMPARE(madeCount(), 3);
+
+        QVERIFY(drawFrame());
+        QCOMPARE(madeCount(), 4);
+        QCOMPARE(pacer.queuedHeavySteps(), 0);
+        for (const auto &view : views)
+            checkPlaced(view.get());
     }
 
     // The view, its context or the part alone dropped at every step of the
