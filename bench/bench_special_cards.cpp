@@ -618,12 +618,15 @@ void reportFrames(const std::vector<Frame> &frames)
 
 // The card is shown by a row of the list: a row kept for reuse is hidden and
 // may still carry the last card it showed.
+// A card kept out of view (by a row the list keeps for reuse, or apart until
+// its row comes back) stays visible, but no longer counts as in view.
 bool cardShown(QQuickItem *list, const QString &id)
 {
     const QString name = QStringLiteral("feed-special-card-") + id;
     const QList<QQuickItem *> items = test::itemsBelow(list);
-    return std::any_of(items.begin(), items.end(),
-                       [&](QQuickItem *item) { return item->objectName() == name && item->isVisible(); });
+    return std::any_of(items.begin(), items.end(), [&](QQuickItem *item) {
+        return item->objectName() == name && item->isVisible() && item->property("inView").toBool();
+    });
 }
 
 void positionAt(QQuickItem *list, int row)

@@ -54,6 +54,7 @@ set(TVR_QML_FILES
   views/feed/HomeFeedListFooter.qml
   views/feed/HomeFeedListFooterProvider.qml
   views/feed/special/SpecialFeedItemCard.qml
+  views/feed/special/SpecialCardShelf.qml
   views/feed/special/SpecialCardButtonLabel.qml
   views/feed/special/SpecialCardViewAllButton.qml
   views/feed/special/SpecialCardGeneratedStatusChip.qml

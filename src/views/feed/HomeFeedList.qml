@@ -41,11 +41,18 @@ ListView {
 
     onContentYChanged: root.section.maybeLoadMore(root.contentHeight, root.contentY - root.originY, root.height)
 
-    // Rows scrolled out are kept for the rows scrolled in, in one pool per
-    // special kind: a row taken over by another of its kind keeps the card's
-    // items and only reads the new item into them (the same item when it is
-    // scrolled back to), where making a special card costs more than a frame.
+    // Rows scrolled out are kept for the rows scrolled in, one pool for the
+    // rows of special cards and one for the others. A special row's card is
+    // the shelf's: kept by row and item while no row shows it, so the row that
+    // comes back to an item gets its own card again (the list hands out the
+    // row that went first, which showed another).
     reuseItems: true
+
+    SpecialCardShelf {
+        id: shelf
+        width: root.rowWidth
+        section: root.section
+    }
 
     component FeedRow: Item {
         id: rowItem
@@ -61,12 +68,69 @@ ListView {
         required property int topSpacing
 
         readonly property bool special: rowItem.rowKind === FeedListRowModel.SpecialRow
+        // The special card shown, lent by the shelf while the row shows it.
+        property SpecialFeedItemCard specialCardItem: null
+        // Out of view (made ahead by the cache, or hidden while kept for
+        // reuse) or in a hidden window: no web view, no animation.
+        readonly property bool cardInView: root.windowShown && rowItem.visible && rowItem.settled
+                                           && rowItem.y + rowItem.height > root.contentY
+                                           && rowItem.y < root.contentY + root.height
+
+        // The row's item as its card: the card it shows while it is the same
+        // item, else another from the shelf. A card whose row now holds
+        // another item goes: its item may be gone, and its state with it.
+        function showCard() {
+            if (rowItem.pooled)
+                return
+            const shown = rowItem.specialCardItem
+            if (shown !== null && rowItem.special && shown.feedItemId === rowItem.specialItemId
+                    && shown.card === rowItem.specialCard) {
+                shown.row = rowItem.index
+                shown.title = rowItem.specialTitle
+                shown.summary = rowItem.specialSummary
+                return
+            }
+            rowItem.specialCardItem = null
+            if (shown !== null)
+                shelf.discard(shown)
+            if (!rowItem.special || rowItem.index < 0)
+                return
+            const card = shelf.take(specialSlot, rowItem.index, rowItem.specialItemId, rowItem.specialKind,
+                                    rowItem.specialCard, rowItem.specialTitle, rowItem.specialSummary)
+            card.inView = Qt.binding(() => rowItem.cardInView)
+            rowItem.specialCardItem = card
+        }
+        // Kept while its item is still the row's (a row whose item was
+        // removed reads index -1).
+        function giveCardBack() {
+            const shown = rowItem.specialCardItem
+            rowItem.specialCardItem = null
+            if (shown === null)
+                return
+            if (rowItem.index >= 0)
+                shelf.park(shown, rowItem.specialKind)
+            else
+                shelf.discard(shown)
+        }
+        Component.onCompleted: rowItem.showCard()
+        Component.onDestruction: rowItem.giveCardBack()
+        // A row kept for reuse takes its new roles one by one: it reads them
+        // when it is taken (onReused).
+        property bool pooled: false
+        onIndexChanged: rowItem.showCard()
+        onRowKindChanged: rowItem.showCard()
+        onSpecialItemIdChanged: rowItem.showCard()
+        onSpecialCardChanged: rowItem.showCard()
+        onSpecialTitleChanged: rowItem.showCard()
+        onSpecialSummaryChanged: rowItem.showCard()
 
         // Laid out at once: a reused row would otherwise keep the last card's
         // height until the frame's layout pass, after the list placed it, and a
         // row scrolled in above the view would push the rows in view by the
         // difference.
         ListView.onReused: {
+            rowItem.pooled = false
+            rowItem.showCard()
             ItemLayout.layOutNow(rowItem)
             settleLater.restart()
         }
@@ -74,12 +138,14 @@ ListView {
         // A row taken from the pool is shown before it has read its new item
         // and before the list has moved it from its old place: in that moment
         // it must not count as in view, or its card makes a cover's web view
-        // for the last item, or for an item bound for the cache, and drops it
-        // in the same frame. Settled after the pass that placed it.
+        // for an item bound for the cache and drops it in the same frame.
+        // Settled after the pass that placed it.
         property bool settled: true
         ListView.onPooled: {
             settleLater.stop()
             rowItem.settled = false
+            rowItem.pooled = true
+            rowItem.giveCardBack()
         }
         Timer {
             id: settleLater
@@ -108,60 +174,19 @@ ListView {
                 onActionTriggered: (column, actionIndex) => root.section.rows.triggerAction(rowItem.index, column, actionIndex)
             }
 
-            Column {
+            // Holds the shelf's card: its height at once, where a column
+            // would place it only in the next polish, after the list's.
+            Item {
                 id: specialSlot
                 width: body.width
-
-                Repeater {
-                    model: rowItem.special ? 1 : 0
-
-                    SpecialFeedItemCard {
-                        width: body.width
-                        section: root.section
-                        row: rowItem.index
-                        card: rowItem.specialCard
-                        feedItemId: rowItem.specialItemId
-                        title: rowItem.specialTitle
-                        summary: rowItem.specialSummary
-                        // Out of view (made ahead by the cache, or hidden while kept
-                        // for reuse) or in a hidden window: no web view, no
-                        // animation. The row is gone first when it is released.
-                        inView: root.windowShown && rowItem !== null && rowItem.visible && rowItem.settled
-                                  && rowItem.y + rowItem.height > root.contentY
-                                  && rowItem.y < root.contentY + root.height
-                    }
-                }
+                height: rowItem.specialCardItem !== null ? rowItem.specialCardItem.height : 0
             }
         }
     }
     delegate: DelegateChooser {
-        role: "specialKind"
+        role: "rowKind"
         DelegateChoice {
-            roleValue: "diagnosticLinkCompliance"
-            FeedRow {}
-        }
-        DelegateChoice {
-            roleValue: "investorRelations"
-            FeedRow {}
-        }
-        DelegateChoice {
-            roleValue: "informationDisclosure"
-            FeedRow {}
-        }
-        DelegateChoice {
-            roleValue: "sentimentMonitoring"
-            FeedRow {}
-        }
-        DelegateChoice {
-            roleValue: "intelligenceMining"
-            FeedRow {}
-        }
-        DelegateChoice {
-            roleValue: "marketValueManagement"
-            FeedRow {}
-        }
-        DelegateChoice {
-            roleValue: "valueCommunicationWorkbench"
+            roleValue: FeedListRowModel.SpecialRow
             FeedRow {}
         }
         // Ordinary rows.

@@ -478,6 +478,62 @@ private slots:
         QVERIFY(showsItsOwnCards());
     }
 
+    // Jumped away and back, as a user returns to a card: each card in view is
+    // the very card that showed its item before, not one read into for it
+    // (the list hands out the row that went first, which showed the card
+    // above). Cards no row shows stay few.
+    void returnsShowTheCardsThatShowedThem()
+    {
+        m_engine.setIncubationController(m_window.incubationController());
+        m_list->setSize(QSizeF(390, 844));
+        QVERIFY(answerLast(kTabs));
+        QVERIFY(answerLast(cardsReply(40, true)));
+        QTRY_VERIFY(shown(QStringLiteral("diagnostic-card-c0")));
+
+        const auto cardsInView = [&] {
+            QMap<QString, QQuickItem *> cards;
+            for (QQuickItem *card : test::itemsBelow(m_list.get())) {
+                if (card->objectName().startsWith(QStringLiteral("feed-special-card-")) && card->isVisible()
+                    && card->property("inView").toBool())
+                    cards.insert(card->property("feedItemId").toString(), card);
+            }
+            return cards;
+        };
+        const auto jumpTo = [&](int row) {
+            QMetaObject::invokeMethod(m_list.get(), "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 0 /* Beginning */));
+            return nextFrame() && nextFrame();
+        };
+        int compared = 0;
+        for (int row : {0, 1, 2, 5}) {
+            QVERIFY(jumpTo(row));
+            const QMap<QString, QQuickItem *> before = cardsInView();
+            QVERIFY(before.contains(QStringLiteral("c%1").arg(row)));
+            for (int trip = 0; trip < 3; ++trip) {
+                QMetaObject::invokeMethod(m_list.get(), "positionViewAtEnd");
+                QTRY_VERIFY(shown(QStringLiteral("diagnostic-card-c39")));
+                QVERIFY(nextFrame());
+                QVERIFY(jumpTo(row));
+                // A row above may reach into the view by a fraction of a pixel.
+                QTRY_VERIFY(cardsInView().contains(QStringLiteral("c%1").arg(row)));
+                const QMap<QString, QQuickItem *> after = cardsInView();
+                for (auto it = before.begin(); it != before.end(); ++it) {
+                    if (!after.contains(it.key()))
+                        continue;
+                    QVERIFY2(after.value(it.key()) == it.value(),
+                             qPrintable(QStringLiteral("row %1, trip %2: %3 shown by another card")
+                                            .arg(row).arg(trip).arg(it.key())));
+                    ++compared;
+                }
+            }
+        }
+        QVERIFY(compared >= 24);
+        QVERIFY(showsItsOwnCards());
+
+        QQuickItem *shelf = findItem(m_list.get(), QStringLiteral("home-feed-card-shelf"));
+        QVERIFY(shelf);
+        QVERIFY(shelf->childItems().size() <= shelf->property("capacity").toInt());
+    }
+
     // When the rows lose a special card's item (a refresh empties them while
     // it loads), the list releases the card and its parts and rows, which
     // keep their bindings until they are deleted later; the item's state must
