@@ -531,7 +531,18 @@ private slots:
 
         QQuickItem *shelf = findItem(m_list.get(), QStringLiteral("home-feed-card-shelf"));
         QVERIFY(shelf);
+        QVERIFY(!shelf->childItems().isEmpty());
         QVERIFY(shelf->childItems().size() <= shelf->property("capacity").toInt());
+
+        // The rows change: no card is kept for an item that may be gone (its
+        // state goes with it; init() fails on a TypeError of a card reading it).
+        const QPointer<QObject> state = m_state->rows()->diagnosticCardState(0);
+        QVERIFY(state);
+        m_state->rows()->setItems(ordinaryCards(3));
+        QVERIFY(shelf->childItems().isEmpty());
+        QTRY_VERIFY(item(QStringLiteral("feed-card-A2")));
+        QTRY_VERIFY(!state);
+        QVERIFY(nextFrame());
     }
 
     // When the rows lose a special card's item (a refresh empties them while
