@@ -70,8 +70,8 @@ ListView {
         readonly property bool special: rowItem.rowKind === FeedListRowModel.SpecialRow
         // The special card shown, lent by the shelf while the row shows it.
         property SpecialFeedItemCard specialCardItem: null
-        // Out of view (made ahead by the cache, or hidden while kept for
-        // reuse) or in a hidden window: no web view, no animation.
+        // Out of view (made ahead by the cache) or in a hidden window: no web
+        // view, no animation. A row kept for reuse has given its card back.
         readonly property bool cardInView: root.windowShown && rowItem.visible && rowItem.settled
                                            && rowItem.y + rowItem.height > root.contentY
                                            && rowItem.y < root.contentY + root.height
