@@ -80,7 +80,7 @@ ListView {
         // item, else another from the shelf. A card whose row now holds
         // another item goes: its item may be gone, and its state with it.
         function showCard() {
-            if (rowItem.pooled)
+            if (rowItem.takingRoles)
                 return
             const shown = rowItem.specialCardItem
             if (shown !== null && rowItem.special && shown.feedItemId === rowItem.specialItemId
@@ -93,7 +93,7 @@ ListView {
             rowItem.specialCardItem = null
             if (shown !== null)
                 shelf.discard(shown)
-            if (!rowItem.special || rowItem.index < 0)
+            if (!rowItem.special || rowItem.index < 0 || rowItem.specialCard === FeedListRowModel.NoSpecialCard)
                 return
             const card = shelf.take(specialSlot, rowItem.index, rowItem.specialItemId, rowItem.specialKind,
                                     rowItem.specialCard, rowItem.specialTitle, rowItem.specialSummary)
@@ -112,11 +112,16 @@ ListView {
             else
                 shelf.discard(shown)
         }
-        Component.onCompleted: rowItem.showCard()
         Component.onDestruction: rowItem.giveCardBack()
-        // A row kept for reuse takes its new roles one by one: it reads them
-        // when it is taken (onReused).
-        property bool pooled: false
+        // A row takes its roles one by one when it is made and when it is
+        // taken from the pool: it reads them once it has them all, not a card
+        // for each step. (A live row's item changes by the same steps; it has
+        // no card until it knows which card it draws.)
+        property bool takingRoles: true
+        Component.onCompleted: {
+            rowItem.takingRoles = false
+            rowItem.showCard()
+        }
         onIndexChanged: rowItem.showCard()
         onRowKindChanged: rowItem.showCard()
         onSpecialItemIdChanged: rowItem.showCard()
@@ -129,7 +134,7 @@ ListView {
         // row scrolled in above the view would push the rows in view by the
         // difference.
         ListView.onReused: {
-            rowItem.pooled = false
+            rowItem.takingRoles = false
             rowItem.showCard()
             ItemLayout.layOutNow(rowItem)
             settleLater.restart()
@@ -144,7 +149,7 @@ ListView {
         ListView.onPooled: {
             settleLater.stop()
             rowItem.settled = false
-            rowItem.pooled = true
+            rowItem.takingRoles = true
             rowItem.giveCardBack()
         }
         Timer {

@@ -545,6 +545,40 @@ private slots:
         QVERIFY(nextFrame());
     }
 
+    // A row made ahead of the view takes its roles one by one: it makes one
+    // card, for its item, not one for each role it has read so far.
+    void rowsMakeOneCardEach()
+    {
+        m_engine.setIncubationController(m_window.incubationController());
+        m_list->setSize(QSizeF(390, 844));
+        QQuickItem *shelf = findItem(m_list.get(), QStringLiteral("home-feed-card-shelf"));
+        QVERIFY(shelf);
+        // Cards are made on the shelf and lent from there.
+        QSet<QObject *> made;
+        int dropped = 0;
+        QObject watching; // the connections go with it
+        connect(shelf, &QQuickItem::childrenChanged, &watching, [&] {
+            for (QQuickItem *card : shelf->childItems()) {
+                if (made.contains(card))
+                    continue;
+                made.insert(card);
+                connect(card, &QObject::destroyed, &watching, [&dropped] { ++dropped; });
+            }
+        });
+        QVERIFY(answerLast(kTabs));
+        QVERIFY(answerLast(cardsReply(40, true)));
+        QTRY_VERIFY(shown(QStringLiteral("diagnostic-card-c0")));
+        // Scrolled on by frames: the rows ahead of the view are made between
+        // them, in steps.
+        for (int step = 0; step < 20; ++step) {
+            m_list->setProperty("contentY", m_list->property("contentY").toReal() + 100);
+            QVERIFY(nextFrame());
+        }
+        QTRY_VERIFY(shown(QStringLiteral("diagnostic-card-c5")));
+        QVERIFY2(made.size() >= 3, qPrintable(QString::number(made.size())));
+        QVERIFY2(dropped == 0, qPrintable(QStringLiteral("%1 of %2 cards made went at once").arg(dropped).arg(made.size())));
+    }
+
     // When the rows lose a special card's item (a refresh empties them while
     // it loads), the list releases the card and its parts and rows, which
     // keep their bindings until they are deleted later; the item's state must
