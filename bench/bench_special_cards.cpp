@@ -616,10 +616,8 @@ void reportFrames(const std::vector<Frame> &frames)
                     perCard.value(label).second, verdict(perCard.value(label).second, kFrameBudgetMs));
 }
 
-// The card is shown by a row of the list: a row kept for reuse is hidden and
-// may still carry the last card it showed.
-// A card kept out of view (by a row the list keeps for reuse, or apart until
-// its row comes back) stays visible, but no longer counts as in view.
+// A card in view: one kept out of view (apart until its row comes back) is
+// still visible, but no longer counts as in view.
 bool cardShown(QQuickItem *list, const QString &id)
 {
     const QString name = QStringLiteral("feed-special-card-") + id;

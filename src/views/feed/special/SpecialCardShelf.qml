@@ -21,14 +21,15 @@ Item {
     property FeedListSectionState section: null
     property int capacity: 8
 
-    // Kept cards ({ card, kind }), the longest kept first.
+    // Kept cards ({ card, kind }), the longest kept first. Only take(), park()
+    // and dropKept() change it, and a card they discard is off it first.
     property var kept: []
 
     // The card for the item at `row`, of that special kind, shown in `host`:
     // its own if kept, else a kept card of its kind read into, else a new one.
     function take(host: Item, row: int, feedItemId: string, kind: string, cardType: int, title: string,
                   summary: string): SpecialFeedItemCard {
-        const live = shelf.kept.filter(entry => entry.card !== null)
+        const live = shelf.kept
         let at = live.findIndex(entry => entry.kind === kind && entry.card.row === row
                                 && entry.card.feedItemId === feedItemId)
         if (at < 0)
@@ -38,7 +39,6 @@ Item {
             card = live[at].card
             live.splice(at, 1)
             card.row = row
-            card.card = cardType
             card.feedItemId = feedItemId
             card.title = title
             card.summary = summary
@@ -62,7 +62,7 @@ Item {
     function park(card: SpecialFeedItemCard, kind: string) {
         card.inView = false
         card.parent = shelf
-        const live = shelf.kept.filter(entry => entry.card !== null && entry.card !== card)
+        const live = shelf.kept
         live.push({ card: card, kind: kind })
         while (live.length > shelf.capacity)
             shelf.discard(live.shift().card)
@@ -80,8 +80,6 @@ Item {
     function dropKept(from: int, to: int) {
         const live = []
         for (const entry of shelf.kept) {
-            if (entry.card === null)
-                continue
             if (entry.card.row >= from && (to < 0 || entry.card.row <= to))
                 shelf.discard(entry.card)
             else
