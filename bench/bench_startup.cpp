@@ -8,29 +8,106 @@
 // Each run gets a throw-away HOME and XDG folders, so no stored session is
 // found and the client shows its login page. Without a display the programs
 // run on the offscreen platform.
+//
+// The PSS is also given by what the pages belong to (the font files, the TLS
+// libraries, the program's own file, the heap and other anonymous memory...),
+// so that the difference to the bare window reads as its causes.
 #include "bench_support.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <optional>
 
 namespace {
+
+// What a process's pages belong to, by the mapping's name: the program's own
+// file, or the first share below that holds it.
+struct Share
+{
+    const char *name;
+    bool (*holds)(const QByteArray &mapping);
+};
+
+const std::array kShares{
+        Share{"font files", [](const QByteArray &m) { return m.startsWith("/usr/share/fonts/"); }},
+        Share{"TLS libraries",
+              [](const QByteArray &m) {
+                  return m.contains("/libssl.so") || m.contains("/libcrypto.so") || m.contains("/tls/");
+              }},
+        Share{"GL driver",
+              [](const QByteArray &m) {
+                  return m.contains("_dri.so") || m.contains("/libLLVM") || m.contains("/libgallium")
+                          || m.contains("/libGL") || m.contains("/libEGL") || m.contains("/libglapi");
+              }},
+        Share{"Qt libraries and plugins",
+              [](const QByteArray &m) { return m.contains("/libQt6") || m.contains("/qt6/"); }},
+        Share{"heap, stacks, anonymous",
+              [](const QByteArray &m) { return m.isEmpty() || m.startsWith('[') || m.startsWith("memfd:"); }},
+        Share{"other files", [](const QByteArray &) { return true; }},
+};
+// After the shares above.
+constexpr size_t kProgramShare = kShares.size();
+
+using Shares = std::array<double, kShares.size() + 1>;
+
+const char *shareName(size_t share)
+{
+    return share == kProgramShare ? "the program's own file" : kShares[share].name;
+}
 
 struct Sample
 {
     double firstFrameMs = 0;  // measured here, from QProcess::start to the line
     double reportedMs = 0;    // the program's own figure, since the kernel started it
     double pssMb = 0;
+    Shares sharesMb{};  // of the process itself (its descendants are in pssMb only)
 };
+
+// The figure of a "Pss:" line of smaps or smaps_rollup, in kB.
+double pssKilobytes(const QByteArray &line)
+{
+    return line.mid(4).simplified().split(' ').value(0).toDouble();
+}
+
+// The process's PSS by what its pages belong to.
+Shares pssShares(qint64 pid)
+{
+    Shares mb{};
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return mb;
+    const QByteArray program = QFile::encodeName(QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget());
+    // "start-end perms offset device inode [name]"
+    static const QRegularExpression mapping(QStringLiteral("^[0-9a-f]+-[0-9a-f]+ \\S+ \\S+ \\S+ \\S+ *(.*)$"));
+    size_t share = 0;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        if (line.startsWith("Pss:")) {
+            mb[share] += pssKilobytes(line) / 1024.0;
+            continue;
+        }
+        const QRegularExpressionMatch header = mapping.match(QString::fromUtf8(line));
+        if (!header.hasMatch())
+            continue;
+        const QByteArray name = header.captured(1).toUtf8();
+        share = name == program ? kProgramShare
+                                : size_t(std::find_if(kShares.begin(), kShares.end(),
+                                                      [&](const Share &each) { return each.holds(name); })
+                                         - kShares.begin());
+    }
+    return mb;
+}
 
 double pssMegabytes(qint64 pid)
 {
@@ -41,7 +118,7 @@ double pssMegabytes(qint64 pid)
             continue;
         for (const QByteArray &line : rollup.readAll().split('\n')) {
             if (line.startsWith("Pss:"))
-                kb += line.mid(4).simplified().split(' ').value(0).toDouble();
+                kb += pssKilobytes(line);
         }
     }
     return kb / 1024.0;
@@ -106,6 +183,7 @@ std::optional<Sample> measure(const QString &program)
         process.readAllStandardOutput();
     }
     sample.pssMb = pssMegabytes(process.processId());
+    sample.sharesMb = pssShares(process.processId());
     process.terminate();
     if (!process.waitForFinished(5000)) {
         process.kill();
@@ -173,5 +251,18 @@ int main(int argc, char *argv[])
     // Both processes map the software GL driver's large library, whose resident share follows
     // the page cache: the ratio moves with it, the difference much less.
     std::printf("%-8s %+11.1f ms %+7.1f MB\n", "above", clientFrame - bareFrame, clientPss - barePss);
+
+    std::printf("\nPSS of the process itself by what its pages belong to, medians (MB)\n");
+    std::printf("%-26s %8s %8s %8s\n", "", "client", "bare", "above");
+    for (size_t i = 0; i <= kProgramShare; ++i) {
+        const auto share = [i](const QList<Sample> &samples) {
+            QList<double> values;
+            for (const Sample &s : samples)
+                values << s.sharesMb[i];
+            return median(values);
+        };
+        const double c = share(clientSamples), b = share(bareSamples);
+        std::printf("%-26s %8.1f %8.1f %+8.1f\n", shareName(i), c, b, c - b);
+    }
     return 0;
 }
